@@ -1,0 +1,40 @@
+# Helpers that declare unit tests, fuzz targets and benchmarks in one line each.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# dbi_add_test(NAME SOURCES... LIBS lib... [LABELS label...])
+# One GoogleTest executable; each of its tests becomes a CTest test.
+function(dbi_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS "unit;${ARG_LABELS}"
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# dbi_add_fuzzer(NAME SOURCE CORPUS_DIR LIBS lib...)
+# A libFuzzer target, run for a bounded time by ctest on a copy of its seed corpus.
+function(dbi_add_fuzzer name source corpus)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT DBI_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_test(NAME fuzz.${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer.sh $<TARGET_FILE:${name}>
+                   ${corpus} ${DBI_FUZZ_SECONDS})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
+endfunction()
+
+# dbi_add_benchmark(NAME SOURCES... LIBS lib...): built always, run on demand.
+function(dbi_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()

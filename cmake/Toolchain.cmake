@@ -1,0 +1,28 @@
+# Compiler flags shared by every target of the project.
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(DBI_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(DBI_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(DBI_THREAD_SANITIZE)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+if(DBI_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "DBI_FUZZ needs clang (libFuzzer)")
+  endif()
+  # Coverage instrumentation for the code under test; only fuzz targets link the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# The 7-Zip library exports Win32-like symbols of its own: never export ours to it.
+set(CMAKE_ENABLE_EXPORTS OFF)
