@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The environment variables the machine layer reads, captured once so that tests
+// can hand in their own values instead of changing the process environment.
+class Environment {
+ public:
+  static Environment Process();
+  static Environment FromValues(std::map<std::string, std::string> values);
+
+  // Unset and empty variables both read as absent.
+  std::optional<std::string> Get(std::string_view name) const;
+  // $HOME, else the home folder of the user's account entry.
+  std::filesystem::path HomeFolder() const;
+
+ private:
+  bool m_fromProcess { false };
+  std::map<std::string, std::string, std::less<>> m_values;
+};
+
+}  // namespace platform
