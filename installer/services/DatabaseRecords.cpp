@@ -1,0 +1,54 @@
+#include "installer/services/DatabaseRecords.h"
+
+#include <limits>
+
+namespace installer {
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// One signed decimal field of at most maxChars characters (sign included), after
+// optional blanks; false when no digit is found or the value leaves int32.
+bool ScanInt(std::u16string_view text, size_t& at, size_t maxChars, int32_t& value) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  size_t used = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == u'-' || text[at] == u'+') && used < maxChars) {
+    negative = text[at] == u'-';
+    ++at;
+    ++used;
+  }
+  int64_t magnitude = 0;
+  size_t digits = 0;
+  while (at < text.size() && used < maxChars && text[at] >= u'0' && text[at] <= u'9') {
+    magnitude = magnitude * 10 + (text[at] - u'0');
+    if (magnitude > int64_t(std::numeric_limits<int32_t>::max()) + 1) return false;
+    ++at;
+    ++used;
+    ++digits;
+  }
+  if (digits == 0) return false;
+  const int64_t signedValue = negative ? -magnitude : magnitude;
+  if (signedValue > std::numeric_limits<int32_t>::max()) return false;
+  value = int32_t(signedValue);
+  return true;
+}
+
+}  // namespace
+
+TDatabaseDate ParseDatabaseDate(std::u16string_view text) {
+  constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();
+  TDatabaseDate date;
+  size_t at = 0;
+  if (!ScanInt(text, at, kUnlimited, date.year)) return {};
+  if (at >= text.size() || text[at] != u'-') return date;
+  ++at;
+  if (!ScanInt(text, at, 2, date.month)) return date;
+  if (at >= text.size() || text[at] != u'-') return date;
+  ++at;
+  ScanInt(text, at, 2, date.day);
+  return date;
+}
+
+}  // namespace installer

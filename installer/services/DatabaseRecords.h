@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "installer/services/DatabaseTypes.h"
+#include "platform/UnicodeText.h"
+
+namespace installer {
+
+// {year, month, day} of a database; valid when every field is at least 1.
+struct TDatabaseDate {
+  int32_t year { 0 };
+  int32_t month { 0 };
+  int32_t day { 0 };
+
+  TDatabaseDate() = default;
+  TDatabaseDate(int32_t y, int32_t m, int32_t d) : year(y), month(m), day(d) {}
+  bool IsValid() const { return year >= 1 && month >= 1 && day >= 1; }
+  bool operator==(const TDatabaseDate&) const = default;
+};
+
+// One database carried in the installer's resources.
+struct TDatabaseEmbedded {
+  platform::UnicodeString iniResourceName;
+  platform::UnicodeString fullResourceName;
+  platform::UnicodeString iniPath;
+  platform::UnicodeString targetFolder;
+  platform::UnicodeString baza;
+  platform::UnicodeString data;
+  TDatabaseDate mdate;
+  TDatabaseDate udate;
+  EDatabaseType type { kInvalidDatabaseType };
+  platform::UnicodeString targetName;
+  int64_t targetSize { 0 };
+  bool formatFdb { false };
+  platform::UnicodeString archivePath;
+  int64_t archiveSize { 0 };
+};
+
+using TDatabaseEmbeddedVec = std::vector<TDatabaseEmbedded>;
+using TDatabaseEmbeddedVecAfterTypeMap = std::map<EDatabaseType, TDatabaseEmbeddedVec>;
+
+// The INI description of a database already installed in a target.
+struct TDatabaseBase {
+  platform::UnicodeString baza;
+  platform::UnicodeString data;
+  bool userDb { false };
+  bool special { false };
+  bool downloadPacked { false };
+  bool hidden { false };
+  bool skipCopy { false };
+  TDatabaseDate mdate;
+  TDatabaseDate udate;
+  int64_t sPacked { 0 };
+  int64_t suPacked { 0 };
+};
+
+// Reads "year-month-day" (month and day of at most two digits) as far as it
+// matches; fields not reached stay 0, and a number that overflows ends the scan.
+TDatabaseDate ParseDatabaseDate(std::u16string_view text);
+
+}  // namespace installer

@@ -1,0 +1,152 @@
+// Installations of the maker's programs recorded in the registry.
+#include <cstring>
+
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+
+namespace {
+
+std::u16string_view RootName(RegistryRoot root) { return root == RegistryRoot::LocalMachine ? u"HKLM" : u"HKCU"; }
+
+constexpr RegistryRoot kBothRoots[] = {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser};
+
+UnicodeString NormalizedFolder(std::u16string_view folder) {
+  UnicodeString result;
+  for (char16_t c : platform::AsciiLowerCase(Trim(folder))) {
+    if (c == u'/') c = u'\\';
+    if (c == u'\\' && !result.empty() && result.back() == u'\\') continue;
+    result += c;
+  }
+  return ExcludeTrailingPathDelimiter(result);
+}
+
+}  // namespace
+
+bool SameFolder(std::u16string_view a, std::u16string_view b) { return NormalizedFolder(a) == NormalizedFolder(b); }
+
+// A value that is not text is skipped as if missing, with a line in the
+// diagnostic log, so that one foreign value does not stop the installer.
+std::optional<UnicodeString> TGeneralMod::ReadRegistryText(RegistryRoot root, std::u16string_view key,
+                                                          std::u16string_view name) {
+  const auto value = m_environment.ReadRegistryValue(root, key, name);
+  if (!value) return std::nullopt;
+  if (value->kind == RegistryValue::Kind::Text) return value->text;
+  diagnosticLog.Add(u"Registry value \"" + UnicodeString(name) + u"\" under " + UnicodeString(RootName(root)) + u"\\" +
+                    UnicodeString(key) + u" is not text; skipped");
+  return std::nullopt;
+}
+
+bool TGeneralMod::HoldsFolder(std::u16string_view folder) const {
+  for (const auto& [line, held] : currentInstallPaths)
+    if (SameFolder(held, folder)) return true;
+  return false;
+}
+
+// The highest-ranked folder of the generation-2 key, else the generation-1 run-from folder.
+UnicodeString TGeneralMod::ElderFolderOf(EProductLine line) {
+  const UnicodeString rankedKey = ProductRegistryKey(line, 2);
+  UnicodeString candidate;
+  double best = 0;
+  bool haveCandidate = false;
+  for (const UnicodeString& name : m_environment.RegistryValueNames(RegistryRoot::CurrentUser, rankedKey)) {
+    const auto value = m_environment.ReadRegistryValue(RegistryRoot::CurrentUser, rankedKey, name);
+    if (!value || value->kind != RegistryValue::Kind::Binary || value->bytes.size() != sizeof(double)) {
+      diagnosticLog.Add(u"Registry value \"" + name + u"\" under HKCU\\" + rankedKey +
+                        u" is not an 8-byte number; skipped");
+      continue;
+    }
+    double rank = 0;
+    std::memcpy(&rank, value->bytes.data(), sizeof rank);
+    if (!haveCandidate || rank > best) {
+      candidate = name;
+      best = rank;
+      haveCandidate = true;
+    }
+  }
+  if (haveCandidate) return IncludeTrailingPathDelimiter(candidate);
+  const auto runFrom = ReadRegistryText(RegistryRoot::CurrentUser, ProductRegistryKey(line, 1), u"runfrom");
+  if (runFrom && !runFrom->empty()) return IncludeTrailingPathDelimiter(*runFrom);
+  return {};
+}
+
+void TGeneralMod::DetectRegisteredInstallations(RegistryRoot root) {
+  const UnicodeString key = InstallationsKey();
+  if (!m_environment.RegistryKeyExists(root, key)) return;
+  std::map<EProductLine, UnicodeString> subkeys;
+  for (EProductLine line : kDetectionOrder) {
+    const auto subkey = ReadRegistryText(root, key, ProductCode(line));
+    if (subkey && !subkey->empty()) subkeys[line] = *subkey;
+  }
+  for (EProductLine line : kDetectionOrder) {
+    const auto subkey = subkeys.find(line);
+    if (subkey == subkeys.end() || currentInstallPaths.contains(line)) continue;
+    const auto path = ReadRegistryText(root, key + u"\\" + subkey->second, u"PATH");
+    if (path && !path->empty() && !HoldsFolder(*path) && m_environment.DirectoryExists(*path))
+      currentInstallPaths[line] = IncludeTrailingPathDelimiter(*path);
+  }
+}
+
+void TGeneralMod::DetectRunFromFolders() {
+  for (EProductLine line : kDetectionOrder) {
+    const auto runFrom = ReadRegistryText(RegistryRoot::CurrentUser, ProductRegistryKey(line, 0), u"runfrom");
+    if (runFrom && !runFrom->empty() && !HoldsFolder(*runFrom) && m_environment.DirectoryExists(*runFrom))
+      currentInstallPaths[line] = IncludeTrailingPathDelimiter(*runFrom);
+  }
+}
+
+bool TGeneralMod::DetectInstalledProducts() {
+  elderInstallPath1.clear();
+  elderInstallPath2.clear();
+  elderInstallPath4.clear();
+  for (EProductLine line : {1, 2, 4}) {
+    const UnicodeString folder = ElderFolderOf(line);
+    if (!folder.empty() && m_environment.DirectoryExists(folder)) elderInstallPaths[line] = folder;
+  }
+  elderInstallPath1 = ElderInstallPath(1);
+  elderInstallPath2 = ElderInstallPath(2);
+  elderInstallPath4 = ElderInstallPath(4);
+  for (RegistryRoot root : kBothRoots) DetectRegisteredInstallations(root);
+  DetectRunFromFolders();
+  return true;
+}
+
+bool TGeneralMod::ReadMainPaths() {
+  rootPath.clear();
+  for (RegistryRoot root : kBothRoots) {
+    if (!rootPath.empty()) break;
+    const auto path = ReadRegistryText(root, MainPathsKey(), u"RootPath");
+    if (path && !Trim(*path).empty() && m_environment.DirectoryExists(*path) && IsStandardRootPath(*path))
+      rootPath = IncludeTrailingPathDelimiter(*path);
+  }
+  return true;
+}
+
+bool TGeneralMod::IsStandardRootPath(std::u16string_view path) const {
+  const UnicodeString drive = ExtractFileDrive(path);
+  if (drive.empty()) return false;
+  const UnicodeString standard = drive.substr(0, 1) + u":\\" + rootFolderName;
+  return platform::AsciiLowerCase(ExcludeTrailingPathDelimiter(path)) ==
+         platform::AsciiLowerCase(ExcludeTrailingPathDelimiter(standard));
+}
+
+bool TGeneralMod::SetManualsFolders() {
+  manualsFolder = u"manuals";
+  manualsProductFolder = u"Pelvorin Manuals\\" + ProductFolderName();
+  return true;
+}
+
+UnicodeString TGeneralMod::CurrentInstallPath(EProductLine line) const {
+  const auto found = currentInstallPaths.find(line);
+  return found == currentInstallPaths.end() ? UnicodeString() : found->second;
+}
+
+UnicodeString TGeneralMod::ElderInstallPath(EProductLine line) const {
+  const auto found = elderInstallPaths.find(line);
+  return found == elderInstallPaths.end() ? UnicodeString() : found->second;
+}
+
+}  // namespace installer

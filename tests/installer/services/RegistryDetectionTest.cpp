@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "FakeStartupEnvironment.h"
+#include "installer/services/TGeneralMod.h"
+
+using namespace installer;
+using installer::testing::FakeStartupEnvironment;
+using platform::UnicodeString;
+
+namespace {
+
+constexpr RegistryRoot HKLM = RegistryRoot::LocalMachine;
+constexpr RegistryRoot HKCU = RegistryRoot::CurrentUser;
+
+// Records an installation the way the maker's setup does: a value named by the
+// product code names a subkey whose PATH is the folder.
+void RecordInstallation(FakeStartupEnvironment& machine, RegistryRoot root, std::u16string_view code,
+                        std::u16string_view subkey, std::u16string_view folder) {
+  const UnicodeString key = TGeneralMod::InstallationsKey();
+  machine.SetText(root, key, code, subkey).SetText(root, key + u"\\" + UnicodeString(subkey), u"PATH", folder);
+}
+
+std::unique_ptr<TGeneralMod> Detect(FakeStartupEnvironment& machine) {
+  std::string table = "\xEF\xBB\xBF[LANG1]\r\n1=CAD Talvora\r\n4=CAD Brisenko\r\n5=CAD Talvora PRO\r\n\r\n";
+  machine.resources["TXTTRANSL"] = {table.begin(), table.end()};
+  return std::make_unique<TGeneralMod>(machine);
+}
+
+using Paths = std::map<EProductLine, UnicodeString>;
+
+}  // namespace
+
+TEST(RegistryDetection, NoRecordsFindsNothing) {
+  FakeStartupEnvironment machine;
+  auto module = Detect(machine);
+  EXPECT_TRUE(module->currentInstallPaths.empty());
+  EXPECT_TRUE(module->elderInstallPaths.empty());
+  EXPECT_EQ(module->rootPath, u"");
+  EXPECT_TRUE(module->DetectInstalledProducts());
+  EXPECT_TRUE(module->ReadMainPaths());
+}
+
+TEST(RegistryDetection, RegisteredInstallationsByLine) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeStartupEnvironment&)> records;
+    Paths expected;
+  } cases[] = {
+      {"one folder named by TV and TVD goes to line 1",
+       [](FakeStartupEnvironment& m) {
+         m.AddFolder(u"C:\\Cad");
+         RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
+         RecordInstallation(m, HKLM, u"TVD", u"Main", u"C:\\Cad");
+       },
+       {{1, u"C:\\Cad\\"}}},
+      {"PRO before PRO Demo",
+       [](FakeStartupEnvironment& m) {
+         m.AddFolder(u"C:\\Pro");
+         RecordInstallation(m, HKLM, u"TVPROD", u"Demo", u"C:\\Pro");
+         RecordInstallation(m, HKLM, u"TVPRO", u"Full", u"C:\\Pro");
+       },
+       {{5, u"C:\\Pro\\"}}},
+      {"local machine wins over the user",
+       [](FakeStartupEnvironment& m) {
+         m.AddFolder(u"C:\\A").AddFolder(u"D:\\B");
+         RecordInstallation(m, HKCU, u"BR", u"User", u"D:\\B");
+         RecordInstallation(m, HKLM, u"BR", u"Machine", u"C:\\A");
+       },
+       {{4, u"C:\\A\\"}}},
+      {"a missing folder is skipped",
+       [](FakeStartupEnvironment& m) { RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Gone"); },
+       {}},
+      {"a folder held under HKLM is not given to another line under HKCU",
+       [](FakeStartupEnvironment& m) {
+         m.AddFolder(u"C:\\Cad");
+         RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
+         RecordInstallation(m, HKCU, u"BR", u"Other", u"c:\\cad\\\\");
+       },
+       {{1, u"C:\\Cad\\"}}},
+      {"run-from folder replaces the registered one and is not handed to lines 2 and 3",
+       [](FakeStartupEnvironment& m) {
+         m.AddFolder(u"C:\\Cad").AddFolder(u"E:\\Run");
+         RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
+         m.SetText(HKCU, TGeneralMod::ProductRegistryKey(1, 0), u"runfrom", u"E:\\Run");
+       },
+       {{1, u"E:\\Run\\"}}},
+      {"run-from of a folder the line already holds changes nothing",
+       [](FakeStartupEnvironment& m) {
+         m.AddFolder(u"C:\\Cad");
+         RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
+         m.SetText(HKCU, TGeneralMod::ProductRegistryKey(1, 0), u"runfrom", u" C:\\CAD\\ ");
+       },
+       {{1, u"C:\\Cad\\"}}},
+  };
+  for (const Case& c : cases) {
+    FakeStartupEnvironment machine;
+    c.records(machine);
+    EXPECT_EQ(Detect(machine)->currentInstallPaths, c.expected) << c.name;
+  }
+}
+
+TEST(RegistryDetection, SameFolderIgnoresCaseBlanksAndSeparators) {
+  struct Case {
+    std::u16string_view a, b;
+    bool same;
+  } cases[] = {
+      {u"C:\\A\\B", u"C:\\A\\B\\\\", true}, {u"C:\\A\\B", u"c:\\a\\b", true},   {u" C:\\A\\B ", u"C:\\A\\B\\", true},
+      {u"C:\\A\\\\B", u"C:\\A\\B", true},   {u"C:\\A\\B", u"C:\\A\\BC", false}, {u"C:\\A", u"D:\\A", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SameFolder(c.a, c.b), c.same) << platform::Utf16ToUtf8(c.a) << " vs " << platform::Utf16ToUtf8(c.b);
+}
+
+TEST(RegistryDetection, ElderInstallationsByRank) {
+  const UnicodeString key = TGeneralMod::ProductRegistryKey(1, 2);
+  struct Case {
+    const char* name;
+    bool bestExists;
+    UnicodeString expected;
+  } cases[] = {
+      {"highest rank, first of equals", true, u"D:\\B\\"},
+      {"the chosen folder is missing: no elder folder", false, u""},
+  };
+  for (const Case& c : cases) {
+    FakeStartupEnvironment machine;
+    machine.AddFolder(u"C:\\A").AddFolder(u"E:\\C");
+    if (c.bestExists) machine.AddFolder(u"D:\\B");
+    machine.SetRank(HKCU, key, u"C:\\A", 5.0).SetRank(HKCU, key, u"D:\\B", 7.5).SetRank(HKCU, key, u"E:\\C", 7.5);
+    auto module = Detect(machine);
+    EXPECT_EQ(module->ElderInstallPath(1), c.expected) << c.name;
+    EXPECT_EQ(module->elderInstallPath1, c.expected) << c.name;
+  }
+  FakeStartupEnvironment runFrom;
+  runFrom.AddFolder(u"F:\\Old").SetText(HKCU, TGeneralMod::ProductRegistryKey(4, 1), u"runfrom", u"F:\\Old");
+  EXPECT_EQ(Detect(runFrom)->elderInstallPath4, u"F:\\Old\\");
+}
+
+TEST(RegistryDetection, WrongTypedValuesAreSkippedWithADiagnosticLine) {
+  FakeStartupEnvironment machine;
+  machine.AddFolder(u"C:\\Cad").AddFolder(u"D:\\Brisenko").AddFolder(u"E:\\Old");
+  const UnicodeString installations = TGeneralMod::InstallationsKey();
+  machine.SetText(HKLM, installations, u"TV", u"Main").SetDWord(HKLM, installations + u"\\Main", u"PATH", 7);
+  RecordInstallation(machine, HKLM, u"BR", u"Kitchen", u"D:\\Brisenko");
+  machine.SetDWord(HKLM, installations, u"TVPRO", 1);
+  const UnicodeString ranked = TGeneralMod::ProductRegistryKey(2, 2);
+  machine.SetBinary(HKCU, ranked, u"C:\\Cad", {1, 2, 3}).SetRank(HKCU, ranked, u"E:\\Old", 1.0);
+  machine.SetDWord(HKLM, TGeneralMod::MainPathsKey(), u"RootPath", 3);
+
+  auto module = Detect(machine);
+  EXPECT_EQ(module->currentInstallPaths, (Paths{{4, u"D:\\Brisenko\\"}}));
+  EXPECT_EQ(module->elderInstallPath2, u"E:\\Old\\");
+  int skipped = 0;
+  for (const UnicodeString& line : module->diagnosticLog)
+    if (line.find(u"skipped") != UnicodeString::npos) ++skipped;
+  EXPECT_EQ(skipped, 4) << "PATH, TVPRO, the 3-byte rank and RootPath";
+}
+
+TEST(RegistryDetection, RootPathMustBeTheStandardFolder) {
+  struct Case {
+    const char* name;
+    std::u16string_view value;
+    UnicodeString expected;
+  } cases[] = {
+      {"top of a drive", u"D:\\Pelvorin", u"D:\\Pelvorin\\"},
+      {"other case and trailing separator", u"d:\\PELVORIN\\", u"d:\\PELVORIN\\"},
+      {"deeper folder", u"D:\\Tools\\Pelvorin", u""},
+      {"network path", u"\\\\server\\Pelvorin", u""},
+  };
+  for (const Case& c : cases) {
+    FakeStartupEnvironment machine;
+    machine.AddFolder(c.value).SetText(HKCU, TGeneralMod::MainPathsKey(), u"RootPath", c.value);
+    EXPECT_EQ(Detect(machine)->rootPath, c.expected) << c.name;
+  }
+}
+
+TEST(RegistryDetection, DiagnosticLogListsInstallations) {
+  FakeStartupEnvironment machine;
+  machine.AddFolder(u"C:\\Pro").AddFolder(u"C:\\Cad");
+  RecordInstallation(machine, HKLM, u"TVPRO", u"P", u"C:\\Pro");
+  RecordInstallation(machine, HKLM, u"TV", u"T", u"C:\\Cad");
+  auto module = Detect(machine);
+  std::vector<UnicodeString> lines;
+  for (const UnicodeString& line : module->diagnosticLog)
+    if (line.starts_with(u"Current installation")) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<UnicodeString>{u"Current installation path found for \"CAD Talvora\": C:\\Cad\\",
+                                               u"Current installation path found for \"CAD Talvora PRO\": C:\\Pro\\"}));
+}
