@@ -10,9 +10,10 @@ using platform::UnicodeString;
 
 namespace {
 
-std::u16string_view RootName(RegistryRoot root) { return root == RegistryRoot::LocalMachine ? u"HKLM" : u"HKCU"; }
+std::u16string_view RootName(platform::RegRoot root) { return root == platform::RegRoot::LocalMachine ? u"HKLM" : u"HKCU"; }
 
-constexpr RegistryRoot kBothRoots[] = {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser};
+using platform::RegRoot;
+constexpr RegRoot kBothRoots[] = {RegRoot::LocalMachine, RegRoot::CurrentUser};
 
 UnicodeString NormalizedFolder(std::u16string_view folder) {
   UnicodeString result;
@@ -30,11 +31,11 @@ bool SameFolder(std::u16string_view a, std::u16string_view b) { return Normalize
 
 // A value that is not text is skipped as if missing, with a line in the
 // diagnostic log, so that one foreign value does not stop the installer.
-std::optional<UnicodeString> TGeneralMod::ReadRegistryText(RegistryRoot root, std::u16string_view key,
+std::optional<UnicodeString> TGeneralMod::ReadRegistryText(RegRoot root, std::u16string_view key,
                                                           std::u16string_view name) {
-  const auto value = m_environment.ReadRegistryValue(root, key, name);
-  if (!value) return std::nullopt;
-  if (value->kind == RegistryValue::Kind::Text) return value->text;
+  const auto value = platform::ReadRegString(m_environment.Registry(), root, key, name);
+  if (value.Ok()) return value.value;
+  if (value.status == platform::RegReadStatus::Missing) return std::nullopt;
   diagnosticLog.Add(u"Registry value \"" + UnicodeString(name) + u"\" under " + UnicodeString(RootName(root)) + u"\\" +
                     UnicodeString(key) + u" is not text; skipped");
   return std::nullopt;
@@ -52,15 +53,16 @@ UnicodeString TGeneralMod::ElderFolderOf(EProductLine line) {
   UnicodeString candidate;
   double best = 0;
   bool haveCandidate = false;
-  for (const UnicodeString& name : m_environment.RegistryValueNames(RegistryRoot::CurrentUser, rankedKey)) {
-    const auto value = m_environment.ReadRegistryValue(RegistryRoot::CurrentUser, rankedKey, name);
-    if (!value || value->kind != RegistryValue::Kind::Binary || value->bytes.size() != sizeof(double)) {
+  platform::IRegistry& registry = m_environment.Registry();
+  for (const UnicodeString& name : registry.ValueNames(RegRoot::CurrentUser, rankedKey)) {
+    const auto value = platform::ReadRegBinary(registry, RegRoot::CurrentUser, rankedKey, name);
+    if (!value.Ok() || value.value.size() != sizeof(double)) {
       diagnosticLog.Add(u"Registry value \"" + name + u"\" under HKCU\\" + rankedKey +
                         u" is not an 8-byte number; skipped");
       continue;
     }
     double rank = 0;
-    std::memcpy(&rank, value->bytes.data(), sizeof rank);
+    std::memcpy(&rank, value.value.data(), sizeof rank);
     if (!haveCandidate || rank > best) {
       candidate = name;
       best = rank;
@@ -68,14 +70,14 @@ UnicodeString TGeneralMod::ElderFolderOf(EProductLine line) {
     }
   }
   if (haveCandidate) return IncludeTrailingPathDelimiter(candidate);
-  const auto runFrom = ReadRegistryText(RegistryRoot::CurrentUser, ProductRegistryKey(line, 1), u"runfrom");
+  const auto runFrom = ReadRegistryText(RegRoot::CurrentUser, ProductRegistryKey(line, 1), u"runfrom");
   if (runFrom && !runFrom->empty()) return IncludeTrailingPathDelimiter(*runFrom);
   return {};
 }
 
-void TGeneralMod::DetectRegisteredInstallations(RegistryRoot root) {
+void TGeneralMod::DetectRegisteredInstallations(RegRoot root) {
   const UnicodeString key = InstallationsKey();
-  if (!m_environment.RegistryKeyExists(root, key)) return;
+  if (!m_environment.Registry().KeyExists(root, key)) return;
   std::map<EProductLine, UnicodeString> subkeys;
   for (EProductLine line : kDetectionOrder) {
     const auto subkey = ReadRegistryText(root, key, ProductCode(line));
@@ -92,7 +94,7 @@ void TGeneralMod::DetectRegisteredInstallations(RegistryRoot root) {
 
 void TGeneralMod::DetectRunFromFolders() {
   for (EProductLine line : kDetectionOrder) {
-    const auto runFrom = ReadRegistryText(RegistryRoot::CurrentUser, ProductRegistryKey(line, 0), u"runfrom");
+    const auto runFrom = ReadRegistryText(RegRoot::CurrentUser, ProductRegistryKey(line, 0), u"runfrom");
     if (runFrom && !runFrom->empty() && !HoldsFolder(*runFrom) && m_environment.DirectoryExists(*runFrom))
       currentInstallPaths[line] = IncludeTrailingPathDelimiter(*runFrom);
   }
@@ -109,14 +111,14 @@ bool TGeneralMod::DetectInstalledProducts() {
   elderInstallPath1 = ElderInstallPath(1);
   elderInstallPath2 = ElderInstallPath(2);
   elderInstallPath4 = ElderInstallPath(4);
-  for (RegistryRoot root : kBothRoots) DetectRegisteredInstallations(root);
+  for (RegRoot root : kBothRoots) DetectRegisteredInstallations(root);
   DetectRunFromFolders();
   return true;
 }
 
 bool TGeneralMod::ReadMainPaths() {
   rootPath.clear();
-  for (RegistryRoot root : kBothRoots) {
+  for (RegRoot root : kBothRoots) {
     if (!rootPath.empty()) break;
     const auto path = ReadRegistryText(root, MainPathsKey(), u"RootPath");
     if (path && !Trim(*path).empty() && m_environment.DirectoryExists(*path) && IsStandardRootPath(*path))

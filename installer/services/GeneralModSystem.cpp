@@ -73,17 +73,22 @@ int Win9xVersionCode(int major, int minor, const std::string& servicePack) {
 bool TGeneralMod::ReadCpuInfo() {
   cpuMhz = 0;
   cpuName = u"Nieznany";
-  using Kind = RegistryValue::Kind;
-  const auto name = m_environment.ReadRegistryValue(RegistryRoot::LocalMachine, kProcessorKey, u"ProcessorNameString");
-  if (name && name->kind == Kind::Text) cpuName = name->text;
+  platform::IRegistry& registry = m_environment.Registry();
+  constexpr auto kMachine = platform::RegRoot::LocalMachine;
+  const auto name = platform::ReadRegString(registry, kMachine, kProcessorKey, u"ProcessorNameString");
+  if (name.Ok()) cpuName = name.value;
   if (Trim(cpuName).empty() || cpuName == u"Nieznany") {
-    const auto identifier = m_environment.ReadRegistryValue(RegistryRoot::LocalMachine, kProcessorKey, u"Identifier");
-    if (identifier && identifier->kind == Kind::Text) cpuName = identifier->text;
+    const auto identifier = platform::ReadRegString(registry, kMachine, kProcessorKey, u"Identifier");
+    if (identifier.Ok()) cpuName = identifier.value;
   }
-  const auto mhz = m_environment.ReadRegistryValue(RegistryRoot::LocalMachine, kProcessorKey, u"~MHz");
-  if (mhz && mhz->kind == Kind::DWord) cpuMhz = int(mhz->dword);
-  // The screen-saver switch stays in memory: the user's own settings are not touched.
-  return m_environment.WriteRegistryText(RegistryRoot::CurrentUser, u"Control Panel\\Desktop", u"ScreenSaveActive", u"0");
+  const auto mhz = platform::ReadRegDword(registry, kMachine, kProcessorKey, u"~MHz");
+  if (mhz.Ok()) cpuMhz = int(mhz.value);
+  // The registry object keeps writes in memory: the user's own screen-saver
+  // setting in the prefix is never changed.
+  constexpr std::u16string_view kDesktopKey = u"Control Panel\\Desktop";
+  if (!registry.KeyExists(platform::RegRoot::CurrentUser, kDesktopKey)) return false;
+  registry.SetValue(platform::RegRoot::CurrentUser, kDesktopKey, u"ScreenSaveActive", platform::RegValue::String(u"0"));
+  return true;
 }
 
 bool TGeneralMod::DetectSystem() {
@@ -99,9 +104,10 @@ bool TGeneralMod::DetectSystem() {
   }
   adminRightsPresent = platformName != u"WINNT";
 
-  const bool wowKey = m_environment.RegistryKeyExists(RegistryRoot::LocalMachine, u"\\SOFTWARE\\Wow6432Node");
-  const auto identifier = m_environment.ReadRegistryValue(RegistryRoot::LocalMachine, kProcessorKey, u"Identifier");
-  const bool x86 = identifier && identifier->kind == RegistryValue::Kind::Text && identifier->text.starts_with(u"x86");
+  platform::IRegistry& registry = m_environment.Registry();
+  const bool wowKey = registry.KeyExists(platform::RegRoot::LocalMachine, u"\\SOFTWARE\\Wow6432Node");
+  const auto identifier = platform::ReadRegString(registry, platform::RegRoot::LocalMachine, kProcessorKey, u"Identifier");
+  const bool x86 = identifier.Ok() && identifier.value.starts_with(u"x86");
   is64Bit = wowKey && !x86;
 
   const uint16_t id = m_environment.UserDefaultLangId();

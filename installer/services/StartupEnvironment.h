@@ -6,21 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "platform/UnicodeText.h"
 
 namespace installer {
-
-enum class RegistryRoot { LocalMachine, CurrentUser };
-
-// A registry value as the configuration module needs it: text values (plain or
-// expandable, used as stored), 8-byte binary data and everything else apart.
-struct RegistryValue {
-  enum class Kind { Text, Binary, DWord, Other };
-  Kind kind { Kind::Other };
-  platform::UnicodeString text;
-  std::vector<uint8_t> bytes;
-  uint32_t dword { 0 };
-};
 
 // What the configuration module reads of the machine it runs on. The program
 // hands in the machine layer (the Wine prefix, its registry, the resources linked
@@ -46,15 +35,8 @@ class StartupEnvironment {
   // A resource linked into the program, matched without regard to case; empty when missing.
   virtual std::span<const uint8_t> Resource(std::u16string_view name) const = 0;
 
-  virtual bool RegistryKeyExists(RegistryRoot root, std::u16string_view key) const = 0;
-  // Names in the order the registry lists them; empty when the key is missing.
-  virtual std::vector<platform::UnicodeString> RegistryValueNames(RegistryRoot root, std::u16string_view key) const = 0;
-  virtual std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, std::u16string_view key,
-                                                         std::u16string_view name) const = 0;
-  // Stays in memory: the machine's own registry files are never written. False
-  // when the key does not exist.
-  virtual bool WriteRegistryText(RegistryRoot root, std::u16string_view key, std::u16string_view name,
-                                 std::u16string_view value) = 0;
+  // The registry as the installer, a 32-bit program, sees it; writes stay in memory.
+  virtual platform::IRegistry& Registry() = 0;
 
   // Windows version as the system reports it; platformId 2 is NT, 1 is 9x.
   struct WindowsVersion {

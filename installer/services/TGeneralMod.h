@@ -151,9 +151,9 @@ class TGeneralMod {
 
  private:
   void WriteDiagnosticBlock();
-  std::optional<UnicodeString> ReadRegistryText(RegistryRoot root, std::u16string_view key, std::u16string_view name);
+  std::optional<UnicodeString> ReadRegistryText(platform::RegRoot root, std::u16string_view key, std::u16string_view name);
   UnicodeString ElderFolderOf(EProductLine line);
-  void DetectRegisteredInstallations(RegistryRoot root);
+  void DetectRegisteredInstallations(platform::RegRoot root);
   void DetectRunFromFolders();
   bool HoldsFolder(std::u16string_view folder) const;
   void ReadSetupIniLines(const platform::TStringList& lines);

@@ -7,15 +7,20 @@
 #include <utility>
 
 #include "installer/services/StartupEnvironment.h"
+#include "platform/MemoryRegistry.h"
 
 namespace installer::testing {
 
-// A machine held in memory: folders, files, INI values, registry values and
+// A machine held in memory: folders, files, INI values, a registry and
 // resources, each put in by the test that needs it. Names compare without regard
 // to ASCII case, as on Windows.
 class FakeStartupEnvironment : public StartupEnvironment {
  public:
   using UnicodeString = platform::UnicodeString;
+  using RegRoot = platform::RegRoot;
+  using RegType = platform::RegType;
+
+  platform::MemoryRegistry registry;
 
   UnicodeString exeName { u"C:\\Setup\\DbInstall.exe" };
   std::vector<UnicodeString> arguments;
@@ -42,38 +47,32 @@ class FakeStartupEnvironment : public StartupEnvironment {
     m_ini[Key(path) + u"|" + Key(section) + u"|" + Key(key)] = UnicodeString(value);
     return *this;
   }
-  FakeStartupEnvironment& AddKey(RegistryRoot root, std::u16string_view key) {
-    m_registry[{root, Key(key)}];
+  FakeStartupEnvironment& AddKey(RegRoot root, std::u16string_view key) {
+    registry.CreateKey(root, key);
     return *this;
   }
-  FakeStartupEnvironment& SetText(RegistryRoot root, std::u16string_view key, std::u16string_view name,
-                                  std::u16string_view text) {
-    RegistryValue value;
-    value.kind = RegistryValue::Kind::Text;
-    value.text = UnicodeString(text);
-    return Set(root, key, name, value);
+  FakeStartupEnvironment& SetText(RegRoot root, std::u16string_view key, std::u16string_view name,
+                                  std::u16string_view text, RegType type = RegType::String) {
+    registry.SetValue(root, key, name, platform::RegValue::String(text, type));
+    return *this;
   }
-  FakeStartupEnvironment& SetDWord(RegistryRoot root, std::u16string_view key, std::u16string_view name, uint32_t dword) {
-    RegistryValue value;
-    value.kind = RegistryValue::Kind::DWord;
-    value.dword = dword;
-    return Set(root, key, name, value);
+  FakeStartupEnvironment& SetDWord(RegRoot root, std::u16string_view key, std::u16string_view name, uint32_t dword) {
+    registry.SetValue(root, key, name, platform::RegValue::Dword(dword));
+    return *this;
   }
-  FakeStartupEnvironment& SetBinary(RegistryRoot root, std::u16string_view key, std::u16string_view name,
+  FakeStartupEnvironment& SetBinary(RegRoot root, std::u16string_view key, std::u16string_view name,
                                     std::vector<uint8_t> bytes) {
-    RegistryValue value;
-    value.kind = RegistryValue::Kind::Binary;
-    value.bytes = std::move(bytes);
-    return Set(root, key, name, value);
+    registry.SetValue(root, key, name, platform::RegValue::Binary(std::move(bytes)));
+    return *this;
   }
-  FakeStartupEnvironment& SetRank(RegistryRoot root, std::u16string_view key, std::u16string_view folder, double rank) {
+  FakeStartupEnvironment& SetRank(RegRoot root, std::u16string_view key, std::u16string_view folder, double rank) {
     std::vector<uint8_t> bytes(sizeof rank);
     std::memcpy(bytes.data(), &rank, sizeof rank);
     return SetBinary(root, key, folder, std::move(bytes));
   }
-  std::optional<UnicodeString> WrittenText(RegistryRoot root, std::u16string_view key, std::u16string_view name) const {
-    const auto value = ReadRegistryValue(root, key, name);
-    return value ? std::optional(value->text) : std::nullopt;
+  std::optional<UnicodeString> WrittenText(RegRoot root, std::u16string_view key, std::u16string_view name) const {
+    const auto value = platform::ReadRegString(registry, root, key, name);
+    return value.Ok() ? std::optional(value.value) : std::nullopt;
   }
 
   // StartupEnvironment
@@ -97,30 +96,7 @@ class FakeStartupEnvironment : public StartupEnvironment {
     const auto found = resources.find(platform::Utf16ToUtf8(platform::AsciiUpperCase(name)));
     return found == resources.end() ? std::span<const uint8_t>() : std::span<const uint8_t>(found->second);
   }
-  bool RegistryKeyExists(RegistryRoot root, std::u16string_view key) const override {
-    return m_registry.contains({root, Key(key)});
-  }
-  std::vector<UnicodeString> RegistryValueNames(RegistryRoot root, std::u16string_view key) const override {
-    std::vector<UnicodeString> names;
-    const auto found = m_registry.find({root, Key(key)});
-    if (found != m_registry.end())
-      for (const auto& entry : found->second) names.push_back(entry.first);
-    return names;
-  }
-  std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, std::u16string_view key,
-                                                 std::u16string_view name) const override {
-    const auto found = m_registry.find({root, Key(key)});
-    if (found == m_registry.end()) return std::nullopt;
-    for (const auto& [valueName, value] : found->second)
-      if (platform::SameText(valueName, name)) return value;
-    return std::nullopt;
-  }
-  bool WriteRegistryText(RegistryRoot root, std::u16string_view key, std::u16string_view name,
-                         std::u16string_view text) override {
-    if (!RegistryKeyExists(root, key)) return false;
-    SetText(root, key, name, text);
-    return true;
-  }
+  platform::IRegistry& Registry() override { return registry; }
   WindowsVersion Version() const override { return version; }
   uint16_t UserDefaultLangId() const override { return langId; }
   void DebugOutput(std::string_view text) const override { debugLines.emplace_back(text); }
@@ -132,22 +108,11 @@ class FakeStartupEnvironment : public StartupEnvironment {
     if (!key.empty() && key.front() == u'\\') key.erase(0, 1);
     return key;
   }
-  FakeStartupEnvironment& Set(RegistryRoot root, std::u16string_view key, std::u16string_view name, RegistryValue value) {
-    auto& values = m_registry[{root, Key(key)}];
-    for (auto& entry : values)
-      if (platform::SameText(entry.first, name)) {
-        entry.second = std::move(value);
-        return *this;
-      }
-    values.emplace_back(UnicodeString(name), std::move(value));
-    return *this;
-  }
 
   std::set<UnicodeString> m_folders;
   std::map<UnicodeString, std::string> m_files;
   std::set<UnicodeString> m_unreadable;
   std::map<UnicodeString, UnicodeString> m_ini;
-  std::map<std::pair<RegistryRoot, UnicodeString>, std::vector<std::pair<UnicodeString, RegistryValue>>> m_registry;
 };
 
 }  // namespace installer::testing

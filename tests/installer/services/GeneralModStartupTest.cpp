@@ -28,9 +28,9 @@ std::vector<uint8_t> SmallTable() {
 struct Startup {
   FakeStartupEnvironment machine;
   std::unique_ptr<TGeneralMod> module;
-  explicit Startup(std::function<void(FakeStartupEnvironment&)> prepare = {}) {
+  explicit Startup(std::function<void(FakeStartupEnvironment&)> prepare = {}, bool withDesktopKey = true) {
     machine.resources["TXTTRANSL"] = SmallTable();
-    machine.AddKey(RegistryRoot::CurrentUser, u"Control Panel\\Desktop");
+    if (withDesktopKey) machine.AddKey(platform::RegRoot::CurrentUser, u"Control Panel\\Desktop");
     if (prepare) prepare(machine);
     module = std::make_unique<TGeneralMod>(machine);
   }
@@ -51,12 +51,12 @@ Startup WithSetupIni(std::string contents) {
 
 TEST(GeneralModStartup, PlainStartWritesTheFixedDiagnosticBlock) {
   Startup s([](FakeStartupEnvironment& machine) {
-    machine.SetText(RegistryRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+    machine.SetText(platform::RegRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
                     u"ProcessorNameString", u"Test CPU")
-        .SetDWord(RegistryRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", u"~MHz", 2400)
-        .SetText(RegistryRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", u"Identifier",
+        .SetDWord(platform::RegRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", u"~MHz", 2400)
+        .SetText(platform::RegRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", u"Identifier",
                  u"Intel64 Family 6")
-        .AddKey(RegistryRoot::LocalMachine, u"SOFTWARE\\Wow6432Node");
+        .AddKey(platform::RegRoot::LocalMachine, u"SOFTWARE\\Wow6432Node");
   });
   EXPECT_FALSE(s.module->setUpOk) << "without Setup.ini two steps fail";
   EXPECT_EQ(s.module->programMode, 4);
@@ -80,11 +80,9 @@ TEST(GeneralModStartup, PlainStartWritesTheFixedDiagnosticBlock) {
 
 TEST(GeneralModStartup, ScreenSaverSwitchStaysInMemory) {
   Startup s;
-  EXPECT_EQ(s.machine.WrittenText(RegistryRoot::CurrentUser, u"Control Panel\\Desktop", u"ScreenSaveActive"), u"0");
-  Startup noDesktopKey([](FakeStartupEnvironment& machine) {
-    machine = FakeStartupEnvironment();
-    machine.resources["TXTTRANSL"] = SmallTable();
-  });
+  EXPECT_EQ(s.machine.WrittenText(platform::RegRoot::CurrentUser, u"Control Panel\\Desktop", u"ScreenSaveActive"), u"0");
+  Startup noDesktopKey({}, false);
+  EXPECT_FALSE(noDesktopKey.module->ReadCpuInfo());
   EXPECT_EQ(noDesktopKey.module->cpuName, u"Nieznany");
   EXPECT_EQ(noDesktopKey.module->cpuMhz, 0);
 }
@@ -112,9 +110,9 @@ TEST(GeneralModStartup, SystemFacts) {
     Startup s([&](FakeStartupEnvironment& machine) {
       machine.version = c.version;
       if (c.identifier)
-        machine.SetText(RegistryRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", u"Identifier",
+        machine.SetText(platform::RegRoot::LocalMachine, u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", u"Identifier",
                         c.identifier);
-      if (c.wowKey) machine.AddKey(RegistryRoot::LocalMachine, u"SOFTWARE\\Wow6432Node");
+      if (c.wowKey) machine.AddKey(platform::RegRoot::LocalMachine, u"SOFTWARE\\Wow6432Node");
     });
     EXPECT_EQ(s.module->platformName, c.platform) << c.name;
     EXPECT_EQ(s.module->osVersionCode, c.code) << c.name;

@@ -9,12 +9,12 @@ using platform::UnicodeString;
 
 namespace {
 
-constexpr RegistryRoot HKLM = RegistryRoot::LocalMachine;
-constexpr RegistryRoot HKCU = RegistryRoot::CurrentUser;
+constexpr platform::RegRoot HKLM = platform::RegRoot::LocalMachine;
+constexpr platform::RegRoot HKCU = platform::RegRoot::CurrentUser;
 
 // Records an installation the way the maker's setup does: a value named by the
 // product code names a subkey whose PATH is the folder.
-void RecordInstallation(FakeStartupEnvironment& machine, RegistryRoot root, std::u16string_view code,
+void RecordInstallation(FakeStartupEnvironment& machine, platform::RegRoot root, std::u16string_view code,
                         std::u16string_view subkey, std::u16string_view folder) {
   const UnicodeString key = TGeneralMod::InstallationsKey();
   machine.SetText(root, key, code, subkey).SetText(root, key + u"\\" + UnicodeString(subkey), u"PATH", folder);
@@ -67,6 +67,14 @@ TEST(RegistryDetection, RegisteredInstallationsByLine) {
          RecordInstallation(m, HKLM, u"BR", u"Machine", u"C:\\A");
        },
        {{4, u"C:\\A\\"}}},
+      {"an expandable PATH is used as stored",
+       [](FakeStartupEnvironment& m) {
+         m.AddFolder(u"C:\\%ROOT%\\Cad");
+         m.SetText(HKLM, TGeneralMod::InstallationsKey(), u"TV", u"Main")
+             .SetText(HKLM, TGeneralMod::InstallationsKey() + u"\\Main", u"PATH", u"C:\\%ROOT%\\Cad",
+                      platform::RegType::ExpandString);
+       },
+       {{1, u"C:\\%ROOT%\\Cad\\"}}},
       {"a missing folder is skipped",
        [](FakeStartupEnvironment& m) { RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Gone"); },
        {}},
