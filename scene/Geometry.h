@@ -52,6 +52,9 @@ enum TvgCorner : uint8_t { vgCornerTopLeft, vgCornerTopRight, vgCornerBottomLeft
 using TvgCorners = uint8_t;
 constexpr TvgCorners CornerBit(TvgCorner corner) { return TvgCorners(1u << corner); }
 
+// How AddRectangle shapes each corner of its set.
+enum TvgCornerType : uint8_t { vgCornerRound, vgCornerBevel, vgCornerInnerRound, vgCornerInnerLine };
+
 enum TvgSide : uint8_t { vgSideTop, vgSideLeft, vgSideBottom, vgSideRight };
 // A set of sides: bit (1 << side) for each member.
 using TvgSides = uint8_t;
