@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace installer {
+
+// Replaces the file at path by bytes so that no failure leaves a half-written
+// file: the bytes go to a new temporary file in the same folder (created
+// exclusively, never through a link), are flushed to the disk and then renamed
+// over path. A file that was there keeps its permission bits. A link at path is
+// replaced, never followed. Throws platform::EWriteError naming the cause; the
+// temporary file is removed and path left as it was.
+void ReplaceFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+}  // namespace installer

@@ -1,0 +1,78 @@
+// dwxtool: looks at and converts .dwx object-definition files.
+//   dwxtool probe F                  prints the version byte, or not-dwx
+//   dwxtool save VERSION IN OUT      loads IN and saves it as VERSION (0 to 255)
+//   dwxtool downgrade F              converts F in place as the fix-up does
+// Exit codes: 0 done, 1 the file or the model was refused, 2 bad command line.
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "installer/app/DwxDowngrade.h"
+#include "installer/app/DwxError.h"
+#include "installer/app/KlasaDwx.h"
+
+namespace {
+
+using namespace installer;
+
+int Usage() {
+  std::fputs("usage: dwxtool probe F | save VERSION IN OUT | downgrade F\n", stderr);
+  return 2;
+}
+
+int Probe(const char* path) {
+  KlasaDwx model;
+  const int version = model.ProbeVersion(path);
+  if (version < 0) std::puts("not-dwx");
+  else std::printf("%d\n", version);
+  return 0;
+}
+
+bool ParseVersion(std::string_view text, uint8_t& version) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value > 255) return false;
+  version = uint8_t(value);
+  return true;
+}
+
+int Save(const char* versionText, const char* in, const char* out) {
+  uint8_t version = 0;
+  if (!ParseVersion(versionText, version)) return Usage();
+  KlasaDwx model;
+  try {
+    if (model.Load(in) == 0) {
+      std::fprintf(stderr, "dwxtool: %s: not a .dwx file\n", in);
+      return 1;
+    }
+    if (!model.Save(version, out)) std::printf("nothing written: %s has no elements\n", in);
+  } catch (const EDwxError& refusal) {
+    std::fprintf(stderr, "dwxtool: %s\n", refusal.what());
+    return 1;
+  }
+  return 0;
+}
+
+int Downgrade(const char* path) {
+  const DwxDowngradeResult result = DowngradeDwxFile(path);
+  if (result.outcome == DwxDowngradeOutcome::Rewritten) {
+    std::puts("rewritten");
+    return 0;
+  }
+  const std::string why = DwxDowngradeOutcomeText(result.outcome);
+  std::printf("not rewritten: %s\n", why.c_str());
+  if (result.reason.empty()) return 0;
+  std::fprintf(stderr, "dwxtool: %s\n", result.reason.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "probe" && argc == 3) return Probe(argv[2]);
+  if (command == "save" && argc == 5) return Save(argv[2], argv[3], argv[4]);
+  if (command == "downgrade" && argc == 3) return Downgrade(argv[2]);
+  return Usage();
+}
