@@ -1,0 +1,7 @@
+#include "scene/TvgCanvas.h"
+
+namespace scene {
+
+TvgBitmapCanvasClass DefaultCanvasClass = nullptr;
+
+}  // namespace scene
