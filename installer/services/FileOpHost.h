@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/DriveMap.h"
+#include "platform/StringList.h"
+#include "platform/UnicodeText.h"
+
+namespace installer {
+
+// Size and free room of a drive, as the file system reports them.
+struct DriveSpace {
+  int64_t totalBytes { 0 };
+  int64_t freeBytes { 0 };
+};
+
+// The machine services the file operations stand on. The program hands in the
+// machine layer; tests hand in prefixes and fakes of their own.
+class FileOpHost {
+ public:
+  virtual ~FileOpHost() = default;
+  // Drives of the Wine prefix: where Windows paths become host paths.
+  virtual const platform::DriveMap& Drives() const = 0;
+  // A resource linked into the program, matched without regard to case; empty when missing.
+  virtual std::span<const uint8_t> Resource(std::u16string_view name) const = 0;
+  // A value of an INI file (UTF-16 with a byte-order mark, or 8-bit text);
+  // nullopt when the file, section or key is missing.
+  virtual std::optional<platform::UnicodeString> ReadIniValue(const std::filesystem::path& hostFile,
+                                                              std::u16string_view section,
+                                                              std::u16string_view key) const = 0;
+  // Size and free room of the file system holding a host folder.
+  virtual std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const = 0;
+  // The user's private temporary folder (Windows form, with a trailing backslash); empty when none.
+  virtual platform::UnicodeString TempPath() const = 0;
+  // Lets the application handle its pending window messages.
+  virtual void ProcessMessages() = 0;
+  // The configuration module's diagnostic log, where the drive scan writes.
+  virtual platform::TStringList& DiagnosticLog() = 0;
+};
+
+}  // namespace installer

@@ -1,0 +1,296 @@
+#include "installer/services/MyFileOp.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "installer/services/HostFiles.h"
+#include "installer/services/SharedProgressBlocks.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/FolderListing.h"
+#include "platform/WindowsPath.h"
+
+namespace installer {
+
+using platform::AnsiString;
+using platform::UnicodeString;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kCopyBlock = 16384;
+
+UnicodeString Wide(const AnsiString& text) { return platform::Utf8ToUtf16Lenient(text); }
+AnsiString Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+
+AnsiString TimeOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+// Paths whose deletion would reach far beyond what a caller can mean: nothing,
+// a drive root, "." or "..", or a name holding a wildcard.
+bool IsUnsafeToDelete(std::u16string_view path) {
+  const UnicodeString trimmed = Trim(path);
+  if (trimmed.empty() || platform::IsWindowsDriveRoot(trimmed)) return true;
+  if (trimmed.find_first_of(u"*?") != UnicodeString::npos) return true;
+  const UnicodeString name = ExtractFileName(ExcludeTrailingPathDelimiter(trimmed));
+  if (name == u"." || name == u"..") return true;
+  const auto parts = platform::ParseWindowsPath(trimmed);
+  return !parts || parts->names.empty();
+}
+
+}  // namespace
+
+MyFileOp::MyFileOp(bool logging, FileOpHost& host, SharedProgressBlocks* sharedProgress,
+                   std::unique_ptr<ShellOps> shell)
+    : loggingEnabled(logging), m_host(host), m_sharedProgress(sharedProgress) {
+  CheckSystemVersion();
+  driveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  shellOps = std::move(shell);
+}
+
+MyFileOp::~MyFileOp() { RemoveExtractionTempDir(); }
+
+std::optional<fs::path> MyFileOp::HostPath(std::u16string_view windowsPath) const {
+  return m_host.Drives().ToHost(Trim(windowsPath));
+}
+
+void MyFileOp::Log(const AnsiString& text) {
+  if (loggingEnabled) textLog.Add(Wide(TimeOfDay()) + u": " + Wide(text));
+}
+
+int MyFileOp::LogOperation(const AnsiString& source, const AnsiString& target, int kind) {
+  opsLog.push_back({source, target, kind, TimeOfDay()});
+  return int(opsLog.size());
+}
+
+// The machine layer stands for a supported system on every host.
+void MyFileOp::CheckSystemVersion() { systemSupported = true; }
+
+bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
+  const UnicodeString source = ExcludeTrailingPathDelimiter(Wide(from));
+  const UnicodeString target = ExcludeTrailingPathDelimiter(Wide(to));
+  from = Narrow(source);
+  to = Narrow(target);
+  auto fail = [&] {
+    Log("Zmiana nazwy z " + from + " na " + to + " nie powiodło się");
+    return false;
+  };
+  const auto hostSource = HostPath(source);
+  const auto hostParent = HostPath(ExtractFilePath(target));
+  const UnicodeString newName = ExtractFileName(target);
+  if (!hostSource || !hostParent || newName.empty() || IsUnsafeToDelete(source) ||
+      host_files::KindOf(*hostSource) == host_files::EntryKind::Missing)
+    return fail();
+  // An existing target is never replaced, except by a rename that only changes case.
+  const auto existing = HostPath(target);
+  const bool targetExists = existing && host_files::KindOf(*existing) != host_files::EntryKind::Missing;
+  const bool caseOnly = targetExists && host_files::SameEntry(*existing, *hostSource);
+  if (targetExists && !caseOnly) return fail();
+  const fs::path hostTarget = *hostParent / Narrow(newName);
+  const bool renamed = caseOnly ? rename(hostSource->c_str(), hostTarget.c_str()) == 0
+                                : host_files::RenameNoReplace(*hostSource, hostTarget);
+  if (!renamed) return fail();
+  LogOperation(from, to, 2);
+  return true;
+}
+
+bool FileOrDirExists(MyFileOp& fileOp, const AnsiString& path) {
+  const auto host = fileOp.HostPath(platform::Utf8ToUtf16Lenient(path));
+  return host && host_files::KindOf(*host) != host_files::EntryKind::Missing;
+}
+
+bool MyFileOp::DeletePath(const AnsiString& path, bool) {
+  const UnicodeString wide = Wide(path);
+  const bool contentsOnly = !wide.empty() && wide.back() == u'\\';
+  const AnsiString logged = contentsOnly ? path + "*.*" : path;
+  auto fail = [&] {
+    Log("Kasowanie " + path + " nie powiodło się");
+    return false;
+  };
+  // The name is taken literally: no pattern is expanded and no link is followed.
+  if (IsUnsafeToDelete(wide)) return fail();
+  const auto host = HostPath(ExcludeTrailingPathDelimiter(wide));
+  if (!host) return fail();
+  const host_files::EntryKind kind = host_files::KindOf(*host);
+  bool removed = false;
+  if (contentsOnly) removed = kind == host_files::EntryKind::Folder && host_files::RemoveContents(*host, host_files::kMaxTreeDepth);
+  else removed = host_files::RemoveTree(*host, host_files::kMaxTreeDepth);
+  if (!removed) return fail();
+  LogOperation(logged, "", 3);
+  return true;
+}
+
+bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString& target, bool overwrite) {
+  const auto hostSource = HostPath(source);
+  if (abortRequested || !hostSource || host_files::KindOf(*hostSource) != host_files::EntryKind::File) return false;
+  const auto hostTarget = HostPath(target);
+  if (!hostTarget) return false;
+  const bool targetExists = host_files::KindOf(*hostTarget) != host_files::EntryKind::Missing;
+  if (targetExists && !overwrite) return true;
+  // Copying a file onto itself (by another spelling or another drive) would lose it.
+  if (targetExists && host_files::SameEntry(*hostSource, *hostTarget)) {
+    Log("Kopiowanie " + Narrow(source) + " na ten sam plik pominięte");
+    return false;
+  }
+  if (targetExists && host_files::KindOf(*hostTarget) != host_files::EntryKind::File) return false;
+
+  const int input = open(hostSource->c_str(), O_RDONLY | O_CLOEXEC);
+  if (input < 0) return false;
+  struct stat sourceInfo {};
+  fstat(input, &sourceInfo);
+  fs::path temporary;
+  const int output = host_files::CreateTemporaryBeside(*hostTarget, temporary);
+  if (output < 0) {
+    close(input);
+    return false;
+  }
+  // The copy goes to a file of its own and replaces the target only when complete.
+  std::vector<uint8_t> block(kCopyBlock);
+  bool ok = true;
+  int64_t copied = 0;
+  for (bool first = true;; first = false) {
+    if (!first) {
+      if (abortRequested) {
+        ok = false;
+        break;
+      }
+      m_host.ProcessMessages();
+    }
+    const ssize_t count = read(input, block.data(), block.size());
+    if (count < 0) {
+      ok = false;
+      break;
+    }
+    if (count == 0) break;
+    if (!host_files::WriteAll(output, block.data(), size_t(count))) {
+      ok = false;
+      break;
+    }
+    copied += count;
+  }
+  ok = ok && copied == int64_t(sourceInfo.st_size);
+  const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+  ok = ok && futimens(output, times) == 0;
+  ok = (close(output) == 0) && ok;
+  close(input);
+  if (ok) ok = rename(temporary.c_str(), hostTarget->c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+TDatabaseDate MyFileOp::GetFileDate(const UnicodeString& path) const {
+  const auto host = HostPath(path);
+  struct stat info {};
+  if (!host || stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  std::tm local {};
+  localtime_r(&info.st_mtime, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+bool MatchesMask(std::u16string_view name, std::u16string_view mask) {
+  // "*.*" matches every name, as Windows has it, names without a dot included.
+  if (mask == u"*.*") return true;
+  size_t n = 0, m = 0, starMask = std::u16string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == u'?' || platform::FoldFileNameChar(mask[m]) == platform::FoldFileNameChar(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == u'*') {
+      starMask = m++;
+      starName = n;
+    } else if (starMask != std::u16string_view::npos) {
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == u'*') ++m;
+  return m == mask.size();
+}
+
+std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders) {
+  std::vector<UnicodeString> found;
+  const UnicodeString prefix = IncludeTrailingPathDelimiter(folder);
+  if (const auto host = HostPath(prefix)) {
+    for (const platform::FolderEntry& entry : platform::ListFolder(*host)) {
+      if (entry.name.empty() || !MatchesMask(entry.name, mask)) continue;
+      // Links are never walked into: a link to a folder is neither file nor folder here.
+      const bool isFolder = entry.kind == platform::FolderEntryKind::Folder;
+      const bool isFile = entry.kind == platform::FolderEntryKind::File ||
+                          (entry.kind == platform::FolderEntryKind::Link && !entry.linkToFolder);
+      if (folders ? isFolder : isFile) found.push_back(prefix + entry.name);
+    }
+  }
+  m_host.ProcessMessages();
+  return found;
+}
+
+bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {
+  const auto host = HostPath(folder);
+  const bool empty = !host || host_files::KindOf(*host) != host_files::EntryKind::Folder || platform::ListFolder(*host).empty();
+  m_host.ProcessMessages();
+  return empty;
+}
+
+std::vector<UnicodeString> MyFileOp::FindFiles(const UnicodeString& folder, const UnicodeString& mask) {
+  return ListFolder(folder, mask, false);
+}
+
+UnicodeString MyFileOp::FirstMatchingFile(const UnicodeString& folder, const UnicodeString& mask) {
+  const auto found = ListFolder(folder, mask, false);
+  return found.empty() ? UnicodeString() : found.front();
+}
+
+std::vector<UnicodeString> MyFileOp::FindSubfolders(const UnicodeString& folder) {
+  std::vector<UnicodeString> found = ListFolder(folder, u"*.*", true);
+  for (UnicodeString& path : found) path = ExcludeTrailingPathDelimiter(path);
+  return found;
+}
+
+bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
+  const auto host = fileOp.HostPath(path);
+  if (!host) return false;
+  const host_files::EntryKind kind = host_files::KindOf(*host);
+  if (kind == host_files::EntryKind::Missing) return true;
+  if (kind == host_files::EntryKind::Folder) return false;
+  return unlink(host->c_str()) == 0;
+}
+
+bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
+  bool holdsFiles = false;
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+    m_host.ProcessMessages();
+    if (entry.kind == platform::FolderEntryKind::Folder && depth < host_files::kMaxTreeDepth) {
+      if (RemoveEmptyHostFolders(folder / entry.hostName, depth + 1)) holdsFiles = true;
+    } else {
+      holdsFiles = true;
+    }
+  }
+  if (!holdsFiles) rmdir(folder.c_str());
+  return holdsFiles;
+}
+
+bool RemoveEmptyFolders(MyFileOp& fileOp, const AnsiString& folder) {
+  const auto host = fileOp.HostPath(ExcludeTrailingPathDelimiter(platform::Utf8ToUtf16Lenient(folder)));
+  if (!host || host_files::KindOf(*host) != host_files::EntryKind::Folder) return false;
+  return fileOp.RemoveEmptyHostFolders(*host);
+}
+
+void MyFileOp::SetSharedProgressTotals(int64_t total, int64_t base, const UnicodeString& text) {
+  if (m_sharedProgress) m_sharedProgress->SetTotals(total, base, text);
+}
+
+void MyFileOp::ReportSharedProgress(int64_t current, const UnicodeString& text, bool commit) {
+  if (m_sharedProgress) m_sharedProgress->Report(current, text, commit);
+}
+
+}  // namespace installer

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+#include <boost/regex_fwd.hpp>
+
+#include "installer/services/DatabaseRecords.h"
+#include "installer/services/FileOpHost.h"
+#include "installer/services/ProgressDisplay.h"
+#include "installer/services/ShellOps.h"
+#include "platform/StringList.h"
+#include "platform/UnicodeText.h"
+
+namespace installer {
+
+class SharedProgressBlocks;
+
+// A usable drive: fixed, larger than 10,000,000,000 bytes and writable.
+struct TLogicalDriveFound {
+  platform::UnicodeString driveLetter;
+  int64_t freeSpace { 0 };
+  int64_t totalSize { 0 };
+};
+using TLogicalDriveFoundVec = std::vector<TLogicalDriveFound>;
+
+// The installer's file operations on Windows paths of the prefix: rename,
+// delete, copy, searches, the drive scan, resource extraction, the catalogue of
+// embedded databases and the Materials normalisation, with two in-memory logs.
+class MyFileOp {
+ public:
+  using UnicodeString = platform::UnicodeString;
+  using AnsiString = platform::AnsiString;
+
+  struct OpsStruct {
+    AnsiString source;
+    AnsiString target;
+    int32_t kind { 0 };  // 2 rename, 3 delete
+    AnsiString time;
+  };
+
+  // The shared progress blocks may be null: reports are then skipped.
+  MyFileOp(bool logging, FileOpHost& host, SharedProgressBlocks* sharedProgress, std::unique_ptr<ShellOps> shellOps);
+  ~MyFileOp();
+  MyFileOp(const MyFileOp&) = delete;
+  MyFileOp& operator=(const MyFileOp&) = delete;
+
+  // Logs.
+  void Log(const AnsiString& text);
+  int LogOperation(const AnsiString& source, const AnsiString& target, int kind);
+  void CheckSystemVersion();
+
+  // General operations.
+  bool RenamePath(AnsiString from, AnsiString to);
+  bool DeletePath(const AnsiString& path, bool silent);
+  bool CopyFileChunked(const UnicodeString& source, const UnicodeString& target, bool overwrite);
+  TDatabaseDate GetFileDate(const UnicodeString& path) const;
+  bool IsDirectoryEmpty(const UnicodeString& folder);
+  std::vector<UnicodeString> FindFiles(const UnicodeString& folder, const UnicodeString& mask);
+  UnicodeString FirstMatchingFile(const UnicodeString& folder, const UnicodeString& mask);
+  std::vector<UnicodeString> FindSubfolders(const UnicodeString& folder);
+
+  // Shared progress channel.
+  void SetSharedProgressTotals(int64_t total, int64_t base, const UnicodeString& text);
+  void ReportSharedProgress(int64_t current, const UnicodeString& text, bool commit);
+
+  // Drives.
+  TLogicalDriveFoundVec FindLogicalDrives();
+  int64_t GetDriveFreeSpace(const AnsiString& path, AnsiString& text);
+  int64_t DiskFreeOfLetter(const UnicodeString& drive);
+  static AnsiString GroupDigits(int64_t value);
+
+  // Resources of the program.
+  int64_t GetResourceSize(const UnicodeString& name);
+  bool ResourceExists(const UnicodeString& name) { return GetResourceSize(name) > 0; }
+  bool ExtractResourceToFile(const UnicodeString& name, const UnicodeString& target, ProgressBar* overallBar,
+                             ProgressBar* itemBar);
+
+  // Catalogue of embedded databases and INI files of installed ones.
+  TDatabaseEmbeddedVecAfterTypeMap GetEmbeddedDatabasesByType();
+  TDatabaseEmbeddedVec ListEmbeddedDatabases();
+  UnicodeString GetExtractionTempDir();
+  // Removes this run's extraction folder; called on every way out of the program.
+  void RemoveExtractionTempDir();
+  bool ExtractDatabaseInis(TDatabaseEmbeddedVec& list);
+  bool ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record);
+  TDatabaseEmbeddedVecAfterTypeMap GroupDatabasesByType(const TDatabaseEmbeddedVec& list);
+  bool ReadInstalledDatabaseIni(const UnicodeString& path, TDatabaseBase& record);
+  bool FindInstalledDatabase(const UnicodeString& installationFolder, const TDatabaseEmbedded& record,
+                             TDatabaseDate& date);
+
+  // Materials folder normalisation.
+  void NormalizeDatabaseFolder(const UnicodeString& folder);
+  void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
+
+  // Archive extraction (defined with the archive bridge).
+  bool Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overallBar,
+                        ProgressBar* itemBar);
+
+  // Members the archive extraction and the engine share.
+  AnsiString driveLetters;
+  std::vector<OpsStruct> opsLog;
+  bool systemSupported { true };
+  bool loggingEnabled { false };
+  ProgressBar* itemBar { nullptr };
+  ProgressBar* overallBar { nullptr };
+  int32_t itemCount { 0 };
+  int32_t currentItem { 0 };
+  int64_t overallStart { 0 };
+  int64_t totalBytes { 0 };
+  int64_t doneBytes { 0 };
+  int32_t extractCallCounter { 0 };
+  int32_t progressCallCounter { 0 };
+  bool abortRequested { false };
+  std::unique_ptr<ShellOps> shellOps;
+  platform::TStringList textLog;
+
+  FileOpHost& Host() { return m_host; }
+  // Removes every folder below a host folder, and the folder itself, that holds no
+  // file anywhere; links count as files and are never walked into.
+  bool RemoveEmptyHostFolders(const std::filesystem::path& hostFolder, int depth = 0);
+  // The host path of a Windows path (names resolved without regard to case).
+  std::optional<std::filesystem::path> HostPath(std::u16string_view windowsPath) const;
+
+ private:
+  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<UnicodeString>& found, int depth,
+                            const boost::regex& picture);
+  std::optional<UnicodeString> ReadIni(const UnicodeString& path, std::u16string_view section, std::u16string_view key) const;
+  std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);
+
+  FileOpHost& m_host;
+  SharedProgressBlocks* m_sharedProgress { nullptr };
+  UnicodeString m_extractionTempDir;
+};
+
+bool FileOrDirExists(MyFileOp& fileOp, const platform::AnsiString& path);
+bool DeleteFileIfPresent(MyFileOp& fileOp, const platform::UnicodeString& path);
+bool RemoveEmptyFolders(MyFileOp& fileOp, const platform::AnsiString& folder);
+int64_t DiskFreeOfDrive(MyFileOp& fileOp, const platform::AnsiString& path);
+
+// Windows name matching of "*" and "?" without regard to case.
+bool MatchesMask(std::u16string_view name, std::u16string_view mask);
+
+}  // namespace installer

@@ -1,0 +1,195 @@
+// The catalogue of databases embedded in the program, and INI files of installed ones.
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "installer/services/HostFiles.h"
+#include "installer/services/MyFileOp.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/WindowsPath.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+
+namespace {
+
+UnicodeString Numbered(const char* pattern, int n) {
+  char text[32];
+  snprintf(text, sizeof text, pattern, n);
+  return platform::FromAscii(text);
+}
+
+// A name taken from a description that becomes part of a path: one plain name,
+// nothing that climbs out of or reaches past its folder.
+bool IsPlainName(std::u16string_view name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  if (name.find_first_of(u"\\/:*?\"<>|") != std::u16string_view::npos) return false;
+  for (char16_t c : name)
+    if (c < u' ') return false;
+  return Trim(name) == name;
+}
+
+bool ReadBool(const std::optional<UnicodeString>& value, bool fallback) {
+  if (!value) return fallback;
+  return StrToIntDef(Trim(*value), fallback ? 1 : 0) != 0;
+}
+
+}  // namespace
+
+std::optional<UnicodeString> MyFileOp::ReadIni(const UnicodeString& path, std::u16string_view section,
+                                               std::u16string_view key) const {
+  const auto host = HostPath(path);
+  if (!host) return std::nullopt;
+  return m_host.ReadIniValue(*host, section, key);
+}
+
+TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GetEmbeddedDatabasesByType() {
+  TDatabaseEmbeddedVec list = ListEmbeddedDatabases();
+  if (!ExtractDatabaseInis(list)) return {};
+  return GroupDatabasesByType(list);
+}
+
+TDatabaseEmbeddedVec MyFileOp::ListEmbeddedDatabases() {
+  TDatabaseEmbeddedVec list;
+  for (int n = 1;; ++n) {
+    TDatabaseEmbedded record;
+    record.iniResourceName = Numbered("DB%02dINI", n);
+    record.fullResourceName = Numbered("DB%02dFULL", n);
+    if (!ResourceExists(record.iniResourceName) || !ResourceExists(record.fullResourceName)) break;
+    list.push_back(std::move(record));
+  }
+  return list;
+}
+
+// One folder per run inside the user's private temporary folder, so that two
+// installers never share or wipe each other's archives.
+UnicodeString MyFileOp::GetExtractionTempDir() {
+  if (!m_extractionTempDir.empty()) return m_extractionTempDir;
+  const UnicodeString temp = shellOps ? shellOps->tempPath : m_host.TempPath();
+  if (temp.empty() || !platform::ParseWindowsPath(temp)) return {};
+  static std::mt19937_64 random{std::random_device{}()};
+  char suffix[48];
+  snprintf(suffix, sizeof suffix, "-%d-%08llx", int(getpid()), static_cast<unsigned long long>(random() & 0xFFFFFFFF));
+  m_extractionTempDir = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(temp) + TGeneralMod::ExtractionTempDirName() +
+                                                     platform::FromAscii(suffix));
+  return m_extractionTempDir;
+}
+
+void MyFileOp::RemoveExtractionTempDir() {
+  if (m_extractionTempDir.empty()) return;
+  if (const auto host = HostPath(ExcludeTrailingPathDelimiter(m_extractionTempDir)))
+    if (host_files::KindOf(*host) == host_files::EntryKind::Folder) host_files::RemoveTree(*host, host_files::kMaxTreeDepth);
+}
+
+bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
+  const UnicodeString folder = GetExtractionTempDir();
+  if (folder.empty()) return false;
+  const platform::AnsiString folderPath = platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(folder));
+  if (FileOrDirExists(*this, folderPath) && !DeletePath(folderPath, false)) return false;
+  const auto host = HostPath(ExcludeTrailingPathDelimiter(folder));
+  std::error_code error;
+  if (!host || !std::filesystem::create_directories(*host, error) || error) return false;
+  std::filesystem::permissions(*host, std::filesystem::perms::owner_all, error);
+  for (size_t i = 0; i < list.size(); ++i) {
+    TDatabaseEmbedded& record = list[i];
+    if (record.iniResourceName.empty() || record.fullResourceName.empty()) return false;
+    const UnicodeString path = folder + Numbered("DbIni%02d.ini", int(i) + 1);
+    if (!ExtractResourceToFile(record.iniResourceName, path, nullptr, nullptr)) return false;
+    record.iniPath = path;
+    if (!ReadEmbeddedDatabaseIni(record)) return false;
+  }
+  return true;
+}
+
+bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record) {
+  if (record.iniResourceName.empty() || record.fullResourceName.empty() || record.iniPath.empty()) return false;
+  const auto host = HostPath(record.iniPath);
+  if (!host || host_files::KindOf(*host) != host_files::EntryKind::File) return false;
+  auto read = [&](std::u16string_view section, std::u16string_view key) { return ReadIni(record.iniPath, section, key); };
+  if (const auto baza = read(u"info", u"BAZA")) record.baza = *baza;
+  if (const auto data = read(u"info", u"DATA")) record.data = *data;
+  const auto mdate = read(u"info", u"MDATE");
+  record.mdate = ParseDatabaseDate(mdate ? *mdate : record.data);
+  const auto udate = read(u"info", u"UDATE");
+  record.udate = ParseDatabaseDate(udate ? *udate : record.data);
+  const auto type = read(u"INSTALL", u"TYPE");
+  record.type = type ? DatabaseTypeFromText(*type) : kInvalidDatabaseType;
+  record.targetName = read(u"INSTALL", u"TARGETNAME").value_or(u"");
+  const auto size = read(u"INSTALL", u"TARGETSIZE");
+  record.targetSize = size ? StrToInt64Def(Trim(*size), 0) : 0;
+  const auto formatFdb = read(u"INSTALL", u"FORMATFDB");
+  record.formatFdb = formatFdb ? ReadBool(formatFdb, record.formatFdb) : false;
+  return true;
+}
+
+TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GroupDatabasesByType(const TDatabaseEmbeddedVec& list) {
+  TDatabaseEmbeddedVecAfterTypeMap byType;
+  for (const TDatabaseEmbedded& record : list) {
+    bool valid = !record.iniResourceName.empty() && !record.fullResourceName.empty() && !record.iniPath.empty() &&
+                 record.type != kInvalidDatabaseType && IsValidDatabaseType(record.type);
+    if (valid && IsNamedDatabaseType(record.type)) valid = !record.baza.empty();
+    // Names that become parts of paths must be plain names; the named types need a target name.
+    if (valid && !record.baza.empty()) valid = IsPlainName(record.baza);
+    if (valid && (IsNamedDatabaseType(record.type) || !record.targetName.empty())) valid = IsPlainName(record.targetName);
+    if (valid && (!IsPlainName(record.iniResourceName) || !IsPlainName(record.fullResourceName))) valid = false;
+    if (!valid) {
+      Log("Opis bazy " + platform::Utf16ToUtf8(record.iniResourceName) + " nie został odczytany poprawnie");
+      continue;
+    }
+    byType[record.type].push_back(record);
+  }
+  return byType;
+}
+
+bool MyFileOp::ReadInstalledDatabaseIni(const UnicodeString& path, TDatabaseBase& record) {
+  const auto host = HostPath(path);
+  if (!host || host_files::KindOf(*host) != host_files::EntryKind::File) return false;
+  auto read = [&](std::u16string_view section, std::u16string_view key) { return ReadIni(path, section, key); };
+  if (const auto baza = read(u"info", u"BAZA")) record.baza = *baza;
+  if (const auto data = read(u"info", u"DATA")) record.data = *data;
+  record.special = ReadBool(read(u"info", u"SPECIAL"), record.special);
+  record.hidden = ReadBool(read(u"info", u"HIDDEN"), record.hidden);
+  record.skipCopy = ReadBool(read(u"info", u"SKIPCOPY"), record.hidden);
+  if (const auto userDb = read(u"info", u"USERDB")) record.userDb = ReadBool(userDb, record.userDb);
+  else if (const auto user = read(u"info", u"USER")) record.userDb = ReadBool(user, record.userDb);
+  const auto mdate = read(u"info", u"MDATE");
+  record.mdate = mdate ? ParseDatabaseDate(*mdate) : TDatabaseDate();
+  const auto udate = read(u"info", u"UDATE");
+  record.udate = udate ? ParseDatabaseDate(*udate) : TDatabaseDate();
+  if (!record.mdate.IsValid() || !record.udate.IsValid()) {
+    const TDatabaseDate fromData = ParseDatabaseDate(record.data);
+    const TDatabaseDate fallback = fromData.IsValid() ? fromData : GetFileDate(path);
+    if (!record.mdate.IsValid()) record.mdate = fallback;
+    if (!record.udate.IsValid()) record.udate = fallback;
+  }
+  const auto tv = read(u"DOWNLOAD", u"TV");
+  record.downloadPacked = (tv ? StrToIntDef(Trim(*tv), 0) : 0) == 2;
+  if (record.downloadPacked) {
+    const auto packed = read(u"DOWNLOAD", u"SPACKED");
+    const auto unpacked = read(u"DOWNLOAD", u"SUPACKED");
+    record.sPacked = packed ? StrToIntDef(Trim(*packed), 0) : 0;
+    record.suPacked = unpacked ? StrToIntDef(Trim(*unpacked), 0) : 0;
+  }
+  return true;
+}
+
+bool MyFileOp::FindInstalledDatabase(const UnicodeString& installationFolder, const TDatabaseEmbedded& record,
+                                     TDatabaseDate& date) {
+  if (!GeneralMod) return false;
+  const UnicodeString targetDir = GeneralMod->DatabaseTargetDir(installationFolder, record.type);
+  std::vector<UnicodeString> candidates;
+  if (record.type == 0) candidates = FindFiles(targetDir, ChangeFileExt(record.targetName, u".ini"));
+  else if (record.type >= 1 && record.type <= 3) candidates = FindFiles(targetDir + record.targetName + u"\\", u"*.ini");
+  TDatabaseBase base;
+  for (const UnicodeString& candidate : candidates) {
+    ReadInstalledDatabaseIni(candidate, base);
+    date = base.mdate;
+    if (!base.baza.empty()) break;
+  }
+  return !base.baza.empty();
+}
+
+}  // namespace installer

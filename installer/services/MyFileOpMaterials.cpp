@@ -1,0 +1,85 @@
+// Flattening an unpacked Materials database into one folder named after it.
+#include <boost/filesystem.hpp>
+#include <boost/regex.hpp>
+
+#include "installer/services/HostFiles.h"
+#include "installer/services/MyFileOp.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/WindowsPath.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+
+namespace {
+
+bool IsPlainFolderName(std::u16string_view name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  if (name.find_first_of(u"\\/:*?\"<>|") != std::u16string_view::npos) return false;
+  for (char16_t c : name)
+    if (c < u' ') return false;
+  return Trim(name) == name;
+}
+
+}  // namespace
+
+void MyFileOp::CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found) {
+  static const boost::regex kPicture(".(jpg)$", boost::regex::perl);
+  CollectJpgFilesBelow(boost::filesystem::path(hostPath.string()), found, 0, kPicture);
+}
+
+void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<UnicodeString>& found, int depth,
+                                    const boost::regex& picture) {
+  boost::system::error_code error;
+  // Links are never walked into, and the walk stops at a fixed depth.
+  if (boost::filesystem::is_symlink(boost::filesystem::symlink_status(path, error))) return;
+  if (boost::filesystem::is_directory(path, error)) {
+    if (depth >= host_files::kMaxTreeDepth) return;
+    std::vector<boost::filesystem::path> entries;
+    for (boost::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+      entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) CollectJpgFilesBelow(entry, found, depth + 1, picture);
+    return;
+  }
+  const std::string text = path.string();
+  if (!boost::regex_search(text, picture)) return;
+  if (const auto windows = m_host.Drives().ToWindows(std::filesystem::path(text))) found.push_back(*windows);
+}
+
+void MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
+  const UnicodeString base = ExcludeTrailingPathDelimiter(folder);
+  const auto hostFolder = HostPath(base);
+  if (!hostFolder || host_files::KindOf(*hostFolder) != host_files::EntryKind::Folder) {
+    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": brak folderu");
+    return;
+  }
+  std::vector<UnicodeString> pictures;
+  CollectJpgFiles(*hostFolder, pictures);
+  const UnicodeString prefix = IncludeTrailingPathDelimiter(base);
+  for (const UnicodeString& picture : pictures) {
+    // A picture that lies in the folder already stays where it is.
+    if (platform::SameFileName(ExtractFilePath(picture), prefix)) continue;
+    if (CopyFileChunked(picture, prefix + ExtractFileName(picture), true)) DeleteFileIfPresent(*this, picture);
+  }
+  RemoveEmptyHostFolders(*hostFolder);
+
+  const UnicodeString ini = FirstMatchingFile(base, u"*.ini");
+  if (ini.empty()) return;
+  const UnicodeString name = ReadIni(ini, u"info", u"BAZA").value_or(u"");
+  // Only one plain name, different from the folder's own and not yet taken, is a
+  // place to move the database to; anything else leaves the folder as it is.
+  if (!IsPlainFolderName(name)) {
+    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": niepoprawna nazwa bazy");
+    return;
+  }
+  const UnicodeString newFolder = ExtractFilePath(base) + name;
+  if (platform::SameFileName(newFolder, base)) {
+    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nazwa bez zmian");
+    return;
+  }
+  if (!RenamePath(platform::Utf16ToUtf8(base), platform::Utf16ToUtf8(newFolder))) return;
+  for (const UnicodeString& subfolder : FindSubfolders(newFolder)) DeletePath(platform::Utf16ToUtf8(subfolder), true);
+}
+
+}  // namespace installer

@@ -1,0 +1,89 @@
+// Writing the program's resources to files, with progress.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "installer/services/HostFiles.h"
+#include "installer/services/MyFileOp.h"
+#include "installer/services/TextHelpers.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kResourceChunk = 32768;
+
+bool CreateFolders(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return !error && host_files::KindOf(folder) == host_files::EntryKind::Folder;
+}
+
+}  // namespace
+
+int64_t MyFileOp::GetResourceSize(const UnicodeString& name) {
+  const std::span<const uint8_t> bytes = m_host.Resource(name);
+  if (bytes.data() == nullptr) return -2;
+  return int64_t(bytes.size());
+}
+
+bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeString& target, ProgressBar* overall,
+                                     ProgressBar* item) {
+  const std::span<const uint8_t> resource = m_host.Resource(name);
+  if (resource.empty()) return false;
+  const auto hostTarget = HostPath(target);
+  if (!hostTarget || !CreateFolders(hostTarget->parent_path())) return false;
+  const host_files::EntryKind existing = host_files::KindOf(*hostTarget);
+  if (existing != host_files::EntryKind::Missing && existing != host_files::EntryKind::File) return false;
+
+  // The resource goes to a file of its own; the old target is replaced only
+  // when every byte was written.
+  fs::path temporary;
+  const int output = host_files::CreateTemporaryBeside(*hostTarget, temporary);
+  if (output < 0) return false;
+  ReportSharedProgress(0, u"", false);
+  m_host.ProcessMessages();
+  const bool bars = overall && item;
+  float start = 0;
+  if (bars) {
+    item->SetMin(0);
+    item->SetMax(float(resource.size()));
+    item->SetValue(0);
+    start = overall->Value();
+    m_host.ProcessMessages();
+  }
+  auto show = [&](int64_t written) {
+    if (!bars) return;
+    item->SetValue(float(written));
+    overall->SetValue(start + float(written));
+  };
+  int64_t written = 0;
+  bool ok = true;
+  while (written < int64_t(resource.size())) {
+    const size_t count = std::min(kResourceChunk, resource.size() - size_t(written));
+    if (!host_files::WriteAll(output, resource.data() + written, count)) {
+      ok = false;
+      break;
+    }
+    written += int64_t(count);
+    show(written);
+    ReportSharedProgress(written, u"", false);
+    m_host.ProcessMessages();
+  }
+  ok = (close(output) == 0) && ok && written == int64_t(resource.size());
+  if (ok) ok = rename(temporary.c_str(), hostTarget->c_str()) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  show(written);
+  ReportSharedProgress(written, u"", true);
+  m_host.ProcessMessages();
+  return true;
+}
+
+}  // namespace installer

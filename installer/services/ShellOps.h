@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/UnicodeText.h"
+
+namespace installer {
+
+// A running process as the machine lists it: the name of its executable file
+// (empty when its link cannot be read), the last part of argv[0] split at "/"
+// and "\", and its short command name.
+struct RunningProcess {
+  platform::UnicodeString exeName;
+  platform::UnicodeString argv0Name;
+  platform::UnicodeString commandName;
+};
+
+// The machine services the shell helper stands on.
+class ShellHost {
+ public:
+  virtual ~ShellHost() = default;
+  virtual platform::UnicodeString WindowsFolder() const = 0;
+  virtual platform::UnicodeString SystemFolder() const = 0;
+  // The private temporary folder with a trailing backslash; empty when none.
+  virtual platform::UnicodeString TempFolder() const = 0;
+  virtual bool FileExists(std::u16string_view path) const = 0;
+  // The FileVersion text of the first translation of an executable's version
+  // resource; nullopt when there is none.
+  virtual std::optional<platform::UnicodeString> FileVersion(std::u16string_view path) const = 0;
+  // Starts the program with an argument vector (never through a shell); the
+  // wait runs the given callback every 100 ms. nullopt when it could not run.
+  virtual std::optional<int> RunAndWait(std::u16string_view program, const std::vector<platform::UnicodeString>& arguments,
+                                        const std::function<void()>& whileWaiting) = 0;
+  // Every running process.
+  virtual std::vector<RunningProcess> Processes() const = 0;
+  virtual void ProcessMessages() = 0;
+};
+
+// Shell services: special folders, file versions, run-and-wait and detection of
+// a running program by its executable name.
+class ShellOps {
+ public:
+  using UnicodeString = platform::UnicodeString;
+  using AnsiString = platform::AnsiString;
+
+  explicit ShellOps(ShellHost& host);
+  ShellOps(const ShellOps&) = delete;
+  ShellOps& operator=(const ShellOps&) = delete;
+
+  void ReadSpecialFolders();
+  AnsiString ReadVersionString(const AnsiString& fileName, const AnsiString& valueName) const;
+  UnicodeString ReadFileVersion(const UnicodeString& fileName) const;
+  UnicodeString ReadVersionMajorMinor(const UnicodeString& fileName, int& major, int& minor) const;
+  UnicodeString ReadVersion4(const UnicodeString& fileName, int& a, int& b, int& c, int& d) const;
+  // The exit code; -1 when the program file does not exist, -3 when it could not be run or waited for.
+  int RunAndWait(const UnicodeString& program, const std::vector<UnicodeString>& arguments);
+  // Only looks: the installer never closes or ends another process.
+  bool FindProcessByExe(const AnsiString& exeName, bool close = false) const;
+
+  AnsiString windowsDir;
+  AnsiString systemDir;
+  UnicodeString tempPath;
+
+ private:
+  ShellHost& m_host;
+};
+
+}  // namespace installer
