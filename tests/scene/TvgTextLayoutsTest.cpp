@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "scene/TvgFontLibrary.h"
+#include "scene/TvgTextLayouts.h"
+#include "tests/support/PrivateFonts.h"
+
+namespace scene {
+namespace {
+
+class TextLayoutsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::UsePrivateFonts(); }
+
+  static TvgTextFont Sans(float size = 12) { return { "DejaVu Sans", size, vgFontRegular }; }
+
+  TvgRect Measure(std::u16string_view text, TvgRect rect = { 0, 0, 10000, 20 }, bool wrap = false,
+                  TvgTextAlign h = vgTextAlignNear, TvgTextAlign v = vgTextAlignCenter, TvgTextFont font = Sans()) {
+    auto placed = m_layouts.Place(rect, text, font, wrap, h, v);
+    EXPECT_TRUE(placed.has_value());
+    return placed ? placed->Bounds : TvgRect {};
+  }
+  static float Width(const TvgRect& r) { return r.Right - r.Left; }
+  static float Height(const TvgRect& r) { return r.Bottom - r.Top; }
+
+  TvgTextLayouts m_layouts;
+};
+
+TEST_F(TextLayoutsTest, WiderTextsAndTrailingBlanksMeasureWider) {
+  EXPECT_GT(Width(Measure(u"Installation")), Width(Measure(u"Install")));
+  EXPECT_GT(Width(Measure(u"Install  ")), Width(Measure(u"Install")));
+  TvgTextFont bold = Sans();
+  bold.Style = vgFontBold;
+  EXPECT_GT(Width(Measure(u"Install", { 0, 0, 10000, 20 }, false, vgTextAlignNear, vgTextAlignCenter, bold)),
+            Width(Measure(u"Install")));
+  EXPECT_GT(Width(Measure(u"Install", { 0, 0, 10000, 20 }, false, vgTextAlignNear, vgTextAlignCenter, Sans(24))),
+            Width(Measure(u"Install")) * 1.8f);
+}
+
+TEST_F(TextLayoutsTest, WordWrapSplitsWithinTheWidth) {
+  TvgRect oneLine = Measure(u"one two three four", { 0, 0, 1000, 1000 }, true);
+  TvgRect wrapped = Measure(u"one two three four", { 0, 0, 45, 1000 }, true);
+  EXPECT_GE(Height(wrapped), 3.5f * Height(oneLine));
+  EXPECT_LE(Width(wrapped), 45.5f);
+  // Without word wrap the narrow box changes nothing.
+  EXPECT_EQ(Width(Measure(u"one two three four", { 0, 0, 60, 1000 }, false)), Width(oneLine));
+}
+
+TEST_F(TextLayoutsTest, AlignmentPlacesTheBlockInTheRectangle) {
+  TvgRect box { 10, 20, 210, 120 };
+  TvgRect near = Measure(u"Text", box, false, vgTextAlignNear, vgTextAlignNear);
+  TvgRect center = Measure(u"Text", box, false, vgTextAlignCenter, vgTextAlignCenter);
+  TvgRect far = Measure(u"Text", box, false, vgTextAlignFar, vgTextAlignFar);
+  EXPECT_FLOAT_EQ(near.Left, 10);
+  EXPECT_FLOAT_EQ(near.Top, 20);
+  EXPECT_FLOAT_EQ(far.Right, 210);
+  EXPECT_FLOAT_EQ(far.Bottom, 120);
+  EXPECT_NEAR((center.Left + center.Right) / 2, 110, 0.01);
+  EXPECT_NEAR((center.Top + center.Bottom) / 2, 70, 0.01);
+}
+
+TEST_F(TextLayoutsTest, SizesThatCannotBeDrawnPlaceNothing) {
+  for (float size : { 0.0f, -3.0f, NAN, 1e9f })
+    EXPECT_FALSE(m_layouts.Place({ 0, 0, 100, 20 }, u"x", Sans(size), false, vgTextAlignNear, vgTextAlignNear));
+  EXPECT_FALSE(m_layouts.Place({ 0, NAN, 100, 20 }, u"x", Sans(), false, vgTextAlignNear, vgTextAlignNear));
+}
+
+TEST_F(TextLayoutsTest, LayoutsAreReusedForTheSameText) {
+  auto first = m_layouts.Place({ 0, 0, 100, 20 }, u"Next", Sans(), false, vgTextAlignNear, vgTextAlignNear);
+  auto second = m_layouts.Place({ 50, 50, 150, 70 }, u"Next", Sans(), false, vgTextAlignNear, vgTextAlignNear);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->Layout, second->Layout);
+  EXPECT_EQ(m_layouts.CachedCount(), 1u);
+}
+
+TEST_F(TextLayoutsTest, FacesAreTheRealOnesOfTheFamily) {
+  TvgFontLibrary& library = TvgFontLibrary::Instance();
+  EXPECT_TRUE(library.HasFamily("dejavu sans"));
+  EXPECT_TRUE(library.HasFace("DejaVu Sans", TvgFace::BoldItalic));
+  EXPECT_TRUE(library.HasFamily("DejaVu Serif"));
+  EXPECT_FALSE(library.HasFace("DejaVu Serif", TvgFace::Regular));
+  EXPECT_FALSE(library.HasFamily("Verdana"));
+  EXPECT_EQ(library.ResolveFamily("Verdana"), "sans-serif");
+  // A bold-only family asked for the regular style draws bold.
+  EXPECT_EQ(TvgTextLayouts::AvailableStyle("DejaVu Serif", vgFontRegular), vgFontBold);
+  EXPECT_EQ(TvgTextLayouts::AvailableStyle("DejaVu Sans", vgFontItalic), vgFontItalic);
+}
+
+TEST_F(TextLayoutsTest, FontsLoadedFromMemoryBecomeFamilies) {
+  TvgFontLibrary& library = TvgFontLibrary::Instance();
+  EXPECT_FALSE(library.HasFamily("DejaVu Math TeX Gyre"));
+  std::ifstream in(testing_support::DejaVuFontFile("DejaVuMathTeXGyre.ttf"), std::ios::binary);
+  std::vector<uint8_t> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_FALSE(library.AddFontData(std::vector<uint8_t>(100, 7)));
+  EXPECT_TRUE(library.AddFontData(bytes));
+  EXPECT_TRUE(library.HasFamily("DejaVu Math TeX Gyre"));
+}
+
+}  // namespace
+}  // namespace scene
