@@ -50,12 +50,14 @@ bool ShellOps::FindProcessByExe(const AnsiString& exeName, bool) const {
   const UnicodeString wanted = Trim(platform::Utf8ToUtf16Lenient(exeName));
   if (wanted.empty()) return false;
   for (const RunningProcess& process : m_host.Processes()) {
-    // A process whose executable link cannot be read is known by argv[0], then by its command name.
-    const UnicodeString& name = !process.exeName.empty()      ? process.exeName
-                                : !process.argv0Name.empty() ? process.argv0Name
-                                                             : process.commandName;
-    if (platform::SameText(Trim(name), wanted)) return true;
-    if (process.exeName.empty() && platform::SameText(Trim(process.commandName), wanted)) return true;
+    // Under Wine the executable link names the loader, argv[0] the program; a
+    // process whose link cannot be read is still known by its other names. The
+    // kernel cuts the command name to 15 bytes.
+    const UnicodeString comm = Trim(process.commandName);
+    if (platform::SameText(Trim(process.exeName), wanted) || platform::SameText(Trim(process.argv0Name), wanted) ||
+        platform::SameText(comm, wanted) ||
+        (comm.size() == 15 && wanted.size() > 15 && platform::SameText(comm, std::u16string_view(wanted).substr(0, 15))))
+      return true;
   }
   return false;
 }
