@@ -19,8 +19,8 @@ constexpr size_t kV204ElementMinSize = kDwxNameFieldSize + 4 + 4 + 4;
 
 [[noreturn]] void Damaged(const std::string& detail) { throw EDwxError(DwxErrorKind::DamagedFile, detail); }
 
-// Origin in tenths of a unit, cut toward zero and kept as its low 16 bits; the
-// product is taken in double, where 12.37f gives 123 and not a rounded 123.7f.
+// Origin in tenths of a unit, cut toward zero and kept as its low 16 bits. The
+// product is taken in double: in float, 0.7f x 10 would round up to 7 before the cut.
 int16_t TenthsOf(float unit) {
   const double tenths = std::trunc(double(unit) * 10.0);
   if (!std::isfinite(tenths)) return 0;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "DwxTestFiles.h"
@@ -313,4 +315,30 @@ TEST(DwxAtomicRewrite, AFailedRenameLeavesNoTemporaryFile) {
   EXPECT_EQ(folder.Names(), std::set<std::string> { "busy.dwx" });
   EXPECT_THROW(model.Save(204, folder.Path("missing") / "f.dwx"), EDwxError);
   EXPECT_EQ(model.version, 202);
+}
+
+// A file-size limit makes the disk refuse the write halfway, as a full disk would.
+TEST(DwxAtomicRewrite, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
+  ScratchFolder folder;
+  const auto original = SampleV203().Take();
+  const auto path = folder.Write("f.dwx", original);
+  KlasaDwx model;
+  AddElement(model, "Big", 0, vcV(1000, CpunktF { 1, 2, 3 }), { { 0, 1, 2, 3 } });
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous {};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  DwxErrorKind kind = DwxErrorKind::DamagedFile;
+  try {
+    model.Save(204, path);
+  } catch (const EDwxError& error) {
+    kind = error.Kind();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(kind, DwxErrorKind::WriteFailed);
+  EXPECT_EQ(ReadFile(path), original);
+  EXPECT_EQ(folder.Names(), std::set<std::string> { "f.dwx" });
 }

@@ -102,6 +102,19 @@ TEST(DwxLayout, Version204ReadsEveryFieldAndWritesTheSameBytes) {
   EXPECT_EQ(model.ToBytes(204), file.Take());
 }
 
+TEST(DwxLayout, Version204OriginInTenthsIsCutInDouble) {
+  const struct { float origin; int16_t tenths; } cases[] = {
+    { 12.37f, 123 }, { -0.05f, 0 }, { 0.7f, 6 }, { -0.7f, -6 }, { 3276.7f, 32766 },
+    { 5000, int16_t(50000 - 65536) },  // beyond 16 bits only the low bits stay
+  };
+  for (const auto& c : cases) {
+    Bytes f = Header(204);
+    f.F32(c.origin).F32(0).F32(0);
+    NoGroups(f).I32(0);
+    EXPECT_EQ(Loaded(f).originTenths[0], c.tenths) << c.origin;
+  }
+}
+
 TEST(DwxLayout, Version203FloatOriginWinsAndAStored7AtScale10IsWrittenBackAs6) {
   const KlasaDwx model = Loaded(SampleV203());
   const auto& d = model.definition;
