@@ -3,14 +3,19 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# dbi_add_test(NAME SOURCES... LIBS lib... [LABELS label...])
-# One GoogleTest executable; each of its tests becomes a CTest test.
+# dbi_add_test(NAME SOURCES... LIBS lib... [LABELS label...] [RESOURCE_LOCK name])
+# One GoogleTest executable; each of its tests becomes a CTest test. Tests that
+# share a RESOURCE_LOCK (one X server's pointer, say) never run at the same time.
 function(dbi_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(properties LABELS "unit;${ARG_LABELS}")
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS "unit;${ARG_LABELS}"
+                       PROPERTIES ${properties}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 

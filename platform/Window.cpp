@@ -137,7 +137,9 @@ void Window::ReportPress(TMouseButton button, IntPoint client, TShiftState modif
   m_lastPress = PressMemory { button, client, now, isDouble };
   m_heldButtons |= ButtonBit(button);
   m_hoverReported = true;
+  m_lastMotion = client;
   TShiftState shift = WithButtons(modifiers);
+  m_lastMotionShift = shift;
   if (isDouble) shift.Include(ssDouble);
   Queue([=](Window& window) { window.Listener().WindowMouseDown(button, shift, client.x, client.y); });
 }
@@ -158,8 +160,12 @@ void Window::ReportRelease(TMouseButton button, IntPoint client, TShiftState mod
 
 void Window::ReportMotion(IntPoint client, TShiftState modifiers) {
   if (!m_pointerInside && !HoldsPointer()) return;
-  m_hoverReported = true;
   const TShiftState shift = WithButtons(modifiers);
+  // A move to where the pointer already is tells nothing.
+  if (m_hoverReported && m_lastMotion == client && m_lastMotionShift == shift) return;
+  m_hoverReported = true;
+  m_lastMotion = client;
+  m_lastMotionShift = shift;
   Queue([=](Window& window) { window.Listener().WindowMouseMove(shift, client.x, client.y); });
 }
 

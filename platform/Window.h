@@ -147,6 +147,8 @@ class Window {
   bool m_ungrabOnRelease { false };
   bool m_pointerInside { false };
   bool m_hoverReported { false };  // the listener has had input since the last leave
+  IntPoint m_lastMotion;
+  TShiftState m_lastMotionShift;
   struct PressMemory {
     TMouseButton button { mbLeft };
     IntPoint position;

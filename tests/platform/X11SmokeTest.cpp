@@ -1,0 +1,370 @@
+// Real windows on the X server of DISPLAY (the test command starts Xvfb).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/X11WindowSystem.h"
+#include "RecordingListener.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using platform::IntPoint;
+using platform::IntRect;
+using platform::PixelView;
+using platform::TimerId;
+using platform::WindowOptions;
+using platform::X11WindowSystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A frame of a colour per half: left half `left`, right half `right` (0xAARRGGBB, premultiplied).
+struct TwoColourFrame {
+  TwoColourFrame(int width, int height, uint32_t left, uint32_t right)
+      : width(width), height(height), bytes(size_t(width) * height * 4) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint32_t argb = x < width / 2 ? left : right;
+        uint8_t* p = &bytes[(size_t(y) * width + x) * 4];
+        p[0] = uint8_t(argb);
+        p[1] = uint8_t(argb >> 8);
+        p[2] = uint8_t(argb >> 16);
+        p[3] = uint8_t(argb >> 24);
+      }
+    }
+  }
+  PixelView View() const { return { bytes.data(), width, height, width * 4 }; }
+  int width;
+  int height;
+  std::vector<uint8_t> bytes;
+};
+
+// Another program dragging data: the source side of the drag-and-drop
+// protocol, on a connection of its own, serving its data when asked.
+class FakeDragSource {
+ public:
+  FakeDragSource(const char* type, std::string payload)
+      : m_display(XOpenDisplay(nullptr)), m_payload(std::move(payload)) {
+    m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    m_type = Atom(type);
+    m_selection = Atom("XdndSelection");
+    XSetSelectionOwner(m_display, m_selection, m_window, CurrentTime);
+  }
+  ~FakeDragSource() { XCloseDisplay(m_display); }
+
+  void Enter(::Window target) { Send(target, "XdndEnter", 5L << 24, long(m_type), 0, 0); }
+  // Proposes a move, as file managers do for a plain drag.
+  void Position(::Window target, IntPoint screen) {
+    Send(target, "XdndPosition", 0, long(screen.x) << 16 | screen.y, CurrentTime, long(Atom("XdndActionMove")));
+  }
+  void Leave(::Window target) { Send(target, "XdndLeave", 0, 0, 0, 0); }
+  void Drop(::Window target) { Send(target, "XdndDrop", 0, CurrentTime, 0, 0); }
+
+  // Answers requests for the data and writes down the replies of the target.
+  void Serve() {
+    while (XPending(m_display)) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+      if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+      if (event.type != ClientMessage) continue;
+      const long* l = event.xclient.data.l;
+      if (event.xclient.message_type == Atom("XdndStatus")) {
+        replies.push_back("status " + std::to_string(l[1] & 1) + " " + ActionName(l[4]));
+      } else if (event.xclient.message_type == Atom("XdndFinished")) {
+        replies.push_back("finished " + std::to_string(l[1] & 1) + " " + ActionName(l[2]));
+      }
+    }
+  }
+
+  std::vector<std::string> replies;
+
+ private:
+  Atom Atom(const char* name) { return XInternAtom(m_display, name, False); }
+  std::string ActionName(long action) {
+    if (action == 0) return "none";
+    char* name = XGetAtomName(m_display, ::Atom(action));
+    std::string text = name;
+    XFree(name);
+    return text;
+  }
+  void Send(::Window target, const char* type, long l1, long l2, long l3, long l4) {
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = target;
+    message.xclient.message_type = Atom(type);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = long(m_window);
+    message.xclient.data.l[1] = l1;
+    message.xclient.data.l[2] = l2;
+    message.xclient.data.l[3] = l3;
+    message.xclient.data.l[4] = l4;
+    XSendEvent(m_display, target, False, NoEventMask, &message);
+    XFlush(m_display);
+  }
+  void Answer(const XSelectionRequestEvent& request) {
+    XEvent reply {};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = 0;
+    if (request.target == m_type) {
+      XChangeProperty(m_display, request.requestor, request.property, m_type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_payload.data()), int(m_payload.size()));
+      reply.xselection.property = request.property;
+    }
+    XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+    XFlush(m_display);
+  }
+
+  Display* m_display;
+  ::Window m_window { 0 };
+  ::Atom m_type { 0 };
+  ::Atom m_selection { 0 };
+  std::string m_payload;
+};
+
+class X11Smoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    system = std::make_unique<X11WindowSystem>();
+    display = system->NativeDisplay();
+  }
+  void TearDown() override {
+    window.reset();
+    system.reset();
+  }
+
+  // A mapped window at (left, top), with the events of mapping it taken.
+  void OpenWindow(IntRect bounds, bool transparent = false) {
+    WindowOptions options;
+    options.bounds = bounds;
+    options.borderless = true;
+    options.transparent = transparent;
+    window = system->CreateWindow(options, listener);
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return !listener.paints.empty(); }));
+    window->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsFocused(); }));
+    listener.Take();
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    const TimerId guard = system->SetTimer(5, [](TimerId) {});
+    const int64_t end = system->NowMs() + timeoutMs;
+    while (!done() && system->NowMs() < end) {
+      if (serveOther) serveOther();
+      system->HandleMessage();
+    }
+    system->KillTimer(guard);
+    return done();
+  }
+  // Lets everything that is on its way arrive.
+  void Settle() {
+    XSync(display, False);
+    const int64_t end = system->NowMs() + 100;
+    PumpUntil([&] { return system->NowMs() >= end; });
+  }
+
+  uint32_t ServerPixel(int x, int y) {
+    XImage* image = XGetImage(display, system->NativeWindow(*window), x, y, 1, 1, AllPlanes, ZPixmap);
+    const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  void FakeMove(IntPoint screen) { XTestFakeMotionEvent(display, -1, screen.x, screen.y, CurrentTime); }
+  void FakeButton(unsigned button, bool down) { XTestFakeButtonEvent(display, button, down, CurrentTime); }
+  void FakeKey(KeySym keysym, bool down) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);
+  }
+  bool Heard(const std::string& line) {
+    return std::find(listener.events.begin(), listener.events.end(), line) != listener.events.end();
+  }
+
+  std::unique_ptr<X11WindowSystem> system;
+  Display* display { nullptr };
+  RecordingListener listener;
+  std::unique_ptr<platform::Window> window;
+  std::function<void()> serveOther;
+};
+
+}  // namespace
+
+TEST_F(X11Smoke, PutFramesReachTheWindowThroughSharedMemoryAndPlainRequests) {
+  OpenWindow(IntRect::OfSize(20, 20, 64, 48));
+  ASSERT_TRUE(system->UsesSharedMemory());
+  for (bool shared : { true, false }) {
+    SCOPED_TRACE(shared ? "shared memory" : "plain");
+    system->SetSharedMemory(shared);
+    const TwoColourFrame frame(64, 48, shared ? 0xFFFF0000 : 0xFF00FF00, 0xFF0000FF);
+    const IntRect all[] = { IntRect::OfSize(0, 0, 64, 48) };
+    window->PutImage(frame.View(), all);
+    EXPECT_EQ(ServerPixel(5, 5) & 0xFFFFFF, shared ? 0xFF0000u : 0x00FF00u);
+    EXPECT_EQ(ServerPixel(60, 40) & 0xFFFFFF, 0x0000FFu);
+  }
+  // Only the given rectangle changes.
+  const TwoColourFrame white(64, 48, 0xFFFFFFFF, 0xFFFFFFFF);
+  const IntRect corner[] = { IntRect::OfSize(0, 0, 8, 8) };
+  window->PutImage(white.View(), corner);
+  EXPECT_EQ(ServerPixel(7, 7) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(ServerPixel(8, 8) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(X11Smoke, TransparentWindowsGetAlphaOnlyWhereACompositorRuns) {
+  OpenWindow(IntRect::OfSize(20, 20, 32, 32), true);
+  EXPECT_FALSE(system->CompositorRunning());
+  EXPECT_FALSE(window->HasAlpha());
+  window.reset();
+
+  // Another client that owns the compositor selection stands in for a compositor.
+  Display* compositor = XOpenDisplay(nullptr);
+  const ::Window owner = XCreateSimpleWindow(compositor, DefaultRootWindow(compositor), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(compositor, XInternAtom(compositor, "_NET_WM_CM_S0", False), owner, CurrentTime);
+  XSync(compositor, False);
+  OpenWindow(IntRect::OfSize(20, 20, 32, 32), true);
+  EXPECT_TRUE(window->HasAlpha());
+  const TwoColourFrame frame(32, 32, 0x80400000, 0x00000000);
+  const IntRect all[] = { IntRect::OfSize(0, 0, 32, 32) };
+  window->PutImage(frame.View(), all);
+  EXPECT_EQ(ServerPixel(3, 3), 0x80400000u);
+  EXPECT_EQ(ServerPixel(20, 3), 0u);
+  XCloseDisplay(compositor);
+}
+
+TEST_F(X11Smoke, TheMouseKeepsItsWindowWhileAButtonIsHeld) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  FakeMove({ 110, 120 });
+  FakeButton(Button1, true);
+  FakeMove({ 500, 500 });
+  FakeButton(Button1, false);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("leave"); }));
+  EXPECT_EQ(listener.Take(), Lines({ "move 10,20", "down L 10,20 [Left]", "move 400,400 [Left]", "up L 400,400",
+                                     "leave" }));
+}
+
+TEST_F(X11Smoke, QuickClicksMakeADoubleClickAndTheWheelTurnsInNotches) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  FakeMove({ 150, 150 });
+  for (int i = 0; i < 2; ++i) {
+    FakeButton(Button1, true);
+    FakeButton(Button1, false);
+  }
+  FakeButton(Button5, true);
+  FakeButton(Button5, false);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("wheel -120 150,150"); }));
+  EXPECT_TRUE(Heard("down L 50,50 [Left Double]"));
+}
+
+TEST_F(X11Smoke, KeysArriveAsKeyCodesThenCharacters) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  FakeMove({ 150, 150 });
+  FakeKey(XK_a, true);
+  FakeKey(XK_a, false);
+  FakeKey(XK_Shift_L, true);
+  FakeKey(XK_a, true);
+  FakeKey(XK_a, false);
+  FakeKey(XK_Shift_L, false);
+  FakeKey(XK_Return, true);
+  FakeKey(XK_Return, false);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("key up 13"); }));
+  std::erase_if(listener.events, [](const std::string& line) { return line.starts_with("move"); });
+  EXPECT_EQ(listener.Take(), Lines({ "key down 65", "char 97", "key up 65", "key down 16 [Shift]",
+                                     "key down 65 [Shift]", "char 65 [Shift]", "key up 65 [Shift]", "key up 16",
+                                     "key down 13", "char 13", "key up 13" }));
+}
+
+TEST_F(X11Smoke, LosingTheFocusWhileAButtonIsHeldCancelsTheCapture) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  FakeMove({ 150, 150 });
+  FakeButton(Button1, true);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("down L 50,50 [Left]"); }));
+
+  Display* other = XOpenDisplay(nullptr);
+  const ::Window thief = XCreateSimpleWindow(other, DefaultRootWindow(other), 400, 400, 10, 10, 0, 0, 0);
+  XMapWindow(other, thief);
+  XSync(other, False);
+  XSetInputFocus(other, thief, RevertToParent, CurrentTime);
+  XSync(other, False);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("capture lost"); }));
+  FakeButton(Button1, false);
+  Settle();
+  EXPECT_FALSE(Heard("up L 50,50"));
+  EXPECT_FALSE(window->HoldsPointer());
+  XCloseDisplay(other);
+}
+
+TEST_F(X11Smoke, ErrorsAreReportedInsteadOfEndingTheProgram) {
+  OpenWindow(IntRect::OfSize(100, 100, 50, 50));
+  const int before = X11WindowSystem::ErrorCount();
+  window->SetBounds(IntRect::OfSize(100, 100, 0, -5));  // clamped: no BadValue
+  window->SetCursor(platform::crHandPoint);
+  XSync(display, False);
+  EXPECT_EQ(X11WindowSystem::ErrorCount(), before);
+  EXPECT_EQ(window->Bounds(), IntRect::OfSize(100, 100, 1, 1));
+
+  XMapWindow(display, 0x7FFFFFF);  // no such window
+  XSync(display, False);
+  EXPECT_EQ(X11WindowSystem::ErrorCount(), before + 1);
+}
+
+TEST_F(X11Smoke, TimersRunOnTheLoopsWait) {
+  int ticks = 0;
+  const int64_t start = system->NowMs();
+  system->SetTimer(20, [&](TimerId) {
+    if (++ticks == 3) system->Terminate();
+  });
+  system->Run();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_GE(system->NowMs() - start, 60);
+}
+
+TEST_F(X11Smoke, DroppedFilesAreLinkedWhenTakenAndNeverMoved) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  const ::Window target = system->NativeWindow(*window);
+  FakeDragSource source("text/uri-list", "file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt\r\n");
+  serveOther = [&] { source.Serve(); };
+
+  source.Enter(target);
+  source.Position(target, { 120, 130 });
+  ASSERT_TRUE(PumpUntil([&] { return source.replies.size() == 1; }));
+  listener.acceptDrops = true;
+  source.Position(target, { 150, 140 });
+  ASSERT_TRUE(PumpUntil([&] { return source.replies.size() == 2; }));
+  source.Drop(target);
+  ASSERT_TRUE(PumpUntil([&] { return source.replies.size() == 3; }));
+  EXPECT_EQ(source.replies, Lines({ "status 0 none", "status 1 XdndActionLink", "finished 1 XdndActionLink" }));
+  EXPECT_EQ(listener.Take(), Lines({ "drag over 20,30 files 2", "drag over 50,40 files 2", "drop 50,40 files 2" }));
+}
+
+TEST_F(X11Smoke, ARefusedDropFinishesWithNoActionAndALeaveReachesTheWindow) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  const ::Window target = system->NativeWindow(*window);
+  FakeDragSource text("UTF8_STRING", std::string("za\xC5\xBC\xC3\xB3\xC5\x82\0", 9));
+  serveOther = [&] { text.Serve(); };
+  text.Enter(target);
+  text.Position(target, { 110, 110 });
+  ASSERT_TRUE(PumpUntil([&] { return text.replies.size() == 1; }));
+  text.Leave(target);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("drag leave"); }));
+
+  text.Enter(target);
+  text.Position(target, { 110, 110 });
+  ASSERT_TRUE(PumpUntil([&] { return text.replies.size() == 2; }));
+  text.Drop(target);
+  ASSERT_TRUE(PumpUntil([&] { return text.replies.size() == 3; }));
+  EXPECT_EQ(text.replies, Lines({ "status 0 none", "status 0 none", "finished 0 none" }));
+  EXPECT_EQ(listener.Take(), Lines({ "drag over 10,10 files 0", "drag leave", "drag over 10,10 files 0",
+                                     "drop 10,10 files 0" }));
+}
