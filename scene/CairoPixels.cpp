@@ -1,6 +1,8 @@
 #include "scene/CairoPixels.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "scene/PixelConvert.h"
 
@@ -21,6 +23,36 @@ CairoSurfacePtr MakePremultipliedSurface(const uint32_t* straight, int width, in
   CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   LoadStraightPixels(surface.get(), straight, width, height);
+  return surface;
+}
+
+CairoSurfacePtr MakeReducedSurface(const uint32_t* straight, int width, int height, int reduceX, int reduceY) {
+  if (reduceX <= 1 && reduceY <= 1) return MakePremultipliedSurface(straight, width, height);
+  const int outWidth = (width + reduceX - 1) / reduceX, outHeight = (height + reduceY - 1) / reduceY;
+  CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outWidth, outHeight));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(surface.get());
+  std::vector<uint32_t> sums(size_t(outWidth) * 4);
+  for (int oy = 0; oy < outHeight; ++oy) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    const int y0 = oy * reduceY, y1 = std::min(height, y0 + reduceY);
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* row = straight + size_t(y) * size_t(width);
+      for (int x = 0; x < width; ++x) {
+        uint32_t p = PremultiplyPixel(row[x]);
+        uint32_t* sum = &sums[size_t(x / reduceX) * 4];
+        sum[0] += p >> 24, sum[1] += (p >> 16) & 0xFF, sum[2] += (p >> 8) & 0xFF, sum[3] += p & 0xFF;
+      }
+    }
+    uint32_t* target = SurfaceRow(surface.get(), oy);
+    for (int ox = 0; ox < outWidth; ++ox) {
+      const uint32_t count = uint32_t((std::min(width, (ox + 1) * reduceX) - ox * reduceX) * (y1 - y0));
+      const uint32_t* sum = &sums[size_t(ox) * 4];
+      auto average = [count](uint32_t total) { return (total + count / 2) / count; };
+      target[ox] = average(sum[0]) << 24 | average(sum[1]) << 16 | average(sum[2]) << 8 | average(sum[3]);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
   return surface;
 }
 

@@ -26,6 +26,11 @@ using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
 // when Cairo cannot make one.
 CairoSurfacePtr MakePremultipliedSurface(const uint32_t* straight, int width, int height);
 
+// The premultiplied copy of straight pixels shrunk by whole factors: each
+// pixel the average of a block of reduceX x reduceY source pixels. Drawing a
+// picture at a fraction of its size from this copy needs only a bilinear filter.
+CairoSurfacePtr MakeReducedSurface(const uint32_t* straight, int width, int height, int reduceX, int reduceY);
+
 // Copies a surface of the same size into a straight buffer.
 void StoreStraightPixels(cairo_surface_t* surface, uint32_t* straight, int width, int height);
 

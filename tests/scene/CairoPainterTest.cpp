@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scene/CairoPainter.h"
+#include "scene/PixelConvert.h"
+
+namespace scene {
+namespace {
+
+// A small premultiplied surface with a painter on it, read back as straight pixels.
+struct Surface {
+  CairoSurfacePtr Image;
+  std::unique_ptr<CairoPainter> Painter;
+  Surface(int width, int height) : Image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+    Painter = std::make_unique<CairoPainter>(Image.get());
+  }
+  uint32_t At(int x, int y) {
+    cairo_surface_flush(Image.get());
+    const uint8_t* row = cairo_image_surface_get_data(Image.get()) + y * cairo_image_surface_get_stride(Image.get());
+    return UnpremultiplyPixel(reinterpret_cast<const uint32_t*>(row)[x]);
+  }
+};
+
+TvgPaint Solid(TvgColor color) {
+  TvgPaint paint;
+  paint.Kind = TvgPaint::TKind::Solid;
+  paint.Color = color;
+  return paint;
+}
+
+CairoPainter::PathBuilder Rect(TvgRect r) {
+  return [r](cairo_t* cr) {
+    cairo_rectangle(cr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    return true;
+  };
+}
+
+TEST(CairoPainter, AxisAlignedFillsAreExact) {
+  Surface s(10, 10);
+  s.Painter->Fill(Rect({ 2, 3, 6, 8 }), Solid(0xFF204060));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(s.At(x, y), x >= 2 && x < 6 && y >= 3 && y < 8 ? 0xFF204060u : 0u) << x << "," << y;
+}
+
+TEST(CairoPainter, ExclusionClipKeepsEverythingButTheRectangle) {
+  Surface s(10, 10);
+  s.Painter->ExcludeClipRect({ 2, 2, 8, 8 });
+  s.Painter->Fill(Rect({ 0, 0, 10, 10 }), Solid(0xFFFF0000));
+  EXPECT_EQ(s.At(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(s.At(5, 5), 0u);
+  EXPECT_EQ(s.At(9, 9), 0xFFFF0000u);
+}
+
+TEST(CairoPainter, ClipsNestWithSaveAndARestoreWithoutSaveDoesNothing) {
+  Surface s(10, 10);
+  s.Painter->Restore();  // nothing saved: must leave the context usable
+  int depth = s.Painter->Save();
+  EXPECT_EQ(depth, 1);
+  s.Painter->IntersectClipRect({ 0, 0, 5, 10 });
+  s.Painter->Fill(Rect({ 0, 0, 10, 5 }), Solid(0xFF00FF00));
+  s.Painter->Restore();
+  s.Painter->Fill(Rect({ 0, 5, 10, 10 }), Solid(0xFF0000FF));
+  EXPECT_EQ(s.At(2, 2), 0xFF00FF00u);
+  EXPECT_EQ(s.At(7, 2), 0u);
+  EXPECT_EQ(s.At(7, 7), 0xFF0000FFu);
+}
+
+TEST(CairoPainter, BadMatricesAreRefusedAndDrawNothingUntilAGoodOne) {
+  Surface s(10, 10);
+  TvgMatrix singular = IdentityMatrix;
+  singular.m11 = 0;
+  TvgMatrix notANumber = IdentityMatrix;
+  notANumber.m31 = NAN;
+  EXPECT_FALSE(s.Painter->SetMatrix(singular));
+  s.Painter->Fill(Rect({ 0, 0, 10, 10 }), Solid(0xFFFF0000));
+  EXPECT_FALSE(s.Painter->SetMatrix(notANumber));
+  EXPECT_EQ(s.At(5, 5), 0u);
+  EXPECT_TRUE(s.Painter->SetMatrix(IdentityMatrix));
+  s.Painter->Fill(Rect({ 0, 0, 10, 10 }), Solid(0xFFFF0000));
+  EXPECT_EQ(s.At(5, 5), 0xFFFF0000u);
+}
+
+TEST(CairoPainter, AnErrorStateIsRecoveredWithTheSameClip) {
+  Surface s(10, 10);
+  s.Painter->IntersectClipRect({ 0, 0, 5, 10 });
+  // A path builder that breaks the context, as a bad value slipping through would.
+  s.Painter->Fill(
+      [](cairo_t* cr) {
+        cairo_restore(cr);
+        return false;
+      },
+      Solid(0xFFFF0000));
+  s.Painter->Fill(Rect({ 0, 0, 10, 10 }), Solid(0xFF00FF00));
+  EXPECT_EQ(s.At(2, 2), 0xFF00FF00u);
+  EXPECT_EQ(s.At(7, 2), 0u);
+}
+
+TEST(CairoPainter, AZeroWidthPenDrawsOneDevicePixel) {
+  Surface s(10, 10);
+  TvgMatrix scale = IdentityMatrix;
+  scale.m11 = scale.m22 = 4;
+  s.Painter->SetMatrix(scale);
+  TvgPen pen;
+  s.Painter->Stroke(
+      [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 1.125);  // device row 4.5: the centre of row 4
+        cairo_line_to(cr, 2.5, 1.125);
+        return true;
+      },
+      Solid(0xFF000000), pen);
+  EXPECT_EQ(s.At(3, 4), 0xFF000000u);
+  EXPECT_EQ(s.At(3, 3), 0u);
+  EXPECT_EQ(s.At(3, 5), 0u);
+}
+
+TEST(CairoPainter, DashesScaleWithTheThickness) {
+  Surface s(40, 10);
+  TvgPen pen;
+  pen.Thickness = 2;
+  pen.Dashes = { 3, 1 };  // 6 pixels on, 2 off
+  s.Painter->Stroke(
+      [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 5);
+        cairo_line_to(cr, 40, 5);
+        return true;
+      },
+      Solid(0xFF000000), pen);
+  EXPECT_EQ(s.At(1, 5), 0xFF000000u);
+  EXPECT_EQ(s.At(5, 5), 0xFF000000u);
+  EXPECT_EQ(s.At(6, 5), 0u);
+  EXPECT_EQ(s.At(7, 5), 0u);
+  EXPECT_EQ(s.At(8, 5), 0xFF000000u);
+  // Invalid dash lengths draw solid instead of breaking the context.
+  pen.Dashes = { 0, 0 };
+  s.Painter->Stroke(
+      [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 1);
+        cairo_line_to(cr, 40, 1);
+        return true;
+      },
+      Solid(0xFF000000), pen);
+  EXPECT_EQ(s.At(7, 1), 0xFF000000u);
+}
+
+TEST(CairoPainter, RadialStopsRunFromTheOutlineToTheCentre) {
+  Surface s(20, 20);
+  TvgPaint paint;
+  paint.Kind = TvgPaint::TKind::Radial;
+  paint.Stops = { { 0, 0xFF000000 }, { 1, 0xFFFFFFFF } };
+  paint.UnitToUser = IdentityMatrix;
+  paint.UnitToUser.m11 = paint.UnitToUser.m22 = 20;
+  s.Painter->Fill(Rect({ 0, 0, 20, 20 }), paint);
+  EXPECT_GT(s.At(10, 10) & 0xFF, 0xE0u);  // white in the middle
+  EXPECT_LT(s.At(10, 0) & 0xFF, 0x20u);   // black at the outline
+  EXPECT_EQ(s.At(0, 0) >> 24, 0u);        // nothing outside the ellipse
+}
+
+}  // namespace
+}  // namespace scene
