@@ -13,6 +13,7 @@ class RecordingListener : public platform::WindowListener {
   std::vector<std::string> events;
   std::vector<std::vector<platform::IntRect>> paints;
   bool acceptDrops { false };
+  platform::DropData lastDrop;
   // Runs inside the handler, after the event was written down.
   std::function<void(const std::string& event)> onEvent;
 
@@ -62,6 +63,7 @@ class RecordingListener : public platform::WindowListener {
   }
   void WindowDragLeave() override { Record("drag leave"); }
   bool WindowDrop(const platform::DropData& data, int x, int y) override {
+    lastDrop = data;
     Record("drop " + Point(x, y) + " files " + std::to_string(data.files.size()));
     return acceptDrops;
   }

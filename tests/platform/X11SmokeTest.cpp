@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -52,8 +53,9 @@ struct TwoColourFrame {
 // protocol, on a connection of its own, serving its data when asked.
 class FakeDragSource {
  public:
-  FakeDragSource(const char* type, std::string payload)
-      : m_display(XOpenDisplay(nullptr)), m_payload(std::move(payload)) {
+  // With a chunk size, the data goes in pieces of that many bytes (INCR).
+  FakeDragSource(const char* type, std::string payload, size_t chunk = 0)
+      : m_display(XOpenDisplay(nullptr)), m_payload(std::move(payload)), m_chunk(chunk) {
     m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
     m_type = Atom(type);
     m_selection = Atom("XdndSelection");
@@ -75,6 +77,10 @@ class FakeDragSource {
       XEvent event;
       XNextEvent(m_display, &event);
       if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+      if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete && m_sent <= m_payload.size() &&
+          event.xproperty.window == m_requestor && event.xproperty.atom == m_property) {
+        SendChunk();
+      }
       if (event.type != ClientMessage) continue;
       const long* l = event.xclient.data.l;
       if (event.xclient.message_type == Atom("XdndStatus")) {
@@ -118,7 +124,16 @@ class FakeDragSource {
     reply.xselection.target = request.target;
     reply.xselection.time = request.time;
     reply.xselection.property = 0;
-    if (request.target == m_type) {
+    if (request.target == m_type && m_chunk != 0) {
+      m_requestor = request.requestor;
+      m_property = request.property;
+      m_sent = 0;
+      XSelectInput(m_display, m_requestor, PropertyChangeMask);
+      const long size = long(m_payload.size());
+      XChangeProperty(m_display, m_requestor, m_property, Atom("INCR"), 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&size), 1);
+      reply.xselection.property = request.property;
+    } else if (request.target == m_type) {
       XChangeProperty(m_display, request.requestor, request.property, m_type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(m_payload.data()), int(m_payload.size()));
       reply.xselection.property = request.property;
@@ -127,11 +142,24 @@ class FakeDragSource {
     XFlush(m_display);
   }
 
+  // The next piece, and after the last one an empty piece that ends the transfer.
+  void SendChunk() {
+    const size_t size = std::min(m_chunk, m_payload.size() - std::min(m_sent, m_payload.size()));
+    XChangeProperty(m_display, m_requestor, m_property, m_type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(m_payload.data() + m_sent), int(size));
+    m_sent += size == 0 ? 1 : size;
+    XFlush(m_display);
+  }
+
   Display* m_display;
   ::Window m_window { 0 };
   ::Atom m_type { 0 };
   ::Atom m_selection { 0 };
   std::string m_payload;
+  size_t m_chunk { 0 };
+  size_t m_sent { 0 };
+  ::Window m_requestor { 0 };
+  ::Atom m_property { 0 };
 };
 
 class X11Smoke : public ::testing::Test {
@@ -367,4 +395,77 @@ TEST_F(X11Smoke, ARefusedDropFinishesWithNoActionAndALeaveReachesTheWindow) {
   EXPECT_EQ(text.replies, Lines({ "status 0 none", "status 0 none", "finished 0 none" }));
   EXPECT_EQ(listener.Take(), Lines({ "drag over 10,10 files 0", "drag leave", "drag over 10,10 files 0",
                                      "drop 10,10 files 0" }));
+}
+
+TEST_F(X11Smoke, LongFileListsArriveInPiecesAndNamesAreNotCut) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  const ::Window target = system->NativeWindow(*window);
+  const std::string longName(400, 'n');
+  std::string list;
+  for (int i = 0; i < 30; ++i) list += "file:///tmp/" + longName + std::to_string(i) + "\r\n";
+  FakeDragSource source("text/uri-list", list, 1000);
+  serveOther = [&] { source.Serve(); };
+  listener.acceptDrops = true;
+  source.Enter(target);
+  source.Position(target, { 120, 130 });
+  ASSERT_TRUE(PumpUntil([&] { return source.replies.size() == 1; }));
+  source.Drop(target);
+  ASSERT_TRUE(PumpUntil([&] { return source.replies.size() == 2; }));
+  EXPECT_EQ(source.replies, Lines({ "status 1 XdndActionLink", "finished 1 XdndActionLink" }));
+  EXPECT_EQ(listener.Take(), Lines({ "drag over 20,30 files 30", "drop 20,30 files 30" }));
+  EXPECT_EQ(listener.lastDrop.files.back(), u"/tmp/" + platform::UnicodeString(longName.begin(), longName.end()) + u"29");
+}
+
+TEST_F(X11Smoke, AWindowManagerThatMovesWindowsTakesOverTheHeldButton) {
+  // A stand-in window manager: it announces the move request and listens on the root.
+  Display* manager = XOpenDisplay(nullptr);
+  const ::Window root = DefaultRootWindow(manager);
+  const Atom supported = XInternAtom(manager, "_NET_SUPPORTED", False);
+  const Atom moveResize = XInternAtom(manager, "_NET_WM_MOVERESIZE", False);
+  XChangeProperty(manager, root, supported, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&moveResize), 1);
+  XSelectInput(manager, root, SubstructureNotifyMask);
+  XSync(manager, False);
+  system = std::make_unique<X11WindowSystem>();  // reads what the manager supports
+  display = system->NativeDisplay();
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+
+  FakeMove({ 150, 160 });
+  FakeButton(Button1, true);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("down L 50,60 [Left]"); }));
+  EXPECT_TRUE(window->BeginSystemMove(platform::mbLeft));
+  EXPECT_FALSE(window->HoldsPointer());
+  XEvent request {};
+  bool asked = false;
+  for (int i = 0; i < 100 && !asked; ++i) {
+    XSync(manager, False);
+    while (XPending(manager) && !asked) {
+      XNextEvent(manager, &request);
+      asked = request.type == ClientMessage && request.xclient.message_type == moveResize;
+    }
+  }
+  XDeleteProperty(manager, root, supported);
+  XCloseDisplay(manager);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(request.xclient.window, system->NativeWindow(*window));
+  EXPECT_EQ(request.xclient.data.l[0], 150);
+  EXPECT_EQ(request.xclient.data.l[1], 160);
+  EXPECT_EQ(request.xclient.data.l[2], 8);  // move
+  EXPECT_EQ(request.xclient.data.l[3], 1);  // the left button
+  FakeButton(Button1, false);
+  Settle();
+  EXPECT_FALSE(Heard("up L 50,60"));
+  EXPECT_FALSE(Heard("capture lost"));
+}
+
+TEST_F(X11Smoke, WithoutAWindowManagerTheCallerMovesTheWindowItself) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  EXPECT_FALSE(window->BeginSystemMove(platform::mbLeft));
+  EXPECT_FALSE(window->BeginSystemResize(platform::mbLeft));
+  window->SetBounds(IntRect::OfSize(300, 200, 120, 90));
+  XSync(display, False);
+  XWindowAttributes attributes {};
+  XGetWindowAttributes(display, system->NativeWindow(*window), &attributes);
+  EXPECT_EQ(IntRect::OfSize(attributes.x, attributes.y, attributes.width, attributes.height),
+            IntRect::OfSize(300, 200, 120, 90));
 }
