@@ -58,7 +58,8 @@ std::optional<UnicodeString> ParseEscaped(std::string_view text, size_t& i, char
       case 'x': {
         unsigned value = 0;
         int digits = 0;
-        while (digits < 4 && i < text.size() && HexDigit(text[i]) >= 0) value = value * 16 + unsigned(HexDigit(text[i++])), ++digits;
+        for (; digits < 4 && i < text.size() && HexDigit(text[i]) >= 0; ++digits, ++i)
+          value = value * 16 + unsigned(HexDigit(text[i]));
         out.push_back(digits == 0 ? u'x' : char16_t(value));
         break;
       }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// An open file descriptor, closed when the object goes away.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : m_fd(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : m_fd(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int Get() const { return m_fd; }
+  bool Valid() const { return m_fd >= 0; }
+  int Release();
+  void Reset();
+
+ private:
+  int m_fd { -1 };
+};
+
+// Creates a new file for writing; fails (invalid descriptor, errno set) when
+// anything, a link included, already has that name.
+UniqueFd CreateExclusive(const std::filesystem::path& path, unsigned mode = 0644);
+
+struct TemporaryFile {
+  UniqueFd fd;
+  std::filesystem::path path;
+};
+
+// A new file with a unique name "<prefix><random>.tmp" in the folder, made
+// with an exclusive create; nullopt when the folder does not take it.
+std::optional<TemporaryFile> CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix);
+
+// Renames, replacing what the target names (a file, or an empty folder).
+bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames only when nothing has the target's name.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when both paths name the same file or folder (same device and inode,
+// links followed), whatever the paths look like.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Deletes a file, a link (never what it points to) or a folder tree. The walk
+// never follows links, deletes names literally, and stops at maxDepth levels
+// below the top (what lies deeper is left, and the result is false). The
+// empty path, "/", paths ending in "." or "..", and any path that resolves to
+// "/" are refused. With keepTop, a folder's content goes and the folder stays.
+struct DeleteTreeOptions {
+  bool keepTop { false };
+  int maxDepth { 64 };
+};
+bool DeleteTree(const std::filesystem::path& path, DeleteTreeOptions options = {});
+
+}  // namespace platform
