@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/Streams.h"
+
+namespace scene {
+
+// Where each token of a text form landed in the binary it became: pairs of
+// (binary offset, text line), ascending, so errors found in the binary can be
+// reported at their line.
+class TLineMap {
+ public:
+  void Add(int64_t offset, int line);
+  // The line of the token that produced the byte at offset; 0 when unknown.
+  int LineAt(int64_t offset) const;
+
+ private:
+  std::vector<std::pair<int64_t, int>> m_entries;
+};
+
+// The binary component stream at input's position becomes its text form:
+// CR LF lines, two spaces per nesting level, a UTF-8 byte-order mark in front
+// when a name or identifier needs non-ASCII bytes. Throws
+// EComponentStreamError on a corrupt stream; output is then incomplete.
+void ObjectBinaryToText(platform::TStream& input, platform::TStream& output);
+
+// The text form at input's position (UTF-8 with a byte-order mark, else 8-bit
+// Windows-1250) becomes the binary stream. Throws EComponentStreamError with
+// the line of the offending token.
+void ObjectTextToBinary(platform::TStream& input, platform::TStream& output, TLineMap* lineMap = nullptr);
+
+// Whether the bytes at the stream's position start with the binary signature.
+bool IsBinaryComponentStream(platform::TStream& stream);
+
+}  // namespace scene
