@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Machine.h"
 #include "platform/MemoryRegistry.h"
 #include "tests/support/TestPrefix.h"
 
@@ -108,4 +109,19 @@ TEST(WindowsFacts, DriveTypesFollowWinesDriveSettings) {
   EXPECT_EQ(DriveTypeOf(drives, registry->Native(), u'd'), 5u);
   EXPECT_EQ(DriveTypeOf(drives, registry->Native(), u'E'), 4u);
   EXPECT_EQ(DriveTypeOf(drives, registry->Native(), u'F'), 1u);
+}
+
+TEST(Machine, GathersThePrefixNamedByTheEnvironment) {
+  auto prefix = MakePrefix().WithDrive('C').WithDriveAt('Z', "/").WithHkcu(
+      "[Software\\\\Wine] 1\n\"Version\"=\"win7\"\n");
+  const auto machine = Machine::Open(Environment::FromValues({{"WINEPREFIX", prefix.Root().string()},
+                                                              {"LANG", "cs_CZ.UTF-8"}}));
+  EXPECT_EQ(machine->Prefix().Root(), prefix.Root());
+  EXPECT_TRUE(machine->Drives().DriveRoot(u'C'));
+  EXPECT_EQ(machine->UserLangId(), 0x0405);
+  EXPECT_EQ(machine->Version().minor, 1u);
+  const auto self = machine->ExecutablePath();
+  ASSERT_TRUE(self);
+  EXPECT_TRUE(self->starts_with(u"Z:\\"));
+  EXPECT_TRUE(self->ends_with(u"platform_machine_tests"));
 }

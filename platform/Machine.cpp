@@ -1,0 +1,24 @@
+#include "platform/Machine.h"
+
+#include "platform/CpuInfo.h"
+#include "platform/WindowsLanguage.h"
+
+namespace platform {
+
+Machine::Machine(WinePrefix prefix, uint16_t langId)
+    : m_prefix(std::move(prefix)), m_drives(DriveMap::FromPrefix(m_prefix)), m_langId(langId) {}
+
+std::unique_ptr<Machine> Machine::Open(const Environment& environment) {
+  std::unique_ptr<Machine> machine(new Machine(WinePrefix::Locate(environment), UserDefaultLangId(environment)));
+  machine->m_registry = WineRegistry::Load(machine->m_prefix, ReadCpuInfo());
+  return machine;
+}
+
+std::optional<UnicodeString> Machine::ExecutablePath() const {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return m_drives.ToWindows(self);
+}
+
+}  // namespace platform
