@@ -116,4 +116,14 @@ std::optional<UnicodeString> DriveMap::ToWindows(const fs::path& hostPath) const
   }
 }
 
+bool DriveMap::IsDriveRootOnHost(const fs::path& hostPath) const {
+  const auto identity = IdentityOf(hostPath);
+  if (!identity) return false;
+  for (const auto& [letter, root] : m_drives) {
+    const auto rootIdentity = IdentityOf(root);
+    if (rootIdentity && rootIdentity->device == identity->device && rootIdentity->inode == identity->inode) return true;
+  }
+  return false;
+}
+
 }  // namespace platform

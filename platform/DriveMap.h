@@ -33,6 +33,10 @@ class DriveMap {
   // names that cannot be written in Windows form, give nullopt.
   std::optional<UnicodeString> ToWindows(const std::filesystem::path& hostPath) const;
 
+  // True when the host path names the root folder of some drive, by whatever
+  // path (a link, "..", a second drive letter): such a folder is never deleted.
+  bool IsDriveRootOnHost(const std::filesystem::path& hostPath) const;
+
  private:
   std::map<char, std::filesystem::path> m_drives;
 };

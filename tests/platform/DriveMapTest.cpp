@@ -81,6 +81,16 @@ TEST(DriveMap, HostPathsGetTheDriveThatCoversThemMostClosely) {
   EXPECT_EQ(DriveMap({{'C', prefix.DriveFolder('C')}}).ToWindows("/usr"), std::nullopt);
 }
 
+TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {
+  auto prefix = MakePrefix().WithDrive('C').WithDriveAt('Z', "/").WithFolder('C', "Prog");
+  const DriveMap map = prefix.Drives();
+  EXPECT_TRUE(map.IsDriveRootOnHost(prefix.Root() / "dosdevices/c:"));
+  EXPECT_TRUE(map.IsDriveRootOnHost(prefix.DriveFolder('C') / "Prog/.."));
+  EXPECT_TRUE(map.IsDriveRootOnHost("/"));
+  EXPECT_FALSE(map.IsDriveRootOnHost(prefix.DriveFolder('C') / "Prog"));
+  EXPECT_FALSE(map.IsDriveRootOnHost(prefix.DriveFolder('C') / "missing"));
+}
+
 TEST(DriveMap, BothDirectionsAgreeWithNoPrefix) {
   const DriveMap map = DriveMap::FromPrefix(WinePrefix("/nonexistent/prefix"));
   EXPECT_EQ(map.ToHost(u"z:\\USR\\LIB"), fs::path("/usr/lib"));
