@@ -3,6 +3,7 @@
 
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/WindowsPath.h"
 
 namespace installer {
 
@@ -17,7 +18,7 @@ constexpr RegRoot kBothRoots[] = {RegRoot::LocalMachine, RegRoot::CurrentUser};
 
 UnicodeString NormalizedFolder(std::u16string_view folder) {
   UnicodeString result;
-  for (char16_t c : platform::AsciiLowerCase(Trim(folder))) {
+  for (char16_t c : platform::FoldFileName(Trim(folder))) {
     if (c == u'/') c = u'\\';
     if (c == u'\\' && !result.empty() && result.back() == u'\\') continue;
     result += c;

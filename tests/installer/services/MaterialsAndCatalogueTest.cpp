@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "FakeStartupEnvironment.h"
 #include "TestFileOpHost.h"
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TGeneralMod.h"
@@ -321,4 +322,32 @@ TEST(Catalogue, InstalledDatabaseIniFallbacks) {
   EXPECT_EQ(tv1.sPacked, 0);
   TDatabaseBase missing;
   EXPECT_FALSE(f.fileOp.ReadInstalledDatabaseIni(u"C:\\i\\none.ini", missing));
+}
+
+TEST(Catalogue, InstalledCounterpartIsTheFirstIniNamingADatabase) {
+  installer::testing::FakeStartupEnvironment machine;
+  std::string table = "\xEF\xBB\xBF[LANG1]\r\n1=CAD Talvora\r\n\r\n";
+  machine.resources["TXTTRANSL"] = {table.begin(), table.end()};
+  TGeneralMod module(machine);
+  FileOpOnPrefix f(testing_support::MakePrefix()
+                       .WithDrive('C')
+                       .WithFile('C', "Cad/Kitchen/a.ini", "[info]\r\nDATA=2010-01-01\r\n")
+                       .WithFile('C', "Cad/Kitchen/b.ini", "[info]\r\nBAZA=Kitchen\r\nMDATE=2019-03-07\r\n")
+                       .WithFile('C', "Cad/Plytki/plytki_X.ini", "[info]\r\nBAZA=X\r\nMDATE=2018-11-27\r\n"));
+  TDatabaseEmbedded cabinets;
+  cabinets.type = 2;
+  cabinets.targetName = u"Kitchen";
+  TDatabaseDate date;
+  ASSERT_TRUE(f.fileOp.FindInstalledDatabase(u"C:\\Cad", cabinets, date));
+  EXPECT_EQ(date, TDatabaseDate(2019, 3, 7));
+  TDatabaseEmbedded tiles;
+  tiles.type = 0;
+  tiles.targetName = u"plytki_X";
+  ASSERT_TRUE(f.fileOp.FindInstalledDatabase(u"C:\\cad\\", tiles, date));
+  EXPECT_EQ(date, TDatabaseDate(2018, 11, 27));
+  TDatabaseEmbedded walls;
+  walls.type = 4;
+  date = {1, 2, 3};
+  EXPECT_FALSE(f.fileOp.FindInstalledDatabase(u"C:\\Cad", walls, date));
+  EXPECT_EQ(date, TDatabaseDate(1, 2, 3)) << "no candidates: the date is not touched";
 }
