@@ -1,0 +1,86 @@
+#include "installer/services/MachineFileOpHost.h"
+
+#include "platform/IniFile.h"
+#include "platform/PeVersion.h"
+#include "platform/ProgramRunner.h"
+#include "platform/SharedMemoryBlock.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+namespace fs = std::filesystem;
+
+std::span<const uint8_t> MachineFileOpHost::Resource(std::u16string_view name) const {
+  const auto found = m_parts.resources ? m_parts.resources->Find(name) : std::nullopt;
+  return found ? *found : std::span<const uint8_t>();
+}
+
+std::optional<UnicodeString> MachineFileOpHost::ReadIniValue(const fs::path& hostFile, std::u16string_view section,
+                                                             std::u16string_view key) const {
+  const platform::TIniFile ini(hostFile);
+  if (!ini.ValueExists(section, key)) return std::nullopt;
+  return ini.ReadString(section, key, u"");
+}
+
+std::optional<DriveSpace> MachineFileOpHost::QueryDriveSpace(const fs::path& hostFolder) const {
+  const auto space = m_parts.diskSpace ? m_parts.diskSpace->Query(hostFolder) : std::nullopt;
+  if (!space) return std::nullopt;
+  return DriveSpace{space->totalBytes, space->freeBytes};
+}
+
+bool MachineFileOpHost::FileExists(std::u16string_view path) const {
+  const auto host = m_parts.drives->ToHost(path);
+  std::error_code error;
+  return host && fs::is_regular_file(*host, error);
+}
+
+std::optional<UnicodeString> MachineFileOpHost::FileVersion(std::u16string_view path) const {
+  const auto host = m_parts.drives->ToHost(path);
+  if (!host) return std::nullopt;
+  const auto info = platform::ReadPeVersionInfoFile(*host);
+  return info ? info->FirstTranslationString(u"FileVersion") : std::nullopt;
+}
+
+std::optional<int> MachineFileOpHost::RunAndWait(std::u16string_view program, const std::vector<UnicodeString>& arguments,
+                                                 const std::function<void()>& whileWaiting) {
+  const auto host = m_parts.drives->ToHost(program);
+  if (!host) return std::nullopt;
+  std::vector<std::string> argv;
+  for (const UnicodeString& argument : arguments) argv.push_back(platform::Utf16ToUtf8(argument));
+  const platform::RunResult result = platform::RunAndWait(*host, argv, whileWaiting);
+  if (result.outcome != platform::RunResult::Outcome::Exited) return std::nullopt;
+  return result.exitCode;
+}
+
+std::vector<RunningProcess> MachineFileOpHost::Processes() const {
+  std::vector<RunningProcess> processes;
+  if (!m_parts.processes) return processes;
+  for (const platform::ProcessInfo& info : m_parts.processes->Snapshot())
+    processes.push_back({platform::Utf8ToUtf16Lenient(info.exeName), platform::Utf8ToUtf16Lenient(info.argv0Name),
+                         platform::Utf8ToUtf16Lenient(info.comm)});
+  return processes;
+}
+
+namespace {
+
+class PosixSharedMemoryView final : public SharedMemoryView {
+ public:
+  explicit PosixSharedMemoryView(std::unique_ptr<platform::SharedMemoryBlock> block) : m_block(std::move(block)) {}
+  std::span<uint8_t> Bytes() override { return m_block ? m_block->Bytes() : std::span<uint8_t>(); }
+
+ private:
+  std::unique_ptr<platform::SharedMemoryBlock> m_block;
+};
+
+}  // namespace
+
+SharedMemoryOpener MachineSharedMemoryOpener() {
+  return [](const std::string& name, size_t size) -> std::unique_ptr<SharedMemoryView> {
+    platform::SharedMemoryBlock::Outcome outcome {};
+    auto block = platform::SharedMemoryBlock::Open(name, size, outcome);
+    if (!block) return nullptr;
+    return std::make_unique<PosixSharedMemoryView>(std::move(block));
+  };
+}
+
+}  // namespace installer

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "installer/services/FileOpHost.h"
+#include "installer/services/MMFile.h"
+#include "installer/services/ShellOps.h"
+#include "platform/DiskSpace.h"
+#include "platform/DriveMap.h"
+#include "platform/ProcessList.h"
+#include "platform/Resources.h"
+
+namespace installer {
+
+// The file and shell services of the real program, on the machine layer.
+class MachineFileOpHost final : public FileOpHost, public ShellHost {
+ public:
+  struct Parts {
+    const platform::DriveMap* drives { nullptr };
+    const platform::IResources* resources { nullptr };
+    const platform::IDiskSpace* diskSpace { nullptr };
+    const platform::IProcessList* processes { nullptr };
+    platform::TStringList* diagnosticLog { nullptr };
+    platform::UnicodeString windowsFolder;
+    platform::UnicodeString systemFolder;
+    platform::UnicodeString tempFolder;  // Windows form, with a trailing backslash
+    std::function<void()> processMessages;
+  };
+  explicit MachineFileOpHost(Parts parts) : m_parts(std::move(parts)) {}
+
+  // FileOpHost
+  const platform::DriveMap& Drives() const override { return *m_parts.drives; }
+  std::span<const uint8_t> Resource(std::u16string_view name) const override;
+  std::optional<platform::UnicodeString> ReadIniValue(const std::filesystem::path& hostFile, std::u16string_view section,
+                                                      std::u16string_view key) const override;
+  std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const override;
+  platform::UnicodeString TempPath() const override { return m_parts.tempFolder; }
+  void ProcessMessages() override {
+    if (m_parts.processMessages) m_parts.processMessages();
+  }
+  platform::TStringList& DiagnosticLog() override { return *m_parts.diagnosticLog; }
+
+  // ShellHost
+  platform::UnicodeString WindowsFolder() const override { return m_parts.windowsFolder; }
+  platform::UnicodeString SystemFolder() const override { return m_parts.systemFolder; }
+  platform::UnicodeString TempFolder() const override { return m_parts.tempFolder; }
+  bool FileExists(std::u16string_view path) const override;
+  std::optional<platform::UnicodeString> FileVersion(std::u16string_view path) const override;
+  std::optional<int> RunAndWait(std::u16string_view program, const std::vector<platform::UnicodeString>& arguments,
+                                const std::function<void()>& whileWaiting) override;
+  std::vector<RunningProcess> Processes() const override;
+
+ private:
+  Parts m_parts;
+};
+
+// Opens the progress channel's blocks as POSIX shared memory of the user.
+SharedMemoryOpener MachineSharedMemoryOpener();
+
+}  // namespace installer
