@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/TestPrefix.h"
+
+namespace {
+
+struct ProbeRun {
+  std::string output;
+  int exitCode { -1 };
+};
+
+// Runs dbprobe on the prefix with the given program arguments (already quoted for the shell).
+ProbeRun RunProbe(const testing_support::TestPrefix& prefix, const std::string& arguments) {
+  const std::string command = "WINEPREFIX='" + prefix.Root().string() + "' LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= '" +
+                              std::string(DBI_DBPROBE) + "' " + arguments + " 2>/dev/null";
+  ProbeRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A 64-bit prefix with the PRO line installed for the machine, a foreign DWORD
+// PATH for the main line, a REG_EXPAND_SZ folder for the kitchen line and an
+// elder ranked folder of the Morvane line.
+testing_support::TestPrefix MakePrefixWithInstallations() {
+  return testing_support::MakePrefix()
+      .WithDrive('C')
+      .Win64()
+      .WithFolder('C', "Cad/Pro")
+      .WithFolder('C', "Kitchen")
+      .WithFolder('C', "Morvane")
+      .WithHklm(R"([Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS] 1700000000
+"TVPRO"="Pro"
+"TV"="Main"
+"BR"="Kitchen"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Pro] 1700000000
+"PATH"="C:\\Cad\\Pro"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Main] 1700000000
+"PATH"=dword:00000007
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Kitchen] 1700000000
+"PATH"=str(2):"C:\\Kitchen"
+)")
+      .WithHkcu(R"([Control Panel\\Desktop] 1700000000
+"ScreenSaveActive"="1"
+
+[Software\\PELVORIN\\CADTALVORA_MORVANE\\INSTALLATIONS] 1700000000
+"C:\\Morvane"=hex:00,00,00,00,00,00,14,40
+)");
+}
+
+}  // namespace
+
+TEST(Dbprobe, ReportsWhatTheConfigurationModuleFound) {
+  const auto prefix = MakePrefixWithInstallations();
+  const ProbeRun run = RunProbe(prefix, "-- '/Path: C:\\Cad\\Pro ' /product:tvpro");
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string& out = run.output;
+  EXPECT_NE(out.find("\"startupError\": null"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("currentInstallPaths": {"4": "C:\\Kitchen\\", "5": "C:\\Cad\\Pro\\"})"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("elderInstallPaths": {"2": "C:\\Morvane\\"})"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"programMode\": 4"), std::string::npos);
+  EXPECT_NE(out.find(R"("updatePath": "C:\\Cad\\Pro\\")"), std::string::npos);
+  EXPECT_NE(out.find("\"updateProduct\": 5"), std::string::npos);
+  EXPECT_NE(out.find("\"language\": \"lang1\""), std::string::npos);
+  EXPECT_NE(out.find(R"("Registry value \"PATH\" under HKLM\\SOFTWARE\\PELVORIN\\INSTALLATIONS\\Main is not text; skipped")"),
+            std::string::npos);
+  EXPECT_NE(out.find(R"("Update product: CAD Talvora PRO")"), std::string::npos);
+}
+
+TEST(Dbprobe, UpdateModeAndUsage) {
+  const auto prefix = testing_support::MakePrefix().WithDrive('C');
+  const ProbeRun update = RunProbe(prefix, "-- /update");
+  ASSERT_EQ(update.exitCode, 0);
+  EXPECT_NE(update.output.find("\"programMode\": 5"), std::string::npos);
+  EXPECT_NE(update.output.find("\"language\": \"lang0\""), std::string::npos);
+  EXPECT_NE(update.output.find("\"currentInstallPaths\": {}"), std::string::npos);
+  EXPECT_EQ(RunProbe(prefix, "stray").exitCode, 2);
+}
