@@ -56,7 +56,10 @@ MyFileOp::MyFileOp(bool logging, FileOpHost& host, SharedProgressBlocks* sharedP
   shellOps = std::move(shell);
 }
 
-MyFileOp::~MyFileOp() { RemoveExtractionTempDir(); }
+MyFileOp::~MyFileOp() {
+  m_extractionCleanup.reset();
+  RemoveExtractionTempDir();
+}
 
 std::optional<fs::path> MyFileOp::HostPath(std::u16string_view windowsPath) const {
   return m_host.Drives().ToHost(Trim(windowsPath));

@@ -13,6 +13,7 @@
 #include "installer/services/FileOpHost.h"
 #include "installer/services/ProgressDisplay.h"
 #include "installer/services/ShellOps.h"
+#include "platform/ExitCleanup.h"
 #include "platform/StringList.h"
 #include "platform/UnicodeText.h"
 
@@ -135,6 +136,8 @@ class MyFileOp {
   FileOpHost& m_host;
   SharedProgressBlocks* m_sharedProgress { nullptr };
   UnicodeString m_extractionTempDir;
+  // Removes the extraction folder when the process ends through ExitProcess.
+  std::unique_ptr<platform::ExitCleanup> m_extractionCleanup;
 };
 
 bool FileOrDirExists(MyFileOp& fileOp, const platform::AnsiString& path);

@@ -75,6 +75,7 @@ UnicodeString MyFileOp::GetExtractionTempDir() {
   snprintf(suffix, sizeof suffix, "-%d-%08llx", int(getpid()), static_cast<unsigned long long>(random() & 0xFFFFFFFF));
   m_extractionTempDir = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(temp) + TGeneralMod::ExtractionTempDirName() +
                                                      platform::FromAscii(suffix));
+  m_extractionCleanup = std::make_unique<platform::ExitCleanup>([this] { RemoveExtractionTempDir(); });
   return m_extractionTempDir;
 }
 

@@ -1,0 +1,2 @@
+// The embedded resources travel with this library (see CMakeLists.txt).
+#include "resources/ResourceNames.h"
