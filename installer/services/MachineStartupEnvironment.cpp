@@ -7,23 +7,17 @@
 #include <iterator>
 
 #include "platform/IniFile.h"
-#include "platform/WindowsFacts.h"
-#include "platform/WindowsLanguage.h"
 
 namespace installer {
 
 using platform::UnicodeString;
 namespace fs = std::filesystem;
 
-MachineStartupEnvironment::MachineStartupEnvironment(const platform::Environment& environment,
-                                                     const platform::DriveMap& drives, platform::WineRegistry& registry,
-                                                     const platform::IResources& resources, UnicodeString exeName,
+MachineStartupEnvironment::MachineStartupEnvironment(const platform::Environment& environment, platform::Machine& machine,
                                                      std::vector<UnicodeString> arguments)
-    : m_environment(environment),
-      m_drives(drives),
-      m_registry(registry),
-      m_resources(resources),
-      m_exeName(std::move(exeName)),
+    : m_machine(machine),
+      m_drives(machine.Drives()),
+      m_exeName(machine.ExecutablePath().value_or(u"")),
       m_arguments(std::move(arguments)),
       m_debug(environment.Get("DBINSTALL_DEBUG").has_value()) {}
 
@@ -61,30 +55,19 @@ std::optional<UnicodeString> MachineStartupEnvironment::ReadIniValue(std::u16str
 }
 
 std::span<const uint8_t> MachineStartupEnvironment::Resource(std::u16string_view name) const {
-  const auto found = m_resources.Find(name);
+  const auto found = m_machine.Resources().Find(name);
   return found ? *found : std::span<const uint8_t>();
 }
 
 StartupEnvironment::WindowsVersion MachineStartupEnvironment::Version() const {
-  const platform::WindowsVersionInfo info = platform::ReadWindowsVersion(m_registry.Native());
+  const platform::WindowsVersionInfo info = m_machine.Version();
   return {int(info.major), int(info.minor), info.platformId, info.servicePack};
 }
 
-uint16_t MachineStartupEnvironment::UserDefaultLangId() const { return platform::UserDefaultLangId(m_environment); }
+uint16_t MachineStartupEnvironment::UserDefaultLangId() const { return m_machine.UserLangId(); }
 
 void MachineStartupEnvironment::DebugOutput(std::string_view text) const {
   if (m_debug) std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
-}
-
-UnicodeString OwnExecutableWindowsPath(const platform::DriveMap& drives) {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  if (const auto windows = drives.ToWindows(self)) return *windows;
-  UnicodeString hostForm = platform::Utf8ToUtf16Lenient(self.string());
-  for (char16_t& c : hostForm)
-    if (c == u'/') c = u'\\';
-  return hostForm;
 }
 
 }  // namespace installer

@@ -3,10 +3,8 @@
 #include <memory>
 
 #include "installer/services/StartupEnvironment.h"
-#include "platform/DriveMap.h"
 #include "platform/Environment.h"
-#include "platform/Resources.h"
-#include "platform/WineRegistry.h"
+#include "platform/Machine.h"
 
 namespace installer {
 
@@ -15,9 +13,8 @@ namespace installer {
 // user's locale.
 class MachineStartupEnvironment final : public StartupEnvironment {
  public:
-  MachineStartupEnvironment(const platform::Environment& environment, const platform::DriveMap& drives,
-                            platform::WineRegistry& registry, const platform::IResources& resources,
-                            platform::UnicodeString exeName, std::vector<platform::UnicodeString> arguments);
+  MachineStartupEnvironment(const platform::Environment& environment, platform::Machine& machine,
+                            std::vector<platform::UnicodeString> arguments);
 
   platform::UnicodeString ExeName() const override { return m_exeName; }
   std::vector<platform::UnicodeString> Arguments() const override { return m_arguments; }
@@ -27,23 +24,17 @@ class MachineStartupEnvironment final : public StartupEnvironment {
   std::optional<platform::UnicodeString> ReadIniValue(std::u16string_view path, std::u16string_view section,
                                                       std::u16string_view key) const override;
   std::span<const uint8_t> Resource(std::u16string_view name) const override;
-  platform::IRegistry& Registry() override { return m_registry.ProgramView(); }
+  platform::IRegistry& Registry() override { return m_machine.Registry().ProgramView(); }
   WindowsVersion Version() const override;
   uint16_t UserDefaultLangId() const override;
   void DebugOutput(std::string_view text) const override;
 
  private:
-  const platform::Environment& m_environment;
+  platform::Machine& m_machine;
   const platform::DriveMap& m_drives;
-  platform::WineRegistry& m_registry;
-  const platform::IResources& m_resources;
   platform::UnicodeString m_exeName;
   std::vector<platform::UnicodeString> m_arguments;
   bool m_debug { false };
 };
-
-// The installer's own executable in Windows form ("Z:\..." when the prefix maps
-// the root folder), or its host path with backslashes when no drive covers it.
-platform::UnicodeString OwnExecutableWindowsPath(const platform::DriveMap& drives);
 
 }  // namespace installer

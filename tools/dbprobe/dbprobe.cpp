@@ -9,8 +9,6 @@
 
 #include "installer/services/MachineStartupEnvironment.h"
 #include "installer/services/TGeneralMod.h"
-#include "platform/CpuInfo.h"
-#include "platform/WinePrefix.h"
 
 namespace {
 
@@ -80,13 +78,9 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
   }
   const platform::Environment environment = platform::Environment::Process();
-  const platform::WinePrefix prefix = platform::WinePrefix::Locate(environment);
-  const platform::DriveMap drives = platform::DriveMap::FromPrefix(prefix);
-  const std::unique_ptr<platform::WineRegistry> registry = platform::WineRegistry::Load(prefix, platform::ReadCpuInfo());
-  for (const std::string& line : registry->Diagnostics()) std::fprintf(stderr, "dbprobe: %s\n", line.c_str());
-  const platform::LinkedResources resources;
-  installer::MachineStartupEnvironment machine(environment, drives, *registry, resources,
-                                               installer::OwnExecutableWindowsPath(drives), arguments);
+  const std::unique_ptr<platform::Machine> host = platform::Machine::Open(environment);
+  for (const std::string& line : host->Registry().Diagnostics()) std::fprintf(stderr, "dbprobe: %s\n", line.c_str());
+  installer::MachineStartupEnvironment machine(environment, *host, arguments);
   std::unique_ptr<installer::TGeneralMod> module;
   std::string startupError;
   try {
