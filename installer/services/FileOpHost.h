@@ -32,6 +32,8 @@ class FileOpHost {
   virtual std::optional<platform::UnicodeString> ReadIniValue(const std::filesystem::path& hostFile,
                                                               std::u16string_view section,
                                                               std::u16string_view key) const = 0;
+  // The Windows drive type of a letter: 1 no such drive, 3 fixed, others as Windows numbers them.
+  virtual int DriveType(char16_t letter) const { return Drives().DriveRoot(letter) ? 3 : 1; }
   // Size and free room of the file system holding a host folder.
   virtual std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const = 0;
   // The user's private temporary folder (Windows form, with a trailing backslash); empty when none.

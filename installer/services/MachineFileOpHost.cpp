@@ -4,6 +4,7 @@
 #include "platform/PeVersion.h"
 #include "platform/ProgramRunner.h"
 #include "platform/SharedMemoryBlock.h"
+#include "platform/WindowsFacts.h"
 
 namespace installer {
 
@@ -20,6 +21,11 @@ std::optional<UnicodeString> MachineFileOpHost::ReadIniValue(const fs::path& hos
   const platform::TIniFile ini(hostFile);
   if (!ini.ValueExists(section, key)) return std::nullopt;
   return ini.ReadString(section, key, u"");
+}
+
+int MachineFileOpHost::DriveType(char16_t letter) const {
+  if (!m_parts.nativeRegistry) return FileOpHost::DriveType(letter);
+  return int(platform::DriveTypeOf(*m_parts.drives, *m_parts.nativeRegistry, letter));
 }
 
 std::optional<DriveSpace> MachineFileOpHost::QueryDriveSpace(const fs::path& hostFolder) const {

@@ -9,6 +9,7 @@
 #include "platform/DiskSpace.h"
 #include "platform/DriveMap.h"
 #include "platform/ProcessList.h"
+#include "platform/Registry.h"
 #include "platform/Resources.h"
 
 namespace installer {
@@ -21,6 +22,8 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
     const platform::IResources* resources { nullptr };
     const platform::IDiskSpace* diskSpace { nullptr };
     const platform::IProcessList* processes { nullptr };
+    // The prefix's own registry (not a program's view), where Wine keeps its drive types.
+    const platform::IRegistry* nativeRegistry { nullptr };
     platform::TStringList* diagnosticLog { nullptr };
     platform::UnicodeString windowsFolder;
     platform::UnicodeString systemFolder;
@@ -34,6 +37,7 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
   std::span<const uint8_t> Resource(std::u16string_view name) const override;
   std::optional<platform::UnicodeString> ReadIniValue(const std::filesystem::path& hostFile, std::u16string_view section,
                                                       std::u16string_view key) const override;
+  int DriveType(char16_t letter) const override;
   std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const override;
   platform::UnicodeString TempPath() const override { return m_parts.tempFolder; }
   void ProcessMessages() override {

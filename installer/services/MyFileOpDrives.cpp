@@ -36,8 +36,7 @@ TLogicalDriveFoundVec MyFileOp::FindLogicalDrives() {
     const UnicodeString name(1, char16_t(letter));
     UnicodeString line = u"Examining drive " + name + u":";
     const auto root = m_host.Drives().DriveRoot(char16_t(letter));
-    // Every drive of the prefix is a folder of this machine: Windows sees it as fixed.
-    const int type = root ? kDriveFixed : kDriveNoRootDir;
+    const int type = root ? m_host.DriveType(char16_t(letter)) : kDriveNoRootDir;
     line += u" Type = " + IntToStr(type) + u";";
     if (type == kDriveFixed) {
       const auto space = m_host.QueryDriveSpace(*root);

@@ -84,8 +84,9 @@ TEST(MaterialsNormalisation, WithoutIniOnlyMovesPictures) {
 }
 
 TEST(DriveScan, FixedLargeWritableDrivesOnly) {
-  auto prefix = testing_support::MakePrefix().WithDrive('C').WithDrive('D').WithDrive('E');
+  auto prefix = testing_support::MakePrefix().WithDrive('C').WithDrive('D').WithDrive('E').WithDrive('G');
   FileOpOnPrefix f(prefix);
+  f.host.driveTypes['G'] = 5;
   const fs::path driveD = f.host.Prefix().DriveFolder('D');
   f.host.driveSpace[fs::canonical(f.host.Prefix().DriveFolder('C'))] = {9999999999, 5000};
   f.host.driveSpace[fs::canonical(driveD)] = {10000000001, 7000};
@@ -108,6 +109,7 @@ TEST(DriveScan, FixedLargeWritableDrivesOnly) {
   EXPECT_TRUE(f.host.diagnosticLog[1].ends_with(u"; Yaaay, added up"));
   EXPECT_EQ(f.host.diagnosticLog[2], u"Examining drive E: Type = 3; Size = 10000000000;");
   EXPECT_EQ(f.host.diagnosticLog[3], u"Examining drive F: Type = 1;");
+  EXPECT_EQ(f.host.diagnosticLog[4], u"Examining drive G: Type = 5;") << "a CD-ROM drive is left out";
 
   platform::AnsiString text;
   EXPECT_EQ(f.fileOp.GetDriveFreeSpace("d:\\x", text), 7000);

@@ -25,6 +25,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
 
   std::map<std::string, std::vector<uint8_t>> resources;
   std::map<std::filesystem::path, DriveSpace> driveSpace;
+  std::map<char, int> driveTypes;
   std::function<void()> onMessages;
   int messagesProcessed { 0 };
   platform::TStringList diagnosticLog;
@@ -50,6 +51,10 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   }
   std::optional<UnicodeString> ReadIniValue(const std::filesystem::path& hostFile, std::u16string_view section,
                                             std::u16string_view key) const override;
+  int DriveType(char16_t letter) const override {
+    const auto found = driveTypes.find(char(letter));
+    return found != driveTypes.end() ? found->second : FileOpHost::DriveType(letter);
+  }
   std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const override {
     const auto found = driveSpace.find(hostFolder);
     return found == driveSpace.end() ? std::optional(DriveSpace{20000000000, 15000000000}) : std::optional(found->second);
