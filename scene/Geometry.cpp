@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Numbers.h"
+#include "scene/ClassRegistry.h"
 
 namespace scene {
 namespace {
@@ -241,6 +242,15 @@ TvgVector vgVectorCombine2(const TvgVector& v1, const TvgVector& v2, float f1, f
 
 TvgVector vgVectorReflect(const TvgVector& v, const TvgVector& normal) {
   return vgVectorCombine2(v, normal, 1, -2 * vgVectorDotProduct(v, normal));
+}
+
+void RegisterGeometryTypes() {
+  TClassRegistry& registry = Classes();
+  registry.Enum<TvgCorner>(u"TvgCorner", { u"vgCornerTopLeft", u"vgCornerTopRight", u"vgCornerBottomLeft",
+                                           u"vgCornerBottomRight" });
+  registry.Enum<TvgCornerType>(u"TvgCornerType", { u"vgCornerRound", u"vgCornerBevel", u"vgCornerInnerRound",
+                                                   u"vgCornerInnerLine" });
+  registry.Enum<TvgSide>(u"TvgSide", { u"vgSideTop", u"vgSideLeft", u"vgSideBottom", u"vgSideRight" });
 }
 
 }  // namespace scene

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "scene/TSet.h"
+
 namespace scene {
 
 // Coordinates, lengths and angles are singles; the y axis points down.
@@ -48,17 +50,13 @@ struct TvgMatrix {
 using TvgPolygon = std::vector<TvgPoint>;
 
 enum TvgCorner : uint8_t { vgCornerTopLeft, vgCornerTopRight, vgCornerBottomLeft, vgCornerBottomRight };
-// A set of corners: bit (1 << corner) for each member.
-using TvgCorners = uint8_t;
-constexpr TvgCorners CornerBit(TvgCorner corner) { return TvgCorners(1u << corner); }
+using TvgCorners = TSet<TvgCorner>;
 
 // How AddRectangle shapes each corner of its set.
 enum TvgCornerType : uint8_t { vgCornerRound, vgCornerBevel, vgCornerInnerRound, vgCornerInnerLine };
 
 enum TvgSide : uint8_t { vgSideTop, vgSideLeft, vgSideBottom, vgSideRight };
-// A set of sides: bit (1 << side) for each member.
-using TvgSides = uint8_t;
-constexpr TvgSides SideBit(TvgSide side) { return TvgSides(1u << side); }
+using TvgSides = TSet<TvgSide>;
 
 inline constexpr TvgMatrix IdentityMatrix { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
 inline constexpr TvgMatrix ZeroMatrix {};
@@ -68,8 +66,8 @@ inline constexpr float Epsilon = std::bit_cast<float>(uint32_t(0x000116C2));
 inline constexpr float cPI = 3.14159265358979f;
 inline constexpr float cOneHalf = 0.5f;
 inline constexpr TvgPoint ClosePolygon { 65535, 65535 };
-inline constexpr TvgCorners AllCorners = 0x0F;
-inline constexpr TvgSides AllSides = 0x0F;
+inline constexpr TvgCorners AllCorners { vgCornerTopLeft, vgCornerTopRight, vgCornerBottomLeft, vgCornerBottomRight };
+inline constexpr TvgSides AllSides { vgSideTop, vgSideLeft, vgSideBottom, vgSideRight };
 
 // Angles.
 void vgSinCos(float angle, float& sinValue, float& cosValue);
@@ -131,5 +129,8 @@ float vgVectorAngleCosine(const TvgVector& a, const TvgVector& b);
 float vgVectorAngle(const TvgVector& a, const TvgVector& b);
 TvgVector vgVectorCombine2(const TvgVector& v1, const TvgVector& v2, float f1, float f2);
 TvgVector vgVectorReflect(const TvgVector& v, const TvgVector& normal);
+
+// Declares the enumerations above with the class registry (toolkit start-up).
+void RegisterGeometryTypes();
 
 }  // namespace scene

@@ -4,6 +4,9 @@
 
 #include "scene/TComponent.h"
 #include "scene/TvgObject.h"
+#include "scene/TvgPathObject.h"
+#include "scene/TvgTransform.h"
+#include "scene/TvgWideStringList.h"
 
 namespace scene {
 
@@ -12,6 +15,11 @@ void StartToolkit() {
   std::call_once(started, [] {
     RegisterComponentClasses();
     RegisterObjectTreeClasses();
+    RegisterGeometryTypes();
+    RegisterTransformClasses();
+    RegisterPathDataClasses();
+    RegisterPathObjectClasses();
+    RegisterWideStringClasses();
   });
 }
 

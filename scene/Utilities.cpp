@@ -112,6 +112,12 @@ UnicodeString vgWideGetToken(int& position, std::u16string_view text, std::u16st
   return ReadToken<char16_t>(position, text, separators, stop);
 }
 
+UnicodeString DecodeEightBitText(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return platform::Utf8ToUtf16Lenient(bytes.substr(3));
+  if (platform::IsValidUtf8(bytes)) return platform::Utf8ToUtf16(bytes);
+  return platform::Cp1250ToUtf16(bytes);
+}
+
 std::string ClearResObjectName(std::string_view line) {
   const size_t colon = line.find(':');
   if (colon == line.npos) return Trimmed(std::string(line));

@@ -40,6 +40,9 @@ UnicodeString WideGetToken(UnicodeString& text, std::u16string_view separators, 
 std::string vgGetToken(int& position, std::string_view text, std::string_view separators, std::string_view stop);
 UnicodeString vgWideGetToken(int& position, std::u16string_view text, std::u16string_view separators,
                              std::u16string_view stop);
+// 8-bit text: UTF-8 when it is valid (a byte-order mark is skipped), else
+// Windows-1250, the code page of the maker's installations.
+UnicodeString DecodeEightBitText(std::string_view bytes);
 // "object Button1: TvgButton" gives "object TvgButton".
 std::string ClearResObjectName(std::string_view line);
 
