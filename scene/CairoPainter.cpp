@@ -165,9 +165,13 @@ CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
     }
     case TvgPaint::TKind::Linear: {
       if (!IsDrawablePoint(paint.Start) || !IsDrawablePoint(paint.Stop)) return nullptr;
+      cairo_matrix_t userToPattern = ToCairo(paint.PatternToUser);
+      if (!IsInvertible(userToPattern)) return nullptr;
+      cairo_matrix_invert(&userToPattern);
       CairoPatternPtr pattern(cairo_pattern_create_linear(paint.Start.X, paint.Start.Y, paint.Stop.X, paint.Stop.Y));
       for (const TvgPaintStop& stop : paint.Stops) AddStop(pattern.get(), stop.Offset, stop.Color);
       cairo_pattern_set_extend(pattern.get(), paint.Extend);
+      cairo_pattern_set_matrix(pattern.get(), &userToPattern);
       return pattern;
     }
     case TvgPaint::TKind::Radial: {
@@ -186,7 +190,7 @@ CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
       TvgBitmap* bitmap = paint.Bitmap;
       if (!bitmap || bitmap->IsEmpty()) return nullptr;
       const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
-      CairoSurfacePtr image = MakePremultipliedSurface(bitmap->GetBits(), w, h);
+      CairoSurfacePtr image = MakePremultipliedSurface(bitmap->ReadBits(), w, h);
       if (!image) return nullptr;
       if (paint.Wrap == vgWrapTileOriginal) image = MirroredPair(image.get(), w, h);
       if (!image) return nullptr;
@@ -288,6 +292,19 @@ bool CairoPainter::InFill(const PathBuilder& path, TvgPoint point) {
   return path(cr.get()) && cairo_in_fill(cr.get(), point.X, point.Y);
 }
 
+void CairoPainter::ShowLayout(PangoLayout* layout, double x, double y, const TvgPaint& paint) {
+  if (!m_matrixUsable || !layout || !std::isfinite(x) || !std::isfinite(y)) return;
+  CairoPatternPtr source = MakeSource(paint);
+  if (!source) return;
+  cairo_t* cr = m_context.get();
+  cairo_new_path(cr);
+  cairo_set_source(cr, source.get());
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  cairo_new_path(cr);
+  CheckStatus();
+}
+
 void CairoPainter::DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity,
                               bool highSpeed) {
   m_highSpeed = highSpeed;
@@ -306,7 +323,7 @@ void CairoPainter::DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const Tv
     if (deviceScaleX < 0.5) reduceX = int(std::min(1.0 / deviceScaleX, 1024.0));
     if (deviceScaleY < 0.5) reduceY = int(std::min(1.0 / deviceScaleY, 1024.0));
   }
-  CairoSurfacePtr image = MakeReducedSurface(bitmap.GetBits(), bitmap.GetWidth(), bitmap.GetHeight(), reduceX, reduceY);
+  CairoSurfacePtr image = MakeReducedSurface(bitmap.ReadBits(), bitmap.GetWidth(), bitmap.GetHeight(), reduceX, reduceY);
   if (!image) return;
   CairoPatternPtr pattern(cairo_pattern_create_for_surface(image.get()));
   cairo_matrix_t userToImage;

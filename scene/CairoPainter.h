@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <cstdint>
 #include <functional>
@@ -28,8 +29,9 @@ struct TvgPaint {
   TKind Kind { TKind::None };
   TvgColor Color { 0 };
   std::vector<TvgPaintStop> Stops;
-  TvgPoint Start, Stop;                             // Linear, in user space
+  TvgPoint Start, Stop;                             // Linear, in pattern space
   cairo_extend_t Extend { CAIRO_EXTEND_REPEAT };    // Linear
+  TvgMatrix PatternToUser { IdentityMatrix };       // Linear
   TvgMatrix UnitToUser { IdentityMatrix };          // Radial: the unit square's circle to user space
   TvgBitmap* Bitmap { nullptr };                    // Bitmap
   TvgWrapMode Wrap { vgWrapTile };                  // Bitmap
@@ -81,6 +83,9 @@ class CairoPainter {
   // Clips to the path for what draw paints, then restores.
   void ClipAndPaint(const PathBuilder& path, const std::function<void()>& draw);
   bool InFill(const PathBuilder& path, TvgPoint point);
+
+  // A Pango layout with its top-left corner at (x, y).
+  void ShowLayout(PangoLayout* layout, double x, double y, const TvgPaint& paint);
 
   // Nearest-neighbour when highSpeed, else a smooth filter.
   void DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity, bool highSpeed);

@@ -8,7 +8,10 @@
 #include "platform/Numbers.h"
 #include "scene/CairoPixels.h"
 #include "scene/TvgCanvas.h"
+#include "scene/ClassRegistry.h"
+#include "scene/TFiler.h"
 #include "scene/TvgFilter.h"
+#include "scene/TvgFilterImage.h"
 #include "scene/Utilities.h"
 
 namespace scene {
@@ -37,22 +40,18 @@ TvgBitmap::TvgBitmap(platform::TStream& stream) { LoadFromStream(stream); }
 
 TvgBitmap::~TvgBitmap() {
   m_canvas.reset();
-  if (m_bits) Fire(OnDestroyHandle);
-}
-
-void TvgBitmap::Fire(const TvgBitmapNotify& event) {
-  if (event) event(*this);
+  if (m_bits) Fire(m_onDestroyHandle);
 }
 
 void TvgBitmap::ReplaceBuffer(int32_t width, int32_t height, std::unique_ptr<uint32_t[]> bits) {
-  Fire(OnBitmapDestroy);
-  Fire(OnDestroyHandle);
+  Fire(m_onBitmapDestroy);
+  Fire(m_onDestroyHandle);
   m_canvas.reset();
   m_width = width;
   m_height = height;
   m_bits = std::move(bits);
   ++m_generation;
-  Fire(OnBitmapCreated);
+  Fire(m_onBitmapCreated);
 }
 
 void TvgBitmap::Recreate() {
@@ -124,13 +123,13 @@ uint32_t* TvgBitmap::GetBits() {
   return bits;
 }
 
+const uint32_t* TvgBitmap::ReadBits() { return Pixels(); }
+
 TvgCanvas* TvgBitmap::GetCanvas() {
-  if (!m_canvas && m_bits && DefaultCanvasClass) m_canvas = DefaultCanvasClass(*this);
+  if (!m_canvas && m_bits && DefaultCanvasClass) m_canvas = DefaultCanvasClass->CreateOnBitmap(*this);
   return m_canvas.get();
 }
 
-void TvgBitmap::BitmapChanged() { Fire(OnChange); }
-void TvgBitmap::DoLoaded() { Fire(OnBitmapLoaded); }
 
 void TvgBitmap::Rotate(float degrees) {
   if (degrees == 0 || !std::isfinite(degrees) || !m_bits) return;
@@ -144,7 +143,7 @@ void TvgBitmap::Rotate(float degrees) {
   TvgBitmap rotated(platform::Trunc(vgRectWidth(bounds)), platform::Trunc(vgRectHeight(bounds)));
   DrawPixelsTransformed(Pixels(), m_width, m_height, rotated.m_bits.get(), rotated.m_width, rotated.m_height,
                         ToCairoMatrix(m), CAIRO_FILTER_GOOD);
-  Assign(rotated);
+  CopyPixelsFrom(rotated);
   BitmapChanged();
 }
 
@@ -276,15 +275,70 @@ bool TvgBitmap::SaveToStreamFormat(platform::TStream& stream, const UnicodeStrin
   return filter->SaveToStream(stream, *this, format, params);
 }
 
-void TvgBitmap::Assign(const TvgBitmap& source) {
-  if (&source == this) return;
-  TvgBitmap& from = const_cast<TvgBitmap&>(source);
-  const uint32_t* bits = from.Pixels();
+void TvgBitmap::CopyPixelsFrom(TvgBitmap& source) {
+  const uint32_t* bits = source.ReadBits();
   if (!bits) return;
-  SetSize(from.m_width, from.m_height);
+  SetSize(source.m_width, source.m_height);
   std::memcpy(Pixels(), bits, size_t(m_width) * size_t(m_height) * 4);
   ++m_generation;
   BitmapChanged();
+}
+
+void TvgBitmap::Assign(const TPersistent* source) {
+  auto* bitmap = const_cast<TvgBitmap*>(dynamic_cast<const TvgBitmap*>(source));
+  if (!bitmap) {
+    TPersistent::Assign(source);
+    return;
+  }
+  if (bitmap == this) return;
+  if (bitmap->GetBitmap()) {
+    SetResource(bitmap->GetResource());
+    m_resourceName = bitmap->m_resourceName;
+    BitmapChanged();
+    return;
+  }
+  CopyPixelsFrom(*bitmap);
+}
+
+void TvgBitmap::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      u"PNG",
+      [this](platform::TStream& stream) {
+        std::unique_ptr<TvgFilter> codec = DefaultFilterClass();
+        if (codec->LoadFromStream(stream, *this)) {
+          BitmapChanged();
+          return;
+        }
+        auto* images = dynamic_cast<TvgFilterImage*>(codec.get());
+        throw EPropertyError("Invalid PNG property" + (images ? ": " + images->GetLastResult().Message : std::string()));
+      },
+      [this](platform::TStream& stream) { SaveToStream(stream); }, int64_t(m_width) * m_height > 0 && m_bits);
+}
+
+void TvgBitmap::SetResource(TvgObject* object) {
+  if (object == m_resource.Get()) return;
+  m_resource.Set(object);
+  m_resourceName = object ? object->GetResourceName() : UnicodeString();
+  BitmapChanged();
+}
+
+void TvgBitmap::SetResourceName(const UnicodeString& name) {
+  if (name == m_resourceName) return;
+  m_resourceName = name;
+  BitmapChanged();
+}
+
+TvgBitmap* TvgBitmap::GetBitmap() {
+  if (!m_resource && !m_resourceName.empty()) {
+    TvgObject* found = FindResource(m_resourceName);
+    if (dynamic_cast<IvgBitmapResource*>(found)) {
+      m_resource.Set(found);
+      m_resourceName = found->GetResourceName();
+    }
+  }
+  auto* resource = dynamic_cast<IvgBitmapResource*>(m_resource.Get());
+  return resource ? resource->GetResourceBitmap() : nullptr;
 }
 
 }  // namespace scene

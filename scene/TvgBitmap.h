@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +9,9 @@
 #include "scene/Colors.h"
 #include "scene/Geometry.h"
 #include "scene/ImageCodecs.h"
+#include "scene/TPersistent.h"
+#include "scene/TWeakRef.h"
+#include "scene/TvgObject.h"
 
 namespace scene {
 
@@ -17,7 +19,14 @@ using platform::UnicodeString;
 class TvgBitmap;
 class TvgCanvas;
 
-using TvgBitmapNotify = std::function<void(TvgBitmap& sender)>;
+// What a named bitmap resource offers to the bitmaps that link to it by name.
+class IvgBitmapResource {
+ public:
+  virtual TvgBitmap* GetResourceBitmap() = 0;
+
+ protected:
+  ~IvgBitmapResource() = default;
+};
 
 // Alpha bytes of a bitmap, row-major; the mask carries the size it was made for.
 struct TvgBitmapMask {
@@ -30,13 +39,12 @@ struct TvgBitmapMask {
 // bytes B, G, R, A, rows top to bottom without padding. A bitmap has a buffer
 // of at least 1 x 1 from construction on, except after a failed construction
 // from a stream: then it is 0 x 0 and every pixel operation does nothing.
-class TvgBitmap {
+// In component streams the pixels travel as the binary property "PNG".
+class TvgBitmap : public TPersistent {
  public:
   TvgBitmap(int32_t width, int32_t height, bool saveFlag = false);
   explicit TvgBitmap(platform::TStream& stream);
-  TvgBitmap(const TvgBitmap&) = delete;
-  TvgBitmap& operator=(const TvgBitmap&) = delete;
-  virtual ~TvgBitmap();
+  ~TvgBitmap() override;
 
   int32_t GetWidth() const { return m_width; }
   int32_t GetHeight() const { return m_height; }
@@ -61,6 +69,8 @@ class TvgBitmap {
   uint32_t* GetScanline(int32_t y);
   // The whole buffer (width x height words), or null without one.
   uint32_t* GetBits();
+  // The same for reading only.
+  const uint32_t* ReadBits();
   // Grows with every change of the pixels that the bitmap can see (including
   // each GetScanline/GetBits, as the caller may write through them).
   uint64_t GetGeneration() const { return m_generation; }
@@ -87,23 +97,32 @@ class TvgBitmap {
   bool SaveToStream(platform::TStream& stream);
   bool SaveToStreamFormat(platform::TStream& stream, const UnicodeString& format, const UnicodeString& params);
 
-  virtual void Assign(const TvgBitmap& source);
-  void BitmapChanged();
-  void DoLoaded();
+  // A bitmap that finds a resource passes on the link, any other its pixels.
+  void Assign(const TPersistent* source) override;
+  void DefineProperties(TFiler& filer) override;
+  void BitmapChanged() { Changed(); }
+  void DoLoaded() { Fire(m_onBitmapLoaded); }
 
-  TvgBitmapNotify OnChange;
+  TvgObject* GetResource() const { return m_resource.Get(); }
+  void SetResource(TvgObject* object);
+  const UnicodeString& GetResourceName() const { return m_resourceName; }
+  void SetResourceName(const UnicodeString& name);
+  // The linked resource's bitmap; with no link, looks the name up first.
+  TvgBitmap* GetBitmap();
+
   // Fired before the buffer is freed or replaced.
-  TvgBitmapNotify OnDestroyHandle;
-  TvgBitmapNotify OnBitmapLoaded;
-  TvgBitmapNotify OnBitmapCreated;
-  TvgBitmapNotify OnBitmapDestroy;
+  void SetOnDestroyHandle(const TNotifyEvent& event) { m_onDestroyHandle = event; }
+  void SetOnBitmapLoaded(const TNotifyEvent& event) { m_onBitmapLoaded = event; }
+  void SetOnBitmapCreated(const TNotifyEvent& event) { m_onBitmapCreated = event; }
+  void SetOnBitmapDestroy(const TNotifyEvent& event) { m_onBitmapDestroy = event; }
 
  private:
   void ReplaceBuffer(int32_t width, int32_t height, std::unique_ptr<uint32_t[]> bits);
   // Brings drawing that the canvas holds back into the buffer before the pixels are used.
   void SyncFromCanvas();
   uint32_t* Pixels();
-  void Fire(const TvgBitmapNotify& event);
+  void Fire(const TNotifyEvent& event) { event(this); }
+  void CopyPixelsFrom(TvgBitmap& source);
 
   friend class TvgCanvas;
 
@@ -113,6 +132,12 @@ class TvgBitmap {
   bool m_saveFlag { false };
   uint64_t m_generation { 0 };
   std::unique_ptr<TvgCanvas> m_canvas;
+  TWeakRef<TvgObject> m_resource;
+  UnicodeString m_resourceName;
+  TNotifyEvent m_onDestroyHandle;
+  TNotifyEvent m_onBitmapLoaded;
+  TNotifyEvent m_onBitmapCreated;
+  TNotifyEvent m_onBitmapDestroy;
 };
 
 }  // namespace scene

@@ -188,7 +188,7 @@ bool TvgFilterImage::Encode(TvgBitmap& bitmap, TvgImageFormat format, const Unic
     m_lastResult = TvgImageResult::Fail(TvgImageError::WriteFailed, "the bitmap has no pixels");
     return false;
   }
-  TvgPixelsView view { bitmap.GetBits(), bitmap.GetWidth(), bitmap.GetHeight() };
+  TvgPixelsView view { bitmap.ReadBits(), bitmap.GetWidth(), bitmap.GetHeight() };
   m_lastResult = EncodeImage(format, view, options, bytes);
   return bool(m_lastResult);
 }

@@ -7,11 +7,13 @@ namespace scene {
 namespace {
 
 // Counts OnChange notifications of a bitmap.
-struct ChangeCounter {
+class ChangeCounter : public TObject {
+ public:
+  explicit ChangeCounter(TvgBitmap& bitmap) { bitmap.SetOnChange(TNotifyEvent::Bind<&ChangeCounter::Counted>(this)); }
   int Count { 0 };
-  explicit ChangeCounter(TvgBitmap& bitmap) {
-    bitmap.OnChange = [this](TvgBitmap&) { ++Count; };
-  }
+
+ private:
+  void Counted(TObject*) { ++Count; }
 };
 
 // A bitmap whose pixel (x, y) is opaque with red x and green y.
@@ -205,7 +207,7 @@ TEST(TvgBitmap, WithoutABufferEveryOperationDoesNothing) {
   EXPECT_EQ(thumbnail->GetPixels(4, 4), 0u);
 
   auto target = MakeCoordinateBitmap(2, 2);
-  target->Assign(*empty);
+  target->Assign(empty.get());
   EXPECT_EQ(target->GetWidth(), 2);
   EXPECT_EQ(target->GetPixels(1, 1), 0xFF010100u);
 
@@ -218,7 +220,7 @@ TEST(TvgBitmap, AssignCopiesSizeAndPixels) {
   auto source = MakeCoordinateBitmap(5, 2);
   TvgBitmap target(1, 1);
   ChangeCounter changes(target);
-  target.Assign(*source);
+  target.Assign(source.get());
   EXPECT_EQ(target.GetWidth(), 5);
   EXPECT_EQ(target.GetPixels(4, 1), 0xFF040100u);
   EXPECT_EQ(changes.Count, 1);
