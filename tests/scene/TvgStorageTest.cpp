@@ -77,10 +77,10 @@ TEST(Storage, LoadingOverwritesNamedItemsAndKeepsOthers) {
   TvgStorage storage;
   storage.GetValues(u"Keep").SetAsInteger(1);
   storage.GetValues(u"Width").SetAsInteger(5);
-  Load(storage, StorageBytes({ 5, 'w', 'i', 'd', 't', 'h', 6, 2, 'h', 'i' }));
+  Load(storage, StorageBytes({ 5, 'w', 'i', 'd', 't', 'h', 6, 3, 'h', 'i', 0xB9 }));
   EXPECT_EQ(storage.GetValues(u"Keep").GetAsInteger(), 1);
   EXPECT_EQ(storage.GetValues(u"Width").GetValueType(), TvgStorageItem::vtString);
-  EXPECT_EQ(storage.GetValues(u"Width").GetAsString(), u"hi");
+  EXPECT_EQ(storage.GetValues(u"Width").GetAsString(), u"hi\u0105");  // 8-bit text is Windows-1250
 }
 
 TEST(Storage, RefusesCorruptStreamsAndChangesNothing) {

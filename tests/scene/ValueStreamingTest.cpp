@@ -157,6 +157,15 @@ TEST_F(ValueStreamingTest, ACorruptPathIsRefusedAndKeepsThePath) {
   EXPECT_EQ(lenient.GetLines()->GetCommaText(), u"kept");
 }
 
+TEST_F(ValueStreamingTest, AListWithABadValueKeepsItsStrings) {
+  TValueHolder holder(nullptr);
+  holder.GetLines()->Add(u"before");
+  const std::string text = "object TValueHolder\r\n  Lines.strings = (\r\n    'x'\r\n    5)\r\nend\r\n";
+  TMemoryStream stream(text.data(), text.size());
+  EXPECT_EQ(LoadObjectFromStream(&holder, stream), &holder);
+  EXPECT_EQ(holder.GetLines()->GetCommaText(), u"before");
+}
+
 TEST_F(ValueStreamingTest, PathsBindToPathResourcesByName) {
   auto holder = std::make_unique<TvgPathObject>(nullptr);
   holder->SetName(u"arrow");
