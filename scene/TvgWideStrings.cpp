@@ -70,7 +70,9 @@ void TvgWideStrings::AddStrings(const platform::TStringList& strings) {
 
 void TvgWideStrings::AddStrings(const TvgWideStrings& strings) {
   TvgUpdateScope update(*this);
-  for (int i = 0; i < strings.GetCount(); ++i) AddObject(strings.Get(i), strings.GetObject(i));
+  // Counted once, so a list can append itself without running on forever.
+  const int count = strings.GetCount();
+  for (int i = 0; i < count; ++i) AddObject(strings.Get(i), strings.GetObject(i));
 }
 
 void TvgWideStrings::Exchange(int index1, int index2) {

@@ -146,8 +146,10 @@ TEST(WideStringList, ObjectsTravelWithTheirStrings) {
   EXPECT_EQ(StringsOf(copy), StringsOf(list));
   EXPECT_EQ(copy.GetObject(1), &b);
   EXPECT_TRUE(copy.Equals(list));
-  copy.Put(0, u"TWO");
+  copy.Put(0, u"UNO");
   EXPECT_FALSE(copy.Equals(list));
+  copy.AddStrings(copy);
+  EXPECT_EQ(copy.GetCommaText(), u"UNO,two,UNO,two");
 }
 
 TEST(WideStringList, NamesAndValues) {
