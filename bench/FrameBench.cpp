@@ -99,7 +99,15 @@ struct CanvasFrame {
     CheckMark.LineTo({ 12, 0 });
   }
 
-  // As painters do: each object assigns its brushes and font, then draws.
+  static TvgMatrix At(float x, float y) {
+    TvgMatrix m = IdentityMatrix;
+    m.m31 = x;
+    m.m32 = y;
+    return m;
+  }
+
+  // As painters do: each object sets its matrix, assigns its brushes and font,
+  // then draws in its own coordinates.
   void Draw() {
     TvgCanvas& c = Canvas;
     c.BeginScene();
@@ -108,23 +116,33 @@ struct CanvasFrame {
     c.FillRect({ 0, 0, float(kWidth), float(kHeight) }, 0, 0, AllCorners, 1);
     c.SetStrokeThickness(1);
     for (const Box& box : Layout().Boxes) {
+      const float w = vgRectWidth(box.Rect), h = vgRectHeight(box.Rect);
+      c.SetMatrix(At(box.Rect.Left, box.Rect.Top));
       c.GetFill()->Assign(box.Gradient ? &Shine : &Solid);
-      c.FillRect(box.Rect, 4, 4, AllCorners, 1);
+      c.FillRect({ 0, 0, w, h }, 4, 4, AllCorners, 1);
       c.GetStroke()->Assign(&Border);
-      c.DrawRect({ box.Rect.Left + 0.5f, box.Rect.Top + 0.5f, box.Rect.Right - 0.5f, box.Rect.Bottom - 0.5f }, 4, 4,
-                 AllCorners, 1);
+      c.DrawRect({ 0.5f, 0.5f, w - 0.5f, h - 0.5f }, 4, 4, AllCorners, 1);
     }
-    c.GetFill()->Assign(&Text);
     for (const Label& label : Layout().Labels) {
+      c.SetMatrix(At(label.Rect.Left, label.Rect.Top));
+      c.GetFill()->Assign(&Text);
       Font.SetSize(label.Size);
       c.GetFont()->Assign(&Font);
-      c.FillText(label.Rect, label.Rect, label.Text, false, 1, vgTextAlignNear, vgTextAlignCenter);
+      const TvgRect local { 0, 0, vgRectWidth(label.Rect), vgRectHeight(label.Rect) };
+      c.FillText(local, local, label.Text, false, 1, vgTextAlignNear, vgTextAlignCenter);
     }
-    for (size_t i = 0; i < Pictures.size(); ++i)
-      c.DrawBitmap(*Pictures[i], { 0, 0, 200, 150 }, Layout().Pictures[i], 1, false);
-    c.GetStroke()->Assign(&Check);
+    for (size_t i = 0; i < Pictures.size(); ++i) {
+      const TvgRect& r = Layout().Pictures[i];
+      c.SetMatrix(At(r.Left, r.Top));
+      c.DrawBitmap(*Pictures[i], { 0, 0, 200, 150 }, { 0, 0, vgRectWidth(r), vgRectHeight(r) }, 1, false);
+    }
     c.SetStrokeThickness(2);
-    for (TvgPoint p : Layout().Checks) c.DrawPath(CheckMark, { p.X, p.Y, p.X + 12, p.Y + 9 }, 1);
+    for (TvgPoint p : Layout().Checks) {
+      c.SetMatrix(At(p.X, p.Y));
+      c.GetStroke()->Assign(&Check);
+      c.DrawPath(CheckMark, { 0, 0, 12, 9 }, 1);
+    }
+    c.SetMatrix(IdentityMatrix);
     c.EndScene();
   }
 };

@@ -105,6 +105,19 @@ void TvgCanvas::SaveToStream(platform::TStream& stream) {
   bitmap.SaveToStream(stream);
 }
 
+void TvgCanvas::AssignTo(TPersistent* dest) const {
+  auto* bitmap = dynamic_cast<TvgBitmap*>(dest);
+  if (!bitmap) {
+    TPersistent::AssignTo(dest);
+    return;
+  }
+  bitmap->SetSize(m_width, m_height);
+  if (!m_buffer) return;
+  const_cast<TvgCanvas*>(this)->BeforeBufferAccess();
+  UnpremultiplyPixels(m_buffer.get(), bitmap->GetBits(), size_t(m_width) * size_t(m_height));
+  bitmap->BitmapChanged();
+}
+
 void TvgCanvas::SaveToBits(uint32_t* target) {
   if (!m_buffer || !target) return;
   BeforeBufferAccess();

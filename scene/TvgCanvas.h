@@ -124,6 +124,9 @@ class TvgCanvas : public TPersistent {
   virtual void FlushToBitmap() {}
 
  protected:
+  // A bitmap takes the canvas's size and, from a buffered canvas, its picture.
+  void AssignTo(TPersistent* dest) const override;
+
   // Before the base reads or writes the buffer directly, and after it wrote.
   virtual void BeforeBufferAccess() {}
   virtual void AfterBufferWrite() {}

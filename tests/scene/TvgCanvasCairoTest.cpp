@@ -341,6 +341,22 @@ TEST_F(CanvasTest, BufferFlushesStayInsideBothBuffers) {
   EXPECT_EQ(canvas->GetBufferBits()[0], 0xFF0000FFu);
 }
 
+TEST_F(CanvasTest, ABitmapTakesTheBufferedPictureStraight) {
+  auto canvas = MakeCanvas(6, 4);
+  SolidFill(*canvas, 0x80FF0000);
+  canvas->FillRect({ 0, 0, 3, 4 }, 0, 0, AllCorners, 1);
+  TvgBitmap bitmap(1, 1);
+  bitmap.Assign(canvas.get());
+  EXPECT_EQ(bitmap.GetWidth(), 6);
+  EXPECT_EQ(bitmap.GetPixels(1, 1), 0x80FF0000u);
+  EXPECT_EQ(bitmap.GetPixels(4, 1), 0u);
+  platform::TMemoryStream png;
+  canvas->SaveToStream(png);
+  png.SetPosition(0);
+  TvgBitmap saved(png);
+  EXPECT_EQ(saved.GetPixels(1, 1), 0x80FF0000u);
+}
+
 TEST_F(CanvasTest, ResourceBrushesPaintTheirTargetAndCyclesPaintNothing) {
   testing_support::TBrushResourceHolder accent(nullptr);
   accent.SetResourceName(u"canvas-accent");
