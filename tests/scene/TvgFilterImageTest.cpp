@@ -44,7 +44,7 @@ TEST(TvgFilterImage, RightAngleLoadsTurnClockwiseAndNegativeOnesDoNot) {
 TEST(TvgFilterImage, OtherAnglesGiveTheRotatedBoundsWithTransparentCorners) {
   TempFolder folder;
   UnicodeString name = NameOf(WriteHalvesPicture(folder, "halves.png", 40, 10));
-  TvgBitmap bitmap(57, 36);  // the size the turn gives: old pixels must not survive in the corners
+  TvgBitmap bitmap(35, 35);  // the size the turn gives: old pixels must not survive in the corners
   bitmap.Clear(0xFF00FF00);
   ASSERT_TRUE(bitmap.LoadFromFile(name, 45));
   EXPECT_EQ(bitmap.GetWidth(), 35);
