@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Exceptions.h"
+#include "scene/ObjectStreaming.h"
+#include "scene/TWriter.h"
 #include "scene/TvgBrush.h"
 #include "scene/TvgFont.h"
 #include "tests/scene/DrawingFixtures.h"
@@ -82,6 +85,26 @@ TEST_F(BrushTest, StreamedBrushesFontsAndPicturesReadBack) {
   EXPECT_EQ(read->GetPicture()->GetWidth(), 3);
   EXPECT_EQ(read->GetPicture()->GetPixels(2, 1), 0x7F00FF00u);
   EXPECT_EQ(read->GetPicture()->GetPixels(0, 0), 0u);
+}
+
+TEST_F(BrushTest, ACorruptPictureInAStreamIsSkippedAndLeavesThePictureAlone) {
+  TDrawingHolder holder(nullptr);
+  holder.GetPicture()->SetSize(4, 4);
+  platform::TMemoryStream binary;
+  {
+    TWriter writer(binary);
+    writer.WriteRootComponent(&holder);
+  }
+  std::vector<uint8_t> bytes = binary.Bytes();
+  const uint8_t signature[] = { 0x89, 'P', 'N', 'G' };
+  auto png = std::search(bytes.begin(), bytes.end(), std::begin(signature), std::end(signature));
+  ASSERT_NE(png, bytes.end());
+  png[20] ^= 0xFF;  // the header's width: its checksum no longer matches
+  platform::TMemoryStream corrupt(bytes);
+  std::unique_ptr<TvgObject> read(CreateObjectFromBinStream(nullptr, corrupt));
+  auto* holderRead = dynamic_cast<TDrawingHolder*>(read.get());
+  ASSERT_NE(holderRead, nullptr);
+  EXPECT_EQ(holderRead->GetPicture()->GetWidth(), 1);
 }
 
 TEST_F(BrushTest, SettersNotifyOnlyRealChanges) {

@@ -216,6 +216,24 @@ TEST_F(CanvasTest, GradientsOfManyStopsAreDrawn) {
   EXPECT_EQ(At(*canvas, 199, 0) >> 24, 0xFFu);
 }
 
+TEST_F(CanvasTest, AFillGradientHoldsItsEndColoursOutsideItsStops) {
+  auto canvas = MakeCanvas(100, 2);
+  TvgBrush* fill = canvas->GetFill();
+  fill->SetStyle(vgBrushGradient);
+  TvgGradientPoints* points = fill->GetGradient()->GetPoints();
+  points->GetPoint(0)->ColorValue = kRed;
+  points->GetPoint(0)->SetOffset(0.2f);
+  points->GetPoint(1)->ColorValue = kBlue;
+  points->GetPoint(1)->SetOffset(0.8f);
+  fill->GetGradient()->GetStopPosition()->SetPoint({ 1, 0 });
+  canvas->FillRect({ 0, 0, 100, 2 }, 0, 0, AllCorners, 1);
+  EXPECT_EQ(At(*canvas, 5, 0), kRed);
+  EXPECT_EQ(At(*canvas, 19, 0), kRed);
+  EXPECT_EQ(At(*canvas, 81, 0), kBlue);
+  EXPECT_EQ(At(*canvas, 95, 0), kBlue);
+  EXPECT_NEAR(Channel(At(*canvas, 50, 0), 16), 127, 4);
+}
+
 TEST_F(CanvasTest, VerticalGradientsRepeatFromTheirTopWherePossible) {
   auto canvas = MakeCanvas(50, 70);
   TvgBrush* fill = canvas->GetFill();
