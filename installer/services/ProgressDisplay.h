@@ -23,6 +23,7 @@ class TextDisplay {
  public:
   virtual ~TextDisplay() = default;
   virtual void SetText(const platform::WideString& text) = 0;
+  virtual platform::WideString Text() const = 0;
 };
 
 }  // namespace installer

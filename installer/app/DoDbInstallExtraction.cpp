@@ -1,0 +1,117 @@
+// The extraction step: every database's archive resource written to this run's
+// extraction folder, with progress.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "installer/app/EngineRecords.h"
+#include "installer/app/ProgressFigures.h"
+#include "installer/app/TDoDbInstallThings.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+namespace fs = std::filesystem;
+
+namespace {
+
+UnicodeString ArchiveFileName(const TDatabaseEmbedded& record, int position) {
+  if (record.targetName.empty()) return u"DB" + IntToStr(position) + u".7z";
+  return ChangeFileExt(record.targetName, u".7z");
+}
+
+int64_t FileSize(const std::optional<fs::path>& path) {
+  struct stat info {};
+  if (!path || lstat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return int64_t(info.st_size);
+}
+
+}  // namespace
+
+int64_t TDoDbInstallThings::TotalArchiveSize() {
+  int64_t total = 0;
+  for (const auto& [type, records] : m_databasesByType)
+    for (const TDatabaseEmbedded& record : records) {
+      const int64_t size = m_fileOp->GetResourceSize(record.fullResourceName);
+      if (size > 0) total = SaturatingAdd(total, size);
+    }
+  return total;
+}
+
+bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
+  const UnicodeString folder = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
+  const auto hostFolder = folder.empty() ? std::nullopt : m_fileOp->HostPath(folder);
+  if (!hostFolder) {
+    LogInstall(u"Couldn't create the dir: " + folder);
+    return false;
+  }
+  // The folder belongs to this run alone; a write-protected one is opened up before it goes.
+  if (FileOrDirExists(*m_fileOp, platform::Utf16ToUtf8(folder))) {
+    struct stat info {};
+    if (lstat(hostFolder->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) chmod(hostFolder->c_str(), 0700);
+    if (!m_fileOp->DeletePath(platform::Utf16ToUtf8(folder), false)) {
+      LogInstall(u"Couldn't delete the dir: " + folder);
+      return false;
+    }
+  }
+  std::error_code error;
+  fs::create_directories(*hostFolder, error);
+  if (error || !fs::is_directory(*hostFolder, error)) {
+    LogInstall(u"Couldn't create the dir: " + folder);
+    return false;
+  }
+  fs::permissions(*hostFolder, fs::perms::owner_all, error);
+
+  const int64_t total = ExtractionStepTotal(TotalArchiveSize());
+  m_fileOp->SetSharedProgressTotals(total, 0, activityText ? activityText->Text() : UnicodeString());
+  const bool bars = mainBar && subBar;
+  if (bars) {
+    mainBar->SetMin(0);
+    mainBar->SetMax(float(total));
+    mainBar->SetValue(0);
+    subBar->SetMin(0);
+    subBar->SetMax(100);
+    subBar->SetValue(0);
+    m_fileOp->Host().ProcessMessages();
+  }
+
+  int position = 1;
+  for (auto& [type, records] : m_databasesByType)
+    for (TDatabaseEmbedded& record : records) {
+      LogInstall(u"Extracting the archive for database: " + record.baza);
+      if (!IsValidDatabaseRecord(record)) {
+        LogInstall(u"The database (" + record.baza + u") is not read correctly");
+        return false;
+      }
+      const UnicodeString archive = folder + u"\\" + ArchiveFileName(record, position);
+      if (!ExtractOneArchive(record, archive, mainBar, subBar, activityText)) return false;
+      LogInstall(u"The " + record.baza + u" database archive extracted");
+      ++position;
+    }
+  return true;
+}
+
+bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive,
+                                           ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
+  const UnicodeString caption = FormatText(GeneralMod->TextById(244), {DatabaseDisplayName(record)});
+  m_fileOp->ReportSharedProgress(0, caption, false);
+  if (activityText) activityText->SetText(caption);
+  m_fileOp->Host().ProcessMessages();
+  const bool written = m_fileOp->ExtractResourceToFile(record.fullResourceName, archive, mainBar, subBar);
+  m_fileOp->Host().ProcessMessages();
+  const int64_t size = m_fileOp->GetResourceSize(record.fullResourceName);
+  // An archive that is missing or shorter than its resource is never handed on.
+  if (!written || size <= 0 || FileSize(m_fileOp->HostPath(archive)) != size) {
+    record.archivePath.clear();
+    record.archiveSize = 0;
+    LogInstall(u"The " + record.baza + u" database archive could not be extracted");
+    return false;
+  }
+  record.archivePath = archive;
+  record.archiveSize = size;
+  return true;
+}
+
+}  // namespace installer

@@ -1,0 +1,132 @@
+#include "installer/app/StagedUnpack.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <random>
+
+#include "installer/services/HostFiles.h"
+#include "platform/FolderListing.h"
+#include "platform/WindowsPath.h"
+
+namespace installer {
+
+namespace fs = std::filesystem;
+using host_files::EntryKind;
+
+bool CreatedFolders::Create(const fs::path& folder) {
+  std::vector<fs::path> missing;
+  for (fs::path part = folder;; part = part.parent_path()) {
+    struct stat info {};
+    if (stat(part.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return false;
+      break;
+    }
+    if (errno != ENOENT || part == part.parent_path()) return false;
+    missing.push_back(part);
+  }
+  for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
+    if (mkdir(part->c_str(), 0777) != 0) return false;
+    m_created.push_back(*part);
+  }
+  return true;
+}
+
+void CreatedFolders::RemoveUnlessKept() {
+  for (auto part = m_created.rbegin(); part != m_created.rend(); ++part) rmdir(part->c_str());
+  m_created.clear();
+}
+
+namespace {
+
+fs::path UniqueName(const fs::path& folder, const char* tag) {
+  static std::mt19937_64 random{std::random_device{}()};
+  char name[64];
+  std::snprintf(name, sizeof name, ".dbinstall-%s-%016llx", tag, static_cast<unsigned long long>(random()));
+  return folder / name;
+}
+
+}  // namespace
+
+StagingFolder::StagingFolder(const fs::path& parent) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = UniqueName(parent, "staging");
+    if (mkdir(candidate.c_str(), 0777) == 0) {
+      m_path = candidate;
+      return;
+    }
+    if (errno != EEXIST) return;
+  }
+}
+
+StagingFolder::~StagingFolder() {
+  if (Made()) host_files::RemoveTree(m_path, host_files::kMaxTreeDepth);
+}
+
+bool StagingFolder::MoveTo(const fs::path& target) {
+  if (!Made() || !host_files::RenameNoReplace(m_path, target)) return false;
+  m_path.clear();
+  return true;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& entry) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path aside = UniqueName(entry.parent_path(), "old");
+    if (host_files::RenameNoReplace(entry, aside)) return aside;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+struct Move {
+  fs::path source;
+  fs::path target;
+};
+
+// The entry of `folder` that a name means on Windows: the same name folded to
+// one case; undecodable names match only as written.
+fs::path TargetFor(const fs::path& folder, const platform::FolderEntry& entry,
+                   const std::map<platform::UnicodeString, std::string>& byFoldedName) {
+  if (entry.name.find(u'\uFFFD') == platform::UnicodeString::npos) {
+    const auto found = byFoldedName.find(platform::FoldFileName(entry.name));
+    if (found != byFoldedName.end()) return folder / found->second;
+  }
+  return folder / entry.hostName;
+}
+
+bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vector<Move>& moves) {
+  if (depth > host_files::kMaxTreeDepth) return false;
+  std::map<platform::UnicodeString, std::string> byFoldedName;
+  for (const platform::FolderEntry& existing : platform::ListFolder(into))
+    byFoldedName.emplace(platform::FoldFileName(existing.name), existing.hostName);
+  for (const platform::FolderEntry& entry : platform::ListFolder(from)) {
+    const fs::path source = from / entry.hostName;
+    const fs::path target = TargetFor(into, entry, byFoldedName);
+    const EntryKind kind = host_files::KindOf(target);
+    if (entry.kind == platform::FolderEntryKind::Folder) {
+      if (kind == EntryKind::Missing) moves.push_back({source, target});
+      else if (kind != EntryKind::Folder || !PlanMerge(source, target, depth + 1, moves)) return false;
+    } else {
+      if (kind == EntryKind::Folder) return false;
+      moves.push_back({source, target});
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MergeFolderInto(const fs::path& from, const fs::path& into) {
+  std::vector<Move> moves;
+  if (!PlanMerge(from, into, 0, moves)) return false;
+  for (const Move& move : moves)
+    if (rename(move.source.c_str(), move.target.c_str()) != 0) return false;
+  return true;
+}
+
+}  // namespace installer

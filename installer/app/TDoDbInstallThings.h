@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "installer/services/DatabaseRecords.h"
+#include "installer/services/MyFileOp.h"
+#include "installer/services/ProgressDisplay.h"
+#include "installer/services/TCadAppInstalled.h"
+#include "installer/services/TProgramFileForCheckup.h"
+
+namespace installer {
+
+class CreatedFolders;
+using EDatabaseTypeVec = std::vector<EDatabaseType>;
+// An embedded database and the date of the installed copy it would replace.
+using TDatabaseAndTargetDatePair = std::pair<TDatabaseEmbedded, TDatabaseDate>;
+using TDatabaseAndTargetDatePairVec = std::vector<TDatabaseAndTargetDatePair>;
+
+// The installation engine: the catalogue of embedded databases, the candidate
+// target installations, and the extract, install and fix-up steps. It owns the
+// file operations and reads the configuration module through GeneralMod.
+class TDoDbInstallThings {
+ public:
+  using UnicodeString = platform::UnicodeString;
+
+  // Builds the catalogue and detects the candidate targets; GeneralMod must exist.
+  TDoDbInstallThings(FileOpHost& host, ShellHost& shellHost, SharedProgressBlocks* sharedProgress);
+  ~TDoDbInstallThings();
+  TDoDbInstallThings(const TDoDbInstallThings&) = delete;
+  TDoDbInstallThings& operator=(const TDoDbInstallThings&) = delete;
+
+  // The 7-Zip library in the private library folder: true when it is there and loads.
+  bool InstallRuntimeLibraries();
+  // The licence text of the current language, as the resource's bytes.
+  bool LoadLicenseText(std::vector<uint8_t>& text) const;
+  int EmbeddedDatabaseCount() const;
+  TDatabaseEmbeddedVecAfterTypeMap GetDatabasesByType() const { return m_databasesByType; }
+  EDatabaseTypeVec GetDatabaseTypes() const;
+  TCadAppInstalledVec GetCandidateTargets() const { return m_candidateTargets; }
+
+  // Target validation.
+  bool CheckInstallationDir(const UnicodeString& folder, EProductLine line, bool& filesOk, bool& versionOk);
+  bool CheckProgramFiles(const UnicodeString& folder, std::vector<TProgramFileForCheckup> list, bool& filesOk,
+                         bool& versionOk);
+  bool HasFormatFdbDatabase() const;
+  bool GetProgramVersionText(const UnicodeString& folder, EProductLine line, UnicodeString& text);
+
+  // Embedded databases whose installed counterpart is present in the target.
+  TDatabaseAndTargetDatePairVec GetExistingDatabases(const UnicodeString& folder);
+
+  // The installation steps, in this order.
+  int64_t TotalArchiveSize();
+  bool ExtractArchives(ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText);
+  int64_t TotalTargetSize() const;
+  bool InstallDatabases(const UnicodeString& targetDir, ProgressBar* mainBar, ProgressBar* subBar,
+                        TextDisplay* activityText, bool legacy);
+  bool IsDbMaterialsTarget(const UnicodeString& folder);
+  bool IsLegacyMaterialsTarget(const UnicodeString& folder);
+  bool PostInstallFixups(const UnicodeString& folder);
+  int DwxDowngradedCount() const { return m_dwxDowngradedCount; }
+
+  MyFileOp& FileOp() { return *m_fileOp; }
+
+ private:
+  struct TileLibrary {
+    UnicodeString path;
+    bool inV3 { false };
+  };
+
+  void DetectTargets();
+  void DetectRecordedInstallations();
+  void FilterByDatabaseTypes();
+  void BuildCandidateList();
+
+  bool FolderExists(const UnicodeString& folder);
+  bool FileExists(const UnicodeString& path);
+  UnicodeString JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag);
+
+  bool ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive, ProgressBar* mainBar,
+                         ProgressBar* subBar, TextDisplay* activityText);
+  UnicodeString InstallFolderOf(const TDatabaseEmbedded& record, const UnicodeString& targetDir, bool legacy) const;
+  bool MakeInstallFolder(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
+                         CreatedFolders& created);
+  UnicodeString UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
+                                ProgressBar* mainBar, ProgressBar* subBar);
+  void TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
+                     const std::vector<UnicodeString>& inisBefore);
+  void KeepOnlyOldMaterialsInis(const UnicodeString& folder, const std::vector<UnicodeString>& before);
+
+  TileLibrary LocateTileLibrary(const UnicodeString& folder);
+  void DowngradeDwxFiles(const std::filesystem::path& path, int depth);
+  void DowngradeDwxFile(const std::filesystem::path& path);
+  void CollectPdfFiles(const std::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth);
+  bool MakeFoldersBelow(const UnicodeString& folder, const UnicodeString& relative);
+  void DeleteFdbDuplicate(const TDatabaseEmbedded& record);
+  void DeleteMdbDuplicate(const TDatabaseEmbedded& record);
+  void DeletePairMember(const TDatabaseEmbedded& record, const char16_t* deletedExtension);
+  void MergeCatalogueYears(const TDatabaseEmbedded& record);
+  void LogInstall(const UnicodeString& line);
+
+  TDatabaseEmbeddedVecAfterTypeMap m_databasesByType;
+  TCadAppInstalled m_updateTarget;
+  TCadAppInstalledVec m_group1Ok;
+  TCadAppInstalledVec m_group2Ok;
+  TCadAppInstalledVec m_group3Ok;
+  TCadAppInstalledVec m_group1TooOld;
+  TCadAppInstalledVec m_group2TooOld;
+  TCadAppInstalledVec m_candidateTargets;
+  int m_dwxDowngradedCount { 0 };
+  std::unique_ptr<MyFileOp> m_fileOp;
+};
+
+// The name under which a database is shown: its name, else its target name,
+// else the text of its type.
+platform::UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record);
+
+}  // namespace installer
