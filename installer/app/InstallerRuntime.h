@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "installer/app/TDoDbInstallThings.h"
+#include "installer/services/MachineFileOpHost.h"
+#include "installer/services/MachineStartupEnvironment.h"
+#include "installer/services/SharedProgressBlocks.h"
+#include "installer/services/TGeneralMod.h"
+#include "platform/DiskSpace.h"
+#include "platform/Environment.h"
+#include "platform/Machine.h"
+#include "platform/ProcessList.h"
+
+namespace installer {
+
+// What the installer stands on in a real run, built in start-up order on the
+// user's machine: the prefix, the configuration module, the file and shell
+// services with the private folders, the progress blocks, and the engine.
+class InstallerRuntime {
+ public:
+  struct Options {
+    std::vector<platform::UnicodeString> arguments;
+    // Resources served to the file operations in place of the program's own; null for its own.
+    const platform::IResources* resources { nullptr };
+    std::function<void()> processMessages;
+  };
+
+  // The configuration module's start-up errors leave as exceptions.
+  InstallerRuntime(const platform::Environment& environment, Options options);
+  ~InstallerRuntime();
+  InstallerRuntime(const InstallerRuntime&) = delete;
+  InstallerRuntime& operator=(const InstallerRuntime&) = delete;
+
+  platform::Machine& Machine() { return *m_machine; }
+  TGeneralMod& Module() { return *m_module; }
+  MachineFileOpHost& Host() { return *m_host; }
+  // Built on first use, as the wizard builds it.
+  TDoDbInstallThings& Engine();
+
+ private:
+  std::unique_ptr<platform::Machine> m_machine;
+  std::unique_ptr<MachineStartupEnvironment> m_startup;
+  std::unique_ptr<TGeneralMod> m_module;
+  platform::StatvfsDiskSpace m_diskSpace;
+  platform::ProcProcessList m_processes;
+  std::unique_ptr<MachineFileOpHost> m_host;
+  std::unique_ptr<SharedProgressBlocks> m_progress;
+  std::unique_ptr<TDoDbInstallThings> m_engine;
+};
+
+}  // namespace installer

@@ -1,0 +1,138 @@
+// dbinstall-run [--target N]
+// A driver for tests: on the Wine prefix of $WINEPREFIX (else ~/.wine) it builds
+// the installation engine as the wizard does, takes candidate target N (default
+// 0) and runs the extract, install and fix-up steps with progress bars that have
+// no window. It prints the installation log, one progress line a second and
+// where each database went, and exits 0 when every step succeeded, 1 otherwise.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "installer/app/HeadlessProgress.h"
+#include "installer/app/InstallerRuntime.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/ExitCleanup.h"
+
+namespace {
+
+using installer::TDoDbInstallThings;
+using platform::UnicodeString;
+
+std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+
+// What the run shows while it works: new lines of the installation log, and the
+// main bar's figures once a second.
+class RunReport {
+ public:
+  RunReport(const installer::HeadlessProgressBar& mainBar, const installer::HeadlessText& activity)
+      : m_mainBar(mainBar), m_activity(activity) {}
+
+  void Attach(const platform::TStringList& log) { m_log = &log; }
+
+  void Tick() {
+    PrintNewLogLines();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastProgress < std::chrono::seconds(1)) return;
+    m_lastProgress = now;
+    const double max = m_mainBar.Max();
+    const double percent = max > 0 ? 100.0 * m_mainBar.Value() / max : 0;
+    std::printf("progress: %.0f%% %s\n", percent, Narrow(m_activity.Text()).c_str());
+    std::fflush(stdout);
+  }
+
+  void PrintNewLogLines() {
+    if (!m_log) return;
+    for (; m_printed < m_log->Count(); ++m_printed) std::printf("%s\n", Narrow((*m_log)[m_printed]).c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  const installer::HeadlessProgressBar& m_mainBar;
+  const installer::HeadlessText& m_activity;
+  const platform::TStringList* m_log { nullptr };
+  int m_printed { 0 };
+  std::chrono::steady_clock::time_point m_lastProgress { std::chrono::steady_clock::now() };
+};
+
+bool ParseTarget(int argc, char** argv, size_t& target) {
+  if (argc == 1) return true;
+  if (argc != 3 || std::string(argv[1]) != "--target") return false;
+  const std::string number = argv[2];
+  if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  target = std::stoul(number);
+  return true;
+}
+
+// The installation the way the wizard runs it once the user pressed Install.
+bool Install(installer::InstallerRuntime& runtime, const installer::TCadAppInstalled& target,
+             installer::HeadlessProgressBar& mainBar, installer::HeadlessProgressBar& subBar,
+             installer::HeadlessText& activity) {
+  TDoDbInstallThings& engine = runtime.Engine();
+  installer::TGeneralMod& module = runtime.Module();
+  bool legacy = false;
+  if (engine.IsDbMaterialsTarget(target.folder)) module.OverrideMaterialsDir(module.separateMaterialsFolderName);
+  else legacy = engine.IsLegacyMaterialsTarget(target.folder);
+  const bool extracted = engine.ExtractArchives(&mainBar, &subBar, &activity);
+  const bool installed = engine.InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
+  const bool fixedUp = engine.PostInstallFixups(target.folder);
+  return extracted && installed && fixedUp;
+}
+
+void PrintWhereDatabasesWent(installer::InstallerRuntime& runtime) {
+  for (const auto& [type, records] : runtime.Engine().GetDatabasesByType())
+    for (const installer::TDatabaseEmbedded& record : records) {
+      if (record.targetFolder.empty()) continue;
+      const auto host = runtime.Engine().FileOp().HostPath(record.targetFolder);
+      std::printf("installed: %s into %s (%s)\n", Narrow(installer::DatabaseDisplayName(record)).c_str(),
+                  Narrow(record.targetFolder).c_str(), host ? host->c_str() : "?");
+    }
+}
+
+int Run(size_t targetIndex) {
+  installer::HeadlessProgressBar mainBar, subBar;
+  installer::HeadlessText activity;
+  RunReport report(mainBar, activity);
+  installer::InstallerRuntime runtime(platform::Environment::Process(), {{}, nullptr, [&report] { report.Tick(); }});
+  report.Attach(runtime.Module().installLog);
+  TDoDbInstallThings& engine = runtime.Engine();
+  if (engine.EmbeddedDatabaseCount() < 1 || !engine.InstallRuntimeLibraries()) {
+    std::fprintf(stderr, "dbinstall-run: %s\n", Narrow(runtime.Module().TextById(224)).c_str());
+    return 1;
+  }
+  std::vector<uint8_t> licence;
+  engine.LoadLicenseText(licence);
+  const installer::TCadAppInstalledVec candidates = engine.GetCandidateTargets();
+  if (targetIndex >= candidates.size()) {
+    std::fprintf(stderr, "dbinstall-run: no candidate target %zu (%zu found)\n", targetIndex, candidates.size());
+    return 1;
+  }
+  const installer::TCadAppInstalled& target = candidates[targetIndex];
+  std::printf("target: %s (product line %d)\n", Narrow(target.folder).c_str(), target.productLine);
+  const bool ok = Install(runtime, target, mainBar, subBar, activity);
+  report.PrintNewLogLines();
+  std::printf("progress: %.0f%%\n", mainBar.Max() > 0 ? 100.0 * mainBar.Value() / mainBar.Max() : 0.0);
+  PrintWhereDatabasesWent(runtime);
+  std::printf("%s\n", ok ? "result: installed" : "result: failed");
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t target = 0;
+  if (!ParseTarget(argc, argv, target)) {
+    std::fprintf(stderr, "usage: dbinstall-run [--target N]\n");
+    return 2;
+  }
+  int code = 1;
+  try {
+    code = Run(target);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "dbinstall-run: %s\n", error.what());
+  }
+  std::fflush(stdout);
+  // The 7-Zip library may keep worker threads alive; the process ends without unwinding them.
+  platform::ExitProcess(code);
+}
