@@ -19,19 +19,19 @@ UnicodeString WindowsFolderOf(const platform::DriveMap& drives, const std::optio
 
 }  // namespace
 
-InstallerRuntime::InstallerRuntime(const platform::Environment& environment, Options options)
-    : m_machine(platform::Machine::Open(environment)) {
-  m_startup = std::make_unique<MachineStartupEnvironment>(environment, *m_machine, std::move(options.arguments));
+InstallerRuntime::InstallerRuntime(const platform::Environment& environment, platform::Machine& machine, Options options)
+    : m_machine(machine) {
+  m_startup = std::make_unique<MachineStartupEnvironment>(environment, m_machine, std::move(options.arguments));
   m_module = std::make_unique<TGeneralMod>(*m_startup);
-  const platform::DriveMap& drives = m_machine->Drives();
+  const platform::DriveMap& drives = m_machine.Drives();
   MachineFileOpHost::Parts parts;
   parts.drives = &drives;
-  parts.resources = options.resources ? options.resources : &m_machine->Resources();
+  parts.resources = options.resources ? options.resources : &m_machine.Resources();
   parts.diskSpace = &m_diskSpace;
   parts.processes = &m_processes;
-  parts.nativeRegistry = &m_machine->Registry().Native();
+  parts.nativeRegistry = &m_machine.Registry().Native();
   parts.diagnosticLog = &m_module->diagnosticLog;
-  parts.windowsFolder = platform::ReadSystemRoot(m_machine->Registry().Native());
+  parts.windowsFolder = platform::ReadSystemRoot(m_machine.Registry().Native());
   parts.systemFolder = WindowsFolderOf(drives, platform::PrivateLibraryFolder(environment));
   parts.tempFolder = WindowsFolderOf(drives, platform::PrivateTempFolder(environment));
   parts.processMessages = std::move(options.processMessages);

@@ -29,19 +29,18 @@ class InstallerRuntime {
   };
 
   // The configuration module's start-up errors leave as exceptions.
-  InstallerRuntime(const platform::Environment& environment, Options options);
+  InstallerRuntime(const platform::Environment& environment, platform::Machine& machine, Options options);
   ~InstallerRuntime();
   InstallerRuntime(const InstallerRuntime&) = delete;
   InstallerRuntime& operator=(const InstallerRuntime&) = delete;
 
-  platform::Machine& Machine() { return *m_machine; }
   TGeneralMod& Module() { return *m_module; }
   MachineFileOpHost& Host() { return *m_host; }
   // Built on first use, as the wizard builds it.
   TDoDbInstallThings& Engine();
 
  private:
-  std::unique_ptr<platform::Machine> m_machine;
+  platform::Machine& m_machine;
   std::unique_ptr<MachineStartupEnvironment> m_startup;
   std::unique_ptr<TGeneralMod> m_module;
   platform::StatvfsDiskSpace m_diskSpace;

@@ -94,7 +94,9 @@ int Run(size_t targetIndex) {
   installer::HeadlessProgressBar mainBar, subBar;
   installer::HeadlessText activity;
   RunReport report(mainBar, activity);
-  installer::InstallerRuntime runtime(platform::Environment::Process(), {{}, nullptr, [&report] { report.Tick(); }});
+  const platform::Environment environment = platform::Environment::Process();
+  const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
+  installer::InstallerRuntime runtime(environment, *machine, {{}, nullptr, [&report] { report.Tick(); }});
   report.Attach(runtime.Module().installLog);
   TDoDbInstallThings& engine = runtime.Engine();
   if (engine.EmbeddedDatabaseCount() < 1 || !engine.InstallRuntimeLibraries()) {
