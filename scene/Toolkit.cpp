@@ -3,8 +3,10 @@
 #include <mutex>
 
 #include "scene/TComponent.h"
+#include "scene/TvgLang.h"
 #include "scene/TvgObject.h"
 #include "scene/TvgPathObject.h"
+#include "scene/TvgResources.h"
 #include "scene/TvgTransform.h"
 #include "scene/TvgWideStringList.h"
 
@@ -20,6 +22,8 @@ void StartToolkit() {
     RegisterPathDataClasses();
     RegisterPathObjectClasses();
     RegisterWideStringClasses();
+    RegisterResourcesClasses();
+    RegisterLangClasses();
   });
 }
 
