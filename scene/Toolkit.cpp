@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "scene/DrawingClasses.h"
 #include "scene/TComponent.h"
+#include "scene/TvgBitmapObject.h"
+#include "scene/TvgBrushObject.h"
 #include "scene/TvgLang.h"
 #include "scene/TvgObject.h"
 #include "scene/TvgPathObject.h"
@@ -22,7 +25,10 @@ void StartToolkit() {
     RegisterPathDataClasses();
     RegisterPathObjectClasses();
     RegisterWideStringClasses();
+    RegisterDrawingClasses();
     RegisterResourcesClasses();
+    RegisterBrushObjectClasses();
+    RegisterBitmapObjectClasses();
     RegisterLangClasses();
   });
 }
