@@ -149,7 +149,7 @@ class TBinaryToText {
       m_out += ": ";
     }
     Bare(className);
-    if (prefix.Flags & 2) m_out += " [" + std::to_string(prefix.Position) + "]";
+    if (prefix.Position) m_out += " [" + std::to_string(*prefix.Position) + "]";
     m_out += "\r\n";
     const std::string savedName = m_objectName;
     m_objectName = name;

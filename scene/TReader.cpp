@@ -477,8 +477,9 @@ void TReader::ReadChild(TComponent* parent) {
     ~TClearReading() { Child->SetReading(false); }
   } clearReading { child };
   ReadComponentData(child);
-  if (prefix.Position >= 0)
-    if (auto* object = dynamic_cast<TvgObject*>(child)) object->SetIndex(int(std::min<int64_t>(prefix.Position, INT32_MAX)));
+  if (prefix.Position)
+    if (auto* object = dynamic_cast<TvgObject*>(child))
+      object->SetIndex(int(std::clamp<int64_t>(*prefix.Position, INT32_MIN, INT32_MAX)));
   m_finished.push_back(slot);
 }
 

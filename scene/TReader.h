@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ class TReader final : public TFiler {
   };
   struct TPrefix {
     uint8_t Flags { 0 };
-    int64_t Position { -1 };
+    std::optional<int64_t> Position;
   };
 
   // Bytes.

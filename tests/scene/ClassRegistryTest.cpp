@@ -46,7 +46,7 @@ TEST_F(ClassRegistryTest, VirtualConstructorMakesTheDeclaredClass) {
 TEST_F(ClassRegistryTest, PropertiesComeBaseFirstInDeclarationOrder) {
   const std::vector<std::u16string> names = Names(Classes().Of<TTestShape>());
   const std::vector<std::u16string> expected {u"Name",    u"Tag",     u"ResourceName", u"BindingName", u"Parent",
-                                              u"Index",   u"Width",   u"Big",          u"Mark",        u"Visible",
+                                              u"Index",   u"Width",   u"Area",  u"Big",          u"Mark",        u"Visible",
                                               u"Align",   u"Corners", u"Opacity",      u"Rotation",    u"Text",
                                               u"Fill",    u"Buddy",   u"Points",       u"OnClick"};
   EXPECT_EQ(names, expected);

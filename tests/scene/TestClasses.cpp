@@ -52,6 +52,7 @@ void RegisterTestClasses() {
         .Prop(u"Color", &TTestPoint::GetColor, &TTestPoint::SetColor);
     r.Class<TTestShape, TvgObject>(u"TTestShape")
         .Prop(u"Width", &TTestShape::GetWidth, &TTestShape::SetWidth).Default(0)
+        .Prop(u"Area", &TTestShape::GetArea)
         .Prop(u"Big", &TTestShape::GetBig, &TTestShape::SetBig)
         .Prop(u"Mark", &TTestShape::GetMark, &TTestShape::SetMark).Default(u'*')
         .Prop(u"Visible", &TTestShape::GetVisible, &TTestShape::SetVisible).Default(true)
@@ -68,11 +69,13 @@ void RegisterTestClasses() {
         .Prop(u"Points", &TTestShape::GetPoints)
         .Prop(u"OnClick", &TTestShape::GetOnClick, &TTestShape::SetOnClick);
     r.Class<TTestComponent, TComponent>(u"TTestComponent");
+    r.Class<TTestContent, TvgObject>(u"TTestContent");
+    r.Class<TTestHost, TvgObject>(u"TTestHost");
     r.Class<TTestForm, TvgObject>(u"TTestForm")
         .Handler<&TTestForm::ButtonClick>(u"ButtonClick")
         .Handler<&TTestForm::OtherClick>(u"OtherClick")
         .Handler<&TTestForm::Resized>(u"Resized");
-    RegisterClasses<TTestBrush, TTestShape, TTestComponent, TTestForm>();
+    RegisterClasses<TTestBrush, TTestShape, TTestComponent, TTestForm, TTestContent, TTestHost>();
   });
 }
 

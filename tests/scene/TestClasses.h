@@ -42,7 +42,7 @@ class TTestBrush : public TPersistent {
   }
 
  private:
-  UnicodeString m_color { u"#FFFFFFFF" };
+  UnicodeString m_color;
   TTestAlign m_kind { TTestAlign::taNone };
 };
 
@@ -66,6 +66,7 @@ class TTestShape : public TvgObject {
       : TvgObject(owner), m_points(this, MakeCollectionItem<TTestPoint>) {}
 
   int32_t GetWidth() const { return m_width; }
+  int32_t GetArea() const { return m_width * m_width; }
   void SetWidth(int32_t value) { m_width = value; }
   int64_t GetBig() const { return m_big; }
   void SetBig(int64_t value) { m_big = value; }
@@ -126,6 +127,35 @@ class TTestShape : public TvgObject {
   bool m_storeOpacity { true };
   int m_loadedCount { 0 };
   int m_loadedOrder { 0 };
+};
+
+// A holder whose stored children are written as its parent's, and a host
+// that keeps one and puts every child it is given into it.
+class TTestContent : public TvgObject {
+ public:
+  using TvgObject::TvgObject;
+
+ protected:
+  bool IsContentHolder() const override { return true; }
+};
+
+class TTestHost : public TvgObject {
+ public:
+  explicit TTestHost(TComponent* owner) : TvgObject(owner) {
+    m_content = new TTestContent(this);
+    m_content->SetStored(false);
+    TvgObject::AddObject(m_content);
+  }
+  void AddObject(TvgObject* child) override {
+    if (m_content && child != m_content)
+      m_content->AddObject(child);
+    else
+      TvgObject::AddObject(child);
+  }
+  TvgObject* GetContent() const { return m_content; }
+
+ private:
+  TvgObject* m_content { nullptr };
 };
 
 // A plain component that is not a scene object (refused as a stream child).
