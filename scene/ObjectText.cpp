@@ -48,8 +48,17 @@ bool IsDottedIdent(std::string_view text) {
   return !atStart;
 }
 
-bool IsNumberText(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// Digits that read back as the same text: no sign, no leading zero, in range.
+bool IsCanonicalNumber(std::string_view text) {
+  if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1)) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Words that open or close blocks cannot name properties in the text form.
+bool IsKeyword(std::string_view text) {
+  for (std::string_view keyword : {"object", "inherited", "inline", "end"})
+    if (platform::SameText(text, keyword)) return true;
+  return false;
 }
 
 std::string ShortestDouble(double value) {
@@ -129,10 +138,13 @@ class TBinaryToText {
 
   [[noreturn]] void Corrupt() { m_reader.FormatError("Invalid stream format"); }
 
-  // Names, identifiers and class names go out as their UTF-8 bytes.
-  void Bare(const std::string& text, bool allowEmpty = false) {
-    if (!platform::IsValidUtf8(text)) Corrupt();
-    if (text.empty() ? !allowEmpty : !IsDottedIdent(text)) Corrupt();
+  // Names, identifiers and class names go out as their UTF-8 bytes; what the
+  // text form could not read back the same is refused.
+  enum class TBare { Name, Path, Ident };
+  void Bare(const std::string& text, TBare kind) {
+    if (!platform::IsValidUtf8(text) || !IsDottedIdent(text)) Corrupt();
+    if (kind == TBare::Name && text.find('.') != std::string::npos) Corrupt();
+    if (kind == TBare::Path && IsKeyword(text.substr(0, text.find('.')))) Corrupt();
     if (!platform::IsAscii(text)) m_needsBom = true;
     m_out += text;
   }
@@ -145,10 +157,10 @@ class TBinaryToText {
     m_out.append(size_t(2 * level), ' ');
     m_out += (prefix.Flags & 1) ? "inherited " : (prefix.Flags & 4) ? "inline " : "object ";
     if (!name.empty()) {
-      Bare(name);
+      Bare(name, TBare::Name);
       m_out += ": ";
     }
-    Bare(className);
+    Bare(className, TBare::Name);
     if (prefix.Position) m_out += " [" + std::to_string(*prefix.Position) + "]";
     m_out += "\r\n";
     const std::string savedName = m_objectName;
@@ -165,7 +177,7 @@ class TBinaryToText {
   void Property(int level) {
     m_out.append(size_t(2 * level), ' ');
     m_propName = m_reader.ReadShortUtf8();
-    Bare(m_propName);
+    Bare(m_propName, TBare::Path);
     m_out += " = ";
     Value(level);
     m_out += "\r\n";
@@ -175,7 +187,8 @@ class TBinaryToText {
     const uint8_t code = m_reader.ReadByte();
     if (code > kLastValueType) {
       const std::string owner = m_objectName.empty() ? "" : m_objectName + ".";
-      m_reader.FormatError("Error reading " + owner + m_propName + ": Invalid stream format");
+      m_reader.FormatErrorAt("Error reading " + owner + m_propName + ": Invalid stream format",
+                             m_reader.GetPosition() - 1);
     }
     switch (TValueType(code)) {
       case TValueType::vaNull: m_out += "Null"; return;
@@ -240,7 +253,7 @@ class TBinaryToText {
         if (!platform::IsValidUtf8(bytes)) Corrupt();
         return WideString(platform::Utf8ToUtf16(bytes), level);
       }
-      case TValueType::vaIdent: return Bare(m_reader.ReadShortUtf8());
+      case TValueType::vaIdent: return Bare(m_reader.ReadShortUtf8(), TBare::Ident);
       case TValueType::vaFalse: m_out += "False"; return;
       case TValueType::vaTrue: m_out += "True"; return;
       case TValueType::vaNil: m_out += "nil"; return;
@@ -272,19 +285,20 @@ class TBinaryToText {
   // Characters go between quotes when printable, else as #code; long texts
   // are broken every 64 characters with " +".
   template <class TUnitToText>
-  void QuotedString(size_t length, int level, const TUnitToText& unit) {
+  void QuotedString(size_t length, int level, const TUnitToText& unit, bool breakLines = true) {
     if (length == 0) {
       m_out += "''";
       return;
     }
-    if (length > kCharsPerStringLine) NewLine(level + 1);
-    for (size_t start = 0; start < length; start += kCharsPerStringLine) {
+    const size_t perLine = breakLines ? kCharsPerStringLine : length;
+    if (length > perLine) NewLine(level + 1);
+    for (size_t start = 0; start < length; start += perLine) {
       if (start > 0) {
         m_out += " +";
         NewLine(level + 1);
       }
       bool quoted = false;
-      for (size_t i = start; i < std::min(length, start + kCharsPerStringLine); ++i) {
+      for (size_t i = start; i < std::min(length, start + perLine); ++i) {
         const std::optional<std::string> plain = unit(i);
         if (plain) {
           if (!quoted) m_out += '\'';
@@ -311,19 +325,22 @@ class TBinaryToText {
         m_pendingCode = std::to_string(unsigned(platform::Cp1250ToUtf16(std::string(1, char(c)))[0]));
         return std::nullopt;
       }
-      if (c >= ' ' && c != '\'') return std::string(1, char(c));
+      if (c >= ' ' && c < 0x7F && c != '\'') return std::string(1, char(c));
       m_pendingCode = std::to_string(unsigned(c));
       return std::nullopt;
     });
   }
 
-  void WideString(const UnicodeString& text, int level) {
-    QuotedString(text.size(), level, [&](size_t i) -> std::optional<std::string> {
-      const char16_t c = text[i];
-      if (c >= u' ' && c <= 0x7E && c != u'\'') return std::string(1, char(c));
-      m_pendingCode = std::to_string(unsigned(c));
-      return std::nullopt;
-    });
+  void WideString(const UnicodeString& text, int level, bool breakLines = true) {
+    QuotedString(
+        text.size(), level,
+        [&](size_t i) -> std::optional<std::string> {
+          const char16_t c = text[i];
+          if (c >= u' ' && c <= 0x7E && c != u'\'') return std::string(1, char(c));
+          m_pendingCode = std::to_string(unsigned(c));
+          return std::nullopt;
+        },
+        breakLines);
   }
 
   void Binary(int level) {
@@ -353,13 +370,13 @@ class TBinaryToText {
       if (name.empty()) break;
       if (!first) m_out += ", ";
       first = false;
-      if (IsNumberText(name)) {
+      if (IsCanonicalNumber(name)) {
         m_out += name;
       } else if (IsDottedIdent(name) && name.find('.') == std::string::npos) {
-        Bare(name);
+        Bare(name, TBare::Name);
       } else {
         if (!platform::IsValidUtf8(name)) Corrupt();
-        WideString(platform::Utf8ToUtf16(name), 0);
+        WideString(platform::Utf8ToUtf16(name), 0, false);
       }
     }
     m_out += "]";

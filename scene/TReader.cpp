@@ -153,7 +153,7 @@ UnicodeString TReader::ReadRootClassName(platform::TStream& stream) {
 
 TValueType TReader::ReadValueType() {
   const uint8_t code = ReadByte();
-  if (code > kLastValueType) FormatError("Invalid stream format");
+  if (code > kLastValueType) FormatErrorAt("Invalid stream format", GetPosition() - 1);
   return TValueType(code);
 }
 
@@ -361,8 +361,10 @@ void TReader::SkipValue() {
 
 // ---- errors ----
 
-void TReader::FormatError(const std::string& message) const {
-  throw EComponentStreamError(EComponentStreamError::TKind::Format, message, GetPosition());
+void TReader::FormatError(const std::string& message) const { FormatErrorAt(message, GetPosition()); }
+
+void TReader::FormatErrorAt(const std::string& message, int64_t offset) const {
+  throw EComponentStreamError(EComponentStreamError::TKind::Format, message, offset);
 }
 
 void TReader::ValueError(const std::string& message) const {

@@ -119,6 +119,7 @@ class TReader final : public TFiler {
 
   // Errors.
   [[noreturn]] void FormatError(const std::string& message) const;
+  [[noreturn]] void FormatErrorAt(const std::string& message, int64_t offset) const;
   [[noreturn]] void ValueError(const std::string& message) const;
   bool HandleValueError(const platform::Exception& error);
   void ReportValueError(const platform::Exception& error, int64_t offset);

@@ -12,10 +12,15 @@ void TvgObjectList::CheckIndex(int index, int limit) const {
   if (index < 0 || index >= limit) Error();
 }
 
+// Steps of 16 while the list is small; beyond that a step of half the size,
+// still a multiple of 16, so that filling a long list costs linear time.
 void TvgObjectList::Grow(int needed) {
   if (needed <= GetCapacity()) return;
   int capacity = GetCapacity();
-  while (capacity < needed) capacity += kGrowthStep;
+  while (capacity < needed) {
+    const int step = capacity < 256 ? kGrowthStep : (capacity / 2 + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
+    capacity += step;
+  }
   m_items.reserve(size_t(capacity));
 }
 

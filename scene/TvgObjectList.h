@@ -8,8 +8,9 @@
 namespace scene {
 
 // A non-owning array of object references, the type of every children list.
-// Capacity grows in steps of 16. Index arguments are checked: an index out of
-// range raises platform::EListError("List index error") through Error.
+// Capacity grows in steps of 16 (of half the size beyond 256 entries). Index
+// arguments are checked: an index out of range raises
+// platform::EListError("List index error") through Error.
 class TvgObjectList : public TPersistent {
  public:
   using TCompare = std::function<int(TObject* a, TObject* b)>;

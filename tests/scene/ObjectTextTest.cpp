@@ -294,3 +294,24 @@ TEST(ObjectText, LineMapPointsErrorsFoundInTheBinaryBackToTheirLines) {
   EXPECT_EQ(lines.LineAt(three - binary.begin()), 5);
   EXPECT_EQ(lines.LineAt(4), 1);
 }
+
+TEST(ObjectText, NamesTheTextFormCannotCarryAreRefused) {
+  const auto header = [] { return TBytes().Sig(); };
+  const struct {
+    const char* what;
+    TBytes bytes;
+  } cases[] = {
+      {"dotted object name", header().Object("T", "a.b").End().End()},
+      {"dotted class name", header().Object("T.U").End().End()},
+      {"keyword as property", header().Object("T").Prop("End").Int8(1).End().End()},
+      {"keyword first in a path", header().Object("T").Prop("object.x").Int8(1).End().End()},
+      {"identifier with a blank", header().Object("T").Prop("P").Ident("a b").End().End()},
+  };
+  for (const auto& c : cases) EXPECT_THROW(BinaryToText(c.bytes.Bytes()), EComponentStreamError) << c.what;
+  // Set members that are no identifiers travel as quoted texts, kept whole.
+  TBytes set;
+  set.Sig().Object("T").Prop("S").Byte(11).Short("007").Short(std::string(70, 'x') + " y").Short("5").End().End().End();
+  const std::string text = BinaryToText(set.Bytes());
+  EXPECT_NE(text.find("S = ['007', '" + std::string(70, 'x') + " y', 5]"), std::string::npos);
+  EXPECT_EQ(TextToBinary(text), set.Bytes());
+}

@@ -1,0 +1,160 @@
+#include "tools/vgstream/VgStreamCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/scene/StreamFixtures.h"
+#include "tests/scene/TestClasses.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class VgStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene::testing::RegisterTestClasses();
+    m_dir = fs::temp_directory_path() / ("vgstream-test-" + std::to_string(::getpid()));
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  std::string File(const std::string& name, const std::string& content) {
+    const fs::path path = m_dir / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  int Run(std::vector<std::string> args) {
+    m_out.clear();
+    m_err.clear();
+    return vgstream::Run(args, m_out, m_err);
+  }
+
+  fs::path m_dir;
+  std::string m_out;
+  std::string m_err;
+};
+
+const char* const kForm =
+    "object Form1: TTestForm\r\n"
+    "  object Shape1: TTestShape\r\n"
+    "    Width = 20\r\n"
+    "    Align = taClient\r\n"
+    "    Corners = [tcTopLeft]\r\n"
+    "    Opacity = 0.500000000000000000\r\n"
+    "    Text = 'Zako'#324'cz'\r\n"
+    "    Fill.Color = '#FF102030'\r\n"
+    "    Buddy = Shape2\r\n"
+    "    Points = <\r\n"
+    "      item\r\n"
+    "        Offset = 1.000000000000000000\r\n"
+    "      end>\r\n"
+    "    OnClick = ButtonClick\r\n"
+    "    Data = {00FF}\r\n"
+    "  end\r\n"
+    "  object Shape2: TTestShape\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+}  // namespace
+
+TEST_F(VgStreamTest, TextBinaryTextRoundTripsByteForByte) {
+  const std::string source = File("form.txt", kForm);
+  const std::string binary = (m_dir / "form.bin").string();
+  ASSERT_EQ(Run({"binary", source, binary}), 0) << m_err;
+  ASSERT_EQ(Run({"text", binary}), 0) << m_err;
+  EXPECT_EQ(m_out, kForm);
+  const std::string again = (m_dir / "again.bin").string();
+  ASSERT_EQ(Run({"binary", binary, again}), 0) << m_err;
+  EXPECT_EQ(Read(again), Read(binary));
+  EXPECT_EQ(Run({"check", binary}), 0) << m_err;
+  EXPECT_EQ(Run({"check", source}), 0) << m_err;
+}
+
+TEST_F(VgStreamTest, TextOfAHandWrittenStreamIsCanonical) {
+  const std::string loose = File("loose.txt", "OBJECT Form1 : TTestForm  object TTestShape Width=20 End END");
+  ASSERT_EQ(Run({"text", loose}), 0) << m_err;
+  EXPECT_EQ(m_out, "object Form1: TTestForm\r\n  object TTestShape\r\n    Width = 20\r\n  end\r\nend\r\n");
+}
+
+TEST_F(VgStreamTest, CheckResolvesEveryNameAgainstTheRegistry) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"    Widht = 20", "form.txt:4: Property Widht does not exist"},
+      {"    Fill.Colour = 'x'", "form.txt:4: Property Fill.Colour does not exist"},
+      {"    Align = taMiddle", "form.txt:4: Invalid property value"},
+      {"    Corners = [tcMiddle]", "form.txt:4: Invalid property value"},
+      {"    Buddy = Shape9", "form.txt:4: Reference Shape9 not found"},
+      {"    OnClick = NoSuchHandler", "form.txt:4: Handler NoSuchHandler not found"},
+      {"    Width.X = 1", "form.txt:4: Invalid property path"},
+      {"    object TTestBrush\r\n    end", "form.txt:4: Class TTestBrush not found"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("object Form1: TTestForm\r\n  object TTestShape\r\n    Width = 1\r\n") +
+                             c.line + "\r\n  end\r\nend\r\n";
+    const std::string path = File("form.txt", text);
+    EXPECT_EQ(Run({"check", path}), 1) << c.line;
+    EXPECT_EQ(m_err, (m_dir / c.message).string() + "\n") << c.line;
+    EXPECT_EQ(Run({"text", path}), 0) << c.line;  // the text form itself is fine
+  }
+  const std::string unknownRoot = File("root.txt", "object TNoSuchForm\r\nend\r\n");
+  EXPECT_EQ(Run({"check", unknownRoot}), 1);
+  EXPECT_EQ(m_err, unknownRoot + ":1: Class TNoSuchForm not found\n");
+}
+
+TEST_F(VgStreamTest, BadInputIsReportedWhereItIsAndLeavesTheOutputAlone) {
+  const std::string out = File("out.bin", "previous");
+  const std::string text = File("bad.txt", "object T\r\n  A = 1\r\n  B 2\r\nend\r\n");
+  EXPECT_EQ(Run({"binary", text, out}), 1);
+  EXPECT_EQ(m_err, text + ":3: '=' expected\n");
+  EXPECT_EQ(Read(out), "previous");
+
+  scene::testing::TBytes bytes;
+  bytes.Sig().Object("T").Prop("A").Byte(99).End().End();
+  const std::string binary = File("bad.bin", scene::testing::AsText(bytes.Bytes()));
+  EXPECT_EQ(Run({"text", binary}), 1);
+  EXPECT_EQ(m_err, binary + ":9: Error reading A: Invalid stream format\n");
+  EXPECT_EQ(m_out, "");
+
+  const std::string trailing = File("trailing.bin", "TPF0\x01T\x00\x00\x00" "extra");
+  EXPECT_EQ(Run({"check", trailing}), 1);
+  EXPECT_EQ(Run({"binary", trailing, out}), 1);
+  EXPECT_EQ(Read(out), "previous");
+
+  EXPECT_EQ(Run({"text", (m_dir / "missing.txt").string()}), 1);
+  EXPECT_NE(m_err.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(VgStreamTest, NonAsciiNamesGetAByteOrderMark) {
+  const std::string path = File("named.txt", "\xEF\xBB\xBFobject Okno\xC5\x82: TTestForm\r\nend\r\n");
+  ASSERT_EQ(Run({"text", path}), 0) << m_err;
+  EXPECT_EQ(m_out, "\xEF\xBB\xBFobject Okno\xC5\x82: TTestForm\r\nend\r\n");
+}
+
+TEST_F(VgStreamTest, CommandLineMistakesGiveUsage) {
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(Run({"text"}), 2);
+  EXPECT_EQ(Run({"binary", "in"}), 2);
+  EXPECT_EQ(Run({"convert", "in", "out"}), 2);
+  EXPECT_NE(m_err.find("usage"), std::string::npos);
+}
+
+TEST_F(VgStreamTest, TheProgramExitsWithOneAndWritesToStandardError) {
+  const std::string bad = File("bad.txt", "object T\r\n  A = \r\n");
+  const std::string command = std::string(VGSTREAM_PATH) + " text " + bad + " 2>" + (m_dir / "err").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read((m_dir / "err").string()), bad + ":3: Invalid property value\n");
+}

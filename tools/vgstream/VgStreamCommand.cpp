@@ -1,0 +1,129 @@
+#include "tools/vgstream/VgStreamCommand.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "scene/ObjectText.h"
+#include "scene/TFiler.h"
+#include "scene/TReader.h"
+
+namespace vgstream {
+namespace {
+
+using platform::TMemoryStream;
+using scene::EComponentStreamError;
+
+constexpr const char* kUsage = "usage: vgstream text IN | binary IN OUT | check IN\n";
+
+// An input read whole, in binary form, with where its bytes came from.
+struct TInput {
+  std::string Name;
+  bool IsText { false };
+  TMemoryStream Binary;
+  scene::TLineMap Lines;
+};
+
+// "IN:line: message", or the byte offset for binary input.
+std::string Located(const TInput& input, const EComponentStreamError& error) {
+  int64_t where = error.Offset();
+  if (input.IsText) where = error.Line() > 0 ? error.Line() : input.Lines.LineAt(error.Offset());
+  return input.Name + ":" + std::to_string(std::max<int64_t>(where, 0)) + ": " + error.what() + "\n";
+}
+
+// Reads IN and brings it to the binary form; text errors carry their line.
+void Load(TInput& input) {
+  TMemoryStream file;
+  file.LoadFromFile(input.Name);
+  input.IsText = !scene::IsBinaryComponentStream(file);
+  if (input.IsText) {
+    scene::ObjectTextToBinary(file, input.Binary, &input.Lines);
+  } else {
+    input.Binary.LoadFromStream(file);
+  }
+  input.Binary.SetPosition(0);
+}
+
+// Bytes after the root record mean the file is not what it claims to be.
+void CheckFullyRead(TMemoryStream& binary) {
+  if (binary.GetPosition() != binary.GetSize())
+    throw EComponentStreamError(EComponentStreamError::TKind::Format, "Invalid stream format", binary.GetPosition());
+}
+
+std::string CanonicalText(TMemoryStream& binary) {
+  TMemoryStream text;
+  binary.SetPosition(0);
+  scene::ObjectBinaryToText(binary, text);
+  CheckFullyRead(binary);
+  return std::string(text.Bytes().begin(), text.Bytes().end());
+}
+
+// Replaces OUT only once the whole new content is on disk.
+void WriteAtomically(const std::string& path, const std::string& bytes) {
+  const std::filesystem::path target(path);
+  std::filesystem::path temporary = target;
+  temporary += ".vgstream-" + std::to_string(::getpid());
+  try {
+    TMemoryStream(bytes.data(), bytes.size()).SaveToFile(temporary);
+    std::filesystem::rename(temporary, target);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw;
+  }
+}
+
+int Text(TInput& input, std::string& out) {
+  out = CanonicalText(input.Binary);
+  return 0;
+}
+
+int Binary(TInput& input, const std::string& outPath) {
+  // Through the text form: what is written is the canonical binary.
+  const std::string text = CanonicalText(input.Binary);
+  TMemoryStream textStream(text.data(), text.size()), binary;
+  scene::ObjectTextToBinary(textStream, binary);
+  WriteAtomically(outPath, std::string(binary.Bytes().begin(), binary.Bytes().end()));
+  return 0;
+}
+
+int Check(TInput& input) {
+  {
+    scene::TReader reader(input.Binary);
+    reader.SetStrict(true);
+    std::unique_ptr<scene::TComponent> root(reader.ReadRootComponent(nullptr));
+  }
+  CheckFullyRead(input.Binary);
+  return 0;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  const bool valid = (args.size() == 2 && (args[0] == "text" || args[0] == "check")) ||
+                     (args.size() == 3 && args[0] == "binary");
+  if (!valid) {
+    err = kUsage;
+    return 2;
+  }
+  TInput input;
+  input.Name = args[1];
+  try {
+    Load(input);
+    if (args[0] == "text") return Text(input, out);
+    if (args[0] == "binary") return Binary(input, args[2]);
+    return Check(input);
+  } catch (const EComponentStreamError& error) {
+    err = Located(input, error);
+  } catch (const std::exception& error) {
+    err = input.Name + ": " + error.what() + "\n";
+  }
+  out.clear();
+  return 1;
+}
+
+}  // namespace vgstream

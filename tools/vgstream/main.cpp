@@ -1,0 +1,16 @@
+// vgstream: converts and checks component streams (see VgStreamCommand.h).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "scene/Toolkit.h"
+#include "tools/vgstream/VgStreamCommand.h"
+
+int main(int argc, char** argv) {
+  scene::StartToolkit();
+  std::string out, err;
+  const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fwrite(err.data(), 1, err.size(), stderr);
+  return std::fflush(stdout) == 0 ? code : 1;
+}
