@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Numbers.h"
 #include "scene/TReader.h"
 #include "scene/TWriter.h"
 
@@ -830,9 +831,8 @@ class TTextToBinary {
     if (m_number.find_first_of("eE") != std::string::npos) {
       double value = 0;
       std::from_chars(m_number.data(), m_number.data() + m_number.size(), value);
-      const double scaled = std::nearbyint(value * 10000);
-      if (!(std::fabs(scaled) < 9.2e18)) Error("Number expected");
-      return int64_t(scaled);
+      if (!(std::fabs(value * 10000) < 9.2e18)) Error("Number expected");
+      return platform::Round64(value * 10000);
     }
     const bool negative = m_number[0] == '-';
     __int128 value = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Exceptions.h"
+#include "platform/Numbers.h"
 
 namespace scene {
 namespace {
@@ -24,15 +25,6 @@ std::string Trimmed(const UnicodeString& text) {
   const auto first = s.find_first_not_of(' ');
   const auto last = s.find_last_not_of(' ');
   return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-}
-
-// Rounds ties to even and saturates; NaN gives 0.
-int64_t RoundToInt64(double value) {
-  if (std::isnan(value)) return 0;
-  const double rounded = std::nearbyint(value);
-  if (rounded >= 9223372036854775807.0) return INT64_MAX;
-  if (rounded <= -9223372036854775808.0) return INT64_MIN;
-  return int64_t(rounded);
 }
 
 double ParseFloat(const UnicodeString& text) {
@@ -75,7 +67,7 @@ int64_t Variant::AsInteger() const {
     case TKind::Null: return 0;
     case TKind::Boolean: return std::get<bool>(m_value) ? -1 : 0;
     case TKind::Integer: return std::get<int64_t>(m_value);
-    case TKind::Float: return RoundToInt64(std::get<double>(m_value));
+    case TKind::Float: return platform::Round64(std::get<double>(m_value));
     case TKind::String: {
       const UnicodeString& text = std::get<UnicodeString>(m_value);
       const std::string s = Trimmed(text);

@@ -417,3 +417,36 @@ TEST_F(ComponentStreamTest, EightBitTextsReadAsWindows1250) {
   shape.LoadFromBinStream(binary);
   EXPECT_EQ(shape.GetText(), u"Zako\u0144cz \u0105");
 }
+
+TEST_F(ComponentStreamTest, NonFiniteFloatsInABinaryStreamAreRefused) {
+  const std::string infinity("\0\0\0\0\0\0\0\x80\xFF\x7F", 10);
+  const std::string nan("\0\0\0\0\0\0\0\xC0\xFF\x7F", 10);
+  for (const std::string& bits : {infinity, nan}) {
+    TBytes bytes;
+    bytes.Sig().Object("TTestShape").Prop("Rotation").Byte(5).Raw(bits).Prop("Width").Int8(3).End().End();
+    TTestShape skipping(nullptr);
+    TMemoryStream binary = bytes.Stream();
+    skipping.LoadFromBinStream(binary);
+    EXPECT_EQ(skipping.GetRotation(), 0.0);
+    EXPECT_EQ(skipping.GetWidth(), 3);
+    TTestShape strict(nullptr);
+    binary.SetPosition(0);
+    EXPECT_THROW(TReader(binary).ReadRootComponent(&strict), EComponentStreamError);
+  }
+}
+
+TEST_F(ComponentStreamTest, AFailedSaveStillGivesTheNamesBack) {
+  struct TUndeclared : TvgObject {
+    using TvgObject::TvgObject;
+  };
+  TTestForm form(nullptr);
+  form.SetName(u"Form1");
+  auto* child = new TTestShape(&form);
+  child->SetName(u"Child");
+  child->SetParent(&form);
+  (new TUndeclared(&form))->SetParent(&form);
+  TMemoryStream text;
+  EXPECT_THROW(form.SaveToStreamNoNames(text), platform::EWriteError);
+  EXPECT_EQ(form.GetName(), u"Form1");
+  EXPECT_EQ(child->GetName(), u"Child");
+}

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Exceptions.h"
 #include "scene/TWeakRef.h"
+#include "scene/Variant.h"
 #include "tests/scene/TestClasses.h"
 
 using namespace scene;
@@ -161,4 +163,17 @@ TEST(FreeNotify, ADyingObjectTakesNoNewListeners) {
   watcher.FreeNotification(dying);
   dying->Free();
   EXPECT_EQ(late.Get(), nullptr);
+}
+
+TEST(Variant, ConvertsWithoutLocaleAndSaturates) {
+  EXPECT_EQ(Variant(2.5).AsInteger(), 2);
+  EXPECT_EQ(Variant(3.5).AsInteger(), 4);
+  EXPECT_EQ(Variant(1e300).AsInteger(), INT64_MAX);
+  EXPECT_EQ(Variant(u" 12 ").AsInteger(), 12);
+  EXPECT_EQ(Variant(u"1.5").AsFloat(), 1.5);
+  EXPECT_EQ(Variant(0.25).AsString(), u"0.25");
+  EXPECT_TRUE(Variant(u"TRUE").AsBoolean());
+  EXPECT_EQ(Variant().AsString(), u"");
+  for (const char16_t* text : {u"abc", u"1,5", u"inf", u"nan", u""})
+    EXPECT_THROW(Variant(text).AsFloat(), platform::EConvertError) << platform::Utf16ToUtf8(text);
 }
