@@ -301,7 +301,10 @@ TvgColor vgChangeHSL(TvgColor c, float dH, float dS, float dL) {
 }
 
 TvgColor vgInterpolateColor(TvgColor start, TvgColor stop, float t) {
-  return PerChannel(start, stop, [t](int a, int b) { return a + platform::Trunc(double(b - a) * t); });
+  // Overshooting easing takes t beyond 0..1: a channel stops at its limit
+  // instead of wrapping round (white would flash black).
+  return PerChannel(start, stop,
+                    [t](int a, int b) { return std::clamp(a + platform::Trunc(double(b - a) * t), 0, 255); });
 }
 
 TvgColor vgAppendColor(TvgColor c1, TvgColor c2) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "scene/AnimationClasses.h"
 #include "scene/DrawingClasses.h"
 #include "scene/TComponent.h"
 #include "scene/TvgBitmapObject.h"
@@ -30,6 +31,7 @@ void StartToolkit() {
     RegisterBrushObjectClasses();
     RegisterBitmapObjectClasses();
     RegisterLangClasses();
+    RegisterAnimationClasses();
   });
 }
 

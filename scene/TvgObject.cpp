@@ -315,38 +315,58 @@ void TvgObject::EnableEffects() {
   }
 }
 
-void TvgObject::StartAnimation(std::u16string_view name) {
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    TvgObject* child = GetChild(i);
-    if (IvgAnimation* animation = child->AsAnimation(); animation && platform::SameText(child->GetName(), name))
-      animation->Start();
+namespace {
+
+// The children as they are now, each watched weakly: the handlers that a walk
+// runs (OnFinish) may free any child, or the parent itself.
+std::vector<TWeakRef<TvgObject>> ChildSnapshot(const TvgObject& parent) {
+  std::vector<TWeakRef<TvgObject>> children;
+  children.reserve(size_t(parent.GetChildrenCount()));
+  for (int i = 0; i < parent.GetChildrenCount(); ++i) children.emplace_back(parent.GetChild(i));
+  return children;
+}
+
+}  // namespace
+
+void TvgObject::ForEachChild(const std::function<void(TvgObject& child)>& visit) {
+  const TWeakRef<TvgObject> self(this);
+  for (const TWeakRef<TvgObject>& entry : ChildSnapshot(*this)) {
+    if (!self) return;
+    if (TvgObject* child = entry.Get(); child && child->m_parent == this) visit(*child);
   }
+}
+
+void TvgObject::StartAnimation(std::u16string_view name) {
+  ForEachChild([name](TvgObject& child) {
+    if (IvgAnimation* animation = child.AsAnimation(); animation && platform::SameText(child.GetName(), name))
+      animation->Start();
+  });
 }
 
 void TvgObject::StopAnimation(std::u16string_view name) {
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    TvgObject* child = GetChild(i);
-    if (IvgAnimation* animation = child->AsAnimation(); animation && platform::SameText(child->GetName(), name))
+  ForEachChild([name](TvgObject& child) {
+    if (IvgAnimation* animation = child.AsAnimation(); animation && platform::SameText(child.GetName(), name))
       animation->Stop();
-  }
+  });
 }
 
 void TvgObject::StartTriggerAnimations(TvgObject* instance, std::u16string_view trigger, bool wait) {
+  const TWeakRef<TvgObject> self(this);
   StopTriggerAnimation(instance);
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    TvgObject* child = GetChild(i);
-    if (IvgAnimation* animation = child->AsAnimation()) {
-      animation->StartTrigger(instance, trigger);
+  if (!self) return;
+  ForEachChild([instance, trigger, wait](TvgObject& child) {
+    if (IvgAnimation* animation = child.AsAnimation()) {
       // The loop runs handlers that may free the animation: watch it weakly.
-      const TWeakRef<TvgObject> watched(child);
+      const TWeakRef<TvgObject> watched(&child);
+      animation->StartTrigger(instance, trigger);
       while (wait && watched && watched->AsAnimation()->GetRunning() && ProcessMessages()) {}
-    } else if (child->IsTriggerPassThrough()) {
+    } else if (child.IsTriggerPassThrough()) {
       if (wait)
-        child->StartTriggerAnimationWait(instance, trigger);
+        child.StartTriggerAnimationWait(instance, trigger);
       else
-        child->StartTriggerAnimation(instance, trigger);
+        child.StartTriggerAnimation(instance, trigger);
     }
-  }
+  });
 }
 
 void TvgObject::StartTriggerAnimation(TvgObject* instance, std::u16string_view trigger) {
@@ -358,14 +378,13 @@ void TvgObject::StartTriggerAnimationWait(TvgObject* instance, std::u16string_vi
 }
 
 void TvgObject::StopTriggerAnimation(TvgObject* instance) {
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    TvgObject* child = GetChild(i);
-    if (IvgAnimation* animation = child->AsAnimation()) {
+  ForEachChild([instance](TvgObject& child) {
+    if (IvgAnimation* animation = child.AsAnimation()) {
       if (animation->HasTrigger()) animation->Stop();
-    } else if (child->IsTriggerPassThrough()) {
-      child->StopTriggerAnimation(instance);
+    } else if (child.IsTriggerPassThrough()) {
+      child.StopTriggerAnimation(instance);
     }
-  }
+  });
 }
 
 void TvgObject::ApplyTriggerEffect(TvgObject* instance, std::u16string_view trigger) {

@@ -159,6 +159,9 @@ class TvgObject : public TComponent {
   TvgObject* MakeAnimation(std::u16string_view className, std::u16string_view propertyName, float duration,
                            TvgAnimationType animationType, TvgInterpolationType interpolation);
   void StartTriggerAnimations(TvgObject* instance, std::u16string_view trigger, bool wait);
+  // Visits the children present now that are still alive and still children,
+  // stopping when this object is freed by a handler.
+  void ForEachChild(const std::function<void(TvgObject& child)>& visit);
   void SetEffectsDisabled(bool disabled);
 
   bool m_stored { true };

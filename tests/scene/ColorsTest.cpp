@@ -25,6 +25,9 @@ TEST(Colors, ChannelArithmetic) {
       { "interpolate start", vgInterpolateColor(0xFF000000, 0xFF0000FF, 0), 0xFF000000 },
       { "interpolate stop", vgInterpolateColor(0xFF000000, 0xFF0000FF, 1), 0xFF0000FF },
       { "interpolate down", vgInterpolateColor(0xFF0000FF, 0x800000FF, 0.5f), 0xC00000FF },
+      { "interpolate overshoot stops at 255", vgInterpolateColor(0xFF000000, 0xFFFFFFFF, 1.1f), 0xFFFFFFFF },
+      { "interpolate undershoot stops at 0", vgInterpolateColor(0xFFFFFFFF, 0xFF000000, 1.1f), 0xFF000000 },
+      { "interpolate before start stops at 255", vgInterpolateColor(0xFFFFFFFF, 0xFF000000, -0.1f), 0xFFFFFFFF },
       { "compose", vgColor(1, 2, 3, 4), 0x04010203 },
   };
   for (auto c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
