@@ -3,10 +3,13 @@
 #include <mutex>
 
 #include "scene/ClassRegistry.h"
+#include "scene/TvgBitmapAnimation.h"
 #include "scene/TvgColorAnimation.h"
 #include "scene/TvgColorKeyAnimation.h"
 #include "scene/TvgFloatAnimation.h"
 #include "scene/TvgFloatKeyAnimation.h"
+#include "scene/TvgGradientAnimation.h"
+#include "scene/TvgRectAnimation.h"
 
 namespace scene {
 
@@ -51,12 +54,29 @@ void RegisterPropertyAnimations(TClassRegistry& r) {
       .Prop(u"StopValue", &C::GetStopColor, &C::SetStopColor)
       .Prop(u"StartFromCurrent", &C::GetStartFromCurrent, &C::SetStartFromCurrent).Default(false)
       .Prop(u"PropertyName", &C::GetPropertyName, &C::SetPropertyName);
+  using G = TvgGradientAnimation;
+  r.Class<G, TvgAnimation>(u"TvgGradientAnimation")
+      .Prop(u"StartValue", &G::GetStartGradient, &G::SetStartGradient)
+      .Prop(u"StopValue", &G::GetStopGradient, &G::SetStopGradient)
+      .Prop(u"StartFromCurrent", &G::GetStartFromCurrent, &G::SetStartFromCurrent).Default(false)
+      .Prop(u"PropertyName", &G::GetPropertyName, &G::SetPropertyName);
   using F = TvgFloatAnimation;
   r.Class<F, TvgAnimation>(u"TvgFloatAnimation")
       .Prop(u"StartValue", &F::GetStartValue, &F::SetStartValue)
       .Prop(u"StopValue", &F::GetStopValue, &F::SetStopValue)
       .Prop(u"StartFromCurrent", &F::GetStartFromCurrent, &F::SetStartFromCurrent).Default(false)
       .Prop(u"PropertyName", &F::GetPropertyName, &F::SetPropertyName);
+  using R = TvgRectAnimation;
+  r.Class<R, TvgAnimation>(u"TvgRectAnimation")
+      .Prop(u"StartValue", &R::GetStartValue, &R::SetStartValue)
+      .Prop(u"StopValue", &R::GetStopValue, &R::SetStopValue)
+      .Prop(u"StartFromCurrent", &R::GetStartFromCurrent, &R::SetStartFromCurrent).Default(false)
+      .Prop(u"PropertyName", &R::GetPropertyName, &R::SetPropertyName);
+  using B = TvgBitmapAnimation;
+  r.Class<B, TvgAnimation>(u"TvgBitmapAnimation")
+      .Prop(u"PropertyName", &B::GetPropertyName, &B::SetPropertyName)
+      .Prop(u"StartValue", &B::GetStartValue, &B::SetStartValue)
+      .Prop(u"StopValue", &B::GetStopValue, &B::SetStopValue);
   using CK = TvgColorKeyAnimation;
   r.Class<CK, TvgAnimation>(u"TvgColorKeyAnimation")
       .Prop(u"PropertyName", &CK::GetPropertyName, &CK::SetPropertyName)
@@ -79,8 +99,8 @@ void RegisterAnimationClasses() {
     RegisterBase(r);
     RegisterKeys(r);
     RegisterPropertyAnimations(r);
-    RegisterVGObjects<TvgColorAnimation, TvgFloatAnimation, TvgColorKeyAnimation, TvgFloatKeyAnimation>(
-        u"Animations");
+    RegisterVGObjects<TvgColorAnimation, TvgGradientAnimation, TvgFloatAnimation, TvgRectAnimation,
+                      TvgBitmapAnimation, TvgColorKeyAnimation, TvgFloatKeyAnimation>(u"Animations");
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/UnicodeText.h"
 #include "scene/ClassRegistry.h"
+#include "scene/TWeakRef.h"
 #include "scene/Easing.h"
 #include "scene/TvgAniThread.h"
 #include "scene/Utilities.h"
@@ -49,6 +50,12 @@ void TvgAnimation::LeaveClock() {
   if (TvgAniThread* clock = GetAniThread()) clock->Remove(this);
 }
 
+bool TvgAnimation::ApplyFrame() {
+  const TWeakRef<TvgAnimation> self(this);
+  ProcessAnimation();
+  return bool(self);
+}
+
 void TvgAnimation::Finished() {
   const TNotifyEvent handler = m_onFinish;
   handler(this);
@@ -63,7 +70,7 @@ void TvgAnimation::Start() {
   m_delayTime = m_delay;
   m_running = true;
   m_currentTime = m_inverse ? m_duration : 0;
-  ProcessAnimation();
+  if (!ApplyFrame()) return;
   EnsureAniThread().Add(this);
   m_enabled = true;
 }
@@ -73,7 +80,7 @@ void TvgAnimation::FinishAtOnce() {
   m_delayTime = 0;
   m_running = true;
   m_applyingEndState = true;
-  ProcessAnimation();
+  if (!ApplyFrame()) return;
   m_applyingEndState = false;
   m_running = false;
   m_currentTime = 0;
@@ -85,7 +92,7 @@ void TvgAnimation::Stop() {
   if (!m_running) return;
   LeaveClock();
   m_currentTime = m_inverse ? 0 : m_duration;
-  ProcessAnimation();
+  if (!ApplyFrame()) return;
   m_running = false;
   m_enabled = false;
   Finished();
@@ -129,8 +136,7 @@ void TvgAnimation::ProcessTick(double, double deltaTime) {
     else
       m_currentTime = m_duration;
   }
-  ProcessAnimation();
-  if (m_running) return;
+  if (!ApplyFrame() || m_running) return;
   LeaveClock();
   if (GetScene()) Finished();
 }

@@ -76,6 +76,9 @@ class TvgAnimation : public TvgObject, public IvgAnimation {
   bool ParentHidden();
   void LeaveClock();
   void FinishAtOnce();
+  // ProcessAnimation, which may run handlers (a cross-fade stops its
+  // siblings); false when one of them freed this animation.
+  bool ApplyFrame();
   // Raises OnFinish: the last thing any path does with the animation.
   void Finished();
 

@@ -25,7 +25,10 @@ void RegisterAnimationTestClasses() {
         .Prop(u"ColorValue", &W::GetColorValue, &W::SetColorValue)
         .Prop(u"SignedColor", &W::GetSignedColor, &W::SetSignedColor)
         .Prop(u"Fill", &W::GetFill)
-        .Prop(u"NoFill", &W::GetNoFill);
+        .Prop(u"NoFill", &W::GetNoFill)
+        .Prop(u"Gradient", &W::GetGradient)
+        .Prop(u"Padding", &W::GetPadding)
+        .Prop(u"Bitmap", &W::GetBitmap);
     r.Class<TTestStylePart, TvgObject>(u"TTestStylePart");
     RegisterClasses<TTestWidget, TTestStylePart>();
   });

@@ -11,6 +11,9 @@
 #include "scene/IvgScene.h"
 #include "scene/TvgAniThread.h"
 #include "scene/TvgAnimation.h"
+#include "scene/TvgBitmap.h"
+#include "scene/TvgBounds.h"
+#include "scene/TvgGradient.h"
 #include "scene/TvgObject.h"
 
 namespace scene::testing {
@@ -66,6 +69,9 @@ class TTestWidget : public TvgObject {
   TTestFill* GetFill() const { return const_cast<TTestFill*>(&m_fill); }
   // An object property that holds nothing.
   TTestFill* GetNoFill() const { return nullptr; }
+  TvgGradient* GetGradient() const { return const_cast<TvgGradient*>(&m_gradient); }
+  TvgBounds* GetPadding() const { return const_cast<TvgBounds*>(&m_padding); }
+  TvgBitmap* GetBitmap() const { return const_cast<TvgBitmap*>(&m_bitmap); }
 
  private:
   bool m_visible { true };
@@ -77,6 +83,9 @@ class TTestWidget : public TvgObject {
   uint32_t m_colorValue { 0 };
   int32_t m_signedColor { 0 };
   TTestFill m_fill;
+  TvgGradient m_gradient;
+  TvgBounds m_padding;
+  TvgBitmap m_bitmap { 1, 1 };
 };
 
 // A locked part of an applied style: triggers pass through it.
