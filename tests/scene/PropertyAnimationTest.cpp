@@ -236,5 +236,18 @@ TEST_F(PropertyAnimationTest, StreamedEnabledAnimationStartsWhenLoaded) {
   EXPECT_EQ(m_root->GetOpacity(), 1);
 }
 
+TEST_F(PropertyAnimationTest, StreamsWriteTheDurationAndHideOnFinishAlways) {
+  auto* fade = new TvgColorAnimation(nullptr);
+  platform::TMemoryStream stream;
+  fade->SaveToStream(stream);
+  fade->Free();
+  const std::string text(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+  EXPECT_NE(text.find("Duration = 0.2"), std::string::npos) << text;
+  EXPECT_NE(text.find("HideOnFinish = False"), std::string::npos) << text;
+  EXPECT_NE(text.find("StartValue = '#FFFFFFFF'"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Enabled"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Loop"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace scene::testing
