@@ -33,3 +33,14 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900
+
+# The 7-Zip library reads archives on its own worker threads: one multithreaded
+# extraction runs under ThreadSanitizer, in a small build tree of its own.
+tsan=build/tsan
+cmake -S . -B "$tsan" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDBI_THREAD_SANITIZE=ON -DDBI_WERROR=ON -DDBI_BENCH=OFF >/dev/null
+cmake --build "$tsan" --target installer_archive_tests
+TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/installer/services/archive/installer_archive_tests" \
+  --gtest_filter='ArchiveThreads.*'

@@ -20,6 +20,9 @@
 namespace installer {
 
 class SharedProgressBlocks;
+namespace archive {
+class TArc7zDecompressArchive;
+}
 
 // A usable drive: fixed, larger than 10,000,000,000 bytes and writable.
 struct TLogicalDriveFound {
@@ -101,6 +104,12 @@ class MyFileOp {
   // Archive extraction (defined with the archive bridge).
   bool Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overallBar,
                         ProgressBar* itemBar);
+  // The password of the embedded archives, a build setting; handed to nothing but
+  // the archive library.
+  static UnicodeString ArchivePassword();
+  bool OnArchiveExtract(int32_t entryIndex, const UnicodeString& targetPath);
+  void OnArchiveProgress(int64_t value, int64_t maxValue);
+  void UpdateExtractProgress(bool complete = false);
 
   // Members the archive extraction and the engine share.
   AnsiString driveLetters;
@@ -132,6 +141,8 @@ class MyFileOp {
                             const boost::regex& picture);
   std::optional<UnicodeString> ReadIni(const UnicodeString& path, std::u16string_view section, std::u16string_view key) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);
+  void BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall, ProgressBar* item);
+  void EndExtractProgress();
 
   FileOpHost& m_host;
   SharedProgressBlocks* m_sharedProgress { nullptr };

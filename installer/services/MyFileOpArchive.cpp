@@ -1,0 +1,111 @@
+// Unpacking one database archive with progress on two bars and in the shared
+// progress channel.
+
+#include <cmath>
+
+#include "installer/services/MyFileOp.h"
+#include "installer/services/archive/ArcProgress.h"
+#include "installer/services/archive/TArc7zDecompressArchive.h"
+#include "platform/Exceptions.h"
+
+namespace installer {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsRegularFile(const std::optional<fs::path>& path) {
+  std::error_code error;
+  return path && fs::is_regular_file(*path, error);
+}
+
+}  // namespace
+
+bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder,
+                                ProgressBar* overall, ProgressBar* item) {
+  const std::optional<fs::path> hostArchive = HostPath(archive);
+  if (!IsRegularFile(hostArchive)) {
+    m_host.DiagnosticLog().Add(u"Archiwum nie istnieje: " + archive);
+    return false;
+  }
+  const std::optional<fs::path> hostTarget = HostPath(targetFolder);
+  bool result = false;
+  try {
+    if (!hostTarget) throw platform::Exception("the target folder has no place on this machine");
+    if (const auto libraryFile = HostPath(platform::Utf8ToUtf16Lenient(shellOps->systemDir) + u"\\7z.dll"))
+      archive::ArchiveLibrary().PreferFile(*libraryFile);
+    archive::TArc7zDecompressArchive unpacker(*hostArchive);
+    m_host.ProcessMessages();
+    unpacker.SetPasswordText(ArchivePassword());
+    unpacker.ReadEntryList();
+    m_host.ProcessMessages();
+    BeginExtractProgress(unpacker, overall, item);
+    unpacker.SetEntryExtractHandler([this](int32_t index, const UnicodeString& path) { return OnArchiveExtract(index, path); });
+    unpacker.SetProgressHandler([this](int64_t value, int64_t maxValue) { OnArchiveProgress(value, maxValue); });
+    unpacker.ExtractEverything(*hostTarget, true);
+    UpdateExtractProgress(true);
+    result = true;
+  } catch (const std::exception& error) {
+    // Messages of the bridge name entries and codes, never the password.
+    m_host.DiagnosticLog().Add(u"Archive extraction failed: " + archive + u": " +
+                               platform::Utf8ToUtf16Lenient(error.what()));
+  }
+  m_host.ProcessMessages();
+  EndExtractProgress();
+  return result;
+}
+
+void MyFileOp::BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall,
+                                    ProgressBar* item) {
+  itemBar = item;
+  overallBar = overall;
+  if (itemBar) {
+    itemBar->SetMin(0);
+    itemBar->SetMax(1.0f);
+    itemBar->SetValue(0);
+  }
+  overallStart = overallBar ? int64_t(std::trunc(double(overallBar->Value()))) : 0;
+  itemCount = unpacker.EntryCount();
+  totalBytes = 0;
+  for (int32_t i = 0; i < itemCount; ++i) totalBytes += std::max<int64_t>(0, unpacker.EntryAt(i).UnpackedSize());
+  currentItem = 0;
+  doneBytes = 0;
+  extractCallCounter = 0;
+  progressCallCounter = 0;
+}
+
+void MyFileOp::EndExtractProgress() {
+  itemBar = nullptr;
+  overallBar = nullptr;
+  itemCount = 0;
+  totalBytes = 0;
+  overallStart = 0;
+  currentItem = 0;
+  doneBytes = 0;
+}
+
+bool MyFileOp::OnArchiveExtract(int32_t entryIndex, const UnicodeString&) {
+  currentItem = entryIndex;
+  extractCallCounter = extractCallCounter < 6 ? extractCallCounter + 1 : 0;
+  if (extractCallCounter == 0) UpdateExtractProgress();
+  // An existing file is replaced only once its entry was written whole.
+  return true;
+}
+
+void MyFileOp::OnArchiveProgress(int64_t value, int64_t) {
+  doneBytes = value;
+  progressCallCounter = progressCallCounter < 2 ? progressCallCounter + 1 : 0;
+  if (progressCallCounter == 0) UpdateExtractProgress();
+}
+
+void MyFileOp::UpdateExtractProgress(bool complete) {
+  const double fraction = archive::ExtractedFraction(currentItem, itemCount, doneBytes, totalBytes, complete);
+  if (itemBar) {
+    itemBar->SetValue(float(fraction));
+    if (overallBar) overallBar->SetValue(float(double(totalBytes) * double(itemBar->Value()) + double(overallStart)));
+  }
+  ReportSharedProgress(int64_t(std::floor(double(totalBytes) * fraction)), u"", false);
+  m_host.ProcessMessages();
+}
+
+}  // namespace installer

@@ -1,0 +1,155 @@
+#include "installer/services/archive/ArcTargetFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <cstring>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "installer/services/archive/ArcErrors.h"
+
+namespace installer::archive {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens one folder name below parent, making it first when asked and missing.
+platform::UniqueFd OpenSubfolder(int parent, const std::string& name, bool createFolders) {
+  int fd = openat(parent, name.c_str(), kFolderFlags);
+  if (fd < 0 && errno == ENOENT && createFolders) {
+    if (mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST)
+      throw FileError(errno, "Cannot create folder " + name);
+    fd = openat(parent, name.c_str(), kFolderFlags);
+  }
+  if (fd < 0) throw FileError(errno == ELOOP ? ENOTDIR : errno, "Cannot open folder " + name);
+  return platform::UniqueFd(fd);
+}
+
+constexpr size_t kHoleMinimum = 64 * 1024;
+
+bool IsAllZero(const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  uint64_t word = 0;
+  size_t i = 0;
+  for (; i + sizeof word <= size; i += sizeof word) {
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (word != 0) return false;
+  }
+  for (; i < size; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
+
+// A file whose last writes were holes ends where its position is.
+int ExtendToPosition(int fd) {
+  const off_t position = lseek(fd, 0, SEEK_CUR);
+  struct stat info {};
+  if (position < 0 || fstat(fd, &info) != 0) return errno;
+  if (info.st_size < position && ftruncate(fd, position) != 0) return errno;
+  return 0;
+}
+
+std::string RandomTemporaryName() {
+  static thread_local std::mt19937_64 generator { std::random_device {}() };
+  char name[40];
+  std::snprintf(name, sizeof name, ".dbi-%016llx.part", static_cast<unsigned long long>(generator()));
+  return name;
+}
+
+}  // namespace
+
+TArcDestination::TArcDestination(const std::filesystem::path& folder, bool createFolders)
+    : m_folder(folder) {
+  if (createFolders) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw FileError(error.value(), "Cannot create folder " + folder.string());
+  }
+  m_fd = platform::UniqueFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!m_fd.Valid()) throw FileError(errno, "Cannot open folder " + folder.string());
+}
+
+platform::UniqueFd TArcDestination::OpenFolder(std::span<const std::string> names, bool createFolders) const {
+  platform::UniqueFd current(fcntl(m_fd.Get(), F_DUPFD_CLOEXEC, 0));
+  if (!current.Valid()) throw FileError(errno, "Cannot open folder " + m_folder.string());
+  for (const std::string& name : names) current = OpenSubfolder(current.Get(), name, createFolders);
+  return current;
+}
+
+TArcTargetFile::TArcTargetFile(platform::UniqueFd folder, std::string targetName)
+    : m_folder(std::move(folder)), m_targetName(std::move(targetName)) {
+  for (int attempt = 0; attempt < 16 && !m_file.Valid(); ++attempt) {
+    m_temporaryName = RandomTemporaryName();
+    m_file = platform::UniqueFd(openat(m_folder.Get(), m_temporaryName.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!m_file.Valid() && errno != EEXIST) break;
+  }
+  if (!m_file.Valid()) throw FileError(errno, "Cannot create " + m_targetName);
+}
+
+TArcTargetFile::~TArcTargetFile() { Discard(); }
+
+void TArcTargetFile::Write(const void* data, size_t size) {
+  if (!m_file.Valid()) throw FileError(EBADF, "Cannot write " + m_targetName);
+  // Long runs of zeros become holes: large zero-filled files cost no disk.
+  if (size >= kHoleMinimum && IsAllZero(data, size)) {
+    if (lseek(m_file.Get(), off_t(size), SEEK_CUR) < 0) {
+      m_writeError = errno;
+      throw FileError(m_writeError, "Cannot write " + m_targetName);
+    }
+    return;
+  }
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = write(m_file.Get(), bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      m_writeError = written < 0 ? errno : ENOSPC;
+      throw FileError(m_writeError, "Cannot write " + m_targetName);
+    }
+    bytes += written;
+    size -= size_t(written);
+  }
+}
+
+uint64_t TArcTargetFile::Seek(int64_t offset, int origin) {
+  const off_t position = lseek(m_file.Get(), off_t(offset), origin);
+  if (position < 0) throw FileError(errno, "Cannot seek in " + m_targetName);
+  return uint64_t(position);
+}
+
+void TArcTargetFile::SetSize(uint64_t size) {
+  if (ftruncate(m_file.Get(), off_t(size)) != 0) throw FileError(errno, "Cannot resize " + m_targetName);
+}
+
+void TArcTargetFile::Commit(const TArcFileTimes& times) {
+  if (!m_file.Valid()) throw FileError(EBADF, "Cannot write " + m_targetName);
+  if (const int error = ExtendToPosition(m_file.Get())) {
+    Discard();
+    throw FileError(error, "Cannot write " + m_targetName);
+  }
+  timespec both[2] { { 0, UTIME_OMIT }, { 0, UTIME_OMIT } };
+  if (times.accessed) both[0] = *times.accessed;
+  if (times.modified) both[1] = *times.modified;
+  // Times that cannot be set leave the file as good as it is.
+  (void)futimens(m_file.Get(), both);
+  const int closed = close(m_file.Release());
+  const int closeError = errno;
+  if (closed != 0 ||
+      renameat(m_folder.Get(), m_temporaryName.c_str(), m_folder.Get(), m_targetName.c_str()) != 0) {
+    const int error = closed != 0 ? closeError : errno;
+    unlinkat(m_folder.Get(), m_temporaryName.c_str(), 0);
+    throw FileError(error, "Cannot write " + m_targetName);
+  }
+}
+
+void TArcTargetFile::Discard() noexcept {
+  if (!m_file.Valid()) return;
+  m_file.Reset();
+  unlinkat(m_folder.Get(), m_temporaryName.c_str(), 0);
+}
+
+}  // namespace installer::archive

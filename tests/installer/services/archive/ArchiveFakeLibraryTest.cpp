@@ -1,0 +1,172 @@
+// The bridge against a scripted stand-in for the library: references, results the
+// real library rarely gives, and a library that lacks an export.
+
+#include <dlfcn.h>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "ArchiveFixtures.h"
+#include "FakeArchiveLibrary.h"
+#include "installer/services/archive/ArcComObject.h"
+#include "installer/services/archive/ArcErrors.h"
+#include "installer/services/archive/TArc7zDecompressArchive.h"
+
+namespace installer::archive {
+namespace {
+
+using namespace archive_fixtures;
+using namespace fake_library;
+
+// The module's own functions, reached through a handle of the test's own.
+struct TFakeModule {
+  explicit TFakeModule(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    setScript = reinterpret_cast<SetScriptFunction>(dlsym(handle, "FakeSetScript"));
+    getStats = reinterpret_cast<GetStatsFunction>(dlsym(handle, "FakeGetStats"));
+  }
+  ~TFakeModule() { dlclose(handle); }
+  void* handle;
+  SetScriptFunction setScript;
+  GetStatsFunction getStats;
+};
+
+constexpr uint32_t kPosixLink = 0120777;
+
+struct FakeCase {
+  const char* label;
+  std::vector<FakeItem> items;
+  HRESULT openResult;
+  HRESULT extractResult;
+  std::optional<EArcErrorCategory> category;  // none: success
+  int32_t code;
+  TFileSet written;
+};
+
+const FakeItem kFile { u"f.txt", 5, 0x20, false, 0, nullptr, 0, true };
+const FakeItem kFolder { u"d", 0, 0x10, true, 0, nullptr, 0, true };
+const FakeItem kEmpty { u"d/empty", 0, 0x20, false, 0, nullptr, 0, true };
+
+FakeItem With(FakeItem item, const char16_t* path) {
+  item.path = path;
+  return item;
+}
+
+TEST(ArchiveFakeLibrary, EveryReferenceIsReturnedWhateverTheLibraryAnswers) {
+  FakeItem linkByProperty = With(kFile, u"l1");
+  linkByProperty.link = u"/etc/passwd";
+  FakeItem linkByPosixMode = With(kFile, u"l2");
+  linkByPosixMode.posixMode = kPosixLink;
+  FakeItem linkByAttributes = With(kFile, u"l3");
+  linkByAttributes.attributes = 0x8000 | (kPosixLink << 16);
+  FakeItem linkByReparseBit = With(kFile, u"l4");
+  linkByReparseBit.attributes = 0x400;
+  FakeItem unreported = With(kFile, u"never.txt");
+  unreported.reported = false;
+  FakeItem crcError = With(kFile, u"crc.txt");
+  crcError.result = 3;
+
+  const FakeCase cases[] {
+    { "clean run", { kFile, kFolder, kEmpty }, S_OK, S_OK, {}, 0,
+      { { "f.txt", "xxxxx" }, { "d/", "" }, { "d/empty", "" } } },
+    { "extract answers S_FALSE", { kFile }, S_OK, S_FALSE, EArcErrorCategory::LibraryResult, S_FALSE,
+      { { "f.txt", "xxxxx" } } },
+    { "extract answers E_ABORT", { kFile }, S_OK, E_ABORT, EArcErrorCategory::LibraryResult, E_ABORT,
+      { { "f.txt", "xxxxx" } } },
+    { "open answers E_ABORT", { kFile }, E_ABORT, S_OK, EArcErrorCategory::LibraryResult, E_ABORT, {} },
+    { "open answers S_FALSE", { kFile }, S_FALSE, S_OK, EArcErrorCategory::LibraryResult, S_FALSE, {} },
+    { "an entry never reported", { unreported, kFile }, S_OK, S_OK, EArcErrorCategory::Entry,
+      kOutcomeUnknownError, { { "f.txt", "xxxxx" } } },
+    { "CRC error", { crcError, kFile }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeCrcError,
+      { { "f.txt", "xxxxx" } } },
+    { "link by property", { linkByProperty, kFile }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeRefused,
+      { { "f.txt", "xxxxx" } } },
+    { "link by POSIX mode", { linkByPosixMode }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeRefused, {} },
+    { "link in the attributes", { linkByAttributes }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeRefused, {} },
+    { "link by reparse bit", { linkByReparseBit }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeRefused, {} },
+  };
+  TFakeModule module(FAKE_LIBRARY_PATH);
+  ASSERT_TRUE(module.setScript && module.getStats);
+  TArchiveLibrary library({ FAKE_LIBRARY_PATH });
+  TTemporaryFolder work;
+  std::ofstream(work.Path() / "a.7z") << "7z-ish";
+  const int64_t liveBefore = TArcComObject::LiveObjects();
+
+  for (const FakeCase& test : cases) {
+    const FakeScript script { test.items.data(), uint32_t(test.items.size()), test.openResult, test.extractResult };
+    module.setScript(&script);
+    std::filesystem::remove_all(work.Path() / "out");
+    std::optional<EArcErrorCategory> category;
+    int32_t code = 0;
+    {
+      TArc7zDecompressArchive archive(work.Path() / "a.7z", library);
+      archive.SetPasswordText(u"secret");
+      try {
+        archive.ReadEntryList();
+        archive.ExtractEverything(work.Path() / "out", true);
+      } catch (const EArcError& error) {
+        category = error.Category();
+        code = error.Code();
+      }
+    }
+    const FakeStats& stats = *module.getStats();
+    EXPECT_EQ(category, test.category) << test.label;
+    EXPECT_EQ(code, test.code) << test.label;
+    EXPECT_EQ(ReadTree(work.Path() / "out"), test.written) << test.label;
+    EXPECT_EQ(stats.archiveReferences, 0) << test.label;
+    EXPECT_TRUE(stats.lastReleaseAfterClose) << test.label;
+    EXPECT_EQ(TArcComObject::LiveObjects(), liveBefore) << test.label;
+    EXPECT_EQ(std::u16string(stats.lastPassword), u"secret") << test.label;
+  }
+}
+
+TEST(ArchiveFakeLibrary, AFailedOpeningIsTriedAgainNextTime) {
+  TFakeModule module(FAKE_LIBRARY_PATH);
+  TArchiveLibrary library({ FAKE_LIBRARY_PATH });
+  TTemporaryFolder work;
+  std::ofstream(work.Path() / "a.7z") << "7z-ish";
+  const FakeScript script { &kFile, 1, E_ABORT, S_OK };
+  module.setScript(&script);
+  TArc7zDecompressArchive archive(work.Path() / "a.7z", library);
+  EXPECT_THROW(archive.ReadEntryList(), EArcCompressionError);
+  EXPECT_THROW(archive.ReadEntryList(), EArcCompressionError);
+  EXPECT_EQ(module.getStats()->openCalls, 2);
+  EXPECT_EQ(archive.EntryCount(), 0);
+}
+
+TEST(ArchiveLibraryLoading, ALibraryLackingAnExportFailsEveryOpeningWithoutCallingIt) {
+  TFakeModule module(FAKE_INCOMPLETE_LIBRARY_PATH);
+  const FakeScript script { &kFile, 1, S_OK, S_OK };
+  module.setScript(&script);
+  TArchiveLibrary library({ FAKE_INCOMPLETE_LIBRARY_PATH });
+  TTemporaryFolder work;
+  std::ofstream(work.Path() / "a.7z") << "7z-ish";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    TArc7zDecompressArchive archive(work.Path() / "a.7z", library);
+    try {
+      archive.ReadEntryList();
+      ADD_FAILURE() << "opened through an incomplete library";
+    } catch (const EArcError& error) {
+      EXPECT_EQ(error.Category(), EArcErrorCategory::Library);
+      EXPECT_STREQ(error.what(), "Sevenzip: Failed to load 7z.dll");
+    }
+    EXPECT_TRUE(library.IsArchiveLibraryLoaded());
+  }
+  EXPECT_EQ(module.getStats()->createCalls, 0);
+}
+
+TEST(ArchiveLibraryLoading, AMissingLibraryLoadsOnceItIsPlaced) {
+  TTemporaryFolder work;
+  const auto placed = work.Path() / "lib" / "7z.dll";
+  TArchiveLibrary library({ "7z.so", placed });
+  EXPECT_FALSE(library.LoadArchiveLibrary());
+  EXPECT_FALSE(library.IsArchiveLibraryLoaded());
+  std::filesystem::create_directories(placed.parent_path());
+  std::filesystem::copy_file(FAKE_LIBRARY_PATH, placed);
+  EXPECT_TRUE(library.LoadArchiveLibrary());
+  EXPECT_EQ(library.LoadedFile(), placed);
+}
+
+}  // namespace
+}  // namespace installer::archive

@@ -1,0 +1,58 @@
+// The dbarc tool: its lines and exit codes.
+
+#include <gtest/gtest.h>
+
+#include "ArchiveFixtures.h"
+
+namespace {
+
+using namespace archive_fixtures;
+
+struct TToolRun {
+  int exitCode;
+  std::string output;
+  std::string errors;
+};
+
+TToolRun RunDbarc(const std::filesystem::path& work, const std::string& passwordLine,
+                  const std::vector<std::string>& arguments) {
+  // The password goes in on standard input, as a user would type it.
+  // sh takes the tool as $0 and the password as $1, shifted away before "$@".
+  std::vector<std::string> command {
+    "sh", "-c", "pw=\"$1\"; shift; printf '%s\\n' \"$pw\" | \"$0\" \"$@\" > out.txt 2> err.txt; echo $? > rc.txt",
+    DBARC_PATH, passwordLine };
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  RunTool(command, work);
+  return { std::stoi(ReadFile(work / "rc.txt")), ReadFile(work / "out.txt"), ReadFile(work / "err.txt") };
+}
+
+TEST(DbarcTool, ListsAndExtractsWithOneLinePerEntry) {
+  TTemporaryFolder work;
+  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.txt", "abc" }, { "d/", "" } }, "pw", { "-mhe=on" });
+  const TToolRun list = RunDbarc(work.Path(), "pw", { "list", archiveFile.string() });
+  EXPECT_EQ(list.exitCode, 0);
+  EXPECT_EQ(list.output, "folder 0 d\nfile 3 a.txt\n");
+  const TToolRun extract = RunDbarc(work.Path(), "pw", { "extract", archiveFile.string(), (work.Path() / "out").string() });
+  EXPECT_EQ(extract.exitCode, 0);
+  EXPECT_EQ(extract.output, "written d\nwritten a.txt\n");
+  EXPECT_EQ(ReadFile(work.Path() / "out" / "a.txt"), "abc");
+}
+
+TEST(DbarcTool, RefusedEntriesExitOneAndUnopenableArchivesTwo) {
+  TTemporaryFolder work;
+  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.txt", "abc" }, { "b.txt", "b" } }, "pw", { "-mhe=on" });
+  RenameEntry(archiveFile, "pw", "b.txt", "../b.txt");
+  const TToolRun hostile = RunDbarc(work.Path(), "pw", { "extract", archiveFile.string(), (work.Path() / "out").string() });
+  EXPECT_EQ(hostile.exitCode, 1);
+  EXPECT_EQ(hostile.output, "written a.txt\nrefused ../b.txt: '..' in path\n");
+  EXPECT_FALSE(std::filesystem::exists(work.Path() / "b.txt"));
+
+  const TToolRun wrongPassword = RunDbarc(work.Path(), "not-it", { "list", archiveFile.string() });
+  EXPECT_EQ(wrongPassword.exitCode, 2);
+  EXPECT_EQ(wrongPassword.output, "");
+  EXPECT_EQ(wrongPassword.errors.find("not-it"), std::string::npos);
+  EXPECT_EQ(RunDbarc(work.Path(), "pw", { "list", (work.Path() / "missing.7z").string() }).exitCode, 2);
+  EXPECT_EQ(RunDbarc(work.Path(), "pw", { "unpack", archiveFile.string() }).exitCode, 2);
+}
+
+}  // namespace
