@@ -2,8 +2,12 @@
 
 #include <string_view>
 
+#include "scene/Geometry.h"
+
 namespace scene {
 
+class TvgBitmap;
+class TvgCanvas;
 class TvgObject;
 
 // Which half of the easing curve an animation uses.
@@ -50,6 +54,12 @@ class IvgEffect {
   virtual bool DisablesPaint() const = 0;
   virtual bool PaintsAfter() const = 0;
   virtual void ApplyTrigger(TvgObject* instance, std::u16string_view trigger) = 0;
+  // The area the effect's picture covers for an object rectangle (local
+  // coordinates), and where the object's top-left corner lies in that picture.
+  virtual TvgRect GetRect(const TvgRect& rect) = 0;
+  virtual TvgPoint GetOffset() = 0;
+  // Works in place on bitmap, the object rendered at the absolute X scale.
+  virtual void ProcessEffect(TvgCanvas* canvas, TvgBitmap& bitmap, float scale) = 0;
 
  protected:
   ~IvgEffect() = default;

@@ -11,6 +11,7 @@
 #include "scene/TvgObject.h"
 #include "scene/TvgPathObject.h"
 #include "scene/TvgResources.h"
+#include "scene/TvgScene.h"
 #include "scene/TvgTransform.h"
 #include "scene/TvgWideStringList.h"
 
@@ -32,6 +33,7 @@ void StartToolkit() {
     RegisterBitmapObjectClasses();
     RegisterLangClasses();
     RegisterAnimationClasses();
+    RegisterSceneClasses();
   });
 }
 

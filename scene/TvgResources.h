@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scene/IvgScene.h"
+#include "scene/SceneHosts.h"
 #include "scene/TComponent.h"
 #include "scene/TvgObject.h"
 #include "scene/TvgWideStringList.h"
@@ -15,7 +16,7 @@ namespace scene {
 // resource names that controls look their styles up by. A window holds it and
 // its scene names it as its Style; the scenes that registered are told to
 // re-style whenever the sheet is rebuilt.
-class TvgResources : public TComponent {
+class TvgResources : public TComponent, public IvgStyleSheet {
  public:
   explicit TvgResources(TComponent* owner);
   ~TvgResources() override;
@@ -38,8 +39,8 @@ class TvgResources : public TComponent {
   void SaveToBinFile(const std::filesystem::path& hostPath) const;
 
   // Scenes to re-style when the sheet changes; a scene may be listed twice.
-  void AddSceneUpdater(IvgScene* scene) { m_sceneUpdaters.push_back(scene); }
-  void RemoveSceneUpdater(IvgScene* scene);
+  void AddSceneUpdater(IvgScene* scene) override { m_sceneUpdaters.push_back(scene); }
+  void RemoveSceneUpdater(IvgScene* scene) override;
   void UpdateScenes();
 
   void DefineProperties(TFiler& filer) override;
