@@ -13,6 +13,8 @@ class TvgVisualObject;
 
 // What the object tree needs of the scene that shows it. The scene window
 // implements it; its lifetime is its component's (no reference counting).
+// Beyond the first five operations the defaults are those of a scene that
+// shows nothing, so a test double implements only what it watches.
 class IvgScene {
  public:
   // The scene's own component (the stream parent of root objects).
@@ -27,50 +29,50 @@ class IvgScene {
 
   // ---- repainting ----
   // Queues a rectangle (scene pixels) for the next drawing pass.
-  virtual void AddUpdateRect(const TvgRect& rect) = 0;
+  virtual void AddUpdateRect(const TvgRect& rect) {}
   // While updates are disabled every AddUpdateRect is dropped.
-  virtual void BeginUpdate() = 0;
+  virtual void BeginUpdate() {}
   // Enables updates and repaints the whole scene.
-  virtual void EndUpdate() = 0;
-  virtual void EndUpdateWOInvalidate() = 0;
-  virtual bool GetDisableUpdate() = 0;
-  virtual void SetDisableUpdate(bool value) = 0;
+  virtual void EndUpdate() {}
+  virtual void EndUpdateWOInvalidate() {}
+  virtual bool GetDisableUpdate() { return false; }
+  virtual void SetDisableUpdate(bool value) {}
   // The rectangles of the drawing pass under way.
-  virtual int GetUpdateRectsCount() = 0;
-  virtual TvgRect GetUpdateRect(int index) = 0;
-  virtual TvgCanvas* GetCanvas() = 0;
+  virtual int GetUpdateRectsCount() { return 0; }
+  virtual TvgRect GetUpdateRect(int index) { return {}; }
+  virtual TvgCanvas* GetCanvas() { return nullptr; }
 
   // ---- the tree and its state ----
-  virtual bool GetDesignTime() = 0;
+  virtual bool GetDesignTime() { return false; }
   // The first root object; nullptr without roots.
-  virtual TvgObject* GetRoot() = 0;
+  virtual TvgObject* GetRoot() { return nullptr; }
   // The scene's owner (the form).
-  virtual TComponent* GetOwner() const = 0;
-  virtual TComponent* GetStyle() = 0;
-  virtual void SetStyle(TComponent* value) = 0;
-  virtual bool GetTransparency() = 0;
-  virtual bool GetAnimatedCaret() = 0;
-  virtual TvgVisualObject* GetActiveControl() = 0;
-  virtual TvgVisualObject* GetSelected() = 0;
-  virtual TvgVisualObject* GetDesignPlaceObject() = 0;
-  virtual void SetDesignRoot(TvgVisualObject* object) = 0;
-  virtual void DoDesignSelect(TObject* object) = 0;
+  virtual TComponent* GetOwner() const { return nullptr; }
+  virtual TComponent* GetStyle() { return nullptr; }
+  virtual void SetStyle(TComponent* value) {}
+  virtual bool GetTransparency() { return false; }
+  virtual bool GetAnimatedCaret() { return true; }
+  virtual TvgVisualObject* GetActiveControl() { return nullptr; }
+  virtual TvgVisualObject* GetSelected() { return nullptr; }
+  virtual TvgVisualObject* GetDesignPlaceObject() { return nullptr; }
+  virtual void SetDesignRoot(TvgVisualObject* object) {}
+  virtual void DoDesignSelect(TObject* object) {}
 
   // ---- input ----
-  virtual void SetCaptured(TvgVisualObject* object) = 0;
-  virtual TvgVisualObject* GetCaptured() = 0;
+  virtual void SetCaptured(TvgVisualObject* object) {}
+  virtual TvgVisualObject* GetCaptured() { return nullptr; }
   // Ends the capture without a click: the captured object gets a release.
-  virtual void CancelCapture() = 0;
-  virtual void SetFocused(TvgVisualObject* object) = 0;
-  virtual TvgVisualObject* GetFocused() = 0;
+  virtual void CancelCapture() {}
+  virtual void SetFocused(TvgVisualObject* object) {}
+  virtual TvgVisualObject* GetFocused() { return nullptr; }
   // The last mouse position in scene pixels.
-  virtual TvgPoint GetMousePos() = 0;
-  virtual TvgPoint LocalToScreen(TvgPoint point) = 0;
+  virtual TvgPoint GetMousePos() { return {}; }
+  virtual TvgPoint LocalToScreen(TvgPoint point) { return point; }
   // Moving and resizing the window that shows the scene with the mouse.
-  virtual void BeginDrag() = 0;
-  virtual void BeginResize() = 0;
+  virtual void BeginDrag() {}
+  virtual void BeginResize() {}
   // Starts dragging a scene object to a drop target of this process.
-  virtual void BeginVCLDrag(TObject* source) = 0;
+  virtual void BeginVCLDrag(TObject* source) {}
 
  protected:
   ~IvgScene() = default;
