@@ -379,7 +379,10 @@ void TvgVisualObject::CancelCaptureWithin() {
 
 void TvgVisualObject::SetClipChildren(bool value) {
   if (m_clipChildren == value) return;
+  // The area changes with the clip: children outside appear or disappear.
+  Repaint();
   m_clipChildren = value;
+  RecalcUpdateRect();
   Repaint();
 }
 

@@ -1,0 +1,15 @@
+// vgrender: the picture of a scene (see VgRenderCommand.h).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "scene/Toolkit.h"
+#include "tools/vgrender/VgRenderCommand.h"
+
+int main(int argc, char** argv) {
+  scene::StartToolkit();
+  std::string err;
+  const int code = vgrender::Run(std::vector<std::string>(argv + 1, argv + argc), err);
+  std::fwrite(err.data(), 1, err.size(), stderr);
+  return code;
+}
