@@ -43,6 +43,16 @@ const LineNames kLines[] = {
     {u"TVPROD", u"CADTalvoraPro.exe", u"CadTalvoraPro.exe"},
 };
 
+// A shared-memory block held by the test.
+class MemoryBlock final : public SharedMemoryView {
+ public:
+  explicit MemoryBlock(size_t size) : m_bytes(size) {}
+  std::span<uint8_t> Bytes() override { return m_bytes; }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+};
+
 }  // namespace
 
 UnicodeString ProgramExeName(EProductLine line, Layout layout) {
@@ -64,6 +74,13 @@ ProgramVersions TooOldVersions(EProductLine line, Layout layout) {
 std::string PeFile(const char16_t* fileVersion) {
   const auto image = pefixture::BuildPeImage(*fileVersion ? std::optional(pefixture::VersionSpecFor(fileVersion)) : std::nullopt);
   return {image.begin(), image.end()};
+}
+
+std::string ArchiveOf(const archive_fixtures::TFileSet& files, const std::vector<std::string>& flags,
+                      const std::string& password) {
+  const testing_support::TempFolder work;
+  const std::string key = password.empty() ? platform::Utf16ToUtf8(MyFileOp::ArchivePassword()) : password;
+  return archive_fixtures::ReadFile(archive_fixtures::MakeArchive(work.Path(), "db.7z", files, key, flags));
 }
 
 std::string DescriptionIni(const DatabaseDescription& d) {
@@ -137,11 +154,33 @@ EngineMachine& EngineMachine::Arguments(std::vector<UnicodeString> arguments) {
   return *this;
 }
 
+EngineMachine& EngineMachine::WithSharedProgress() {
+  m_sharedProgress = std::make_unique<SharedProgressBlocks>(
+      [](const std::string&, size_t size) { return std::make_unique<MemoryBlock>(size); });
+  return *this;
+}
+
 TDoDbInstallThings& EngineMachine::Engine() {
-  m_engine.reset();
+  if (m_engine) return *m_engine;
   m_module = std::make_unique<TGeneralMod>(m_environment);
-  m_engine = std::make_unique<TDoDbInstallThings>(m_host, m_host, nullptr);
+  m_engine = std::make_unique<TDoDbInstallThings>(m_host, m_host, m_sharedProgress.get());
   return *m_engine;
+}
+
+InstallationRun EngineMachine::Install(std::u16string_view folder) {
+  TDoDbInstallThings& engine = Engine();
+  InstallationRun run;
+  const UnicodeString target(folder);
+  if (engine.IsDbMaterialsTarget(target)) m_module->OverrideMaterialsDir(m_module->separateMaterialsFolderName);
+  else run.legacy = engine.IsLegacyMaterialsTarget(target);
+  run.extracted = engine.ExtractArchives(&run.mainBar, &run.subBar, &run.activity);
+  run.installed = engine.InstallDatabases(target, &run.mainBar, &run.subBar, &run.activity, run.legacy);
+  run.fixedUp = engine.PostInstallFixups(target);
+  return run;
+}
+
+archive_fixtures::TFileSet EngineMachine::Tree(std::u16string_view windowsFolder) const {
+  return archive_fixtures::ReadTree(Host(windowsFolder));
 }
 
 fs::path EngineMachine::Host(std::u16string_view windowsPath) const { return *m_host.Drives().ToHost(windowsPath); }

@@ -9,8 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "installer/app/HeadlessProgress.h"
 #include "installer/app/TDoDbInstallThings.h"
+#include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TGeneralMod.h"
+#include "tests/installer/services/archive/ArchiveFixtures.h"
 #include "tests/installer/services/FakeStartupEnvironment.h"
 #include "tests/installer/services/TestFileOpHost.h"
 
@@ -40,6 +43,20 @@ struct DatabaseDescription {
 std::string DescriptionIni(const DatabaseDescription& description);
 
 std::string PeFile(const char16_t* fileVersion);
+// A database archive packed with the archive password (or another one).
+std::string ArchiveOf(const archive_fixtures::TFileSet& files, const std::vector<std::string>& flags = {"-mhe=on"},
+                      const std::string& password = "");
+
+// What the installation steps reported, in the order the wizard runs them.
+struct InstallationRun {
+  bool legacy { false };
+  bool extracted { false };
+  bool installed { false };
+  bool fixedUp { false };
+  HeadlessProgressBar mainBar;
+  HeadlessProgressBar subBar;
+  HeadlessText activity;
+};
 platform::UnicodeString ProgramExeName(EProductLine line, Layout layout);
 
 class EngineMachine {
@@ -67,8 +84,17 @@ class EngineMachine {
   EngineMachine& AddDatabase(int n, const DatabaseDescription& description, std::string archive = "7z-bytes");
   EngineMachine& Arguments(std::vector<UnicodeString> arguments);
 
-  // Builds the configuration module, then the engine.
+  // Shared progress blocks held in memory, handed to the engine.
+  EngineMachine& WithSharedProgress();
+  SharedProgressBlocks* SharedProgress() { return m_sharedProgress.get(); }
+
+  // Builds the configuration module, then the engine, on first use.
   TDoDbInstallThings& Engine();
+  // The wizard's installation into a folder: the Materials decision, then the
+  // extract, install and fix-up steps.
+  InstallationRun Install(std::u16string_view folder);
+  // Every file and folder below a Windows folder, with the files' content.
+  archive_fixtures::TFileSet Tree(std::u16string_view windowsFolder) const;
   TGeneralMod& Module() { return *m_module; }
 
   std::filesystem::path Host(std::u16string_view windowsPath) const;
@@ -78,6 +104,7 @@ class EngineMachine {
  private:
   TestFileOpHost m_host;
   FakeStartupEnvironment m_environment;
+  std::unique_ptr<SharedProgressBlocks> m_sharedProgress;
   std::unique_ptr<TGeneralMod> m_module;
   std::unique_ptr<TDoDbInstallThings> m_engine;
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "installer/app/EngineRecords.h"
 #include "installer/app/ProgressFigures.h"
 #include "tests/installer/app/EngineMachine.h"
 
@@ -134,4 +135,39 @@ TEST(TileLibraryVersion, MaterialsFolderAndLegacyLayout) {
   none.AddFolder(u"C:\\Cad\\V3_I6x86");
   EXPECT_FALSE(none.Engine().IsDbMaterialsTarget(u"C:\\Cad")) << "a new-layout folder without the library";
   EXPECT_FALSE(none.Engine().IsLegacyMaterialsTarget(u"C:\\Cad"));
+}
+
+TEST(DatabaseRecords, NamesThatBecomePathPartsArePlain) {
+  auto record = [](EDatabaseType type, std::u16string_view baza, std::u16string_view targetName) {
+    TDatabaseEmbedded r;
+    r.iniResourceName = u"DB01INI";
+    r.fullResourceName = u"DB01FULL";
+    r.iniPath = u"C:\\temp\\DbIni01.ini";
+    r.type = type;
+    r.baza = baza;
+    r.targetName = targetName;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    TDatabaseEmbedded record;
+    bool valid;
+  } cases[] = {
+      {"tiles", record(0, u"Fendrell", u"plytki_Fendrell"), true},
+      {"walls without names", record(4, u"", u""), true},
+      {"materials named", record(5, u"Oak", u""), true},
+      {"tiles without a name", record(0, u"", u"plytki"), false},
+      {"tiles without a target name", record(0, u"Fendrell", u""), false},
+      {"a target name with a separator", record(1, u"Sofas", u"..\\Sofas"), false},
+      {"a target name climbing out", record(1, u"Sofas", u".."), false},
+      {"a forward slash", record(2, u"Kitchen", u"a/b"), false},
+      {"a name with a drive", record(5, u"C:x", u""), false},
+      {"a name with a wildcard", record(4, u"w*", u""), false},
+      {"a blank around a name", record(4, u" Oak", u""), false},
+      {"an invalid type", record(7, u"Oak", u"oak"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidDatabaseRecord(c.record), c.valid) << c.name;
+  TDatabaseEmbedded badResource = record(4, u"", u"");
+  badResource.fullResourceName = u"..\\DB01FULL";
+  EXPECT_FALSE(IsValidDatabaseRecord(badResource));
 }
