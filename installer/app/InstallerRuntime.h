@@ -28,19 +28,23 @@ class InstallerRuntime {
     std::function<void()> processMessages;
   };
 
-  // The configuration module's start-up errors leave as exceptions.
+  // The configuration module's start-up errors leave as exceptions. The
+  // environment and the machine must outlive the object.
   InstallerRuntime(const platform::Environment& environment, platform::Machine& machine, Options options);
   ~InstallerRuntime();
   InstallerRuntime(const InstallerRuntime&) = delete;
   InstallerRuntime& operator=(const InstallerRuntime&) = delete;
 
   TGeneralMod& Module() { return *m_module; }
-  MachineFileOpHost& Host() { return *m_host; }
-  // Built on first use, as the wizard builds it.
+  // The file services, the progress blocks and the engine on them, made on
+  // first use as the wizard makes them.
   TDoDbInstallThings& Engine();
 
  private:
+  const platform::Environment& m_environment;
   platform::Machine& m_machine;
+  std::function<void()> m_processMessages;
+  const platform::IResources* m_resources { nullptr };
   std::unique_ptr<MachineStartupEnvironment> m_startup;
   std::unique_ptr<TGeneralMod> m_module;
   platform::StatvfsDiskSpace m_diskSpace;

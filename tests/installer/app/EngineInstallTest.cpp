@@ -43,7 +43,7 @@ bool LogHolds(const TGeneralMod& module, const std::string& line) {
   return false;
 }
 
-int VersionOf(const fs::path& file) { return KlasaDwx::ProbeVersion(file); }
+int VersionOf(const fs::path& file) { return KlasaDwx().ProbeVersion(file); }
 
 // The number fields of the shared progress block "CAD_DbInstall".
 std::pair<std::string, std::string> SharedTotalAndBase(SharedProgressBlocks& blocks) {
@@ -134,7 +134,7 @@ TEST(Installation, OverPresentDatabasesReplacesTheirFilesAndKeepsTheRest) {
       .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
       .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell.ini", TestFileOpHost::Utf16Ini("[info]\r\nBAZA=Fendrell\r\nMDATE=2015-1-2\r\n"))
       .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\TEX\\A.png", "old tile")
-      .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\tex\\mine.png", "the user's tile")
+      .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\TEX\\mine.png", "the user's tile")
       .AddFile(u"C:\\Cad\\Plytki\\other.fdb", "another database");
   TDoDbInstallThings& engine = machine.Engine();
   const TDatabaseAndTargetDatePairVec before = engine.GetExistingDatabases(u"C:\\Cad");
@@ -144,6 +144,7 @@ TEST(Installation, OverPresentDatabasesReplacesTheirFilesAndKeepsTheRest) {
   const InstallationRun run = machine.Install(u"C:\\Cad");
   EXPECT_TRUE(run.extracted && run.installed && run.fixedUp);
   const TFileSet tree = machine.Tree(u"C:\\Cad\\Plytki");
+  ASSERT_TRUE(tree.contains("plytki_Fendrell/TEX/A.png")) << ::testing::PrintToString(tree);
   EXPECT_EQ(tree.at("plytki_Fendrell/TEX/A.png"), "tile a") << "replaced under the name it had";
   EXPECT_FALSE(tree.contains("plytki_Fendrell/tex/a.png"));
   EXPECT_EQ(tree.at("plytki_Fendrell/TEX/mine.png"), "the user's tile");
@@ -314,6 +315,7 @@ TEST(Installation, DamagedArchiveFailsAndLeavesTheTargetAsItWas) {
   for (const Case& c : cases) {
     EngineMachine machine;
     machine.AddInstallation(5, u"C:\\Cad")
+        .WithSharedProgress()
         .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, c.archive)
         .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}))
         .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\a.txt", "the user's")
@@ -331,7 +333,8 @@ TEST(Installation, DamagedArchiveFailsAndLeavesTheTargetAsItWas) {
     EXPECT_TRUE(failureLogged) << c.name << "\n" << ::testing::PrintToString(Lines(machine.Module().installLog));
     EXPECT_TRUE(LogHolds(machine.Module(), "The Walls database installed")) << c.name << ": the others go on";
     EXPECT_EQ(machine.Tree(u"C:\\Cad\\WALLS"), TFileSet({{"w.dat", "w"}})) << c.name;
-    EXPECT_LT(run.mainBar.Value(), run.mainBar.Max()) << c.name << ": the bar does not show a full installation";
+    const auto [total, base] = SharedTotalAndBase(*machine.SharedProgress());
+    EXPECT_EQ(base, std::to_string(InstallStepStart(InstallStepMax(20)) + 10)) << c.name << ": only the walls committed";
     EXPECT_FALSE(fs::exists(machine.Host(machine.Engine().FileOp().GetExtractionTempDir()))) << c.name;
   }
 }

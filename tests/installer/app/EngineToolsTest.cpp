@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/installer/app/EngineMachine.h"
 #include "tests/installer/app/ToolRun.h"
 
 using namespace installer::testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,10 +34,27 @@ testing_support::TestPrefix MakePrefixWithTwoInstallations() {
   return prefix;
 }
 
+// Private folders of the run in a folder of the test: temporary files and the library folder.
+struct RunFolders {
+  testing_support::TempFolder temp;
+  testing_support::TempFolder data;
+  std::string Variables() const {
+    return "XDG_RUNTIME_DIR= TMPDIR='" + temp.Path().string() + "' XDG_DATA_HOME='" + data.Path().string() + "'";
+  }
+  bool TempIsEmpty() const {
+    for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+      if (!entry.is_directory()) return false;
+    return true;
+  }
+};
+
+bool Holds(const std::string& output, const std::string& line) { return output.find(line + "\n") != std::string::npos; }
+
 }  // namespace
 
 TEST(DbprobeCatalogue, CandidatesFollowTheCatalogueGiven) {
   const auto prefix = MakePrefixWithTwoInstallations();
+  const RunFolders folders;
   const std::string one = R"({"productLine": 1, "folder": "C:\\One\\", "programVersionText": "2.0"})";
   const std::string br = R"({"productLine": 4, "folder": "C:\\Br\\", "programVersionText": "7.1"})";
   struct Case {
@@ -50,14 +70,100 @@ TEST(DbprobeCatalogue, CandidatesFollowTheCatalogueGiven) {
        "[\n    {\"productLine\": 1, \"folder\": \"C:\\\\One\\\\\", \"programVersionText\": \"2.0\"},\n    " + br + "\n  ]"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunTool(DBI_DBPROBE, prefix, c.arguments);
+    const ToolRun run = RunTool(DBI_DBPROBE, prefix, c.arguments, folders.Variables());
     ASSERT_EQ(run.exitCode, 0) << c.arguments;
     EXPECT_NE(run.output.find("\"startupError\": null"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"candidates\": " + c.candidates + "\n}\n"), std::string::npos) << c.arguments << "\n" << run.output;
   }
-  const ToolRun plain = RunTool(DBI_DBPROBE, prefix, "");
+  const ToolRun plain = RunTool(DBI_DBPROBE, prefix, "", folders.Variables());
   EXPECT_EQ(plain.output.find("candidates"), std::string::npos) << "only with a catalogue";
   EXPECT_TRUE(plain.output.ends_with("]\n}\n")) << plain.output;
   for (const char* bad : {"--catalogue TILES:fdb", "--catalogue", "--catalogue TILES stray"})
-    EXPECT_EQ(RunTool(DBI_DBPROBE, prefix, bad).exitCode, 2) << bad;
+    EXPECT_EQ(RunTool(DBI_DBPROBE, prefix, bad, folders.Variables()).exitCode, 2) << bad;
+  EXPECT_TRUE(folders.TempIsEmpty()) << "the descriptions written for the catalogue are removed";
+}
+
+namespace {
+
+// A prefix with CAD Talvora PRO current in the new layout at C:\Cad.
+testing_support::TestPrefix MakePrefixWithProInstallation() {
+  auto prefix = testing_support::MakePrefix().WithDrive('C').WithDriveAt('Z', "/").Win64();
+  prefix.WithFile('C', "Cad/V3_I6x86/CADTalvoraPro.exe", PeFile(u"3.2.0.0"))
+      .WithFile('C', "Cad/V3_I6x86/Quistor.dll", PeFile(u"7.0.0.0"))
+      .WithFile('C', "Cad/V3_I6x86/mireth.dll", PeFile(u"3.0.0.0"))
+      .WithHklm(R"([Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS] 1700000000
+"TVPRO"="Pro"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Pro] 1700000000
+"PATH"="C:\\Cad"
+)");
+  return prefix;
+}
+
+
+}  // namespace
+
+TEST(DbinstallRun, InstallsTheEmbeddedCatalogue) {
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"target: C:\\Cad\\ (product line 5)", "Extracting the archive for database: Fendrell",
+                           "The Fendrell database archive extracted", "Installing the database: Fendrell",
+                           "The Fendrell database installed", "progress: 100%", "result: installed"})
+    EXPECT_TRUE(Holds(run.output, line)) << line << "\n" << run.output;
+  EXPECT_NE(run.output.find("installed: Fendrell into C:\\Cad\\Plytki\\ ("), std::string::npos) << run.output;
+
+  archive_fixtures::TFileSet expected = archive_fixtures::ReadTree(DBI_DATABASE_TREE);
+  expected.erase("plytki_Fendrell.mdb");  // the new-layout program keeps the .fdb of the pair
+  const archive_fixtures::TFileSet installed = archive_fixtures::ReadTree(prefix.DriveFolder('C') / "Cad/Plytki");
+  EXPECT_EQ(installed.size(), expected.size());
+  for (const auto& [name, content] : expected) {
+    ASSERT_TRUE(installed.contains(name)) << name;
+    if (!name.ends_with(".dwx")) EXPECT_EQ(installed.at(name), content) << name;
+  }
+  EXPECT_TRUE(fs::is_regular_file(folders.data.Path() / "dbinstall/system/7z.dll"));
+  EXPECT_TRUE(folders.TempIsEmpty()) << "the run's folder is removed";
+}
+
+TEST(DbinstallRun, ReportsFailures) {
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const ToolRun beyond = RunTool(DBI_DBINSTALL_RUN, prefix, "--target 1", folders.Variables(), true);
+  EXPECT_EQ(beyond.exitCode, 1);
+  EXPECT_NE(beyond.output.find("no candidate target 1 (1 found)"), std::string::npos) << beyond.output;
+  for (const char* bad : {"--target", "--target x", "--target -1", "stray"})
+    EXPECT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, bad, folders.Variables()).exitCode, 2) << bad;
+  const auto empty = testing_support::MakePrefix().WithDrive('C').WithDriveAt('Z', "/");
+  EXPECT_EQ(RunTool(DBI_DBINSTALL_RUN, empty, "", folders.Variables()).exitCode, 1) << "no installation";
+  EXPECT_FALSE(fs::exists(prefix.DriveFolder('C') / "Cad/Plytki"));
+}
+
+// A small file system for the tile folder where one can be mounted (in a user
+// namespace), else a file-size limit that the archive copy already exceeds.
+void ExpectFullDiskFails(bool smallDisk) {
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const fs::path tiles = prefix.DriveFolder('C') / "Cad/Plytki";
+  fs::create_directories(tiles);
+  // The 7-Zip library is in place already: only the databases meet the full disk.
+  fs::create_directories(folders.data.Path() / "dbinstall/system");
+  fs::copy_file(DBI_LIB7Z, folders.data.Path() / "dbinstall/system/7z.dll");
+  const std::string command = smallDisk ? folders.Variables() + " unshare -Urm sh -c 'mount -t tmpfs -o size=64k none \"$0\" && exec \"$@\"' '" +
+                                              tiles.string() + "'"
+                                        : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
+  const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_TRUE(Holds(run.output, "result: failed")) << run.output;
+  EXPECT_NE(run.output.find(smallDisk ? "The database (Fendrell) was not installed: "
+                                      : "The Fendrell database archive could not be extracted"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(fs::is_empty(tiles)) << "nothing half-installed";
+  EXPECT_TRUE(folders.TempIsEmpty());
+}
+
+TEST(DbinstallRun, AFullDiskIsAFailure) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") == 0) ExpectFullDiskFails(true);
+  ExpectFullDiskFails(false);
 }

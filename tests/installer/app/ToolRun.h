@@ -16,11 +16,12 @@ struct ToolRun {
   int exitCode { -1 };
 };
 
-// `arguments` are already quoted for the shell; `shellPrefix` runs before the tool
-// in the same shell (limits, say). Standard error is kept apart unless merged.
+// `arguments` are already quoted for the shell; `shellPrefix` comes before the
+// tool's command in the same shell: variables, or a command that runs the rest.
+// Standard error is dropped unless merged.
 inline ToolRun RunTool(const std::string& tool, const testing_support::TestPrefix& prefix, const std::string& arguments,
                        const std::string& shellPrefix = "", bool mergeErrors = false) {
-  const std::string command = shellPrefix + " WINEPREFIX='" + prefix.Root().string() +
+  const std::string command = shellPrefix + " env WINEPREFIX='" + prefix.Root().string() +
                               "' LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= '" + tool + "' " + arguments +
                               (mergeErrors ? " 2>&1" : " 2>/dev/null");
   ToolRun run;
