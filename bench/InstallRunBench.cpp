@@ -1,0 +1,148 @@
+// A whole installation of the full-size stand-in catalogue with dbinstall-run
+// (built with that catalogue embedded) against unpacking the same archive with
+// the 7z tool, each in a child process of its own: wall time and peak memory.
+//   install_run_bench [ROUNDS]
+// Make the programs first: cmake --build BUILD --target dbinstall-run-fullsize
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "installer/services/MyFileOp.h"
+#include "tools/pefixture/PeFixtureWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string PeFile(std::u16string_view version) {
+  const auto image = pefixture::BuildPeImage(pefixture::VersionSpecFor(version));
+  return {image.begin(), image.end()};
+}
+
+// A prefix holding CAD Talvora PRO in the new layout at C:\Cad, Z: at the root.
+fs::path MakePrefix(const fs::path& work) {
+  const fs::path prefix = work / "prefix";
+  fs::create_directories(prefix / "dosdevices");
+  fs::create_directory_symlink("../drive_c", prefix / "dosdevices/c:");
+  fs::create_directory_symlink("/", prefix / "dosdevices/z:");
+  WriteFile(prefix / "drive_c/Cad/V3_I6x86/CADTalvoraPro.exe", PeFile(u"3.2.0.0"));
+  WriteFile(prefix / "drive_c/Cad/V3_I6x86/Quistor.dll", PeFile(u"7.0.0.0"));
+  WriteFile(prefix / "drive_c/Cad/V3_I6x86/mireth.dll", PeFile(u"3.0.0.0"));
+  WriteFile(prefix / "system.reg", "WINE REGISTRY Version 2\n\n#arch=win32\n\n"
+                                   "[Software\\\\PELVORIN\\\\INSTALLATIONS] 1700000000\n\"TVPRO\"=\"Pro\"\n\n"
+                                   "[Software\\\\PELVORIN\\\\INSTALLATIONS\\\\Pro] 1700000000\n\"PATH\"=\"C:\\\\Cad\"\n");
+  WriteFile(prefix / "user.reg", "WINE REGISTRY Version 2\n\n#arch=win32\n");
+  return prefix;
+}
+
+int InstallRun(const fs::path& work, const fs::path& prefix) {
+  setenv("WINEPREFIX", prefix.c_str(), 1);
+  setenv("TMPDIR", (work / "temp").c_str(), 1);
+  setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
+  if (!freopen("/dev/null", "w", stdout)) return 1;
+  execl(DBI_INSTALL_RUN_FULLSIZE, "dbinstall-run", nullptr);
+  return 127;
+}
+
+int SevenZipRun(const fs::path& archive, const fs::path& destination) {
+  int input[2];
+  if (pipe(input) != 0) return 1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(input[0], 0);
+    close(input[1]);
+    const std::string output = "-o" + destination.string();
+    execlp("7z", "7z", "x", "-bd", "-y", "-bso0", "-bsp0", output.c_str(), archive.c_str(), nullptr);
+    _exit(127);
+  }
+  close(input[0]);
+  // The password travels on a pipe, never on a command line.
+  const std::string password = platform::Utf16ToUtf8(installer::MyFileOp::ArchivePassword()) + "\n";
+  (void)!write(input[1], password.data(), password.size());
+  close(input[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+struct Measure {
+  double seconds;
+  long peakKiB;
+  bool ok;
+};
+
+// One run in a child process of its own: its wall time and peak memory, which
+// covers the processes it waited for (the 7z tool below its child).
+template <class Job>
+Measure InChild(Job job) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) _exit(job());
+  int status = 0;
+  rusage usage {};
+  wait4(child, &status, 0, &usage);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const fs::path archive = DBI_FULL_SIZE_ARCHIVE;
+  if (!fs::exists(DBI_INSTALL_RUN_FULLSIZE) || !fs::exists(archive)) {
+    std::fprintf(stderr, "make the programs first: cmake --build BUILD --target dbinstall-run-fullsize\n");
+    return 2;
+  }
+  const fs::path work = fs::temp_directory_path() / ("dbi-install-bench-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  const fs::path prefix = MakePrefix(work);
+  fs::create_directories(work / "temp");
+  std::printf("archive %s, %.1f MB packed, %d rounds\n", archive.c_str(), double(fs::file_size(archive)) / 1e6, rounds);
+  std::fflush(stdout);
+  std::vector<double> installTimes, toolTimes;
+  long installPeak = 0, toolPeak = 0;
+  bool allOk = true;
+  for (int round = 0; round <= rounds; ++round) {
+    fs::remove_all(prefix / "drive_c/Cad/Plytki");
+    fs::remove_all(work / "tool");
+    const Measure tool = InChild([&] { return SevenZipRun(archive, work / "tool"); });
+    const Measure install = InChild([&] { return InstallRun(work, prefix); });
+    allOk = allOk && install.ok && tool.ok;
+    if (round == 0) continue;  // warms the page cache and places the 7-Zip library
+    installTimes.push_back(install.seconds);
+    toolTimes.push_back(tool.seconds);
+    installPeak = std::max(installPeak, install.peakKiB);
+    toolPeak = std::max(toolPeak, tool.peakKiB);
+  }
+  fs::remove_all(work);
+  const double installTime = Median(installTimes);
+  const double toolTime = Median(toolTimes);
+  std::printf("dbinstall-run: %.3f s median, peak %.1f MB\n", installTime, double(installPeak) / 1024);
+  std::printf("7z x:          %.3f s median, peak %.1f MB\n", toolTime, double(toolPeak) / 1024);
+  std::printf("time ratio %.3f (goal <= 1.25), memory difference %+.1f MB (goal <= +64)\n", installTime / toolTime,
+              double(installPeak - toolPeak) / 1024);
+  if (!allOk) std::printf("SOME RUN FAILED\n");
+  return allOk ? 0 : 1;
+}
