@@ -56,19 +56,24 @@ StagingFolder::StagingFolder(const fs::path& parent) {
     const fs::path candidate = UniqueName(parent, "staging");
     if (mkdir(candidate.c_str(), 0777) == 0) {
       m_path = candidate;
+      m_exitCleanup = std::make_unique<platform::ExitCleanup>([this] { Remove(); });
       return;
     }
     if (errno != EEXIST) return;
   }
 }
 
-StagingFolder::~StagingFolder() {
+StagingFolder::~StagingFolder() { Remove(); }
+
+void StagingFolder::Remove() {
   if (Made()) host_files::RemoveTree(m_path, host_files::kMaxTreeDepth);
+  m_path.clear();
 }
 
 bool StagingFolder::MoveTo(const fs::path& target) {
   if (!Made() || !host_files::RenameNoReplace(m_path, target)) return false;
   m_path.clear();
+  m_exitCleanup.reset();
   return true;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+
+#include "platform/ExitCleanup.h"
 #include <vector>
 
 namespace installer {
@@ -29,7 +32,8 @@ class CreatedFolders {
   std::vector<std::filesystem::path> m_created;  // outermost first
 };
 
-// A uniquely named hidden folder, removed with everything in it unless released.
+// A uniquely named hidden folder, removed with everything in it unless moved
+// into place, also when the process ends in the middle of an unpacking.
 class StagingFolder {
  public:
   // Nullptr-like (empty Path) when no folder could be made in `parent`.
@@ -44,7 +48,10 @@ class StagingFolder {
   bool MoveTo(const std::filesystem::path& target);
 
  private:
+  void Remove();
+
   std::filesystem::path m_path;
+  std::unique_ptr<platform::ExitCleanup> m_exitCleanup;
 };
 
 // Renames an entry to a unique hidden name in its own folder; nullopt when it

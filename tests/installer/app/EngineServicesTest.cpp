@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "installer/app/EngineRecords.h"
 #include "installer/app/ProgressFigures.h"
+#include "installer/app/StagedUnpack.h"
 #include "tests/installer/app/EngineMachine.h"
 
 using namespace installer;
@@ -170,4 +173,40 @@ TEST(DatabaseRecords, NamesThatBecomePathPartsArePlain) {
   TDatabaseEmbedded badResource = record(4, u"", u"");
   badResource.fullResourceName = u"..\\DB01FULL";
   EXPECT_FALSE(IsValidDatabaseRecord(badResource));
+}
+
+TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
+  const testing_support::TempFolder folder;
+  folder.WriteFile("staging/a.txt", "new a");
+  folder.WriteFile("staging/Sub/b.txt", "new b");
+  folder.WriteFile("staging/c", "a file");
+  folder.WriteFile("target/A.TXT", "old a");
+  folder.WriteFile("target/c/kept.txt", "a folder");
+  EXPECT_FALSE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"));
+  EXPECT_EQ(ReadFile(folder.Path() / "target/A.TXT"), "old a") << "nothing moved";
+  EXPECT_TRUE(fs::exists(folder.Path() / "staging/a.txt"));
+  EXPECT_FALSE(fs::exists(folder.Path() / "target/Sub"));
+
+  fs::remove(folder.Path() / "staging/c");
+  fs::create_symlink(folder.Path() / "elsewhere", folder.Path() / "target/link");
+  folder.WriteFile("staging/link", "replaces the link itself");
+  EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"));
+  EXPECT_EQ(ReadFile(folder.Path() / "target/A.TXT"), "new a") << "matched without regard to case";
+  EXPECT_EQ(ReadFile(folder.Path() / "target/Sub/b.txt"), "new b");
+  EXPECT_FALSE(fs::is_symlink(folder.Path() / "target/link"));
+  EXPECT_FALSE(fs::exists(folder.Path() / "elsewhere"));
+}
+
+TEST(StagedUnpack, StagingFolderGoesWhenTheProcessEnds) {
+  const testing_support::TempFolder folder;
+  const pid_t child = fork();
+  if (child == 0) {
+    StagingFolder staging(folder.Path());
+    std::ofstream(staging.Path() / "partial.bin") << "half";
+    platform::ExitProcess(staging.Made() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
