@@ -34,10 +34,11 @@ void TvgAnimation::SetEnabled(bool value) {
 
 bool TvgAnimation::InDesignMode() {
   IvgScene* scene = GetScene();
-  TComponent* component = scene ? scene->GetComponent() : nullptr;
-  return component && component->IsDesigning();
+  return scene && scene->GetDesignTime();
 }
 
+// Read through the registry: visual objects build on animations (the caret
+// is one), so this library cannot name their class.
 bool TvgAnimation::ParentHidden() {
   TvgObject* parent = GetParent();
   if (!parent || !parent->IsVisual()) return false;

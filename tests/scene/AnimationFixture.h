@@ -18,19 +18,20 @@
 
 namespace scene::testing {
 
-// The scene that animations need to run on the clock; its component says
-// whether it is in design mode.
+// The scene that animations need to run on the clock, in design mode or not.
 class TFakeScene final : public IvgScene {
  public:
-  explicit TFakeScene(bool designing = false) { m_component.SetDesigning(designing); }
+  explicit TFakeScene(bool designing = false) : m_designing(designing) {}
   TComponent* GetComponent() override { return &m_component; }
   void AddObject(TvgObject*) override {}
   void RemoveObject(TvgObject*) override {}
   void Notification(TComponent*, TOperation) override {}
   void UpdateResource() override {}
+  bool GetDesignTime() override { return m_designing; }
 
  private:
   TComponent m_component { nullptr };
+  bool m_designing;
 };
 
 class TTestFill : public TPersistent {
