@@ -141,13 +141,15 @@ void TDoDbInstallThings::DeleteFdbDuplicate(const TDatabaseEmbedded& record) { D
 void TDoDbInstallThings::DeleteMdbDuplicate(const TDatabaseEmbedded& record) { DeletePairMember(record, u".mdb"); }
 
 // Only a pair of real files loses one of its members; a link is never touched.
-void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, const char16_t* deletedExtension) {
+void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::u16string_view deletedExtension) {
   if (record.type != kTilesDatabase) return;
   const UnicodeString name = ExtractFileName(record.archivePath);
-  const auto fdb = m_fileOp->HostPath(record.targetFolder + ChangeFileExt(name, u".fdb"));
-  const auto mdb = m_fileOp->HostPath(record.targetFolder + ChangeFileExt(name, u".mdb"));
-  if (!fdb || !mdb || host_files::KindOf(*fdb) != EntryKind::File || host_files::KindOf(*mdb) != EntryKind::File) return;
-  unlink((UnicodeString(deletedExtension) == u".fdb" ? *fdb : *mdb).c_str());
+  auto member = [&](std::u16string_view extension) {
+    return m_fileOp->HostPath(record.targetFolder + ChangeFileExt(name, extension));
+  };
+  auto isFile = [](const std::optional<fs::path>& path) { return path && host_files::KindOf(*path) == EntryKind::File; };
+  const auto doomed = member(deletedExtension);
+  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) unlink(doomed->c_str());
 }
 
 }  // namespace installer

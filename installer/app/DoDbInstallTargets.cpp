@@ -39,21 +39,20 @@ bool TDoDbInstallThings::FileExists(const UnicodeString& path) {
   return host && std::filesystem::is_regular_file(*host, error);
 }
 
-// The folder whose program files validation judges, and the layout of its
-// check-up list: the new-layout subfolder when it holds every file, else the
-// installation folder itself.
-UnicodeString TDoDbInstallThings::JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag) {
+// The folder whose program files validation judges, with the layout of its
+// check-up list and the flags it gives: the new-layout subfolder when it holds
+// every file, else the installation folder itself.
+UnicodeString TDoDbInstallThings::JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag,
+                                                      bool& filesOk, bool& versionOk) {
   const UnicodeString installation = InstallationFolderOf(folder);
   const UnicodeString newLayout = installation + UnicodeString(kNewLayoutFolder) + u"\\";
+  layoutFlag = 0;
   if (FolderExists(newLayout)) {
-    bool filesOk = false, versionOk = false;
-    CheckProgramFiles(newLayout, GeneralMod->GetFilesForCheckup(line, 0), filesOk, versionOk);
-    if (filesOk) {
-      layoutFlag = 0;
-      return newLayout;
-    }
+    CheckProgramFiles(newLayout, GeneralMod->GetFilesForCheckup(line, layoutFlag), filesOk, versionOk);
+    if (filesOk) return newLayout;
   }
   layoutFlag = 1;
+  CheckProgramFiles(installation, GeneralMod->GetFilesForCheckup(line, layoutFlag), filesOk, versionOk);
   return installation;
 }
 
@@ -61,8 +60,7 @@ bool TDoDbInstallThings::CheckInstallationDir(const UnicodeString& folder, EProd
                                               bool& versionOk) {
   if (Trim(folder).empty() || m_fileOp->IsDirectoryEmpty(IncludeTrailingPathDelimiter(folder))) return false;
   int layoutFlag = 1;
-  const UnicodeString judged = JudgedProgramFolder(folder, line, layoutFlag);
-  CheckProgramFiles(judged, GeneralMod->GetFilesForCheckup(line, layoutFlag), filesOk, versionOk);
+  JudgedProgramFolder(folder, line, layoutFlag, filesOk, versionOk);
   return true;
 }
 
@@ -93,7 +91,8 @@ bool TDoDbInstallThings::HasFormatFdbDatabase() const {
 bool TDoDbInstallThings::GetProgramVersionText(const UnicodeString& folder, EProductLine line, UnicodeString& text) {
   if (Trim(folder).empty()) return false;
   int layoutFlag = 1;
-  const UnicodeString judged = JudgedProgramFolder(folder, line, layoutFlag);
+  bool filesOk = false, versionOk = false;
+  const UnicodeString judged = JudgedProgramFolder(folder, line, layoutFlag, filesOk, versionOk);
   const UnicodeString path = judged + GeneralMod->ProductExeName(line, layoutFlag);
   if (!FileExists(path)) return false;
   int major = -1, minor = -1;

@@ -78,7 +78,8 @@ class TDoDbInstallThings {
 
   bool FolderExists(const UnicodeString& folder);
   bool FileExists(const UnicodeString& path);
-  UnicodeString JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag);
+  UnicodeString JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag, bool& filesOk,
+                                    bool& versionOk);
 
   bool ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive, ProgressBar* mainBar,
                          ProgressBar* subBar, TextDisplay* activityText);
@@ -98,7 +99,7 @@ class TDoDbInstallThings {
   bool MakeFoldersBelow(const UnicodeString& folder, const UnicodeString& relative);
   void DeleteFdbDuplicate(const TDatabaseEmbedded& record);
   void DeleteMdbDuplicate(const TDatabaseEmbedded& record);
-  void DeletePairMember(const TDatabaseEmbedded& record, const char16_t* deletedExtension);
+  void DeletePairMember(const TDatabaseEmbedded& record, std::u16string_view deletedExtension);
   void MergeCatalogueYears(const TDatabaseEmbedded& record);
   void LogInstall(const UnicodeString& line);
 
