@@ -374,3 +374,32 @@ TEST(Installation, ExtractionFailureStopsTheInstallStep) {
   EXPECT_TRUE(LogHolds(machine.Module(), "The database (Fendrell) is not extracted correctly"));
   EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\Plytki")));
 }
+
+TEST(Installation, ExtractionStepNamesArchivesAndFillsJustOverFortyPercent) {
+  EngineMachine machine;
+  machine.WithSharedProgress()
+      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, std::string(70000, 't'))
+      .AddDatabase(2, {"Sofas", "INTERIOR", "sofas.old", 10, false}, std::string(100, 's'))
+      .AddDatabase(3, {"", "WALLS", "", 10, false}, std::string(30, 'w'));
+  TDoDbInstallThings& engine = machine.Engine();
+  ASSERT_EQ(engine.TotalArchiveSize(), 70130);
+  HeadlessProgressBar mainBar, subBar;
+  HeadlessText activity;
+  activity.SetText(u"from the layout");
+  ASSERT_TRUE(engine.ExtractArchives(&mainBar, &subBar, &activity));
+  EXPECT_EQ(mainBar.Max(), float(ExtractionStepTotal(70130)));
+  EXPECT_EQ(mainBar.Value(), 70130.0f);
+  EXPECT_EQ(activity.Text(), u"Copying the archive of: The Wall elements database database");
+  std::vector<std::string> archives;
+  for (const auto& [type, records] : engine.GetDatabasesByType())
+    for (const TDatabaseEmbedded& record : records) {
+      archives.push_back(platform::Utf16ToUtf8(ExtractFileName(record.archivePath)));
+      EXPECT_EQ(archive_fixtures::ReadFile(machine.Host(record.archivePath)).size(), size_t(record.archiveSize));
+    }
+  EXPECT_EQ(archives, std::vector<std::string>({"plytki_Fendrell.7z", "sofas.7z", "DB3.7z"}));
+  const auto [total, base] = SharedTotalAndBase(*machine.SharedProgress());
+  EXPECT_EQ(total, std::to_string(ExtractionStepTotal(70130)));
+  EXPECT_EQ(base, "70130") << "the archives' bytes committed";
+  EXPECT_TRUE(LogHolds(machine.Module(), "Extracting the archive for database: "));
+  EXPECT_TRUE(LogHolds(machine.Module(), "The  database archive extracted")) << "an empty name where the name stands";
+}
