@@ -83,6 +83,7 @@ int SevenZipRun(const fs::path& archive, const fs::path& destination) {
 
 struct Measure {
   double seconds;
+  double cpuSeconds;
   long peakKiB;
   bool ok;
 };
@@ -98,7 +99,9 @@ Measure InChild(Job job) {
   rusage usage {};
   wait4(child, &status, 0, &usage);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {seconds, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+  const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return {seconds, cpu, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 double Median(std::vector<double> values) {
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
   fs::create_directories(work / "temp");
   std::printf("archive %s, %.1f MB packed, %d rounds\n", archive.c_str(), double(fs::file_size(archive)) / 1e6, rounds);
   std::fflush(stdout);
-  std::vector<double> installTimes, toolTimes;
+  std::vector<double> installTimes, toolTimes, installCpu, toolCpu;
   long installPeak = 0, toolPeak = 0;
   bool allOk = true;
   for (int round = 0; round <= rounds; ++round) {
@@ -133,14 +136,20 @@ int main(int argc, char** argv) {
     if (round == 0) continue;  // warms the page cache and places the 7-Zip library
     installTimes.push_back(install.seconds);
     toolTimes.push_back(tool.seconds);
+    installCpu.push_back(install.cpuSeconds);
+    toolCpu.push_back(tool.cpuSeconds);
     installPeak = std::max(installPeak, install.peakKiB);
     toolPeak = std::max(toolPeak, tool.peakKiB);
   }
   fs::remove_all(work);
   const double installTime = Median(installTimes);
   const double toolTime = Median(toolTimes);
-  std::printf("dbinstall-run: %.3f s median, peak %.1f MB\n", installTime, double(installPeak) / 1024);
-  std::printf("7z x:          %.3f s median, peak %.1f MB\n", toolTime, double(toolPeak) / 1024);
+  // The fastest round and the processor time show the cost apart from a busy machine's noise.
+  auto fastest = [](const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); };
+  std::printf("dbinstall-run: %.3f s median, %.3f s fastest, %.3f s processor, peak %.1f MB\n", installTime,
+              fastest(installTimes), Median(installCpu), double(installPeak) / 1024);
+  std::printf("7z x:          %.3f s median, %.3f s fastest, %.3f s processor, peak %.1f MB\n", toolTime,
+              fastest(toolTimes), Median(toolCpu), double(toolPeak) / 1024);
   std::printf("time ratio %.3f (goal <= 1.25), memory difference %+.1f MB (goal <= +64)\n", installTime / toolTime,
               double(installPeak - toolPeak) / 1024);
   if (!allOk) std::printf("SOME RUN FAILED\n");
