@@ -181,13 +181,15 @@ std::optional<std::vector<uint8_t>> ReadVersionBlob(const ByteSource& image) {
   const uint64_t dataEntry = area->base + language->offset;
   if (dataEntry + 16 > area->end) return std::nullopt;
   const auto rva = image.U32(dataEntry), size = image.U32(dataEntry + 4);
+  if (!rva || !size) return std::nullopt;
   uint64_t sectionEnd = 0;
-  const auto offset = rva ? FileOffsetOfRva(area->sections, *rva, sectionEnd) : std::nullopt;
+  const std::optional<uint64_t> offset = FileOffsetOfRva(area->sections, *rva, sectionEnd);
   const uint64_t available = std::min(sectionEnd, image.Size());
-  if (!offset || !size || *offset >= available) return std::nullopt;
-  const uint64_t length = std::min<uint64_t>({*size, kMaxVersionBlock, available - *offset});
+  if (!offset || *offset >= available) return std::nullopt;
+  const uint64_t start = *offset;
+  const uint64_t length = std::min<uint64_t>({*size, kMaxVersionBlock, available - start});
   std::vector<uint8_t> blob(length);
-  if (!image.Read(*offset, blob.data(), blob.size())) return std::nullopt;
+  if (!image.Read(start, blob.data(), blob.size())) return std::nullopt;
   return blob;
 }
 
