@@ -17,6 +17,12 @@ bool IsFinite(const TvgMatrix& m) {
          std::isfinite(m.m33);
 }
 
+bool IsUsable(const TvgMatrix& m) {
+  if (!IsFinite(m)) return false;
+  const float determinant = vgMatrixDeterminant(m);
+  return std::isfinite(determinant) && std::abs(determinant) >= Epsilon;
+}
+
 TvgMatrix Translation(float x, float y) {
   TvgMatrix m = IdentityMatrix;
   m.m31 = x;
@@ -97,6 +103,7 @@ TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
                                                  parent->GetAbsoluteMatrix())
                               : m_localMatrix;
     m_absoluteMatrixStale = false;
+    m_matrixUsable = IsUsable(m_absoluteMatrix);
     if (!m_inPaintTo) {
       m_effectBitmapStale = true;
       if (SceneWithUpdates()) Repaint();
@@ -112,10 +119,8 @@ TvgMatrix TvgVisualObject::GetInvertAbsoluteMatrix() {
 }
 
 bool TvgVisualObject::HasUsableMatrix() {
-  const TvgMatrix m = GetAbsoluteMatrix();
-  if (!IsFinite(m)) return false;
-  const float determinant = vgMatrixDeterminant(m);
-  return std::isfinite(determinant) && std::abs(determinant) >= Epsilon;
+  GetAbsoluteMatrix();
+  return m_matrixUsable;
 }
 
 void TvgVisualObject::RecalcAbsolute() {
@@ -431,6 +436,11 @@ void TvgVisualObject::AddedToParent() {
 
 void TvgVisualObject::ChildRemoved(TvgObject* child) {
   if (m_tabList && child->IsVisual()) m_tabList->Remove(child);
+  // A captured object taken out of the tree gets its release now. (One being
+  // destroyed was forgotten by the scene already.)
+  IvgScene* scene = GetScene();
+  TvgVisualObject* captured = scene ? scene->GetCaptured() : nullptr;
+  if (captured && !child->IsDestroying() && captured->IsOrHasAncestor(child)) scene->CancelCapture();
 }
 
 void TvgVisualObject::TakeLastAlignedSize(TvgObject* source) {

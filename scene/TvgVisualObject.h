@@ -337,6 +337,7 @@ class TvgVisualObject : public TvgObject {
   TvgMatrix m_localMatrix { IdentityMatrix };
   TvgMatrix m_absoluteMatrix { IdentityMatrix };
   bool m_absoluteMatrixStale { true };
+  bool m_matrixUsable { true };
   float m_absoluteOpacity { 1 };
   bool m_absoluteOpacityStale { true };
   bool m_absoluteEnabled { true };

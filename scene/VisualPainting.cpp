@@ -141,7 +141,10 @@ TvgVisualObject* TvgVisualObject::HasClipParent() {
 bool TvgVisualObject::ChildNeedsPainting(TvgVisualObject& child) {
   IvgScene* scene = GetScene();
   if (scene->GetDesignTime() || m_inPaintTo) return true;
-  const TvgRect area = vgUnionRect(child.GetUpdateRect(), child.GetChildrenRect());
+  // A child without children covers no more than its update rectangle: the
+  // rest of it lies outside a clipping ancestor, where nothing can show.
+  const TvgRect area = child.GetChildrenCount() == 0 ? child.GetUpdateRect()
+                                                     : vgUnionRect(child.GetUpdateRect(), child.GetChildrenRect());
   const int count = scene->GetUpdateRectsCount();
   for (int i = 0; i < count; ++i)
     if (vgIntersectRect(area, scene->GetUpdateRect(i))) return true;

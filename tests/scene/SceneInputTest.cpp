@@ -133,6 +133,7 @@ TEST(SceneInput, ACaptureTakenAwayEndsWithAReleaseAndNoClick) {
     { "the object is hidden", [](InputScene& s) { s.A->SetVisible(false); } },
     { "its parent is disabled", [](InputScene& s) { s.Root->SetEnabled(false); } },
     { "the window is hidden", [](InputScene& s) { s.Scene->Hide(); } },
+    { "the object is taken out of the tree", [](InputScene& s) { s.A->SetParent(nullptr); } },
   };
   for (const Loss& loss : losses) {
     InputScene s;
@@ -147,6 +148,7 @@ TEST(SceneInput, ACaptureTakenAwayEndsWithAReleaseAndNoClick) {
     EXPECT_FALSE(s.A->GetPressed()) << loss.Name;
     s.Release(20, 20);
     EXPECT_EQ(s.Log.Take().find("Click"), std::string::npos) << loss.Name;
+    if (!s.A->GetParent()) s.A->Free();
   }
 }
 
@@ -356,6 +358,21 @@ TEST(SceneInput, TriggersFireOnHoverFocusAndVisibility) {
   const std::vector<std::string> expected = { "A:IsMouseOver=true", "A:IsMouseOver=false", "A:IsFocused=true",
                                               "A:IsFocused=false", "A:IsVisible=true" };
   EXPECT_EQ(log->Fired, expected);
+}
+
+}  // namespace
+}  // namespace scene::testing
+
+namespace scene::testing {
+namespace {
+
+TEST(SceneInput, TheInputMethodWritesWhereTheFocusedObjectIs) {
+  InputScene s;
+  s.B->SetCanFocused(true);
+  s.B->SetFocus();
+  EXPECT_EQ(s.Window().ImeSpot(), (platform::IntPoint { 100, 10 }));
+  s.Scene->SetFocused(nullptr);
+  EXPECT_EQ(s.Window().ImeSpot(), (platform::IntPoint { 0, 0 }));
 }
 
 }  // namespace

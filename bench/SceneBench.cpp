@@ -1,0 +1,180 @@
+// The benchmark frame (BenchFrame.h) built as a scene tree and repainted by a
+// scene window, against the frame drawn with Cairo and Pango directly; and one
+// progress step: a 400 x 20 bar whose width changes, repainted through its
+// dirty rectangle, against the same rectangle redrawn directly.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchFrame.h"
+#include "platform/HeadlessWindow.h"
+#include "platform/HeadlessWindowSystem.h"
+#include "scene/Toolkit.h"
+#include "scene/TvgScene.h"
+
+namespace {
+
+using namespace scene;
+using namespace bench_frame;
+
+// In the band between the last labels and the pictures: it meets only the background.
+constexpr TvgRect kBar { 130, 358, 530, 378 };
+
+// The brushes and font the frame's objects paint with.
+struct Paints {
+  TvgBrush Background { vgBrushGradient, 0 }, Solid { vgBrushSolid, 0xFFE8EEF4 }, Shine { vgBrushGradient, 0 };
+  TvgBrush Border { vgBrushSolid, 0xFF7A8A99 }, Text { vgBrushSolid, 0xFF202830 }, Check { vgBrushSolid, 0xFF2A7A2A };
+  TvgBrush Bar { vgBrushSolid, 0xFF3A7BD5 };
+  TvgFont Font;
+  TvgPathData CheckMark;
+
+  Paints() {
+    Background.GetGradient()->GetPoints()->GetPoint(0)->ColorValue = 0xFFF4F7FA;
+    Background.GetGradient()->GetPoints()->GetPoint(1)->ColorValue = 0xFFC8D4E0;
+    Shine.GetGradient()->GetPoints()->GetPoint(0)->ColorValue = 0xFFFFFFFF;
+    Shine.GetGradient()->GetPoints()->GetPoint(1)->ColorValue = 0xFFB0C4D8;
+    Font.SetFamily(platform::FromAscii(kFamily));
+    CheckMark.MoveTo({ 0, 5 });
+    CheckMark.LineTo({ 4, 9 });
+    CheckMark.LineTo({ 12, 0 });
+  }
+};
+
+// A scene object that paints one thing of the frame in its own coordinates.
+class FrameObject : public TvgVisualObject {
+ public:
+  using Painter = std::function<void(TvgCanvas&, const TvgRect&)>;
+  FrameObject(TvgObject* parent, const TvgRect& r, Painter painter) : TvgVisualObject(nullptr), m_painter(std::move(painter)) {
+    SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    if (parent) parent->AddObject(this);
+  }
+  void Paint() override { m_painter(*GetCanvas(), GetLocalRect()); }
+
+ private:
+  Painter m_painter;
+};
+
+// The frame as a tree: the background as root, every object its child.
+struct SceneFrame {
+  platform::HeadlessWindowSystem System;
+  platform::ScopedTimerService Timers { System };
+  Paints Brushes;
+  std::vector<std::unique_ptr<TvgBitmap>> Pictures;
+  std::unique_ptr<TvgScene> Scene;
+  FrameObject* ProgressBar { nullptr };
+
+  SceneFrame() {
+    StartToolkit();
+    for (int i = 0; i < 3; ++i) Pictures.push_back(MakePicture(i));
+    Scene = std::make_unique<TvgScene>(nullptr);
+    Scene->SetBounds(0, 0, kWidth, kHeight);
+    Paints& p = Brushes;
+    auto* root = new FrameObject(nullptr, { 0, 0, float(kWidth), float(kHeight) }, [&p](TvgCanvas& c, const TvgRect& r) {
+      c.GetFill()->Assign(&p.Background);
+      c.FillRect(r, 0, 0, AllCorners, 1);
+    });
+    Scene->AddObject(root);
+    for (const Box& box : Layout().Boxes) {
+      const bool gradient = box.Gradient;
+      new FrameObject(root, box.Rect, [&p, gradient](TvgCanvas& c, const TvgRect& r) {
+        c.SetStrokeThickness(1);
+        c.GetFill()->Assign(gradient ? &p.Shine : &p.Solid);
+        c.FillRect(r, 4, 4, AllCorners, 1);
+        c.GetStroke()->Assign(&p.Border);
+        c.DrawRect({ 0.5f, 0.5f, r.Right - 0.5f, r.Bottom - 0.5f }, 4, 4, AllCorners, 1);
+      });
+    }
+    for (const Label& label : Layout().Labels) {
+      new FrameObject(root, label.Rect, [&p, &label](TvgCanvas& c, const TvgRect& r) {
+        c.GetFill()->Assign(&p.Text);
+        p.Font.SetSize(label.Size);
+        c.GetFont()->Assign(&p.Font);
+        c.FillText(r, r, label.Text, false, 1, vgTextAlignNear, vgTextAlignCenter);
+      });
+    }
+    for (size_t i = 0; i < Pictures.size(); ++i) {
+      TvgBitmap* picture = Pictures[i].get();
+      new FrameObject(root, Layout().Pictures[i], [picture](TvgCanvas& c, const TvgRect& r) {
+        c.DrawBitmap(*picture, { 0, 0, 200, 150 }, r, 1, false);
+      });
+    }
+    for (TvgPoint at : Layout().Checks) {
+      new FrameObject(root, { at.X, at.Y, at.X + 12, at.Y + 9 }, [&p](TvgCanvas& c, const TvgRect&) {
+        c.SetStrokeThickness(2);
+        c.GetStroke()->Assign(&p.Check);
+        c.DrawPath(p.CheckMark, { 0, 0, 12, 9 }, 1);
+      });
+    }
+    ProgressBar = new FrameObject(root, kBar, [&p](TvgCanvas& c, const TvgRect& r) {
+      c.GetFill()->Assign(&p.Bar);
+      c.FillRect(r, 0, 0, AllCorners, 1);
+    });
+    Scene->CreateHandle(System);
+    Scene->Show();
+    System.ProcessMessages();
+  }
+};
+
+// The bar's rectangle redrawn directly: clipped to it, the background and the bar.
+struct ReferenceBar {
+  CairoSurfacePtr Surface { cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight) };
+
+  void Draw(double width) {
+    cairo_t* cr = cairo_create(Surface.get());
+    cairo_rectangle(cr, kBar.Left, kBar.Top, kBar.Right - kBar.Left, kBar.Bottom - kBar.Top);
+    cairo_clip(cr);
+    cairo_pattern_t* background = cairo_pattern_create_linear(0, 0, 0, kHeight);
+    cairo_pattern_add_color_stop_rgb(background, 0, 0.96, 0.97, 0.98);
+    cairo_pattern_add_color_stop_rgb(background, 1, 0.78, 0.83, 0.88);
+    cairo_set_source(cr, background);
+    cairo_paint(cr);
+    cairo_pattern_destroy(background);
+    cairo_rectangle(cr, kBar.Left, kBar.Top, width, kBar.Bottom - kBar.Top);
+    cairo_set_source_rgb(cr, 0.23, 0.48, 0.84);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(Surface.get());
+  }
+};
+
+void BM_SceneFullRepaint(benchmark::State& state) {
+  SceneFrame frame;
+  for (auto _ : state) frame.Scene->UpdateBuffer();
+}
+
+void BM_ReferenceFullFrame(benchmark::State& state) {
+  ReferenceFrame frame;
+  frame.Draw();
+  for (auto _ : state) frame.Draw();
+}
+
+// The whole step: the new width, the paint of the dirty rectangle, and the put
+// of those pixels on the (headless) window.
+void BM_SceneProgressStep(benchmark::State& state) {
+  SceneFrame frame;
+  auto& window = static_cast<platform::HeadlessWindow&>(*frame.Scene->GetWindow());
+  bool wide = false;
+  window.ResetPutCounters();
+  for (auto _ : state) {
+    wide = !wide;
+    frame.ProgressBar->SetWidth(wide ? 400 : 399);
+    frame.System.ProcessMessages();
+  }
+  state.counters["put_px_per_step"] = double(window.PutArea()) / double(state.iterations());
+}
+
+void BM_ReferenceProgressStep(benchmark::State& state) {
+  ReferenceBar bar;
+  bool wide = false;
+  for (auto _ : state) {
+    wide = !wide;
+    bar.Draw(wide ? 400 : 399);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SceneFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFullFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneProgressStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceProgressStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
