@@ -732,7 +732,8 @@ TLoadingScope::TLoadingScope() : m_outer(g_currentScope) { g_currentScope = this
 TLoadingScope::~TLoadingScope() {
   g_currentScope = m_outer;
   for (auto& component : m_loaded) {
-    if (!component) continue;
+    // A style copy that a control finished early was told Loaded already.
+    if (!component || !component->IsLoading()) continue;
     try {
       component->Loaded();
     } catch (const std::exception&) {

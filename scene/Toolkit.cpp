@@ -5,6 +5,7 @@
 #include "scene/AnimationClasses.h"
 #include "scene/DrawingClasses.h"
 #include "scene/TComponent.h"
+#include "scene/TvgControl.h"
 #include "scene/TvgBitmapObject.h"
 #include "scene/TvgBrushObject.h"
 #include "scene/TvgLang.h"
@@ -34,6 +35,7 @@ void StartToolkit() {
     RegisterLangClasses();
     RegisterAnimationClasses();
     RegisterSceneClasses();
+    RegisterControlClasses();
   });
 }
 

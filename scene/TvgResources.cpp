@@ -6,6 +6,7 @@
 #include "scene/ClassRegistry.h"
 #include "scene/ObjectStreaming.h"
 #include "scene/TFiler.h"
+#include "scene/TvgVisualObject.h"
 
 namespace scene {
 
@@ -88,6 +89,8 @@ void TvgResources::WriteResources(platform::TStream& stream) const {
 
 void TvgResources::TakeRoot(TvgObject* root) {
   m_root.reset(root);
+  // Parts hidden while a sheet was designed show in the controls' copies.
+  if (TvgVisualObject* visual = AsVisual(root)) visual->UpdateDesignHide(false);
   UpdateScenes();
 }
 

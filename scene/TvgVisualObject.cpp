@@ -457,6 +457,12 @@ void TvgVisualObject::Loaded() {
   FixupTabList();
 }
 
+void TvgVisualObject::ApplyResource() {
+  // Children are read by index: a style application may change the list.
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->ApplyResource();
+}
+
 void TvgVisualObject::DeleteChildren() {
   TvgObject::DeleteChildren();
   m_tabList.reset();

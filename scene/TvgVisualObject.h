@@ -75,6 +75,8 @@ class TvgVisualObject : public TvgObject {
   bool GetDesignHide() const { return m_designHide; }
   void SetDesignHide(bool value);
   void UpdateDesignHide(bool value);
+  // Shows or hides the object for one paint pass: no repaint, layout or trigger.
+  void SetVisibleQuietly(bool value) { m_visible = value; }
   // State that trigger conditions read.
   bool GetIsMouseOver() const { return m_isMouseOver; }
   bool GetIsFocused() const { return m_isFocused; }
@@ -161,6 +163,11 @@ class TvgVisualObject : public TvgObject {
   void SetCaretSize(TvgPoint size);
   void SetCaretColor(TvgColor color);
   TvgVisualObject* GetCaret() const { return m_caret.Get(); }
+
+  // ---- styles ----
+  // Controls apply their styles here; any other object passes it to its
+  // visual children.
+  virtual void ApplyResource();
 
   // ---- layout ----
   void Realign() override;

@@ -7,6 +7,7 @@
 #include "scene/TReader.h"
 #include "scene/TWriter.h"
 #include "scene/TvgResources.h"
+#include "scene/TvgVisualObject.h"
 #include "tests/scene/FakeScene.h"
 #include "tests/scene/StyleTestSetup.h"
 #include "tests/scene/TestClasses.h"
@@ -190,4 +191,14 @@ TEST_F(TvgResourcesTest, FileNameReadsATextSheet) {
   sheet.SetFileName(platform::Utf8ToUtf16((folder.Path() / "missing.style").string()));
   EXPECT_NE(sheet.GetRoot(), nullptr);  // no file: the sheet stays
   EXPECT_EQ(scene.Updates, 1);
+}
+
+TEST_F(TvgResourcesTest, PartsHiddenAtDesignTimeShowInALoadedSheet) {
+  TvgResources sheet(nullptr);
+  SetSheet(sheet, u"object TvgLayout\r\n  DesignHide = True\r\n  object TvgLayout\r\n    ResourceName = 'a'\r\n"
+                  u"    DesignHide = True\r\n  end\r\nend\r\n");
+  auto* root = dynamic_cast<TvgVisualObject*>(sheet.GetRoot());
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->GetDesignHide());
+  EXPECT_FALSE(static_cast<TvgVisualObject*>(root->FindResource(u"a"))->GetDesignHide());
 }
