@@ -69,7 +69,6 @@ TvgCustomScene::~TvgCustomScene() {
 
 void TvgCustomScene::CreateHandle(platform::WindowSystem& system, platform::WindowOptions options) {
   DestroyHandle();
-  m_system = &system;
   options.bounds = m_bounds;
   options.transparent = options.transparent || m_transparency;
   options.minWidth = std::max(options.minWidth, m_minWidth);
@@ -85,7 +84,6 @@ void TvgCustomScene::DestroyHandle() {
   if (!m_window) return;
   EndObjectDrag(false, 0, 0);
   m_window.reset();
-  m_drawPosted = false;
 }
 
 void TvgCustomScene::Show() {

@@ -214,7 +214,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   std::unique_ptr<TvgCanvas> m_canvas;
   std::unique_ptr<TvgBrush> m_fill;
   std::unique_ptr<platform::Window> m_window;
-  platform::WindowSystem* m_system { nullptr };
   platform::IntRect m_bounds { platform::IntRect::OfSize(0, 0, 100, 100) };
   int m_minWidth { 1 };
   int m_minHeight { 1 };
@@ -228,7 +227,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_tabStop { false };
   bool m_drawing { false };
   bool m_flushToWindow { false };
-  bool m_drawPosted { false };
   int m_drawCount { 0 };
   std::vector<TvgRect> m_updateRects;
   // Requests made while a pass draws: the next pass takes them.
