@@ -145,7 +145,13 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void MouseLeaveNotice();
   // The hint of the object under a point: false when none shows.
   bool GetHintAt(TvgPoint point, UnicodeString& text, platform::IntRect& rect);
+  // What a host feeds to an embedded scene.
+  void EmbeddedMouseDown(TMouseButton button, TShiftState shift, float x, float y) { MouseDown(button, shift, x, y); }
+  void EmbeddedMouseMove(TShiftState shift, float x, float y) { MouseMove(shift, x, y); }
+  void EmbeddedMouseUp(TMouseButton button, TShiftState shift, float x, float y) { MouseUp(button, shift, x, y); }
   bool EmbeddedMouseWheel(TShiftState shift, int32_t delta);
+  void EmbeddedKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) { UnicodeKeyDown(key, keyChar, shift); }
+  void EmbeddedKeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) { UnicodeKeyUp(key, keyChar, shift); }
   TvgVisualObject* GetHovered() const { return m_hovered.Get(); }
   bool IsMovingForm() const { return m_movingForm; }
   bool IsResizingForm() const { return m_resizingForm; }

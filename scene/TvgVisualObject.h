@@ -271,7 +271,7 @@ class TvgVisualObject : public TvgObject {
   void MatrixChanged(TObject* sender = nullptr);
   // Starts the trigger animations and trigger effects of the object.
   void FireTrigger(std::u16string_view trigger, bool withEffects = true);
-  // Each placement step of a layout pass; see the layout source.
+  // The size the last layout pass ended with.
   void SetLastSize(float width, float height) {
     m_lastWidth = width;
     m_lastHeight = height;

@@ -377,3 +377,28 @@ TEST(SceneInput, TheInputMethodWritesWhereTheFocusedObjectIs) {
 
 }  // namespace
 }  // namespace scene::testing
+
+namespace scene::testing {
+namespace {
+
+TEST(SceneInput, TabOrdersGivenWhileLoadingAreTakenWhenLoadingEnds) {
+  TabScene s("");
+  s.Root->SetLoading(true);
+  const int orders[] = { 2, -1, 0, 7 };  // for A, B, C, D
+  std::string names = "ABCD";
+  for (size_t i = 0; i < names.size(); ++i) {
+    TTestBox* box = s.AddBox(s.Root, float(i) * 12, 0, 10, 10, names.substr(i, 1).c_str());
+    box->SetLoading(true);
+    box->SetTabOrder(orders[i]);
+    box->Loaded();
+  }
+  s.Root->Loaded();
+  TvgObjectList list;
+  s.Root->GetTabOrderList(list, false);
+  std::string order;
+  for (TObject* item : list) order += platform::Utf16ToUtf8(static_cast<TvgVisualObject*>(item)->GetName());
+  EXPECT_EQ(order, "CBAD");
+}
+
+}  // namespace
+}  // namespace scene::testing

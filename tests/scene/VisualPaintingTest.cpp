@@ -99,3 +99,65 @@ TEST(VisualHints, TheHintComesFromTheObjectUnderThePoint) {
 
 }  // namespace
 }  // namespace scene::testing
+
+#include "scene/TvgAniThread.h"
+
+namespace scene::testing {
+namespace {
+
+// The flush of an embedded scene: what its host is shown.
+class FlushLog : public TObject {
+ public:
+  void Flush(TObject* sender) {
+    ++Flushes;
+    Corner = static_cast<TvgCustomScene*>(sender)->GetCanvas()->GetBufferBits()[0];
+  }
+  int Flushes { 0 };
+  uint32_t Corner { 0 };
+};
+
+TEST(EmbeddedScene, RequestsOfATurnEndInOneFlushOfThePaintedBuffer) {
+  platform::HeadlessWindowSystem system;
+  platform::ScopedTimerService timers(system);
+  RegisterSceneTestClasses();
+  FlushLog log;
+  TvgScene scene(nullptr);
+  auto* root = new TTestBox(nullptr);
+  scene.AddObject(root);
+  scene.CreateEmbedded(30, 20, TNotifyEvent::Bind<&FlushLog::Flush>(&log));
+  EXPECT_EQ(root->GetWidth(), 30);
+  root->Repaint();
+  scene.AddUpdateRect({ 0, 0, 5, 5 });
+  system.Advance(5);
+  EXPECT_EQ(log.Flushes, 1);
+  EXPECT_EQ(log.Corner, root->Color);
+}
+
+TEST(AnimationClock, GoesWithTheLastSceneAndComesBackWithTheNextAnimation) {
+  platform::HeadlessWindowSystem system;
+  platform::ScopedTimerService timers(system);
+  RegisterSceneTestClasses();
+  const auto startFade = [](TvgScene& scene) {
+    auto* root = new TTestBox(nullptr);
+    scene.AddObject(root);
+    auto* fade = new TvgFloatAnimation(nullptr);
+    fade->SetPropertyName(u"Opacity");
+    fade->SetStopValue(0);
+    fade->SetDuration(1);
+    root->AddObject(fade);
+    fade->Start();
+  };
+  {
+    TvgScene first(nullptr);
+    TvgScene second(nullptr);
+    startFade(first);
+    ASSERT_NE(GetAniThread(), nullptr);
+  }
+  EXPECT_EQ(GetAniThread(), nullptr);
+  TvgScene next(nullptr);
+  startFade(next);
+  EXPECT_NE(GetAniThread(), nullptr);
+}
+
+}  // namespace
+}  // namespace scene::testing
