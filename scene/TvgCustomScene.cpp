@@ -244,7 +244,12 @@ void TvgCustomScene::WindowPosted(uint32_t message, intptr_t) {
 }
 
 void TvgCustomScene::WindowPaint(std::span<const platform::IntRect> rects) {
-  if (m_drawing || rects.empty()) return;
+  if (rects.empty()) return;
+  if (m_drawing) {
+    // A paint from a loop run inside a pass: the window gets it back for later.
+    for (const platform::IntRect& r : rects) m_window->Invalidate(r);
+    return;
+  }
   m_updateRects.clear();
   for (const platform::IntRect& r : rects)
     m_updateRects.push_back({ float(r.left), float(r.top), float(r.right), float(r.bottom) });

@@ -144,20 +144,25 @@ class RepaintingBox : public TTestBox {
     Other->Color = 0xFF00AA00;
     Other->Repaint();
     Other = nullptr;
+    // A wait that runs the loop inside the pass (as a long operation does).
+    if (Loop) Loop->ProcessMessages();
   }
   TTestBox* Other { nullptr };
+  platform::WindowSystem* Loop { nullptr };
 };
 
 TEST(SceneInvalidation, ARepaintAskedForWhileDrawingIsNotLost) {
-  for (bool transparent : { false, true }) {
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool transparent = variant & 1;
     TwoBoxes scene(transparent);
     auto* painter = new RepaintingBox(nullptr);
     painter->SetBounds(60, 60, 10, 10);
     painter->Other = scene.B;
+    if (variant & 2) painter->Loop = &scene.System;
     scene.Root->AddObject(painter);
     scene.Pump();
     scene.Pump();
-    EXPECT_EQ(scene.Pixel(110, 110), 0xFF00AA00u) << "transparent " << transparent;
+    EXPECT_EQ(scene.Pixel(110, 110), 0xFF00AA00u) << "transparent " << transparent << " loop " << (variant & 2);
   }
 }
 
