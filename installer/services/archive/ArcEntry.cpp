@@ -6,6 +6,7 @@
 #include "installer/services/archive/ArcBstr.h"
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcLibraryInterfaces.h"
+#include "installer/services/archive/TArc7zDecompressArchive.h"
 
 namespace installer::archive {
 
@@ -102,6 +103,40 @@ void TArcSevenzipDecompressItem::LoadEntryFromArchive(IInArchive& archive, uint3
   m_targetPath.clear();
   m_pendingFile.reset();
   for (PROPID id : kPropertiesRead) StoreProperty(archive, id);
+  m_changedProperties = 0;
+}
+
+void TArcSevenzipDecompressItem::CheckBeforeChange() const {
+  if (m_archive) m_archive->RefuseWhileExtracting();
+}
+
+void TArcSevenzipDecompressItem::SetMarked(bool marked) {
+  CheckBeforeChange();
+  m_marked = marked;
+}
+
+void TArcSevenzipDecompressItem::SetStoredPath(std::u16string path) {
+  CheckBeforeChange();
+  if (path == m_storedPath) return;
+  Change(m_storedPath, std::move(path), kPropStoredPath);
+}
+
+void TArcSevenzipDecompressItem::SetStoredExtension(std::u16string extension) {
+  if (!extension.empty() && extension.front() != u'.') extension.insert(extension.begin(), u'.');
+  Change(m_storedExtension, std::move(extension), kPropStoredExtension);
+}
+
+void TArcSevenzipDecompressItem::SetFolder(bool folder) {
+  Change(m_fileAttributes, folder ? m_fileAttributes | kFileAttributeFolder : m_fileAttributes & ~kFileAttributeFolder,
+         kPropFileAttributes);
+}
+
+std::u16string TArcSevenzipDecompressItem::StoredExtension() const {
+  if (m_storedPath.empty()) return m_storedExtension;
+  // The library separates names with "/", others with "\".
+  const size_t dot = m_storedPath.rfind(u'.');
+  if (dot == std::u16string::npos || m_storedPath.find_first_of(u"\\/;", dot) != std::u16string::npos) return {};
+  return m_storedPath.substr(dot);
 }
 
 void TArcSevenzipDecompressItem::StoreProperty(IInArchive& archive, PROPID id) {
@@ -146,6 +181,7 @@ bool TArcSevenzipDecompressItem::IsLink() const {
 }
 
 void TArcSevenzipDecompressItem::BeginExtraction() {
+  m_marked = true;
   m_outcome = kOutcomeNone;
   m_failureReason.clear();
   m_targetPath.clear();

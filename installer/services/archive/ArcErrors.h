@@ -16,6 +16,7 @@ enum class EArcErrorCategory {
   File,           // a file operation failed; code: the errno
   Cancelled,      // the operation was cancelled; code: E_ABORT
   Misuse,         // a call the archive does not allow now; code 0
+  Stream,         // a volume stream was asked for something it cannot do; code 0
 };
 
 class EArcError : public platform::Exception {
@@ -41,6 +42,18 @@ class EArcCompressionCancelled : public EArcCompressionError {
 // The library answered S_FALSE: not an archive it knows, or a header it cannot
 // read without the right password.
 class EArcCompressionFalse : public EArcCompressionError { using EArcCompressionError::EArcCompressionError; };
+
+// Raised by the volume streams: "Error seeking stream".
+class EArcStreamError : public EArcError {
+ public:
+  explicit EArcStreamError(const std::string& message) : EArcError(EArcErrorCategory::Stream, 0, message) {}
+};
+
+// Raised by the path functions: "Unable to create directory".
+class EArcFileUtilsError : public EArcError {
+ public:
+  explicit EArcFileUtilsError(const std::string& message) : EArcError(EArcErrorCategory::Misuse, 0, message) {}
+};
 
 // Raises for anything but S_OK: "Sevenzip: Error result (%.8x) "%s"".
 void CheckLibraryResult(HRESULT code);

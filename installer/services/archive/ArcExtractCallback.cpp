@@ -12,6 +12,7 @@ HRESULT TArcSevenzipExtractCallback::QueryInterface(const GUID& iid, void** obje
   if (!object) return E_POINTER;
   if (OfferInterface<IArchiveExtractCallback>(iid, object, this, IUnknown::Id, IProgress::Id)) return S_OK;
   if (OfferInterface<ICryptoGetTextPassword>(iid, object, this)) return S_OK;
+  if (OfferInterface<ICompressProgressInfo>(iid, object, this)) return S_OK;
   *object = nullptr;
   return E_NOINTERFACE;
 }
@@ -22,6 +23,7 @@ HRESULT TArcSevenzipExtractCallback::SetTotal(uint64_t total) {
   if (!m_archive) return E_UNEXPECTED;
   return GuardLibraryCall([&] {
     m_archive->SetProgressMaximum(int64_t(total));
+    if (m_archive->CancelRequested()) m_archive->AbortOperation();
     return S_OK;
   });
 }
@@ -29,7 +31,7 @@ HRESULT TArcSevenzipExtractCallback::SetTotal(uint64_t total) {
 HRESULT TArcSevenzipExtractCallback::SetCompleted(const uint64_t* completed) {
   if (!m_archive) return E_UNEXPECTED;
   return GuardLibraryCall([&] {
-    if (completed) m_archive->ReportProgress(int64_t(*completed));
+    if (completed && !m_archive->ReportProgress(int64_t(*completed))) m_archive->AbortOperation();
     return S_OK;
   });
 }
@@ -70,6 +72,17 @@ HRESULT TArcSevenzipExtractCallback::CryptoGetTextPassword(BSTR* password) {
   if (!m_archive) return E_UNEXPECTED;
   return GuardLibraryCall([&] {
     *password = AllocBstr(m_archive->PasswordText());
+    return S_OK;
+  });
+}
+
+// ICompressProgressInfo
+
+HRESULT TArcSevenzipExtractCallback::SetRatioInfo(const uint64_t* inSize, const uint64_t* outSize) {
+  if (!m_archive) return E_UNEXPECTED;
+  return GuardLibraryCall([&] {
+    if (!m_archive->ReportRatio(inSize ? int64_t(*inSize) : -1, outSize ? int64_t(*outSize) : -1))
+      m_archive->AbortOperation();
     return S_OK;
   });
 }

@@ -8,10 +8,11 @@ namespace installer::archive {
 class TArc7zDecompressArchive;
 
 // What the library calls while it extracts: progress, a stream per entry, each
-// entry's result, and the password.
+// entry's result, the password, and the packed and unpacked sizes so far.
 class TArcSevenzipExtractCallback final : public TArcComObject,
                                           public IArchiveExtractCallback,
-                                          public ICryptoGetTextPassword {
+                                          public ICryptoGetTextPassword,
+                                          public ICompressProgressInfo {
  public:
   explicit TArcSevenzipExtractCallback(TArc7zDecompressArchive& archive) : m_archive(&archive) {}
 
@@ -34,6 +35,9 @@ class TArcSevenzipExtractCallback final : public TArcComObject,
 
   // ICryptoGetTextPassword
   HRESULT CryptoGetTextPassword(BSTR* password) override;
+
+  // ICompressProgressInfo
+  HRESULT SetRatioInfo(const uint64_t* inSize, const uint64_t* outSize) override;
 
  private:
   TArc7zDecompressArchive* m_archive;

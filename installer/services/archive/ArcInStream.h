@@ -5,19 +5,22 @@
 #include <mutex>
 #include <thread>
 
-#include "installer/services/archive/ArcArchiveFile.h"
+#include "installer/services/archive/ArcByteSource.h"
 #include "installer/services/archive/ArcComObject.h"
 #include "installer/services/archive/ArcLibraryInterfaces.h"
 
 namespace installer::archive {
 
 // The archive as the library reads it. The library calls it from its worker
-// threads, so it touches nothing but its own position and the file it shares.
+// threads, so it touches nothing but its own position and the bytes it shares.
 class TArcSevenzipInStream final : public TArcComObject, public IInStream, public IStreamGetSize {
  public:
-  explicit TArcSevenzipInStream(std::shared_ptr<const TArcArchiveFile> file);
+  explicit TArcSevenzipInStream(std::shared_ptr<const TArcByteSource> file);
 
-  // True once the library called it from a thread other than the one that made it.
+  // The thread that runs the library's current operation.
+  void SetOperationThread(std::thread::id thread) { m_operationThread.store(thread); }
+  // True once the library called it from a thread other than the one running
+  // the operation: one of the library's own worker threads.
   bool CalledFromOtherThreads() const { return m_calledFromOtherThreads.load(); }
 
   // IUnknown
@@ -37,10 +40,10 @@ class TArcSevenzipInStream final : public TArcComObject, public IInStream, publi
  private:
   void NoteCallingThread();
 
-  std::shared_ptr<const TArcArchiveFile> m_file;
+  std::shared_ptr<const TArcByteSource> m_file;
   std::mutex m_positionLock;
   uint64_t m_position { 0 };
-  std::thread::id m_creatorThread { std::this_thread::get_id() };
+  std::atomic<std::thread::id> m_operationThread { std::this_thread::get_id() };
   std::atomic<bool> m_calledFromOtherThreads { false };
 };
 

@@ -140,6 +140,15 @@ struct IInArchive : IUnknown {
   ~IInArchive() = default;
 };
 
+// Settings of a format handler, such as "MT" (threads).
+struct ISetProperties : IUnknown {
+  static constexpr GUID Id = LibraryId(0, 0, 0x06, 0x03);
+  virtual HRESULT SetProperties(const OLECHAR* const* names, const PROPVARIANT* values, uint32_t count) = 0;
+
+ protected:
+  ~ISetProperties() = default;
+};
+
 // Class id of the library's 7z format handler.
 constexpr GUID kSevenZipFormatClassId { 0x23170F69u, 0x40C1, 0x278A, { 0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00 } };
 

@@ -22,6 +22,7 @@ HRESULT TArcSevenzipOpenCallback::SetTotal(const uint64_t* files, const uint64_t
   if (!m_archive) return E_UNEXPECTED;
   return GuardLibraryCall([&] {
     if (files) m_archive->SetProgressMaximum(int64_t(*files));
+    if (m_archive->CancelRequested()) m_archive->AbortOperation();
     return S_OK;
   });
 }
@@ -29,7 +30,7 @@ HRESULT TArcSevenzipOpenCallback::SetTotal(const uint64_t* files, const uint64_t
 HRESULT TArcSevenzipOpenCallback::SetCompleted(const uint64_t* files, const uint64_t*) {
   if (!m_archive) return E_UNEXPECTED;
   return GuardLibraryCall([&] {
-    if (files) m_archive->ReportProgress(int64_t(*files));
+    if (files && !m_archive->ReportProgress(int64_t(*files))) m_archive->AbortOperation();
     return S_OK;
   });
 }
@@ -41,6 +42,7 @@ HRESULT TArcSevenzipOpenCallback::CryptoGetTextPassword(BSTR* password) {
   *password = nullptr;
   if (!m_archive) return E_UNEXPECTED;
   return GuardLibraryCall([&] {
+    if (!m_archive->QueryPassword()) m_archive->AbortOperation();
     *password = AllocBstr(m_archive->PasswordText());
     return S_OK;
   });

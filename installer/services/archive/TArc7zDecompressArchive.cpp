@@ -6,6 +6,7 @@
 
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcExtractCallback.h"
+#include "installer/services/archive/ArcFileUtils.h"
 #include "installer/services/archive/ArcInStream.h"
 #include "installer/services/archive/ArcOpenCallback.h"
 #include "installer/services/archive/ArcOutStream.h"
@@ -18,6 +19,8 @@ namespace {
 
 // How far into the file the library looks for the start of an archive.
 constexpr uint64_t kMaxStartSearch = 4194304;
+// More volumes than any archive has: a handler that always answers ends here.
+constexpr int32_t kMaxVolumes = 100000;
 
 std::string RegistryForm(const GUID& id) {
   char text[40];
@@ -30,7 +33,10 @@ std::string RegistryForm(const GUID& id) {
 }  // namespace
 
 TArc7zDecompressArchive::TArc7zDecompressArchive(const std::filesystem::path& archiveFile, TArchiveLibrary& library)
-    : m_library(library), m_file(std::make_shared<TArcArchiveFile>(archiveFile)) {}
+    : m_library(library),
+      m_file(std::make_shared<TArcArchiveFile>(archiveFile)),
+      m_volumes { TArcCompressionVolume { nullptr, archiveFile, 0 } },
+      m_numberedVolumes(IsFirstNumberedVolume(archiveFile)) {}
 
 TArc7zDecompressArchive::~TArc7zDecompressArchive() {
   // The library lets go of the in-stream on Close, before its last release.
@@ -46,6 +52,31 @@ void TArc7zDecompressArchive::SetEntryExtractHandler(TEntryExtractHandler handle
 void TArc7zDecompressArchive::SetProgressHandler(TProgressHandler handler) {
   RefuseWhileExtracting();
   m_progressHandler = std::move(handler);
+}
+
+void TArc7zDecompressArchive::SetRatioHandler(TRatioHandler handler) {
+  RefuseWhileExtracting();
+  m_ratioHandler = std::move(handler);
+}
+
+void TArc7zDecompressArchive::SetPasswordQueryHandler(TPasswordQueryHandler handler) {
+  RefuseWhileExtracting();
+  m_passwordQueryHandler = std::move(handler);
+}
+
+void TArc7zDecompressArchive::SetVolumeQueryHandler(TVolumeQueryHandler handler) {
+  RefuseWhileExtracting();
+  m_volumeQueryHandler = std::move(handler);
+}
+
+void TArc7zDecompressArchive::SetVolumeSizeQueryHandler(TVolumeSizeQueryHandler handler) {
+  RefuseWhileExtracting();
+  m_volumeSizeQueryHandler = std::move(handler);
+}
+
+void TArc7zDecompressArchive::SetThreadCount(int32_t count) {
+  RefuseWhileExtracting();
+  m_threadCount = count;
 }
 
 void TArc7zDecompressArchive::RefuseWhileExtracting() const {
@@ -66,21 +97,95 @@ void TArc7zDecompressArchive::AcquireInArchive() {
   }
 }
 
+void TArc7zDecompressArchive::ApplyLibraryProperties() {
+  if (m_threadCount <= 1) return;
+  const TComPtr<ISetProperties> setter = m_inArchive.Query<ISetProperties>();
+  if (!setter) return;
+  const OLECHAR* const names[] { L"MT" };
+  PROPVARIANT value {};
+  value.vt = VT_UI4;
+  value.ulVal = uint32_t(m_threadCount);
+  CheckLibraryResult(setter->SetProperties(names, &value, 1));
+}
+
+std::shared_ptr<platform::TStream> TArc7zDecompressArchive::VolumeStreamAt(int32_t index) {
+  if (index < 0) return nullptr;
+  const bool listed = size_t(index) < m_volumes.size();
+  if (index == m_currentVolumeIndex) {
+    if (!listed || !m_volumes[size_t(index)].stream) return nullptr;
+    m_volumes[size_t(index)].stream->Seek(0, platform::SeekOrigin::Begin);
+    return m_volumes[size_t(index)].stream;
+  }
+  auto formedName = [this](size_t at) {
+    return m_numberedVolumes ? NumberedVolumeName(m_volumes[0].fileName, int32_t(at)) : std::filesystem::path();
+  };
+  TArcCompressionVolume volume = listed ? m_volumes[size_t(index)] : TArcCompressionVolume { nullptr, formedName(size_t(index)), 0 };
+  if (m_volumeQueryHandler) m_volumeQueryHandler(index, volume.fileName, volume.stream);
+  if (!volume.stream && !volume.fileName.empty())
+    volume.stream = OpenFileForAccess(volume.fileName, EArcFileAccess::ReadOnly);
+  if (listed) {
+    m_volumes[size_t(index)] = volume;
+  } else if (volume.stream) {
+    while (m_volumes.size() < size_t(index)) m_volumes.push_back({ nullptr, formedName(m_volumes.size()), 0 });
+    m_volumes.push_back(volume);
+  }
+  m_currentVolumeIndex = index;
+  return volume.stream;
+}
+
+int64_t TArc7zDecompressArchive::VolumeLimitAt(int32_t index) {
+  const bool listed = index >= 0 && size_t(index) < m_volumes.size();
+  int64_t limit = listed ? m_volumes[size_t(index)].sizeLimit : 0;
+  if (m_volumeSizeQueryHandler) m_volumeSizeQueryHandler(index, limit);
+  if (listed) m_volumes[size_t(index)].sizeLimit = limit;
+  return limit;
+}
+
+std::shared_ptr<const TArcByteSource> TArc7zDecompressArchive::ArchiveBytes() {
+  if (!m_numberedVolumes && !m_volumeQueryHandler) return m_file;
+  // The volumes are gathered here, on the caller's thread: the library's worker
+  // threads later read a list that no longer changes.
+  std::vector<TArcCompressionVolume> volumes;
+  for (int32_t index = 0; index < kMaxVolumes; ++index) {
+    std::shared_ptr<platform::TStream> stream = VolumeStreamAt(index);
+    if (!stream || stream->GetSize() <= 0) break;
+    const int64_t limit = VolumeLimitAt(index);
+    volumes.push_back({ std::move(stream), m_volumes[size_t(index)].fileName, limit });
+  }
+  if (volumes.empty()) throw FileError(ENOENT, "Cannot open the archive's first volume");
+  return MakeVolumeSource(std::move(volumes));
+}
+
+HRESULT TArc7zDecompressArchive::RunLibraryOperation(const std::function<HRESULT()>& operation) {
+  return m_caller.Serve<HRESULT>([&] {
+    m_inStream->SetOperationThread(std::this_thread::get_id());
+    return operation();
+  });
+}
+
 void TArc7zDecompressArchive::EnsureOpen() {
-  m_callerThread = std::this_thread::get_id();
   if (m_opened) return;
+  m_aborted = false;
+  const std::shared_ptr<const TArcByteSource> bytes = ArchiveBytes();
   AcquireInArchive();
-  m_inStream = TComPtr<TArcSevenzipInStream>(new TArcSevenzipInStream(m_file));
+  ApplyLibraryProperties();
+  m_inStream = TComPtr<TArcSevenzipInStream>(new TArcSevenzipInStream(bytes));
   TComPtr<TArcSevenzipOpenCallback> callback(new TArcSevenzipOpenCallback(*this));
-  const HRESULT result = m_inArchive->Open(m_inStream.Get(), &kMaxStartSearch, callback.Get());
+  const HRESULT result =
+      RunLibraryOperation([&] { return m_inArchive->Open(m_inStream.Get(), &kMaxStartSearch, callback.Get()); });
   callback->Detach();
   if (result != S_OK) {
     // A failed opening starts afresh next time.
     m_inArchive->Close();
     m_inArchive.Reset();
-    CheckLibraryResult(result);
+    CheckOperationResult(result);
   }
   m_opened = true;
+}
+
+void TArc7zDecompressArchive::CheckOperationResult(HRESULT result) const {
+  if (result == E_ABORT && m_aborted) throw EArcCompressionCancelled();
+  CheckLibraryResult(result);
 }
 
 void TArc7zDecompressArchive::ReadEntryList() {
@@ -92,7 +197,7 @@ void TArc7zDecompressArchive::ReadEntryList() {
   CheckLibraryResult(m_inArchive->GetNumberOfItems(&count));
   m_entries.reserve(count);
   for (uint32_t index = 0; index < count; ++index) {
-    auto entry = std::make_unique<TArcSevenzipDecompressItem>();
+    auto entry = std::make_unique<TArcSevenzipDecompressItem>(this);
     entry->LoadEntryFromArchive(*m_inArchive.Get(), index);
     m_entries.push_back(std::move(entry));
   }
@@ -103,7 +208,6 @@ void TArc7zDecompressArchive::ExtractEverything(const std::filesystem::path& des
   RefuseWhileExtracting();
   if (!m_listed) ReadEntryList();
   TArcDestination folder(destination, createFolders);
-  m_callerThread = std::this_thread::get_id();
   m_extracting = true;
   try {
     RunExtraction(folder, createFolders);
@@ -121,16 +225,18 @@ void TArc7zDecompressArchive::ExtractEverything(const std::filesystem::path& des
 void TArc7zDecompressArchive::RunExtraction(TArcDestination& destination, bool createFolders) {
   m_destination = &destination;
   m_createFolders = createFolders;
+  m_aborted = false;
   for (auto& entry : m_entries) entry->BeginExtraction();
   std::vector<uint32_t> indices(m_entries.size());
   std::iota(indices.begin(), indices.end(), 0u);
 
   TComPtr<TArcSevenzipExtractCallback> callback(new TArcSevenzipExtractCallback(*this));
-  const HRESULT result = m_inArchive->Extract(indices.data(), uint32_t(indices.size()), 0, callback.Get());
+  const HRESULT result = RunLibraryOperation(
+      [&] { return m_inArchive->Extract(indices.data(), uint32_t(indices.size()), 0, callback.Get()); });
   callback->Detach();
   // Entries the library never finished lose their partial files here.
   for (auto& entry : m_entries) entry->EndExtraction();
-  CheckLibraryResult(result);
+  CheckOperationResult(result);
 }
 
 void TArc7zDecompressArchive::RaiseFirstEntryFailure() const {
@@ -147,10 +253,42 @@ TArcSevenzipDecompressItem& TArc7zDecompressArchive::EntryForLibrary(uint32_t in
   return *m_entries[index];
 }
 
-void TArc7zDecompressArchive::ReportProgress(int64_t value) {
-  // A report from one of the library's worker threads is dropped: the handlers
-  // drive the window, which only the calling thread may touch.
-  if (m_progressHandler && OnCallerThread()) m_progressHandler(value, m_progressMaximum);
+// Reports reach the handler on the caller's thread without holding the library
+// up; while one is on its way, later ones only update the figures it shows.
+bool TArc7zDecompressArchive::ReportProgress(int64_t value) {
+  if (m_progressHandler) {
+    m_latestProgress.store(value);
+    if (!m_progressPosted.exchange(true))
+      m_caller.Post([this] {
+        m_progressPosted.store(false);
+        m_progressHandler(m_latestProgress.load(), m_progressMaximum.load());
+      });
+  }
+  return !CancelRequested();
+}
+
+bool TArc7zDecompressArchive::ReportRatio(int64_t inSize, int64_t outSize) {
+  if (m_ratioHandler) {
+    m_latestRatioIn.store(inSize);
+    m_latestRatioOut.store(outSize);
+    if (!m_ratioPosted.exchange(true))
+      m_caller.Post([this] {
+        m_ratioPosted.store(false);
+        m_ratioHandler(m_latestRatioIn.load(), m_latestRatioOut.load());
+      });
+  }
+  return !CancelRequested();
+}
+
+bool TArc7zDecompressArchive::QueryPassword() {
+  bool answer = true;
+  if (m_passwordQueryHandler) m_caller.Call([&] { answer = m_passwordQueryHandler(m_passwordText); });
+  return answer;
+}
+
+void TArc7zDecompressArchive::AbortOperation() {
+  m_aborted = true;
+  throw EArcCompressionCancelled();
 }
 
 TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32_t index) {
@@ -172,10 +310,10 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
     return {};
   }
   entry.SetTargetPath(target);
-  if (m_entryExtractHandler && !OnCallerThread())
-    throw EArcCompressionError(EArcErrorCategory::Misuse, 0, "Sevenzip: entry offered on a worker thread");
-  if (m_entryExtractHandler &&
-      !m_entryExtractHandler(int32_t(index), platform::Utf8ToUtf16Lenient(target.string()))) {
+  bool accepted = true;
+  if (m_entryExtractHandler)
+    m_caller.Call([&] { accepted = m_entryExtractHandler(int32_t(index), platform::Utf8ToUtf16Lenient(target.string())); });
+  if (!accepted) {
     entry.Fail(kOutcomeRefused, "refused by the handler");
     return {};
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "installer/services/archive/ArcArchiveFile.h"
+#include "installer/services/archive/ArcCallerThread.h"
 #include "installer/services/archive/ArcComPtr.h"
 #include "installer/services/archive/ArcEntry.h"
 #include "installer/services/archive/ArcLibraryInterfaces.h"
+#include "installer/services/archive/ArcVolumes.h"
 #include "installer/services/archive/ArchiveLibrary.h"
 #include "platform/UnicodeText.h"
 
@@ -20,15 +23,30 @@ class TArcDestination;
 class TArcSevenzipInStream;
 
 // A 7z archive file unpacked through the 7-Zip library. Failures throw EArcError
-// (or a class below it) with a category and a code.
+// (or a class below it) with a category and a code. Handlers run only on the
+// thread that called into the archive, whichever thread the library calls back
+// on; progress and ratio reports may come coalesced.
 class TArc7zDecompressArchive {
  public:
   // Asked before an entry's file or folder is made; false refuses the entry.
   using TEntryExtractHandler = std::function<bool(int32_t entryIndex, const platform::UnicodeString& targetPath)>;
   // Progress of the library's current operation: bytes done while extracting.
   using TProgressHandler = std::function<void(int64_t value, int64_t maxValue)>;
+  // Packed and unpacked bytes so far while extracting.
+  using TRatioHandler = std::function<void(int64_t inSize, int64_t outSize)>;
+  // Asked, when the library wants the password to open the archive, with the
+  // password text to hand over (which it may change); false cancels the opening.
+  using TPasswordQueryHandler = std::function<bool(platform::UnicodeString& password)>;
+  // Asked for volume index before it is opened: may change its file name or
+  // hand over a stream of its own, which the archive then shares.
+  using TVolumeQueryHandler = std::function<void(int32_t index, std::filesystem::path& fileName,
+                                                 std::shared_ptr<platform::TStream>& stream)>;
+  // Asked for the most bytes of the archive that volume index holds (0: no limit).
+  using TVolumeSizeQueryHandler = std::function<void(int32_t index, int64_t& limit)>;
 
   // Opens the file for reading; throws EArcError (File) when it cannot be opened.
+  // A file named "*.001" is the first volume of a split archive whose further
+  // volumes, "*.002" on, lie beside it.
   explicit TArc7zDecompressArchive(const std::filesystem::path& archiveFile,
                                    TArchiveLibrary& library = ArchiveLibrary());
   ~TArc7zDecompressArchive();
@@ -39,11 +57,27 @@ class TArc7zDecompressArchive {
   void SetPasswordText(platform::UnicodeString password) { m_passwordText = std::move(password); }
   void SetEntryExtractHandler(TEntryExtractHandler handler);
   void SetProgressHandler(TProgressHandler handler);
+  void SetRatioHandler(TRatioHandler handler);
+  void SetPasswordQueryHandler(TPasswordQueryHandler handler);
+  // Volumes are gathered once, before the archive is opened.
+  void SetVolumeQueryHandler(TVolumeQueryHandler handler);
+  void SetVolumeSizeQueryHandler(TVolumeSizeQueryHandler handler);
+
+  // Threads the library may use to unpack; above 1 it is handed to the library
+  // when the archive is opened. 1 leaves the library's own choice.
+  int32_t ThreadCount() const { return m_threadCount; }
+  void SetThreadCount(int32_t count);
+
+  // Makes the library's next call back end the current operation, which then
+  // throws EArcCompressionCancelled; stays set until cleared. Any thread may ask.
+  void SetCancelRequested(bool requested) { m_cancelRequested.store(requested); }
+  bool CancelRequested() const { return m_cancelRequested.load(); }
 
   // Opens the archive when needed and lists its entries again.
   void ReadEntryList();
   int32_t EntryCount() const { return int32_t(m_entries.size()); }
   const TArcSevenzipDecompressItem& EntryAt(int32_t index) const { return *m_entries.at(size_t(index)); }
+  TArcSevenzipDecompressItem& EntryAt(int32_t index) { return *m_entries.at(size_t(index)); }
 
   // Writes every entry below destination. Succeeds only when every entry ended
   // well; otherwise the first failure is thrown after the library has finished,
@@ -54,29 +88,54 @@ class TArc7zDecompressArchive {
   // True once the library read the archive from a thread other than the caller's.
   bool InStreamCalledFromOtherThreads() const;
 
+  // Throws "Operation is not supported while decompressing" during an extraction.
+  void RefuseWhileExtracting() const;
+
   // For the objects handed to the library.
   const platform::UnicodeString& PasswordText() const { return m_passwordText; }
-  void SetProgressMaximum(int64_t maximum) { m_progressMaximum = maximum; }
-  void ReportProgress(int64_t value);
+  void SetProgressMaximum(int64_t maximum) { m_progressMaximum.store(maximum); }
+  // False once a cancel was requested.
+  bool ReportProgress(int64_t value);
+  bool ReportRatio(int64_t inSize, int64_t outSize);
+  // The password query handler's answer; true when there is none.
+  bool QueryPassword();
+  // Ends the current operation as cancelled: throws EArcCompressionCancelled.
+  [[noreturn]] void AbortOperation();
   // Checks the entry and makes its target; a null stream when the entry was
   // refused, failed, or is a folder.
   TComPtr<ISequentialOutStream> PrepareEntryTarget(uint32_t index);
   void FinishEntry(uint32_t index, int32_t libraryResult);
 
  private:
-  void RefuseWhileExtracting() const;
   void EnsureOpen();
   void AcquireInArchive();
+  void ApplyLibraryProperties();
+  std::shared_ptr<const TArcByteSource> ArchiveBytes();
+  std::shared_ptr<platform::TStream> VolumeStreamAt(int32_t index);
+  int64_t VolumeLimitAt(int32_t index);
+  void CheckOperationResult(HRESULT result) const;
   void RunExtraction(TArcDestination& destination, bool createFolders);
   void RaiseFirstEntryFailure() const;
   TArcSevenzipDecompressItem& EntryForLibrary(uint32_t index);
-  bool OnCallerThread() const { return std::this_thread::get_id() == m_callerThread; }
+  // Runs operation (a library call) while this thread runs the handlers.
+  HRESULT RunLibraryOperation(const std::function<HRESULT()>& operation);
 
   TArchiveLibrary& m_library;
   std::shared_ptr<const TArcArchiveFile> m_file;
+  std::vector<TArcCompressionVolume> m_volumes;
+  bool m_numberedVolumes { false };
+  int32_t m_currentVolumeIndex { -1 };
   platform::UnicodeString m_passwordText;
   TEntryExtractHandler m_entryExtractHandler;
   TProgressHandler m_progressHandler;
+  TRatioHandler m_ratioHandler;
+  TPasswordQueryHandler m_passwordQueryHandler;
+  TVolumeQueryHandler m_volumeQueryHandler;
+  TVolumeSizeQueryHandler m_volumeSizeQueryHandler;
+  int32_t m_threadCount { 1 };
+  std::atomic<bool> m_cancelRequested { false };
+  // Set when one of our callbacks ended the library's operation.
+  std::atomic<bool> m_aborted { false };
   TComPtr<IInArchive> m_inArchive;
   TComPtr<TArcSevenzipInStream> m_inStream;
   std::vector<std::unique_ptr<TArcSevenzipDecompressItem>> m_entries;
@@ -85,9 +144,15 @@ class TArc7zDecompressArchive {
   bool m_extracting { false };
   bool m_createFolders { false };
   TArcDestination* m_destination { nullptr };
-  int64_t m_progressMaximum { 0 };
-  // The thread that runs the current operation: handlers run on it alone.
-  std::thread::id m_callerThread { std::this_thread::get_id() };
+  std::atomic<int64_t> m_progressMaximum { 0 };
+  // The latest reports not yet handed to the handlers, and whether one is on its way.
+  std::atomic<int64_t> m_latestProgress { 0 };
+  std::atomic<int64_t> m_latestRatioIn { 0 };
+  std::atomic<int64_t> m_latestRatioOut { 0 };
+  std::atomic<bool> m_progressPosted { false };
+  std::atomic<bool> m_ratioPosted { false };
+  // The thread that calls into the archive: handlers run on it alone.
+  TArcCallerThread m_caller;
 };
 
 }  // namespace installer::archive

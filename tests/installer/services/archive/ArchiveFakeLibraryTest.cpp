@@ -135,6 +135,26 @@ TEST(ArchiveFakeLibrary, AFailedOpeningIsTriedAgainNextTime) {
   EXPECT_EQ(archive.EntryCount(), 0);
 }
 
+TEST(ArchiveFakeLibrary, AThreadCountAboveOneIsSetAsTheMTProperty) {
+  TFakeModule module(FAKE_LIBRARY_PATH);
+  TArchiveLibrary library({ FAKE_LIBRARY_PATH });
+  TTemporaryFolder work;
+  std::ofstream(work.Path() / "a.7z") << "7z-ish";
+  const FakeScript script { &kFile, 1, S_OK, S_OK };
+  for (int32_t threads : { 1, 3 }) {
+    module.setScript(&script);
+    TArc7zDecompressArchive archive(work.Path() / "a.7z", library);
+    archive.SetThreadCount(threads);
+    archive.ReadEntryList();
+    const FakeStats& stats = *module.getStats();
+    EXPECT_EQ(stats.setPropertiesCalls, threads > 1 ? 1 : 0) << threads;
+    if (threads == 1) continue;
+    EXPECT_EQ(std::u16string(stats.propertyName), u"MT");
+    EXPECT_EQ(stats.propertyType, VT_UI4);
+    EXPECT_EQ(stats.propertyValue, 3u);
+  }
+}
+
 TEST(ArchiveLibraryLoading, ALibraryLackingAnExportFailsEveryOpeningWithoutCallingIt) {
   TFakeModule module(FAKE_INCOMPLETE_LIBRARY_PATH);
   const FakeScript script { &kFile, 1, S_OK, S_OK };

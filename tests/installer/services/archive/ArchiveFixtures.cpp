@@ -1,5 +1,6 @@
 #include "ArchiveFixtures.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -73,6 +74,30 @@ std::string ReadFile(const std::filesystem::path& file) {
   std::stringstream content;
   content << stream.rdbuf();
   return content.str();
+}
+
+std::string NoiseBytes(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+  for (char& byte : bytes) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    byte = char(state >> 24);
+  }
+  return bytes;
+}
+
+std::vector<std::filesystem::path> VolumesOf(const std::filesystem::path& archive) {
+  std::vector<std::filesystem::path> volumes;
+  for (int number = 1;; ++number) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ".%03d", number);
+    std::filesystem::path volume = archive;
+    volume += suffix;
+    if (!std::filesystem::exists(volume)) return volumes;
+    volumes.push_back(volume);
+  }
 }
 
 TFileSet ReadTree(const std::filesystem::path& folder) {

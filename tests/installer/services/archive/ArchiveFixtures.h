@@ -3,6 +3,7 @@
 // Small helpers that make archives with the 7z tool and look at what an
 // extraction left behind.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -37,5 +38,11 @@ void RenameEntry(const std::filesystem::path& archive, const std::string& passwo
 TFileSet ReadTree(const std::filesystem::path& folder);
 
 std::string ReadFile(const std::filesystem::path& file);
+
+// Bytes that do not pack: an archive of them is about as large as they are.
+std::string NoiseBytes(size_t size, uint32_t seed);
+
+// The volumes "NAME.001", "NAME.002", ... that "7z a -v..." made of archive NAME.
+std::vector<std::filesystem::path> VolumesOf(const std::filesystem::path& archive);
 
 }  // namespace archive_fixtures

@@ -51,5 +51,49 @@ TEST(ArchiveThreads, MultithreadedExtractionReadsOnWorkerThreads) {
   EXPECT_EQ(ReadTree(work.Path() / "out"), files);
 }
 
+TEST(ArchiveThreads, HandlersRunOnTheCallersThreadWhereverTheLibraryCallsBack) {
+  // A first entry that ends on a chunk boundary: the library offers the next
+  // entry from one of its decoding threads.
+  TTemporaryFolder work;
+  const TFileSet files { { "a.bin", NoiseBytes(3 << 20, 7) }, { "b.txt", "b" }, { "c.txt", "c" } };
+  const auto archiveFile = MakeArchive(work.Path(), "aligned.7z", files, "pw", { "-mhe=on", "-m0=lzma2:d=1m:c=1m" });
+  TArc7zDecompressArchive archive(archiveFile);
+  archive.SetPasswordText(u"pw");
+  const auto caller = std::this_thread::get_id();
+  bool offThread = false;
+  std::vector<int32_t> offered;
+  int64_t lastProgress = 0;
+  archive.SetEntryExtractHandler([&](int32_t index, const platform::UnicodeString&) {
+    offThread |= std::this_thread::get_id() != caller;
+    offered.push_back(index);
+    return true;
+  });
+  archive.SetProgressHandler([&](int64_t value, int64_t) {
+    offThread |= std::this_thread::get_id() != caller;
+    lastProgress = value;
+  });
+  archive.SetRatioHandler([&](int64_t, int64_t) { offThread |= std::this_thread::get_id() != caller; });
+  archive.ExtractEverything(work.Path() / "out", true);
+  EXPECT_FALSE(offThread);
+  EXPECT_EQ(offered, (std::vector<int32_t> { 0, 1, 2 }));
+  EXPECT_EQ(lastProgress, (3 << 20) + 2);
+  EXPECT_TRUE(ReadTree(work.Path() / "out") == files);
+}
+
+TEST(ArchiveThreads, ASplitArchiveIsReadOnWorkerThreadsThroughItsFixedVolumes) {
+  TTemporaryFolder work;
+  const TFileSet files { { "big1.txt", GeneratedText(6 << 20, 3) }, { "big2.txt", GeneratedText(6 << 20, 4) } };
+  const auto archiveFile = MakeArchive(work.Path(), "split.7z", files, "pw",
+                                       { "-mhe=on", "-m0=lzma2:d=1m:c=1m", "-mmt=4", "-v256k" });
+  const auto volumes = VolumesOf(archiveFile);
+  ASSERT_GE(volumes.size(), 3u);
+  TArc7zDecompressArchive archive(volumes.front());
+  archive.SetPasswordText(u"pw");
+  archive.ReadEntryList();
+  archive.ExtractEverything(work.Path() / "out", true);
+  EXPECT_TRUE(archive.InStreamCalledFromOtherThreads());
+  EXPECT_EQ(ReadTree(work.Path() / "out"), files);
+}
+
 }  // namespace
 }  // namespace installer::archive

@@ -50,13 +50,18 @@ void AskPassword(IUnknown* callback) {
   getter->Release();
 }
 
-class FakeArchive final : public IInArchive {
+class FakeArchive final : public IInArchive, public ISetProperties {
  public:
   FakeArchive() { g_stats.archiveReferences = 0; }
 
   HRESULT QueryInterface(const GUID& iid, void** object) override {
     if (iid == IUnknown::Id || iid == IInArchive::Id) {
       *object = static_cast<IInArchive*>(this);
+      AddRef();
+      return S_OK;
+    }
+    if (iid == ISetProperties::Id) {
+      *object = static_cast<ISetProperties*>(this);
       AddRef();
       return S_OK;
     }
@@ -161,6 +166,18 @@ class FakeArchive final : public IInArchive {
       callback->SetOperationResult(item.result);
     }
     return g_script.extractResult;
+  }
+
+  HRESULT SetProperties(const OLECHAR* const* names, const PROPVARIANT* values, uint32_t count) override {
+    for (uint32_t i = 0; i < count; ++i) {
+      ++g_stats.setPropertiesCalls;
+      size_t at = 0;
+      for (; names[i][at] && at < 7; ++at) g_stats.propertyName[at] = char16_t(names[i][at]);
+      g_stats.propertyName[at] = 0;
+      g_stats.propertyType = values[i].vt;
+      g_stats.propertyValue = values[i].ulVal;
+    }
+    return S_OK;
   }
 
   HRESULT GetArchiveProperty(PROPID, PROPVARIANT*) override { return E_NOTIMPL; }

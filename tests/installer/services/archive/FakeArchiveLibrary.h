@@ -37,6 +37,10 @@ struct FakeStats {
   bool lastReleaseAfterClose;
   int passwordRequests;
   char16_t lastPassword[64];
+  int setPropertiesCalls;
+  char16_t propertyName[8];      // of the last property set
+  uint16_t propertyType;
+  uint32_t propertyValue;
 };
 
 using SetScriptFunction = void (*)(const FakeScript*);

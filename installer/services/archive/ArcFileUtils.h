@@ -1,0 +1,69 @@
+#pragma once
+
+// Path and file functions on Windows-form UTF-16 paths ("\" separates names).
+// The file functions reach the disk through the machine's drive map, the one
+// place where such a path becomes a host path.
+//
+// None of these functions makes an untrusted name safe: the bridge checks each
+// stored entry name (CheckStoredName) before it builds anything from it.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "platform/DriveMap.h"
+#include "platform/Streams.h"
+#include "platform/UnicodeText.h"
+
+namespace installer::archive {
+
+// Appends "\" unless the path ends with it; "" gives "\".
+platform::UnicodeString AddTrailingSeparator(std::u16string_view path);
+// Removes one final "\".
+platform::UnicodeString RemoveTrailingSeparator(std::u16string_view path);
+
+// "C:" of a drive-letter path, "\\server\share" of a network path, else "".
+platform::UnicodeString PathDrivePart(std::u16string_view path);
+// True when a "\" follows the drive part: "C:\x", "\x", "\\server\share\x".
+bool PathHasRoot(std::u16string_view path);
+
+// Applies "." and ".." parts ("/" counts as "\"). In a rooted path a ".." never
+// climbs above the root; in a relative one leading ".." parts stay. An empty
+// result without a root is ".". "C:\a\.\b\..\c" gives "C:\a\c".
+platform::UnicodeString CanonicalPath(std::u16string_view path);
+
+// The destination as seen from the origin folder: a relative destination joined
+// below a rooted origin, a path on another drive as it is, a path on the same
+// drive relative to the origin. JoinOrRelatePaths("C:\db\", "dir\f.txt") gives
+// "C:\db\dir\f.txt"; ("C:\db\sub\", "C:\db\x.txt") gives "..\x.txt".
+platform::UnicodeString JoinOrRelatePaths(std::u16string_view origin, std::u16string_view destination);
+
+bool FolderExists(const platform::DriveMap& drives, std::u16string_view path);
+bool FileExistsNotFolder(const platform::DriveMap& drives, std::u16string_view path);
+
+// Deletes a file (a link itself, never what it points to); never a folder.
+// There is no recycle bin on this machine: with toRecycleBin the file is deleted
+// for good, as the shell does where a drive has none.
+bool DeleteFileOrRecycle(const platform::DriveMap& drives, std::u16string_view path, bool toRecycleBin);
+
+// Creates the folder and every missing one above it. True when the folder
+// exists afterwards (a file of that name does not count); false when it cannot
+// be made. An empty path throws EArcFileUtilsError "Unable to create directory".
+bool CreateFolderChain(const platform::DriveMap& drives, std::u16string_view path);
+
+enum class EArcFileAccess {
+  Create = 0,          // created anew or emptied, read and write
+  ReadOnly = 1,        // null when missing
+  ReadOnlyShared = 2,  // as ReadOnly: this machine has no share modes
+  Write = 3,           // opened, or created when missing; null for an empty path
+  ReadWrite = 4,       // as Write
+};
+
+// Opens a file as the access kind says. A file that cannot be opened or created
+// throws EFOpenError; a missing one for the read kinds gives null.
+std::unique_ptr<platform::TFileStream> OpenFileForAccess(const std::filesystem::path& hostPath,
+                                                         EArcFileAccess access);
+std::unique_ptr<platform::TFileStream> OpenFileForAccess(const platform::DriveMap& drives, std::u16string_view path,
+                                                         EArcFileAccess access);
+
+}  // namespace installer::archive
