@@ -23,6 +23,7 @@ enum EArcEntryOutcome : uint8_t {
   kOutcomeUnknownError = 5,
   kOutcomeRefused = 6,            // its name or kind was refused; nothing written
   kOutcomeFileFailed = 7,         // its file or folder could not be written
+  kOutcomeCancelled = 8,          // a cancel request came before it was written
 };
 
 // Bits of PresentProperties and ChangedProperties, numbered as the entry's properties.

@@ -294,6 +294,7 @@ void TArc7zDecompressArchive::AbortOperation() {
 TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32_t index) {
   TArcSevenzipDecompressItem& entry = EntryForLibrary(index);
   if (!m_destination) throw EArcCompressionError(EArcErrorCategory::Misuse, 0, "Sevenzip: no extraction running");
+  if (CancelRequested()) AbortOperation();
   const TArcCheckedName name = CheckStoredName(entry.StoredPath());
   if (!name.IsAccepted()) {
     entry.Fail(kOutcomeRefused, name.refusal);
@@ -335,6 +336,11 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
 }
 
 void TArc7zDecompressArchive::FinishEntry(uint32_t index, int32_t libraryResult) {
+  // Nothing takes its final name once a cancel was requested.
+  if (CancelRequested()) {
+    EntryForLibrary(index).Fail(kOutcomeCancelled, "cancelled");
+    AbortOperation();
+  }
   EntryForLibrary(index).Finish(libraryResult);
 }
 

@@ -47,22 +47,27 @@ TEST(ArchiveSettings, AThreadCountIsHandedToTheLibrary) {
 
 TEST(ArchiveSettings, ACancelRequestEndsTheExtractionAndLeavesNoPartialFile) {
   TTemporaryFolder work;
-  const TFileSet files { { "big.bin", NoiseBytes(6 << 20, 4) } };
+  const TFileSet files { { "a.txt", "first" }, { "big.bin", NoiseBytes(6 << 20, 4) }, { "c.txt", "last" } };
   const auto archiveFile = MakeArchive(work.Path(), "a.7z", files, kPassword, { "-mhe=on" });
   WriteFiles(work.Path() / "out", { { "big.bin", "the user's own" } });
   TArc7zDecompressArchive archive(archiveFile);
   archive.SetPasswordText(platform::Utf8ToUtf16(kPassword));
-  int reports = 0;
-  archive.SetProgressHandler([&](int64_t value, int64_t) {
-    if (value > 0 && ++reports == 1) archive.SetCancelRequested(true);
+  std::vector<int32_t> offered;
+  archive.SetEntryExtractHandler([&](int32_t index, const platform::UnicodeString&) {
+    offered.push_back(index);
+    if (archive.EntryAt(index).StoredPath() == u"big.bin") archive.SetCancelRequested(true);
+    return true;
   });
   EXPECT_THROW(archive.ExtractEverything(work.Path() / "out", true), EArcCompressionCancelled);
   EXPECT_TRUE(archive.CancelRequested());
-  EXPECT_EQ(ReadTree(work.Path() / "out").size(), 1u);
+  EXPECT_EQ(offered.size(), 2u);
+  EXPECT_EQ(ReadTree(work.Path() / "out").size(), 2u);
+  EXPECT_EQ(ReadFile(work.Path() / "out" / "a.txt"), "first");
   EXPECT_EQ(ReadFile(work.Path() / "out" / "big.bin"), "the user's own");
 
   // Cleared, the request no longer stops anything.
   archive.SetCancelRequested(false);
+  archive.SetEntryExtractHandler({});
   archive.ExtractEverything(work.Path() / "out", true);
   EXPECT_TRUE(ReadTree(work.Path() / "out") == files);
   EXPECT_FALSE(HasTemporaryFiles(work.Path() / "out"));
