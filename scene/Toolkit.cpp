@@ -4,6 +4,8 @@
 
 #include "scene/AnimationClasses.h"
 #include "scene/DrawingClasses.h"
+#include "scene/EffectClasses.h"
+#include "scene/ShapeClasses.h"
 #include "scene/TComponent.h"
 #include "scene/TvgControl.h"
 #include "scene/TvgBitmapObject.h"
@@ -35,6 +37,8 @@ void StartToolkit() {
     RegisterLangClasses();
     RegisterAnimationClasses();
     RegisterSceneClasses();
+    RegisterEffectClasses();
+    RegisterShapeClasses();
     RegisterControlClasses();
   });
 }

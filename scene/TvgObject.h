@@ -87,6 +87,9 @@ class TvgObject : public TComponent {
   virtual IvgAnimation* AsAnimation() { return nullptr; }
   virtual IvgEffect* AsEffect() { return nullptr; }
   bool HasEffect();
+  // The cached answer of HasEffect is worked out again on the next call (an
+  // effect child was switched on or off, or got a trigger).
+  void RecheckEffects() { m_recheckEffects = true; }
   bool HasDisablePaintEffect();
   bool HasAfterPaintEffect();
   void DisableEffects();
