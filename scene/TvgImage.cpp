@@ -106,10 +106,13 @@ void TvgImage::Paint() {
 
 void TvgImage::PaintTiles(TvgCanvas& canvas, TvgBitmap& bitmap, float opacity) {
   const float tileWidth = float(bitmap.GetWidth()), tileHeight = float(bitmap.GetHeight());
+  const int32_t columns = TileCount(GetWidth(), tileWidth, kMaxTileDraws + 1);
+  const int32_t rows = TileCount(GetHeight(), tileHeight, kMaxTileDraws + 1);
+  if (int64_t(columns) * rows > kMaxTileDraws) {
+    PaintPattern(canvas, bitmap, opacity);
+    return;
+  }
   const TvgRect source { 0, 0, tileWidth, tileHeight };
-  const int32_t columns = TileCount(GetWidth(), tileWidth, kMaxTilesPerAxis);
-  const int32_t rows = TileCount(GetHeight(), tileHeight, int32_t(std::min<int64_t>(
-                                                                 kMaxTilesPerAxis, kMaxTiles / std::max(columns, 1))));
   const uint32_t state = canvas.SaveCanvas();
   canvas.IntersectClipRect(GetLocalRect());
   for (int32_t i = 0; i < columns; ++i)
@@ -119,6 +122,20 @@ void TvgImage::PaintTiles(TvgCanvas& canvas, TvgBitmap& bitmap, float opacity) {
       canvas.DrawBitmap(bitmap, source, target, opacity, true);
     }
   canvas.RestoreCanvas(state);
+}
+
+// The same tiles from the local origin, as one fill with a repeating picture.
+void TvgImage::PaintPattern(TvgCanvas& canvas, TvgBitmap& bitmap, float opacity) {
+  TvgBrush& fill = *canvas.GetFill();
+  const TvgBrushStyle style = fill.GetStyle();
+  TvgBitmap& pattern = *fill.GetBitmap()->GetBitmap();
+  pattern.Assign(&bitmap);
+  fill.GetBitmap()->SetWrapMode(vgWrapTile);
+  fill.SetStyle(vgBrushBitmap);
+  canvas.FillRect(GetLocalRect(), 0, 0, AllCorners, opacity);
+  // The canvas keeps no copy of the picture between paints.
+  pattern.SetSize(1, 1);
+  fill.SetStyle(style);
 }
 
 void TvgImage::PaintNineSlice(TvgCanvas& canvas, TvgBitmap& bitmap, float opacity) {

@@ -35,10 +35,9 @@ class TvgImage : public TvgVisualObject {
   // An object is copied into the bitmap; any other value names a file to load.
   void SetData(const Variant& value) override;
 
-  // Tiles drawn at most along one axis, and in all; a tiny picture on a huge
-  // object is not drawn millions of times.
-  static constexpr int32_t kMaxTilesPerAxis = 4096;
-  static constexpr int64_t kMaxTiles = 65536;
+  // Beyond this many tiles the picture is laid as one repeating pattern
+  // instead of being drawn tile by tile.
+  static constexpr int32_t kMaxTileDraws = 1024;
 
  protected:
   virtual void DoBitmapChanged(TObject* sender);
@@ -48,6 +47,7 @@ class TvgImage : public TvgVisualObject {
   void MarginsChanged(TObject* sender) { Repaint(); }
   void PaintNineSlice(TvgCanvas& canvas, TvgBitmap& bitmap, float opacity);
   void PaintTiles(TvgCanvas& canvas, TvgBitmap& bitmap, float opacity);
+  void PaintPattern(TvgCanvas& canvas, TvgBitmap& bitmap, float opacity);
 
   std::unique_ptr<TvgBitmap> m_bitmap { std::make_unique<TvgBitmap>(1, 1) };
   std::unique_ptr<TvgBounds> m_bitmapMargins { std::make_unique<TvgBounds>() };

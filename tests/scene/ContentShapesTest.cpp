@@ -169,6 +169,24 @@ TEST(Image, TilesRepeatThePictureUnscaledAndClipToTheObject) {
   EXPECT_EQ(scene.At(95, 45), kWhite);
 }
 
+TEST(Image, ManyTilesOfATinyPictureLieAsOnePatternFromTheOrigin) {
+  ImageScene scene;
+  auto checker = SolidBitmap(2, 2, kRed);
+  checker->SetPixels(1, 0, kBlue);
+  checker->SetPixels(0, 1, kBlue);
+  scene.Image->SetBitmap(checker.get());
+  scene.Image->SetWrapMode(vgImageTile);
+  scene.Image->SetBounds(10, 10, 100, 60);  // 51 x 31 tiles
+  for (const auto& [x, y] : { std::pair { 0, 0 }, std::pair { 1, 1 }, std::pair { 98, 58 }, std::pair { 99, 59 } })
+    EXPECT_EQ(scene.At(x, y), kRed) << x << "," << y;
+  for (const auto& [x, y] : { std::pair { 1, 0 }, std::pair { 0, 1 }, std::pair { 99, 58 }, std::pair { 50, 31 } })
+    EXPECT_EQ(scene.At(x, y), kBlue) << x << "," << y;
+  EXPECT_EQ(scene.At(100, 5), kWhite);
+  EXPECT_EQ(scene.At(5, 60), kWhite);
+  EXPECT_EQ(scene.Scene->GetCanvas()->GetFill()->GetBitmap()->GetBitmap()->GetWidth(), 1)
+      << "the canvas keeps no copy of the picture";
+}
+
 TEST(Image, MarginsKeepTheCornersAndStretchTheRest) {
   ImageScene scene;
   auto picture = SolidBitmap(20, 20, kRed);
@@ -271,6 +289,13 @@ TEST(Path, TilesRepeatAcrossTheObject) {
   EXPECT_EQ(scene.At(35, 15), kRed);
   EXPECT_EQ(scene.At(44, 24), kRed);
   EXPECT_EQ(scene.At(45, 5), kWhite);
+}
+
+TEST(Path, TinyTilesAreDrawnAtMostUpToTheTileLimit) {
+  PathScene scene("M 0,0 L 0.01,0 L 0.01,0.01 Z", vgPathTile, 150, 110);
+  Paint(*scene.Path, kRed);
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(155, 115), kWhite);
 }
 
 TEST(Path, IsHitInsideItsFigureOnly) {

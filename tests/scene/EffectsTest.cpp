@@ -288,6 +288,13 @@ TEST(Effects, HugeBevelsAndScalesStayBounded) {
   box->GetScale()->SetPoint({ -1, 1e6f });
   scene.Pump();
   box->GetScale()->SetPoint({ 0, 0 });
+  scene.Pump();
+  box->GetScale()->SetPoint({ 1, 1 });
+  box->SetBounds(-1e6f, -1e6f, 3e6f, 3e6f);
+  scene.Pump();
+  box->SetBounds(40, 30, 50, 40);
+  bevel->SetSize(10);
+  EXPECT_EQ(Red(scene.Pixel(40 + 25, 30 + 20)), 255) << "back to a sane size, the bevelled box shows again";
   EXPECT_EQ(scene.Pixel(150, 110), kWhite);
 }
 
