@@ -8,7 +8,7 @@ TArcSevenzipInStream::TArcSevenzipInStream(std::shared_ptr<const TArcByteSource>
     : m_file(std::move(file)) {}
 
 void TArcSevenzipInStream::NoteCallingThread() {
-  if (std::this_thread::get_id() != m_operationThread.load()) m_calledFromOtherThreads.store(true);
+  if (std::this_thread::get_id() != m_creatorThread) m_calledFromOtherThreads.store(true);
 }
 
 // IUnknown

@@ -17,10 +17,7 @@ class TArcSevenzipInStream final : public TArcComObject, public IInStream, publi
  public:
   explicit TArcSevenzipInStream(std::shared_ptr<const TArcByteSource> file);
 
-  // The thread that runs the library's current operation.
-  void SetOperationThread(std::thread::id thread) { m_operationThread.store(thread); }
-  // True once the library called it from a thread other than the one running
-  // the operation: one of the library's own worker threads.
+  // True once the library called it from a thread other than the one that made it.
   bool CalledFromOtherThreads() const { return m_calledFromOtherThreads.load(); }
 
   // IUnknown
@@ -43,7 +40,7 @@ class TArcSevenzipInStream final : public TArcComObject, public IInStream, publi
   std::shared_ptr<const TArcByteSource> m_file;
   std::mutex m_positionLock;
   uint64_t m_position { 0 };
-  std::atomic<std::thread::id> m_operationThread { std::this_thread::get_id() };
+  std::thread::id m_creatorThread { std::this_thread::get_id() };
   std::atomic<bool> m_calledFromOtherThreads { false };
 };
 

@@ -1,6 +1,7 @@
 #include "installer/services/archive/TArc7zDecompressArchive.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <numeric>
 #include <span>
 
@@ -156,14 +157,8 @@ std::shared_ptr<const TArcByteSource> TArc7zDecompressArchive::ArchiveBytes() {
   return MakeVolumeSource(std::move(volumes));
 }
 
-HRESULT TArc7zDecompressArchive::RunLibraryOperation(const std::function<HRESULT()>& operation) {
-  return m_caller.Serve<HRESULT>([&] {
-    m_inStream->SetOperationThread(std::this_thread::get_id());
-    return operation();
-  });
-}
-
 void TArc7zDecompressArchive::EnsureOpen() {
+  m_callerThread = std::this_thread::get_id();
   if (m_opened) return;
   m_aborted = false;
   const std::shared_ptr<const TArcByteSource> bytes = ArchiveBytes();
@@ -171,8 +166,7 @@ void TArc7zDecompressArchive::EnsureOpen() {
   ApplyLibraryProperties();
   m_inStream = TComPtr<TArcSevenzipInStream>(new TArcSevenzipInStream(bytes));
   TComPtr<TArcSevenzipOpenCallback> callback(new TArcSevenzipOpenCallback(*this));
-  const HRESULT result =
-      RunLibraryOperation([&] { return m_inArchive->Open(m_inStream.Get(), &kMaxStartSearch, callback.Get()); });
+  const HRESULT result = m_inArchive->Open(m_inStream.Get(), &kMaxStartSearch, callback.Get());
   callback->Detach();
   if (result != S_OK) {
     // A failed opening starts afresh next time.
@@ -208,6 +202,7 @@ void TArc7zDecompressArchive::ExtractEverything(const std::filesystem::path& des
   RefuseWhileExtracting();
   if (!m_listed) ReadEntryList();
   TArcDestination folder(destination, createFolders);
+  m_callerThread = std::this_thread::get_id();
   m_extracting = true;
   try {
     RunExtraction(folder, createFolders);
@@ -226,14 +221,15 @@ void TArc7zDecompressArchive::RunExtraction(TArcDestination& destination, bool c
   m_destination = &destination;
   m_createFolders = createFolders;
   m_aborted = false;
+  m_lateEntries.clear();
   for (auto& entry : m_entries) entry->BeginExtraction();
   std::vector<uint32_t> indices(m_entries.size());
   std::iota(indices.begin(), indices.end(), 0u);
 
   TComPtr<TArcSevenzipExtractCallback> callback(new TArcSevenzipExtractCallback(*this));
-  const HRESULT result = RunLibraryOperation(
-      [&] { return m_inArchive->Extract(indices.data(), uint32_t(indices.size()), 0, callback.Get()); });
+  const HRESULT result = m_inArchive->Extract(indices.data(), uint32_t(indices.size()), 0, callback.Get());
   callback->Detach();
+  CatchUp();
   // Entries the library never finished lose their partial files here.
   for (auto& entry : m_entries) entry->EndExtraction();
   CheckOperationResult(result);
@@ -253,37 +249,92 @@ TArcSevenzipDecompressItem& TArc7zDecompressArchive::EntryForLibrary(uint32_t in
   return *m_entries[index];
 }
 
-// Reports reach the handler on the caller's thread without holding the library
-// up; while one is on its way, later ones only update the figures it shows.
+// A report made on one of the library's threads waits for the caller's thread;
+// a later one replaces it.
 bool TArc7zDecompressArchive::ReportProgress(int64_t value) {
-  if (m_progressHandler) {
-    m_latestProgress.store(value);
-    if (!m_progressPosted.exchange(true))
-      m_caller.Post([this] {
-        m_progressPosted.store(false);
-        m_progressHandler(m_latestProgress.load(), m_progressMaximum.load());
-      });
+  if (!m_progressHandler) return !CancelRequested();
+  if (OnCallerThread()) {
+    CatchUp();
+    m_progressPending = false;
+    m_progressHandler(value, m_progressMaximum.load());
+  } else {
+    m_latestProgress = value;
+    m_progressPending = true;
   }
   return !CancelRequested();
 }
 
 bool TArc7zDecompressArchive::ReportRatio(int64_t inSize, int64_t outSize) {
-  if (m_ratioHandler) {
-    m_latestRatioIn.store(inSize);
-    m_latestRatioOut.store(outSize);
-    if (!m_ratioPosted.exchange(true))
-      m_caller.Post([this] {
-        m_ratioPosted.store(false);
-        m_ratioHandler(m_latestRatioIn.load(), m_latestRatioOut.load());
-      });
+  if (!m_ratioHandler) return !CancelRequested();
+  if (OnCallerThread()) {
+    CatchUp();
+    m_ratioPending = false;
+    m_ratioHandler(inSize, outSize);
+  } else {
+    m_latestRatioIn = inSize;
+    m_latestRatioOut = outSize;
+    m_ratioPending = true;
   }
   return !CancelRequested();
 }
 
+void TArc7zDecompressArchive::DeliverPendingReports() {
+  if (m_progressHandler && m_progressPending.exchange(false))
+    m_progressHandler(m_latestProgress.load(), m_progressMaximum.load());
+  if (m_ratioHandler && m_ratioPending.exchange(false)) m_ratioHandler(m_latestRatioIn.load(), m_latestRatioOut.load());
+}
+
+void TArc7zDecompressArchive::CatchUp() {
+  DeliverPendingReports();
+  for (;;) {
+    uint32_t index = 0;
+    {
+      std::lock_guard lock(m_lateLock);
+      const auto late = std::find_if(m_lateEntries.begin(), m_lateEntries.end(),
+                                     [](const TLateEntry& entry) { return !entry.decided; });
+      if (late == m_lateEntries.end()) return;
+      index = late->index;
+    }
+    const bool accepted = m_entryExtractHandler(
+        int32_t(index), platform::Utf8ToUtf16Lenient(EntryForLibrary(index).TargetPath().string()));
+    std::optional<int32_t> libraryResult;
+    {
+      std::lock_guard lock(m_lateLock);
+      for (TLateEntry& late : m_lateEntries) {
+        if (late.index != index) continue;
+        late.decided = true;
+        late.accepted = accepted;
+        libraryResult = late.libraryResult;
+      }
+    }
+    // Without a result the library is still at the entry; it resolves it itself.
+    if (libraryResult) ResolveLateEntry(index, accepted, *libraryResult);
+  }
+}
+
+void TArc7zDecompressArchive::ResolveLateEntry(uint32_t index, bool accepted, int32_t libraryResult) {
+  TArcSevenzipDecompressItem& entry = EntryForLibrary(index);
+  if (entry.EntryOutcome() == kOutcomeNone) {
+    if (!accepted) return entry.Fail(kOutcomeRefused, "refused by the handler");
+    if (entry.IsFolder()) MakeFolderOf(entry);
+  }
+  entry.Finish(libraryResult);
+}
+
+void TArc7zDecompressArchive::MakeFolderOf(TArcSevenzipDecompressItem& entry) {
+  try {
+    m_destination->OpenFolder(CheckStoredName(entry.StoredPath()).parts, m_createFolders);
+  } catch (const EArcError& error) {
+    if (error.Category() != EArcErrorCategory::File) throw;
+    entry.Fail(kOutcomeFileFailed, error.what());
+  }
+}
+
 bool TArc7zDecompressArchive::QueryPassword() {
-  bool answer = true;
-  if (m_passwordQueryHandler) m_caller.Call([&] { answer = m_passwordQueryHandler(m_passwordText); });
-  return answer;
+  if (!m_passwordQueryHandler) return true;
+  if (!OnCallerThread())
+    throw EArcCompressionError(EArcErrorCategory::Misuse, 0, "Sevenzip: password asked on a worker thread");
+  return m_passwordQueryHandler(m_passwordText);
 }
 
 void TArc7zDecompressArchive::AbortOperation() {
@@ -295,6 +346,7 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
   TArcSevenzipDecompressItem& entry = EntryForLibrary(index);
   if (!m_destination) throw EArcCompressionError(EArcErrorCategory::Misuse, 0, "Sevenzip: no extraction running");
   if (CancelRequested()) AbortOperation();
+  if (OnCallerThread()) CatchUp();
   const TArcCheckedName name = CheckStoredName(entry.StoredPath());
   if (!name.IsAccepted()) {
     entry.Fail(kOutcomeRefused, name.refusal);
@@ -311,16 +363,23 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
     return {};
   }
   entry.SetTargetPath(target);
-  bool accepted = true;
-  if (m_entryExtractHandler)
-    m_caller.Call([&] { accepted = m_entryExtractHandler(int32_t(index), platform::Utf8ToUtf16Lenient(target.string())); });
-  if (!accepted) {
-    entry.Fail(kOutcomeRefused, "refused by the handler");
-    return {};
+  bool late = false;
+  if (m_entryExtractHandler && OnCallerThread()) {
+    if (!m_entryExtractHandler(int32_t(index), platform::Utf8ToUtf16Lenient(target.string()))) {
+      entry.Fail(kOutcomeRefused, "refused by the handler");
+      return {};
+    }
+  } else if (m_entryExtractHandler) {
+    // The handler drives the window: it decides on the caller's thread later.
+    late = true;
+    m_entryOfferedFromOtherThreads = true;
+    std::lock_guard lock(m_lateLock);
+    m_lateEntries.push_back(TLateEntry { index, false, false, std::nullopt });
   }
   try {
     if (entry.IsFolder()) {
-      m_destination->OpenFolder(name.parts, m_createFolders);
+      // A folder offered late is made once the handler accepted it.
+      if (!late) m_destination->OpenFolder(name.parts, m_createFolders);
       return {};
     }
     const std::span<const std::string> folders(name.parts.data(), name.parts.size() - 1);
@@ -336,12 +395,25 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
 }
 
 void TArc7zDecompressArchive::FinishEntry(uint32_t index, int32_t libraryResult) {
+  TArcSevenzipDecompressItem& entry = EntryForLibrary(index);
+  if (OnCallerThread()) CatchUp();
   // Nothing takes its final name once a cancel was requested.
   if (CancelRequested()) {
-    EntryForLibrary(index).Fail(kOutcomeCancelled, "cancelled");
+    entry.Fail(kOutcomeCancelled, "cancelled");
     AbortOperation();
   }
-  EntryForLibrary(index).Finish(libraryResult);
+  {
+    std::lock_guard lock(m_lateLock);
+    for (TLateEntry& late : m_lateEntries) {
+      if (late.index != index) continue;
+      if (!late.decided) {
+        late.libraryResult = libraryResult;
+        return;
+      }
+      return ResolveLateEntry(index, late.accepted, libraryResult);
+    }
+  }
+  entry.Finish(libraryResult);
 }
 
 bool TArc7zDecompressArchive::InStreamCalledFromOtherThreads() const {

@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "installer/services/archive/ArcArchiveFile.h"
-#include "installer/services/archive/ArcCallerThread.h"
 #include "installer/services/archive/ArcComPtr.h"
 #include "installer/services/archive/ArcEntry.h"
 #include "installer/services/archive/ArcLibraryInterfaces.h"
@@ -24,8 +25,9 @@ class TArcSevenzipInStream;
 
 // A 7z archive file unpacked through the 7-Zip library. Failures throw EArcError
 // (or a class below it) with a category and a code. Handlers run only on the
-// thread that called into the archive, whichever thread the library calls back
-// on; progress and ratio reports may come coalesced.
+// thread that called into the archive. What the library reports from its own
+// threads reaches them at its next call on that thread, or at the end: progress
+// as its latest figures, an entry before it takes its final name.
 class TArc7zDecompressArchive {
  public:
   // Asked before an entry's file or folder is made; false refuses the entry.
@@ -87,6 +89,8 @@ class TArc7zDecompressArchive {
 
   // True once the library read the archive from a thread other than the caller's.
   bool InStreamCalledFromOtherThreads() const;
+  // True once the library offered an entry from a thread other than the caller's.
+  bool EntryOfferedFromOtherThreads() const { return m_entryOfferedFromOtherThreads.load(); }
 
   // Throws "Operation is not supported while decompressing" during an extraction.
   void RefuseWhileExtracting() const;
@@ -117,8 +121,12 @@ class TArc7zDecompressArchive {
   void RunExtraction(TArcDestination& destination, bool createFolders);
   void RaiseFirstEntryFailure() const;
   TArcSevenzipDecompressItem& EntryForLibrary(uint32_t index);
-  // Runs operation (a library call) while this thread runs the handlers.
-  HRESULT RunLibraryOperation(const std::function<HRESULT()>& operation);
+  bool OnCallerThread() const { return std::this_thread::get_id() == m_callerThread.load(); }
+  // On the caller's thread: hands what came from other threads to the handlers.
+  void CatchUp();
+  void DeliverPendingReports();
+  void ResolveLateEntry(uint32_t index, bool accepted, int32_t libraryResult);
+  void MakeFolderOf(TArcSevenzipDecompressItem& entry);
 
   TArchiveLibrary& m_library;
   std::shared_ptr<const TArcArchiveFile> m_file;
@@ -145,14 +153,25 @@ class TArc7zDecompressArchive {
   bool m_createFolders { false };
   TArcDestination* m_destination { nullptr };
   std::atomic<int64_t> m_progressMaximum { 0 };
-  // The latest reports not yet handed to the handlers, and whether one is on its way.
+  // The latest reports made on other threads, not yet handed to the handlers.
   std::atomic<int64_t> m_latestProgress { 0 };
   std::atomic<int64_t> m_latestRatioIn { 0 };
   std::atomic<int64_t> m_latestRatioOut { 0 };
-  std::atomic<bool> m_progressPosted { false };
-  std::atomic<bool> m_ratioPosted { false };
-  // The thread that calls into the archive: handlers run on it alone.
-  TArcCallerThread m_caller;
+  std::atomic<bool> m_progressPending { false };
+  std::atomic<bool> m_ratioPending { false };
+  // Entries offered on other threads: the handler decides on each later, and
+  // none takes its final name before. The library's result is kept meanwhile.
+  struct TLateEntry {
+    uint32_t index;
+    bool decided { false };
+    bool accepted { false };
+    std::optional<int32_t> libraryResult;
+  };
+  std::mutex m_lateLock;
+  std::vector<TLateEntry> m_lateEntries;
+  std::atomic<bool> m_entryOfferedFromOtherThreads { false };
+  // The thread that runs the current operation: handlers run on it alone.
+  std::atomic<std::thread::id> m_callerThread { std::this_thread::get_id() };
 };
 
 }  // namespace installer::archive

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveFixtures.h"
+#include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
 
 namespace installer::archive {
@@ -57,27 +58,39 @@ TEST(ArchiveThreads, HandlersRunOnTheCallersThreadWhereverTheLibraryCallsBack) {
   TTemporaryFolder work;
   const TFileSet files { { "a.bin", NoiseBytes(3 << 20, 7) }, { "b.txt", "b" }, { "c.txt", "c" } };
   const auto archiveFile = MakeArchive(work.Path(), "aligned.7z", files, "pw", { "-mhe=on", "-m0=lzma2:d=1m:c=1m" });
-  TArc7zDecompressArchive archive(archiveFile);
-  archive.SetPasswordText(u"pw");
-  const auto caller = std::this_thread::get_id();
-  bool offThread = false;
-  std::vector<int32_t> offered;
-  int64_t lastProgress = 0;
-  archive.SetEntryExtractHandler([&](int32_t index, const platform::UnicodeString&) {
-    offThread |= std::this_thread::get_id() != caller;
-    offered.push_back(index);
-    return true;
-  });
-  archive.SetProgressHandler([&](int64_t value, int64_t) {
-    offThread |= std::this_thread::get_id() != caller;
-    lastProgress = value;
-  });
-  archive.SetRatioHandler([&](int64_t, int64_t) { offThread |= std::this_thread::get_id() != caller; });
-  archive.ExtractEverything(work.Path() / "out", true);
-  EXPECT_FALSE(offThread);
-  EXPECT_EQ(offered, (std::vector<int32_t> { 0, 1, 2 }));
-  EXPECT_EQ(lastProgress, (3 << 20) + 2);
-  EXPECT_TRUE(ReadTree(work.Path() / "out") == files);
+  for (const bool refuseB : { false, true }) {
+    const auto out = work.Path() / (refuseB ? "refused" : "all");
+    TArc7zDecompressArchive archive(archiveFile);
+    archive.SetPasswordText(u"pw");
+    const auto caller = std::this_thread::get_id();
+    bool offThread = false;
+    std::vector<int32_t> offered;
+    int64_t lastProgress = 0;
+    archive.SetEntryExtractHandler([&](int32_t index, const platform::UnicodeString&) {
+      offThread |= std::this_thread::get_id() != caller;
+      offered.push_back(index);
+      return !(refuseB && archive.EntryAt(index).StoredPath() == u"b.txt");
+    });
+    archive.SetProgressHandler([&](int64_t value, int64_t) {
+      offThread |= std::this_thread::get_id() != caller;
+      lastProgress = value;
+    });
+    archive.SetRatioHandler([&](int64_t, int64_t) { offThread |= std::this_thread::get_id() != caller; });
+    try {
+      archive.ExtractEverything(out, true);
+      EXPECT_FALSE(refuseB);
+    } catch (const EArcError& error) {
+      EXPECT_TRUE(refuseB) << error.what();
+      EXPECT_EQ(error.Code(), kOutcomeRefused);
+    }
+    EXPECT_TRUE(archive.EntryOfferedFromOtherThreads()) << refuseB;
+    EXPECT_FALSE(offThread) << refuseB;
+    EXPECT_EQ(offered, (std::vector<int32_t> { 0, 1, 2 })) << refuseB;
+    EXPECT_EQ(lastProgress, (3 << 20) + 2) << refuseB;
+    TFileSet expected = files;
+    if (refuseB) expected.erase("b.txt");
+    EXPECT_TRUE(ReadTree(out) == expected) << refuseB;
+  }
 }
 
 TEST(ArchiveThreads, ASplitArchiveIsReadOnWorkerThreadsThroughItsFixedVolumes) {
