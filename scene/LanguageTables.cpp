@@ -85,6 +85,8 @@ void ResetLang() {
   state.Active.reset();
 }
 
+bool LangResetting() { return State().Resetting; }
+
 void UpdateLang() {
   // A scene may come or go while its styles are re-applied.
   const std::vector<IvgScene*> scenes = SceneList();

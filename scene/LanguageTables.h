@@ -27,6 +27,8 @@ void LoadLangFromFile(const std::filesystem::path& hostPath);
 void LoadLangFromStrings(const TvgWideStrings* lines);
 // Brings every scene back to its base texts and drops the active table.
 void ResetLang();
+// Whether ResetLang is under way: controls that keep their base text show it.
+bool LangResetting();
 // Re-applies the styles of every live scene, in registration order.
 void UpdateLang();
 // The active table, or nullptr.

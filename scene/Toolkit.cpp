@@ -17,6 +17,7 @@
 #include "scene/TvgScene.h"
 #include "scene/TvgTransform.h"
 #include "scene/TvgWideStringList.h"
+#include "scene/controls/ControlClasses.h"
 
 namespace scene {
 
@@ -40,6 +41,7 @@ void StartToolkit() {
     RegisterEffectClasses();
     RegisterShapeClasses();
     RegisterControlClasses();
+    RegisterBasicControlClasses();
   });
 }
 

@@ -1,0 +1,63 @@
+#include "scene/controls/ControlClasses.h"
+
+#include <mutex>
+
+#include "scene/ClassRegistry.h"
+#include "scene/controls/ControlTypes.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgCloseButton.h"
+#include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgProgressBar.h"
+#include "scene/controls/TvgRadioButton.h"
+#include "scene/controls/TvgScrollBar.h"
+#include "scene/controls/TvgThumb.h"
+
+namespace scene {
+
+namespace {
+
+void DeclareClasses(TClassRegistry& registry) {
+  DeclareTextControlClass(registry);
+  DeclareLabelClasses(registry);
+  DeclarePanelClasses(registry);
+  DeclareCustomButtonClass(registry);
+  DeclareButtonClasses(registry);
+  DeclareCloseButtonClasses(registry);
+  DeclareCheckBoxClasses(registry);
+  DeclareRadioButtonClasses(registry);
+  DeclareProgressBarClass(registry);
+  DeclareThumbClass(registry);
+  DeclareTrackClasses(registry);
+  DeclareScrollBarClasses(registry);
+}
+
+void RegisterPalette() {
+  RegisterClasses<TvgSelectionItem, TvgThumb>();
+  RegisterVGObjects<TvgSizeGrip, TvgCloseButton>(u"Windows");
+  RegisterVGObjects<TvgCheckBox, TvgPathCheckBox, TvgRadioButton, TvgGroupBox>(u"Boxes");
+  RegisterVGObjects<TvgPanel, TvgLabel, TvgValueLabel, TvgProgressBar, TvgTrack, TvgScrollBar, TvgSmallScrollBar,
+                    TvgTrackBar>(u"Controls");
+  RegisterVGObjects<TvgStatusBar, TvgToolBar>(u"Tool and Status");
+  RegisterVGObjects<TvgButton, TvgRoundButton, TvgCircleButton, TvgSpeedButton, TvgCornerButton, TvgPopupButton>(
+      u"Buttons");
+  RegisterVGObjects<TvgHudPanel, TvgHudButton, TvgHudSpeedButton, TvgHudTrack, TvgHudTrackBar, TvgHudScrollBar,
+                    TvgHudLabel, TvgHudCheckBox, TvgHudRadioButton, TvgHudGroupBox, TvgHudCloseButton,
+                    TvgHudStatusBar, TvgHudSizeGrip, TvgHudRoundButton, TvgHudCornerButton, TvgHudCircleButton>(
+      u"HUD");
+}
+
+}  // namespace
+
+void RegisterBasicControlClasses() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    RegisterControlTypes();
+    DeclareClasses(Classes());
+    RegisterPalette();
+  });
+}
+
+}  // namespace scene

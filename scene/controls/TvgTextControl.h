@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "scene/ClassRegistry.h"
+#include "scene/DrawingTypes.h"
+#include "scene/TvgBrush.h"
+#include "scene/TvgControl.h"
+#include "scene/TvgFont.h"
+
+namespace scene {
+
+class TvgText;
+
+// The base of every control with a caption. It keeps Text, Font, the caption
+// brush and the alignments, and pushes them into the "text" part of its style,
+// which decides where and how the caption is drawn.
+//
+// With AutoTranslate on, the caption is shown through the active language
+// table; Text itself always keeps the untranslated text, so styling again or
+// switching languages never translates a translation.
+class TvgTextControl : public TvgControl {
+ public:
+  explicit TvgTextControl(TComponent* owner);
+  ~TvgTextControl() override;
+
+  const UnicodeString& GetText() const { return m_text; }
+  virtual void SetText(const UnicodeString& text);
+  // The caption as shown: Text, translated when AutoTranslate is on and the
+  // control is in a scene that is not being designed.
+  UnicodeString GetDisplayText();
+  TvgFont* GetFont() const { return m_font.get(); }
+  void SetFont(TvgFont* value) { m_font->Assign(value); }
+  TvgBrush* GetFontFill() const { return m_fontFill.get(); }
+  void SetFontFill(TvgBrush* value) { m_fontFill->Assign(value); }
+  TvgTextAlign GetTextAlign() const { return m_textAlign; }
+  void SetTextAlign(TvgTextAlign value);
+  TvgTextAlign GetVertTextAlign() const { return m_vertTextAlign; }
+  void SetVertTextAlign(TvgTextAlign value);
+
+  Variant GetData() override;
+  void SetData(const Variant& value) override;
+
+ protected:
+  void ApplyStyle() override;
+  virtual void FontChanged(TObject* sender);
+  void FontFillChanged(TObject* sender);
+  // The style's "text" part, or nullptr when it is missing or not a TvgText.
+  TvgText* TextPart();
+
+ private:
+  // Shows the caption in the "text" part, else in a style that is itself a
+  // TvgText, else repaints.
+  void ShowText();
+
+  UnicodeString m_text;
+  std::unique_ptr<TvgFont> m_font { std::make_unique<TvgFont>() };
+  std::unique_ptr<TvgBrush> m_fontFill { std::make_unique<TvgBrush>(vgBrushSolid, 0xFF000000) };
+  TvgTextAlign m_textAlign { vgTextAlignCenter };
+  TvgTextAlign m_vertTextAlign { vgTextAlignCenter };
+};
+
+void DeclareTextControlClass(TClassRegistry& registry);
+
+}  // namespace scene

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "scene/TWeakRef.h"
+#include "scene/TvgText.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgCloseButton.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+namespace vk = platform::vk;
+
+// An 80 x 22 button at (20, 20): client (60, 31) is its centre.
+struct ButtonScene : ControlScene {
+  ButtonScene() {
+    Button = Add<TvgButton>(20, 20, 80, 22, "OK");
+    Button->SetOnClick(Log.OnClick());
+  }
+  bool ShowsPressed() const { return Button->GetIsPressed(); }
+  TvgButton* Button;
+};
+
+TEST(Button, AClickFiresOnClickAndHandsTheModalResultToTheForm) {
+  ButtonScene s;
+  s.Button->SetModalResult(1);
+  s.Click(60, 31);
+  EXPECT_EQ(s.Log.Take(), "OK.Click");
+  EXPECT_EQ(s.Form->ModalResults, std::vector<int> { 1 });
+  s.Button->SetModalResult(0);  // none: the form hears nothing
+  s.Click(60, 31);
+  EXPECT_EQ(s.Log.Take(), "OK.Click");
+  EXPECT_EQ(s.Form->ModalResults.size(), 1u);
+}
+
+TEST(Button, PressedLookFollowsThePointerAndAReleaseOutsideDoesNotClick) {
+  ButtonScene s;
+  s.Hover(60, 31);
+  s.Press(60, 31);
+  EXPECT_TRUE(s.ShowsPressed());
+  s.Move(200, 200);
+  EXPECT_FALSE(s.ShowsPressed());
+  s.Move(70, 31);
+  EXPECT_TRUE(s.ShowsPressed());
+  s.Move(200, 200);
+  s.Release(200, 200);
+  EXPECT_FALSE(s.ShowsPressed());
+  EXPECT_EQ(s.Log.Take(), "");
+}
+
+TEST(Button, ToggleButtonsKeepTheirState) {
+  ButtonScene s;
+  s.Button->SetStaysPressed(true);
+  s.Click(60, 31);
+  EXPECT_TRUE(s.ShowsPressed());
+  s.Click(60, 31);
+  EXPECT_FALSE(s.ShowsPressed());
+  s.Button->SetIsPressed(true);  // from code only on toggle buttons
+  EXPECT_TRUE(s.ShowsPressed());
+
+  s.Button->SetStaysPressed(false);
+  s.Button->SetStaysPressedDown(true);
+  s.Button->SetIsPressed(false);  // no effect here
+  EXPECT_TRUE(s.ShowsPressed());
+  s.Click(60, 31);
+  s.Click(60, 31);
+  EXPECT_TRUE(s.ShowsPressed());
+  EXPECT_EQ(s.Log.Take(), "OK.Click OK.Click OK.Click OK.Click");
+}
+
+TEST(Button, AHeldRepeatingButtonClicksAfter600msThenEvery100ms) {
+  ButtonScene s;
+  s.Button->SetRepeatClick(true);
+  for (int hold = 0; hold < 2; ++hold) {
+    s.System.Advance(1000);
+    s.Hover(60, 31);
+    s.Press(60, 31);
+    s.System.Advance(599);
+    EXPECT_EQ(s.Log.Take(), "") << hold;
+    s.System.Advance(1);
+    EXPECT_EQ(s.Log.Take(), "OK.Click") << hold;
+    s.Move(300, 200);  // repeats go on wherever the pointer is
+    s.System.Advance(400);
+    EXPECT_EQ(s.Log.Take(), "OK.Click OK.Click OK.Click OK.Click") << hold;
+    s.Move(60, 31);
+    s.Release(60, 31);  // the release over the button adds its own click
+    EXPECT_EQ(s.Log.Take(), "OK.Click") << hold;
+    s.System.Advance(1000);
+    EXPECT_EQ(s.Log.Take(), "") << hold;
+  }
+}
+
+TEST(Button, KeysClickTheFocusedButtonAndDialogKeysFindDefaultAndCancel) {
+  ButtonScene s;
+  auto* cancel = s.Add<TvgButton>(120, 20, 80, 22, "Cancel");
+  cancel->SetOnClick(s.Log.OnClick());
+  cancel->SetCancel(true);
+  s.Button->SetDefault(true);
+  auto* other = s.Add<TvgButton>(220, 20, 80, 22, "Other");
+  other->SetOnClick(s.Log.OnClick());
+  other->SetFocus();
+
+  s.Key(vk::Space);
+  EXPECT_EQ(s.Log.Take(), "Other.Click");
+  s.Key(vk::Return);  // the default button answers before the focused one hears it
+  EXPECT_EQ(s.Log.Take(), "OK.Click");
+  s.Key(vk::Escape);
+  EXPECT_EQ(s.Log.Take(), "Cancel.Click");
+  s.Button->SetDefault(false);
+  s.Key(vk::Return);
+  EXPECT_EQ(s.Log.Take(), "Other.Click");
+}
+
+TEST(Button, AClickHandlerMayFreeTheButtonEvenFromTheRepeatTimer) {
+  ButtonScene s;
+  s.Button->SetOnClick(s.Log.OnFreeSender());
+  const TWeakRef<TvgButton> button(s.Button);
+  s.Click(60, 31);
+  EXPECT_FALSE(button);
+
+  auto* repeating = s.Add<TvgButton>(20, 20, 80, 22, "Repeat");
+  repeating->SetRepeatClick(true);
+  repeating->SetOnClick(s.Log.OnFreeSender());
+  const TWeakRef<TvgButton> held(repeating);
+  s.Hover(60, 31);
+  s.Press(60, 31);
+  s.System.Advance(700);
+  EXPECT_FALSE(held);
+  s.Release(60, 31);
+  EXPECT_EQ(s.Log.Take(), "OK.Free Repeat.Free");
+}
+
+TEST(Button, CaptionReachesTheStylesTextPart) {
+  ButtonScene s;
+  s.Button->SetText(u"Next >");
+  auto* text = dynamic_cast<TvgText*>(s.Button->FindResource(u"text"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetText(), u"Next >");
+  s.Button->SetTextAlign(vgTextAlignFar);
+  EXPECT_EQ(text->GetHorzTextAlign(), vgTextAlignFar);
+  s.Button->GetFont()->SetSize(17);
+  EXPECT_EQ(text->GetFont()->GetSize(), 17);
+  s.Button->GetFontFill()->SetSolidColor(0xFF123456);
+  EXPECT_EQ(text->GetFill()->GetSolidColor(), 0xFF123456u);
+}
+
+// ---- close button ----
+
+// A 20 x 20 close button at (350, 10): client (360, 20) is its centre.
+struct CloseScene : ControlScene {
+  CloseScene() {
+    Close = Add<TvgCloseButton>(350, 10, 20, 20, "Close");
+    Close->SetOnClick(Log.OnClick());
+  }
+  TvgCloseButton* Close;
+};
+
+TEST(CloseButton, AReleaseOverItClosesTheFormThenRaisesItsOwnClick) {
+  CloseScene s;
+  s.Click(360, 20);
+  EXPECT_EQ(s.Form->CloseQueries, 1);
+  EXPECT_EQ(s.Log.Take(), "Close.Click");
+  s.Close->SetCloseForm(false);
+  s.Click(360, 20);
+  EXPECT_EQ(s.Form->CloseQueries, 1);
+  EXPECT_EQ(s.Log.Take(), "Close.Click");
+}
+
+TEST(CloseButton, AReleaseOutsideIsAChangeOfMind) {
+  CloseScene s;
+  s.Hover(360, 20);
+  s.Press(360, 20);
+  s.Move(200, 200);
+  s.Release(200, 200);
+  EXPECT_EQ(s.Form->CloseQueries, 0);
+  EXPECT_EQ(s.Log.Take(), "");
+}
+
+TEST(CloseButton, AFormThatFreesItsControlsOnCloseLeavesTheButtonUntouched) {
+  CloseScene s;
+  s.Form->FreeOnClose = s.Close;
+  const TWeakRef<TvgCloseButton> close(s.Close);
+  s.Click(360, 20);
+  EXPECT_FALSE(close);
+  EXPECT_EQ(s.Form->CloseQueries, 1);
+  EXPECT_EQ(s.Log.Take(), "");  // nobody left to raise the click
+}
+
+}  // namespace
+}  // namespace scene::testing

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/HeadlessWindow.h"
+#include "platform/HeadlessWindowSystem.h"
+#include "scene/SceneHosts.h"
+#include "scene/TvgResources.h"
+#include "scene/TvgScene.h"
+#include "scene/controls/TvgLayout.h"
+
+namespace scene::testing {
+
+// The form a scene window sits on: it records what its buttons hand it.
+class TTestForm : public TComponent, public IvgHostForm {
+ public:
+  TTestForm() : TComponent(nullptr) {}
+  void SetModalResult(int result) override { ModalResults.push_back(result); }
+  void CloseQuery() override;
+
+  std::vector<int> ModalResults;
+  int CloseQueries { 0 };
+  // Freed at once when the form is asked to close, as a window that tears
+  // its controls down would.
+  TComponent* FreeOnClose { nullptr };
+};
+
+// Names every event it hears, in order: "A.Click", "B.Change", ...
+class TEventLog : public TObject {
+ public:
+  void Click(TObject* sender) { Add(sender, "Click"); }
+  void Change(TObject* sender) { Add(sender, "Change"); }
+  void Tracking(TObject* sender) { Add(sender, "Tracking"); }
+  void FreeSender(TObject* sender);
+
+  TNotifyEvent OnClick() { return TNotifyEvent::Bind<&TEventLog::Click>(this); }
+  TNotifyEvent OnChange() { return TNotifyEvent::Bind<&TEventLog::Change>(this); }
+  TNotifyEvent OnTracking() { return TNotifyEvent::Bind<&TEventLog::Tracking>(this); }
+  TNotifyEvent OnFreeSender() { return TNotifyEvent::Bind<&TEventLog::FreeSender>(this); }
+
+  // Everything heard since the last Take, joined by spaces.
+  std::string Take();
+
+ private:
+  void Add(TObject* sender, const char* what);
+  std::vector<std::string> m_lines;
+};
+
+// A 400 x 300 headless scene window on a test form, styled by a small sheet
+// that holds a style for each control under test. Controls are placed on a
+// root layout at client coordinates.
+class ControlScene {
+ public:
+  ControlScene();
+  ~ControlScene();
+
+  template <class T>
+  T* Add(float x, float y, float width, float height, const char* name = "") {
+    auto* control = new T(nullptr);
+    Place(control, x, y, width, height, name);
+    return control;
+  }
+  // Lets the loop turn: queued events, timers and paints.
+  void Pump() { System.ProcessMessages(); }
+  void Press(float x, float y) { System.PressMouse(platform::mbLeft, Point(x, y)); }
+  void Move(float x, float y) { System.MoveMouse(Point(x, y)); }
+  void Hover(float x, float y) { System.MoveMouse(Point(x, y)); }
+  void Release(float x, float y) { System.ReleaseMouse(platform::mbLeft, Point(x, y)); }
+  void Click(float x, float y);
+  void Key(uint16_t key);
+
+  platform::HeadlessWindowSystem System;
+  platform::ScopedTimerService Timers { System };
+  TTestForm* Form { nullptr };
+  TvgResources* Sheet { nullptr };
+  TvgScene* Scene { nullptr };
+  TvgLayout* Root { nullptr };
+  TEventLog Log;
+
+ private:
+  static platform::IntPoint Point(float x, float y) { return { int(x), int(y) }; }
+  void Place(TvgVisualObject* control, float x, float y, float width, float height, const char* name);
+};
+
+// Registers the toolkit and pins the fonts once.
+void StartControlTests();
+
+}  // namespace scene::testing

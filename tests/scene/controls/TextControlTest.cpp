@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "scene/LanguageTables.h"
+#include "scene/TvgText.h"
+#include "scene/TvgWideStringList.h"
+#include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgPanel.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+TvgText* TextOf(TvgControl& control) { return dynamic_cast<TvgText*>(control.FindResource(u"text")); }
+
+// Makes lines the active language table for one test.
+class ActiveLanguage {
+ public:
+  explicit ActiveLanguage(std::u16string_view lines) {
+    TvgWideStringList table;
+    table.SetTextStr(lines);
+    LoadLangFromStrings(&table);
+  }
+  ActiveLanguage(const ActiveLanguage&) = delete;
+  ActiveLanguage& operator=(const ActiveLanguage&) = delete;
+  ~ActiveLanguage() { ResetLang(); }
+};
+
+TEST(Label, AutoSizeTakesTheSizeOfTheTextAndFollowsItsChanges) {
+  ControlScene s;
+  auto* label = s.Add<TvgLabel>(10, 10, 120, 15);
+  label->SetText(u"OK");
+  label->SetAutoSize(true);
+  const float shortWidth = label->GetWidth();
+  EXPECT_GT(shortWidth, 0);
+  EXPECT_LT(shortWidth, 60);
+  EXPECT_FALSE(label->GetWordWrap());
+  label->SetText(u"OK, and a caption much longer than the first one");
+  EXPECT_GT(label->GetWidth(), 4 * shortWidth);
+  label->SetText(u"OK");
+  EXPECT_FLOAT_EQ(label->GetWidth(), shortWidth);
+}
+
+TEST(Label, AStyleThatIsItselfATextShowsTheCaption) {
+  ControlScene s;
+  auto* label = s.Add<TvgValueLabel>(10, 10, 120, 15);
+  label->SetText(u"42 %");
+  auto* root = dynamic_cast<TvgText*>(label->GetStyleObject());
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetText(), u"42 %");
+}
+
+TEST(TextControl, AutoTranslationShowsTheTranslationButKeepsTheBaseText) {
+  ControlScene s;
+  auto* label = s.Add<TvgLabel>(10, 10, 120, 15);
+  auto* value = s.Add<TvgValueLabel>(10, 30, 120, 15);  // never translated
+  label->SetText(u"Cancel");
+  value->SetText(u"Cancel");
+  label->SetAutoSize(true);
+  ActiveLanguage polish(u"Cancel=Anuluj\r\nAnuluj=Cancel\r\n");  // a cycle, too
+  EXPECT_EQ(label->GetText(), u"Cancel");
+  EXPECT_EQ(TextOf(*label)->GetText(), u"Anuluj");
+  EXPECT_EQ(dynamic_cast<TvgText*>(value->GetStyleObject())->GetText(), u"Cancel");
+
+  // Styling again translates the base text again, never the translation.
+  for (int i = 0; i < 3; ++i) s.Scene->UpdateResource();
+  EXPECT_EQ(label->GetText(), u"Cancel");
+  EXPECT_EQ(TextOf(*label)->GetText(), u"Anuluj");
+  EXPECT_EQ(label->GetData().AsString(), u"Cancel");
+
+  ResetLang();
+  EXPECT_EQ(TextOf(*label)->GetText(), u"Cancel");
+}
+
+TEST(TextControl, AutoTranslationOffShowsTheTextAsItIs) {
+  ControlScene s;
+  auto* label = s.Add<TvgLabel>(10, 10, 120, 15);
+  label->SetAutoTranslate(false);
+  label->SetText(u"Cancel");
+  ActiveLanguage polish(u"Cancel=Anuluj\r\n");
+  EXPECT_EQ(TextOf(*label)->GetText(), u"Cancel");
+}
+
+TEST(StatusBar, HidingTheSizeGripRebuildsTheStyleWithoutIt) {
+  ControlScene s;
+  auto* bar = s.Add<TvgStatusBar>(0, 278, 400, 22);
+  auto* grip = AsVisual(bar->FindResource(u"sizegrip"));
+  ASSERT_NE(grip, nullptr);
+  EXPECT_TRUE(grip->GetVisible());
+  EXPECT_TRUE(grip->GetHitTest());  // pressable at run time
+  bar->SetShowSizeGrip(false);
+  grip = AsVisual(bar->FindResource(u"sizegrip"));
+  ASSERT_NE(grip, nullptr);
+  EXPECT_FALSE(grip->GetVisible());
+}
+
+TEST(Panels, GroupBoxesNeverTakeTheFocus) {
+  ControlScene s;
+  auto* box = s.Add<TvgGroupBox>(10, 10, 120, 100);
+  box->SetFocus();
+  EXPECT_NE(s.Scene->GetFocused(), box);
+}
+
+}  // namespace
+}  // namespace scene::testing
