@@ -32,7 +32,7 @@ std::shared_ptr<const TArcByteSource> MakeVolumeSource(std::vector<TArcCompressi
   if (volumes.empty()) throw std::invalid_argument("an archive without volumes");
   // A single volume never goes through the split stream.
   if (volumes.size() == 1) {
-    if (!volumes[0].fileName.empty()) return std::make_shared<TArcArchiveFile>(volumes[0].fileName);
+    if (volumes[0].streamIsFile) return std::make_shared<TArcArchiveFile>(volumes[0].fileName);
     return std::make_shared<TArcLockedStreamSource>(volumes[0].stream);
   }
   for (size_t i = 0; i + 1 < volumes.size(); ++i)

@@ -16,6 +16,8 @@ struct TArcCompressionVolume {
   std::shared_ptr<platform::TStream> stream;
   std::filesystem::path fileName;
   int64_t sizeLimit { 0 };
+  // The stream is the file of that name, opened by the archive itself.
+  bool streamIsFile { false };
 };
 
 // True for the first volume of a numbered set, a name ending in ".001".
@@ -25,7 +27,7 @@ bool IsFirstNumberedVolume(const std::filesystem::path& file);
 std::filesystem::path NumberedVolumeName(const std::filesystem::path& first, int32_t index);
 
 // The archive's bytes over a fixed row of opened volumes. One volume is read as
-// it is; several are read through a split stream under a lock, each volume but
+// it is (a file of its own at explicit offsets); several are read through a split stream under a lock, each volume but
 // the last ending at its limit, else where its data ends.
 std::shared_ptr<const TArcByteSource> MakeVolumeSource(std::vector<TArcCompressionVolume> volumes);
 

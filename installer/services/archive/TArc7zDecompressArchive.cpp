@@ -36,7 +36,7 @@ std::string RegistryForm(const GUID& id) {
 TArc7zDecompressArchive::TArc7zDecompressArchive(const std::filesystem::path& archiveFile, TArchiveLibrary& library)
     : m_library(library),
       m_file(std::make_shared<TArcArchiveFile>(archiveFile)),
-      m_volumes { TArcCompressionVolume { nullptr, archiveFile, 0 } },
+      m_volumes { TArcCompressionVolume { nullptr, archiveFile, 0, false } },
       m_numberedVolumes(IsFirstNumberedVolume(archiveFile)) {}
 
 TArc7zDecompressArchive::~TArc7zDecompressArchive() {
@@ -120,14 +120,21 @@ std::shared_ptr<platform::TStream> TArc7zDecompressArchive::VolumeStreamAt(int32
   auto formedName = [this](size_t at) {
     return m_numberedVolumes ? NumberedVolumeName(m_volumes[0].fileName, int32_t(at)) : std::filesystem::path();
   };
-  TArcCompressionVolume volume = listed ? m_volumes[size_t(index)] : TArcCompressionVolume { nullptr, formedName(size_t(index)), 0 };
-  if (m_volumeQueryHandler) m_volumeQueryHandler(index, volume.fileName, volume.stream);
-  if (!volume.stream && !volume.fileName.empty())
+  TArcCompressionVolume volume =
+      listed ? m_volumes[size_t(index)] : TArcCompressionVolume { nullptr, formedName(size_t(index)), 0, false };
+  if (m_volumeQueryHandler) {
+    const std::shared_ptr<platform::TStream> before = volume.stream;
+    m_volumeQueryHandler(index, volume.fileName, volume.stream);
+    if (volume.stream != before) volume.streamIsFile = false;
+  }
+  if (!volume.stream && !volume.fileName.empty()) {
     volume.stream = OpenFileForAccess(volume.fileName, EArcFileAccess::ReadOnly);
+    volume.streamIsFile = volume.stream != nullptr;
+  }
   if (listed) {
     m_volumes[size_t(index)] = volume;
   } else if (volume.stream) {
-    while (m_volumes.size() < size_t(index)) m_volumes.push_back({ nullptr, formedName(m_volumes.size()), 0 });
+    while (m_volumes.size() < size_t(index)) m_volumes.push_back({ nullptr, formedName(m_volumes.size()), 0, false });
     m_volumes.push_back(volume);
   }
   m_currentVolumeIndex = index;
@@ -151,7 +158,8 @@ std::shared_ptr<const TArcByteSource> TArc7zDecompressArchive::ArchiveBytes() {
     std::shared_ptr<platform::TStream> stream = VolumeStreamAt(index);
     if (!stream || stream->GetSize() <= 0) break;
     const int64_t limit = VolumeLimitAt(index);
-    volumes.push_back({ std::move(stream), m_volumes[size_t(index)].fileName, limit });
+    const TArcCompressionVolume& listed = m_volumes[size_t(index)];
+    volumes.push_back({ std::move(stream), listed.fileName, limit, listed.streamIsFile });
   }
   if (volumes.empty()) throw FileError(ENOENT, "Cannot open the archive's first volume");
   return MakeVolumeSource(std::move(volumes));

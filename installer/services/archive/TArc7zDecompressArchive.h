@@ -30,7 +30,10 @@ class TArcSevenzipInStream;
 // as its latest figures, an entry before it takes its final name.
 class TArc7zDecompressArchive {
  public:
-  // Asked before an entry's file or folder is made; false refuses the entry.
+  // Asked for each entry, in order, before it takes its final name; false
+  // refuses it, and nothing is written under its name. Its file or folder is
+  // made after the answer, unless the library offered the entry from one of
+  // its own threads: then the answer comes while the entry is written.
   using TEntryExtractHandler = std::function<bool(int32_t entryIndex, const platform::UnicodeString& targetPath)>;
   // Progress of the library's current operation: bytes done while extracting.
   using TProgressHandler = std::function<void(int64_t value, int64_t maxValue)>;

@@ -191,11 +191,15 @@ TEST(ArcVolumes, OneVolumeIsReadWithoutTheSplitStream) {
   auto open = [](const std::filesystem::path& file) -> std::shared_ptr<platform::TStream> {
     return std::make_shared<platform::TFileStream>(file, platform::FileMode::OpenRead);
   };
-  const auto single = MakeVolumeSource({ { open(first), first, 0 } });
+  const auto single = MakeVolumeSource({ { open(first), first, 0, true } });
   EXPECT_EQ(dynamic_cast<const TArcLockedStreamSource*>(single.get()), nullptr);
   EXPECT_EQ(single->Size(), 6u);
 
-  const auto both = MakeVolumeSource({ { open(first), first, 0 }, { open(second), second, 0 } });
+  const auto both = MakeVolumeSource({ { open(first), first, 0, true }, { open(second), second, 0, true } });
+  // A stream handed over by someone else is read as a stream, under a lock.
+  const auto handed = MakeVolumeSource({ { open(second), first, 0, false } });
+  ASSERT_NE(dynamic_cast<const TArcLockedStreamSource*>(handed.get()), nullptr);
+  EXPECT_EQ(handed->Size(), 4u);
   ASSERT_NE(dynamic_cast<const TArcLockedStreamSource*>(both.get()), nullptr);
   EXPECT_EQ(both->Size(), 10u);
   char text[8] {};

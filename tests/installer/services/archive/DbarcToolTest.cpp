@@ -55,4 +55,16 @@ TEST(DbarcTool, RefusedEntriesExitOneAndUnopenableArchivesTwo) {
   EXPECT_EQ(RunDbarc(work.Path(), "pw", { "unpack", archiveFile.string() }).exitCode, 2);
 }
 
+TEST(DbarcTool, ASplitArchiveIsNamedByItsFirstVolume) {
+  TTemporaryFolder work;
+  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.bin", NoiseBytes(120000, 9) }, { "b.txt", "b" } },
+                                       "pw", { "-mhe=on", "-v50k" });
+  ASSERT_EQ(VolumesOf(archiveFile).size(), 3u);
+  const auto first = archiveFile.string() + ".001";
+  const TToolRun extract = RunDbarc(work.Path(), "pw", { "extract", first, (work.Path() / "out").string() });
+  EXPECT_EQ(extract.exitCode, 0);
+  EXPECT_EQ(extract.output, "written a.bin\nwritten b.txt\n");
+  EXPECT_TRUE(ReadTree(work.Path() / "out") == ReadTree(work.Path() / "a.7z.src"));
+}
+
 }  // namespace
