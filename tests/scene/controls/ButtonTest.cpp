@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/TWeakRef.h"
+#include "scene/TvgRectangle.h"
 #include "scene/TvgText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCloseButton.h"
@@ -142,6 +143,22 @@ TEST(Button, CaptionReachesTheStylesTextPart) {
   EXPECT_EQ(text->GetFont()->GetSize(), 17);
   s.Button->GetFontFill()->SetSolidColor(0xFF123456);
   EXPECT_EQ(text->GetFill()->GetSolidColor(), 0xFF123456u);
+}
+
+TEST(CornerButton, TheBackgroundTakesTheShapeOfTheCorners) {
+  ControlScene s;
+  auto* button = s.Add<TvgCornerButton>(20, 20, 80, 22);
+  auto* background = dynamic_cast<TvgRectangle*>(button->FindResource(u"background"));
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->GetxRadius(), 3);
+  button->SetCorners({ vgCornerTopLeft, vgCornerBottomRight });
+  button->SetCornerType(vgCornerBevel);
+  button->SetXRadius(6);
+  button->SetYRadius(4);
+  EXPECT_EQ(background->GetCorners(), TvgCorners({ vgCornerTopLeft, vgCornerBottomRight }));
+  EXPECT_EQ(background->GetCornerType(), vgCornerBevel);
+  EXPECT_EQ(background->GetxRadius(), 6);
+  EXPECT_EQ(background->GetyRadius(), 4);
 }
 
 // ---- close button ----

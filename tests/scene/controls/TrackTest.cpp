@@ -5,6 +5,7 @@
 
 #include "scene/TWeakRef.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgThumb.h"
 #include "tests/scene/controls/ControlFixtures.h"
@@ -86,6 +87,21 @@ TEST(Track, AChangeHandlerMayFreeTheTrackWhenTheThumbIsReleased) {
   EXPECT_FALSE(bar);
   EXPECT_EQ(s.Log.Take(), "Track.Tracking Track.Tracking Track.Tracking Track.Free");
   s.Click(100, 110);  // the scene goes on working
+}
+
+TEST(Track, BoundControlsFollowLiveOrAtTheReleaseWithTrackingOff) {
+  TrackScene s;
+  auto* shown = s.Add<TvgProgressBar>(10, 150, 200, 20);
+  shown->SetBindingSource(s.Bar);
+  s.Drag({ 110 }, false);
+  EXPECT_EQ(shown->GetValue(), 50);
+  s.Release(110, 110);
+  s.Bar->SetTracking(false);
+  s.Bar->SetOnChange({});  // bound controls hear of the release all the same
+  s.Drag({ 160 }, false);
+  EXPECT_EQ(shown->GetValue(), 50);
+  s.Release(160, 110);
+  EXPECT_EQ(shown->GetValue(), 75);
 }
 
 TEST(Track, ValuesRoundToTheFrequencyInFloatingPoint) {
@@ -214,6 +230,18 @@ TEST(ScrollBar, APressOnTheTrackPagesOneViewportTowardsThePress) {
   EXPECT_EQ(s.Log.Take(), "Scroll.Change Scroll.Change Scroll.Change Scroll.Change");
   s.Bar->SetValue(1000);
   EXPECT_EQ(s.Bar->GetValue(), 80);  // never beyond Max - ViewportSize
+}
+
+TEST(ScrollBar, ADragThatGoesOnFromAPageStepMovesFromWhereTheThumbIs) {
+  ScrollScene s;
+  s.Hover(180, 210);
+  s.Press(180, 210);  // pages to 20: the thumb now spans track x 32..64
+  EXPECT_EQ(s.Bar->GetValue(), 20);
+  s.Move(196, 210);  // 16 units = 10 values further
+  EXPECT_FLOAT_EQ(s.Bar->GetValue(), 30);
+  s.Move(212, 210);
+  EXPECT_FLOAT_EQ(s.Bar->GetValue(), 40);
+  s.Release(212, 210);
 }
 
 TEST(ScrollBar, StepButtonsMoveBySmallChange) {
