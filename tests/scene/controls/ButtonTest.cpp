@@ -112,6 +112,20 @@ TEST(Button, KeysClickTheFocusedButtonAndDialogKeysFindDefaultAndCancel) {
   EXPECT_EQ(s.Log.Take(), "Other.Click");
 }
 
+TEST(Button, ADisabledButtonIgnoresClicksAndKeys) {
+  ButtonScene s;
+  s.Button->SetDefault(true);
+  s.Button->SetFocus();
+  s.Button->SetEnabled(false);
+  s.Click(60, 31);
+  s.Key(vk::Return);
+  s.Key(vk::Space);
+  EXPECT_EQ(s.Log.Take(), "");
+  s.Button->SetEnabled(true);
+  s.Key(vk::Return);
+  EXPECT_EQ(s.Log.Take(), "OK.Click");
+}
+
 TEST(Button, AClickHandlerMayFreeTheButtonEvenFromTheRepeatTimer) {
   ButtonScene s;
   s.Button->SetOnClick(s.Log.OnFreeSender());
