@@ -47,7 +47,7 @@ void RegisterVisualObject() {
       .Prop(u"Height", &V::GetHeight, &V::SetHeight)
       .Prop(u"Margins", &V::GetMargins, &V::SetMargins)
       .Prop(u"Padding", &V::GetPadding, &V::SetPadding)
-      .Prop(u"Opacity", &V::GetOpacity, &V::SetOpacity).Stored(&V::IsOpacityStored)
+      .Prop(u"Opacity", &V::GetOpacity, &V::SetOpacity).Default(1.0f).Stored(&V::IsOpacityStored)
       .Prop(u"ClipChildren", &V::GetClipChildren, &V::SetClipChildren).Default(false)
       .Prop(u"ClipParent", &V::GetClipParent, &V::SetClipParent).Default(false)
       .Prop(u"HitTest", &V::GetHitTest, &V::SetHitTest).Default(true)

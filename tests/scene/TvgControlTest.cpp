@@ -346,4 +346,15 @@ TEST(ControlStyles, BoundControlsTakeTheValueAndForgetASourceThatGoes) {
   other->ToBindingObjects();  // the bound control went: nothing to tell
 }
 
+TEST(ControlStyles, APartThatStartsTransparentStaysTransparentInTheCopy) {
+  ControlScene scene;
+  auto sheet = MakeSheet({{"fadestyle", kRed}}, "      Opacity = 0\r\n");
+  TTestButton* button = scene.Add<TTestButton>();
+  button->SetResource(u"fadestyle");
+  ASSERT_TRUE(button->Face);
+  EXPECT_EQ(AsVisual(button->Face.Get())->GetOpacity(), 0);
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(30, 25), kGround);
+}
+
 }  // namespace scene::testing
