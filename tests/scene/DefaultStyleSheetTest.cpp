@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "scene/ClassRegistry.h"
@@ -63,10 +62,12 @@ TEST(DefaultStyleSheet, IsABackgroundWithTheNamedTopLevelStyles) {
   EXPECT_EQ(root->GetFill()->GetStyle(), vgBrushSolid);
   EXPECT_EQ(root->GetFill()->GetSolidColor(), 0xFF2B2B2Bu);
 
-  std::set<std::u16string> known(std::begin(kTopLevelNames), std::end(kTopLevelNames));
+  ASSERT_EQ(root->GetChildrenCount(), 113);
   for (int i = 0; i < root->GetChildrenCount(); ++i) {
-    const UnicodeString& name = root->GetChild(i)->GetResourceName();
-    EXPECT_TRUE(known.count(name)) << "unexpected top-level object " << platform::Utf16ToUtf8(name);
+    TvgObject* style = root->GetChild(i);
+    EXPECT_EQ(style->GetResourceName(), kTopLevelNames[i]) << "top-level object " << i;
+    // Every style is a tree of visual objects, except the named gradient brush.
+    EXPECT_EQ(style->IsVisual(), style->GetResourceName() != u"grad") << platform::Utf16ToUtf8(kTopLevelNames[i]);
   }
   EXPECT_NE(dynamic_cast<TvgBrushObject*>(root->FindResource(u"grad")), nullptr);
 }
@@ -224,6 +225,21 @@ TEST(DefaultStyleSheet, TheProgressIndicatorCoversItsShareOfTheTrack) {
     ASSERT_NE(indicator, nullptr);
     // The track is 104 wide; the indicator keeps 2 free on each side.
     EXPECT_FLOAT_EQ(indicator->GetWidth(), value / 100 * 100) << value;
+  }
+}
+
+TEST(DefaultStyleSheet, EveryStyleCopiesIntoAControlWithItsInnerControlsStyled) {
+  testing::SceneFixture scene(300, 200);
+  testing::TTestBox* root = scene.AddBox(nullptr, 0, 0, 300, 200);
+  for (const char16_t* name : kTopLevelNames) {
+    if (UnicodeString(name) == u"grad") continue;
+    auto* control = new TvgControl(nullptr);
+    control->SetBounds(10, 10, 200, 150);
+    root->AddObject(control);
+    control->SetResource(name);
+    ASSERT_NE(control->GetStyleObject(), nullptr) << platform::Utf16ToUtf8(name);
+    ExpectNestedControlsStyled(*control->GetStyleObject(), platform::Utf16ToUtf8(name));
+    control->Free();
   }
 }
 
