@@ -357,4 +357,16 @@ TEST(ControlStyles, APartThatStartsTransparentStaysTransparentInTheCopy) {
   EXPECT_EQ(scene.Pixel(30, 25), kGround);
 }
 
+TEST(ControlStyles, TheScenesActiveControlTakesTheFocusOnceLoaded) {
+  ControlScene scene;
+  TTestButton* button = scene.Add<TTestButton>();
+  scene.Scene->SetLoading(true);
+  button->SetLoading(true);
+  scene.Scene->SetActiveControl(button);
+  EXPECT_FALSE(button->GetIsFocused());  // a loading scene only remembers it
+  button->Loaded();
+  EXPECT_TRUE(button->GetIsFocused());
+  scene.Scene->SetLoading(false);
+}
+
 }  // namespace scene::testing
