@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "installer/services/TextHelpers.h"
+
 namespace installer {
 
 namespace {
@@ -36,6 +38,15 @@ bool ScanInt(std::u16string_view text, size_t& at, size_t maxChars, int32_t& val
 }
 
 }  // namespace
+
+bool IsValidDatabaseRecord(const TDatabaseEmbedded& record) {
+  if (record.iniResourceName.empty() || record.fullResourceName.empty() || record.iniPath.empty()) return false;
+  if (!IsValidDatabaseType(record.type)) return false;
+  if (!IsPlainName(record.iniResourceName) || !IsPlainName(record.fullResourceName)) return false;
+  if (IsNamedDatabaseType(record.type) && (record.baza.empty() || record.targetName.empty())) return false;
+  if (!record.baza.empty() && !IsPlainName(record.baza)) return false;
+  return record.targetName.empty() || IsPlainName(record.targetName);
+}
 
 TDatabaseDate ParseDatabaseDate(std::u16string_view text) {
   constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();

@@ -57,6 +57,11 @@ struct TDatabaseBase {
   int64_t suPacked { 0 };
 };
 
+// Whether a record may be acted on: its resources and description are known,
+// its type is valid, the named types carry a name and a target name, and every
+// name that becomes part of a path is a plain name.
+bool IsValidDatabaseRecord(const TDatabaseEmbedded& record);
+
 // Reads "year-month-day" (month and day of at most two digits) as far as it
 // matches; fields not reached stay 0, and a number that overflows ends the scan.
 TDatabaseDate ParseDatabaseDate(std::u16string_view text);

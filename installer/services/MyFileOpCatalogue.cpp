@@ -22,16 +22,6 @@ UnicodeString Numbered(const char* pattern, int n) {
   return platform::FromAscii(text);
 }
 
-// A name taken from a description that becomes part of a path: one plain name,
-// nothing that climbs out of or reaches past its folder.
-bool IsPlainName(std::u16string_view name) {
-  if (name.empty() || name == u"." || name == u"..") return false;
-  if (name.find_first_of(u"\\/:*?\"<>|") != std::u16string_view::npos) return false;
-  for (char16_t c : name)
-    if (c < u' ') return false;
-  return Trim(name) == name;
-}
-
 bool ReadBool(const std::optional<UnicodeString>& value, bool fallback) {
   if (!value) return fallback;
   return StrToIntDef(Trim(*value), fallback ? 1 : 0) != 0;
@@ -129,14 +119,7 @@ bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record) {
 TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GroupDatabasesByType(const TDatabaseEmbeddedVec& list) {
   TDatabaseEmbeddedVecAfterTypeMap byType;
   for (const TDatabaseEmbedded& record : list) {
-    bool valid = !record.iniResourceName.empty() && !record.fullResourceName.empty() && !record.iniPath.empty() &&
-                 record.type != kInvalidDatabaseType && IsValidDatabaseType(record.type);
-    if (valid && IsNamedDatabaseType(record.type)) valid = !record.baza.empty();
-    // Names that become parts of paths must be plain names; the named types need a target name.
-    if (valid && !record.baza.empty()) valid = IsPlainName(record.baza);
-    if (valid && (IsNamedDatabaseType(record.type) || !record.targetName.empty())) valid = IsPlainName(record.targetName);
-    if (valid && (!IsPlainName(record.iniResourceName) || !IsPlainName(record.fullResourceName))) valid = false;
-    if (!valid) {
+    if (!IsValidDatabaseRecord(record)) {
       Log("Opis bazy " + platform::Utf16ToUtf8(record.iniResourceName) + " nie został odczytany poprawnie");
       continue;
     }

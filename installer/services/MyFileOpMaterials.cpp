@@ -11,18 +11,6 @@ namespace installer {
 
 using platform::UnicodeString;
 
-namespace {
-
-bool IsPlainFolderName(std::u16string_view name) {
-  if (name.empty() || name == u"." || name == u"..") return false;
-  if (name.find_first_of(u"\\/:*?\"<>|") != std::u16string_view::npos) return false;
-  for (char16_t c : name)
-    if (c < u' ') return false;
-  return Trim(name) == name;
-}
-
-}  // namespace
-
 void MyFileOp::CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found) {
   static const boost::regex kPicture(".(jpg)$", boost::regex::perl);
   CollectJpgFilesBelow(boost::filesystem::path(hostPath.string()), found, 0, kPicture);
@@ -69,7 +57,7 @@ void MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   const UnicodeString name = ReadIni(ini, u"info", u"BAZA").value_or(u"");
   // Only one plain name, different from the folder's own and not yet taken, is a
   // place to move the database to; anything else leaves the folder as it is.
-  if (!IsPlainFolderName(name)) {
+  if (!IsPlainName(name)) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": niepoprawna nazwa bazy");
     return;
   }

@@ -97,6 +97,14 @@ UnicodeString ChangeFileExt(std::u16string_view path, std::u16string_view extens
   return UnicodeString(path.substr(0, dot)) + UnicodeString(extension);
 }
 
+bool IsPlainName(std::u16string_view name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  if (name.find_first_of(u"\\/:*?\"<>|") != std::u16string_view::npos) return false;
+  for (char16_t c : name)
+    if (c < u' ') return false;
+  return Trim(name) == name;
+}
+
 UnicodeString FormatText(std::u16string_view pattern, std::initializer_list<std::u16string_view> arguments) {
   UnicodeString result;
   auto next = arguments.begin();

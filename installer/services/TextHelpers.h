@@ -29,6 +29,9 @@ platform::UnicodeString ExtractFileName(std::u16string_view path);
 // "C:" of "C:\x", empty for a path without a drive.
 platform::UnicodeString ExtractFileDrive(std::u16string_view path);
 platform::UnicodeString ChangeFileExt(std::u16string_view path, std::u16string_view extension);
+// One name that may stand as a part of a path: not empty, no separator, drive,
+// wildcard or control character, not "." or "..", no blanks around it.
+bool IsPlainName(std::u16string_view name);
 
 // Fills each "%s" of a table text with the next argument, in order; every other
 // character, "%" included, stays as it is, so a text can never act as a format.

@@ -170,9 +170,11 @@ TEST(DatabaseRecords, NamesThatBecomePathPartsArePlain) {
       {"an invalid type", record(7, u"Oak", u"oak"), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidDatabaseRecord(c.record), c.valid) << c.name;
-  TDatabaseEmbedded badResource = record(4, u"", u"");
-  badResource.fullResourceName = u"..\\DB01FULL";
-  EXPECT_FALSE(IsValidDatabaseRecord(badResource));
+  for (auto resource : {&TDatabaseEmbedded::fullResourceName, &TDatabaseEmbedded::iniResourceName}) {
+    TDatabaseEmbedded badResource = record(4, u"", u"");
+    badResource.*resource = u"..\\DB01";
+    EXPECT_FALSE(IsValidDatabaseRecord(badResource)) << "a resource name that is no plain name";
+  }
 }
 
 TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
