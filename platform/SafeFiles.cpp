@@ -37,7 +37,7 @@ UniqueFd CreateExclusive(const fs::path& path, unsigned mode) {
   return UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
-std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::string_view prefix) {
+std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::string_view prefix, unsigned mode) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device seed;
   std::mt19937_64 random(seed());
@@ -45,11 +45,30 @@ std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::strin
     std::string name(prefix);
     for (int i = 0; i < 12; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     name += ".tmp";
-    TemporaryFile file{CreateExclusive(folder / name, 0600), folder / name};
+    TemporaryFile file{CreateExclusive(folder / name, mode), folder / name};
     if (file.fd.Valid()) return file;
     if (errno != EEXIST) return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsigned mode) {
+  constexpr size_t kKeptNameBytes = 64;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  return CreateUniqueFile(folder, "." + target.filename().string().substr(0, kKeptNameBytes) + ".", mode);
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes = bytes.subspan(size_t(written));
+  }
+  return true;
 }
 
 bool RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,17 @@ struct TemporaryFile {
 };
 
 // A new file with a unique name "<prefix><random>.tmp" in the folder, made
-// with an exclusive create; nullopt when the folder does not take it.
-std::optional<TemporaryFile> CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix);
+// with an exclusive create; nullopt (errno set) when the folder does not take it.
+std::optional<TemporaryFile> CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
+                                              unsigned mode = 0600);
+
+// A unique hidden file ".<name>.<random>.tmp" beside `target`, where a new
+// version of it is written before it replaces the target. Long names are cut,
+// so that any target leaves room for the rest of the name.
+std::optional<TemporaryFile> CreateTemporaryBeside(const std::filesystem::path& target, unsigned mode = 0600);
+
+// Writes every byte, retrying short writes; false (errno set) on any error.
+bool WriteAll(int fd, std::span<const uint8_t> bytes);
 
 // Renames, replacing what the target names (a file, or an empty folder).
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);

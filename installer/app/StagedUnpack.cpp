@@ -10,6 +10,7 @@
 
 #include "installer/services/HostFiles.h"
 #include "platform/FolderListing.h"
+#include "platform/SafeFiles.h"
 #include "platform/WindowsPath.h"
 
 namespace installer {
@@ -66,12 +67,12 @@ StagingFolder::StagingFolder(const fs::path& parent) {
 StagingFolder::~StagingFolder() { Remove(); }
 
 void StagingFolder::Remove() {
-  if (Made()) host_files::RemoveTree(m_path, host_files::kMaxTreeDepth);
+  if (Made()) platform::DeleteTree(m_path, {.maxDepth = host_files::kMaxTreeDepth});
   m_path.clear();
 }
 
 bool StagingFolder::MoveTo(const fs::path& target) {
-  if (!Made() || !host_files::RenameNoReplace(m_path, target)) return false;
+  if (!Made() || !platform::RenameNoReplace(m_path, target)) return false;
   m_path.clear();
   m_exitCleanup.reset();
   return true;
@@ -80,7 +81,7 @@ bool StagingFolder::MoveTo(const fs::path& target) {
 std::optional<fs::path> MoveAside(const fs::path& entry) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path aside = UniqueName(entry.parent_path(), "old");
-    if (host_files::RenameNoReplace(entry, aside)) return aside;
+    if (platform::RenameNoReplace(entry, aside)) return aside;
     if (errno != EEXIST) return std::nullopt;
   }
   return std::nullopt;

@@ -10,6 +10,7 @@
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/FolderListing.h"
+#include "platform/SafeFiles.h"
 #include "platform/WindowsPath.h"
 
 namespace installer {
@@ -95,11 +96,11 @@ bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
   // An existing target is never replaced, except by a rename that only changes case.
   const auto existing = HostPath(target);
   const bool targetExists = existing && host_files::KindOf(*existing) != host_files::EntryKind::Missing;
-  const bool caseOnly = targetExists && host_files::SameEntry(*existing, *hostSource);
+  const bool caseOnly = targetExists && platform::SameFile(*existing, *hostSource);
   if (targetExists && !caseOnly) return fail();
   const fs::path hostTarget = *hostParent / Narrow(newName);
-  const bool renamed = caseOnly ? rename(hostSource->c_str(), hostTarget.c_str()) == 0
-                                : host_files::RenameNoReplace(*hostSource, hostTarget);
+  const bool renamed =
+      caseOnly ? platform::RenameOver(*hostSource, hostTarget) : platform::RenameNoReplace(*hostSource, hostTarget);
   if (!renamed) return fail();
   LogOperation(from, to, 2);
   return true;
@@ -122,11 +123,7 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
   if (IsUnsafeToDelete(wide)) return fail();
   const auto host = HostPath(ExcludeTrailingPathDelimiter(wide));
   if (!host) return fail();
-  const host_files::EntryKind kind = host_files::KindOf(*host);
-  bool removed = false;
-  if (contentsOnly) removed = kind == host_files::EntryKind::Folder && host_files::RemoveContents(*host, host_files::kMaxTreeDepth);
-  else removed = host_files::RemoveTree(*host, host_files::kMaxTreeDepth);
-  if (!removed) return fail();
+  if (!platform::DeleteTree(*host, {.keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth})) return fail();
   LogOperation(logged, "", 3);
   return true;
 }
@@ -139,54 +136,43 @@ bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString&
   const bool targetExists = host_files::KindOf(*hostTarget) != host_files::EntryKind::Missing;
   if (targetExists && !overwrite) return true;
   // Copying a file onto itself (by another spelling or another drive) would lose it.
-  if (targetExists && host_files::SameEntry(*hostSource, *hostTarget)) {
+  if (targetExists && platform::SameFile(*hostSource, *hostTarget)) {
     Log("Kopiowanie " + Narrow(source) + " na ten sam plik pominięte");
     return false;
   }
   if (targetExists && host_files::KindOf(*hostTarget) != host_files::EntryKind::File) return false;
 
-  const int input = open(hostSource->c_str(), O_RDONLY | O_CLOEXEC);
-  if (input < 0) return false;
+  const platform::UniqueFd input(open(hostSource->c_str(), O_RDONLY | O_CLOEXEC));
   struct stat sourceInfo {};
-  fstat(input, &sourceInfo);
-  fs::path temporary;
-  const int output = host_files::CreateTemporaryBeside(*hostTarget, temporary);
-  if (output < 0) {
-    close(input);
-    return false;
-  }
+  if (!input.Valid() || fstat(input.Get(), &sourceInfo) != 0) return false;
   // The copy goes to a file of its own and replaces the target only when complete.
+  std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(*hostTarget, 0644);
+  if (!output) return false;
+  bool ok = CopyBlocks(input.Get(), output->fd.Get(), int64_t(sourceInfo.st_size));
+  const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+  ok = ok && futimens(output->fd.Get(), times) == 0;
+  ok = close(output->fd.Release()) == 0 && ok;
+  if (ok) ok = platform::RenameOver(output->path, *hostTarget);
+  if (!ok) unlink(output->path.c_str());
+  return ok;
+}
+
+// Copies block by block, letting the application handle its messages between
+// blocks; false on an error, an abort, or a source whose size changed.
+bool MyFileOp::CopyBlocks(int input, int output, int64_t expectedBytes) {
   std::vector<uint8_t> block(kCopyBlock);
-  bool ok = true;
   int64_t copied = 0;
   for (bool first = true;; first = false) {
     if (!first) {
-      if (abortRequested) {
-        ok = false;
-        break;
-      }
+      if (abortRequested) return false;
       m_host.ProcessMessages();
     }
     const ssize_t count = read(input, block.data(), block.size());
-    if (count < 0) {
-      ok = false;
-      break;
-    }
-    if (count == 0) break;
-    if (!host_files::WriteAll(output, block.data(), size_t(count))) {
-      ok = false;
-      break;
-    }
+    if (count < 0) return false;
+    if (count == 0) return copied == expectedBytes;
+    if (!platform::WriteAll(output, {block.data(), size_t(count)})) return false;
     copied += count;
   }
-  ok = ok && copied == int64_t(sourceInfo.st_size);
-  const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-  ok = ok && futimens(output, times) == 0;
-  ok = (close(output) == 0) && ok;
-  close(input);
-  if (ok) ok = rename(temporary.c_str(), hostTarget->c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
-  return ok;
 }
 
 TDatabaseDate MyFileOp::GetFileDate(const UnicodeString& path) const {

@@ -141,6 +141,7 @@ class MyFileOp {
                             const boost::regex& picture);
   std::optional<UnicodeString> ReadIni(const UnicodeString& path, std::u16string_view section, std::u16string_view key) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);
+  bool CopyBlocks(int input, int output, int64_t expectedBytes);
   void BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall, ProgressBar* item);
   void EndExtractProgress();
 

@@ -8,6 +8,7 @@
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/SafeFiles.h"
 #include "platform/WindowsPath.h"
 
 namespace installer {
@@ -72,7 +73,8 @@ UnicodeString MyFileOp::GetExtractionTempDir() {
 void MyFileOp::RemoveExtractionTempDir() {
   if (m_extractionTempDir.empty()) return;
   if (const auto host = HostPath(ExcludeTrailingPathDelimiter(m_extractionTempDir)))
-    if (host_files::KindOf(*host) == host_files::EntryKind::Folder) host_files::RemoveTree(*host, host_files::kMaxTreeDepth);
+    if (host_files::KindOf(*host) == host_files::EntryKind::Folder)
+      platform::DeleteTree(*host, {.maxDepth = host_files::kMaxTreeDepth});
 }
 
 bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {

@@ -1,10 +1,9 @@
 // Drive scan and free space.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/SafeFiles.h"
 #include "platform/WindowsPath.h"
 
 namespace installer {
@@ -21,9 +20,10 @@ constexpr int kDriveNoRootDir = 1;
 // Creates a uniquely named check-up file in the drive root and removes only that
 // file; a file or link planted under the name is never touched.
 bool DriveRootIsWritable(const std::filesystem::path& root, std::filesystem::path& checkupFile) {
-  const int fd = host_files::CreateTemporaryBeside(root / "temp_file_for_write_permissions_checkup__safe_to_delete.txt", checkupFile);
-  if (fd < 0) return false;
-  close(fd);
+  auto file = platform::CreateTemporaryBeside(root / "temp_file_for_write_permissions_checkup__safe_to_delete.txt");
+  if (!file) return false;
+  file->fd.Reset();
+  checkupFile = file->path;
   unlink(checkupFile.c_str());
   return true;
 }

@@ -7,6 +7,7 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/SafeFiles.h"
 
 namespace installer {
 
@@ -42,9 +43,8 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
 
   // The resource goes to a file of its own; the old target is replaced only
   // when every byte was written.
-  fs::path temporary;
-  const int output = host_files::CreateTemporaryBeside(*hostTarget, temporary);
-  if (output < 0) return false;
+  std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(*hostTarget, 0644);
+  if (!output) return false;
   ReportSharedProgress(0, u"", false);
   m_host.ProcessMessages();
   const bool bars = overall && item;
@@ -65,7 +65,7 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
   bool ok = true;
   while (written < int64_t(resource.size())) {
     const size_t count = std::min(kResourceChunk, resource.size() - size_t(written));
-    if (!host_files::WriteAll(output, resource.data() + written, count)) {
+    if (!platform::WriteAll(output->fd.Get(), resource.subspan(size_t(written), count))) {
       ok = false;
       break;
     }
@@ -74,10 +74,10 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
     ReportSharedProgress(written, u"", false);
     m_host.ProcessMessages();
   }
-  ok = (close(output) == 0) && ok && written == int64_t(resource.size());
-  if (ok) ok = rename(temporary.c_str(), hostTarget->c_str()) == 0;
+  ok = close(output->fd.Release()) == 0 && ok && written == int64_t(resource.size());
+  if (ok) ok = platform::RenameOver(output->path, *hostTarget);
   if (!ok) {
-    unlink(temporary.c_str());
+    unlink(output->path.c_str());
     return false;
   }
   show(written);

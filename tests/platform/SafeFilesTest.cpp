@@ -31,6 +31,21 @@ TEST(SafeFiles, ExclusiveCreateRefusesExistingNamesAndLinks) {
   EXPECT_FALSE(CreateUniqueFile(folder.Path() / "missing", "x"));
 }
 
+TEST(SafeFiles, ATemporaryFileBesideAnyTargetIsHiddenAndWrittenWhole) {
+  TempFolder folder;
+  for (const std::string& name : {std::string("db.7z"), std::string(255, 'n')}) {
+    auto file = CreateTemporaryBeside(folder.Path() / name, 0640);
+    ASSERT_TRUE(file) << name.size() << "-byte name";
+    EXPECT_EQ(file->path.parent_path(), folder.Path());
+    EXPECT_TRUE(file->path.filename().string().starts_with("." + name.substr(0, 64) + "."));
+    const std::vector<uint8_t> bytes(100000, 0x5A);
+    ASSERT_TRUE(WriteAll(file->fd.Get(), bytes));
+    EXPECT_EQ(fs::file_size(file->path), bytes.size());
+    EXPECT_EQ(fs::status(file->path).permissions() & fs::perms::group_write, fs::perms::none);
+  }
+  EXPECT_FALSE(CreateTemporaryBeside(folder.Path() / "missing" / "x"));
+}
+
 TEST(SafeFiles, RenamesAndRecognisesTheSameFileThroughAliases) {
   TempFolder folder;
   const auto a = folder.WriteFile("a.txt", "a");

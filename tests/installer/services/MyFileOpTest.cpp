@@ -95,6 +95,14 @@ TEST(MyFileOp, CopyReplacesWithTheSourceDateOrLeavesTheTarget) {
   EXPECT_FALSE(f.fileOp.CopyFileChunked(u"C:\\Prog\\nothing.txt", u"C:\\e\\x.bin", true));
 }
 
+TEST(MyFileOp, CopyTakesTheLongestNames) {
+  const std::string name(240, 'n');
+  FileOpOnPrefix f(PrefixWithSmallTree().WithFile('C', "Long/" + name + ".txt", "long"));
+  const UnicodeString wide = platform::Utf8ToUtf16(name);
+  ASSERT_TRUE(f.fileOp.CopyFileChunked(u"C:\\Long\\" + wide + u".txt", u"C:\\Prog\\" + wide + u".txt", true));
+  EXPECT_EQ(ReadAll(f.Host(u"C:\\Prog\\" + wide + u".txt")), "long");
+}
+
 TEST(MyFileOp, CopyOntoItselfKeepsTheFile) {
   // D: leads to the same folder as C:, so the same file has two names.
   auto prefix = PrefixWithSmallTree();
