@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/SafeFiles.h"
 #include "platform/WindowsPath.h"
 
 namespace platform {
@@ -153,7 +154,10 @@ std::vector<DirectoryEntry> ReadDirectory(const ByteSource& image, const Resourc
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t entry = directory + 16 + uint64_t(i) * 8;
     if (entry + 8 > area.end) break;
-    entries.push_back({*image.U32(entry), *image.U32(entry + 4)});
+    // A file that shrank since its size was taken reads short.
+    const auto name = image.U32(entry), offset = image.U32(entry + 4);
+    if (!name || !offset) break;
+    entries.push_back({*name, *offset});
   }
   return entries;
 }
@@ -317,13 +321,10 @@ std::optional<UnicodeString> PeVersionInfo::FirstTranslationString(std::u16strin
 std::optional<PeVersionInfo> ReadPeVersionInfo(std::span<const uint8_t> image) { return ReadFrom(SpanSource(image)); }
 
 std::optional<PeVersionInfo> ReadPeVersionInfoFile(const std::filesystem::path& hostPath) {
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
-  std::optional<PeVersionInfo> result;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) result = ReadFrom(FileSource(fd, uint64_t(info.st_size)));
-  ::close(fd);
-  return result;
+  if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return ReadFrom(FileSource(fd.Get(), uint64_t(info.st_size)));
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/SafeFiles.h"
 #include "platform/UnicodeText.h"
 
 namespace platform {
@@ -26,17 +27,16 @@ std::string_view LastName(std::string_view path) {
 }
 
 std::string ReadSmallFile(int folder, const char* name, size_t limit) {
-  const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  const UniqueFd fd(::openat(folder, name, O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return {};
   std::string text(limit, '\0');
   size_t filled = 0;
   while (filled < limit) {
-    const ssize_t n = ::read(fd, text.data() + filled, limit - filled);
+    const ssize_t n = ::read(fd.Get(), text.data() + filled, limit - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     filled += size_t(n);
   }
-  ::close(fd);
   text.resize(filled);
   return text;
 }
@@ -80,10 +80,9 @@ std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
   while (const dirent* item = ::readdir(dir.get())) {
     const std::string_view name = item->d_name;
     if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos || name.size() > 9) continue;
-    const int folder = ::openat(::dirfd(dir.get()), item->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) continue;  // the process ended meanwhile
-    processes.push_back(ReadProcess(folder, pid_t(std::stol(std::string(name)))));
-    ::close(folder);
+    const UniqueFd folder(::openat(::dirfd(dir.get()), item->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid()) continue;  // the process ended meanwhile
+    processes.push_back(ReadProcess(folder.Get(), pid_t(std::stol(std::string(name)))));
   }
   return processes;
 }

@@ -6,22 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/SafeFiles.h"
+
 namespace platform {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
 
 uint8_t* Map(int fd, size_t size) {
   void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -34,8 +22,8 @@ std::unique_ptr<SharedMemoryBlock> SharedMemoryBlock::Open(const std::string& na
   outcome = Outcome::Failed;
   if (name.empty() || name.find('/') != std::string::npos || size == 0) return nullptr;
   const std::string objectName = "/" + name;
-  FileDescriptor created(::shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (created.Get() >= 0) {
+  const UniqueFd created(::shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (created.Valid()) {
     uint8_t* view = ::ftruncate(created.Get(), off_t(size)) == 0 ? Map(created.Get(), size) : nullptr;
     if (view == nullptr) {
       ::shm_unlink(objectName.c_str());
@@ -47,9 +35,9 @@ std::unique_ptr<SharedMemoryBlock> SharedMemoryBlock::Open(const std::string& na
   if (errno != EEXIST) return nullptr;
 
   // Another process made it first: the reader of our progress, or a stranger.
-  FileDescriptor existing(::shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0));
+  const UniqueFd existing(::shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0));
   struct stat info {};
-  if (existing.Get() < 0 || ::fstat(existing.Get(), &info) != 0) return nullptr;
+  if (!existing.Valid() || ::fstat(existing.Get(), &info) != 0) return nullptr;
   if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
     outcome = Outcome::Foreign;
     return nullptr;
