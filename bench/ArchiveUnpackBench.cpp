@@ -65,7 +65,7 @@ class BenchHost : public installer::FileOpHost, public installer::ShellHost {
                                 const std::function<void()>&) override {
     return std::nullopt;
   }
-  std::vector<installer::RunningProcess> Processes() const override { return {}; }
+  std::vector<platform::ProcessInfo> Processes() const override { return {}; }
   int messages { 0 };
 
  private:

@@ -58,13 +58,8 @@ std::optional<int> MachineFileOpHost::RunAndWait(std::u16string_view program, co
   return result.exitCode;
 }
 
-std::vector<RunningProcess> MachineFileOpHost::Processes() const {
-  std::vector<RunningProcess> processes;
-  if (!m_parts.processes) return processes;
-  for (const platform::ProcessInfo& info : m_parts.processes->Snapshot())
-    processes.push_back({platform::Utf8ToUtf16Lenient(info.exeName), platform::Utf8ToUtf16Lenient(info.argv0Name),
-                         platform::Utf8ToUtf16Lenient(info.comm)});
-  return processes;
+std::vector<platform::ProcessInfo> MachineFileOpHost::Processes() const {
+  return m_parts.processes ? m_parts.processes->Snapshot() : std::vector<platform::ProcessInfo>();
 }
 
 namespace {

@@ -53,7 +53,7 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
   std::optional<platform::UnicodeString> FileVersion(std::u16string_view path) const override;
   std::optional<int> RunAndWait(std::u16string_view program, const std::vector<platform::UnicodeString>& arguments,
                                 const std::function<void()>& whileWaiting) override;
-  std::vector<RunningProcess> Processes() const override;
+  std::vector<platform::ProcessInfo> Processes() const override;
 
  private:
   Parts m_parts;

@@ -1,5 +1,7 @@
 #include "installer/services/ShellOps.h"
 
+#include <algorithm>
+
 #include "installer/services/TextHelpers.h"
 #include "installer/services/VersionText.h"
 
@@ -46,20 +48,13 @@ int ShellOps::RunAndWait(const UnicodeString& program, const std::vector<Unicode
   return exitCode ? *exitCode : -3;
 }
 
+// Under Wine the executable link names the loader and argv[0] the program; a
+// process whose link cannot be read is still known by its other names.
 bool ShellOps::FindProcessByExe(const AnsiString& exeName, bool) const {
-  const UnicodeString wanted = Trim(platform::Utf8ToUtf16Lenient(exeName));
-  if (wanted.empty()) return false;
-  for (const RunningProcess& process : m_host.Processes()) {
-    // Under Wine the executable link names the loader, argv[0] the program; a
-    // process whose link cannot be read is still known by its other names. The
-    // kernel cuts the command name to 15 bytes.
-    const UnicodeString comm = Trim(process.commandName);
-    if (platform::SameText(Trim(process.exeName), wanted) || platform::SameText(Trim(process.argv0Name), wanted) ||
-        platform::SameText(comm, wanted) ||
-        (comm.size() == 15 && wanted.size() > 15 && platform::SameText(comm, std::u16string_view(wanted).substr(0, 15))))
-      return true;
-  }
-  return false;
+  const AnsiString wanted = Trim(exeName);
+  const std::vector<platform::ProcessInfo> processes = m_host.Processes();
+  return std::any_of(processes.begin(), processes.end(),
+                     [&](const platform::ProcessInfo& process) { return platform::ProcessHasName(process, wanted); });
 }
 
 }  // namespace installer

@@ -4,18 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ProcessList.h"
 #include "platform/UnicodeText.h"
 
 namespace installer {
-
-// A running process as the machine lists it: the name of its executable file
-// (empty when its link cannot be read), the last part of argv[0] split at "/"
-// and "\", and its short command name.
-struct RunningProcess {
-  platform::UnicodeString exeName;
-  platform::UnicodeString argv0Name;
-  platform::UnicodeString commandName;
-};
 
 // The machine services the shell helper stands on.
 class ShellHost {
@@ -33,8 +25,8 @@ class ShellHost {
   // wait runs the given callback every 100 ms. nullopt when it could not run.
   virtual std::optional<int> RunAndWait(std::u16string_view program, const std::vector<platform::UnicodeString>& arguments,
                                         const std::function<void()>& whileWaiting) = 0;
-  // Every running process.
-  virtual std::vector<RunningProcess> Processes() const = 0;
+  // Every running process, by the names the machine knows it by.
+  virtual std::vector<platform::ProcessInfo> Processes() const = 0;
   virtual void ProcessMessages() = 0;
 };
 

@@ -40,24 +40,24 @@ TEST(ShellOps, FileVersionsOfProgramFiles) {
 TEST(ShellOps, RunningProgramFoundByAnyOfItsNames) {
   struct Case {
     const char* name;
-    RunningProcess process;
+    platform::ProcessInfo process;
     bool found;
   } cases[] = {
-      {"executable link", {u"ICAD.EXE", u"", u""}, true},
-      {"argv[0] when the link is unreadable", {u"", u"icad.exe", u"icad.exe"}, true},
-      {"Wine loader with the program in argv[0]", {u"wine64-preloader", u"icad.exe", u"icad.exe"}, true},
-      {"command name alone", {u"", u"", u"icad.exe"}, true},
-      {"another program", {u"notepad.exe", u"notepad.exe", u"notepad.exe"}, false},
-      {"a longer name", {u"icad.exe.bak", u"", u""}, false},
+      {"executable link", {1, "ICAD.EXE", "", ""}, true},
+      {"argv[0] when the link is unreadable", {1, "", "icad.exe", "icad.exe"}, true},
+      {"Wine loader with the program in argv[0]", {1, "wine64-preloader", "icad.exe", "icad.exe"}, true},
+      {"command name alone", {1, "", "", "icad.exe"}, true},
+      {"another program", {1, "notepad.exe", "notepad.exe", "notepad.exe"}, false},
+      {"a longer name", {1, "icad.exe.bak", "", ""}, false},
   };
   for (const Case& c : cases) {
     TestFileOpHost host(testing_support::MakePrefix().WithDrive('C'));
-    host.processes = {{u"bash", u"bash", u"bash"}, c.process};
+    host.processes = {{2, "bash", "bash", "bash"}, c.process};
     ShellOps shell(host);
     EXPECT_EQ(shell.FindProcessByExe("icad.exe "), c.found) << c.name;
   }
   TestFileOpHost many(testing_support::MakePrefix().WithDrive('C'));
-  many.processes.assign(5000, RunningProcess{u"sleep", u"sleep", u"sleep"});
-  many.processes.push_back({u"", u"averyveryverylongprogram.exe", u"averyveryverylo"});
+  many.processes.assign(5000, platform::ProcessInfo{3, "sleep", "sleep", "sleep"});
+  many.processes.push_back({4, "", "averyveryverylongprogram.exe", "averyveryverylo"});
   EXPECT_TRUE(ShellOps(many).FindProcessByExe("AVeryVeryVeryLongProgram.exe")) << "every process is scanned";
 }

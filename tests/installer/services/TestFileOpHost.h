@@ -75,8 +75,8 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   std::optional<int> RunAndWait(std::u16string_view, const std::vector<UnicodeString>&, const std::function<void()>&) override {
     return std::nullopt;
   }
-  std::vector<RunningProcess> Processes() const override { return processes; }
-  std::vector<RunningProcess> processes;
+  std::vector<platform::ProcessInfo> Processes() const override { return processes; }
+  std::vector<platform::ProcessInfo> processes;
 
  private:
   testing_support::TestPrefix m_prefix;
