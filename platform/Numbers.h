@@ -22,6 +22,13 @@ constexpr Int SaturatingCast(double value) {
   return Int(value);
 }
 
+// Sums that would leave the 64-bit range stay at its nearer limit.
+constexpr int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  return sum;
+}
+
 // Trunc cuts toward zero; Round rounds to nearest with ties to even.
 inline int32_t Trunc(double value) { return SaturatingCast<int32_t>(value); }
 inline int64_t Trunc64(double value) { return SaturatingCast<int64_t>(value); }

@@ -9,6 +9,7 @@
 #include "installer/app/TDoDbInstallThings.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/Numbers.h"
 
 namespace installer {
 
@@ -35,7 +36,7 @@ int64_t TDoDbInstallThings::TotalArchiveSize() {
   for (const auto& [type, records] : m_databasesByType)
     for (const TDatabaseEmbedded& record : records) {
       const int64_t size = m_fileOp->GetResourceSize(record.fullResourceName);
-      if (size > 0) total = SaturatingAdd(total, size);
+      if (size > 0) total = platform::SaturatingAdd(total, size);
     }
   return total;
 }

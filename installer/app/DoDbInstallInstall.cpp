@@ -12,6 +12,7 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/Numbers.h"
 
 namespace installer {
 
@@ -31,7 +32,7 @@ int64_t TDoDbInstallThings::TotalTargetSize() const {
   int64_t total = 0;
   for (const auto& [type, records] : m_databasesByType)
     for (const TDatabaseEmbedded& record : records)
-      if (IsValidDatabaseRecord(record)) total = SaturatingAdd(total, record.targetSize);
+      if (IsValidDatabaseRecord(record)) total = platform::SaturatingAdd(total, record.targetSize);
   return total;
 }
 

@@ -16,8 +16,6 @@ constexpr int64_t SaturatingInt64(__int128 value) {
   return int64_t(value);
 }
 
-constexpr int64_t SaturatingAdd(int64_t a, int64_t b) { return SaturatingInt64(__int128(a) + b); }
-
 // The greatest whole number below 2.5 × archiveBytes; 0 for none.
 constexpr int64_t ExtractionStepTotal(int64_t archiveBytes) {
   if (archiveBytes <= 0) return 0;

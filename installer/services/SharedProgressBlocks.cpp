@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "installer/services/TextHelpers.h"
@@ -36,12 +35,6 @@ void PutText(TextField& field, std::u16string_view text) {
     bytes.resize(cut);
   }
   std::memcpy(field.data(), bytes.data(), bytes.size());
-}
-
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  return sum;
 }
 
 }  // namespace
@@ -82,7 +75,7 @@ void SharedProgressBlocks::Report(int64_t current, std::u16string_view text, boo
   if (!text.empty()) PutText(textField, text);
 
   // Figures from another process may be anything: the percent stays within 0..100.
-  const int64_t done = SaturatingAdd(base, current);
+  const int64_t done = platform::SaturatingAdd(base, current);
   const double ratio = std::floor(double(done) / double(total != 0 ? total : 1) * 100.0);
   percent = uint8_t(std::clamp(ratio, 0.0, 100.0));
   m_updateProgress.Rewind();
@@ -90,8 +83,7 @@ void SharedProgressBlocks::Report(int64_t current, std::u16string_view text, boo
   m_updateProgress.Write(textField.data(), textField.size());
 
   if (!commit) return;
-  const std::string digits = std::to_string(done);
-  std::memcpy(baseField.data(), digits.c_str(), digits.size() + 1);
+  PutNumber(baseField, done);
   m_dbInstall.Rewind();
   m_dbInstall.Write(totalField.data(), totalField.size());
   m_dbInstall.Write(baseField.data(), baseField.size());

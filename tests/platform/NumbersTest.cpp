@@ -43,6 +43,13 @@ TEST(Numbers, SaturatingConversions) {
   }
 }
 
+TEST(Numbers, SumsSaturate) {
+  EXPECT_EQ(SaturatingAdd(INT64_MAX, 1), INT64_MAX);
+  EXPECT_EQ(SaturatingAdd(INT64_MIN, -1), INT64_MIN);
+  EXPECT_EQ(SaturatingAdd(INT64_MAX, INT64_MIN), -1);
+  EXPECT_EQ(SaturatingAdd(-5, 3), -2);
+}
+
 TEST(Numbers, SixtyFourBitAndNarrowTargetsSaturate) {
   EXPECT_EQ(Round64(1e19), INT64_MAX);
   EXPECT_EQ(Round64(-1e19), INT64_MIN);
