@@ -41,11 +41,6 @@ const boost::regex& ObjectFilePattern() {
   return pattern;
 }
 
-const boost::regex& PdfPattern() {
-  static const boost::regex pattern(".(pdf)$", boost::regex::perl);
-  return pattern;
-}
-
 bool IsInstalled(const TDatabaseEmbedded& record) {
   return IsValidDatabaseRecord(record) && !record.archivePath.empty() && IsAbsoluteWindowsPath(record.targetFolder);
 }
@@ -97,7 +92,7 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
     m_fileOp->shellOps->ReadVersion4(library.path, v.a, v.b, v.c, v.d);
     if (ConvertsObjectFiles(v))
       for (const TDatabaseEmbedded* record : installed)
-        if (const auto host = m_fileOp->HostPath(record->targetFolder)) DowngradeDwxFiles(*host, 0);
+        if (const auto host = m_fileOp->HostPath(record->targetFolder)) DowngradeDwxFiles(*host);
     const bool keepFdb = library.inV3 || v.a == -1 || v.a >= 2;
     for (const TDatabaseEmbedded* record : installed) {
       if (keepFdb) DeleteMdbDuplicate(*record);
@@ -108,15 +103,22 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
   return true;
 }
 
-// A depth-first walk that never follows a link.
-void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& path, int depth) {
+void TDoDbInstallThings::CollectFiles(const fs::path& path, const boost::regex& pattern, std::vector<fs::path>& found,
+                                      int depth) {
   const EntryKind kind = host_files::KindOf(path);
   if (kind == EntryKind::Folder) {
     if (depth >= host_files::kMaxTreeDepth) return;
-    for (const platform::FolderEntry& entry : platform::ListFolder(path)) DowngradeDwxFiles(path / entry.hostName, depth + 1);
-  } else if (kind != EntryKind::Link && boost::regex_search(path.string(), ObjectFilePattern())) {
-    DowngradeDwxFile(path);
+    for (const platform::FolderEntry& entry : platform::ListFolder(path))
+      CollectFiles(path / entry.hostName, pattern, found, depth + 1);
+  } else if (kind == EntryKind::File && boost::regex_search(path.string(), pattern)) {
+    found.push_back(path);
   }
+}
+
+void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& folder) {
+  std::vector<fs::path> objectFiles;
+  CollectFiles(folder, ObjectFilePattern(), objectFiles);
+  for (const fs::path& file : objectFiles) DowngradeDwxFile(file);
 }
 
 void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {
@@ -124,16 +126,6 @@ void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {
   if (result.saveCalled) ++m_dwxDowngradedCount;
   if (!result.reason.empty())
     LogInstall(u"The object file " + HostText(path) + u" was left as it was: " + platform::Utf8ToUtf16Lenient(result.reason));
-}
-
-void TDoDbInstallThings::CollectPdfFiles(const fs::path& path, std::vector<fs::path>& found, int depth) {
-  const EntryKind kind = host_files::KindOf(path);
-  if (kind == EntryKind::Folder) {
-    if (depth >= host_files::kMaxTreeDepth) return;
-    for (const platform::FolderEntry& entry : platform::ListFolder(path)) CollectPdfFiles(path / entry.hostName, found, depth + 1);
-  } else if (kind == EntryKind::File && boost::regex_search(path.string(), PdfPattern())) {
-    found.push_back(path);
-  }
 }
 
 void TDoDbInstallThings::DeleteFdbDuplicate(const TDatabaseEmbedded& record) { DeletePairMember(record, u".fdb"); }

@@ -6,6 +6,8 @@
 #include <exception>
 #include <set>
 
+#include <boost/regex.hpp>
+
 #include "installer/app/TDoDbInstallThings.h"
 #include "installer/services/HostFiles.h"
 #include "installer/services/TextHelpers.h"
@@ -19,6 +21,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::u16string_view kCatalogue = u"Dremmick";
+
+const boost::regex& PdfPattern() {
+  static const boost::regex pattern(".(pdf)$", boost::regex::perl);
+  return pattern;
+}
 
 // The relative path of a file below a folder, in Windows form.
 std::optional<UnicodeString> RelativeWindowsPath(const fs::path& file, const fs::path& folder) {
@@ -46,8 +53,8 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
     return;
   try {
     std::vector<fs::path> oldPdfs, newPdfs;
-    CollectPdfFiles(*hostOld, oldPdfs, 0);
-    CollectPdfFiles(*hostNew, newPdfs, 0);
+    CollectFiles(*hostOld, PdfPattern(), oldPdfs);
+    CollectFiles(*hostNew, PdfPattern(), newPdfs);
     // The new files are copied first; an old file goes only when no new one takes its place.
     std::set<fs::path> counterparts;
     for (const fs::path& source : newPdfs) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/regex_fwd.hpp>
+
 #include "installer/services/DatabaseRecords.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/ProgressDisplay.h"
@@ -81,6 +83,7 @@ class TDoDbInstallThings {
   UnicodeString JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag, bool& filesOk,
                                     bool& versionOk);
 
+  bool RemoveExtractionFolder(const UnicodeString& folder);
   bool ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive, ProgressBar* mainBar,
                          ProgressBar* subBar, TextDisplay* activityText);
   UnicodeString InstallFolderOf(const TDatabaseEmbedded& record, const UnicodeString& targetDir, bool legacy) const;
@@ -93,9 +96,12 @@ class TDoDbInstallThings {
   void KeepOnlyOldMaterialsInis(const UnicodeString& folder, const std::vector<UnicodeString>& before);
 
   TileLibrary LocateTileLibrary(const UnicodeString& folder);
-  void DowngradeDwxFiles(const std::filesystem::path& path, int depth);
+  // The regular files below a host folder whose paths match, in listing order;
+  // links are never entered or taken.
+  static void CollectFiles(const std::filesystem::path& path, const boost::regex& pattern,
+                           std::vector<std::filesystem::path>& found, int depth = 0);
+  void DowngradeDwxFiles(const std::filesystem::path& folder);
   void DowngradeDwxFile(const std::filesystem::path& path);
-  void CollectPdfFiles(const std::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth);
   bool MakeFoldersBelow(const UnicodeString& folder, const UnicodeString& relative);
   void DeleteFdbDuplicate(const TDatabaseEmbedded& record);
   void DeleteMdbDuplicate(const TDatabaseEmbedded& record);
