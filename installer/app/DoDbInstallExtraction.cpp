@@ -7,6 +7,7 @@
 #include "installer/app/EngineRecords.h"
 #include "installer/app/ProgressFigures.h"
 #include "installer/app/TDoDbInstallThings.h"
+#include "installer/services/HostFiles.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/Numbers.h"
@@ -48,15 +49,7 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
     LogInstall(u"Couldn't create the dir: " + folder);
     return false;
   }
-  // The folder belongs to this run alone; a write-protected one is opened up before it goes.
-  if (FileOrDirExists(*m_fileOp, platform::Utf16ToUtf8(folder))) {
-    struct stat info {};
-    if (lstat(hostFolder->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) chmod(hostFolder->c_str(), 0700);
-    if (!m_fileOp->DeletePath(platform::Utf16ToUtf8(folder), false)) {
-      LogInstall(u"Couldn't delete the dir: " + folder);
-      return false;
-    }
-  }
+  if (!RemoveExtractionFolder(folder)) return false;
   std::error_code error;
   fs::create_directories(*hostFolder, error);
   if (error || !fs::is_directory(*hostFolder, error)) {
@@ -92,6 +85,17 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
       ++position;
     }
   return true;
+}
+
+// The folder belongs to this run alone; a write-protected one is opened up
+// before it goes. False, with a log line, when it is there and cannot go.
+bool TDoDbInstallThings::RemoveExtractionFolder(const UnicodeString& folder) {
+  const auto host = folder.empty() ? std::nullopt : m_fileOp->HostPath(folder);
+  if (!host || host_files::KindOf(*host) == host_files::EntryKind::Missing) return true;
+  if (host_files::KindOf(*host) == host_files::EntryKind::Folder) chmod(host->c_str(), 0700);
+  if (m_fileOp->DeletePath(platform::Utf16ToUtf8(folder), false)) return true;
+  LogInstall(u"Couldn't delete the dir: " + folder);
+  return false;
 }
 
 bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive,

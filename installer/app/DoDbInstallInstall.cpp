@@ -1,6 +1,5 @@
 // The install step: every database's archive unpacked into the folder its type
 // prescribes inside the target, with progress.
-#include <sys/stat.h>
 
 #include <exception>
 #include <set>
@@ -114,15 +113,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
       TidyMaterials(record, folder, legacy, inisBefore);
     }
 
-  if (const auto hostTemp = temp.empty() ? std::nullopt : m_fileOp->HostPath(temp);
-      hostTemp && host_files::KindOf(*hostTemp) != host_files::EntryKind::Missing) {
-    if (host_files::KindOf(*hostTemp) == host_files::EntryKind::Folder) chmod(hostTemp->c_str(), 0700);
-    if (!m_fileOp->DeletePath(platform::Utf16ToUtf8(temp), false)) {
-      LogInstall(u"Couldn't delete the dir: " + temp);
-      return false;
-    }
-  }
-  return everyDatabaseInstalled;
+  return RemoveExtractionFolder(temp) && everyDatabaseInstalled;
 }
 
 // The folder the database goes into, or for a folder replaced wholesale the
