@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 #include <utility>
 
@@ -62,7 +63,7 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 }
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
-  if (count <= 0) return 0;
+  if (count <= 0 || count > std::numeric_limits<int64_t>::max() - m_position) return 0;
   const int64_t end = m_position + count;
   if (end > int64_t(m_bytes.size())) m_bytes.resize(static_cast<size_t>(end));
   std::memcpy(m_bytes.data() + m_position, buffer, static_cast<size_t>(count));
@@ -74,7 +75,8 @@ int64_t TMemoryStream::Seek(int64_t offset, SeekOrigin origin) {
   const int64_t base = origin == SeekOrigin::Begin ? 0
                        : origin == SeekOrigin::Current ? m_position
                                                        : int64_t(m_bytes.size());
-  if (offset < -base) throw EStreamError("Stream seek error");
+  // A position before the start, or beyond what 64 bits count, is no position.
+  if (offset < -base || offset > std::numeric_limits<int64_t>::max() - base) throw EStreamError("Stream seek error");
   m_position = base + offset;
   return m_position;
 }

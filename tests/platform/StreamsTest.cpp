@@ -20,6 +20,10 @@ TEST(MemoryStream, ReadsWritesAndSeeks) {
   stream.WriteBuffer("LOW", 3);
   EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), "helLOW");
   EXPECT_THROW(stream.Seek(-1, SeekOrigin::Begin), EStreamError);
+  EXPECT_THROW(stream.Seek(INT64_MAX, SeekOrigin::End), EStreamError);
+  stream.Seek(INT64_MAX, SeekOrigin::Begin);
+  EXPECT_THROW(stream.WriteBuffer("x", 1), EWriteError);
+  EXPECT_EQ(stream.GetSize(), 6);
 }
 
 TEST(MemoryStream, ShortReadsAndOversizedCountsThrow) {
