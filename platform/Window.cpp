@@ -112,11 +112,16 @@ IntPoint Window::ClientToScreen(IntPoint point) const { return { point.x + m_bou
 
 IntPoint Window::ScreenToClient(IntPoint point) const { return { point.x - m_bounds.left, point.y - m_bounds.top }; }
 
-TShiftState Window::WithButtons(TShiftState modifiers) const {
+TShiftState Window::ModifierKeys(TShiftState modifiers) {
   TShiftState shift;
   for (TShiftStateItem item : { ssShift, ssAlt, ssCtrl }) {
     if (modifiers.Contains(item)) shift.Include(item);
   }
+  return shift;
+}
+
+TShiftState Window::WithButtons(TShiftState modifiers) const {
+  TShiftState shift = ModifierKeys(modifiers);
   for (TMouseButton button : { mbLeft, mbRight, mbMiddle }) {
     if (m_heldButtons & ButtonBit(button)) shift.Include(ShiftItemOf(button));
   }
@@ -216,7 +221,7 @@ void Window::ReportConfigured(IntRect bounds) {
 }
 
 void Window::ReportKeyDown(uint16_t key, TShiftState modifiers, std::u16string_view text) {
-  const TShiftState shift = WithButtons(modifiers).Exclude(ssLeft).Exclude(ssRight).Exclude(ssMiddle);
+  const TShiftState shift = ModifierKeys(modifiers);
   if (key != 0) Queue([=](Window& window) { window.Listener().WindowKeyDown(key, shift); });
   for (char16_t character : text) {
     Queue([=](Window& window) { window.Listener().WindowChar(character, shift); });
@@ -224,7 +229,7 @@ void Window::ReportKeyDown(uint16_t key, TShiftState modifiers, std::u16string_v
 }
 
 void Window::ReportKeyUp(uint16_t key, TShiftState modifiers) {
-  const TShiftState shift = WithButtons(modifiers).Exclude(ssLeft).Exclude(ssRight).Exclude(ssMiddle);
+  const TShiftState shift = ModifierKeys(modifiers);
   if (key != 0) Queue([=](Window& window) { window.Listener().WindowKeyUp(key, shift); });
 }
 

@@ -49,6 +49,8 @@ class Window {
   // The size is clamped to the minimum size. Sends no WindowResized.
   void SetBounds(IntRect bounds);
   void SetMinSize(int width, int height);
+  int MinWidth() const { return m_minWidth; }
+  int MinHeight() const { return m_minHeight; }
 
   void Show();
   void Hide();
@@ -126,6 +128,7 @@ class Window {
  private:
   friend class WindowSystem;
   std::vector<IntRect> TakeUpdateRegion();
+  static TShiftState ModifierKeys(TShiftState modifiers);
   TShiftState WithButtons(TShiftState modifiers) const;
   void LosePointer();
   void SendLeaveIfOwed();

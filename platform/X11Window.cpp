@@ -144,8 +144,6 @@ void X11Window::SetWindowManagerHints(const WindowOptions& options) {
     XChangeProperty(m_display, m_handle, m_shared.atoms->motifWmHints, m_shared.atoms->motifWmHints, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
   }
-  m_minWidth = std::max(1, options.minWidth);
-  m_minHeight = std::max(1, options.minHeight);
   WriteSizeHints();
 }
 
@@ -193,11 +191,7 @@ void X11Window::NativeSetBounds(IntRect bounds) {
   XFlush(m_display);
 }
 
-void X11Window::NativeSetMinSize(int width, int height) {
-  m_minWidth = width;
-  m_minHeight = height;
-  WriteSizeHints();
-}
+void X11Window::NativeSetMinSize(int, int) { WriteSizeHints(); }
 
 void X11Window::WriteSizeHints() {
   XSizeHints* hints = XAllocSizeHints();
@@ -207,8 +201,8 @@ void X11Window::WriteSizeHints() {
   hints->y = bounds.top;
   hints->width = bounds.Width();
   hints->height = bounds.Height();
-  hints->min_width = m_minWidth;
-  hints->min_height = m_minHeight;
+  hints->min_width = MinWidth();
+  hints->min_height = MinHeight();
   XSetWMNormalHints(m_display, m_handle, hints);
   XFree(hints);
 }
@@ -280,14 +274,7 @@ IntPoint X11Window::ScreenToClient(IntPoint point) const {
 
 bool X11Window::HandMoveResizeToManager(TMouseButton button, long direction) {
   if (!m_shared.wmMovesWindows || !m_mapped) return false;
-  ::Window rootReturn = 0;
-  ::Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  XQueryPointer(m_display, m_handle, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+  const IntPoint pointer = System().CursorPos();
   // The manager can only take the pointer once this program lets it go.
   XUngrabPointer(m_display, CurrentTime);
   HandPointerToSystem();
@@ -296,8 +283,8 @@ bool X11Window::HandMoveResizeToManager(TMouseButton button, long direction) {
   message.xclient.window = m_handle;
   message.xclient.message_type = m_shared.atoms->netWmMoveResize;
   message.xclient.format = 32;
-  message.xclient.data.l[0] = rootX;
-  message.xclient.data.l[1] = rootY;
+  message.xclient.data.l[0] = pointer.x;
+  message.xclient.data.l[1] = pointer.y;
   message.xclient.data.l[2] = direction;
   message.xclient.data.l[3] = button == mbLeft ? 1 : button == mbMiddle ? 2 : 3;
   message.xclient.data.l[4] = 1;  // a normal application asks

@@ -63,8 +63,6 @@ class X11Window final : public Window {
   GC m_gc { nullptr };
   XIC m_inputContext { nullptr };
   bool m_spotInput { false };  // the input method draws composition text at a spot we give
-  int m_minWidth { 1 };
-  int m_minHeight { 1 };
   bool m_mapped { false };
   bool m_focusWhenMapped { false };
   XShmSegmentInfo m_shm {};
