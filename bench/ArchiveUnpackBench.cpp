@@ -49,9 +49,6 @@ class BenchHost : public installer::FileOpHost, public installer::ShellHost {
  public:
   const platform::DriveMap& Drives() const override { return m_drives; }
   std::span<const uint8_t> Resource(std::u16string_view) const override { return {}; }
-  std::optional<UnicodeString> ReadIniValue(const fs::path&, std::u16string_view, std::u16string_view) const override {
-    return std::nullopt;
-  }
   std::optional<installer::DriveSpace> QueryDriveSpace(const fs::path&) const override { return std::nullopt; }
   UnicodeString TempPath() const override { return u""; }
   void ProcessMessages() override { ++messages; }

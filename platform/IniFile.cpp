@@ -173,6 +173,11 @@ std::vector<UnicodeString> TIniFile::ReadSection(std::u16string_view section) co
   return keys;
 }
 
+std::optional<UnicodeString> TIniFile::Value(std::u16string_view section, std::u16string_view key) const {
+  const UnicodeString* value = Find(section, key);
+  return value ? std::optional(*value) : std::nullopt;
+}
+
 UnicodeString TIniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                    std::u16string_view defaultValue) const {
   const UnicodeString* value = Find(section, key);

@@ -40,6 +40,8 @@ class TIniFile {
 
   UnicodeString ReadString(std::u16string_view section, std::u16string_view key,
                            std::u16string_view defaultValue) const;
+  // The value, or nullopt when the section or the key is missing.
+  std::optional<UnicodeString> Value(std::u16string_view section, std::u16string_view key) const;
   // Decimal with an optional sign, or hexadecimal after "$" or "0x"; text that
   // is no number, or one out of range, gives the default.
   int32_t ReadInteger(std::u16string_view section, std::u16string_view key, int32_t defaultValue) const;

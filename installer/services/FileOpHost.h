@@ -27,11 +27,6 @@ class FileOpHost {
   virtual const platform::DriveMap& Drives() const = 0;
   // A resource linked into the program, matched without regard to case; empty when missing.
   virtual std::span<const uint8_t> Resource(std::u16string_view name) const = 0;
-  // A value of an INI file (UTF-16 with a byte-order mark, or 8-bit text);
-  // nullopt when the file, section or key is missing.
-  virtual std::optional<platform::UnicodeString> ReadIniValue(const std::filesystem::path& hostFile,
-                                                              std::u16string_view section,
-                                                              std::u16string_view key) const = 0;
   // The Windows drive type of a letter: 1 no such drive, 3 fixed, others as Windows numbers them.
   virtual int DriveType(char16_t letter) const { return Drives().DriveRoot(letter) ? 3 : 1; }
   // Size and free room of the file system holding a host folder.

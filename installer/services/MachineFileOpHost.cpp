@@ -1,6 +1,5 @@
 #include "installer/services/MachineFileOpHost.h"
 
-#include "platform/IniFile.h"
 #include "platform/PeVersion.h"
 #include "platform/ProgramRunner.h"
 #include "platform/SharedMemoryBlock.h"
@@ -14,13 +13,6 @@ namespace fs = std::filesystem;
 std::span<const uint8_t> MachineFileOpHost::Resource(std::u16string_view name) const {
   const auto found = m_parts.resources ? m_parts.resources->Find(name) : std::nullopt;
   return found ? *found : std::span<const uint8_t>();
-}
-
-std::optional<UnicodeString> MachineFileOpHost::ReadIniValue(const fs::path& hostFile, std::u16string_view section,
-                                                             std::u16string_view key) const {
-  const platform::TIniFile ini(hostFile);
-  if (!ini.ValueExists(section, key)) return std::nullopt;
-  return ini.ReadString(section, key, u"");
 }
 
 int MachineFileOpHost::DriveType(char16_t letter) const {

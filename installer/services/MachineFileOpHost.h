@@ -35,8 +35,6 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
   // FileOpHost
   const platform::DriveMap& Drives() const override { return *m_parts.drives; }
   std::span<const uint8_t> Resource(std::u16string_view name) const override;
-  std::optional<platform::UnicodeString> ReadIniValue(const std::filesystem::path& hostFile, std::u16string_view section,
-                                                      std::u16string_view key) const override;
   int DriveType(char16_t letter) const override;
   std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const override;
   platform::UnicodeString TempPath() const override { return m_parts.tempFolder; }

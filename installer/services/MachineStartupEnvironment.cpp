@@ -49,9 +49,7 @@ std::optional<UnicodeString> MachineStartupEnvironment::ReadIniValue(std::u16str
                                                                      std::u16string_view key) const {
   const auto host = m_drives.ToHost(path);
   if (!host) return std::nullopt;
-  const platform::TIniFile ini(*host);
-  if (!ini.ValueExists(section, key)) return std::nullopt;
-  return ini.ReadString(section, key, u"");
+  return platform::TIniFile(*host).Value(section, key);
 }
 
 std::span<const uint8_t> MachineStartupEnvironment::Resource(std::u16string_view name) const {

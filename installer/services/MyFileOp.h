@@ -14,6 +14,7 @@
 #include "installer/services/ProgressDisplay.h"
 #include "installer/services/ShellOps.h"
 #include "platform/ExitCleanup.h"
+#include "platform/IniFile.h"
 #include "platform/StringList.h"
 #include "platform/UnicodeText.h"
 
@@ -139,7 +140,8 @@ class MyFileOp {
  private:
   void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<UnicodeString>& found, int depth,
                             const boost::regex& picture);
-  std::optional<UnicodeString> ReadIni(const UnicodeString& path, std::u16string_view section, std::u16string_view key) const;
+  // An INI file by its Windows path, read once; empty when it cannot be read.
+  platform::TIniFile ReadIniFile(const UnicodeString& path) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);
   bool CopyBlocks(int input, int output, int64_t expectedBytes);
   void BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall, ProgressBar* item);

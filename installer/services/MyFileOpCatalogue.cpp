@@ -30,11 +30,9 @@ bool ReadBool(const std::optional<UnicodeString>& value, bool fallback) {
 
 }  // namespace
 
-std::optional<UnicodeString> MyFileOp::ReadIni(const UnicodeString& path, std::u16string_view section,
-                                               std::u16string_view key) const {
+platform::TIniFile MyFileOp::ReadIniFile(const UnicodeString& path) const {
   const auto host = HostPath(path);
-  if (!host) return std::nullopt;
-  return m_host.ReadIniValue(*host, section, key);
+  return platform::TIniFile(host ? *host : std::filesystem::path());
 }
 
 TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GetEmbeddedDatabasesByType() {
@@ -101,7 +99,8 @@ bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record) {
   if (record.iniResourceName.empty() || record.fullResourceName.empty() || record.iniPath.empty()) return false;
   const auto host = HostPath(record.iniPath);
   if (!host || host_files::KindOf(*host) != host_files::EntryKind::File) return false;
-  auto read = [&](std::u16string_view section, std::u16string_view key) { return ReadIni(record.iniPath, section, key); };
+  const platform::TIniFile ini(*host);
+  auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };
   if (const auto baza = read(u"info", u"BAZA")) record.baza = *baza;
   if (const auto data = read(u"info", u"DATA")) record.data = *data;
   const auto mdate = read(u"info", u"MDATE");
@@ -133,7 +132,8 @@ TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GroupDatabasesByType(const TDatabaseE
 bool MyFileOp::ReadInstalledDatabaseIni(const UnicodeString& path, TDatabaseBase& record) {
   const auto host = HostPath(path);
   if (!host || host_files::KindOf(*host) != host_files::EntryKind::File) return false;
-  auto read = [&](std::u16string_view section, std::u16string_view key) { return ReadIni(path, section, key); };
+  const platform::TIniFile ini(*host);
+  auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };
   if (const auto baza = read(u"info", u"BAZA")) record.baza = *baza;
   if (const auto data = read(u"info", u"DATA")) record.data = *data;
   record.special = ReadBool(read(u"info", u"SPECIAL"), record.special);

@@ -54,7 +54,7 @@ void MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
 
   const UnicodeString ini = FirstMatchingFile(base, u"*.ini");
   if (ini.empty()) return;
-  const UnicodeString name = ReadIni(ini, u"info", u"BAZA").value_or(u"");
+  const UnicodeString name = ReadIniFile(ini).ReadString(u"info", u"BAZA", u"");
   // Only one plain name, different from the folder's own and not yet taken, is a
   // place to move the database to; anything else leaves the folder as it is.
   if (!IsPlainName(name)) {

@@ -62,6 +62,9 @@ TEST(IniFile, ReadsSectionsAndKeysAsTheProfileFunctionsDo) {
   EXPECT_EQ(ini.ReadString(u"info", u"LATE", u"-"), u"from a second section of the same name");
   EXPECT_EQ(ini.ReadString(u"install", u"TYPE", u"-"), u"");
   EXPECT_TRUE(ini.ValueExists(u"INSTALL", u"type"));
+  EXPECT_EQ(ini.Value(u"install", u"TYPE"), u"");
+  EXPECT_EQ(ini.Value(u"install", u"IDBAZY"), std::nullopt);
+  EXPECT_EQ(ini.Value(u"download", u"TYPE"), std::nullopt);
   EXPECT_FALSE(ini.ValueExists(u"INSTALL", u"IDBAZY"));
   EXPECT_TRUE(ini.SectionExists(u"INSTALL"));
   EXPECT_FALSE(ini.SectionExists(u"DOWNLOAD"));

@@ -49,8 +49,6 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
     const auto found = resources.find(platform::Utf16ToUtf8(platform::AsciiUpperCase(name)));
     return found == resources.end() ? std::span<const uint8_t>() : std::span<const uint8_t>(found->second);
   }
-  std::optional<UnicodeString> ReadIniValue(const std::filesystem::path& hostFile, std::u16string_view section,
-                                            std::u16string_view key) const override;
   int DriveType(char16_t letter) const override {
     const auto found = driveTypes.find(char(letter));
     return found != driveTypes.end() ? found->second : FileOpHost::DriveType(letter);
