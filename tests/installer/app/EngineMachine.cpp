@@ -1,7 +1,5 @@
 #include "tests/installer/app/EngineMachine.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "installer/services/TextHelpers.h"
 #include "tools/pefixture/PeFixtureWriter.h"
@@ -12,11 +10,6 @@ using platform::UnicodeString;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // The part of a Windows path on drive C below its root, with forward slashes.
 fs::path BelowDriveC(std::u16string_view windowsPath) {
@@ -90,7 +83,7 @@ std::string DescriptionIni(const DatabaseDescription& d) {
 }
 
 EngineMachine::EngineMachine() : m_host(testing_support::MakePrefix().WithDrive('C')) {
-  const std::string table = ReadFile(DBI_TEXT_TABLE);
+  const std::string table = archive_fixtures::ReadFile(DBI_TEXT_TABLE);
   m_environment.resources["TXTTRANSL"] = {table.begin(), table.end()};
   m_environment.langId = 0x0409;
 }

@@ -16,14 +16,7 @@ using namespace installer::testing;
 using platform::UnicodeString;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
-}  // namespace
+using archive_fixtures::ReadFile;
 
 TEST(ProgressFigures, StepRanges) {
   struct Case {

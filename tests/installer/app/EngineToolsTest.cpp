@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "tests/installer/app/EngineMachine.h"
-#include "tests/installer/app/ToolRun.h"
+#include "tests/support/ToolRun.h"
 
 using namespace installer::testing;
+using testing_support::RunTool;
+using testing_support::ToolRun;
 namespace fs = std::filesystem;
 
 namespace {

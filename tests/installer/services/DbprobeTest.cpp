@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-#include "tests/support/TestPrefix.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
-struct ProbeRun {
-  std::string output;
-  int exitCode { -1 };
-};
+using testing_support::ToolRun;
 
 // Runs dbprobe on the prefix with the given program arguments (already quoted for the shell).
-ProbeRun RunProbe(const testing_support::TestPrefix& prefix, const std::string& arguments) {
-  const std::string command = "WINEPREFIX='" + prefix.Root().string() + "' LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= '" +
-                              std::string(DBI_DBPROBE) + "' " + arguments + " 2>/dev/null";
-  ProbeRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+ToolRun RunProbe(const testing_support::TestPrefix& prefix, const std::string& arguments) {
+  return testing_support::RunTool(DBI_DBPROBE, prefix, arguments);
 }
 
 // A 64-bit prefix with the PRO line installed for the machine, a foreign DWORD
@@ -63,7 +49,7 @@ testing_support::TestPrefix MakePrefixWithInstallations() {
 
 TEST(Dbprobe, ReportsWhatTheConfigurationModuleFound) {
   const auto prefix = MakePrefixWithInstallations();
-  const ProbeRun run = RunProbe(prefix, "-- '/Path: C:\\Cad\\Pro ' /product:tvpro");
+  const ToolRun run = RunProbe(prefix, "-- '/Path: C:\\Cad\\Pro ' /product:tvpro");
   ASSERT_EQ(run.exitCode, 0);
   const std::string& out = run.output;
   EXPECT_NE(out.find("\"startupError\": null"), std::string::npos) << out;
@@ -80,7 +66,7 @@ TEST(Dbprobe, ReportsWhatTheConfigurationModuleFound) {
 
 TEST(Dbprobe, UpdateModeAndUsage) {
   const auto prefix = testing_support::MakePrefix().WithDrive('C');
-  const ProbeRun update = RunProbe(prefix, "-- /update");
+  const ToolRun update = RunProbe(prefix, "-- /update");
   ASSERT_EQ(update.exitCode, 0);
   EXPECT_NE(update.output.find("\"programMode\": 5"), std::string::npos);
   EXPECT_NE(update.output.find("\"language\": \"lang0\""), std::string::npos);

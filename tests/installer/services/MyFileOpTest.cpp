@@ -8,18 +8,15 @@
 
 #include "TestFileOpHost.h"
 #include "installer/services/TextHelpers.h"
+#include "tests/installer/services/archive/ArchiveFixtures.h"
 
 using namespace installer;
 using installer::testing::FileOpOnPrefix;
+using archive_fixtures::ReadFile;
 using platform::UnicodeString;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // Drive C: with a small tree: Prog\a.txt, Prog\Sub\b.txt and an empty Prog\Empty.
 testing_support::TestPrefix PrefixWithSmallTree() {
@@ -69,7 +66,7 @@ TEST(MyFileOp, RenameNeverReplacesExceptForCase) {
   FileOpOnPrefix f(PrefixWithSmallTree());
   EXPECT_FALSE(f.fileOp.RenamePath("C:\\Prog\\a.txt", "C:\\Prog\\Sub\\..\\SUB"));
   EXPECT_FALSE(f.fileOp.RenamePath("C:\\Prog\\Empty", "C:\\Prog\\sub"));
-  EXPECT_EQ(ReadAll(f.Host(u"C:\\Prog\\Sub\\b.txt")), "beta");
+  EXPECT_EQ(ReadFile(f.Host(u"C:\\Prog\\Sub\\b.txt")), "beta");
   ASSERT_TRUE(f.fileOp.RenamePath("C:\\Prog\\Sub\\", "C:\\Prog\\SUB\\"));
   EXPECT_TRUE(fs::exists(f.host.Prefix().DriveFolder('C') / "Prog" / "SUB" / "b.txt"));
   ASSERT_TRUE(f.fileOp.RenamePath("C:\\Prog\\Empty", "C:\\Prog\\Full"));
@@ -83,9 +80,9 @@ TEST(MyFileOp, CopyReplacesWithTheSourceDateOrLeavesTheTarget) {
   fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(48));
   chmod(f.Host(u"C:\\Prog\\old.txt").c_str(), 0444);
   EXPECT_TRUE(f.fileOp.CopyFileChunked(u"C:\\Prog\\a.txt", u"C:\\Prog\\old.txt", false));
-  EXPECT_EQ(ReadAll(f.Host(u"C:\\Prog\\old.txt")), "old");
+  EXPECT_EQ(ReadFile(f.Host(u"C:\\Prog\\old.txt")), "old");
   ASSERT_TRUE(f.fileOp.CopyFileChunked(u"C:\\Prog\\a.txt", u"C:\\Prog\\old.txt", true));
-  EXPECT_EQ(ReadAll(f.Host(u"C:\\Prog\\old.txt")), "alpha");
+  EXPECT_EQ(ReadFile(f.Host(u"C:\\Prog\\old.txt")), "alpha");
   EXPECT_EQ(fs::last_write_time(f.Host(u"C:\\Prog\\old.txt")), fs::last_write_time(source));
   EXPECT_NE(fs::status(f.Host(u"C:\\Prog\\old.txt")).permissions() & fs::perms::owner_write, fs::perms::none);
   fs::create_directories(f.host.Prefix().DriveFolder('C') / "e");
@@ -100,7 +97,7 @@ TEST(MyFileOp, CopyTakesTheLongestNames) {
   FileOpOnPrefix f(PrefixWithSmallTree().WithFile('C', "Long/" + name + ".txt", "long"));
   const UnicodeString wide = platform::Utf8ToUtf16(name);
   ASSERT_TRUE(f.fileOp.CopyFileChunked(u"C:\\Long\\" + wide + u".txt", u"C:\\Prog\\" + wide + u".txt", true));
-  EXPECT_EQ(ReadAll(f.Host(u"C:\\Prog\\" + wide + u".txt")), "long");
+  EXPECT_EQ(ReadFile(f.Host(u"C:\\Prog\\" + wide + u".txt")), "long");
 }
 
 TEST(MyFileOp, CopyOntoItselfKeepsTheFile) {
@@ -110,7 +107,7 @@ TEST(MyFileOp, CopyOntoItselfKeepsTheFile) {
   FileOpOnPrefix f(prefix);
   for (std::u16string_view target : {u"C:\\Prog\\a.txt", u"C:\\PROG\\A.TXT", u"D:\\Prog\\a.txt", u"C:\\Prog\\Sub\\..\\a.txt"})
     EXPECT_FALSE(f.fileOp.CopyFileChunked(u"C:\\Prog\\a.txt", UnicodeString(target), true)) << platform::Utf16ToUtf8(target);
-  EXPECT_EQ(ReadAll(f.Host(u"C:\\Prog\\a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(f.Host(u"C:\\Prog\\a.txt")), "alpha");
 }
 
 TEST(MyFileOp, AnAbortedCopyKeepsTheOldTarget) {
@@ -118,7 +115,7 @@ TEST(MyFileOp, AnAbortedCopyKeepsTheOldTarget) {
   FileOpOnPrefix f(prefix);
   f.host.onMessages = [&] { f.fileOp.abortRequested = true; };
   EXPECT_FALSE(f.fileOp.CopyFileChunked(u"C:\\big.bin", u"C:\\target.bin", true));
-  EXPECT_EQ(ReadAll(f.Host(u"C:\\target.bin")), "previous");
+  EXPECT_EQ(ReadFile(f.Host(u"C:\\target.bin")), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(f.host.Prefix().DriveFolder('C')), {}), 3) << "no temporary file is left";
 }
 

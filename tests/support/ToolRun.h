@@ -9,7 +9,7 @@
 
 #include "tests/support/TestPrefix.h"
 
-namespace installer::testing {
+namespace testing_support {
 
 struct ToolRun {
   std::string output;
@@ -19,7 +19,7 @@ struct ToolRun {
 // `arguments` are already quoted for the shell; `shellPrefix` comes before the
 // tool's command in the same shell: variables, or a command that runs the rest.
 // Standard error is dropped unless merged.
-inline ToolRun RunTool(const std::string& tool, const testing_support::TestPrefix& prefix, const std::string& arguments,
+inline ToolRun RunTool(const std::string& tool, const TestPrefix& prefix, const std::string& arguments,
                        const std::string& shellPrefix = "", bool mergeErrors = false) {
   const std::string command = shellPrefix + " env WINEPREFIX='" + prefix.Root().string() +
                               "' LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= '" + tool + "' " + arguments +
@@ -35,4 +35,4 @@ inline ToolRun RunTool(const std::string& tool, const testing_support::TestPrefi
   return run;
 }
 
-}  // namespace installer::testing
+}  // namespace testing_support
