@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <thread>
 #include <unistd.h>
 
 #include "tests/support/TempFolder.h"
@@ -23,6 +27,20 @@ void AddFakeProcess(const fs::path& root, int pid, const std::string& exeTarget,
   std::ofstream(folder / "cmdline", std::ios::binary).write(cmdline.data(), std::streamsize(cmdline.size()));
   std::ofstream(folder / "comm") << comm << "\n";
 }
+
+// $PATH set to one folder while the object lives.
+class ScopedSearchPath {
+ public:
+  explicit ScopedSearchPath(const fs::path& folder) : m_saved(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    ::setenv("PATH", folder.c_str(), 1);
+  }
+  ~ScopedSearchPath() { ::setenv("PATH", m_saved.c_str(), 1); }
+  ScopedSearchPath(const ScopedSearchPath&) = delete;
+  ScopedSearchPath& operator=(const ScopedSearchPath&) = delete;
+
+ private:
+  std::string m_saved;
+};
 
 }  // namespace
 
@@ -84,10 +102,22 @@ TEST(ProgramRunner, RunsWithAnArgumentVectorAndPumpsWhileWaiting) {
 }
 
 TEST(ProgramRunner, WebAddressesAreOnlyEverAddresses) {
-  EXPECT_FALSE(OpenWebAddress("--help"));
-  EXPECT_FALSE(OpenWebAddress("file:///etc/passwd"));
-  EXPECT_FALSE(OpenWebAddress("https://example.com/ x"));
-  EXPECT_FALSE(OpenWebAddress("https://example.com/\n"));
   EXPECT_TRUE(FindInSearchPath("sh"));
   EXPECT_FALSE(FindInSearchPath("../sh"));
+  // A stand-in opener on PATH records how it was called, so a refusal is
+  // told apart from an opener that is not installed.
+  testing_support::TempFolder folder;
+  const fs::path record = folder.Path() / "opened.txt";
+  const fs::path opener =
+      folder.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record.string() + ".part'\n"
+                                       "/bin/mv '" + record.string() + ".part' '" + record.string() + "'\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  const ScopedSearchPath path(folder.Path() / "bin");
+  for (const char* refused : {"--help", "file:///etc/passwd", "https://example.com/ x", "https://example.com/\n"})
+    EXPECT_FALSE(OpenWebAddress(refused)) << refused;
+  ASSERT_TRUE(OpenWebAddress("https://example.com/a?b=c&d=e"));
+  for (int wait = 0; wait < 500 && !fs::exists(record); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream opened(record);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(opened), {}), "1|https://example.com/a?b=c&d=e")
+      << "one argument, the address alone";
 }

@@ -38,25 +38,27 @@ TEST(WindowsFacts, VersionComesFromWhereWineKeepsIt) {
   struct Case {
     const char* name;
     std::function<void(MemoryRegistry&)> fill;
-    uint32_t major, minor;
+    uint32_t major, minor, build;
     int platformId;
     std::string servicePack;
   };
   const Case cases[] = {
-      {"nothing: Wine's default", [](MemoryRegistry&) {}, 10, 0, 2, ""},
+      {"nothing: Wine's default", [](MemoryRegistry&) {}, 10, 0, 19043, 2, ""},
       {"Windows 10 numbers",
        [&](MemoryRegistry& r) {
          r.SetValue(RegRoot::LocalMachine, nt, u"CurrentVersion", RegValue::String(u"6.3"));
          r.SetValue(RegRoot::LocalMachine, nt, u"CurrentMajorVersionNumber", RegValue::Dword(10));
          r.SetValue(RegRoot::LocalMachine, nt, u"CurrentMinorVersionNumber", RegValue::Dword(0));
+         r.SetValue(RegRoot::LocalMachine, nt, u"CurrentBuildNumber", RegValue::String(u"19045"));
        },
-       10, 0, 2, ""},
+       10, 0, 19045, 2, ""},
       {"Windows 7 text",
        [&](MemoryRegistry& r) {
          r.SetValue(RegRoot::LocalMachine, nt, u"CurrentVersion", RegValue::String(u"6.1"));
          r.SetValue(RegRoot::LocalMachine, nt, u"CSDVersion", RegValue::String(u"Service Pack 1"));
+         r.SetValue(RegRoot::LocalMachine, nt, u"CurrentBuildNumber", RegValue::String(u"7601"));
        },
-       6, 1, 2, "Service Pack 1"},
+       6, 1, 7601, 2, "Service Pack 1"},
       {"Windows 98 SE",
        [](MemoryRegistry& r) {
          r.SetValue(RegRoot::LocalMachine, u"Software\\Microsoft\\Windows\\CurrentVersion", u"VersionNumber",
@@ -64,15 +66,15 @@ TEST(WindowsFacts, VersionComesFromWhereWineKeepsIt) {
          r.SetValue(RegRoot::LocalMachine, u"Software\\Microsoft\\Windows\\CurrentVersion", u"SubVersionNumber",
                     RegValue::String(u" A "));
        },
-       4, 10, 1, " A "},
+       4, 10, 2222, 1, " A "},
       {"Wine's own setting wins",
        [&](MemoryRegistry& r) {
          r.SetValue(RegRoot::LocalMachine, nt, u"CurrentVersion", RegValue::String(u"6.1"));
          r.SetValue(RegRoot::CurrentUser, u"Software\\Wine", u"Version", RegValue::String(u"winxp"));
        },
-       5, 1, 2, "Service Pack 3"},
+       5, 1, 2600, 2, "Service Pack 3"},
       {"unparsable text", [&](MemoryRegistry& r) { r.SetValue(RegRoot::LocalMachine, nt, u"CurrentVersion", RegValue::String(u"six")); },
-       10, 0, 2, ""},
+       10, 0, 19043, 2, ""},
   };
   for (const Case& c : cases) {
     MemoryRegistry registry;
@@ -80,6 +82,7 @@ TEST(WindowsFacts, VersionComesFromWhereWineKeepsIt) {
     const auto version = ReadWindowsVersion(registry);
     EXPECT_EQ(version.major, c.major) << c.name;
     EXPECT_EQ(version.minor, c.minor) << c.name;
+    EXPECT_EQ(version.build, c.build) << c.name;
     EXPECT_EQ(version.platformId, c.platformId) << c.name;
     EXPECT_EQ(version.servicePack, c.servicePack) << c.name;
   }

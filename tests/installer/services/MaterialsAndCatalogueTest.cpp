@@ -236,13 +236,18 @@ TEST(SharedProgress, FiguresAreClampedAndTextsCut) {
 }
 
 TEST(SharedProgress, ABlockTooSmallIsNotUsed) {
-  SharedProgressBlocks shared([](const std::string&, size_t) {
+  std::vector<const InProcessBlock*> made;
+  SharedProgressBlocks shared([&made](const std::string&, size_t) {
     auto block = std::make_unique<InProcessBlock>(16);
+    made.push_back(block.get());
     return std::unique_ptr<SharedMemoryView>(std::move(block));
   });
   EXPECT_FALSE(shared.DbInstall().IsOpen());
   shared.SetTotals(10, 0, u"x");
   shared.Report(5, u"y", true);
+  ASSERT_EQ(made.size(), 2u);
+  for (const InProcessBlock* block : made)
+    EXPECT_TRUE(std::all_of(block->bytes.begin(), block->bytes.end(), [](uint8_t b) { return b == 0; })) << "takes no writes";
 }
 
 TEST(Catalogue, PairsAreReadUntilTheFirstGap) {
