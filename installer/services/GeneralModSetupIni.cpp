@@ -83,36 +83,7 @@ bool TGeneralMod::ReadSetupIni() {
 }
 
 void TGeneralMod::ReadSetupIniLines(const TStringList& lines) {
-  std::optional<UnicodeString> forceLine;
-  for (const UnicodeString& line : SectionLines(lines, u"[JEZYKI]")) {
-    if (line.find(u"FORCELANG") != UnicodeString::npos) {
-      forceLine = line;
-      break;
-    }
-    if (line.find(u'%') == UnicodeString::npos) continue;
-    const size_t first = line.find(u'%');
-    const size_t second = line.find(u'%', first + 1);
-    const UnicodeString name = line.substr(0, first);
-    const UnicodeString filePart = second == UnicodeString::npos ? line.substr(first + 1) : line.substr(first + 1, second - first - 1);
-    UnicodeString code = second == UnicodeString::npos ? line.substr(first + 1) : line.substr(second + 1);
-    if (code.empty()) code = name;
-    const UnicodeString file = exeFolder + filePart;
-    const UnicodeString folder = exeFolder + u"wersje_jezykowe\\" + code;
-    languages.push_back({Ansi(name), m_environment.FileExists(file) ? AnsiString() : Ansi(file),
-                         m_environment.DirectoryExists(folder) ? Ansi(folder) : AnsiString(), Ansi(code), false});
-  }
-  if (forceLine) {
-    const size_t equals = forceLine->find(u'=');
-    const AnsiString forced = Ansi(Trim(equals == UnicodeString::npos ? u"" : std::u16string_view(*forceLine).substr(equals + 1)));
-    for (const jezyki& language : languages) {
-      if (language.code != forced) continue;
-      jezyki chosen = language;
-      chosen.selected = true;
-      languages = {chosen};
-      break;
-    }
-  }
-
+  ReadLanguageLines(SectionLines(lines, u"[JEZYKI]"));
   for (const UnicodeString& line : SectionLines(lines, u"[ICAD]")) {
     const auto parts = SplitAtPercent(line);
     if (parts.size() < 3) continue;
@@ -135,6 +106,41 @@ void TGeneralMod::ReadSetupIniLines(const TStringList& lines) {
     pricingText = present ? parts[2] : UnicodeString();
   }
   for (const UnicodeString& line : SectionLines(lines, u"[CDSNUMBER]")) cdsNumber = StrToIntDef(line, 0);
+}
+
+// "name%file%code" lines; a FORCELANG line ends the list and keeps only the
+// language whose code it names, when there is one.
+void TGeneralMod::ReadLanguageLines(const std::vector<UnicodeString>& section) {
+  for (const UnicodeString& line : section) {
+    if (line.find(u"FORCELANG") != UnicodeString::npos) return ForceLanguage(line);
+    if (line.find(u'%') != UnicodeString::npos) languages.push_back(LanguageOfLine(line));
+  }
+}
+
+TGeneralMod::jezyki TGeneralMod::LanguageOfLine(std::u16string_view line) const {
+  const size_t first = line.find(u'%');
+  const size_t second = line.find(u'%', first + 1);
+  const std::u16string_view name = line.substr(0, first);
+  const std::u16string_view filePart =
+      second == std::u16string_view::npos ? line.substr(first + 1) : line.substr(first + 1, second - first - 1);
+  std::u16string_view code = second == std::u16string_view::npos ? line.substr(first + 1) : line.substr(second + 1);
+  if (code.empty()) code = name;
+  const UnicodeString file = exeFolder + UnicodeString(filePart);
+  const UnicodeString folder = exeFolder + u"wersje_jezykowe\\" + UnicodeString(code);
+  return {Ansi(name), m_environment.FileExists(file) ? AnsiString() : Ansi(file),
+          m_environment.DirectoryExists(folder) ? Ansi(folder) : AnsiString(), Ansi(code), false};
+}
+
+void TGeneralMod::ForceLanguage(std::u16string_view line) {
+  const size_t equals = line.find(u'=');
+  const AnsiString forced = Ansi(Trim(equals == std::u16string_view::npos ? u"" : line.substr(equals + 1)));
+  for (const jezyki& language : languages) {
+    if (language.code != forced) continue;
+    jezyki chosen = language;
+    chosen.selected = true;
+    languages = {chosen};
+    return;
+  }
 }
 
 bool TGeneralMod::ReadSetupIcadKeys() {

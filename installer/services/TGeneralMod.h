@@ -157,6 +157,9 @@ class TGeneralMod {
   void DetectRunFromFolders();
   bool HoldsFolder(std::u16string_view folder) const;
   void ReadSetupIniLines(const platform::TStringList& lines);
+  void ReadLanguageLines(const std::vector<UnicodeString>& section);
+  jezyki LanguageOfLine(std::u16string_view line) const;
+  void ForceLanguage(std::u16string_view line);
 
   StartupEnvironment& m_environment;
 };
