@@ -142,9 +142,6 @@ class KlasaDwx {
   void WriteScaledElements(DwxByteWriter& out, int countWidth) const;
   void CheckParallelLists() const;
   void CheckOriginFitsTenths() const;
-
-  // Scratch of the reader: the attribute bytes of the element being read.
-  std::vector<uint8_t> faceAttributes;
 };
 
 }  // namespace installer

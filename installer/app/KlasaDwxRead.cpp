@@ -112,14 +112,13 @@ void KlasaDwx::ReadScaledPoints(DwxByteReader& in, size_t element, int countWidt
 void KlasaDwx::ReadFaces(DwxByteReader& in, size_t element, int64_t storedCount, int indexWidth,
                          bool cornersFromOrigin) {
   const size_t count = in.Count(storedCount, 1 + 4 * size_t(indexWidth), "face");
-  const auto attributes = in.Take(count);
-  faceAttributes.assign(attributes.begin(), attributes.end());
+  const std::span<const uint8_t> attributes = in.Take(count);
   const vcV& points = definition.elementPoints[element];
   vcF& faces = definition.elementFaces[element];
   faces.assign(count, {});
   for (size_t j = 0; j < count; ++j) {
     CfaceF& face = faces[j];
-    face.attribute = faceAttributes[j];
+    face.attribute = attributes[j];
     for (size_t k = 0; k < 4; ++k) {
       const uint32_t index = in.Unsigned(indexWidth);
       if (index >= points.size()) {
