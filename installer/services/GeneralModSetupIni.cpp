@@ -1,6 +1,7 @@
 // The optional Setup.ini beside the installer.
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/IniFile.h"
 
 namespace installer {
 
@@ -14,17 +15,8 @@ namespace {
 // nullopt for bytes that do not decode.
 std::optional<UnicodeString> DecodeText(const std::vector<uint8_t>& bytes) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const bool littleEndian = text.starts_with("\xFF\xFE");
-  if (littleEndian || text.starts_with("\xFE\xFF")) {
-    text.remove_prefix(2);
-    if (text.size() % 2 != 0) return std::nullopt;
-    UnicodeString result;
-    for (size_t i = 0; i < text.size(); i += 2) {
-      const auto first = uint8_t(text[i]), second = uint8_t(text[i + 1]);
-      result += char16_t(littleEndian ? first | second << 8 : second | first << 8);
-    }
-    return result;
-  }
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+    return text.size() % 2 == 0 ? std::optional(platform::DecodeTextFile(bytes)) : std::nullopt;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if (!platform::IsValidUtf8(text)) return std::nullopt;
   return platform::Utf8ToUtf16(text);

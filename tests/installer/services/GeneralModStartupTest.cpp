@@ -237,6 +237,18 @@ TEST(GeneralModStartup, UnreadableSetupIniCountsAsAbsent) {
   }
 }
 
+TEST(GeneralModStartup, SetupIniInUtf16IsReadAndAnOddLengthCountsAsAbsent) {
+  const std::string text = "[JEZYKI]\r\nCZESKI%cz%lang2\r\n[X]\r\n";
+  std::string littleEndian = "\xFF\xFE", bigEndian = "\xFE\xFF";
+  for (char c : text) littleEndian += {c, '\0'}, bigEndian += {'\0', c};
+  for (const std::string& bytes : {littleEndian, bigEndian}) {
+    const Startup s = WithSetupIni(bytes);
+    ASSERT_EQ(s.module->languages.size(), 1u);
+    EXPECT_EQ(s.module->languages[0].code, "lang2");
+  }
+  EXPECT_TRUE(WithSetupIni(littleEndian + "x").module->languages.empty());
+}
+
 TEST(GeneralModStartup, SetupIniProductKeys) {
   Startup s([](FakeStartupEnvironment& machine) {
     machine.AddFile(kSetupIni, "x")
