@@ -12,6 +12,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/Numbers.h"
+#include "platform/SafeFiles.h"
 
 namespace installer {
 
@@ -132,7 +133,9 @@ bool TDoDbInstallThings::MakeInstallFolder(const TDatabaseEmbedded& record, cons
 UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder,
                                                   bool legacy, ProgressBar* mainBar, ProgressBar* subBar) {
   const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folder);
-  const fs::path hostFolder = *m_fileOp->HostPath(shortFolder);
+  const std::optional<fs::path> host = m_fileOp->HostPath(shortFolder);
+  if (!host) return u"no drive holds " + shortFolder;
+  const fs::path& hostFolder = *host;
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
   StagingFolder staging(replaceWhole ? hostFolder.parent_path() : hostFolder);
   const auto windowsStaging = staging.Made() ? m_fileOp->Host().Drives().ToWindows(staging.Path()) : std::nullopt;
@@ -149,7 +152,9 @@ UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& recor
     if (host_files::KindOf(hostFolder) != host_files::EntryKind::Missing && !(aside = MoveAside(hostFolder)))
       return u"its folder could not be replaced";
     if (!staging.MoveTo(hostFolder)) {
-      if (aside) rename(aside->c_str(), hostFolder.c_str());
+      if (aside && !platform::RenameNoReplace(*aside, hostFolder))
+        return u"its folder could not be replaced; the old one is kept as " +
+               m_fileOp->Host().Drives().ToWindows(*aside).value_or(platform::Utf8ToUtf16Lenient(aside->string()));
       return u"its folder could not be replaced";
     }
     if (aside)
