@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "installer/services/FileOpHost.h"
+#include "bench/ChildRun.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/ShellOps.h"
 #include "platform/DriveMap.h"
@@ -88,45 +89,6 @@ int UnpackThroughBridge(const fs::path& archive, const fs::path& destination) {
   return ok ? 0 : 1;
 }
 
-int UnpackWithTool(const fs::path& archive, const fs::path& destination) {
-  int input[2];
-  if (pipe(input) != 0) return 1;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(input[0], 0);
-    close(input[1]);
-    const std::string output = "-o" + destination.string();
-    execlp("7z", "7z", "x", "-bd", "-y", "-bso0", "-bsp0", output.c_str(), archive.c_str(), nullptr);
-    _exit(127);
-  }
-  close(input[0]);
-  // The password travels on a pipe, never on a command line.
-  const std::string password = platform::Utf16ToUtf8(installer::MyFileOp::ArchivePassword()) + "\n";
-  (void)!write(input[1], password.data(), password.size());
-  close(input[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
-struct Measure {
-  double seconds;
-  long peakKiB;
-  bool ok;
-};
-
-// Runs one unpacking in a child process: its own wall time and peak memory.
-template <class Job>
-Measure InChild(Job job) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) _exit(job());
-  int status = 0;
-  rusage usage {};
-  wait4(child, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return { seconds, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0 };
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -152,8 +114,8 @@ int main(int argc, char** argv) {
   bool allOk = true;
   for (int round = 0; round <= rounds; ++round) {
     fs::remove_all(work);
-    const Measure bridge = InChild([&] { return UnpackThroughBridge(archive, work / "bridge"); });
-    const Measure tool = InChild([&] { return UnpackWithTool(archive, work / "tool"); });
+    const bench::Measure bridge = bench::InChild([&] { return UnpackThroughBridge(archive, work / "bridge"); });
+    const bench::Measure tool = bench::InChild([&] { return bench::UnpackWithTool(archive, work / "tool"); });
     fs::remove_all(work);
     allOk = allOk && bridge.ok && tool.ok;
     if (round == 0) continue;  // warms the page cache

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildRun.h"
 #include "installer/services/MyFileOp.h"
 #include "tools/pefixture/PeFixtureWriter.h"
 
@@ -60,49 +61,6 @@ int InstallRun(const fs::path& work, const fs::path& prefix) {
   return 127;
 }
 
-int SevenZipRun(const fs::path& archive, const fs::path& destination) {
-  int input[2];
-  if (pipe(input) != 0) return 1;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(input[0], 0);
-    close(input[1]);
-    const std::string output = "-o" + destination.string();
-    execlp("7z", "7z", "x", "-bd", "-y", "-bso0", "-bsp0", output.c_str(), archive.c_str(), nullptr);
-    _exit(127);
-  }
-  close(input[0]);
-  // The password travels on a pipe, never on a command line.
-  const std::string password = platform::Utf16ToUtf8(installer::MyFileOp::ArchivePassword()) + "\n";
-  (void)!write(input[1], password.data(), password.size());
-  close(input[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
-struct Measure {
-  double seconds;
-  double cpuSeconds;
-  long peakKiB;
-  bool ok;
-};
-
-// One run in a child process of its own: its wall time and peak memory, which
-// covers the processes it waited for (the 7z tool below its child).
-template <class Job>
-Measure InChild(Job job) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) _exit(job());
-  int status = 0;
-  rusage usage {};
-  wait4(child, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return {seconds, cpu, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -130,8 +88,8 @@ int main(int argc, char** argv) {
   for (int round = 0; round <= rounds; ++round) {
     fs::remove_all(prefix / "drive_c/Cad/Plytki");
     fs::remove_all(work / "tool");
-    const Measure tool = InChild([&] { return SevenZipRun(archive, work / "tool"); });
-    const Measure install = InChild([&] { return InstallRun(work, prefix); });
+    const bench::Measure tool = bench::InChild([&] { return bench::UnpackWithTool(archive, work / "tool"); });
+    const bench::Measure install = bench::InChild([&] { return InstallRun(work, prefix); });
     allOk = allOk && install.ok && tool.ok;
     if (round == 0) continue;  // warms the page cache and places the 7-Zip library
     installTimes.push_back(install.seconds);

@@ -32,8 +32,9 @@ bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeStrin
   bool result = false;
   try {
     if (!hostTarget) throw platform::Exception("the target folder has no place on this machine");
-    if (const auto libraryFile = HostPath(platform::Utf8ToUtf16Lenient(shellOps->systemDir) + u"\\7z.dll"))
-      archive::ArchiveLibrary().PreferFile(*libraryFile);
+    if (shellOps)
+      if (const auto libraryFile = HostPath(platform::Utf8ToUtf16Lenient(shellOps->systemDir) + u"\\7z.dll"))
+        archive::ArchiveLibrary().PreferFile(*libraryFile);
     archive::TArc7zDecompressArchive unpacker(*hostArchive);
     m_host.ProcessMessages();
     unpacker.SetPasswordText(ArchivePassword());
