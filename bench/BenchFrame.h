@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/UnicodeText.h"
-#include "scene/CairoPixels.h"
-#include "scene/TvgBitmap.h"
+#include "scene/drawing/CairoPixels.h"
+#include "scene/drawing/TvgBitmap.h"
 
 namespace bench_frame {
 

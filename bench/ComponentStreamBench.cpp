@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/Streams.h"
-#include "scene/ObjectStreaming.h"
-#include "scene/TReader.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/core/TReader.h"
 #include "tests/scene/TestClasses.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFrame.h"
-#include "scene/DrawingClasses.h"
-#include "scene/Toolkit.h"
-#include "scene/TvgCanvasCairo.h"
+#include "scene/drawing/DrawingClasses.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/drawing/TvgCanvasCairo.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scene/ImageCodecs.h"
+#include "scene/drawing/codecs/ImageCodecs.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "bench/BenchFrame.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/HeadlessWindowSystem.h"
-#include "scene/Toolkit.h"
-#include "scene/TvgScene.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/visual/TvgScene.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/Streams.h"
-#include "scene/ObjectStreaming.h"
-#include "scene/ObjectText.h"
-#include "scene/TFiler.h"
-#include "scene/TReader.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TFiler.h"
+#include "scene/core/TReader.h"
 #include "tests/scene/TestClasses.h"
 
 namespace {

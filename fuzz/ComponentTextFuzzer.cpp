@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/Streams.h"
-#include "scene/ObjectStreaming.h"
-#include "scene/ObjectText.h"
-#include "scene/TFiler.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TFiler.h"
 #include "tests/scene/TestClasses.h"
 
 namespace {

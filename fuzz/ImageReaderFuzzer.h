@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "scene/ImageCodecs.h"
+#include "scene/drawing/codecs/ImageCodecs.h"
 
 // Shared body of the image reader fuzz targets: tighter limits keep each run
 // fast, and a decoded image must have the size it reports.

@@ -3,7 +3,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "scene/TvgLang.h"
+#include "scene/styles/TvgLang.h"
 
 // Language file bytes in: either refused whole with the tables untouched, or
 // read; what was read must write back to bytes that read to the same tables.

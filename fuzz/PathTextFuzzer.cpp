@@ -5,7 +5,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "scene/TvgPathData.h"
+#include "scene/core/TvgPathData.h"
 
 namespace {
 

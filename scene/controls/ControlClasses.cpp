@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "scene/ClassRegistry.h"
+#include "scene/core/ClassRegistry.h"
 #include "scene/controls/ControlTypes.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"

@@ -1,9 +1,9 @@
 #include "scene/controls/ControlTypes.h"
 
-#include "scene/ClassRegistry.h"
-#include "scene/DrawingTypes.h"
-#include "scene/SceneHosts.h"
-#include "scene/TvgObject.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/drawing/DrawingTypes.h"
+#include "scene/visual/SceneHosts.h"
+#include "scene/core/TvgObject.h"
 
 namespace scene {
 

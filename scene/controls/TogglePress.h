@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/TWeakRef.h"
-#include "scene/TvgVisualObject.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/visual/TvgVisualObject.h"
 
 namespace scene {
 

@@ -1,8 +1,8 @@
 #include "scene/controls/TvgButton.h"
 
 #include "platform/Numbers.h"
-#include "scene/TWeakRef.h"
-#include "scene/TvgRectangle.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/shapes/TvgRectangle.h"
 
 namespace scene {
 

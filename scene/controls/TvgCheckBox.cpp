@@ -1,7 +1,7 @@
 #include "scene/controls/TvgCheckBox.h"
 
-#include "scene/ObjectVariants.h"
-#include "scene/TvgPath.h"
+#include "scene/core/ObjectVariants.h"
+#include "scene/shapes/TvgPath.h"
 
 namespace scene {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "scene/TvgPathData.h"
+#include "scene/core/TvgPathData.h"
 #include "scene/controls/TogglePress.h"
 #include "scene/controls/TvgTextControl.h"
 

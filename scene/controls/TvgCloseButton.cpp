@@ -1,7 +1,7 @@
 #include "scene/controls/TvgCloseButton.h"
 
-#include "scene/SceneHosts.h"
-#include "scene/TWeakRef.h"
+#include "scene/visual/SceneHosts.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/controls/ControlTypes.h"
 
 namespace scene {

@@ -1,8 +1,8 @@
 #include "scene/controls/TvgCustomButton.h"
 
-#include "scene/ObjectVariants.h"
-#include "scene/SceneHosts.h"
-#include "scene/TWeakRef.h"
+#include "scene/core/ObjectVariants.h"
+#include "scene/visual/SceneHosts.h"
+#include "scene/core/TWeakRef.h"
 
 namespace scene {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "scene/TvgTimer.h"
+#include "scene/core/TvgTimer.h"
 #include "scene/controls/ControlTypes.h"
 #include "scene/controls/TvgTextControl.h"
 

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "platform/Numbers.h"
-#include "scene/ObjectVariants.h"
-#include "scene/TWeakRef.h"
+#include "scene/core/ObjectVariants.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgThumb.h"
 
 namespace scene {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "scene/ClassRegistry.h"
-#include "scene/TvgControl.h"
-#include "scene/TvgTimer.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/TvgControl.h"
+#include "scene/core/TvgTimer.h"
 #include "scene/controls/ControlTypes.h"
 
 namespace scene {

@@ -1,7 +1,7 @@
 #include "scene/controls/TvgLabel.h"
 
-#include "scene/TWeakRef.h"
-#include "scene/TvgText.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/shapes/TvgText.h"
 
 namespace scene {
 

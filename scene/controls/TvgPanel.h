@@ -1,8 +1,8 @@
 #pragma once
 
-#include "scene/ClassRegistry.h"
-#include "scene/SceneHosts.h"
-#include "scene/TvgControl.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/visual/SceneHosts.h"
+#include "scene/styles/TvgControl.h"
 #include "scene/controls/TvgTextControl.h"
 
 namespace scene {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "scene/ObjectVariants.h"
+#include "scene/core/ObjectVariants.h"
 
 namespace scene {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "scene/ObjectVariants.h"
-#include "scene/TWeakRef.h"
+#include "scene/core/ObjectVariants.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgCustomTrack.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/ClassRegistry.h"
-#include "scene/TvgControl.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/TvgControl.h"
 #include "scene/controls/ControlTypes.h"
 
 namespace scene {

@@ -1,8 +1,8 @@
 #include "scene/controls/TvgTextControl.h"
 
-#include "scene/LanguageTables.h"
-#include "scene/TvgBrushObject.h"
-#include "scene/TvgText.h"
+#include "scene/styles/LanguageTables.h"
+#include "scene/styles/TvgBrushObject.h"
+#include "scene/shapes/TvgText.h"
 
 namespace scene {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "scene/ClassRegistry.h"
-#include "scene/DrawingTypes.h"
-#include "scene/TvgBrush.h"
-#include "scene/TvgControl.h"
-#include "scene/TvgFont.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/drawing/DrawingTypes.h"
+#include "scene/drawing/TvgBrush.h"
+#include "scene/styles/TvgControl.h"
+#include "scene/drawing/TvgFont.h"
 
 namespace scene {
 

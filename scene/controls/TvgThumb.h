@@ -1,8 +1,8 @@
 #pragma once
 
-#include "scene/ClassRegistry.h"
-#include "scene/TWeakRef.h"
-#include "scene/TvgControl.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/styles/TvgControl.h"
 
 namespace scene {
 

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "scene/ClassRegistry.h"
-#include "scene/Toolkit.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/toolkit/Toolkit.h"
 
 namespace scene::testing {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/FakeTimerService.h"
-#include "scene/IvgScene.h"
-#include "scene/TvgAniThread.h"
-#include "scene/TvgAnimation.h"
-#include "scene/TvgBitmap.h"
-#include "scene/TvgBounds.h"
-#include "scene/TvgGradient.h"
-#include "scene/TvgObject.h"
+#include "scene/core/IvgScene.h"
+#include "scene/animation/TvgAniThread.h"
+#include "scene/animation/TvgAnimation.h"
+#include "scene/drawing/TvgBitmap.h"
+#include "scene/core/TvgBounds.h"
+#include "scene/drawing/TvgGradient.h"
+#include "scene/core/TvgObject.h"
 
 namespace scene::testing {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "scene/CairoPainter.h"
-#include "scene/PixelConvert.h"
+#include "scene/drawing/CairoPainter.h"
+#include "scene/drawing/PixelConvert.h"
 
 namespace scene {
 namespace {

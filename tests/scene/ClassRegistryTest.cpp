@@ -1,4 +1,4 @@
-#include "scene/ClassRegistry.h"
+#include "scene/core/ClassRegistry.h"
 
 #include <gtest/gtest.h>
 

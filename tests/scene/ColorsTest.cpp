@@ -1,4 +1,4 @@
-#include "scene/Colors.h"
+#include "scene/core/Colors.h"
 
 #include <gtest/gtest.h>
 

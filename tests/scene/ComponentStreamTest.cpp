@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/Exceptions.h"
-#include "scene/ObjectStreaming.h"
-#include "scene/ObjectText.h"
-#include "scene/TReader.h"
-#include "scene/TWriter.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
 #include "tests/scene/StreamFixtures.h"
 #include "tests/scene/TestClasses.h"
 

@@ -1,4 +1,4 @@
-#include "scene/TComponent.h"
+#include "scene/core/TComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
-#include "scene/TWeakRef.h"
-#include "scene/Variant.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/core/Variant.h"
 #include "tests/scene/TestClasses.h"
 
 using namespace scene;

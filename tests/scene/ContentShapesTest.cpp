@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/UnicodeText.h"
-#include "scene/ObjectVariants.h"
-#include "scene/TvgBitmap.h"
-#include "scene/TvgCanvas.h"
-#include "scene/TvgImage.h"
-#include "scene/TvgPaintBox.h"
-#include "scene/TvgPath.h"
-#include "scene/TvgText.h"
+#include "scene/core/ObjectVariants.h"
+#include "scene/drawing/TvgBitmap.h"
+#include "scene/drawing/TvgCanvas.h"
+#include "scene/shapes/TvgImage.h"
+#include "scene/shapes/TvgPaintBox.h"
+#include "scene/shapes/TvgPath.h"
+#include "scene/shapes/TvgText.h"
 #include "tests/scene/ShapeFixtures.h"
 
 namespace scene::testing {

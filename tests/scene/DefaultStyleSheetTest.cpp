@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "scene/ClassRegistry.h"
-#include "scene/DefaultStyles.h"
-#include "scene/Toolkit.h"
-#include "scene/TvgBackground.h"
-#include "scene/TvgBrushObject.h"
-#include "scene/TvgGlowEffect.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/DefaultStyles.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/styles/TvgBackground.h"
+#include "scene/styles/TvgBrushObject.h"
+#include "scene/shapes/TvgGlowEffect.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgProgressBar.h"

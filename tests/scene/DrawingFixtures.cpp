@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-#include "scene/ClassRegistry.h"
-#include "scene/DrawingClasses.h"
-#include "scene/ObjectStreaming.h"
-#include "scene/ObjectText.h"
-#include "scene/TWriter.h"
-#include "scene/Toolkit.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/drawing/DrawingClasses.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TWriter.h"
+#include "scene/toolkit/Toolkit.h"
 
 namespace testing_support {
 

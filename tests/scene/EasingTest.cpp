@@ -1,4 +1,4 @@
-#include "scene/Easing.h"
+#include "scene/animation/Easing.h"
 
 #include <gtest/gtest.h>
 

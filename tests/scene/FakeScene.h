@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "scene/IvgScene.h"
-#include "scene/TvgObject.h"
+#include "scene/core/IvgScene.h"
+#include "scene/core/TvgObject.h"
 
 namespace scene::testing {
 

@@ -1,4 +1,4 @@
-#include "scene/Geometry.h"
+#include "scene/core/Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "scene/ImageCodecs.h"
+#include "scene/drawing/codecs/ImageCodecs.h"
 
 namespace scene {
 namespace {

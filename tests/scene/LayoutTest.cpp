@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/UnicodeText.h"
-#include "scene/controls/TvgLayout.h"
+#include "scene/visual/TvgLayout.h"
 #include "tests/scene/SceneFixtures.h"
 
 namespace scene::testing {

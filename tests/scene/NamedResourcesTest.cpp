@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/Streams.h"
-#include "scene/ClassRegistry.h"
-#include "scene/TvgBitmapObject.h"
-#include "scene/TvgBrushObject.h"
-#include "scene/TvgPathObject.h"
-#include "scene/TvgResources.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/TvgBitmapObject.h"
+#include "scene/styles/TvgBrushObject.h"
+#include "scene/core/TvgPathObject.h"
+#include "scene/styles/TvgResources.h"
 #include "tests/scene/StyleTestSetup.h"
 
 using namespace scene;

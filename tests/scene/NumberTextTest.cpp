@@ -1,4 +1,4 @@
-#include "scene/NumberText.h"
+#include "scene/core/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scene/ObjectStreaming.h"
+#include "scene/core/ObjectStreaming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "scene/ObjectText.h"
+#include "scene/core/ObjectText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "scene/TFiler.h"
-#include "scene/TWriter.h"
+#include "scene/core/TFiler.h"
+#include "scene/core/TWriter.h"
 #include "tests/scene/StreamFixtures.h"
 
 using namespace scene;

@@ -4,11 +4,11 @@
 
 #include "AnimationFixture.h"
 #include "platform/Streams.h"
-#include "scene/ObjectStreaming.h"
-#include "scene/TvgColorAnimation.h"
-#include "scene/TvgColorKeyAnimation.h"
-#include "scene/TvgFloatAnimation.h"
-#include "scene/TvgFloatKeyAnimation.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/animation/TvgColorAnimation.h"
+#include "scene/animation/TvgColorKeyAnimation.h"
+#include "scene/animation/TvgFloatAnimation.h"
+#include "scene/animation/TvgFloatKeyAnimation.h"
 
 namespace scene::testing {
 namespace {

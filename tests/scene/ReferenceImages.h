@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scene/TvgBitmap.h"
+#include "scene/drawing/TvgBitmap.h"
 
 namespace testing_support {
 

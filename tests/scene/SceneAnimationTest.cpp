@@ -3,8 +3,8 @@
 // and the clock goes with the last scene.
 #include <gtest/gtest.h>
 
-#include "scene/TvgAniThread.h"
-#include "scene/TvgFloatAnimation.h"
+#include "scene/animation/TvgAniThread.h"
+#include "scene/animation/TvgFloatAnimation.h"
 #include "tests/scene/SceneFixtures.h"
 
 namespace scene::testing {

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "platform/UnicodeText.h"
-#include "scene/ClassRegistry.h"
-#include "scene/Toolkit.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/toolkit/Toolkit.h"
 
 namespace scene::testing {
 

@@ -6,7 +6,7 @@
 
 #include "platform/HeadlessWindow.h"
 #include "platform/HeadlessWindowSystem.h"
-#include "scene/TvgScene.h"
+#include "scene/visual/TvgScene.h"
 
 namespace scene::testing {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/UnicodeText.h"
-#include "scene/FreeLater.h"
+#include "scene/visual/FreeLater.h"
 #include "tests/scene/SceneFixtures.h"
 
 namespace scene::testing {

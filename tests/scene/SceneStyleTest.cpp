@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scene/TvgResources.h"
+#include "scene/styles/TvgResources.h"
 #include "tests/scene/SceneFixtures.h"
 
 namespace scene::testing {

@@ -10,7 +10,7 @@
 
 #include "platform/Streams.h"
 #include "platform/X11WindowSystem.h"
-#include "scene/ObjectStreaming.h"
+#include "scene/core/ObjectStreaming.h"
 #include "tests/scene/SceneFixtures.h"
 
 #include <X11/Xlib.h>

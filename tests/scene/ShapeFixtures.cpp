@@ -1,6 +1,6 @@
 #include "tests/scene/ShapeFixtures.h"
 
-#include "scene/TvgBitmap.h"
+#include "scene/drawing/TvgBitmap.h"
 #include "tests/support/PrivateFonts.h"
 
 namespace scene::testing {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/TvgShape.h"
+#include "scene/shapes/TvgShape.h"
 #include "tests/scene/SceneFixtures.h"
 
 namespace scene::testing {

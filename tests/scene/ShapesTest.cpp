@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "platform/UnicodeText.h"
-#include "scene/ClassRegistry.h"
-#include "scene/TvgBitmap.h"
-#include "scene/TvgBlurRectangle.h"
-#include "scene/TvgEllipse.h"
-#include "scene/TvgLine.h"
-#include "scene/TvgPie.h"
-#include "scene/TvgRectangle.h"
-#include "scene/TvgRoundRect.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/drawing/TvgBitmap.h"
+#include "scene/shapes/TvgBlurRectangle.h"
+#include "scene/shapes/TvgEllipse.h"
+#include "scene/shapes/TvgLine.h"
+#include "scene/shapes/TvgPie.h"
+#include "scene/shapes/TvgRectangle.h"
+#include "scene/shapes/TvgRoundRect.h"
 #include "tests/scene/DrawingFixtures.h"
 #include "tests/scene/ShapeFixtures.h"
 

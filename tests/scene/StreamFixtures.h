@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Streams.h"
-#include "scene/ObjectText.h"
+#include "scene/core/ObjectText.h"
 
 namespace scene::testing {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "scene/Toolkit.h"
+#include "scene/toolkit/Toolkit.h"
 
 namespace scene::testing {
 

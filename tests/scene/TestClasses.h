@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/ClassRegistry.h"
-#include "scene/TCollection.h"
-#include "scene/TFiler.h"
-#include "scene/TReader.h"
-#include "scene/TWriter.h"
-#include "scene/TvgObject.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TCollection.h"
+#include "scene/core/TFiler.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
+#include "scene/core/TvgObject.h"
 
 namespace scene::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AnimationFixture.h"
-#include "scene/TvgColorAnimation.h"
-#include "scene/TvgFloatAnimation.h"
+#include "scene/animation/TvgColorAnimation.h"
+#include "scene/animation/TvgFloatAnimation.h"
 
 namespace scene::testing {
 namespace {

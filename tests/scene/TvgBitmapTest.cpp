@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Streams.h"
-#include "scene/TvgBitmap.h"
+#include "scene/drawing/TvgBitmap.h"
 
 namespace scene {
 namespace {

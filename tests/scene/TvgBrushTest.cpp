@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/Exceptions.h"
-#include "scene/ObjectStreaming.h"
-#include "scene/TWriter.h"
-#include "scene/TvgBrush.h"
-#include "scene/TvgFont.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/core/TWriter.h"
+#include "scene/drawing/TvgBrush.h"
+#include "scene/drawing/TvgFont.h"
 #include "tests/scene/DrawingFixtures.h"
 
 namespace scene {

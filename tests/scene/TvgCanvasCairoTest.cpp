@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "platform/Streams.h"
-#include "scene/PixelConvert.h"
-#include "scene/TvgCanvasCairo.h"
+#include "scene/drawing/PixelConvert.h"
+#include "scene/drawing/TvgCanvasCairo.h"
 #include "tests/scene/DrawingFixtures.h"
 #include "tests/scene/ReferenceImages.h"
 #include "tests/support/PrivateFonts.h"

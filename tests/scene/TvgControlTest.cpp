@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "platform/Exceptions.h"
-#include "scene/ClassRegistry.h"
-#include "scene/DefaultStyles.h"
-#include "scene/TReader.h"
-#include "scene/TvgControl.h"
-#include "scene/TvgResources.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/DefaultStyles.h"
+#include "scene/core/TReader.h"
+#include "scene/styles/TvgControl.h"
+#include "scene/styles/TvgResources.h"
 #include "tests/scene/SceneFixtures.h"
 
 // The test program carries its own default sheet (data/TestDefaultStyle.txt):

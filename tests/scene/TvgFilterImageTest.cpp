@@ -4,8 +4,8 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "scene/TvgBitmap.h"
-#include "scene/TvgFilterImage.h"
+#include "scene/drawing/TvgBitmap.h"
+#include "scene/drawing/TvgFilterImage.h"
 #include "tests/support/TempFolder.h"
 
 namespace scene {

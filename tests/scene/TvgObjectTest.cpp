@@ -1,11 +1,11 @@
-#include "scene/TvgObject.h"
+#include "scene/core/TvgObject.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/Exceptions.h"
-#include "scene/ObjectVariants.h"
+#include "scene/core/ObjectVariants.h"
 #include "tests/scene/TestClasses.h"
 
 using namespace scene;

@@ -1,4 +1,4 @@
-#include "scene/TvgPathData.h"
+#include "scene/core/TvgPathData.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/Streams.h"
-#include "scene/ObjectText.h"
-#include "scene/TReader.h"
-#include "scene/TWriter.h"
-#include "scene/TvgResources.h"
-#include "scene/TvgVisualObject.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
+#include "scene/styles/TvgResources.h"
+#include "scene/visual/TvgVisualObject.h"
 #include "tests/scene/FakeScene.h"
 #include "tests/scene/StyleTestSetup.h"
 #include "tests/scene/TestClasses.h"

@@ -1,4 +1,4 @@
-#include "scene/TvgStorage.h"
+#include "scene/core/TvgStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "scene/TvgFontLibrary.h"
-#include "scene/TvgTextLayouts.h"
+#include "scene/drawing/TvgFontLibrary.h"
+#include "scene/drawing/TvgTextLayouts.h"
 #include "tests/support/PrivateFonts.h"
 
 namespace scene {

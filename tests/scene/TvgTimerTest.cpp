@@ -1,4 +1,4 @@
-#include "scene/TvgTimer.h"
+#include "scene/core/TvgTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "scene/THashedStringList.h"
-#include "scene/TvgWideStringList.h"
+#include "scene/core/THashedStringList.h"
+#include "scene/core/TvgWideStringList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scene/Utilities.h"
+#include "scene/core/Utilities.h"
 
 #include <gtest/gtest.h>
 

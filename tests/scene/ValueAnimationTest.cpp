@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "AnimationFixture.h"
-#include "scene/TvgBitmapAnimation.h"
-#include "scene/TvgGradientAnimation.h"
-#include "scene/TvgRectAnimation.h"
+#include "scene/animation/TvgBitmapAnimation.h"
+#include "scene/animation/TvgGradientAnimation.h"
+#include "scene/animation/TvgRectAnimation.h"
 
 namespace scene::testing {
 namespace {

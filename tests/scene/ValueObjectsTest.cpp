@@ -1,6 +1,6 @@
-#include "scene/TvgBounds.h"
-#include "scene/TvgPosition.h"
-#include "scene/TvgTransform.h"
+#include "scene/core/TvgBounds.h"
+#include "scene/core/TvgPosition.h"
+#include "scene/core/TvgTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "platform/Exceptions.h"
-#include "scene/ClassRegistry.h"
-#include "scene/ObjectStreaming.h"
-#include "scene/Toolkit.h"
-#include "scene/TvgBounds.h"
-#include "scene/TvgPathObject.h"
-#include "scene/TvgPosition.h"
-#include "scene/TvgTransform.h"
-#include "scene/TvgWideStringList.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/core/TvgBounds.h"
+#include "scene/core/TvgPathObject.h"
+#include "scene/core/TvgPosition.h"
+#include "scene/core/TvgTransform.h"
+#include "scene/core/TvgWideStringList.h"
 
 using namespace scene;
 using platform::TMemoryStream;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scene/TvgFloatAnimation.h"
+#include "scene/animation/TvgFloatAnimation.h"
 #include "tests/scene/SceneFixtures.h"
 
 namespace scene::testing {
@@ -100,7 +100,7 @@ TEST(VisualHints, TheHintComesFromTheObjectUnderThePoint) {
 }  // namespace
 }  // namespace scene::testing
 
-#include "scene/TvgAniThread.h"
+#include "scene/animation/TvgAniThread.h"
 
 namespace scene::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "platform/Streams.h"
-#include "scene/MessagePump.h"
-#include "scene/ObjectText.h"
-#include "scene/TFiler.h"
-#include "scene/TReader.h"
-#include "scene/TvgScene.h"
+#include "scene/core/MessagePump.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TFiler.h"
+#include "scene/core/TReader.h"
+#include "scene/visual/TvgScene.h"
 
 namespace vgrender {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "scene/ObjectText.h"
-#include "scene/TFiler.h"
-#include "scene/TReader.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TFiler.h"
+#include "scene/core/TReader.h"
 
 namespace vgstream {
 namespace {

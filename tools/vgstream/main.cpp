@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/Toolkit.h"
+#include "scene/toolkit/Toolkit.h"
 #include "tools/vgstream/VgStreamCommand.h"
 
 int main(int argc, char** argv) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "scene/TWeakRef.h"
-#include "scene/TvgRectangle.h"
-#include "scene/TvgText.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/shapes/TvgRectangle.h"
+#include "scene/shapes/TvgText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "tests/scene/controls/ControlFixtures.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "scene/TWeakRef.h"
-#include "scene/TvgPath.h"
-#include "scene/TvgText.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/shapes/TvgPath.h"
+#include "scene/shapes/TvgText.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "tests/scene/controls/ControlFixtures.h"

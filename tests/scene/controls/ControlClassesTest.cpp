@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/Streams.h"
-#include "scene/ClassRegistry.h"
-#include "scene/ObjectStreaming.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/ObjectStreaming.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCustomTrack.h"

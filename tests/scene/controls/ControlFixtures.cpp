@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "platform/UnicodeText.h"
-#include "scene/Toolkit.h"
-#include "scene/TvgWideStringList.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/core/TvgWideStringList.h"
 #include "tests/support/PrivateFonts.h"
 
 namespace scene::testing {

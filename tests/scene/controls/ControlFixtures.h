@@ -6,10 +6,10 @@
 
 #include "platform/HeadlessWindow.h"
 #include "platform/HeadlessWindowSystem.h"
-#include "scene/SceneHosts.h"
-#include "scene/TvgResources.h"
-#include "scene/TvgScene.h"
-#include "scene/controls/TvgLayout.h"
+#include "scene/visual/SceneHosts.h"
+#include "scene/styles/TvgResources.h"
+#include "scene/visual/TvgScene.h"
+#include "scene/visual/TvgLayout.h"
 
 namespace scene::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "scene/LanguageTables.h"
-#include "scene/TvgText.h"
-#include "scene/TvgWideStringList.h"
+#include "scene/styles/LanguageTables.h"
+#include "scene/shapes/TvgText.h"
+#include "scene/core/TvgWideStringList.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgPanel.h"
 #include "tests/scene/controls/ControlFixtures.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "scene/TWeakRef.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgScrollBar.h"

@@ -1,0 +1,110 @@
+#include "scene/animation/TvgAniThread.h"
+
+#include <algorithm>
+
+#include "platform/UnicodeText.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/animation/TvgAnimation.h"
+
+namespace scene {
+
+namespace {
+
+TvgAniThread* g_aniThread = nullptr;
+
+// The text caret blinks at a third of the clock's rate.
+bool SkipsThisTick(TvgAnimation& animation) {
+  if (!platform::SameText(animation.GetBindingName(), u"caret")) return false;
+  const int32_t tag = int32_t(uint32_t(animation.GetTag()) + 1);
+  animation.SetTag(tag);
+  return tag % 3 != 0;
+}
+
+}  // namespace
+
+TvgAniThread::TvgAniThread() {
+  m_startMs = platform::MonotonicMs();
+  StartTimer();
+}
+
+TvgAniThread::~TvgAniThread() {
+  if (m_timerId) m_service->KillTimer(m_timerId);
+  Detach();
+}
+
+void TvgAniThread::StartTimer() {
+  if (m_timerId) return;
+  platform::TimerService* service = platform::TimerService::Current();
+  if (!service) return;
+  m_service = service;
+  m_startMs = service->NowMs();
+  m_lastTime = 0;
+  m_timerId = service->SetTimer(kInterval, [this](platform::TimerId) { Tick(); });
+}
+
+void TvgAniThread::Add(TvgAnimation* animation) {
+  if (!animation || animation->m_inClock) return;
+  m_running.push_back(animation);
+  animation->m_inClock = true;
+  // A clock made while no event loop ran starts ticking with the first loop.
+  StartTimer();
+}
+
+void TvgAniThread::Remove(TvgAnimation* animation) {
+  if (!animation || !animation->m_inClock) return;
+  m_running.erase(std::remove(m_running.begin(), m_running.end(), animation), m_running.end());
+  animation->m_inClock = false;
+}
+
+void TvgAniThread::Detach() {
+  for (TvgAnimation* animation : m_running) animation->m_inClock = false;
+  m_running.clear();
+}
+
+double TvgAniThread::Now() const { return double(m_service->NowMs() - m_startMs) / 1000.0; }
+
+void TvgAniThread::Tick() {
+  if (!m_service) return;
+  const double now = Now();
+  if (now <= m_lastTime) return;
+  m_delta = now - m_lastTime;
+  m_lastTime = now;
+
+  ++m_tickDepth;
+  // Handlers may start, stop or free animations: walk a snapshot, newest
+  // first, skipping what left the list or died meanwhile. Animations that
+  // join during the walk wait for the next tick.
+  std::vector<TWeakRef<TvgAnimation>> snapshot;
+  snapshot.reserve(m_running.size());
+  for (auto it = m_running.rbegin(); it != m_running.rend(); ++it) snapshot.emplace_back(*it);
+  for (const TWeakRef<TvgAnimation>& entry : snapshot) {
+    if (m_freeAfterTick) break;
+    TvgAnimation* animation = entry.Get();
+    if (!animation || !animation->m_inClock || !animation->GetRunning() || SkipsThisTick(*animation)) continue;
+    animation->ProcessTick(m_lastTime, m_delta);
+  }
+  --m_tickDepth;
+  if (m_freeAfterTick && m_tickDepth == 0) delete this;
+}
+
+TvgAniThread* GetAniThread() { return g_aniThread; }
+
+TvgAniThread& EnsureAniThread() {
+  if (!g_aniThread) g_aniThread = new TvgAniThread();
+  return *g_aniThread;
+}
+
+void FreeAniThread() {
+  TvgAniThread* clock = std::exchange(g_aniThread, nullptr);
+  if (!clock) return;
+  if (clock->m_tickDepth > 0) {
+    // Freed by a handler inside its own tick: the walk stops here and the
+    // clock goes once the outermost tick returns.
+    clock->Detach();
+    clock->m_freeAfterTick = true;
+    return;
+  }
+  delete clock;
+}
+
+}  // namespace scene

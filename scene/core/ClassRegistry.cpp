@@ -1,0 +1,300 @@
+#include "scene/core/ClassRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scene {
+namespace {
+
+std::string UpperUtf8(std::u16string_view name) { return platform::Utf16ToUtf8(platform::AsciiUpperCase(name)); }
+
+std::string UpperUtf8(std::string_view name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return key;
+}
+
+const TEnumInfo& BooleanNames() {
+  static const TEnumInfo names(u"Boolean", {u"False", u"True"});
+  return names;
+}
+
+}  // namespace
+
+// ---- TEnumInfo, TIdentMap ----
+
+TEnumInfo::TEnumInfo(UnicodeString typeName, std::vector<UnicodeString> names)
+    : m_typeName(std::move(typeName)), m_names(std::move(names)) {}
+
+const UnicodeString& TEnumInfo::NameOf(int64_t value) const {
+  static const UnicodeString empty;
+  return value >= 0 && value < Count() ? m_names[size_t(value)] : empty;
+}
+
+int TEnumInfo::ValueOf(std::u16string_view name) const {
+  for (size_t i = 0; i < m_names.size(); ++i)
+    if (platform::SameText(m_names[i], name)) return int(i);
+  return -1;
+}
+
+std::optional<int64_t> TIdentMap::ValueOf(std::u16string_view name) const {
+  for (const auto& [value, ident] : m_entries)
+    if (platform::SameText(ident, name)) return value;
+  return std::nullopt;
+}
+
+const UnicodeString* TIdentMap::NameOf(int64_t value) const {
+  for (const auto& [entry, ident] : m_entries)
+    if (entry == value) return &ident;
+  return nullptr;
+}
+
+// ---- TPropInfo ----
+
+void TPropInfo::Fail(const char* message) const { throw EPropertyError(std::string(message)); }
+
+bool TPropInfo::IsReadable() const {
+  return m_getOrd || m_getFloat || m_getString || m_getObject || m_getMethod;
+}
+
+bool TPropInfo::IsWritable() const {
+  return m_setOrd || m_setFloat || m_setString || m_setObject || m_setMethod;
+}
+
+bool TPropInfo::IsStored(const TPersistent& instance) const {
+  if (m_storedConstant) return *m_storedConstant;
+  return m_stored ? m_stored(instance) : true;
+}
+
+int64_t TPropInfo::GetOrd(const TPersistent& instance) const {
+  if (!m_getOrd) Fail("Invalid property value");
+  return m_getOrd(instance);
+}
+
+void TPropInfo::SetOrd(TPersistent& instance, int64_t value) const {
+  if (!IsOrdinal()) Fail("Invalid property value");
+  if (!m_setOrd) Fail("Property is read-only");
+  if (m_kind == TPropKind::Set) {
+    const int count = m_enum ? m_enum->Count() : 64;
+    const uint64_t allowed = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    if (uint64_t(value) & ~allowed) Fail("Invalid property value");
+  } else if (value < m_min || value > m_max) {
+    // Unsigned 32-bit fields also take the negative form older writers used.
+    const bool wrapped = m_min == 0 && m_max == int64_t(UINT32_MAX) && value >= INT32_MIN && value < 0;
+    if (!wrapped) Fail("Invalid property value");
+    value = int64_t(uint32_t(int32_t(value)));
+  }
+  m_setOrd(instance, value);
+}
+
+double TPropInfo::GetFloat(const TPersistent& instance) const {
+  if (!m_getFloat) Fail("Invalid property value");
+  return m_getFloat(instance);
+}
+
+void TPropInfo::SetFloat(TPersistent& instance, double value) const {
+  if (m_kind != TPropKind::Float) Fail("Invalid property value");
+  if (!m_setFloat) Fail("Property is read-only");
+  if (!std::isfinite(value)) Fail("Invalid property value");
+  if (m_floatWidth == TFloatWidth::Single && std::fabs(value) > double(std::numeric_limits<float>::max()))
+    Fail("Invalid property value");
+  m_setFloat(instance, value);
+}
+
+UnicodeString TPropInfo::GetString(const TPersistent& instance) const {
+  if (!m_getString) Fail("Invalid property value");
+  return m_getString(instance);
+}
+
+void TPropInfo::SetString(TPersistent& instance, const UnicodeString& value) const {
+  if (m_kind != TPropKind::String) Fail("Invalid property value");
+  if (!m_setString) Fail("Property is read-only");
+  m_setString(instance, value);
+}
+
+TObject* TPropInfo::GetObject(const TPersistent& instance) const {
+  if (!m_getObject) Fail("Invalid property value");
+  return m_getObject(instance);
+}
+
+void TPropInfo::SetObject(TPersistent& instance, TObject* value) const {
+  if (!IsObject()) Fail("Invalid property value");
+  if (!m_setObject) Fail("Property is read-only");
+  m_setObject(instance, value);
+}
+
+TMethod TPropInfo::GetMethod(const TPersistent& instance) const {
+  if (!m_getMethod) Fail("Invalid property value");
+  return m_getMethod(instance);
+}
+
+void TPropInfo::SetMethod(TPersistent& instance, const TMethod& value, const std::type_info& eventType) const {
+  if (m_kind != TPropKind::Method) Fail("Invalid property value");
+  if (!m_setMethod) Fail("Property is read-only");
+  if (value && eventType != *m_valueType) Fail("Invalid property value");
+  m_setMethod(instance, value);
+}
+
+UnicodeString TPropInfo::GetEnumName(const TPersistent& instance) const {
+  const TEnumInfo* names = m_kind == TPropKind::Boolean ? &BooleanNames() : m_enum;
+  if (!names || m_kind == TPropKind::Set) Fail("Invalid property value");
+  return names->NameOf(GetOrd(instance));
+}
+
+void TPropInfo::SetEnumName(TPersistent& instance, std::u16string_view name) const {
+  const TEnumInfo* names = m_kind == TPropKind::Boolean ? &BooleanNames() : m_enum;
+  if (!names || m_kind == TPropKind::Set) Fail("Invalid property value");
+  const int value = names->ValueOf(name);
+  if (value < 0) Fail("Invalid property value");
+  SetOrd(instance, value);
+}
+
+// ---- TClassInfo ----
+
+TClassInfo::TClassInfo(TClassRegistry& registry, UnicodeString name, const TClassInfo* parent)
+    : m_registry(registry), m_name(std::move(name)), m_parent(parent) {}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& ancestor) const {
+  for (const TClassInfo* info = this; info; info = info->m_parent)
+    if (info == &ancestor) return true;
+  return false;
+}
+
+TComponent* TClassInfo::Create(TComponent* owner) const {
+  if (!m_create) throw platform::EConvertError("Cannot create an instance of " + platform::Utf16ToUtf8(m_name));
+  return m_create(owner);
+}
+
+void TClassInfo::Flatten() const {
+  if (m_flatGeneration == m_registry.Generation()) return;
+  m_properties.clear();
+  m_byName.clear();
+  if (m_parent) m_properties = m_parent->Properties();
+  for (const auto& prop : m_ownProperties) {
+    // A redeclared name replaces the ancestor's property in place.
+    const auto same = std::find_if(m_properties.begin(), m_properties.end(),
+                                   [&](const TPropInfo* p) { return p->m_upperUtf8 == prop->m_upperUtf8; });
+    if (same != m_properties.end())
+      *same = prop.get();
+    else
+      m_properties.push_back(prop.get());
+  }
+  for (const TPropInfo* prop : m_properties) m_byName[prop->m_upperUtf8] = prop;
+  m_flatGeneration = m_registry.Generation();
+}
+
+const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
+  Flatten();
+  return m_properties;
+}
+
+const TPropInfo* TClassInfo::FindPropertyUtf8(std::string_view name) const {
+  Flatten();
+  const auto it = m_byName.find(UpperUtf8(name));
+  return it == m_byName.end() ? nullptr : it->second;
+}
+
+const TPropInfo* TClassInfo::FindProperty(std::u16string_view name) const {
+  Flatten();
+  const auto it = m_byName.find(UpperUtf8(name));
+  return it == m_byName.end() ? nullptr : it->second;
+}
+
+const TMethodInfo* TClassInfo::FindMethod(std::u16string_view name) const {
+  for (const TClassInfo* info = this; info; info = info->m_parent)
+    for (const TMethodInfo& method : info->m_methods)
+      if (platform::SameText(method.Name, name)) return &method;
+  return nullptr;
+}
+
+const TMethodInfo* TClassInfo::FindMethod(TMethod::TCode code) const {
+  if (!code) return nullptr;
+  for (const TClassInfo* info = this; info; info = info->m_parent)
+    for (const TMethodInfo& method : info->m_methods)
+      if (method.Code == code) return &method;
+  return nullptr;
+}
+
+// ---- TClassRegistry ----
+
+TClassRegistry::TClassRegistry() = default;
+
+TClassInfo& TClassRegistry::Declare(const std::type_info& type, std::u16string_view name, const TClassInfo* parent) {
+  auto& slot = m_classes[std::type_index(type)];
+  if (slot) throw std::logic_error("class declared twice: " + platform::Utf16ToUtf8(name));
+  slot.reset(new TClassInfo(*this, UnicodeString(name), parent));
+  Touch();
+  return *slot;
+}
+
+const TEnumInfo& TClassRegistry::DeclareEnum(const std::type_info& type, std::u16string_view typeName,
+                                             std::initializer_list<const char16_t*> names) {
+  auto& slot = m_enums[std::type_index(type)];
+  if (slot) throw std::logic_error("enumeration declared twice: " + platform::Utf16ToUtf8(typeName));
+  slot = std::make_unique<TEnumInfo>(UnicodeString(typeName), std::vector<UnicodeString>(names.begin(), names.end()));
+  return *slot;
+}
+
+const TEnumInfo* TClassRegistry::FindEnum(const std::type_info& type) const {
+  const auto it = m_enums.find(std::type_index(type));
+  return it == m_enums.end() ? nullptr : it->second.get();
+}
+
+const TClassInfo* TClassRegistry::Find(const std::type_info& type) const {
+  const auto it = m_classes.find(std::type_index(type));
+  return it == m_classes.end() ? nullptr : it->second.get();
+}
+
+void TClassRegistry::RegisterClass(const TClassInfo& info) {
+  std::lock_guard lock(m_lock);
+  for (const TClassInfo* each = &info; each; each = each->Parent()) {
+    const auto [it, added] = m_byName.emplace(UpperUtf8(std::u16string_view(each->Name())), each);
+    if (!added) break;
+  }
+}
+
+const TClassInfo* TClassRegistry::GetClass(std::u16string_view name) const {
+  std::lock_guard lock(m_lock);
+  const auto it = m_byName.find(UpperUtf8(name));
+  return it == m_byName.end() ? nullptr : it->second;
+}
+
+const TClassInfo* TClassRegistry::GetClassUtf8(std::string_view name) const {
+  std::lock_guard lock(m_lock);
+  const auto it = m_byName.find(UpperUtf8(name));
+  return it == m_byName.end() ? nullptr : it->second;
+}
+
+void TClassRegistry::RegisterVGObject(std::u16string_view category, const TClassInfo& info) {
+  m_palette.push_back({UnicodeString(category), &info});
+  std::stable_sort(m_palette.begin(), m_palette.end(), [](const TPaletteEntry& a, const TPaletteEntry& b) {
+    return platform::CompareText(a.Category, b.Category) < 0;
+  });
+}
+
+TClassRegistry& Classes() {
+  static TClassRegistry registry;
+  return registry;
+}
+
+const TPropInfo* GetPropInfo(const TObject& instance, std::u16string_view name) {
+  const TClassInfo* info = instance.ClassInfo();
+  return info ? info->FindProperty(name) : nullptr;
+}
+
+TPropertyTarget FindPropertyPath(TPersistent& root, std::u16string_view path) {
+  TPersistent* instance = &root;
+  while (true) {
+    const size_t dot = path.find(u'.');
+    const TPropInfo* prop = GetPropInfo(*instance, path.substr(0, dot));
+    if (!prop) return {};
+    if (dot == std::u16string_view::npos) return {instance, prop};
+    if (!prop->IsObject()) return {};
+    instance = dynamic_cast<TPersistent*>(prop->GetObject(*instance));
+    if (!instance) return {};
+    path.remove_prefix(dot + 1);
+  }
+}
+
+}  // namespace scene

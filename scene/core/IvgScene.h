@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string_view>
+
+#include "scene/core/Geometry.h"
+#include "scene/core/TComponent.h"
+
+namespace scene {
+
+class TvgCanvas;
+class TvgObject;
+class TvgVisualObject;
+
+// What the object tree needs of the scene that shows it. The scene window
+// implements it; its lifetime is its component's (no reference counting).
+// Beyond the first five operations the defaults are those of a scene that
+// shows nothing, so a test double implements only what it watches.
+class IvgScene {
+ public:
+  // The scene's own component (the stream parent of root objects).
+  virtual TComponent* GetComponent() = 0;
+  // Root objects join and leave the scene through these.
+  virtual void AddObject(TvgObject* object) = 0;
+  virtual void RemoveObject(TvgObject* object) = 0;
+  // Told when an object of its tree is destroyed, so it drops its references.
+  virtual void Notification(TComponent* component, TOperation operation) = 0;
+  // Looks up and applies the styles of its tree again.
+  virtual void UpdateResource() = 0;
+
+  // ---- repainting ----
+  // Queues a rectangle (scene pixels) for the next drawing pass.
+  virtual void AddUpdateRect(const TvgRect& rect) {}
+  // While updates are disabled every AddUpdateRect is dropped.
+  virtual void BeginUpdate() {}
+  // Enables updates and repaints the whole scene.
+  virtual void EndUpdate() {}
+  virtual void EndUpdateWOInvalidate() {}
+  virtual bool GetDisableUpdate() { return false; }
+  virtual void SetDisableUpdate(bool value) {}
+  // The rectangles of the drawing pass under way.
+  virtual int GetUpdateRectsCount() { return 0; }
+  virtual TvgRect GetUpdateRect(int index) { return {}; }
+  virtual TvgCanvas* GetCanvas() { return nullptr; }
+
+  // ---- the tree and its state ----
+  virtual bool GetDesignTime() { return false; }
+  // The first root object; nullptr without roots.
+  virtual TvgObject* GetRoot() { return nullptr; }
+  // The scene's owner (the form).
+  virtual TComponent* GetOwner() const { return nullptr; }
+  virtual TComponent* GetStyle() { return nullptr; }
+  virtual void SetStyle(TComponent* value) {}
+  virtual bool GetTransparency() { return false; }
+  virtual bool GetAnimatedCaret() { return true; }
+  virtual TvgVisualObject* GetActiveControl() { return nullptr; }
+  virtual TvgVisualObject* GetSelected() { return nullptr; }
+  virtual TvgVisualObject* GetDesignPlaceObject() { return nullptr; }
+  virtual void SetDesignRoot(TvgVisualObject* object) {}
+  virtual void DoDesignSelect(TObject* object) {}
+
+  // ---- input ----
+  virtual void SetCaptured(TvgVisualObject* object) {}
+  virtual TvgVisualObject* GetCaptured() { return nullptr; }
+  // Ends the capture without a click: the captured object gets a release.
+  virtual void CancelCapture() {}
+  virtual void SetFocused(TvgVisualObject* object) {}
+  virtual TvgVisualObject* GetFocused() { return nullptr; }
+  // The last mouse position in scene pixels.
+  virtual TvgPoint GetMousePos() { return {}; }
+  virtual TvgPoint LocalToScreen(TvgPoint point) { return point; }
+  // Moving and resizing the window that shows the scene with the mouse.
+  virtual void BeginDrag() {}
+  virtual void BeginResize() {}
+  // Starts dragging a scene object to a drop target of this process.
+  virtual void BeginVCLDrag(TObject* source) {}
+
+ protected:
+  ~IvgScene() = default;
+};
+
+}  // namespace scene

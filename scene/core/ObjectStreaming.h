@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/StringList.h"
+#include "platform/Streams.h"
+#include "scene/core/TvgObject.h"
+
+namespace scene {
+
+// A new object of the class that the binary stream names, owned by owner and
+// read from the stream (names below it cleared, unreadable values skipped).
+// nullptr on any error; nothing is left behind.
+TvgObject* CreateObjectFromBinStream(TComponent* owner, platform::TStream& stream);
+// The same from the text form. With an owner, the root is read from its own
+// lines and each first-level child is created from its text in turn.
+TvgObject* CreateObjectFromStream(TComponent* owner, platform::TStream& stream);
+// Reads the text form into object; returns it, or nullptr on any error.
+TvgObject* LoadObjectFromStream(TvgObject* object, platform::TStream& stream);
+// Splits a text form into the root's own lines and one text per first-level
+// child object. Returns what was split before an error.
+void SplitObjectsInStream(platform::TStream& stream, platform::TStringList& rootText,
+                          std::vector<platform::TStringList>& childTexts);
+
+// Names the designer gives new objects (installed by the design mode).
+using TUniqueNameProvider = std::function<UnicodeString(TComponent* owner, TComponent* object)>;
+void SetDesignerNameProvider(TUniqueNameProvider provider);
+
+}  // namespace scene

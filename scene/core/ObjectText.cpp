@@ -1,0 +1,1032 @@
+#include "scene/core/ObjectText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "platform/Numbers.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
+
+namespace scene {
+
+using platform::TStream;
+
+namespace {
+
+constexpr int kMaxDepth = 256;
+constexpr size_t kMaxLineLength = 65536;
+constexpr size_t kCharsPerStringLine = 64;
+constexpr size_t kBytesPerBinaryLine = 32;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+[[noreturn]] void FormatError(const std::string& message, int64_t offset = -1, int line = 0) {
+  throw EComponentStreamError(EComponentStreamError::TKind::Format, message, offset, line);
+}
+
+bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
+bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+
+// Whether text can stand bare in the text form: identifiers joined by points.
+bool IsDottedIdent(std::string_view text) {
+  if (text.empty()) return false;
+  bool atStart = true;
+  for (unsigned char c : text) {
+    if (c == '.') {
+      if (atStart) return false;
+      atStart = true;
+    } else if (atStart ? !IsIdentStart(c) : !IsIdentChar(c)) {
+      return false;
+    } else {
+      atStart = false;
+    }
+  }
+  return !atStart;
+}
+
+// Digits that read back as the same text: no sign, no leading zero, in range.
+bool IsCanonicalNumber(std::string_view text) {
+  if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1)) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Words that open or close blocks cannot name properties in the text form.
+bool IsKeyword(std::string_view text) {
+  for (std::string_view keyword : {"object", "inherited", "inline", "end"})
+    if (platform::SameText(text, keyword)) return true;
+  return false;
+}
+
+std::string ShortestDouble(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// Floats appear with 18 decimals; where that would lose digits (tiny values)
+// the shortest exact form is used instead, so text and binary convert both
+// ways without loss.
+std::string FormatFloat(double value) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 18);
+  if (result.ec == std::errc()) {
+    double back = 0;
+    std::from_chars(buffer, result.ptr, back);
+    if (std::memcmp(&back, &value, sizeof value) == 0) return std::string(buffer, result.ptr);
+  }
+  return ShortestDouble(value);
+}
+
+std::string FormatCurrency(int64_t value) {
+  const bool negative = value < 0;
+  const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+  std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10000);
+  std::string fraction = std::to_string(magnitude % 10000);
+  fraction.insert(0, 4 - fraction.size(), '0');
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
+}
+
+int64_t ReadLE(const uint8_t* bytes, int count) {
+  uint64_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return int64_t(value);
+}
+
+}  // namespace
+
+// ---- TLineMap ----
+
+void TLineMap::Add(int64_t offset, int line) {
+  if (!m_entries.empty() && m_entries.back().first == offset) {
+    m_entries.back().second = line;
+    return;
+  }
+  m_entries.emplace_back(offset, line);
+}
+
+int TLineMap::LineAt(int64_t offset) const {
+  const auto it = std::upper_bound(m_entries.begin(), m_entries.end(), std::make_pair(offset, INT32_MAX));
+  return it == m_entries.begin() ? 0 : std::prev(it)->second;
+}
+
+// ---- binary to text ----
+
+class TBinaryToText {
+ public:
+  TBinaryToText(TStream& input, bool utf8) : m_reader(input), m_utf8(utf8) {}
+
+  std::string Convert() {
+    m_reader.CheckSignature();
+    Object(0);
+    return std::move(m_out);
+  }
+  bool NeedsBom() const { return m_needsBom; }
+
+ private:
+  using TNesting = TReader::TNesting;
+
+  void NewLine(int level) {
+    m_out += "\r\n";
+    m_out.append(size_t(2 * level), ' ');
+  }
+
+  [[noreturn]] void Corrupt() { m_reader.FormatError("Invalid stream format"); }
+
+  // Names, identifiers and class names go out as their UTF-8 bytes; what the
+  // text form could not read back the same is refused.
+  enum class TBare { Name, Path, Ident };
+  void Bare(const std::string& text, TBare kind) {
+    if (!platform::IsValidUtf8(text) || !IsDottedIdent(text)) Corrupt();
+    if (kind == TBare::Name && text.find('.') != std::string::npos) Corrupt();
+    if (kind == TBare::Path && IsKeyword(text.substr(0, text.find('.')))) Corrupt();
+    if (!platform::IsAscii(text)) m_needsBom = true;
+    m_out += text;
+  }
+
+  void Object(int level) {
+    TNesting nesting(m_reader);
+    const TReader::TPrefix prefix = m_reader.ReadPrefix();
+    const std::string className = m_reader.ReadShortUtf8();
+    const std::string name = m_reader.ReadShortUtf8();
+    m_out.append(size_t(2 * level), ' ');
+    m_out += (prefix.Flags & 1) ? "inherited " : (prefix.Flags & 4) ? "inline " : "object ";
+    if (!name.empty()) {
+      Bare(name, TBare::Name);
+      m_out += ": ";
+    }
+    Bare(className, TBare::Name);
+    if (prefix.Position) m_out += " [" + std::to_string(*prefix.Position) + "]";
+    m_out += "\r\n";
+    const std::string savedName = m_objectName;
+    m_objectName = name;
+    while (!m_reader.EndOfList()) Property(level + 1);
+    m_reader.ReadListEnd();
+    while (!m_reader.EndOfList()) Object(level + 1);
+    m_reader.ReadListEnd();
+    m_objectName = savedName;
+    m_out.append(size_t(2 * level), ' ');
+    m_out += "end\r\n";
+  }
+
+  void Property(int level) {
+    m_out.append(size_t(2 * level), ' ');
+    m_propName = m_reader.ReadShortUtf8();
+    Bare(m_propName, TBare::Path);
+    m_out += " = ";
+    Value(level);
+    m_out += "\r\n";
+  }
+
+  void Value(int level) {
+    const uint8_t code = m_reader.ReadByte();
+    if (code > kLastValueType) {
+      const std::string owner = m_objectName.empty() ? "" : m_objectName + ".";
+      m_reader.FormatErrorAt("Error reading " + owner + m_propName + ": Invalid stream format",
+                             m_reader.GetPosition() - 1);
+    }
+    switch (TValueType(code)) {
+      case TValueType::vaNull: m_out += "Null"; return;
+      case TValueType::vaList: {
+        TNesting nesting(m_reader);
+        m_out += "(";
+        while (!m_reader.EndOfList()) {
+          NewLine(level + 1);
+          Value(level + 1);
+        }
+        m_reader.ReadListEnd();
+        m_out += ")";
+        return;
+      }
+      case TValueType::vaInt8:
+      case TValueType::vaInt16:
+      case TValueType::vaInt32:
+      case TValueType::vaInt64: m_out += std::to_string(m_reader.ReadIntegerValue(TValueType(code))); return;
+      case TValueType::vaExtended: {
+        uint8_t bytes[10];
+        m_reader.ReadBytes(bytes, 10);
+        const std::optional<double> value = DecodeExtended(bytes);
+        if (!value) m_reader.FormatError("Invalid property value");
+        m_out += FormatFloat(*value);
+        return;
+      }
+      case TValueType::vaDouble: m_out += FormatFloat(ReadDouble()); return;
+      case TValueType::vaSingle: {
+        uint8_t bytes[4];
+        m_reader.ReadBytes(bytes, 4);
+        const uint32_t bits = uint32_t(ReadLE(bytes, 4));
+        float value;
+        std::memcpy(&value, &bits, 4);
+        if (!std::isfinite(value)) m_reader.FormatError("Invalid property value");
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        m_out.append(buffer, result.ptr);
+        m_out += "s";
+        return;
+      }
+      case TValueType::vaCurrency: {
+        uint8_t bytes[8];
+        m_reader.ReadBytes(bytes, 8);
+        m_out += FormatCurrency(ReadLE(bytes, 8)) + "c";
+        return;
+      }
+      case TValueType::vaDate: m_out += ShortestDouble(ReadDouble()) + "d"; return;
+      case TValueType::vaString: return EightBitString(m_reader.ReadByte(), level);
+      case TValueType::vaLString: return EightBitString(ReadCount(1), level);
+      case TValueType::vaWString: {
+        const int64_t units = ReadCount(2);
+        std::string raw(size_t(units * 2), '\0');
+        m_reader.ReadBytes(raw.data(), int64_t(raw.size()));
+        UnicodeString text(size_t(units), u'\0');
+        for (size_t i = 0; i < size_t(units); ++i)
+          text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
+        return WideString(text, level);
+      }
+      case TValueType::vaUTF8String: {
+        std::string bytes(size_t(ReadCount(1)), '\0');
+        m_reader.ReadBytes(bytes.data(), int64_t(bytes.size()));
+        if (!platform::IsValidUtf8(bytes)) Corrupt();
+        return WideString(platform::Utf8ToUtf16(bytes), level);
+      }
+      case TValueType::vaIdent: return Bare(m_reader.ReadShortUtf8(), TBare::Ident);
+      case TValueType::vaFalse: m_out += "False"; return;
+      case TValueType::vaTrue: m_out += "True"; return;
+      case TValueType::vaNil: m_out += "nil"; return;
+      case TValueType::vaBinary: return Binary(level);
+      case TValueType::vaSet: return Set();
+      case TValueType::vaCollection: return Collection(level);
+    }
+  }
+
+  double ReadDouble() {
+    uint8_t bytes[8];
+    m_reader.ReadBytes(bytes, 8);
+    const uint64_t bits = uint64_t(ReadLE(bytes, 8));
+    double value;
+    std::memcpy(&value, &bits, 8);
+    if (!std::isfinite(value)) m_reader.FormatError("Invalid property value");
+    return value;
+  }
+
+  // A 32-bit count of units of unitSize bytes, checked against what is left.
+  int64_t ReadCount(int unitSize) {
+    uint8_t bytes[4];
+    m_reader.ReadBytes(bytes, 4);
+    const int64_t count = int64_t(uint32_t(ReadLE(bytes, 4)));
+    m_reader.CheckedCount(count * unitSize);
+    return count;
+  }
+
+  // Characters go between quotes when printable, else as #code; long texts
+  // are broken every 64 characters with " +".
+  template <class TUnitToText>
+  void QuotedString(size_t length, int level, const TUnitToText& unit, bool breakLines = true) {
+    if (length == 0) {
+      m_out += "''";
+      return;
+    }
+    const size_t perLine = breakLines ? kCharsPerStringLine : length;
+    if (length > perLine) NewLine(level + 1);
+    for (size_t start = 0; start < length; start += perLine) {
+      if (start > 0) {
+        m_out += " +";
+        NewLine(level + 1);
+      }
+      bool quoted = false;
+      for (size_t i = start; i < std::min(length, start + perLine); ++i) {
+        const std::optional<std::string> plain = unit(i);
+        if (plain) {
+          if (!quoted) m_out += '\'';
+          quoted = true;
+          m_out += *plain;
+        } else {
+          if (quoted) m_out += '\'';
+          quoted = false;
+        }
+        if (!plain) m_out += "#" + m_pendingCode;
+      }
+      if (quoted) m_out += '\'';
+    }
+  }
+
+  void EightBitString(int64_t count, int level) {
+    std::string bytes(size_t(count), '\0');
+    m_reader.ReadBytes(bytes.data(), count);
+    QuotedString(bytes.size(), level, [&](size_t i) -> std::optional<std::string> {
+      const unsigned char c = uint8_t(bytes[i]);
+      if (c >= 0x80) {
+        // Raw in an 8-bit text; as the Windows-1250 character's code in UTF-8 text.
+        if (!m_utf8) return std::string(1, char(c));
+        m_pendingCode = std::to_string(unsigned(platform::Cp1250ToUtf16(std::string(1, char(c)))[0]));
+        return std::nullopt;
+      }
+      if (c >= ' ' && c < 0x7F && c != '\'') return std::string(1, char(c));
+      m_pendingCode = std::to_string(unsigned(c));
+      return std::nullopt;
+    });
+  }
+
+  void WideString(const UnicodeString& text, int level, bool breakLines = true) {
+    QuotedString(
+        text.size(), level,
+        [&](size_t i) -> std::optional<std::string> {
+          const char16_t c = text[i];
+          if (c >= u' ' && c <= 0x7E && c != u'\'') return std::string(1, char(c));
+          m_pendingCode = std::to_string(unsigned(c));
+          return std::nullopt;
+        },
+        breakLines);
+  }
+
+  void Binary(int level) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const int64_t count = ReadCount(1);
+    m_out += "{";
+    const bool multiLine = count >= int64_t(kBytesPerBinaryLine);
+    uint8_t chunk[kBytesPerBinaryLine];
+    for (int64_t done = 0; done < count;) {
+      if (multiLine) NewLine(level + 1);
+      const int64_t step = std::min<int64_t>(count - done, kBytesPerBinaryLine);
+      m_reader.ReadBytes(chunk, step);
+      for (int64_t i = 0; i < step; ++i) {
+        m_out += kHex[chunk[i] >> 4];
+        m_out += kHex[chunk[i] & 15];
+      }
+      done += step;
+    }
+    m_out += "}";
+  }
+
+  void Set() {
+    m_out += "[";
+    bool first = true;
+    while (true) {
+      const std::string name = m_reader.ReadShortUtf8();
+      if (name.empty()) break;
+      if (!first) m_out += ", ";
+      first = false;
+      if (IsCanonicalNumber(name)) {
+        m_out += name;
+      } else if (IsDottedIdent(name) && name.find('.') == std::string::npos) {
+        Bare(name, TBare::Name);
+      } else {
+        if (!platform::IsValidUtf8(name)) Corrupt();
+        WideString(platform::Utf8ToUtf16(name), 0, false);
+      }
+    }
+    m_out += "]";
+  }
+
+  void Collection(int level) {
+    TNesting nesting(m_reader);
+    m_out += "<";
+    while (!m_reader.EndOfList()) {
+      NewLine(level + 1);
+      m_out += "item";
+      const TValueType next = m_reader.NextValue();
+      if (next == TValueType::vaInt8 || next == TValueType::vaInt16 || next == TValueType::vaInt32) {
+        m_out += " [" + std::to_string(m_reader.ReadIntegerValue(m_reader.ReadValueType())) + "]";
+      }
+      m_out += "\r\n";
+      if (m_reader.ReadValueType() != TValueType::vaList) Corrupt();
+      TNesting item(m_reader);
+      while (!m_reader.EndOfList()) Property(level + 2);
+      m_reader.ReadListEnd();
+      m_out.append(size_t(2 * (level + 1)), ' ');
+      m_out += "end";
+    }
+    m_reader.ReadListEnd();
+    m_out += ">";
+  }
+
+  TReader m_reader;
+  bool m_utf8;
+  bool m_needsBom { false };
+  std::string m_out;
+  std::string m_pendingCode;
+  std::string m_objectName;
+  std::string m_propName;
+};
+
+void ObjectBinaryToText(TStream& input, TStream& output) {
+  const int64_t start = input.GetPosition();
+  std::string text;
+  bool bom = false;
+  {
+    TBinaryToText plain(input, false);
+    text = plain.Convert();
+    bom = plain.NeedsBom();
+  }
+  if (bom) {
+    // Names need UTF-8: convert again so that 8-bit texts are escaped too.
+    input.SetPosition(start);
+    TBinaryToText utf8(input, true);
+    text = std::string(kBom) + utf8.Convert();
+  }
+  output.WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+bool IsBinaryComponentStream(TStream& stream) {
+  const int64_t start = stream.GetPosition();
+  char signature[4] = {};
+  const int64_t got = stream.Read(signature, 4);
+  stream.SetPosition(start);
+  return got == 4 && std::memcmp(signature, "TPF0", 4) == 0;
+}
+
+// ---- text to binary ----
+
+namespace {
+
+enum class TToken { Eof, Symbol, String, Integer, Float, Char };
+
+class TTextToBinary {
+ public:
+  TTextToBinary(std::string text, bool utf8, TLineMap* lineMap)
+      : m_text(std::move(text)), m_utf8(utf8), m_lineMap(lineMap) {}
+
+  std::vector<uint8_t> Convert() {
+    CheckLineLengths();
+    NextToken();
+    Write("TPF0", 4);
+    Object();
+    if (m_token != TToken::Eof) Error("End of file expected");
+    return std::move(m_out);
+  }
+
+ private:
+  struct TNesting {
+    explicit TNesting(TTextToBinary& owner) : m_owner(owner) {
+      if (++m_owner.m_depth > kMaxDepth) m_owner.Error("Invalid stream format");
+    }
+    ~TNesting() { --m_owner.m_depth; }
+    TTextToBinary& m_owner;
+  };
+
+  [[noreturn]] void Error(const std::string& message) const {
+    FormatError(message, int64_t(m_out.size()), m_tokenLine);
+  }
+
+  void CheckLineLengths() {
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i <= m_text.size(); ++i) {
+      if (i == m_text.size() || m_text[i] == '\n') {
+        if (i - lineStart > kMaxLineLength) FormatError("Line too long", -1, line);
+        ++line;
+        lineStart = i + 1;
+      }
+    }
+  }
+
+  // ---- output ----
+  void Write(const void* data, size_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    m_out.insert(m_out.end(), bytes, bytes + count);
+  }
+  void WriteByte(uint8_t value) { m_out.push_back(value); }
+  void WriteValue(TValueType type) { WriteByte(uint8_t(type)); }
+  void WriteLE(uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) WriteByte(uint8_t(value >> (8 * i)));
+  }
+  void WriteShort(const std::string& text) {
+    if (text.size() > 255) Error("Identifier too long");
+    WriteByte(uint8_t(text.size()));
+    Write(text.data(), text.size());
+  }
+  void WriteInteger(int64_t value) {
+    if (value >= INT8_MIN && value <= INT8_MAX) {
+      WriteValue(TValueType::vaInt8);
+      WriteLE(uint64_t(value), 1);
+    } else if (value >= INT16_MIN && value <= INT16_MAX) {
+      WriteValue(TValueType::vaInt16);
+      WriteLE(uint64_t(value), 2);
+    } else if (value >= INT32_MIN && value <= INT32_MAX) {
+      WriteValue(TValueType::vaInt32);
+      WriteLE(uint64_t(value), 4);
+    } else {
+      WriteValue(TValueType::vaInt64);
+      WriteLE(uint64_t(value), 8);
+    }
+  }
+  void MapLine() {
+    if (m_lineMap) m_lineMap->Add(int64_t(m_out.size()), m_tokenLine);
+  }
+
+  // ---- tokens ----
+  char Peek(size_t ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0'; }
+  bool AtEnd() const { return m_pos >= m_text.size(); }
+
+  void SkipBlanks() {
+    while (!AtEnd()) {
+      const char c = m_text[m_pos];
+      if (c == '\n') {
+        ++m_line;
+      } else if (c != ' ' && c != '\t' && c != '\r') {
+        return;
+      }
+      ++m_pos;
+    }
+  }
+
+  // Identifier bytes as UTF-8: 8-bit text is Windows-1250.
+  std::string IdentBytes(std::string_view raw) const {
+    if (m_utf8) {
+      if (!platform::IsValidUtf8(raw)) Error("Invalid UTF-8 text");
+      return std::string(raw);
+    }
+    return platform::IsAscii(raw) ? std::string(raw) : platform::Utf16ToUtf8(platform::Cp1250ToUtf16(raw));
+  }
+
+  void NextToken() {
+    SkipBlanks();
+    m_tokenLine = m_line;
+    if (AtEnd()) {
+      m_token = TToken::Eof;
+      return;
+    }
+    const unsigned char c = uint8_t(m_text[m_pos]);
+    if (IsIdentStart(c)) {
+      const size_t start = m_pos;
+      while (!AtEnd() && IsIdentChar(uint8_t(m_text[m_pos]))) ++m_pos;
+      m_symbol = IdentBytes(std::string_view(m_text).substr(start, m_pos - start));
+      m_token = TToken::Symbol;
+    } else if (c == '\'' || c == '#') {
+      StringToken();
+    } else if ((c >= '0' && c <= '9') || (c == '-' && Peek(1) >= '0' && Peek(1) <= '9') || c == '$') {
+      NumberToken();
+    } else {
+      m_char = char(c);
+      ++m_pos;
+      m_token = TToken::Char;
+    }
+  }
+
+  void StringToken() {
+    m_string.clear();
+    m_raw8.clear();
+    bool rawHigh = false;
+    bool escapedHigh = false;
+    while (!AtEnd() && (Peek() == '\'' || Peek() == '#')) {
+      if (Peek() == '\'') {
+        ++m_pos;
+        while (true) {
+          if (AtEnd() || Peek() == '\n' || Peek() == '\r') Error("Unterminated string");
+          if (Peek() == '\'') {
+            if (Peek(1) != '\'') break;
+            ++m_pos;
+          }
+          QuotedChar(rawHigh);
+        }
+        ++m_pos;
+      } else {
+        ++m_pos;
+        const uint32_t code = CharCode();
+        if (code > 0xFFFF) Error("Invalid character code");
+        if (code >= 0x80) escapedHigh = true;
+        m_string.push_back(char16_t(code));
+        m_raw8.push_back(char(code));
+      }
+    }
+    // A literal of raw bytes in an 8-bit text stays 8-bit in the binary.
+    m_stringIs8Bit = !m_utf8 && rawHigh && !escapedHigh;
+    m_token = TToken::String;
+  }
+
+  void QuotedChar(bool& rawHigh) {
+    const unsigned char c = uint8_t(m_text[m_pos]);
+    if (c < 0x80) {
+      m_string.push_back(char16_t(c));
+      m_raw8.push_back(char(c));
+      ++m_pos;
+      return;
+    }
+    if (!m_utf8) {
+      rawHigh = true;
+      m_string += platform::Cp1250ToUtf16(std::string_view(&m_text[m_pos], 1));
+      m_raw8.push_back(char(c));
+      ++m_pos;
+      return;
+    }
+    size_t length = 1;
+    while (m_pos + length < m_text.size() && (uint8_t(m_text[m_pos + length]) & 0xC0) == 0x80) ++length;
+    const std::string_view sequence(&m_text[m_pos], length);
+    if (!platform::IsValidUtf8(sequence)) Error("Invalid UTF-8 text");
+    m_string += platform::Utf8ToUtf16(sequence);
+    m_pos += length;
+  }
+
+  uint32_t CharCode() {
+    const bool hex = Peek() == '$';
+    if (hex) ++m_pos;
+    const size_t start = m_pos;
+    while (!AtEnd() && std::isxdigit(uint8_t(Peek())) && (hex || std::isdigit(uint8_t(Peek())))) ++m_pos;
+    uint32_t code = 0;
+    const auto [end, error] = std::from_chars(m_text.data() + start, m_text.data() + m_pos, code, hex ? 16 : 10);
+    if (start == m_pos || error != std::errc() || end != m_text.data() + m_pos) Error("Invalid character code");
+    return code;
+  }
+
+  void NumberToken() {
+    const size_t start = m_pos;
+    if (Peek() == '$') {
+      ++m_pos;
+      const size_t digits = m_pos;
+      while (!AtEnd() && std::isxdigit(uint8_t(Peek()))) ++m_pos;
+      uint64_t value = 0;
+      const auto [end, error] = std::from_chars(m_text.data() + digits, m_text.data() + m_pos, value, 16);
+      if (digits == m_pos || error != std::errc() || value > uint64_t(INT64_MAX)) Error("Number expected");
+      m_integer = int64_t(value);
+      m_token = TToken::Integer;
+      return;
+    }
+    if (Peek() == '-') ++m_pos;
+    bool isFloat = false;
+    while (std::isdigit(uint8_t(Peek()))) ++m_pos;
+    if (Peek() == '.' && std::isdigit(uint8_t(Peek(1)))) {
+      isFloat = true;
+      ++m_pos;
+      while (std::isdigit(uint8_t(Peek()))) ++m_pos;
+    }
+    if ((Peek() == 'e' || Peek() == 'E') &&
+        (std::isdigit(uint8_t(Peek(1))) || ((Peek(1) == '+' || Peek(1) == '-') && std::isdigit(uint8_t(Peek(2)))))) {
+      isFloat = true;
+      m_pos += 2;
+      while (std::isdigit(uint8_t(Peek()))) ++m_pos;
+    }
+    m_number = m_text.substr(start, m_pos - start);
+    m_suffix = '\0';
+    const char next = char(std::tolower(uint8_t(Peek())));
+    if ((next == 's' || next == 'c' || next == 'd') && !IsIdentChar(uint8_t(Peek(1)))) {
+      m_suffix = next;
+      ++m_pos;
+      isFloat = true;
+    }
+    if (!AtEnd() && IsIdentChar(uint8_t(Peek()))) Error("Number expected");
+    if (isFloat) {
+      m_token = TToken::Float;
+      return;
+    }
+    const char* first = m_number.data() + (m_number[0] == '-' ? 0 : 0);
+    const auto [end, error] = std::from_chars(first, m_number.data() + m_number.size(), m_integer);
+    if (error != std::errc() || end != m_number.data() + m_number.size()) Error("Number expected");
+    m_token = TToken::Integer;
+  }
+
+  bool IsSymbol(std::string_view keyword) const {
+    return m_token == TToken::Symbol && platform::SameText(m_symbol, keyword);
+  }
+  bool IsChar(char c) const { return m_token == TToken::Char && m_char == c; }
+  void ExpectChar(char c) {
+    if (!IsChar(c)) Error(std::string("'") + c + "' expected");
+    NextToken();
+  }
+  std::string ExpectSymbol() {
+    if (m_token != TToken::Symbol) Error("Identifier expected");
+    std::string symbol = m_symbol;
+    NextToken();
+    return symbol;
+  }
+  std::string DottedSymbol() {
+    std::string name = ExpectSymbol();
+    while (IsChar('.')) {
+      NextToken();
+      name += "." + ExpectSymbol();
+    }
+    return name;
+  }
+  int64_t ExpectInteger() {
+    if (m_token != TToken::Integer) Error("Number expected");
+    const int64_t value = m_integer;
+    NextToken();
+    return value;
+  }
+
+  // ---- structure ----
+  void Object() {
+    TNesting nesting(*this);
+    uint8_t flags = 0;
+    if (IsSymbol("inherited"))
+      flags = 1;
+    else if (IsSymbol("inline"))
+      flags = 4;
+    else if (!IsSymbol("object"))
+      Error("object expected");
+    MapLine();
+    NextToken();
+    std::string className = ExpectSymbol();
+    std::string name;
+    if (IsChar(':')) {
+      NextToken();
+      name = std::move(className);
+      className = ExpectSymbol();
+    }
+    int64_t position = 0;
+    if (IsChar('[')) {
+      NextToken();
+      position = ExpectInteger();
+      if (position < INT32_MIN || position > INT32_MAX) Error("Number expected");
+      ExpectChar(']');
+      flags |= 2;
+    }
+    if (flags) {
+      WriteByte(uint8_t(0xF0 | flags));
+      if (flags & 2) WriteInteger(position);
+    }
+    WriteShort(className);
+    WriteShort(name);
+    while (!IsSymbol("end") && !IsSymbol("object") && !IsSymbol("inherited") && !IsSymbol("inline")) Property();
+    WriteByte(0);
+    while (!IsSymbol("end")) Object();
+    WriteByte(0);
+    NextToken();
+  }
+
+  void Property() {
+    MapLine();
+    if (m_token != TToken::Symbol) Error("Identifier expected");
+    WriteShort(DottedSymbol());
+    ExpectChar('=');
+    Value();
+  }
+
+  void Value() {
+    MapLine();
+    switch (m_token) {
+      case TToken::Integer:
+        WriteInteger(m_integer);
+        NextToken();
+        return;
+      case TToken::Float: return FloatValue();
+      case TToken::String:
+        StringValue();
+        return;
+      case TToken::Symbol: return IdentValue();
+      case TToken::Char:
+        if (IsChar('[')) return SetValue();
+        if (IsChar('(')) return ListValue();
+        if (IsChar('{')) return BinaryValue();
+        if (IsChar('<')) return CollectionValue();
+        [[fallthrough]];
+      case TToken::Eof: Error("Invalid property value");
+    }
+  }
+
+  void IdentValue() {
+    const std::string ident = DottedSymbol();
+    if (platform::SameText(ident, "False")) return WriteValue(TValueType::vaFalse);
+    if (platform::SameText(ident, "True")) return WriteValue(TValueType::vaTrue);
+    if (platform::SameText(ident, "nil")) return WriteValue(TValueType::vaNil);
+    if (platform::SameText(ident, "Null")) return WriteValue(TValueType::vaNull);
+    WriteValue(TValueType::vaIdent);
+    WriteShort(ident);
+  }
+
+  void FloatValue() {
+    const char* first = m_number.data();
+    const char* last = first + m_number.size();
+    switch (m_suffix) {
+      case 's': {
+        float value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || end != last || !std::isfinite(value)) Error("Number expected");
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        WriteValue(TValueType::vaSingle);
+        WriteLE(bits, 4);
+        break;
+      }
+      case 'c':
+        WriteValue(TValueType::vaCurrency);
+        WriteLE(uint64_t(ParseCurrency()), 8);
+        break;
+      default: {
+        double value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || end != last || !std::isfinite(value)) Error("Number expected");
+        if (m_suffix == 'd') {
+          uint64_t bits;
+          std::memcpy(&bits, &value, 8);
+          WriteValue(TValueType::vaDate);
+          WriteLE(bits, 8);
+        } else {
+          uint8_t bytes[10];
+          EncodeExtended(value, bytes);
+          WriteValue(TValueType::vaExtended);
+          Write(bytes, 10);
+        }
+      }
+    }
+    NextToken();
+  }
+
+  // Currency is a count of ten-thousandths: parsed from the digits, exactly.
+  int64_t ParseCurrency() const {
+    if (m_number.find_first_of("eE") != std::string::npos) {
+      double value = 0;
+      std::from_chars(m_number.data(), m_number.data() + m_number.size(), value);
+      if (!(std::fabs(value * 10000) < 9.2e18)) Error("Number expected");
+      return platform::Round64(value * 10000);
+    }
+    const bool negative = m_number[0] == '-';
+    __int128 value = 0;
+    int fractionDigits = -1;
+    bool roundUp = false;
+    for (char c : std::string_view(m_number).substr(negative ? 1 : 0)) {
+      if (c == '.') {
+        fractionDigits = 0;
+        continue;
+      }
+      if (fractionDigits >= 4) {
+        if (fractionDigits == 4) roundUp = c >= '5';
+        ++fractionDigits;
+        continue;
+      }
+      value = value * 10 + (c - '0');
+      if (fractionDigits >= 0) ++fractionDigits;
+      if (value > (__int128(1) << 64)) Error("Number expected");
+    }
+    for (int i = std::max(fractionDigits, 0); i < 4; ++i) value *= 10;
+    if (roundUp) ++value;
+    if (negative) value = -value;
+    if (value < INT64_MIN || value > INT64_MAX) Error("Number expected");
+    return int64_t(value);
+  }
+
+  void StringValue() {
+    UnicodeString text;
+    std::string raw8;
+    bool eightBit = true;
+    while (true) {
+      text += m_string;
+      raw8 += m_raw8;
+      eightBit = eightBit && (m_stringIs8Bit || platform::IsAscii(m_string));
+      NextToken();
+      if (!IsChar('+')) break;
+      NextToken();
+      if (m_token != TToken::String) Error("String expected");
+    }
+    if (eightBit && !platform::IsAscii(raw8)) {
+      WriteEightBit(raw8);
+      return;
+    }
+    TWriterBytes(text);
+  }
+
+  void WriteEightBit(const std::string& bytes) {
+    if (bytes.size() < 256) {
+      WriteValue(TValueType::vaString);
+      WriteShort(bytes);
+      return;
+    }
+    WriteValue(TValueType::vaLString);
+    WriteLE(bytes.size(), 4);
+    Write(bytes.data(), bytes.size());
+  }
+
+  // The writer's choice of code for a text: plain ASCII short or long, else
+  // UTF-16 when UTF-8 would take two bytes a character or more, else UTF-8.
+  void TWriterBytes(const UnicodeString& text) {
+    if (text.size() > UINT32_MAX / 4) Error("String too long");
+    platform::TMemoryStream bytes;
+    {
+      TWriter writer(bytes);
+      writer.WriteString(text);
+    }
+    Write(bytes.Memory(), size_t(bytes.GetSize()));
+  }
+
+  void SetValue() {
+    TNesting nesting(*this);
+    NextToken();
+    WriteValue(TValueType::vaSet);
+    while (!IsChar(']')) {
+      std::string element;
+      if (m_token == TToken::Symbol) {
+        element = m_symbol;
+      } else if (m_token == TToken::Integer) {
+        element = std::to_string(m_integer);
+      } else if (m_token == TToken::String) {
+        element = platform::Utf16ToUtf8(m_string);
+      } else {
+        Error("Identifier expected");
+      }
+      if (element.empty()) Error("Invalid property value");
+      WriteShort(element);
+      NextToken();
+      if (IsChar(',')) {
+        NextToken();
+        if (IsChar(']')) Error("Identifier expected");
+      } else if (!IsChar(']')) {
+        Error("']' expected");
+      }
+    }
+    WriteByte(0);
+    NextToken();
+  }
+
+  void ListValue() {
+    TNesting nesting(*this);
+    NextToken();
+    WriteValue(TValueType::vaList);
+    while (!IsChar(')')) {
+      if (m_token == TToken::Eof) Error("')' expected");
+      Value();
+    }
+    WriteByte(0);
+    NextToken();
+  }
+
+  void BinaryValue() {
+    std::vector<uint8_t> bytes;
+    int high = -1;
+    while (true) {
+      if (AtEnd()) Error("Invalid binary value");
+      const char c = m_text[m_pos++];
+      if (c == '}') break;
+      if (c == '\n') {
+        ++m_line;
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r') continue;
+      if (!std::isxdigit(uint8_t(c))) Error("Invalid binary value");
+      const int digit = std::isdigit(uint8_t(c)) ? c - '0' : std::tolower(uint8_t(c)) - 'a' + 10;
+      if (high < 0) {
+        high = digit;
+      } else {
+        bytes.push_back(uint8_t(high * 16 + digit));
+        high = -1;
+      }
+    }
+    if (high >= 0 || bytes.size() > UINT32_MAX) Error("Invalid binary value");
+    WriteValue(TValueType::vaBinary);
+    WriteLE(bytes.size(), 4);
+    Write(bytes.data(), bytes.size());
+    NextToken();
+  }
+
+  void CollectionValue() {
+    TNesting nesting(*this);
+    NextToken();
+    WriteValue(TValueType::vaCollection);
+    while (!IsChar('>')) {
+      if (!IsSymbol("item")) Error("item expected");
+      MapLine();
+      NextToken();
+      if (IsChar('[')) {
+        NextToken();
+        const int64_t order = ExpectInteger();
+        if (order < INT32_MIN || order > INT32_MAX) Error("Number expected");
+        WriteInteger(order);
+        ExpectChar(']');
+      }
+      WriteValue(TValueType::vaList);
+      TNesting item(*this);
+      while (!IsSymbol("end")) Property();
+      WriteByte(0);
+      NextToken();
+    }
+    WriteByte(0);
+    NextToken();
+  }
+
+  std::string m_text;
+  bool m_utf8;
+  TLineMap* m_lineMap;
+  std::vector<uint8_t> m_out;
+  size_t m_pos { 0 };
+  int m_line { 1 };
+  int m_tokenLine { 1 };
+  int m_depth { 0 };
+
+  TToken m_token { TToken::Eof };
+  std::string m_symbol;
+  char m_char { 0 };
+  int64_t m_integer { 0 };
+  std::string m_number;
+  char m_suffix { 0 };
+  UnicodeString m_string;
+  std::string m_raw8;
+  bool m_stringIs8Bit { false };
+};
+
+}  // namespace
+
+void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
+  const int64_t size = input.Remaining();
+  std::string text(size_t(size), '\0');
+  input.ReadBuffer(text.data(), size);
+  const bool utf8 = text.compare(0, kBom.size(), kBom) == 0;
+  if (utf8) text.erase(0, kBom.size());
+  TTextToBinary converter(std::move(text), utf8, lineMap);
+  const std::vector<uint8_t> binary = converter.Convert();
+  output.WriteBuffer(binary.data(), int64_t(binary.size()));
+}
+
+}  // namespace scene

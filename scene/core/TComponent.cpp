@@ -1,0 +1,162 @@
+#include "scene/core/TComponent.h"
+
+#include <algorithm>
+
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TCollection.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
+
+namespace scene {
+namespace {
+
+TFindGlobalComponent& GlobalFinder() {
+  static TFindGlobalComponent finder;
+  return finder;
+}
+
+}  // namespace
+
+TComponent::TComponent(TComponent* owner) {
+  if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  Destroying();
+  NotifyFreeListeners();
+  DestroyComponents();
+  if (m_owner) m_owner->RemoveComponent(this);
+}
+
+void TComponent::Free() {
+  Destroying();
+  delete this;
+}
+
+TComponent* TComponent::GetComponent(int index) const {
+  return index >= 0 && index < GetComponentCount() ? m_components[size_t(index)] : nullptr;
+}
+
+TComponent* TComponent::FindComponent(std::u16string_view name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* component : m_components)
+    if (component && platform::SameText(component->m_name, name)) return component;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+  if (!component || component->m_owner == this) return;
+  if (component->m_owner) component->m_owner->RemoveComponent(component);
+  component->m_ownerIndex = m_components.size();
+  m_components.push_back(component);
+  component->m_owner = this;
+  if (IsDesigning()) component->SetDesigning(true);
+  // While a stream fills this owner nobody needs the notices yet (everything
+  // is told Loaded afterwards), and sending them would make loading quadratic.
+  if (!IsLoading()) Notification(component, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+  if (!component || component->m_owner != this) return;
+  // An owner being destroyed frees all it owns: no one is left to tell.
+  if (IsDestroying()) {
+    // Leave a hole: the owner is about to free the rest anyway.
+    m_components[component->m_ownerIndex] = nullptr;
+  } else {
+    Notification(component, TOperation::opRemove);
+    const size_t index = component->m_ownerIndex;
+    m_components.erase(m_components.begin() + ptrdiff_t(index));
+    for (size_t i = index; i < m_components.size(); ++i) m_components[i]->m_ownerIndex = i;
+  }
+  component->m_owner = nullptr;
+}
+
+void TComponent::SetName(const UnicodeString& name) { m_name = name; }
+
+void TComponent::SetDesigning(bool on) {
+  SetFlag(csDesigning, on);
+  for (TComponent* component : m_components)
+    if (component) component->SetDesigning(on);
+}
+
+void TComponent::Destroying() {
+  if (IsDestroying()) return;
+  SetFlag(csDestroying, true);
+  for (TComponent* component : m_components)
+    if (component) component->Destroying();
+}
+
+void TComponent::Loaded() { SetFlag(csLoading, false); }
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+  if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
+  // Index loop: a notified component may free others of this owner.
+  for (size_t i = m_components.size(); i-- > 0;) {
+    if (i < m_components.size() && m_components[i]) m_components[i]->Notification(component, operation);
+  }
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+  if (!component || component == this) return;
+  if (component->AddFreeNotify(this)) AddFreeNotify(component);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+  if (!component) return;
+  component->RemoveFreeNotify(this);
+  RemoveFreeNotify(component);
+}
+
+void TComponent::FreeNotify(TObject* dying) {
+  auto* component = dynamic_cast<TComponent*>(dying);
+  if (!component) return;
+  RemoveFreeNotify(component);
+  Notification(component, TOperation::opRemove);
+}
+
+void TComponent::DestroyComponents() {
+  while (!m_components.empty()) {
+    TComponent* last = m_components.back();
+    m_components.pop_back();
+    if (!last) continue;
+    last->m_owner = nullptr;
+    last->Free();
+  }
+}
+
+void TComponent::DefineProperties(TFiler& filer) {
+  // The design-time position of non-visual components: two 16-bit halves.
+  const auto left = [this](TReader& reader) {
+    m_designInfo = int32_t((uint32_t(m_designInfo) & 0xFFFF0000u) | (uint32_t(reader.ReadInteger()) & 0xFFFFu));
+  };
+  const auto top = [this](TReader& reader) {
+    m_designInfo = int32_t((uint32_t(m_designInfo) & 0xFFFFu) | (uint32_t(reader.ReadInteger()) << 16));
+  };
+  const int16_t leftValue = int16_t(uint32_t(m_designInfo) & 0xFFFFu);
+  const int16_t topValue = int16_t(uint32_t(m_designInfo) >> 16);
+  filer.DefineProperty(u"Left", left, [leftValue](TWriter& writer) { writer.WriteInteger(leftValue); },
+                       leftValue != 0);
+  filer.DefineProperty(u"Top", top, [topValue](TWriter& writer) { writer.WriteInteger(topValue); },
+                       topValue != 0);
+}
+
+void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
+
+void SetFindGlobalComponent(TFindGlobalComponent finder) { GlobalFinder() = std::move(finder); }
+
+TComponent* FindGlobalComponent(std::u16string_view name) {
+  return GlobalFinder() ? GlobalFinder()(name) : nullptr;
+}
+
+void RegisterComponentClasses() {
+  TClassRegistry& registry = Classes();
+  registry.Class<TObject, TObject>(u"TObject");
+  registry.Class<TPersistent, TObject>(u"TPersistent");
+  registry.Class<TCollection, TPersistent>(u"TCollection");
+  registry.Class<TCollectionItem, TPersistent>(u"TCollectionItem");
+  registry.Class<TComponent, TPersistent>(u"TComponent")
+      .Prop(u"Name", &TComponent::GetName, &TComponent::SetName).Stored(false)
+      .Prop(u"Tag", &TComponent::GetTag, &TComponent::SetTag).Default(0);
+}
+
+}  // namespace scene

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "scene/core/TPersistent.h"
+
+namespace scene {
+
+enum class TOperation { opInsert, opRemove };
+
+// The component state flags the toolkit tests.
+enum TComponentStateFlag : uint8_t {
+  csLoading = 1,     // from creation by a stream reader until Loaded
+  csReading = 2,     // while the object's own properties are read
+  csDesigning = 4,   // a design-time instance
+  csDestroying = 8,  // from the start of destruction
+};
+
+class TComponent;
+using TGetChildProc = std::function<void(TComponent* child)>;
+
+// A named object with an owner that frees it. Owners free what they own last
+// created first; components learn of insertions and removals among the
+// components of their owner through Notification.
+//
+// Free() or delete both destroy a component; Free() marks it destroying
+// before the derived destructors run.
+class TComponent : public TPersistent, private IFreeNotify {
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+
+  void Free();
+
+  TComponent* GetOwner() const { return m_owner; }
+  int GetComponentCount() const { return int(m_components.size()); }
+  // nullptr outside 0..GetComponentCount()-1 (and for components already
+  // freed while this one is being destroyed).
+  TComponent* GetComponent(int index) const;
+  // First owned component whose name matches (A-Z case folded); nullptr for "".
+  TComponent* FindComponent(std::u16string_view name) const;
+  void InsertComponent(TComponent* component);
+  void RemoveComponent(TComponent* component);
+
+  const UnicodeString& GetName() const { return m_name; }
+  virtual void SetName(const UnicodeString& name);
+  int32_t GetTag() const { return m_tag; }
+  void SetTag(int32_t tag) { m_tag = tag; }
+
+  uint8_t GetComponentState() const { return m_state; }
+  bool IsLoading() const { return m_state & csLoading; }
+  bool IsReading() const { return m_state & csReading; }
+  bool IsDesigning() const { return m_state & csDesigning; }
+  bool IsDestroying() const { return m_state & csDestroying; }
+  // Stream readers set and clear the loading and reading flags.
+  void SetLoading(bool on) { SetFlag(csLoading, on); }
+  void SetReading(bool on) { SetFlag(csReading, on); }
+  // Marks this component and everything it owns as design-time instances.
+  void SetDesigning(bool on);
+  // Marks this component and what it owns as being destroyed.
+  void Destroying();
+
+  // Called once after a stream was read completely; clears the loading flag.
+  virtual void Loaded();
+  // Told when component is inserted into or removed from this component's
+  // owner, or, when it asked through FreeNotification, destroyed. The base
+  // passes the notice on to every owned component.
+  virtual void Notification(TComponent* component, TOperation operation);
+  // Asks component to tell this one (and this one to tell it) of destruction.
+  void FreeNotification(TComponent* component);
+  void RemoveFreeNotification(TComponent* component);
+
+  // Design-time position of a non-visual component, streamed as Left and Top.
+  int32_t GetDesignInfo() const { return m_designInfo; }
+  void SetDesignInfo(int32_t value) { m_designInfo = value; }
+  void DefineProperties(TFiler& filer) override;
+
+  // Streaming hooks: the children a writer writes below this component, the
+  // component a reader hooks a child into, and whether a component is
+  // written through its parent's GetChildren rather than as its root's own.
+  virtual void GetChildren(const TGetChildProc& proc, TComponent* root);
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  virtual void SetParentComponent(TComponent* parent) {}
+  virtual bool HasParent() const { return false; }
+  // Stream children must be scene objects; a component that hosts something
+  // else (a window hosting its scene) says which other classes it takes.
+  virtual bool AcceptsStreamChild(const TClassInfo& childClass) const { return false; }
+
+ private:
+  void SetFlag(uint8_t flag, bool on) { m_state = on ? (m_state | flag) : (m_state & ~flag); }
+  void FreeNotify(TObject* dying) override;
+  void DestroyComponents();
+
+  TComponent* m_owner { nullptr };
+  std::vector<TComponent*> m_components;  // holes (nullptr) only while being destroyed
+  size_t m_ownerIndex { 0 };              // slot in the owner's m_components
+  UnicodeString m_name;
+  int32_t m_tag { 0 };
+  int32_t m_designInfo { 0 };
+  uint8_t m_state { 0 };
+};
+
+// The "application's top-level components" that a stream's root name must not
+// clash with: the window framework registers a finder; none by default.
+using TFindGlobalComponent = std::function<TComponent*(std::u16string_view name)>;
+void SetFindGlobalComponent(TFindGlobalComponent finder);
+TComponent* FindGlobalComponent(std::u16string_view name);
+
+// Registers the component base classes and their properties (toolkit start-up).
+void RegisterComponentClasses();
+
+}  // namespace scene

@@ -1,0 +1,747 @@
+#include "scene/core/TReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TCollection.h"
+#include "scene/core/TWriter.h"
+#include "scene/core/TvgObject.h"
+
+namespace scene {
+namespace {
+
+constexpr int kMaxDepth = 256;
+thread_local TLoadingScope* g_currentScope = nullptr;
+
+std::string Quoted(std::string_view name) { return std::string(name); }
+
+bool IsIntegerType(TValueType type) {
+  return type == TValueType::vaInt8 || type == TValueType::vaInt16 || type == TValueType::vaInt32 ||
+         type == TValueType::vaInt64;
+}
+
+bool IsStringType(TValueType type) {
+  return type == TValueType::vaString || type == TValueType::vaLString || type == TValueType::vaWString ||
+         type == TValueType::vaUTF8String;
+}
+
+}  // namespace
+
+TReader::TNesting::TNesting(TReader& reader) : m_reader(reader) {
+  if (++m_reader.m_depth > kMaxDepth) {
+    --m_reader.m_depth;
+    m_reader.FormatError("Invalid stream format");
+  }
+}
+
+TReader::TReader(platform::TStream& stream) : m_stream(stream) {
+  m_bufferStart = stream.GetPosition();
+  m_streamSize = stream.GetSize();
+}
+
+TReader::~TReader() {
+  try {
+    m_stream.SetPosition(GetPosition());
+  } catch (const std::exception&) {
+    // The stream cannot go back; it is left where reading stopped buffering.
+  }
+}
+
+// ---- bytes ----
+
+void TReader::Fill() {
+  m_bufferStart += m_bufferEnd;
+  m_bufferPos = 0;
+  m_bufferEnd = 0;
+  m_stream.SetPosition(m_bufferStart);
+  m_bufferEnd = std::max<int64_t>(0, m_stream.Read(m_buffer.data(), int64_t(m_buffer.size())));
+}
+
+void TReader::Seek(int64_t position) {
+  if (position >= m_bufferStart && position <= m_bufferStart + m_bufferEnd) {
+    m_bufferPos = position - m_bufferStart;
+    return;
+  }
+  m_bufferStart = position;
+  m_bufferPos = 0;
+  m_bufferEnd = 0;
+}
+
+int64_t TReader::BytesLeft() const { return std::max<int64_t>(0, m_streamSize - GetPosition()); }
+
+void TReader::ReadBytes(void* buffer, int64_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (count > 0) {
+    if (m_bufferPos == m_bufferEnd) {
+      Fill();
+      if (m_bufferEnd == 0) FormatError("Stream read error");
+    }
+    const int64_t step = std::min(count, m_bufferEnd - m_bufferPos);
+    std::memcpy(out, m_buffer.data() + m_bufferPos, size_t(step));
+    m_bufferPos += step;
+    out += step;
+    count -= step;
+  }
+}
+
+uint8_t TReader::ReadByte() {
+  if (m_bufferPos == m_bufferEnd) {
+    Fill();
+    if (m_bufferEnd == 0) FormatError("Stream read error");
+  }
+  return m_buffer[size_t(m_bufferPos++)];
+}
+
+uint8_t TReader::PeekByte() {
+  if (m_bufferPos == m_bufferEnd) {
+    Fill();
+    if (m_bufferEnd == 0) FormatError("Stream read error");
+  }
+  return m_buffer[size_t(m_bufferPos)];
+}
+
+int64_t TReader::CheckedCount(int64_t count) {
+  if (count < 0 || count > BytesLeft()) FormatError("Invalid stream format");
+  return count;
+}
+
+std::string TReader::ReadShortUtf8() {
+  const uint8_t length = ReadByte();
+  std::string text(length, '\0');
+  ReadBytes(text.data(), length);
+  return text;
+}
+
+UnicodeString TReader::ReadShortString() {
+  const std::string text = ReadShortUtf8();
+  if (!platform::IsValidUtf8(text)) FormatError("Invalid stream format");
+  return platform::Utf8ToUtf16(text);
+}
+
+void TReader::CheckSignature() {
+  char signature[4];
+  if (BytesLeft() < 4) FormatError("Invalid stream format");
+  ReadBytes(signature, 4);
+  if (std::memcmp(signature, "TPF0", 4) != 0) FormatError("Invalid stream format");
+}
+
+TReader::TPrefix TReader::ReadPrefix() {
+  TPrefix prefix;
+  const uint8_t byte = PeekByte();
+  if ((byte & 0xF0) != 0xF0) return prefix;
+  ReadByte();
+  prefix.Flags = byte & 0x0F;
+  if (prefix.Flags & 2) {
+    const TValueType type = ReadValueType();
+    if (type != TValueType::vaInt8 && type != TValueType::vaInt16 && type != TValueType::vaInt32)
+      FormatError("Invalid stream format");
+    prefix.Position = ReadIntegerValue(type);
+  }
+  return prefix;
+}
+
+UnicodeString TReader::ReadRootClassName(platform::TStream& stream) {
+  TReader reader(stream);
+  reader.CheckSignature();
+  reader.ReadPrefix();
+  return reader.ReadShortString();
+}
+
+// ---- values ----
+
+TValueType TReader::ReadValueType() {
+  const uint8_t code = ReadByte();
+  if (code > kLastValueType) FormatErrorAt("Invalid stream format", GetPosition() - 1);
+  return TValueType(code);
+}
+
+TValueType TReader::NextValue() {
+  const uint8_t code = PeekByte();
+  if (code > kLastValueType) FormatError("Invalid stream format");
+  return TValueType(code);
+}
+
+TValueType TReader::ReadValue() { return ReadValueType(); }
+
+int64_t TReader::ReadIntegerValue(TValueType type) {
+  switch (type) {
+    case TValueType::vaInt8: return int8_t(ReadByte());
+    case TValueType::vaInt16: {
+      uint8_t b[2];
+      ReadBytes(b, 2);
+      return int16_t(uint16_t(b[0] | (b[1] << 8)));
+    }
+    case TValueType::vaInt32: {
+      uint8_t b[4];
+      ReadBytes(b, 4);
+      return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    }
+    case TValueType::vaInt64: {
+      uint8_t b[8];
+      ReadBytes(b, 8);
+      uint64_t value = 0;
+      for (int i = 7; i >= 0; --i) value = (value << 8) | b[i];
+      return int64_t(value);
+    }
+    default: ValueError("Invalid property value");
+  }
+}
+
+int32_t TReader::ReadInteger() {
+  const TValueType type = ReadValueType();
+  if (type == TValueType::vaInt64) ValueError("Invalid property value");
+  return int32_t(ReadIntegerValue(type));
+}
+
+int64_t TReader::ReadInt64() { return ReadIntegerValue(ReadValueType()); }
+
+double TReader::ReadFloat() {
+  const TValueType type = ReadValueType();
+  if (IsIntegerType(type)) return double(ReadIntegerValue(type));
+  if (type == TValueType::vaExtended) {
+    uint8_t bytes[10];
+    ReadBytes(bytes, 10);
+    const std::optional<double> value = DecodeExtended(bytes);
+    if (!value) ValueError("Invalid property value");
+    return *value;
+  }
+  if (type == TValueType::vaDouble) {
+    uint64_t bits = 0;
+    uint8_t b[8];
+    ReadBytes(b, 8);
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
+    double value;
+    std::memcpy(&value, &bits, 8);
+    if (!std::isfinite(value)) ValueError("Invalid property value");
+    return value;
+  }
+  ValueError("Invalid property value");
+}
+
+bool TReader::ReadBoolean() {
+  const TValueType type = ReadValueType();
+  if (type == TValueType::vaTrue) return true;
+  if (type == TValueType::vaFalse) return false;
+  ValueError("Invalid property value");
+}
+
+UnicodeString TReader::ReadString() {
+  const TValueType type = ReadValueType();
+  switch (type) {
+    case TValueType::vaString:
+    case TValueType::vaLString: {
+      int64_t count = 0;
+      if (type == TValueType::vaString) {
+        count = ReadByte();
+      } else {
+        uint8_t b[4];
+        ReadBytes(b, 4);
+        count = CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+      }
+      std::string bytes(size_t(count), '\0');
+      ReadBytes(bytes.data(), count);
+      // 8-bit text without a code page is Windows-1250.
+      return platform::IsAscii(bytes) ? UnicodeString(bytes.begin(), bytes.end()) : platform::Cp1250ToUtf16(bytes);
+    }
+    case TValueType::vaWString: {
+      uint8_t b[4];
+      ReadBytes(b, 4);
+      const uint64_t units = uint64_t(b[0]) | uint64_t(b[1]) << 8 | uint64_t(b[2]) << 16 | uint64_t(b[3]) << 24;
+      if (units * 2 > uint64_t(BytesLeft())) FormatError("Invalid stream format");
+      std::string raw(size_t(units * 2), '\0');
+      ReadBytes(raw.data(), int64_t(raw.size()));
+      UnicodeString text(size_t(units), u'\0');
+      for (size_t i = 0; i < units; ++i)
+        text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
+      return text;
+    }
+    case TValueType::vaUTF8String: {
+      uint8_t b[4];
+      ReadBytes(b, 4);
+      const int64_t count =
+          CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+      std::string bytes(size_t(count), '\0');
+      ReadBytes(bytes.data(), count);
+      if (!platform::IsValidUtf8(bytes)) FormatError("Invalid stream format");
+      return platform::Utf8ToUtf16(bytes);
+    }
+    default: ValueError("Invalid property value");
+  }
+}
+
+UnicodeString TReader::ReadIdent() {
+  switch (ReadValueType()) {
+    case TValueType::vaIdent: return ReadShortString();
+    case TValueType::vaFalse: return u"False";
+    case TValueType::vaTrue: return u"True";
+    case TValueType::vaNil: return u"nil";
+    case TValueType::vaNull: return u"Null";
+    default: ValueError("Invalid property value");
+  }
+}
+
+char16_t TReader::ReadChar() {
+  const TValueType type = NextValue();
+  if (IsIntegerType(type)) {
+    const int64_t code = ReadInt64();
+    if (code < 0 || code > 0xFFFF) ValueError("Invalid property value");
+    return char16_t(code);
+  }
+  const UnicodeString text = ReadString();
+  if (text.size() != 1) ValueError("Invalid property value");
+  return text[0];
+}
+
+void TReader::ReadListBegin() {
+  if (ReadValueType() != TValueType::vaList) ValueError("Invalid property value");
+}
+
+void TReader::ReadListEnd() {
+  if (ReadByte() != 0) FormatError("Invalid stream format");
+}
+
+bool TReader::EndOfList() { return PeekByte() == 0; }
+
+void TReader::SkipValue() {
+  const auto skip = [this](int64_t count) { Seek(GetPosition() + CheckedCount(count)); };
+  const auto readCount = [this] {
+    uint8_t b[4];
+    ReadBytes(b, 4);
+    return int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  };
+  switch (ReadValueType()) {
+    case TValueType::vaNull:
+    case TValueType::vaFalse:
+    case TValueType::vaTrue:
+    case TValueType::vaNil: return;
+    case TValueType::vaList: {
+      TNesting nesting(*this);
+      while (!EndOfList()) SkipValue();
+      ReadListEnd();
+      return;
+    }
+    case TValueType::vaInt8: return skip(1);
+    case TValueType::vaInt16: return skip(2);
+    case TValueType::vaInt32:
+    case TValueType::vaSingle: return skip(4);
+    case TValueType::vaExtended: return skip(10);
+    case TValueType::vaString:
+    case TValueType::vaIdent: return skip(ReadByte());
+    case TValueType::vaBinary:
+    case TValueType::vaLString:
+    case TValueType::vaUTF8String: return skip(readCount());
+    case TValueType::vaWString: return skip(readCount() * 2);
+    case TValueType::vaSet:
+      while (const uint8_t length = ReadByte()) skip(length);
+      return;
+    case TValueType::vaCollection: {
+      TNesting nesting(*this);
+      while (!EndOfList()) {
+        const TValueType next = NextValue();
+        if (next == TValueType::vaInt8 || next == TValueType::vaInt16 || next == TValueType::vaInt32) SkipValue();
+        if (ReadValueType() != TValueType::vaList) FormatError("Invalid stream format");
+        TNesting item(*this);
+        while (!EndOfList()) {
+          skip(ReadByte());  // property name
+          SkipValue();
+        }
+        ReadListEnd();
+      }
+      ReadListEnd();
+      return;
+    }
+    case TValueType::vaCurrency:
+    case TValueType::vaDate:
+    case TValueType::vaInt64:
+    case TValueType::vaDouble: return skip(8);
+  }
+}
+
+// ---- errors ----
+
+void TReader::FormatError(const std::string& message) const { FormatErrorAt(message, GetPosition()); }
+
+void TReader::FormatErrorAt(const std::string& message, int64_t offset) const {
+  throw EComponentStreamError(EComponentStreamError::TKind::Format, message, offset);
+}
+
+void TReader::ValueError(const std::string& message) const {
+  throw EComponentStreamError(EComponentStreamError::TKind::Value, message, m_itemOffset);
+}
+
+bool TReader::HandleValueError(const platform::Exception& error) {
+  if (!m_onError) return false;
+  bool handled = false;
+  m_onError(error, handled);
+  return handled;
+}
+
+// A value error that the hook does not take ends the read, reported at offset.
+void TReader::ReportValueError(const platform::Exception& error, int64_t offset) {
+  if (HandleValueError(error)) return;
+  if (const auto* streamError = dynamic_cast<const EComponentStreamError*>(&error))
+    throw EComponentStreamError(streamError->Kind(), streamError->what(), offset);
+  throw EComponentStreamError(EComponentStreamError::TKind::Value, error.what(), offset);
+}
+
+// ---- objects ----
+
+UnicodeString TReader::UniqueRootName(const UnicodeString& name, TComponent* root) const {
+  if (name.empty()) return name;
+  const auto taken = [root](const UnicodeString& candidate) {
+    TComponent* found = FindGlobalComponent(candidate);
+    return found && found != root;
+  };
+  if (!taken(name)) return name;
+  for (int i = 1; i < 1000000; ++i) {
+    UnicodeString candidate = name + u"_" + platform::FromAscii(std::to_string(i));
+    if (!taken(candidate)) return candidate;
+  }
+  return name;
+}
+
+TComponent* TReader::ReadRootComponent(TComponent* root) {
+  TComponent* created = nullptr;
+  try {
+    CheckSignature();
+    ReadPrefix();
+    const std::string className = ReadShortUtf8();
+    const UnicodeString name = ReadShortString();
+    if (!root) {
+      const TClassInfo* info = Classes().GetClassUtf8(className);
+      if (!info || !info->IsComponent() || !info->CanCreate()) FormatError("Class " + Quoted(className) + " not found");
+      root = created = info->Create(nullptr);
+    }
+    m_root = root;
+    if (!root->IsDesigning()) {
+      root->SetLoading(true);
+      root->SetName(UniqueRootName(name, root));
+    }
+    m_objects.emplace_back(root);
+    root->SetReading(true);
+    ReadComponentData(root);
+    root->SetReading(false);
+    CallLoaded(false);
+    ResolveFixups();
+  } catch (...) {
+    m_fixups.clear();
+    if (root) root->SetReading(false);
+    if (created) {
+      created->Free();
+    } else if (root) {
+      CallLoaded(true);
+    }
+    throw;
+  }
+  return root;
+}
+
+void TReader::ReadComponentData(TComponent* component) {
+  TNesting nesting(*this);
+  TComponent* const savedParent = m_parent;
+  m_parent = component;
+  struct TRestore {
+    TComponent*& Field;
+    TComponent* Value;
+    ~TRestore() { Field = Value; }
+  } restore { m_parent, savedParent };
+  while (!EndOfList()) ReadProperty(component);
+  ReadListEnd();
+  while (!EndOfList()) ReadChild(component);
+  ReadListEnd();
+}
+
+void TReader::ReadChild(TComponent* parent) {
+  TNesting nesting(*this);
+  const TPrefix prefix = ReadPrefix();
+  const std::string className = ReadShortUtf8();
+  UnicodeString name = ReadShortString();
+  const TClassInfo* info = Classes().GetClassUtf8(className);
+  // Only scene objects become children (unless the parent takes others), so a
+  // stream cannot build brushes, bitmaps or scenes as tree nodes.
+  static const TClassInfo* const objectClass = &Classes().Of<TvgObject>();
+  if (!info || !info->IsComponent() || !(info->InheritsFrom(*objectClass) || parent->AcceptsStreamChild(*info)))
+    FormatError("Class " + Quoted(className) + " not found");
+  if (!info->CanCreate()) FormatError("Cannot create an instance of " + Quoted(className));
+
+  TComponent* child = info->Create(m_root);
+  const size_t slot = m_objects.size();
+  m_objects.emplace_back(child);
+  child->SetLoading(true);
+  child->SetParentComponent(parent);
+  if (m_onSetName) m_onSetName(child, name);
+  child->SetName(name);
+  child->SetReading(true);
+  struct TClearReading {
+    TComponent* Child;
+    ~TClearReading() { Child->SetReading(false); }
+  } clearReading { child };
+  ReadComponentData(child);
+  if (prefix.Position)
+    if (auto* object = dynamic_cast<TvgObject*>(child))
+      object->SetIndex(int(std::clamp<int64_t>(*prefix.Position, INT32_MIN, INT32_MAX)));
+  m_finished.push_back(slot);
+}
+
+void TReader::ReadProperty(TPersistent* instance) {
+  m_itemOffset = GetPosition();
+  const std::string path = ReadShortUtf8();
+  const int64_t valueStart = GetPosition();
+  const int64_t propertyStart = m_itemOffset;
+  try {
+    ReadPropPath(instance, path);
+  } catch (const EComponentStreamError& error) {
+    if (error.Kind() == EComponentStreamError::TKind::Format) throw;
+    ReportValueError(error, propertyStart);
+    Seek(valueStart);
+    SkipValue();
+  } catch (const platform::Exception& error) {
+    ReportValueError(error, propertyStart);
+    Seek(valueStart);
+    SkipValue();
+  }
+}
+
+void TReader::ReadPropPath(TPersistent* instance, std::string_view path) {
+  if (!platform::IsValidUtf8(path)) FormatError("Invalid stream format");
+  TPersistent* target = instance;
+  std::string_view rest = path;
+  while (true) {
+    const size_t dot = rest.find('.');
+    const std::string_view part = rest.substr(0, dot);
+    const TClassInfo* info = target->ClassInfo();
+    const TPropInfo* prop = info ? info->FindPropertyUtf8(part) : nullptr;
+    if (dot == std::string_view::npos) {
+      if (prop) return ReadPropValue(target, *prop);
+      if (OfferCustomProperty(target, platform::Utf8ToUtf16(part))) return;
+      ValueError("Property " + std::string(path) + " does not exist");
+    }
+    if (!prop) {
+      if (OfferCustomProperty(target, platform::Utf8ToUtf16(rest))) return;
+      ValueError("Property " + std::string(path) + " does not exist");
+    }
+    if (!prop->IsObject()) ValueError("Invalid property path");
+    target = dynamic_cast<TPersistent*>(prop->GetObject(*target));
+    if (!target) ValueError("Invalid property path");
+    rest.remove_prefix(dot + 1);
+  }
+}
+
+void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
+  const TValueType type = NextValue();
+  switch (prop.Kind()) {
+    case TPropKind::Integer:
+    case TPropKind::Int64:
+      if (type == TValueType::vaIdent && prop.Idents()) {
+        const UnicodeString ident = ReadIdent();
+        const std::optional<int64_t> value = prop.Idents()->ValueOf(ident);
+        if (!value) ValueError("Invalid property value");
+        return prop.SetOrd(*instance, *value);
+      }
+      if (!IsIntegerType(type)) ValueError("Invalid property value");
+      return prop.SetOrd(*instance, ReadInt64());
+    case TPropKind::Char:
+      if (!IsIntegerType(type) && !IsStringType(type)) ValueError("Invalid property value");
+      return prop.SetOrd(*instance, ReadChar());
+    case TPropKind::Boolean:
+      return prop.SetOrd(*instance, ReadBoolean() ? 1 : 0);
+    case TPropKind::Enumeration: {
+      if (type != TValueType::vaIdent) ValueError("Invalid property value");
+      const int value = prop.Enum()->ValueOf(ReadIdent());
+      if (value < 0) ValueError("Invalid property value");
+      return prop.SetOrd(*instance, value);
+    }
+    case TPropKind::Set: return ReadSetValue(instance, prop);
+    case TPropKind::Float: return prop.SetFloat(*instance, ReadFloat());
+    case TPropKind::String: return prop.SetString(*instance, ReadString());
+    case TPropKind::Method:
+    case TPropKind::Reference:
+      if (!prop.IsWritable()) ValueError("Property is read-only");
+      if (type == TValueType::vaNil) {
+        ReadValue();
+        if (prop.Kind() == TPropKind::Method) return prop.SetMethod(*instance, {}, prop.ValueType());
+        return prop.SetObject(*instance, nullptr);
+      }
+      if (type != TValueType::vaIdent) ValueError("Invalid property value");
+      m_fixups.push_back({TWeakRef<TObject>(instance), &prop, ReadIdent(), m_itemOffset});
+      return;
+    case TPropKind::Collection:
+      if (type == TValueType::vaCollection) return ReadCollection(instance, prop);
+      ValueError("Invalid property value");
+    case TPropKind::Owned:
+      // An owned object is set through its own properties, never replaced
+      // (nor cleared by nil).
+      ValueError("Invalid property value");
+  }
+}
+
+void TReader::ReadSetValue(TPersistent* instance, const TPropInfo& prop) {
+  if (ReadValueType() != TValueType::vaSet) ValueError("Invalid property value");
+  uint64_t mask = 0;
+  while (true) {
+    const std::string name = ReadShortUtf8();
+    if (name.empty()) break;
+    if (!platform::IsValidUtf8(name)) FormatError("Invalid stream format");
+    const int value = prop.Enum() ? prop.Enum()->ValueOf(platform::Utf8ToUtf16(name)) : -1;
+    if (value < 0 || value >= 64) ValueError("Invalid property value");
+    mask |= uint64_t(1) << value;
+  }
+  prop.SetOrd(*instance, int64_t(mask));
+}
+
+void TReader::ReadCollection(TPersistent* instance, const TPropInfo& prop) {
+  auto* collection = dynamic_cast<TCollection*>(prop.GetObject(*instance));
+  if (!collection) ValueError("Invalid property value");
+  ReadValue();
+  TNesting nesting(*this);
+  if (!EndOfList()) {
+    collection->BeginUpdate();
+    struct TEndUpdate {
+      TCollection* Collection;
+      ~TEndUpdate() { Collection->EndUpdate(); }
+    } endUpdate { collection };
+    collection->Clear();
+    while (!EndOfList()) {
+      const TValueType next = NextValue();
+      if (next == TValueType::vaInt8 || next == TValueType::vaInt16 || next == TValueType::vaInt32) ReadInteger();
+      if (ReadValueType() != TValueType::vaList) FormatError("Invalid stream format");
+      TCollectionItem* item = collection->Add();
+      TNesting itemNesting(*this);
+      while (!EndOfList()) ReadProperty(item);
+      ReadListEnd();
+    }
+  }
+  ReadListEnd();
+}
+
+bool TReader::OfferCustomProperty(TPersistent* instance, std::u16string_view name) {
+  m_customName = name;
+  m_customHandled = false;
+  instance->DefineProperties(*this);
+  m_customName = {};
+  return m_customHandled;
+}
+
+void TReader::DefineProperty(std::u16string_view name, const TReaderProc& read, const TWriterProc&, bool) {
+  if (m_customHandled || !read || !platform::SameText(name, m_customName)) return;
+  m_customHandled = true;
+  read(*this);
+}
+
+void TReader::DefineBinaryProperty(std::u16string_view name, const TStreamProc& read, const TStreamProc&, bool) {
+  if (m_customHandled || !read || !platform::SameText(name, m_customName)) return;
+  m_customHandled = true;
+  if (ReadValueType() != TValueType::vaBinary) ValueError("Invalid property value");
+  uint8_t b[4];
+  ReadBytes(b, 4);
+  const int64_t count =
+      CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+  std::vector<uint8_t> bytes(static_cast<size_t>(count));
+  ReadBytes(bytes.data(), count);
+  platform::TMemoryStream data(std::move(bytes));
+  read(data);
+}
+
+// ---- after the tree ----
+
+TComponent* TReader::FindReferenced(std::u16string_view name) const {
+  TComponent* scope = m_root;
+  while (true) {
+    const size_t dot = name.find(u'.');
+    if (dot == std::u16string_view::npos) return scope ? scope->FindComponent(name) : nullptr;
+    const std::u16string_view first = name.substr(0, dot);
+    if (scope == m_root && platform::SameText(first, m_root->GetName()))
+      scope = m_root;
+    else if (scope == m_root && !scope->FindComponent(first))
+      scope = FindGlobalComponent(first);
+    else
+      scope = scope ? scope->FindComponent(first) : nullptr;
+    if (!scope) return nullptr;
+    name.remove_prefix(dot + 1);
+  }
+}
+
+void TReader::ResolveFixups() {
+  std::vector<TFixup> fixups = std::move(m_fixups);
+  m_fixups.clear();
+  for (TFixup& fixup : fixups) {
+    auto* instance = dynamic_cast<TPersistent*>(fixup.Instance.Get());
+    if (!instance) continue;
+    try {
+      if (fixup.Prop->Kind() == TPropKind::Method) {
+        const TClassInfo* rootClass = m_root->ClassInfo();
+        const TMethodInfo* handler = rootClass ? rootClass->FindMethod(fixup.Name) : nullptr;
+        if (!handler) {
+          if (m_strict) throw EPropertyError("Handler " + platform::Utf16ToUtf8(fixup.Name) + " not found");
+          continue;
+        }
+        fixup.Prop->SetMethod(*instance, TMethod {m_root, handler->Code}, *handler->EventType);
+      } else {
+        TComponent* component = FindReferenced(fixup.Name);
+        if (!component) {
+          if (m_strict) throw EPropertyError("Reference " + platform::Utf16ToUtf8(fixup.Name) + " not found");
+          continue;
+        }
+        fixup.Prop->SetObject(*instance, component);
+      }
+    } catch (const platform::Exception& error) {
+      ReportValueError(error, fixup.Offset);
+    }
+  }
+}
+
+void TReader::CallLoaded(bool failed) {
+  // Root first, then each object after everything below it; after a failure
+  // also the objects whose reading was cut short, deepest first.
+  std::vector<TComponent*> order;
+  std::vector<bool> listed(m_objects.size(), false);
+  const auto add = [&](size_t index) {
+    if (index < m_objects.size() && !listed[index] && m_objects[index]) {
+      listed[index] = true;
+      order.push_back(m_objects[index].Get());
+    }
+  };
+  add(0);
+  for (size_t index : m_finished) add(index);
+  if (failed)
+    for (size_t index = m_objects.size(); index-- > 1;) add(index);
+
+  std::vector<TWeakRef<TComponent>> alive(order.begin(), order.end());
+  for (auto& component : alive) {
+    if (!component) continue;
+    if (TLoadingScope* scope = TLoadingScope::Current()) {
+      scope->Add(component.Get());
+    } else if (failed) {
+      try {
+        component->Loaded();
+      } catch (const std::exception&) {
+        // The read has failed already; that error is the one to report.
+      }
+    } else {
+      component->Loaded();
+    }
+  }
+}
+
+// ---- TLoadingScope ----
+
+TLoadingScope::TLoadingScope() : m_outer(g_currentScope) { g_currentScope = this; }
+
+TLoadingScope::~TLoadingScope() {
+  g_currentScope = m_outer;
+  for (auto& component : m_loaded) {
+    // A style copy that a control finished early was told Loaded already.
+    if (!component || !component->IsLoading()) continue;
+    try {
+      component->Loaded();
+    } catch (const std::exception&) {
+      // A destructor cannot pass errors on; the objects stay as read.
+    }
+  }
+}
+
+TLoadingScope* TLoadingScope::Current() { return g_currentScope; }
+
+}  // namespace scene

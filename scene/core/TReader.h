@@ -1,0 +1,178 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scene/core/TFiler.h"
+#include "scene/core/TWeakRef.h"
+
+namespace scene {
+
+class TClassInfo;
+class TPropInfo;
+class TPersistent;
+
+// Reads a binary component stream ("TPF0") into objects: creates the children
+// through the class registry, sets published properties through their
+// setters, hands custom properties to DefineProperties, resolves references
+// and handlers by name after the tree, and calls Loaded.
+//
+// Errors throw EComponentStreamError with the message of the situation
+// ("Invalid stream format", "Class X not found", "Property X does not exist",
+// "Invalid property path", "Invalid property value", "Property is read-only").
+// A value error goes to the error hook first; when the hook handles it the
+// value is skipped and reading goes on. Format errors always end the read.
+class TReader final : public TFiler {
+  friend class TBinaryToText;
+
+ public:
+  using TSetNameHook = std::function<void(TComponent* component, UnicodeString& name)>;
+  using TErrorHook = std::function<void(const platform::Exception& error, bool& handled)>;
+
+  explicit TReader(platform::TStream& stream);
+  // Leaves the stream positioned after the last byte read.
+  ~TReader() override;
+
+  // Called with each object's name below the root before it is set.
+  void SetOnSetName(TSetNameHook hook) { m_onSetName = std::move(hook); }
+  void SetOnError(TErrorHook hook) { m_onError = std::move(hook); }
+  // Strict reading also refuses references and handlers that do not resolve.
+  void SetStrict(bool strict) { m_strict = strict; }
+
+  // Reads the signature and the root record into root, or, when root is
+  // nullptr, into a new instance of the stream's root class (owner nullptr).
+  // Returns the root. On an error a root made here is freed.
+  TComponent* ReadRootComponent(TComponent* root = nullptr);
+
+  // The root's class name after the signature and prefix.
+  static UnicodeString ReadRootClassName(platform::TStream& stream);
+
+  // ---- value calls for DefineProperties handlers ----
+  TValueType NextValue();
+  TValueType ReadValue();
+  int32_t ReadInteger();
+  int64_t ReadInt64();
+  double ReadFloat();
+  bool ReadBoolean();
+  UnicodeString ReadString();
+  UnicodeString ReadIdent();
+  char16_t ReadChar();
+  void ReadListBegin();
+  void ReadListEnd();
+  bool EndOfList();
+  void SkipValue();
+  // Position of the next byte in the stream.
+  int64_t GetPosition() const { return m_bufferStart + m_bufferPos; }
+
+  // The component whose properties are being read, and its stream parent.
+  TComponent* GetOwner() const { return m_root; }
+  TComponent* GetParent() const { return m_parent; }
+
+  void DefineProperty(std::u16string_view name, const TReaderProc& read, const TWriterProc& write,
+                      bool hasData) override;
+  void DefineBinaryProperty(std::u16string_view name, const TStreamProc& read, const TStreamProc& write,
+                            bool hasData) override;
+
+ private:
+  struct TFixup {
+    TWeakRef<TObject> Instance;
+    const TPropInfo* Prop;
+    UnicodeString Name;
+    int64_t Offset;
+  };
+  struct TPrefix {
+    uint8_t Flags { 0 };
+    std::optional<int64_t> Position;
+  };
+
+  // Bytes.
+  void Fill();
+  void ReadBytes(void* buffer, int64_t count);
+  uint8_t ReadByte();
+  uint8_t PeekByte();
+  int64_t BytesLeft() const;
+  int64_t CheckedCount(int64_t count);
+  std::string ReadShortUtf8();
+  UnicodeString ReadShortString();
+  int64_t ReadIntegerValue(TValueType type);
+  TValueType ReadValueType();
+  void CheckSignature();
+  TPrefix ReadPrefix();
+
+  // Objects.
+  void ReadComponentData(TComponent* component);
+  void ReadChild(TComponent* parent);
+  void ReadProperties(TPersistent* instance);
+  void ReadProperty(TPersistent* instance);
+  void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
+  void ReadCollection(TPersistent* instance, const TPropInfo& prop);
+  bool OfferCustomProperty(TPersistent* instance, std::u16string_view name);
+  void ReadPropPath(TPersistent* instance, std::string_view path);
+  void ResolveFixups();
+  void CallLoaded(bool failed);
+  void ReadSetValue(TPersistent* instance, const TPropInfo& prop);
+  TComponent* FindReferenced(std::u16string_view name) const;
+
+  // Errors.
+  [[noreturn]] void FormatError(const std::string& message) const;
+  [[noreturn]] void FormatErrorAt(const std::string& message, int64_t offset) const;
+  [[noreturn]] void ValueError(const std::string& message) const;
+  bool HandleValueError(const platform::Exception& error);
+  void ReportValueError(const platform::Exception& error, int64_t offset);
+  // Counts nesting (objects, lists, collections) so that a hostile stream
+  // cannot exhaust the stack: beyond 256 levels it is "Invalid stream format".
+  struct TNesting {
+    explicit TNesting(TReader& reader);
+    ~TNesting() { --m_reader.m_depth; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+    TReader& m_reader;
+  };
+  void Seek(int64_t position);
+  UnicodeString UniqueRootName(const UnicodeString& name, TComponent* root) const;
+
+  platform::TStream& m_stream;
+  std::array<uint8_t, 4096> m_buffer {};
+  int64_t m_bufferStart { 0 };  // stream position of m_buffer[0]
+  int64_t m_bufferPos { 0 };
+  int64_t m_bufferEnd { 0 };
+  int64_t m_streamSize { 0 };
+  int m_depth { 0 };
+  int64_t m_itemOffset { 0 };  // start of the property being read, for messages
+
+  TSetNameHook m_onSetName;
+  TErrorHook m_onError;
+  bool m_strict { false };
+
+  TComponent* m_parent { nullptr };
+  std::vector<TFixup> m_fixups;
+  std::vector<TWeakRef<TComponent>> m_objects;  // created here, in creation order
+  std::vector<size_t> m_finished;                // indexes into m_objects, as reading finished
+
+  // Custom property being offered to DefineProperties.
+  std::u16string_view m_customName;
+  bool m_customHandled { false };
+};
+
+// While one is alive, readers leave Loaded to it: what they read is told
+// Loaded when the scope ends (a window cloning styles while it loads).
+class TLoadingScope {
+ public:
+  TLoadingScope();
+  ~TLoadingScope();
+  TLoadingScope(const TLoadingScope&) = delete;
+  TLoadingScope& operator=(const TLoadingScope&) = delete;
+
+  static TLoadingScope* Current();
+  void Add(TComponent* component) { m_loaded.emplace_back(component); }
+
+ private:
+  TLoadingScope* m_outer;
+  std::vector<TWeakRef<TComponent>> m_loaded;
+};
+
+}  // namespace scene

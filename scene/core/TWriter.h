@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scene/core/TFiler.h"
+
+namespace scene {
+
+class TPersistent;
+class TPropInfo;
+
+// Writes objects as a binary component stream ("TPF0"): for each object its
+// class and name, the published properties that its stored rules and defaults
+// call for, its custom properties, then the children its GetChildren hands
+// over.
+class TWriter final : public TFiler {
+ public:
+  explicit TWriter(platform::TStream& stream);
+  // Writes what is still buffered.
+  ~TWriter() override;
+
+  // The signature and root with everything below it.
+  void WriteRootComponent(TComponent* root);
+
+  // ---- value calls for DefineProperties handlers ----
+  void WriteInteger(int64_t value);
+  void WriteFloat(double value);
+  void WriteBoolean(bool value);
+  void WriteString(std::u16string_view value);
+  void WriteIdent(std::u16string_view ident);
+  void WriteChar(char16_t value);
+  void WriteListBegin();
+  void WriteListEnd();
+
+  void DefineProperty(std::u16string_view name, const TReaderProc& read, const TWriterProc& write,
+                      bool hasData) override;
+  void DefineBinaryProperty(std::u16string_view name, const TStreamProc& read, const TStreamProc& write,
+                            bool hasData) override;
+
+  void FlushBuffer();
+
+ private:
+  void WriteComponent(TComponent* component);
+  void WriteProperties(const TPersistent& instance);
+  void WriteProperty(const TPersistent& instance, const TPropInfo& prop);
+  void WriteCollection(const TPersistent& collection);
+  void WritePropName(std::u16string_view name);
+  void WriteValue(TValueType type) { WriteByte(uint8_t(type)); }
+  void WriteShortUtf8(std::string_view text);
+  void WriteByte(uint8_t value) { m_buffer.push_back(value); }
+  void WriteRaw(const void* data, size_t count);
+  void WriteUInt32(uint32_t value);
+  void WriteMethodName(const TPersistent& instance, const TPropInfo& prop);
+  void WriteReference(const TPersistent& instance, const TPropInfo& prop);
+
+  platform::TStream& m_stream;
+  std::vector<uint8_t> m_buffer;
+  std::string m_prefix;  // "Fill." while an owned object's properties are written
+};
+
+// 80-bit extended floats, encoded and decoded by hand: 10 bytes, little-endian.
+void EncodeExtended(double value, uint8_t out[10]);
+// Non-finite values (and values beyond the double range) give nullopt.
+std::optional<double> DecodeExtended(const uint8_t in[10]);
+
+}  // namespace scene

@@ -1,0 +1,542 @@
+#include "scene/core/TvgObject.h"
+
+#include <algorithm>
+
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/MessagePump.h"
+#include "scene/core/TWeakRef.h"
+
+namespace scene {
+
+// Every live TvgObject in construction order. Each object knows its slot, so
+// adding and removing cost O(1); freed slots are compacted away in bulk.
+class TvgResourceList {
+ public:
+  static TvgResourceList& Instance() {
+    static TvgResourceList list;
+    return list;
+  }
+
+  void Add(TvgObject* object) {
+    if (object->m_resourceIndex >= 0) return;
+    object->m_resourceIndex = int(m_slots.size());
+    m_slots.push_back(object);
+  }
+
+  void Remove(TvgObject* object) {
+    const int index = object->m_resourceIndex;
+    if (index < 0) return;
+    m_slots[size_t(index)] = nullptr;
+    object->m_resourceIndex = -1;
+    if (++m_holes > 64 && m_holes > int(m_slots.size()) / 2) Compact();
+  }
+
+  int Count() const { return int(m_slots.size()) - m_holes; }
+
+  TvgObject* FindNewest(std::u16string_view name) const {
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it) {
+      TvgObject* object = *it;
+      if (object && object->GetStored() && platform::SameText(object->GetResourceName(), name)) return object;
+    }
+    return nullptr;
+  }
+
+ private:
+  TvgResourceList() { m_slots.reserve(100); }
+
+  void Compact() {
+    size_t kept = 0;
+    for (TvgObject* object : m_slots) {
+      if (!object) continue;
+      object->m_resourceIndex = int(kept);
+      m_slots[kept++] = object;
+    }
+    m_slots.resize(kept);
+    m_holes = 0;
+  }
+
+  std::vector<TvgObject*> m_slots;
+  int m_holes { 0 };
+};
+
+namespace {
+
+std::vector<IvgScene*>& Scenes() {
+  static std::vector<IvgScene*> scenes;
+  return scenes;
+}
+
+TvgObject* ChildAt(const TvgObjectList* list, int index) {
+  return list && index >= 0 && index < list->GetCount() ? static_cast<TvgObject*>(list->Get(index)) : nullptr;
+}
+
+}  // namespace
+
+TvgObject::TvgObject(TComponent* owner) : TComponent(owner) { AddResource(this); }
+
+TvgObject::~TvgObject() {
+  Destroying();
+  if (m_scene) m_scene->Notification(this, TOperation::opRemove);
+  NotifyFreeListeners();
+  RemoveResource(this);
+  if (m_parent)
+    m_parent->RemoveObject(this);
+  else if (m_scene)
+    m_scene->RemoveObject(this);
+  m_scene = nullptr;
+  DeleteChildren();
+  m_scene = nullptr;
+}
+
+// ---- tree ----
+
+bool TvgObject::IsOrHasAncestor(const TvgObject* ancestor) const {
+  for (const TvgObject* object = this; object; object = object->m_parent)
+    if (object == ancestor) return true;
+  return false;
+}
+
+void TvgObject::AddObject(TvgObject* child) {
+  // An object never becomes its own ancestor.
+  if (!child || IsOrHasAncestor(child)) return;
+  if (child->m_parent) {
+    child->m_parent->RemoveObject(child);
+  } else if (child->m_scene) {
+    child->m_scene->RemoveObject(child);
+    child->m_scene = nullptr;
+  }
+  if (!m_children) m_children = std::make_unique<TvgObjectList>();
+  m_children->Add(child);
+  child->m_parent = this;
+  child->m_scene = m_scene;
+  child->UpdateChildScene();
+  child->ChangeParent();
+  m_recheckEffects = true;
+  ChildAdded(child);
+  if (!IsLoading()) child->AddedToParent();
+}
+
+void TvgObject::RemoveObject(TvgObject* child) {
+  if (!child || child->m_parent != this) return;
+  ChildRemoved(child);
+  child->m_parent = nullptr;
+  child->m_scene = nullptr;
+  if (m_children) m_children->Remove(child);
+  m_recheckEffects = true;
+}
+
+void TvgObject::SetParent(TvgObject* value) {
+  if (value == m_parent) return;
+  if (value && value->IsOrHasAncestor(this)) return;
+  if (m_parent) {
+    m_parent->RemoveObject(this);
+  } else if (m_scene) {
+    m_scene->RemoveObject(this);
+    m_scene = nullptr;
+  }
+  if (value) {
+    value->AddObject(this);
+    ChangeParent();
+  }
+}
+
+void TvgObject::DeleteChildren() {
+  // Take the list out first: freeing a child cannot disturb the walk, and
+  // children added meanwhile are freed in the next round.
+  while (m_children) {
+    const std::unique_ptr<TvgObjectList> children = std::move(m_children);
+    for (TObject* item : *children) {
+      auto* child = static_cast<TvgObject*>(item);
+      child->m_parent = nullptr;
+      child->Free();
+    }
+  }
+}
+
+TvgObject* TvgObject::GetChild(int index) const { return ChildAt(m_children.get(), index); }
+
+int TvgObject::GetIndex() const {
+  if (!m_parent || !m_parent->m_children) return -1;
+  return m_parent->m_children->IndexOf(this);
+}
+
+void TvgObject::SetIndex(int index) {
+  const int current = GetIndex();
+  if (current < 0) return;
+  TvgObjectList& siblings = *m_parent->m_children;
+  siblings.Move(current, std::clamp(index, 0, siblings.GetCount() - 1));
+}
+
+void TvgObject::BringToFront() {
+  if (!m_parent) return;
+  SetIndex(m_parent->GetChildrenCount() - 1);
+  if (IsVisual()) Repaint();
+}
+
+void TvgObject::SendToBack() {
+  if (!m_parent) return;
+  SetIndex(0);
+  if (m_parent->IsVisual()) m_parent->Realign();
+}
+
+void TvgObject::Sort(const TvgObjectList::TCompare& compare) {
+  if (m_children) m_children->Sort(compare);
+}
+
+void TvgObject::AddObjectsToList(TvgObjectList& list) {
+  list.Add(this);
+  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->AddObjectsToList(list);
+}
+
+void TvgObject::AddControlsToList(TvgObjectList& list) {
+  if (IsControl()) list.Add(this);
+  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->AddControlsToList(list);
+}
+
+IvgScene* TvgObject::GetScene() {
+  if (!m_scene && m_parent) m_scene = m_parent->m_scene;
+  return m_scene;
+}
+
+void TvgObject::SetNewScene(IvgScene* scene) {
+  m_scene = scene;
+  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->SetNewScene(scene);
+}
+
+void TvgObject::UpdateChildScene() {
+  if (!m_scene && m_parent) m_scene = m_parent->m_scene;
+  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->UpdateChildScene();
+}
+
+void TvgObject::SetStored(bool value) {
+  if (m_stored == value) return;
+  m_stored = value;
+  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->SetStored(value);
+}
+
+// ---- resources, bindings, data ----
+
+void TvgObject::SetResourceName(const UnicodeString& value) {
+  if (m_resourceName != value) m_resourceName = value;
+}
+
+void TvgObject::SetBindingName(const UnicodeString& value) {
+  if (m_bindingName != value) m_bindingName = value;
+}
+
+TvgObject* TvgObject::FindResource(std::u16string_view name) {
+  if (name.empty()) return nullptr;
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgObject* child = GetChild(i);
+    if (platform::SameText(child->m_resourceName, name)) return child;
+    if (TvgObject* found = child->FindResource(name)) return found;
+  }
+  return nullptr;
+}
+
+void TvgObject::UpdateResource() {
+  if (IsLoading() || IsDestroying()) return;
+  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->UpdateResource();
+}
+
+TvgObject* TvgObject::FindBinding(std::u16string_view name) {
+  if (name.empty()) return nullptr;
+  if (platform::SameText(m_bindingName, name)) return this;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgObject* found = GetChild(i)->FindBinding(name)) return found;
+  return nullptr;
+}
+
+Variant TvgObject::GetBinding(std::u16string_view name) {
+  TvgObject* bound = FindBinding(name);
+  return bound ? bound->GetData() : Variant(UnicodeString());
+}
+
+void TvgObject::SetBinding(std::u16string_view name, const Variant& value) {
+  TvgObject* bound = FindBinding(name);
+  if (!bound) return;
+  try {
+    bound->SetData(value);
+  } catch (const std::exception&) {
+    // A bound control that refuses the value keeps its own.
+  }
+}
+
+Variant TvgObject::GetData() { return Variant(GetName()); }
+
+// ---- effects and animations ----
+
+bool TvgObject::HasEffect() {
+  if (m_recheckEffects) {
+    m_recheckEffects = false;
+    m_cachedHasEffect = false;
+    for (int i = 0; !m_effectsDisabled && i < GetChildrenCount(); ++i) {
+      const IvgEffect* effect = GetChild(i)->AsEffect();
+      if (effect && (effect->GetEnabled() || effect->HasTrigger())) {
+        m_cachedHasEffect = true;
+        break;
+      }
+    }
+  }
+  return m_cachedHasEffect;
+}
+
+bool TvgObject::HasDisablePaintEffect() {
+  for (int i = 0; !m_effectsDisabled && i < GetChildrenCount(); ++i) {
+    const IvgEffect* effect = GetChild(i)->AsEffect();
+    if (effect && effect->GetEnabled() && effect->DisablesPaint()) return true;
+  }
+  return false;
+}
+
+bool TvgObject::HasAfterPaintEffect() {
+  for (int i = 0; !m_effectsDisabled && i < GetChildrenCount(); ++i) {
+    const IvgEffect* effect = GetChild(i)->AsEffect();
+    if (effect && effect->GetEnabled() && effect->PaintsAfter()) return true;
+  }
+  return false;
+}
+
+void TvgObject::SetEffectsDisabled(bool disabled) {
+  m_effectsDisabled = disabled;
+  m_recheckEffects = true;
+  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->SetEffectsDisabled(disabled);
+}
+
+void TvgObject::DisableEffects() { SetEffectsDisabled(true); }
+
+void TvgObject::EnableEffects() {
+  SetEffectsDisabled(false);
+  TvgObjectList subtree;
+  AddObjectsToList(subtree);
+  for (TObject* item : subtree) {
+    auto* object = static_cast<TvgObject*>(item);
+    if (object->IsVisual()) object->Repaint();
+  }
+}
+
+namespace {
+
+// The children as they are now, each watched weakly: the handlers that a walk
+// runs (OnFinish) may free any child, or the parent itself.
+std::vector<TWeakRef<TvgObject>> ChildSnapshot(const TvgObject& parent) {
+  std::vector<TWeakRef<TvgObject>> children;
+  children.reserve(size_t(parent.GetChildrenCount()));
+  for (int i = 0; i < parent.GetChildrenCount(); ++i) children.emplace_back(parent.GetChild(i));
+  return children;
+}
+
+}  // namespace
+
+void TvgObject::ForEachChild(const std::function<void(TvgObject& child)>& visit) {
+  const TWeakRef<TvgObject> self(this);
+  for (const TWeakRef<TvgObject>& entry : ChildSnapshot(*this)) {
+    if (!self) return;
+    if (TvgObject* child = entry.Get(); child && child->m_parent == this) visit(*child);
+  }
+}
+
+void TvgObject::StartAnimation(std::u16string_view name) {
+  ForEachChild([name](TvgObject& child) {
+    if (IvgAnimation* animation = child.AsAnimation(); animation && platform::SameText(child.GetName(), name))
+      animation->Start();
+  });
+}
+
+void TvgObject::StopAnimation(std::u16string_view name) {
+  ForEachChild([name](TvgObject& child) {
+    if (IvgAnimation* animation = child.AsAnimation(); animation && platform::SameText(child.GetName(), name))
+      animation->Stop();
+  });
+}
+
+void TvgObject::StartTriggerAnimations(TvgObject* instance, std::u16string_view trigger, bool wait) {
+  const TWeakRef<TvgObject> self(this);
+  StopTriggerAnimation(instance);
+  if (!self) return;
+  ForEachChild([instance, trigger, wait](TvgObject& child) {
+    if (IvgAnimation* animation = child.AsAnimation()) {
+      // The loop runs handlers that may free the animation: watch it weakly.
+      const TWeakRef<TvgObject> watched(&child);
+      animation->StartTrigger(instance, trigger);
+      while (wait && watched && watched->AsAnimation()->GetRunning() && ProcessMessages()) {}
+    } else if (child.IsTriggerPassThrough()) {
+      if (wait)
+        child.StartTriggerAnimationWait(instance, trigger);
+      else
+        child.StartTriggerAnimation(instance, trigger);
+    }
+  });
+}
+
+void TvgObject::StartTriggerAnimation(TvgObject* instance, std::u16string_view trigger) {
+  StartTriggerAnimations(instance, trigger, false);
+}
+
+void TvgObject::StartTriggerAnimationWait(TvgObject* instance, std::u16string_view trigger) {
+  StartTriggerAnimations(instance, trigger, true);
+}
+
+void TvgObject::StopTriggerAnimation(TvgObject* instance) {
+  ForEachChild([instance](TvgObject& child) {
+    if (IvgAnimation* animation = child.AsAnimation()) {
+      if (animation->HasTrigger()) animation->Stop();
+    } else if (child.IsTriggerPassThrough()) {
+      child.StopTriggerAnimation(instance);
+    }
+  });
+}
+
+void TvgObject::ApplyTriggerEffect(TvgObject* instance, std::u16string_view trigger) {
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgObject* child = GetChild(i);
+    if (IvgEffect* effect = child->AsEffect())
+      effect->ApplyTrigger(instance, trigger);
+    else if (child->IsTriggerPassThrough())
+      child->ApplyTriggerEffect(instance, trigger);
+  }
+}
+
+namespace {
+
+void SetIfPublished(TvgObject& object, std::u16string_view name, const std::function<void(const TPropInfo&)>& set) {
+  if (const TPropInfo* prop = GetPropInfo(object, name)) set(*prop);
+}
+
+}  // namespace
+
+TvgObject* TvgObject::MakeAnimation(std::u16string_view className, std::u16string_view propertyName,
+                                    float duration, TvgAnimationType animationType,
+                                    TvgInterpolationType interpolation) {
+  const TClassInfo* info = GetClass(className);
+  if (!info || !info->CanCreate()) return nullptr;
+  TComponent* made = info->Create(this);
+  auto* animation = dynamic_cast<TvgObject*>(made);
+  if (!animation || !animation->AsAnimation()) {
+    made->Free();
+    return nullptr;
+  }
+  animation->SetParent(this);
+  SetIfPublished(*animation, u"PropertyName",
+                 [&](const TPropInfo& p) { p.SetString(*animation, UnicodeString(propertyName)); });
+  SetIfPublished(*animation, u"StartFromCurrent", [&](const TPropInfo& p) { p.SetOrd(*animation, 1); });
+  SetIfPublished(*animation, u"Duration", [&](const TPropInfo& p) { p.SetFloat(*animation, duration); });
+  SetIfPublished(*animation, u"AnimationType", [&](const TPropInfo& p) { p.SetOrd(*animation, int(animationType)); });
+  SetIfPublished(*animation, u"Interpolation", [&](const TPropInfo& p) { p.SetOrd(*animation, int(interpolation)); });
+  return animation;
+}
+
+void TvgObject::DoAniFinished(TObject* sender) {
+  if (auto* animation = dynamic_cast<TvgObject*>(sender)) animation->Free();
+}
+
+void TvgObject::AnimateColor(std::u16string_view propertyName, const UnicodeString& newColour, float duration,
+                             TvgAnimationType animationType, TvgInterpolationType interpolation) {
+  TvgObject* animation = MakeAnimation(u"TvgColorAnimation", propertyName, duration, animationType, interpolation);
+  if (!animation) return;
+  SetIfPublished(*animation, u"StopValue", [&](const TPropInfo& p) { p.SetString(*animation, newColour); });
+  SetIfPublished(*animation, u"OnFinish", [&](const TPropInfo& p) {
+    p.SetMethod(*animation, TNotifyEvent::Bind<&TvgObject::DoAniFinished>(this).Method(), typeid(TNotifyEvent));
+  });
+  animation->AsAnimation()->Start();
+}
+
+void TvgObject::AnimateFloat(std::u16string_view propertyName, float newValue, float duration,
+                             TvgAnimationType animationType, TvgInterpolationType interpolation) {
+  TvgObject* animation = MakeAnimation(u"TvgFloatAnimation", propertyName, duration, animationType, interpolation);
+  if (!animation) return;
+  SetIfPublished(*animation, u"StopValue", [&](const TPropInfo& p) { p.SetFloat(*animation, newValue); });
+  SetIfPublished(*animation, u"OnFinish", [&](const TPropInfo& p) {
+    p.SetMethod(*animation, TNotifyEvent::Bind<&TvgObject::DoAniFinished>(this).Method(), typeid(TNotifyEvent));
+  });
+  animation->AsAnimation()->Start();
+}
+
+void TvgObject::AnimateFloatDelay(std::u16string_view propertyName, float newValue, float duration, float delay,
+                                  TvgAnimationType animationType, TvgInterpolationType interpolation) {
+  TvgObject* animation = MakeAnimation(u"TvgFloatAnimation", propertyName, duration, animationType, interpolation);
+  if (!animation) return;
+  SetIfPublished(*animation, u"StopValue", [&](const TPropInfo& p) { p.SetFloat(*animation, newValue); });
+  SetIfPublished(*animation, u"Delay", [&](const TPropInfo& p) { p.SetFloat(*animation, delay); });
+  animation->AsAnimation()->Start();
+}
+
+void TvgObject::AnimateFloatWait(std::u16string_view propertyName, float newValue, float duration,
+                                 TvgAnimationType animationType, TvgInterpolationType interpolation) {
+  TvgObject* animation = MakeAnimation(u"TvgFloatAnimation", propertyName, duration, animationType, interpolation);
+  if (!animation) return;
+  SetIfPublished(*animation, u"StopValue", [&](const TPropInfo& p) { p.SetFloat(*animation, newValue); });
+  const TWeakRef<TvgObject> watched(animation);
+  animation->AsAnimation()->Start();
+  while (watched && watched->AsAnimation()->GetRunning() && ProcessMessages()) {}
+  if (watched) watched->Free();
+}
+
+// ---- streaming hooks ----
+
+void TvgObject::GetChildren(const TGetChildProc& proc, TComponent*) {
+  if (IsContentHolder()) return;
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgObject* child = GetChild(i);
+    if (child->IsContentHolder()) {
+      for (int k = 0; k < child->GetChildrenCount(); ++k)
+        if (child->GetChild(k)->GetStored()) proc(child->GetChild(k));
+    }
+    if (child->GetStored()) proc(child);
+  }
+}
+
+TComponent* TvgObject::GetParentComponent() const {
+  if (m_parent) {
+    if (m_parent->IsTransparentStreamParent() && m_parent->m_parent) return m_parent->m_parent;
+    return m_parent;
+  }
+  return m_scene ? m_scene->GetComponent() : nullptr;
+}
+
+void TvgObject::SetParentComponent(TComponent* parent) {
+  if (m_parent) m_parent->RemoveObject(this);
+  if (auto* object = dynamic_cast<TvgObject*>(parent)) {
+    object->AddObject(this);
+  } else if (auto* scene = dynamic_cast<IvgScene*>(parent)) {
+    scene->AddObject(this);
+  }
+}
+
+// ---- process-wide lists ----
+
+void AddResource(TvgObject* object) {
+  if (object) TvgResourceList::Instance().Add(object);
+}
+
+void RemoveResource(TvgObject* object) {
+  if (object) TvgResourceList::Instance().Remove(object);
+}
+
+int ResourceCount() { return TvgResourceList::Instance().Count(); }
+
+TvgObject* FindResource(std::u16string_view name) { return TvgResourceList::Instance().FindNewest(name); }
+
+void AddScene(IvgScene* scene) {
+  auto& scenes = Scenes();
+  if (scene && std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) scenes.push_back(scene);
+}
+
+void RemoveScene(IvgScene* scene) {
+  auto& scenes = Scenes();
+  scenes.erase(std::remove(scenes.begin(), scenes.end(), scene), scenes.end());
+}
+
+const std::vector<IvgScene*>& SceneList() { return Scenes(); }
+
+void RegisterObjectTreeClasses() {
+  Classes()
+      .Class<TvgObject, TComponent>(u"TvgObject")
+      .Prop(u"ResourceName", &TvgObject::GetResourceName, &TvgObject::SetResourceName)
+      .Prop(u"BindingName", &TvgObject::GetBindingName, &TvgObject::SetBindingName)
+      .Prop(u"Parent", &TvgObject::GetParent, &TvgObject::SetParent).Stored(false)
+      .Prop(u"Index", &TvgObject::GetIndex, &TvgObject::SetIndex).Stored(false);
+  RegisterClasses<TvgObject>();
+}
+
+}  // namespace scene

@@ -1,0 +1,353 @@
+#include "scene/drawing/CairoPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/drawing/TvgBitmap.h"
+
+namespace scene {
+
+namespace {
+
+// Cairo keeps coordinates in 24.8 fixed point; beyond this they stop meaning anything.
+constexpr float kMaxCoordinate = 4.0e6f;
+
+bool IsDrawable(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+
+void AddStop(cairo_pattern_t* pattern, double offset, TvgColor c) {
+  cairo_pattern_add_color_stop_rgba(pattern, std::clamp(offset, 0.0, 1.0), ((c >> 16) & 0xFF) / 255.0,
+                                    ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+}
+
+bool IsInvertible(const cairo_matrix_t& m) {
+  cairo_matrix_t inverse = m;
+  return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) && std::isfinite(m.yy) &&
+         std::isfinite(m.x0) && std::isfinite(m.y0) && cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
+}
+
+// The picture doubled with its mirror image beside it: tiled, it mirrors along X.
+CairoSurfacePtr MirroredPair(cairo_surface_t* image, int width, int height) {
+  CairoSurfacePtr pair(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * 2, height));
+  if (cairo_surface_status(pair.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  CairoContextPtr cr(cairo_create(pair.get()));
+  cairo_set_source_surface(cr.get(), image, 0, 0);
+  cairo_paint(cr.get());
+  cairo_matrix_t mirror = { -1, 0, 0, 1, 2.0 * width, 0 };
+  cairo_set_matrix(cr.get(), &mirror);
+  cairo_set_source_surface(cr.get(), image, 0, 0);
+  cairo_paint(cr.get());
+  return pair;
+}
+
+}  // namespace
+
+bool IsDrawableRect(const TvgRect& r) {
+  return IsDrawable(r.Left) && IsDrawable(r.Top) && IsDrawable(r.Right) && IsDrawable(r.Bottom);
+}
+
+bool IsDrawablePoint(TvgPoint p) { return IsDrawable(p.X) && IsDrawable(p.Y); }
+
+cairo_matrix_t ToCairo(const TvgMatrix& m) { return { m.m11, m.m12, m.m21, m.m22, m.m31, m.m32 }; }
+
+CairoPainter::CairoPainter(cairo_surface_t* surface) : m_surface(surface), m_context(cairo_create(surface)) {
+  cairo_set_fill_rule(m_context.get(), CAIRO_FILL_RULE_EVEN_ODD);
+}
+
+bool CairoPainter::SetMatrix(const TvgMatrix& matrix) {
+  m_matrix = matrix;
+  cairo_matrix_t m = ToCairo(matrix);
+  m_matrixUsable = IsInvertible(m);
+  if (m_matrixUsable) cairo_set_matrix(m_context.get(), &m);
+  return m_matrixUsable;
+}
+
+int CairoPainter::Save() {
+  cairo_save(m_context.get());
+  m_levels.emplace_back();
+  return Depth();
+}
+
+void CairoPainter::Restore() {
+  if (m_levels.size() <= 1) return;  // a restore without a save would break the context for good
+  cairo_restore(m_context.get());
+  m_levels.pop_back();
+}
+
+void CairoPainter::RestoreTo(int depth) {
+  while (Depth() > std::max(depth, 0)) Restore();
+}
+
+void CairoPainter::Record(ClipOp op) {
+  ApplyClip(op);
+  m_levels.back().push_back(std::move(op));
+  CheckStatus();
+}
+
+void CairoPainter::ApplyClip(const ClipOp& op) {
+  cairo_t* cr = m_context.get();
+  cairo_matrix_t current;
+  cairo_get_matrix(cr, &current);
+  cairo_matrix_t at = ToCairo(op.Matrix);
+  cairo_new_path(cr);
+  switch (op.Kind) {
+    case TClipKind::Reset: cairo_reset_clip(cr); break;
+    case TClipKind::Rects:
+      cairo_reset_clip(cr);
+      cairo_set_matrix(cr, &at);
+      for (const TvgRect& r : op.Rects) cairo_rectangle(cr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);  // overlapping rectangles unite
+      cairo_clip(cr);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+      break;
+    case TClipKind::Intersect:
+      cairo_set_matrix(cr, &at);
+      cairo_rectangle(cr, op.Rects[0].Left, op.Rects[0].Top, op.Rects[0].Right - op.Rects[0].Left,
+                      op.Rects[0].Bottom - op.Rects[0].Top);
+      cairo_clip(cr);
+      break;
+    case TClipKind::Exclude: {
+      // Cairo clips only intersect: an even-odd path of the whole surface with the
+      // rectangle inside keeps everything but the rectangle.
+      cairo_identity_matrix(cr);
+      cairo_rectangle(cr, -1, -1, cairo_image_surface_get_width(m_surface) + 2.0,
+                      cairo_image_surface_get_height(m_surface) + 2.0);
+      cairo_set_matrix(cr, &at);
+      const TvgRect& r = op.Rects[0];
+      cairo_rectangle(cr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+      cairo_clip(cr);
+      break;
+    }
+  }
+  cairo_set_matrix(cr, &current);
+}
+
+void CairoPainter::SetClipRects(const std::vector<TvgRect>& rects) {
+  ClipOp op { TClipKind::Rects, {}, m_matrix };
+  for (const TvgRect& r : rects)
+    if (IsDrawableRect(r)) op.Rects.push_back(vgNormalizeRect2(r));
+  if (!m_matrixUsable) return;
+  Record(std::move(op));
+}
+
+void CairoPainter::IntersectClipRect(const TvgRect& rect) {
+  if (!m_matrixUsable || !IsDrawableRect(rect)) return;
+  Record(ClipOp { TClipKind::Intersect, { vgNormalizeRect2(rect) }, m_matrix });
+}
+
+void CairoPainter::ExcludeClipRect(const TvgRect& rect) {
+  if (!m_matrixUsable || !IsDrawableRect(rect)) return;
+  Record(ClipOp { TClipKind::Exclude, { vgNormalizeRect2(rect) }, m_matrix });
+}
+
+void CairoPainter::ResetClip() { Record(ClipOp { TClipKind::Reset, {}, m_matrix }); }
+
+void CairoPainter::CheckStatus() {
+  if (cairo_status(m_context.get()) == CAIRO_STATUS_SUCCESS) return;
+  m_context.reset(cairo_create(m_surface));
+  cairo_set_fill_rule(m_context.get(), CAIRO_FILL_RULE_EVEN_ODD);
+  for (size_t level = 0; level < m_levels.size(); ++level) {
+    if (level > 0) cairo_save(m_context.get());
+    for (const ClipOp& op : m_levels[level]) ApplyClip(op);
+  }
+  if (m_matrixUsable) {
+    cairo_matrix_t m = ToCairo(m_matrix);
+    cairo_set_matrix(m_context.get(), &m);
+  }
+}
+
+CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
+  switch (paint.Kind) {
+    case TvgPaint::TKind::None: return nullptr;
+    case TvgPaint::TKind::Solid: {
+      TvgColor c = paint.Color;
+      return CairoPatternPtr(cairo_pattern_create_rgba(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                                       (c & 0xFF) / 255.0, (c >> 24) / 255.0));
+    }
+    case TvgPaint::TKind::Linear: {
+      if (!IsDrawablePoint(paint.Start) || !IsDrawablePoint(paint.Stop)) return nullptr;
+      cairo_matrix_t userToPattern = ToCairo(paint.PatternToUser);
+      if (!IsInvertible(userToPattern)) return nullptr;
+      cairo_matrix_invert(&userToPattern);
+      CairoPatternPtr pattern(cairo_pattern_create_linear(paint.Start.X, paint.Start.Y, paint.Stop.X, paint.Stop.Y));
+      for (const TvgPaintStop& stop : paint.Stops) AddStop(pattern.get(), stop.Offset, stop.Color);
+      cairo_pattern_set_extend(pattern.get(), paint.Extend);
+      cairo_pattern_set_matrix(pattern.get(), &userToPattern);
+      return pattern;
+    }
+    case TvgPaint::TKind::Radial: {
+      cairo_matrix_t toUser = ToCairo(paint.UnitToUser);
+      if (!IsInvertible(toUser)) return nullptr;
+      cairo_matrix_invert(&toUser);
+      CairoPatternPtr pattern(cairo_pattern_create_radial(0.5, 0.5, 0, 0.5, 0.5, 0.5));
+      // Stops run from the outline (0) to the centre (1).
+      for (auto stop = paint.Stops.rbegin(); stop != paint.Stops.rend(); ++stop)
+        AddStop(pattern.get(), 1.0 - stop->Offset, stop->Color);
+      cairo_pattern_set_matrix(pattern.get(), &toUser);
+      cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_NONE);
+      return pattern;
+    }
+    case TvgPaint::TKind::Bitmap: {
+      TvgBitmap* bitmap = paint.Bitmap;
+      if (!bitmap || bitmap->IsEmpty()) return nullptr;
+      const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+      CairoSurfacePtr image = MakePremultipliedSurface(bitmap->ReadBits(), w, h);
+      if (!image) return nullptr;
+      if (paint.Wrap == vgWrapTileOriginal) image = MirroredPair(image.get(), w, h);
+      if (!image) return nullptr;
+      CairoPatternPtr pattern(cairo_pattern_create_for_surface(image.get()));
+      cairo_pattern_set_filter(pattern.get(), m_highSpeed ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+      if (paint.Wrap == vgWrapTileStretch) {
+        if (!(paint.StretchX > 0) || !(paint.StretchY > 0) || !std::isfinite(paint.StretchX) ||
+            !std::isfinite(paint.StretchY))
+          return nullptr;
+        cairo_matrix_t scale;
+        cairo_matrix_init_scale(&scale, 1.0 / paint.StretchX, 1.0 / paint.StretchY);
+        cairo_pattern_set_matrix(pattern.get(), &scale);
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+      } else {
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+      }
+      return pattern;
+    }
+  }
+  return nullptr;
+}
+
+void CairoPainter::Fill(const PathBuilder& path, const TvgPaint& paint) {
+  if (!m_matrixUsable) return;
+  CairoPatternPtr source = MakeSource(paint);
+  if (!source) return;
+  cairo_t* cr = m_context.get();
+  cairo_new_path(cr);
+  if (path(cr)) {
+    cairo_set_source(cr, source.get());
+    cairo_fill(cr);
+  }
+  cairo_new_path(cr);
+  CheckStatus();
+}
+
+void CairoPainter::ApplyPen(const TvgPen& pen) {
+  cairo_t* cr = m_context.get();
+  // A pen without width draws one device pixel, dashes measured in that pixel.
+  const bool hairline = !(pen.Thickness > 0) || !std::isfinite(pen.Thickness);
+  const double width = hairline ? 1.0 : pen.Thickness;
+  if (hairline) cairo_identity_matrix(cr);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, pen.Cap == vgCapRound ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, pen.Join == vgJoinRound   ? CAIRO_LINE_JOIN_ROUND
+                          : pen.Join == vgJoinBevel ? CAIRO_LINE_JOIN_BEVEL
+                                                    : CAIRO_LINE_JOIN_MITER);
+  std::vector<double> dashes;
+  double total = 0;
+  bool valid = std::isfinite(pen.DashOffset);
+  for (float d : pen.Dashes) {
+    valid = valid && std::isfinite(d) && d >= 0;
+    dashes.push_back(double(d) * width);
+    total += double(d) * width;
+  }
+  if (valid && total > 0)
+    cairo_set_dash(cr, dashes.data(), int(dashes.size()), double(pen.DashOffset) * width);
+  else
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void CairoPainter::Stroke(const PathBuilder& path, const TvgPaint& paint, const TvgPen& pen) {
+  if (!m_matrixUsable) return;
+  CairoPatternPtr source = MakeSource(paint);
+  if (!source) return;
+  cairo_t* cr = m_context.get();
+  cairo_new_path(cr);
+  if (path(cr)) {
+    cairo_save(cr);
+    cairo_set_source(cr, source.get());  // bound to user space before a hairline drops the matrix
+    ApplyPen(pen);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  cairo_new_path(cr);
+  CheckStatus();
+}
+
+void CairoPainter::ClipAndPaint(const PathBuilder& path, const std::function<void()>& draw) {
+  if (!m_matrixUsable) return;
+  cairo_t* cr = m_context.get();
+  cairo_new_path(cr);
+  if (!path(cr)) {
+    cairo_new_path(cr);
+    return;
+  }
+  Save();
+  cairo_clip(m_context.get());
+  draw();
+  Restore();
+  CheckStatus();
+}
+
+bool CairoPainter::InFill(const PathBuilder& path, TvgPoint point) {
+  if (!IsDrawablePoint(point)) return false;
+  CairoSurfacePtr scratch(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  CairoContextPtr cr(cairo_create(scratch.get()));
+  cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
+  return path(cr.get()) && cairo_in_fill(cr.get(), point.X, point.Y);
+}
+
+void CairoPainter::ShowLayout(PangoLayout* layout, double x, double y, const TvgPaint& paint) {
+  if (!m_matrixUsable || !layout || !std::isfinite(x) || !std::isfinite(y)) return;
+  CairoPatternPtr source = MakeSource(paint);
+  if (!source) return;
+  cairo_t* cr = m_context.get();
+  cairo_new_path(cr);
+  cairo_set_source(cr, source.get());
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  cairo_new_path(cr);
+  CheckStatus();
+}
+
+void CairoPainter::DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity,
+                              bool highSpeed) {
+  m_highSpeed = highSpeed;
+  if (!m_matrixUsable || !(opacity > 0) || bitmap.IsEmpty() || !IsDrawableRect(source) || !IsDrawableRect(target))
+    return;
+  const double sourceWidth = source.Right - source.Left, sourceHeight = source.Bottom - source.Top;
+  const double targetWidth = target.Right - target.Left, targetHeight = target.Bottom - target.Top;
+  if (!(sourceWidth > 0) || !(sourceHeight > 0) || !(targetWidth > 0) || !(targetHeight > 0)) return;
+
+  // A picture shown at half its size or less is first shrunk by whole factors,
+  // so that a bilinear filter gives a smooth result at the speed of one.
+  const double deviceScaleX = targetWidth / sourceWidth * std::hypot(m_matrix.m11, m_matrix.m12);
+  const double deviceScaleY = targetHeight / sourceHeight * std::hypot(m_matrix.m21, m_matrix.m22);
+  int reduceX = 1, reduceY = 1;
+  if (!highSpeed) {
+    if (deviceScaleX < 0.5) reduceX = int(std::min(1.0 / deviceScaleX, 1024.0));
+    if (deviceScaleY < 0.5) reduceY = int(std::min(1.0 / deviceScaleY, 1024.0));
+  }
+  CairoSurfacePtr image = MakeReducedSurface(bitmap.ReadBits(), bitmap.GetWidth(), bitmap.GetHeight(), reduceX, reduceY);
+  if (!image) return;
+  CairoPatternPtr pattern(cairo_pattern_create_for_surface(image.get()));
+  cairo_matrix_t userToImage;
+  cairo_matrix_init_scale(&userToImage, 1.0 / reduceX, 1.0 / reduceY);
+  cairo_matrix_translate(&userToImage, source.Left, source.Top);
+  cairo_matrix_scale(&userToImage, sourceWidth / targetWidth, sourceHeight / targetHeight);
+  cairo_matrix_translate(&userToImage, -target.Left, -target.Top);
+  cairo_pattern_set_matrix(pattern.get(), &userToImage);
+  cairo_pattern_set_filter(pattern.get(), highSpeed ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+
+  cairo_t* cr = m_context.get();
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, target.Left, target.Top, targetWidth, targetHeight);
+  cairo_set_source(cr, pattern.get());
+  if (opacity >= 1) {
+    cairo_fill(cr);
+  } else {
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, opacity);
+  }
+  cairo_restore(cr);
+  CheckStatus();
+}
+
+}  // namespace scene

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/Streams.h"
+#include "scene/drawing/DrawingTypes.h"
+#include "scene/core/Geometry.h"
+#include "scene/core/TPersistent.h"
+#include "scene/drawing/TvgBitmap.h"
+#include "scene/drawing/TvgBrush.h"
+#include "scene/drawing/TvgFont.h"
+#include "scene/core/TvgPathData.h"
+
+namespace scene {
+
+// Where a canvas's back buffer is copied to: 32-bit words, Stride words a row.
+struct TvgPixelTarget {
+  uint32_t* Bits { nullptr };
+  int32_t Width { 0 };
+  int32_t Height { 0 };
+  int32_t Stride { 0 };
+};
+
+// The abstract drawing surface of the toolkit: the drawing state (matrix,
+// fill, stroke and its style, font), an optional back buffer of premultiplied
+// 32-bit words, and the primitives, which a backend supplies.
+class TvgCanvas : public TPersistent {
+ public:
+  // A canvas with its own back buffer.
+  TvgCanvas(int32_t width, int32_t height);
+  // A canvas on a bitmap (no back buffer).
+  explicit TvgCanvas(TvgBitmap& bitmap);
+  ~TvgCanvas() override;
+
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetHeight() const { return m_height; }
+  bool IsBuffered() const { return m_buffered; }
+  // The back buffer's words, rows top to bottom; null without a buffer.
+  uint32_t* GetBufferBits() const { return m_buffer.get(); }
+
+  const TvgMatrix& GetMatrix() const { return m_matrix; }
+  TvgBrush* GetFill() const { return m_fill.get(); }
+  TvgBrush* GetStroke() const { return m_stroke.get(); }
+  TvgFont* GetFont() const { return m_font.get(); }
+  float GetStrokeThickness() const { return m_strokeThickness; }
+  void SetStrokeThickness(float thickness) { m_strokeThickness = thickness; }
+  TvgStrokeCap GetStrokeCap() const { return m_strokeCap; }
+  void SetStrokeCap(TvgStrokeCap cap) { m_strokeCap = cap; }
+  TvgStrokeJoin GetStrokeJoin() const { return m_strokeJoin; }
+  void SetStrokeJoin(TvgStrokeJoin join) { m_strokeJoin = join; }
+  TvgStrokeDash GetStrokeDash() const { return m_strokeDash; }
+  // Lengths in multiples of the stroke thickness; empty means solid.
+  const std::vector<float>& GetDashArray() const { return m_dashArray; }
+  float GetDashOffset() const { return m_dashOffset; }
+  void SetStrokeDash(TvgStrokeDash dash);
+  void SetCustomDash(std::span<const float> lengths, float offset);
+
+  virtual void FontChanged(TObject* sender) {}
+  virtual bool BeginScene() { return true; }
+  virtual void EndScene() {}
+  void FlushBuffer(int32_t x, int32_t y, const TvgPixelTarget& target);
+  // Copies Trunc(Left), Trunc(Top) .. Trunc(Right), Trunc(Bottom) inclusive, to
+  // the same place offset by (x, y), within both the buffer and the target.
+  void FlushBufferRect(int32_t x, int32_t y, const TvgPixelTarget& target, const TvgRect& rect);
+  virtual void FreeBuffer();
+  // Reallocates only on a change; sizes below 1 become 1.
+  virtual void ResizeBuffer(int32_t width, int32_t height);
+
+  virtual void SetMatrix(const TvgMatrix& matrix) { m_matrix = matrix; }
+  // Pre-multiplies the drawing transform; the stored matrix stays.
+  virtual void MultyMatrix(const TvgMatrix& matrix) {}
+  virtual uint32_t SaveCanvas() = 0;
+  virtual void RestoreCanvas(uint32_t index) = 0;
+  virtual void SetClipRects(std::span<const TvgRect> rects) = 0;
+  virtual void IntersectClipRect(const TvgRect& rect) = 0;
+  virtual void ExcludeClipRect(const TvgRect& rect) = 0;
+  virtual void ResetClipRect() = 0;
+
+  virtual void DrawLine(TvgPoint p1, TvgPoint p2, float opacity) = 0;
+  virtual void FillRect(const TvgRect& rect, float xRadius, float yRadius, TvgCorners corners, float opacity,
+                        TvgCornerType cornerType = vgCornerRound) = 0;
+  virtual void DrawRect(const TvgRect& rect, float xRadius, float yRadius, TvgCorners corners, float opacity,
+                        TvgCornerType cornerType = vgCornerRound) = 0;
+  virtual void FillEllipse(const TvgRect& rect, float opacity) = 0;
+  virtual void DrawEllipse(const TvgRect& rect, float opacity) = 0;
+  virtual bool PtInPath(TvgPoint point, const TvgRect& rect, const TvgPathData& path) = 0;
+  virtual void FillPath(const TvgPathData& path, const TvgRect& rect, float opacity) = 0;
+  virtual void DrawPath(const TvgPathData& path, const TvgRect& rect, float opacity) = 0;
+  virtual void DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity,
+                          bool highSpeed = false) = 0;
+  virtual void DrawThumbnail(TvgBitmap& bitmap, float width, float height) = 0;
+  void FillPolygon(const TvgPolygon& points, float opacity);
+  void DrawPolygon(const TvgPolygon& points, float opacity);
+
+  // Makes a font file's families available to text drawing.
+  virtual bool LoadFontFromStream(platform::TStream& stream) { return false; }
+  virtual void FillText(const TvgRect& rect, const TvgRect& clipRect, std::u16string_view text, bool wordWrap,
+                        float opacity, TvgTextAlign horizontal = vgTextAlignCenter,
+                        TvgTextAlign vertical = vgTextAlignCenter) = 0;
+  // Replaces rect by the bounds of the laid-out text.
+  virtual void MeasureText(TvgRect& rect, const TvgRect& clipRect, std::u16string_view text, bool wordWrap,
+                           TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) = 0;
+  virtual bool TextToPath(TvgPathData& path, const TvgRect& rect, std::u16string_view text, bool wordWrap,
+                          TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) = 0;
+
+  // Buffer words as given (the buffer holds premultiplied words).
+  void Clear(TvgColor color);
+  void ClearRect(const TvgRect& rect, TvgColor color);
+  // The buffer as a PNG picture.
+  void SaveToStream(platform::TStream& stream);
+  void SaveToBits(uint32_t* target);
+  float TextWidth(std::u16string_view text);
+  float TextHeight(std::u16string_view text);
+  void FillArc(TvgPoint center, TvgPoint radius, float startAngle, float sweepAngle, float opacity);
+  void DrawArc(TvgPoint center, TvgPoint radius, float startAngle, float sweepAngle, float opacity);
+  void DrawRectSides(const TvgRect& rect, float xRadius, float yRadius, TvgCorners corners, float opacity,
+                     TvgSides sides, TvgCornerType cornerType = vgCornerRound);
+
+  // A canvas on a bitmap may hold drawing that is not in the bitmap's buffer
+  // yet; the bitmap calls this before its pixels are read or written.
+  virtual void FlushToBitmap() {}
+
+ protected:
+  // A bitmap takes the canvas's size and, from a buffered canvas, its picture.
+  void AssignTo(TPersistent* dest) const override;
+
+  // Before the base reads or writes the buffer directly, and after it wrote.
+  virtual void BeforeBufferAccess() {}
+  virtual void AfterBufferWrite() {}
+
+  // The target bitmap's buffer as it is, without asking the canvas to flush.
+  static uint32_t* BitmapBuffer(TvgBitmap& bitmap) { return bitmap.m_bits.get(); }
+  // Tells the bitmap that the canvas wrote into its buffer.
+  static void BitmapDrawn(TvgBitmap& bitmap) { ++bitmap.m_generation; }
+
+  TvgMatrix m_matrix { IdentityMatrix };
+  TvgBitmap* m_bitmap { nullptr };
+
+ private:
+  void CreateState();
+
+  int32_t m_width { 0 };
+  int32_t m_height { 0 };
+  bool m_buffered { false };
+  std::unique_ptr<uint32_t[]> m_buffer;
+  std::unique_ptr<TvgBrush> m_fill;
+  std::unique_ptr<TvgBrush> m_stroke;
+  std::unique_ptr<TvgFont> m_font;
+  float m_strokeThickness { 0 };
+  TvgStrokeCap m_strokeCap { vgCapFlat };
+  TvgStrokeJoin m_strokeJoin { vgJoinMiter };
+  TvgStrokeDash m_strokeDash { vgDashSolid };
+  std::vector<float> m_dashArray;
+  float m_dashOffset { 0 };
+
+  friend class TvgCanvasCairo;  // restores dash state from its saved slots
+};
+
+// The class that scenes and bitmaps instantiate their canvases from.
+struct TvgCanvasClass {
+  std::unique_ptr<TvgCanvas> (*CreateBuffered)(int32_t width, int32_t height);
+  std::unique_ptr<TvgCanvas> (*CreateOnBitmap)(TvgBitmap& bitmap);
+};
+extern const TvgCanvasClass* DefaultCanvasClass;
+
+}  // namespace scene

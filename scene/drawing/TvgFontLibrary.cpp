@@ -1,0 +1,122 @@
+#include "scene/drawing/TvgFontLibrary.h"
+
+#include <pango/pangofc-fontmap.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace scene {
+
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+struct FcPatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FcObjectSetDeleter {
+  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+struct FcFontSetDeleter {
+  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+}  // namespace
+
+TvgFace FaceOfStyle(TvgFontStyle style) {
+  switch (style) {
+    case vgFontBold: return TvgFace::Bold;
+    case vgFontItalic: return TvgFace::Italic;
+    case vgFontBoldItalic: return TvgFace::BoldItalic;
+    default: return TvgFace::Regular;
+  }
+}
+
+TvgFontLibrary& TvgFontLibrary::Instance() {
+  // Lives as long as the process: Pango and fontconfig hold references among
+  // their caches that a teardown at exit would only half release.
+  static TvgFontLibrary* library = new TvgFontLibrary;
+  return *library;
+}
+
+TvgFontLibrary::TvgFontLibrary() {
+  m_config = FcInitLoadConfigAndFonts();
+  m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), m_config);
+  m_context = pango_font_map_create_context(m_fontMap);
+  // Layout metrics independent of the device transform, so cached layouts
+  // draw the same under any matrix; greyscale coverage suits transparent targets.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  pango_cairo_context_set_font_options(m_context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(m_context, FALSE);
+}
+
+uint8_t TvgFontLibrary::FacesOf(std::string_view family) {
+  std::string key = LowerAscii(family);
+  if (auto found = m_faces.find(key); found != m_faces.end()) return found->second;
+  std::unique_ptr<FcPattern, FcPatternDeleter> pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(key.c_str()));
+  std::unique_ptr<FcObjectSet, FcObjectSetDeleter> objects(FcObjectSetBuild(FC_WEIGHT, FC_SLANT, nullptr));
+  std::unique_ptr<FcFontSet, FcFontSetDeleter> fonts(FcFontList(m_config, pattern.get(), objects.get()));
+  uint8_t faces = 0;
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
+    bool bold = weight >= FC_WEIGHT_DEMIBOLD, italic = slant != FC_SLANT_ROMAN;
+    TvgFace face = bold ? (italic ? TvgFace::BoldItalic : TvgFace::Bold) : (italic ? TvgFace::Italic : TvgFace::Regular);
+    faces |= uint8_t(1u << unsigned(face));
+  }
+  m_faces.emplace(key, faces);
+  return faces;
+}
+
+bool TvgFontLibrary::HasFamily(std::string_view family) { return !family.empty() && FacesOf(family) != 0; }
+
+bool TvgFontLibrary::HasFace(std::string_view family, TvgFace face) {
+  return (FacesOf(family) & (1u << unsigned(face))) != 0;
+}
+
+std::string TvgFontLibrary::ResolveFamily(std::string_view family) {
+  return HasFamily(family) ? std::string(family) : std::string("sans-serif");
+}
+
+bool TvgFontLibrary::AddFontData(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return false;
+  // An anonymous in-memory file: fontconfig, FreeType and HarfBuzz open fonts by
+  // name, and the descriptor keeps the bytes alive with no file on disk.
+  int fd = memfd_create("font", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) {
+      close(fd);
+      return false;
+    }
+    written += size_t(n);
+  }
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (!FcConfigAppFontAddFile(m_config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
+    close(fd);
+    return false;
+  }
+  m_memoryFonts.push_back(fd);
+  m_faces.clear();
+  pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(m_fontMap));
+  ++m_generation;
+  return true;
+}
+
+}  // namespace scene

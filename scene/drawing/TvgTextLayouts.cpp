@@ -1,0 +1,145 @@
+#include "scene/drawing/TvgTextLayouts.h"
+
+#include <cmath>
+#include <functional>
+
+#include "platform/UnicodeText.h"
+#include "scene/drawing/TvgFontLibrary.h"
+
+namespace scene {
+
+namespace {
+
+// Larger texts would only make Cairo rasterise enormous glyphs.
+constexpr float kMaxFontSize = 4096;
+constexpr double kMaxCoordinate = 1e7;
+
+bool IsDrawable(float value) { return std::isfinite(value) && std::fabs(value) < kMaxCoordinate; }
+
+PangoAlignment ToPango(TvgTextAlign align) {
+  switch (align) {
+    case vgTextAlignNear: return PANGO_ALIGN_LEFT;
+    case vgTextAlignFar: return PANGO_ALIGN_RIGHT;
+    default: return PANGO_ALIGN_CENTER;
+  }
+}
+
+// Where a block of the given extent starts in [start, end) for an alignment.
+double AlignedStart(double start, double end, double extent, TvgTextAlign align) {
+  switch (align) {
+    case vgTextAlignNear: return start;
+    case vgTextAlignFar: return end - extent;
+    default: return start + (end - start - extent) / 2;
+  }
+}
+
+}  // namespace
+
+size_t TvgTextLayouts::KeyHash::operator()(const Key& key) const {
+  size_t h = std::hash<std::u16string>()(key.Text);
+  auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  mix(std::hash<std::string>()(key.Family));
+  mix(std::hash<float>()(key.Size));
+  mix(size_t(key.Style) | size_t(key.Align) << 8);
+  mix(std::hash<int>()(key.WrapWidth));
+  return h;
+}
+
+TvgTextLayouts::~TvgTextLayouts() { Clear(); }
+
+void TvgTextLayouts::Clear() {
+  for (auto& [key, entry] : m_entries) g_object_unref(entry.Layout);
+  m_entries.clear();
+  m_ages.clear();
+}
+
+TvgFontStyle TvgTextLayouts::AvailableStyle(const std::string& family, TvgFontStyle requested) {
+  TvgFontLibrary& library = TvgFontLibrary::Instance();
+  if (library.HasFace(family, FaceOfStyle(requested))) return requested;
+  for (TvgFontStyle style : { vgFontRegular, vgFontBold, vgFontItalic, vgFontBoldItalic, vgFontUnderline, vgFontStrikeout })
+    if (library.HasFace(family, FaceOfStyle(style))) return style;
+  return requested;
+}
+
+PangoFontDescription* TvgTextLayouts::Describe(const TvgTextFont& font, std::string* resolvedFamily) {
+  std::string family = TvgFontLibrary::Instance().ResolveFamily(font.Family);
+  TvgFontStyle style = AvailableStyle(family, font.Style);
+  TvgFace face = FaceOfStyle(style);
+  PangoFontDescription* description = pango_font_description_new();
+  pango_font_description_set_family(description, family.c_str());
+  bool bold = face == TvgFace::Bold || face == TvgFace::BoldItalic;
+  bool italic = face == TvgFace::Italic || face == TvgFace::BoldItalic;
+  pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  // The size is pixels at 96 dots per inch whatever fontconfig's resolution says.
+  pango_font_description_set_absolute_size(description, double(font.Size) * PANGO_SCALE);
+  if (resolvedFamily) *resolvedFamily = family;
+  return description;
+}
+
+PangoLayout* TvgTextLayouts::LayoutFor(Key key) {
+  uint64_t fontGeneration = TvgFontLibrary::Instance().GetGeneration();
+  if (fontGeneration != m_fontGeneration) {
+    Clear();
+    m_fontGeneration = fontGeneration;
+  }
+  if (auto found = m_entries.find(key); found != m_entries.end()) {
+    m_ages.splice(m_ages.begin(), m_ages, found->second.Age);
+    return found->second.Layout;
+  }
+  if (m_entries.size() >= kCapacity) {
+    auto oldest = m_entries.find(m_ages.back());
+    g_object_unref(oldest->second.Layout);
+    m_entries.erase(oldest);
+    m_ages.pop_back();
+  }
+  PangoLayout* layout = pango_layout_new(TvgFontLibrary::Instance().Context());
+  std::string utf8 = platform::Utf16ToUtf8(key.Text);
+  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+  TvgTextFont font { key.Family, key.Size, key.Style };
+  PangoFontDescription* description = Describe(font);
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+  if (key.Style == vgFontUnderline || key.Style == vgFontStrikeout) {
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, key.Style == vgFontUnderline ? pango_attr_underline_new(PANGO_UNDERLINE_SINGLE)
+                                                                    : pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+  }
+  pango_layout_set_width(layout, key.WrapWidth);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_alignment(layout, ToPango(key.Align));
+  m_ages.push_front(key);
+  m_entries.emplace(std::move(key), Entry { layout, m_ages.begin() });
+  return layout;
+}
+
+std::optional<TvgPlacedText> TvgTextLayouts::Place(const TvgRect& rect, std::u16string_view text,
+                                                   const TvgTextFont& font, bool wordWrap, TvgTextAlign horizontal,
+                                                   TvgTextAlign vertical) {
+  if (!(font.Size > 0) || font.Size > kMaxFontSize || !IsDrawable(rect.Left) || !IsDrawable(rect.Top) ||
+      !IsDrawable(rect.Right) || !IsDrawable(rect.Bottom))
+    return std::nullopt;
+  float width = rect.Right - rect.Left;
+  int wrapWidth = -1;
+  if (wordWrap) wrapWidth = width > 0 ? int(std::lround(double(width) * PANGO_SCALE)) : 0;
+  PangoLayout* layout = LayoutFor(Key { std::u16string(text), font.Family, font.Size, font.Style, wrapWidth, horizontal });
+
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  double x = double(logical.x) / PANGO_SCALE, y = double(logical.y) / PANGO_SCALE;
+  double w = double(logical.width) / PANGO_SCALE, h = double(logical.height) / PANGO_SCALE;
+  TvgPlacedText placed;
+  placed.Layout = layout;
+  // Unwrapped text is aligned within the rectangle as one block; wrapped lines
+  // are aligned by Pango within the width.
+  double left = wordWrap ? rect.Left + x : AlignedStart(rect.Left, rect.Right, w, horizontal);
+  double top = AlignedStart(rect.Top, rect.Bottom, h, vertical);
+  placed.X = left - x;
+  placed.Y = top - y;
+  placed.Bounds = TvgRect { float(left), float(top), float(left + w), float(top + h) };
+  return placed;
+}
+
+}  // namespace scene

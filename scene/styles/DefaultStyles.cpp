@@ -1,0 +1,44 @@
+#include "scene/styles/DefaultStyles.h"
+
+#include <utility>
+
+#include "platform/Resources.h"
+#include "platform/Streams.h"
+#include "resources/ToolkitResourceNames.h"
+#include "scene/core/ObjectStreaming.h"
+
+namespace scene {
+
+namespace {
+
+// Freed by FreeDefaultStyles, never by a static destructor: the lists its
+// objects leave on destruction may be gone by then.
+struct TDefaultStyles {
+  TvgObject* Root { nullptr };
+  bool Attempted { false };
+};
+
+TDefaultStyles& State() {
+  static TDefaultStyles state;
+  return state;
+}
+
+}  // namespace
+
+TvgObject* DefaultStyles() { return State().Root; }
+
+void LoadDefaultStyles() {
+  TDefaultStyles& state = State();
+  if (state.Attempted) return;
+  state.Attempted = true;
+  const auto bytes = platform::LinkedResources().Find(resource_names::kDefaultStyle);
+  if (!bytes) return;
+  platform::TMemoryStream stream(bytes->data(), bytes->size());
+  state.Root = CreateObjectFromBinStream(nullptr, stream);
+}
+
+void FreeDefaultStyles() {
+  if (TvgObject* root = std::exchange(State().Root, nullptr)) root->Free();
+}
+
+}  // namespace scene

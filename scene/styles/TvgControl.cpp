@@ -1,0 +1,238 @@
+#include "scene/styles/TvgControl.h"
+
+#include <algorithm>
+
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/DefaultStyles.h"
+#include "scene/styles/TvgBackground.h"
+#include "scene/styles/TvgContent.h"
+#include "scene/styles/TvgResources.h"
+
+namespace scene {
+
+namespace {
+
+// Loaded for the objects of a style copy that was read while a window loads:
+// its parts must be complete before the control looks at them.
+void FinishLoading(TvgObject& object) {
+  if (object.IsLoading()) object.Loaded();
+  for (int i = 0; i < object.GetChildrenCount(); ++i) FinishLoading(*object.GetChild(i));
+}
+
+// Style copies may hold controls, whose styles may hold controls again; a
+// sheet whose style holds a control of the class it styles would nest copies
+// without end. Real styles nest a few levels deep.
+constexpr int kMaxStyleNesting = 32;
+
+TvgObject* FindIn(TvgObject* root, std::u16string_view name) {
+  return root && !name.empty() ? root->FindResource(name) : nullptr;
+}
+
+// Holds a scene's updates off while a loading control takes its style.
+class TUpdateHold {
+ public:
+  explicit TUpdateHold(IvgScene* scene) : m_scene(scene) {
+    if (!m_scene) return;
+    m_old = m_scene->GetDisableUpdate();
+    m_scene->SetDisableUpdate(true);
+  }
+  ~TUpdateHold() {
+    if (m_scene) m_scene->SetDisableUpdate(m_old);
+  }
+  TUpdateHold(const TUpdateHold&) = delete;
+  TUpdateHold& operator=(const TUpdateHold&) = delete;
+
+ private:
+  IvgScene* m_scene;
+  bool m_old { false };
+};
+
+}  // namespace
+
+UnicodeString ClassStyleName(std::u16string_view className) {
+  return UnicodeString(className.substr(std::min<size_t>(3, className.size()))) + u"style";
+}
+
+TvgControl::TvgControl(TComponent* owner) : TvgVisualObject(owner) {}
+
+// Bound controls forget this source through their weak references.
+TvgControl::~TvgControl() = default;
+
+void TvgControl::SetResource(const UnicodeString& name) {
+  m_resource = name;
+  m_styleStale = true;
+  if (!IsLoading()) ApplyResource();
+}
+
+TvgResources* TvgControl::SceneStyleSheet() {
+  IvgScene* scene = GetScene();
+  return scene ? dynamic_cast<TvgResources*>(scene->GetStyle()) : nullptr;
+}
+
+TvgObject* TvgControl::GetResourceObject() {
+  TvgObject* sheet = nullptr;
+  if (TvgResources* resources = SceneStyleSheet()) sheet = resources->GetRoot();
+
+  // A named style: the scene's sheet, the default sheet, then any sheet alive.
+  if (!m_resource.empty()) {
+    TvgObject* found = FindIn(sheet, m_resource);
+    if (!found) found = FindIn(DefaultStyles(), m_resource);
+    if (!found) found = scene::FindResource(m_resource);
+    if (found && found->IsVisual()) {
+      TvgObject* copy = found->Clone(this);
+      copy->SetResourceName(UnicodeString());
+      return copy;
+    }
+  }
+
+  // The class-derived style, in the scene's sheet, then in the default sheet,
+  // where the parent class's style serves as well.
+  LoadDefaultStyles();
+  const TClassInfo* info = ClassInfo();
+  const UnicodeString classStyle = info ? ClassStyleName(info->Name()) : UnicodeString();
+  TvgObject* found = FindIn(sheet, m_resource);
+  if (!found) found = FindIn(sheet, classStyle);
+  if (!found && DefaultStyles()) {
+    found = FindIn(DefaultStyles(), m_resource);
+    if (!found) found = FindIn(DefaultStyles(), classStyle);
+    if (!found && info && info->Parent()) found = FindIn(DefaultStyles(), ClassStyleName(info->Parent()->Name()));
+  }
+  return found ? found->Clone(this) : nullptr;
+}
+
+void TvgControl::ApplyResource() {
+  TvgVisualObject::ApplyResource();
+  if (!m_styleStale) return;
+  m_styleStale = false;
+  try {
+    ApplyNewStyle();
+  } catch (const std::exception&) {
+    // A style that cannot be copied or applied leaves the control as it is.
+  }
+}
+
+int TvgControl::StyleNesting() const {
+  int depth = 0;
+  const TvgObject* below = this;
+  for (const TvgObject* above = GetParent(); above; below = above, above = above->GetParent())
+    if (above->IsControl() && static_cast<const TvgControl*>(above)->GetStyleObject() == below) ++depth;
+  return depth;
+}
+
+void TvgControl::ApplyNewStyle() {
+  if (StyleNesting() >= kMaxStyleNesting) return;
+  TvgObject* style = GetResourceObject();
+  if (!style) return;
+  try {
+    if (style->IsLoading()) FinishLoading(*style);
+  } catch (...) {
+    style->Free();
+    throw;
+  }
+  const TUpdateHold hold(IsLoading() ? GetScene() : nullptr);
+  InstallStyle(style);
+  ApplyStyle();
+  UpdateEffects();
+}
+
+void TvgControl::InstallStyle(TvgObject* style) {
+  // The field is cleared before the old copy goes, so nothing reached from
+  // its destruction can see a style that is half freed.
+  if (m_style) {
+    FreeStyle();
+    TvgObject* old = m_style.Get();
+    m_style = nullptr;
+    old->Free();
+  }
+  try {
+    if (TvgVisualObject* visual = AsVisual(style)) {
+      visual->SetAlign(vaContents);
+      visual->SetDesignHide(false);
+    }
+    m_style = style;
+    AddObject(style);
+    style->SetIndex(0);
+    style->SetStored(false);
+    if (TvgVisualObject* visual = AsVisual(style)) visual->Lock();
+  } catch (...) {
+    m_style = nullptr;
+    style->Free();
+    throw;
+  }
+}
+
+void TvgControl::ApplyStyle() {
+  if (!GetIsFocused() || !GetCanFocused()) return;
+  RecalcUpdateRect();
+  Repaint();
+  FireTrigger(u"IsFocused");
+}
+
+void TvgControl::UpdateResource() {
+  if (IsLoading() || IsDestroying()) return;
+  TvgVisualObject::UpdateResource();
+  m_styleStale = true;
+  ApplyResource();
+}
+
+TvgObject* TvgControl::FindResource(std::u16string_view name) {
+  if (TvgObject* style = m_style.Get())
+    if (TvgObject* found = style->FindResource(name)) return found;
+  return TvgVisualObject::FindResource(name);
+}
+
+void TvgControl::Loaded() {
+  TvgVisualObject::Loaded();
+  if (IvgScene* scene = GetScene(); scene && scene->GetActiveControl() == this) SetFocus();
+}
+
+void TvgControl::BeforePaint() { ApplyResource(); }
+
+void TvgControl::EnterFocus() {
+  ApplyResource();
+  TvgVisualObject::EnterFocus();
+}
+
+// ---- bindings ----
+
+void TvgControl::SetBindingSource(TvgControl* source) {
+  if (source == m_bindingSource.Get()) return;
+  if (TvgControl* old = m_bindingSource.Get()) old->RemoveBindingObject(this);
+  m_bindingSource = source;
+  if (source) source->AddBindingObject(this);
+}
+
+void TvgControl::AddBindingObject(TvgControl* control) {
+  if (!control) return;
+  const auto same = [control](const TWeakRef<TvgControl>& bound) { return bound.Get() == control; };
+  if (std::find_if(m_boundControls.begin(), m_boundControls.end(), same) != m_boundControls.end()) return;
+  m_boundControls.emplace_back(control);
+  ToBindingObjects();
+}
+
+void TvgControl::RemoveBindingObject(TvgControl* control) {
+  const auto same = [control](const TWeakRef<TvgControl>& bound) { return bound.Get() == control; };
+  m_boundControls.erase(std::remove_if(m_boundControls.begin(), m_boundControls.end(), same), m_boundControls.end());
+}
+
+void TvgControl::ToBindingObjects() {
+  // A bound control may go or bind elsewhere while it takes the value.
+  const std::vector<TWeakRef<TvgControl>> bound = m_boundControls;
+  for (const TWeakRef<TvgControl>& control : bound)
+    if (control) control->SetData(GetData());
+  std::erase_if(m_boundControls, [](const TWeakRef<TvgControl>& control) { return !control; });
+}
+
+void RegisterControlClasses() {
+  TClassRegistry& r = Classes();
+  r.Class<TvgContent, TvgVisualObject>(u"TvgContent");
+  r.Class<TvgControl, TvgVisualObject>(u"TvgControl")
+      .Prop(u"Resource", &TvgControl::GetResource, &TvgControl::SetResource)
+      .Prop(u"TabOrder", &TvgControl::GetTabOrder, &TvgControl::SetTabOrder).Default(-1);
+  r.Class<TvgBackground, TvgControl>(u"TvgBackground")
+      .Prop(u"Fill", &TvgBackground::GetFill, &TvgBackground::SetFill);
+  RegisterClasses<TvgContent, TvgControl>();
+  RegisterVGObjects<TvgBackground>(u"Windows");
+}
+
+}  // namespace scene

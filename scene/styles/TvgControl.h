@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "scene/core/TWeakRef.h"
+#include "scene/visual/TvgVisualObject.h"
+
+namespace scene {
+
+class TvgResources;
+
+// A visual object that draws nothing of its own: its look is a copy of a
+// style from a style sheet, kept as its first child, whose named parts the
+// control classes drive. The style is found by Resource, else by the class
+// name ("TvgButton" looks for "buttonstyle"), in the scene's sheet, then in
+// the default sheet.
+class TvgControl : public TvgVisualObject {
+ public:
+  explicit TvgControl(TComponent* owner);
+  ~TvgControl() override;
+
+  bool IsControl() const override { return true; }
+
+  // The name of the style to use; empty: the class-derived name.
+  const UnicodeString& GetResource() const { return m_resource; }
+  // Applies the named style at once unless the control is loading.
+  void SetResource(const UnicodeString& name);
+  // The style copy in use (the control's first child), or nullptr.
+  TvgObject* GetStyleObject() const { return m_style.Get(); }
+  // A fresh copy of the style this control would use, owned by the control
+  // and not yet in its tree; nullptr when no sheet holds one.
+  TvgObject* GetResourceObject();
+
+  // Captions of text controls go through the language table when set.
+  bool GetAutoTranslate() const { return m_autoTranslate; }
+  void SetAutoTranslate(bool value) { m_autoTranslate = value; }
+
+  // Value bindings: this control's value is pushed to every control whose
+  // BindingSource it is, whenever it changes (ToBindingObjects).
+  TvgControl* GetBindingSource() const { return m_bindingSource.Get(); }
+  void SetBindingSource(TvgControl* source);
+  void AddBindingObject(TvgControl* control);
+  void RemoveBindingObject(TvgControl* control);
+  void ToBindingObjects();
+
+  // Applies the style when it is stale (after the visual children's).
+  void ApplyResource() override;
+  // Looks the style up again and applies it (a sheet changed).
+  void UpdateResource() override;
+  // The style's parts first, then the objects below the control.
+  TvgObject* FindResource(std::u16string_view name) override;
+
+  void Loaded() override;
+  void SetData(const Variant& value) override {}
+  void BeforePaint() override;
+  void EnterFocus() override;
+
+ protected:
+  // After a new style is in place: control classes find their parts here.
+  virtual void ApplyStyle();
+  // Before the style goes: control classes drop their references to parts.
+  virtual void FreeStyle() {}
+  bool IsStyleStale() const { return m_styleStale; }
+
+ private:
+  void ApplyNewStyle();
+  // How many style copies of enclosing controls this control sits in.
+  int StyleNesting() const;
+  void InstallStyle(TvgObject* style);
+  TvgResources* SceneStyleSheet();
+
+  UnicodeString m_resource;
+  TWeakRef<TvgObject> m_style;  // owned: the first child
+  bool m_styleStale { true };
+  bool m_autoTranslate { false };
+  TWeakRef<TvgControl> m_bindingSource;
+  std::vector<TWeakRef<TvgControl>> m_boundControls;
+};
+
+// "TvgButton" gives "Buttonstyle": the class name less its first three
+// characters, followed by "style".
+UnicodeString ClassStyleName(std::u16string_view className);
+
+// Declares TvgControl, TvgContent and TvgBackground (toolkit start-up).
+void RegisterControlClasses();
+
+}  // namespace scene

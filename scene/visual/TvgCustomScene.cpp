@@ -1,0 +1,509 @@
+#include "scene/visual/TvgCustomScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Exceptions.h"
+#include "platform/Numbers.h"
+#include "platform/TimerService.h"
+#include "platform/WindowSystem.h"
+#include "scene/visual/FreeLater.h"
+#include "scene/visual/SceneHosts.h"
+#include "scene/animation/TvgAniThread.h"
+#include "scene/core/TvgTimer.h"
+
+// The scene window: life cycle, root objects, invalidation and drawing.
+// Input routing and drag and drop live in their own files.
+
+namespace scene {
+
+namespace {
+
+int& SceneCounter() {
+  static int count = 0;
+  return count;
+}
+
+constexpr int kMaxSeparateRects = 20;
+// Update rectangles are clamped to this range before they become integers.
+constexpr float kCoordinateLimit = 1 << 22;
+
+float Clamped(float value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
+
+// The pixels a rectangle of the buffer covers, within the buffer.
+platform::IntRect PixelsOf(const TvgRect& r, int width, int height) {
+  const platform::IntRect pixels { platform::Trunc(r.Left), platform::Trunc(r.Top), platform::Trunc(r.Right),
+                                   platform::Trunc(r.Bottom) };
+  return pixels.Intersected(platform::IntRect::OfSize(0, 0, width, height));
+}
+
+}  // namespace
+
+int vgSceneCount() { return SceneCounter(); }
+
+TvgCustomScene::TvgCustomScene(TComponent* owner) : TComponent(owner) {
+  AddScene(this);
+  m_designTime = IsDesigning();
+  m_canvas = DefaultCanvasClass->CreateBuffered(GetWidth(), GetHeight());
+  m_fill = std::make_unique<TvgBrush>(vgBrushNone, 0xFF000000);
+  m_fill->SetOnChange(TNotifyEvent::Bind<&TvgCustomScene::FillChanged>(this));
+  ++SceneCounter();
+}
+
+TvgCustomScene::~TvgCustomScene() {
+  Destroying();
+  // The animation clock goes with the last scene.
+  if (--SceneCounter() == 0) FreeAniThread();
+  SetStyle(nullptr);
+  EndObjectDrag(false, 0, 0);
+  OleDragLeave();
+  if (m_embeddedTimer)
+    if (platform::TimerService* service = platform::TimerService::Current()) service->KillTimer(m_embeddedTimer);
+  DeleteChildren();
+  NotifyFreeListeners();
+  DestroyHandle();
+  RemoveScene(this);
+}
+
+// ---- the window ----
+
+void TvgCustomScene::CreateHandle(platform::WindowSystem& system, platform::WindowOptions options) {
+  DestroyHandle();
+  options.bounds = m_bounds;
+  options.transparent = options.transparent || m_transparency;
+  options.minWidth = std::max(options.minWidth, m_minWidth);
+  options.minHeight = std::max(options.minHeight, m_minHeight);
+  m_window = system.CreateWindow(options, *this);
+  m_bounds = m_window->Bounds();
+  ResizeBuffer();
+  RealignRoot();
+  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+}
+
+void TvgCustomScene::DestroyHandle() {
+  if (!m_window) return;
+  EndObjectDrag(false, 0, 0);
+  m_window.reset();
+}
+
+void TvgCustomScene::Show() {
+  if (m_window) m_window->Show();
+}
+
+void TvgCustomScene::Hide() {
+  if (m_window) m_window->Hide();
+}
+
+void TvgCustomScene::SetBounds(int left, int top, int width, int height) {
+  width = std::max(width, m_minWidth);
+  height = std::max(height, m_minHeight);
+  const platform::IntRect bounds = platform::IntRect::OfSize(left, top, width, height);
+  if (m_window) {
+    m_window->SetBounds(bounds);
+    m_bounds = m_window->Bounds();
+  } else {
+    m_bounds = bounds;
+  }
+  ResizeBuffer();
+  RealignRoot();
+}
+
+void TvgCustomScene::SetMinSize(int width, int height) {
+  m_minWidth = std::max(width, 1);
+  m_minHeight = std::max(height, 1);
+  if (m_window) m_window->SetMinSize(m_minWidth, m_minHeight);
+  if (GetWidth() < m_minWidth || GetHeight() < m_minHeight)
+    SetBounds(GetLeft(), GetTop(), std::max(GetWidth(), m_minWidth), std::max(GetHeight(), m_minHeight));
+}
+
+void TvgCustomScene::ResizeBuffer() {
+  if (m_canvas && (m_window || IsEmbedded())) m_canvas->ResizeBuffer(GetWidth(), GetHeight());
+}
+
+void TvgCustomScene::CreateEmbedded(int width, int height, const TNotifyEvent& flush) {
+  m_onFlush = flush;
+  m_bounds = platform::IntRect::OfSize(m_bounds.left, m_bounds.top, std::max(width, 1), std::max(height, 1));
+  m_canvas->ResizeBuffer(GetWidth(), GetHeight());
+  RealignRoot();
+  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+}
+
+TvgPoint TvgCustomScene::LocalToScreen(TvgPoint point) {
+  const platform::IntPoint client { platform::Trunc(point.X), platform::Trunc(point.Y) };
+  const platform::IntPoint screen = m_window ? m_window->ClientToScreen(client)
+                                             : platform::IntPoint { client.x + GetLeft(), client.y + GetTop() };
+  return { float(screen.x), float(screen.y) };
+}
+
+// ---- root objects ----
+
+void TvgCustomScene::AddObject(TvgObject* object) {
+  if (!object) return;
+  if (object->GetParent()) object->SetParent(nullptr);
+  if (IvgScene* old = object->GetScene(); old && old != this) old->RemoveObject(object);
+  if (std::find(m_roots.begin(), m_roots.end(), object) == m_roots.end()) m_roots.push_back(object);
+  object->SetNewScene(this);
+  TvgVisualObject* visual = AsVisual(object);
+  if (!visual || IsDestroying()) return;
+  visual->RecalcUpdateRect();
+  visual->RecalcAbsolute();
+  visual->Repaint();
+  RealignRoot();
+}
+
+void TvgCustomScene::RemoveObject(TvgObject* object) {
+  const auto found = std::find(m_roots.begin(), m_roots.end(), object);
+  if (found == m_roots.end()) return;
+  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+  object->SetNewScene(nullptr);
+  Notification(object, TOperation::opRemove);
+  std::erase(m_roots, object);
+}
+
+void TvgCustomScene::DeleteChildren() {
+  while (!m_roots.empty()) {
+    TvgObject* root = m_roots.front();
+    m_roots.erase(m_roots.begin());
+    root->SetNewScene(nullptr);
+    root->Free();
+  }
+}
+
+TvgObject* TvgCustomScene::GetChildrenObject(int index) const {
+  if (index < 0 || index >= GetCount()) throw platform::EListError("List index error");
+  return m_roots[size_t(index)];
+}
+
+void TvgCustomScene::RealignRoot() {
+  TvgVisualObject* root = AsVisual(GetRoot());
+  if (!root) return;
+  const TvgPoint scale = root->GetScale()->GetPoint();
+  if (scale.X == 0 || scale.Y == 0 || !std::isfinite(scale.X) || !std::isfinite(scale.Y)) return;
+  root->SetBounds(0, 0, float(GetWidth()) / scale.X, float(GetHeight()) / scale.Y);
+}
+
+void TvgCustomScene::EmptyObjects() {
+  m_selected = nullptr;
+  m_captured = nullptr;
+  m_hovered = nullptr;
+  m_focused = nullptr;
+  m_designPlaceObject = nullptr;
+}
+
+void TvgCustomScene::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  TComponent::GetChildren(proc, root);
+  for (TvgObject* object : std::vector<TvgObject*>(m_roots))
+    if (object->GetStored()) proc(object);
+}
+
+// ---- invalidation ----
+
+bool TvgCustomScene::QueueMode() const { return IsEmbedded() || (m_transparency && m_window && !m_designTime); }
+
+void TvgCustomScene::AddUpdateRect(const TvgRect& rect) {
+  if (m_disableUpdate || IsLoading() || IsDestroying()) return;
+  if (!IsEmbedded() && !m_window) return;
+  if (!m_canvas || (m_canvas->IsBuffered() && !m_canvas->GetBufferBits())) return;
+  // A rectangle from a broken matrix never reaches integer conversion.
+  if (std::isnan(rect.Left) || std::isnan(rect.Top) || std::isnan(rect.Right) || std::isnan(rect.Bottom)) return;
+  TvgRect r { Clamped(rect.Left), Clamped(rect.Top), Clamped(rect.Right), Clamped(rect.Bottom) };
+  r = { float(platform::Trunc64(r.Left)), float(platform::Trunc64(r.Top)), float(platform::Trunc64(r.Right) + 1),
+        float(platform::Trunc64(r.Bottom) + 1) };
+  if (!vgIntersectRect(r, TvgRect { 0, 0, float(GetWidth()), float(GetHeight()) })) return;
+  if (QueueMode()) {
+    (m_drawing ? m_pendingRects : m_updateRects).push_back(r);
+    if (!m_drawing) PostDraw();
+    return;
+  }
+  // Requests made while drawing land in the window's next update region.
+  m_window->Invalidate({ platform::Trunc(r.Left), platform::Trunc(r.Top), platform::Trunc(r.Right),
+                         platform::Trunc(r.Bottom) });
+}
+
+void TvgCustomScene::PostDraw() {
+  if (m_window) {
+    m_window->System().Post(m_window->Id(), kAddUpdateRectMessage);
+    return;
+  }
+  // An embedded scene without a window draws on the next timer turn.
+  if (m_embeddedTimer) return;
+  platform::TimerService* service = platform::TimerService::Current();
+  if (!service) return;
+  m_embeddedTimer = service->SetTimer(1, [this, service](platform::TimerId id) {
+    service->KillTimer(id);
+    m_embeddedTimer = 0;
+    Draw();
+  });
+}
+
+void TvgCustomScene::WindowPosted(uint32_t message, intptr_t) {
+  if (message != kAddUpdateRectMessage) return;
+  // Every further request of this turn is served by this one pass.
+  if (m_window) m_window->System().RemovePosted(m_window->Id(), kAddUpdateRectMessage);
+  Draw();
+}
+
+void TvgCustomScene::WindowPaint(std::span<const platform::IntRect> rects) {
+  if (rects.empty()) return;
+  if (m_drawing) {
+    // A paint from a loop run inside a pass: the window gets it back for later.
+    for (const platform::IntRect& r : rects) m_window->Invalidate(r);
+    return;
+  }
+  m_updateRects.clear();
+  for (const platform::IntRect& r : rects)
+    m_updateRects.push_back({ float(r.left), float(r.top), float(r.right), float(r.bottom) });
+  m_paintRegion.assign(rects.begin(), rects.end());
+  m_flushToWindow = true;
+  try {
+    Draw();
+  } catch (...) {
+    m_flushToWindow = false;
+    throw;
+  }
+  m_flushToWindow = false;
+}
+
+void TvgCustomScene::EndUpdate() {
+  m_disableUpdate = false;
+  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+}
+
+void TvgCustomScene::UpdateBuffer() {
+  m_updateRects.assign(1, TvgRect { 0, 0, float(GetWidth()), float(GetHeight()) });
+  Draw();
+}
+
+void TvgCustomScene::FillChanged(TObject*) {
+  m_updateRects.clear();
+  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+}
+
+void TvgCustomScene::SetTransparency(bool value) {
+  if (m_transparency == value) return;
+  m_transparency = value;
+  AddUpdateRect({ 0, 0, 10000, 10000 });
+}
+
+// ---- drawing ----
+
+void TvgCustomScene::Draw() {
+  if (m_drawing || m_updateRects.empty()) return;
+  m_drawing = true;
+  const auto finish = [this] {
+    m_updateRects.clear();
+    m_drawing = false;
+    if (m_pendingRects.empty()) return;
+    m_updateRects = std::move(m_pendingRects);
+    m_pendingRects.clear();
+    PostDraw();
+  };
+  try {
+    if (m_updateRects.size() > size_t(kMaxSeparateRects)) {
+      TvgRect united = m_updateRects.front();
+      for (const TvgRect& r : m_updateRects) united = vgUnionRect(united, r);
+      m_updateRects.assign(1, united);
+    }
+    ++m_drawCount;
+    if (m_canvas->BeginScene()) {
+      m_canvas->ResetClipRect();
+      m_canvas->SetMatrix(IdentityMatrix);
+      m_canvas->SetClipRects(m_updateRects);
+      PaintBackground();
+      m_canvas->SetStrokeThickness(1);
+      m_canvas->SetStrokeCap(vgCapFlat);
+      m_canvas->SetStrokeJoin(vgJoinMiter);
+      m_canvas->SetStrokeDash(vgDashSolid);
+      m_canvas->GetStroke()->SetStyle(vgBrushSolid);
+      m_canvas->GetFill()->SetStyle(vgBrushSolid);
+      PaintRoots();
+      if (m_showUpdateRects) PaintUpdateRectFrames();
+      m_canvas->EndScene();
+    }
+    Flush();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TvgCustomScene::PaintBackground() {
+  const TvgRect whole { -1, -1, float(GetWidth()) + 1, float(GetHeight()) + 1 };
+  const TvgBrushStyle style = m_fill->GetStyle();
+  const TvgColor color = m_fill->GetSolidColor();
+  const bool clears = style == vgBrushNone || (style == vgBrushSolid && color < 0x01000000);
+  if (m_transparency && !m_window) {
+    // Embedded and see-through: the host shows what lies below.
+    if (style == vgBrushNone) {
+      for (const TvgRect& r : m_updateRects) m_canvas->ClearRect(r, 0);
+      return;
+    }
+  } else if (clears) {
+    // An opaque scene stays opaque whatever the alpha of its colour.
+    const TvgColor clear = m_transparency ? 0 : (color | 0xFF000000);
+    for (const TvgRect& r : m_updateRects) m_canvas->ClearRect(r, clear);
+    return;
+  }
+  m_canvas->GetFill()->Assign(m_fill.get());
+  m_canvas->FillRect(whole, 0, 0, AllCorners, 1.0f, vgCornerRound);
+}
+
+void TvgCustomScene::PaintRoots() {
+  for (size_t i = 0; i < m_roots.size(); ++i) {
+    TvgVisualObject* root = AsVisual(m_roots[i]);
+    if (!root || !root->GetVisible() || !root->HasUsableMatrix()) continue;
+    const TvgRect area = root->GetUpdateRect();
+    const bool meets = std::any_of(m_updateRects.begin(), m_updateRects.end(),
+                                   [&](const TvgRect& r) { return vgIntersectRect(r, area); });
+    if (!meets) continue;
+    const TWeakRef<TvgVisualObject> alive(root);
+    m_canvas->SetMatrix(root->GetAbsoluteMatrix());
+    root->BeforePaint();
+    if (!alive) continue;
+    root->Paint();
+    root->AfterPaint();
+    root->PaintChildren();
+    if (alive && root->GetOnPaint()) {
+      m_canvas->SetMatrix(root->GetAbsoluteMatrix());
+      root->GetOnPaint()(root, m_canvas.get(), root->GetLocalRect());
+    }
+  }
+}
+
+void TvgCustomScene::PaintUpdateRectFrames() {
+  m_canvas->ResetClipRect();
+  m_canvas->SetMatrix(IdentityMatrix);
+  m_canvas->GetStroke()->SetStyle(vgBrushSolid);
+  m_canvas->GetStroke()->SetSolidColor(0x9000FF00);
+  m_canvas->SetStrokeThickness(1);
+  m_canvas->GetFill()->SetStyle(vgBrushNone);
+  for (const TvgRect& r : m_updateRects) m_canvas->DrawRect(r, 0, 0, AllCorners, 0.5f, vgCornerRound);
+}
+
+void TvgCustomScene::Flush() {
+  if (IsEmbedded()) {
+    m_onFlush(this);
+    return;
+  }
+  if (!m_window || !m_canvas->GetBufferBits()) return;
+  const platform::PixelView pixels { reinterpret_cast<const uint8_t*>(m_canvas->GetBufferBits()),
+                                     m_canvas->GetWidth(), m_canvas->GetHeight(), m_canvas->GetWidth() * 4 };
+  if (QueueMode()) {
+    std::vector<platform::IntRect> rects;
+    for (const TvgRect& r : m_updateRects) {
+      const platform::IntRect pixelsOf = PixelsOf(r, pixels.width, pixels.height);
+      if (!pixelsOf.Empty()) rects.push_back(pixelsOf);
+    }
+    m_window->PutImage(pixels, rects);
+    return;
+  }
+  // Outside a paint of the window there is nothing to put.
+  if (m_flushToWindow) m_window->PutImage(pixels, m_paintRegion);
+}
+
+// ---- window notices ----
+
+void TvgCustomScene::WindowShowChanged(bool shown) {
+  if (shown) AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+}
+
+void TvgCustomScene::WindowResized(int width, int height) {
+  m_bounds = platform::IntRect::OfSize(m_bounds.left, m_bounds.top, width, height);
+  ResizeBuffer();
+  RealignRoot();
+  AddUpdateRect({ 0, 0, float(width), float(height) });
+}
+
+void TvgCustomScene::WindowMoved(int left, int top) {
+  m_bounds = platform::IntRect::OfSize(left, top, GetWidth(), GetHeight());
+}
+
+void TvgCustomScene::WindowCloseQuery() {
+  if (IvgHostForm* form = FindHostForm()) form->CloseQuery();
+}
+
+IvgHostForm* TvgCustomScene::FindHostForm() const {
+  for (TComponent* owner = TComponent::GetOwner(); owner; owner = owner->GetOwner())
+    if (auto* form = dynamic_cast<IvgHostForm*>(owner)) return form;
+  return nullptr;
+}
+
+// ---- style, focus, active control ----
+
+void TvgCustomScene::SetStyle(TComponent* value) {
+  if (value == m_style) return;
+  if (m_style) {
+    if (auto* sheet = dynamic_cast<IvgStyleSheet*>(m_style)) sheet->RemoveSceneUpdater(this);
+    RemoveFreeNotification(m_style);
+  }
+  m_style = value;
+  if (m_style) {
+    // Told when the sheet goes, whoever owns it.
+    FreeNotification(m_style);
+    if (auto* sheet = dynamic_cast<IvgStyleSheet*>(m_style)) sheet->AddSceneUpdater(this);
+  }
+  UpdateResource();
+}
+
+void TvgCustomScene::UpdateResource() {
+  if (TvgObject* root = GetRoot()) root->UpdateResource();
+}
+
+void TvgCustomScene::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != TOperation::opRemove || !component) return;
+  if (component == m_style) {
+    // The sheet is going: it needs no farewell, only the controls a new look.
+    m_style = nullptr;
+    if (!IsDestroying()) UpdateResource();
+  }
+  // The weak references forget destroyed objects by themselves; objects that
+  // merely leave the scene are forgotten here.
+  for (TWeakRef<TvgVisualObject>* reference :
+       { &m_activeControl, &m_captured, &m_selected, &m_hovered, &m_focused, &m_designPlaceObject,
+         &m_pendingAutoMove }) {
+    if (reference->Get() && static_cast<TComponent*>(reference->Get()) == component) *reference = nullptr;
+  }
+}
+
+void TvgCustomScene::SetFocused(TvgVisualObject* object) {
+  if (object == m_focused.Get()) return;
+  const TWeakRef<TvgVisualObject> next(object);
+  if (TvgVisualObject* old = m_focused.Get()) {
+    m_focused = nullptr;
+    old->KillFocus();
+  }
+  m_focused = next;
+  if (next) next->EnterFocus();
+  UpdateImeSpot();
+}
+
+void TvgCustomScene::SetActiveControl(TvgVisualObject* control) {
+  if (control == m_activeControl.Get()) return;
+  m_activeControl = control;
+  if (control && !IsLoading()) control->SetFocus();
+}
+
+void TvgCustomScene::DoDesignSelect(TObject* object) { m_selected = dynamic_cast<TvgVisualObject*>(object); }
+
+// ---- loading ----
+
+void TvgCustomScene::Loaded() {
+  TComponent::Loaded();
+  m_showTimer = new TvgTimer(this);
+  m_showTimer->SetInterval(1);
+  m_showTimer->SetOnTimer(TNotifyEvent::Bind<&TvgCustomScene::DoShowTimer>(this));
+}
+
+void TvgCustomScene::DoShowTimer(TObject*) {
+  TvgTimer* timer = m_showTimer;
+  m_showTimer = nullptr;
+  if (!timer) return;
+  timer->SetEnabled(false);
+  AddUpdateRect({ 0, 0, 65535, 65535 });
+  // The timer is still ticking on the stack: it goes once the tick returned.
+  FreeLater(timer);
+}
+
+}  // namespace scene

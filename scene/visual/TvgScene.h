@@ -1,0 +1,19 @@
+#pragma once
+
+#include "scene/visual/TvgCustomScene.h"
+
+namespace scene {
+
+// The scene window that window streams name; it publishes the properties
+// of TvgCustomScene and adds no behaviour.
+class TvgScene : public TvgCustomScene {
+ public:
+  using TvgCustomScene::TvgCustomScene;
+};
+
+// Declares the visual object, the plain layout and the scene classes with
+// their enumerations and registers them for streaming. Called once by the
+// toolkit's start-up, after the drawing classes.
+void RegisterSceneClasses();
+
+}  // namespace scene

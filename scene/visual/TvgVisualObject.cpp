@@ -1,0 +1,471 @@
+#include "scene/visual/TvgVisualObject.h"
+
+#include <cmath>
+
+#include "scene/core/IvgScene.h"
+
+// Geometry of visual objects: matrices, caches, sizes, visibility, opacity
+// and the enabled state. Painting, layout and input live in their own files.
+
+namespace scene {
+
+namespace {
+
+bool IsFinite(const TvgMatrix& m) {
+  return std::isfinite(m.m11) && std::isfinite(m.m12) && std::isfinite(m.m13) && std::isfinite(m.m21) &&
+         std::isfinite(m.m22) && std::isfinite(m.m23) && std::isfinite(m.m31) && std::isfinite(m.m32) &&
+         std::isfinite(m.m33);
+}
+
+bool IsUsable(const TvgMatrix& m) {
+  if (!IsFinite(m)) return false;
+  const float determinant = vgMatrixDeterminant(m);
+  return std::isfinite(determinant) && std::abs(determinant) >= Epsilon;
+}
+
+TvgMatrix Translation(float x, float y) {
+  TvgMatrix m = IdentityMatrix;
+  m.m31 = x;
+  m.m32 = y;
+  return m;
+}
+
+}  // namespace
+
+TvgVisualObject::TvgVisualObject(TComponent* owner) : TvgObject(owner) {
+  SetIsVisual();
+  const auto matrixChanged = TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(this);
+  m_position->SetOnChange(matrixChanged);
+  m_scale->SetOnChange(matrixChanged);
+  m_rotateCenter->SetOnChange(matrixChanged);
+  m_margins->SetOnChange(TNotifyEvent::Bind<&TvgVisualObject::MarginsChanged>(this));
+  m_padding->SetOnChange(TNotifyEvent::Bind<&TvgVisualObject::PaddingChanged>(this));
+}
+
+TvgVisualObject::~TvgVisualObject() {
+  // The area the object covered shows what lies below it from now on.
+  if (TvgVisualObject* parent = GetVisualParent(); parent && !parent->IsDestroying()) Repaint();
+}
+
+TvgVisualObject* TvgVisualObject::GetVisualParent() const { return AsVisual(GetParent()); }
+
+bool TvgVisualObject::IsDesignTime() {
+  IvgScene* scene = GetScene();
+  return scene && scene->GetDesignTime();
+}
+
+IvgScene* TvgVisualObject::SceneWithUpdates() {
+  IvgScene* scene = GetScene();
+  return scene && !scene->GetDisableUpdate() ? scene : nullptr;
+}
+
+void TvgVisualObject::StorePointQuietly(TvgPosition& position, TvgPoint point) {
+  const TNotifyEvent handler = position.GetOnChange();
+  position.SetOnChange({});
+  position.SetPoint(point);
+  position.SetOnChange(handler);
+}
+
+void TvgVisualObject::Lock() {
+  m_locked = true;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->Lock();
+}
+
+// ---- matrices ----
+
+void TvgVisualObject::MatrixChanged(TObject*) {
+  const bool repaint = SceneWithUpdates() && !m_inPaintTo;
+  if (repaint) Repaint();
+  TvgMatrix m = IdentityMatrix;
+  m.m11 = m_scale->GetX();
+  m.m22 = m_scale->GetY();
+  m.m31 = m_position->GetX();
+  m.m32 = m_position->GetY();
+  if (m_rotateAngle != 0) {
+    // Rotate about the centre first, then scale and move.
+    const float cx = m_rotateCenter->GetX() * m_width;
+    const float cy = m_rotateCenter->GetY() * m_height;
+    TvgMatrix rotation = vgMatrixMultiply(Translation(-cx, -cy), vgCreateRotationMatrix(vgDegToRad(m_rotateAngle)));
+    rotation = vgMatrixMultiply(rotation, Translation(cx, cy));
+    m = vgMatrixMultiply(rotation, m);
+  }
+  m_localMatrix = m;
+  RecalcAbsolute();
+  RecalcUpdateRect();
+  if (repaint) Repaint();
+}
+
+TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
+  if (m_absoluteMatrixStale) {
+    TvgVisualObject* parent = m_paintToRoot ? m_paintToParent : GetVisualParent();
+    m_absoluteMatrix = parent ? vgMatrixMultiply(vgMatrixMultiply(m_localMatrix, parent->GetChildrenMatrix()),
+                                                 parent->GetAbsoluteMatrix())
+                              : m_localMatrix;
+    m_absoluteMatrixStale = false;
+    m_matrixUsable = IsUsable(m_absoluteMatrix);
+    if (!m_inPaintTo) {
+      m_effectBitmapStale = true;
+      if (SceneWithUpdates()) Repaint();
+    }
+  }
+  return m_absoluteMatrix;
+}
+
+TvgMatrix TvgVisualObject::GetInvertAbsoluteMatrix() {
+  TvgMatrix m = GetAbsoluteMatrix();
+  vgInvertMatrix(m);
+  return m;
+}
+
+bool TvgVisualObject::HasUsableMatrix() {
+  GetAbsoluteMatrix();
+  return m_matrixUsable;
+}
+
+void TvgVisualObject::RecalcAbsolute() {
+  m_absoluteMatrixStale = true;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcAbsolute();
+}
+
+void TvgVisualObject::RecalcAbsoluteNow() {
+  m_absoluteMatrixStale = true;
+  GetAbsoluteMatrix();
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcAbsoluteNow();
+}
+
+TvgPoint TvgVisualObject::LocalToAbsolute(TvgPoint point) {
+  return vgPointFromVector(vgVectorTransform(vgVector(point, 1), GetAbsoluteMatrix()));
+}
+
+TvgPoint TvgVisualObject::AbsoluteToLocal(TvgPoint point) {
+  return vgPointFromVector(vgVectorTransform(vgVector(point, 1), GetInvertAbsoluteMatrix()));
+}
+
+TvgPoint TvgVisualObject::LocalToAbsoluteVector(TvgPoint vector) {
+  return vgPointFromVector(vgVectorTransform(vgVector(vector, 0), GetAbsoluteMatrix()));
+}
+
+TvgPoint TvgVisualObject::AbsoluteToLocalVector(TvgPoint vector) {
+  return vgPointFromVector(vgVectorTransform(vgVector(vector, 0), GetInvertAbsoluteMatrix()));
+}
+
+TvgPoint TvgVisualObject::GetAbsoluteScale() {
+  TvgPoint scale = m_scale->GetPoint();
+  for (TvgVisualObject* parent = GetVisualParent(); parent; parent = parent->GetVisualParent()) {
+    scale.X *= parent->m_scale->GetX();
+    scale.Y *= parent->m_scale->GetY();
+  }
+  return scale;
+}
+
+float TvgVisualObject::GetAbsoluteWidth() { return LocalToAbsoluteVector({ m_width, m_height }).X; }
+
+float TvgVisualObject::GetAbsoluteHeight() { return LocalToAbsoluteVector({ m_width, m_height }).Y; }
+
+// ---- rectangles ----
+
+TvgRect TvgVisualObject::GetLocalRect() { return { 0, 0, m_width, m_height }; }
+
+TvgRect TvgVisualObject::GetBoundsRect() { return { 0, 0, m_width, m_height }; }
+
+TvgRect TvgVisualObject::GetClipRect() { return { 0, 0, m_width, m_height }; }
+
+TvgRect TvgVisualObject::GetParentedRect() {
+  const TvgPoint p = m_position->GetPoint();
+  return { p.X, p.Y, p.X + m_width, p.Y + m_height };
+}
+
+TvgRect TvgVisualObject::GetAbsoluteRect() {
+  const TvgPoint corners[4] = { LocalToAbsolute({ 0, 0 }), LocalToAbsolute({ m_width, 0 }),
+                                LocalToAbsolute({ m_width, m_height }), LocalToAbsolute({ 0, m_height }) };
+  return vgNormalizeRect(corners);
+}
+
+// ---- size and position ----
+
+void TvgVisualObject::StoreSizeMirrored(float& field, float value, bool horizontal) {
+  if (value < 0 && IsDesignTime()) {
+    field = -value;
+    TvgPosition& scale = *m_scale;
+    if (horizontal)
+      scale.SetX(-scale.GetX());
+    else
+      scale.SetY(-scale.GetY());
+    return;
+  }
+  field = value;
+}
+
+void TvgVisualObject::RealignParent() {
+  TvgVisualObject* parent = GetVisualParent();
+  if (parent && m_align != vaNone) parent->Realign();
+}
+
+void TvgVisualObject::SetWidth(float value) {
+  if (m_width == value) return;
+  Repaint();
+  StoreSizeMirrored(m_width, value, true);
+  if (IsLoading() || !GetScene()) return;
+  RecalcUpdateRect();
+  // The new area too: a grown object would otherwise show only its old part.
+  Repaint();
+  RealignParent();
+  if (GetChildrenCount() > 0) Realign();
+}
+
+void TvgVisualObject::SetHeight(float value) {
+  if (m_height == value) return;
+  Repaint();
+  StoreSizeMirrored(m_height, value, false);
+  if (IsLoading() || !GetScene()) return;
+  RecalcUpdateRect();
+  // The new area too: a grown object would otherwise show only its old part.
+  Repaint();
+  RealignParent();
+  if (GetChildrenCount() > 0) Realign();
+}
+
+void TvgVisualObject::SetBounds(float x, float y, float width, float height) {
+  Repaint();
+  bool sizeChanged = false;
+  if (m_height != height) {
+    StoreSizeMirrored(m_height, height, false);
+    sizeChanged = true;
+  }
+  if (m_width != width) {
+    StoreSizeMirrored(m_width, width, true);
+    sizeChanged = true;
+  }
+  if (x != m_position->GetX() || y != m_position->GetY()) {
+    StorePointQuietly(*m_position, { x, y });
+    MatrixChanged();
+  } else if (sizeChanged) {
+    // The size moves the rotation centre and the update rectangle.
+    MatrixChanged();
+  }
+  if (IsLoading() || !sizeChanged) return;
+  RealignParent();
+  if (GetChildrenCount() > 0) Realign();
+}
+
+void TvgVisualObject::SetSizeWithoutChange(float width, float height) {
+  m_width = width;
+  m_height = height;
+  m_lastWidth = width;
+  m_lastHeight = height;
+}
+
+void TvgVisualObject::SetBoundsRect(const TvgRect& r) {
+  Repaint();
+  m_width = r.Right - r.Left;
+  m_height = r.Bottom - r.Top;
+  const TvgPoint center = m_rotateCenter->GetPoint();
+  TvgPoint q = LocalToAbsolute({ center.X * m_width + r.Left, center.Y * m_height + r.Top });
+  if (TvgVisualObject* parent = GetVisualParent()) q = parent->AbsoluteToLocal(q);
+  TvgPoint scale = m_scale->GetPoint();
+  StorePointQuietly(*m_position,
+               { q.X - scale.X * center.X * m_width, q.Y - scale.Y * center.Y * m_height });
+  if (m_width < 0) {
+    m_width = -m_width;
+    scale.X = -scale.X;
+  }
+  if (m_height < 0) {
+    m_height = -m_height;
+    scale.Y = -scale.Y;
+  }
+  StorePointQuietly(*m_scale, scale);
+  MatrixChanged();
+  Realign();
+}
+
+void TvgVisualObject::SetRotateAngle(float value) {
+  if (m_rotateAngle == value) return;
+  m_rotateAngle = vgNormalizeAngle(value);
+  MatrixChanged();
+}
+
+void TvgVisualObject::SetAlign(TvgAlign value) {
+  if (m_align == value) return;
+  m_align = value;
+  if (TvgVisualObject* parent = GetVisualParent(); parent && !IsLoading()) parent->Realign();
+}
+
+void TvgVisualObject::MarginsChanged(TObject*) { Realign(); }
+
+void TvgVisualObject::PaddingChanged(TObject*) {
+  if (TvgVisualObject* parent = GetVisualParent()) parent->Realign();
+}
+
+// ---- opacity, enabled state, visibility ----
+
+void TvgVisualObject::SetOpacity(float value) {
+  if (m_opacity == value) return;
+  m_opacity = std::isnan(value) || value < 0 ? 0 : value > 1 ? 1 : value;
+  RecalcOpacity();
+  Repaint();
+}
+
+float TvgVisualObject::GetAbsoluteOpacity() {
+  if (m_absoluteOpacityStale) {
+    TvgVisualObject* parent = GetVisualParent();
+    float opacity = parent ? parent->GetAbsoluteOpacity() * m_opacity : m_opacity;
+    if (IvgScene* scene = GetScene(); scene && !GetAbsoluteEnabled()) {
+      TvgObject* root = scene->GetRoot();
+      if (this != root && GetParent() != root) opacity *= 0.8f;
+    }
+    m_absoluteOpacity = opacity;
+    m_absoluteOpacityStale = false;
+  }
+  return m_absoluteOpacity;
+}
+
+void TvgVisualObject::RecalcOpacity() {
+  m_absoluteOpacityStale = true;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcOpacity();
+}
+
+void TvgVisualObject::SetEnabled(bool value) {
+  if (m_enabled == value) return;
+  m_enabled = value;
+  RecalcEnabled();
+  RecalcOpacity();
+  Repaint();
+  if (!value) CancelCaptureWithin();
+}
+
+bool TvgVisualObject::GetAbsoluteEnabled() {
+  if (m_absoluteEnabledStale) {
+    TvgVisualObject* parent = GetVisualParent();
+    m_absoluteEnabled = parent && !parent->GetAbsoluteEnabled() ? false : m_enabled;
+    m_absoluteEnabledStale = false;
+    if (!m_absoluteEnabled && m_canFocused && m_isFocused)
+      if (IvgScene* scene = GetScene()) scene->SetFocused(nullptr);
+  }
+  return m_absoluteEnabled;
+}
+
+void TvgVisualObject::RecalcEnabled() {
+  m_absoluteEnabledStale = true;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcEnabled();
+}
+
+void TvgVisualObject::SetVisible(bool value) {
+  if (m_visible == value) return;
+  IvgScene* scene = GetScene();
+  if (m_visible && scene) scene->AddUpdateRect(GetUpdateRect());
+  m_visible = value;
+  if (!IsLoading()) RealignParent();
+  if (value) {
+    if (scene) scene->AddUpdateRect(GetUpdateRect());
+    FireTrigger(u"IsVisible", false);
+    return;
+  }
+  if (m_canFocused && m_isFocused && scene) scene->SetFocused(nullptr);
+  CancelCaptureWithin();
+}
+
+bool TvgVisualObject::CheckParentVisible() {
+  for (TvgVisualObject* object = this; object; object = object->GetVisualParent())
+    if (!object->m_visible) return false;
+  return true;
+}
+
+void TvgVisualObject::CancelCaptureWithin() {
+  IvgScene* scene = GetScene();
+  if (!scene) return;
+  if (TvgVisualObject* captured = scene->GetCaptured(); captured && captured->IsOrHasAncestor(this))
+    scene->CancelCapture();
+}
+
+void TvgVisualObject::SetClipChildren(bool value) {
+  if (m_clipChildren == value) return;
+  // The area changes with the clip: children outside appear or disappear.
+  Repaint();
+  m_clipChildren = value;
+  RecalcUpdateRect();
+  Repaint();
+}
+
+void TvgVisualObject::SetDesignHide(bool value) {
+  if (m_designHide == value) return;
+  m_designHide = value;
+  TvgVisualObject* parent = GetVisualParent();
+  if (IvgScene* scene = GetScene(); scene && scene->GetDesignTime() && value && scene->GetSelected() == this)
+    scene->DoDesignSelect(parent);
+  if (parent) parent->Repaint();
+}
+
+void TvgVisualObject::UpdateDesignHide(bool value) {
+  m_designHide = value;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->UpdateDesignHide(value);
+}
+
+// ---- tree hooks ----
+
+void TvgVisualObject::ChildAdded(TvgObject* object) {
+  TvgVisualObject* child = AsVisual(object);
+  if (!IsLoading()) {
+    RecalcUpdateRect();
+    if (HasEffect()) {
+      m_effectBitmapStale = true;
+      Repaint();
+    }
+    if (child && child->m_align != vaNone) Realign();
+  }
+  if (child) {
+    if (!m_tabList) m_tabList = std::make_unique<TvgObjectList>();
+    m_tabList->Add(child);
+  }
+}
+
+void TvgVisualObject::AddedToParent() {
+  if (!GetVisualParent()) return;
+  // A child that changed parents must not keep the old parent's caches.
+  RecalcAbsolute();
+  RecalcEnabled();
+  RecalcOpacity();
+  RecalcUpdateRect();
+  Repaint();
+}
+
+void TvgVisualObject::ChildRemoved(TvgObject* child) {
+  if (m_tabList && child->IsVisual()) m_tabList->Remove(child);
+  // A captured object taken out of the tree gets its release now. (One being
+  // destroyed was forgotten by the scene already.)
+  IvgScene* scene = GetScene();
+  TvgVisualObject* captured = scene ? scene->GetCaptured() : nullptr;
+  if (captured && !child->IsDestroying() && captured->IsOrHasAncestor(child)) scene->CancelCapture();
+}
+
+void TvgVisualObject::TakeLastAlignedSize(TvgObject* source) {
+  if (TvgVisualObject* visual = AsVisual(source)) SetLastSize(visual->m_width, visual->m_height);
+  Realign();
+}
+
+void TvgVisualObject::Loaded() {
+  TvgObject::Loaded();
+  m_lastWidth = m_width;
+  m_lastHeight = m_height;
+  MatrixChanged();
+  if (GetChildrenCount() > 0) Realign();
+  FixupTabList();
+}
+
+void TvgVisualObject::ApplyResource() {
+  // Children are read by index: a style application may change the list.
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->ApplyResource();
+}
+
+void TvgVisualObject::DeleteChildren() {
+  TvgObject::DeleteChildren();
+  m_tabList.reset();
+}
+
+}  // namespace scene

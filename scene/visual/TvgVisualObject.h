@@ -1,0 +1,401 @@
+#pragma once
+
+#include <memory>
+
+#include "scene/core/Colors.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/drawing/TvgBitmap.h"
+#include "scene/core/TvgBounds.h"
+#include "scene/core/TvgObject.h"
+#include "scene/core/TvgPosition.h"
+#include "scene/visual/VisualTypes.h"
+
+namespace scene {
+
+// An object that occupies a rectangle of a scene: shapes, text, images,
+// layouts and controls. It keeps its local matrix from Position, Scale and
+// RotateAngle, caches its absolute matrix, opacity, enabled state and update
+// rectangle, paints its children in order, finds the object under a point,
+// lays its children out by their Align, and handles the input the scene
+// routes to it.
+class TvgVisualObject : public TvgObject {
+ public:
+  explicit TvgVisualObject(TComponent* owner);
+  ~TvgVisualObject() override;
+
+  // ---- published properties ----
+  TvgAlign GetAlign() const { return m_align; }
+  virtual void SetAlign(TvgAlign value);
+  TCursor GetCursor() const { return m_cursor; }
+  void SetCursor(TCursor value) { m_cursor = value; }
+  TvgDragMode GetDragMode() const { return m_dragMode; }
+  void SetDragMode(TvgDragMode value) { m_dragMode = value; }
+  bool GetDragDisableHighlight() const { return m_dragDisableHighlight; }
+  void SetDragDisableHighlight(bool value) { m_dragDisableHighlight = value; }
+  bool GetEnabled() const { return m_enabled; }
+  void SetEnabled(bool value);
+  TvgPosition* GetPosition() const { return m_position.get(); }
+  void SetPosition(TvgPosition* value) { m_position->Assign(value); }
+  float GetRotateAngle() const { return m_rotateAngle; }
+  void SetRotateAngle(float value);
+  TvgPosition* GetRotateCenter() const { return m_rotateCenter.get(); }
+  void SetRotateCenter(TvgPosition* value) { m_rotateCenter->Assign(value); }
+  bool GetLocked() const { return m_locked; }
+  void SetLocked(bool value) { m_locked = value; }
+  float GetWidth() const { return m_width; }
+  virtual void SetWidth(float value);
+  float GetHeight() const { return m_height; }
+  virtual void SetHeight(float value);
+  TvgBounds* GetMargins() const { return m_margins.get(); }
+  void SetMargins(TvgBounds* value) { m_margins->Assign(value); }
+  TvgBounds* GetPadding() const { return m_padding.get(); }
+  void SetPadding(TvgBounds* value) { m_padding->Assign(value); }
+  float GetOpacity() const { return m_opacity; }
+  void SetOpacity(float value);
+  bool IsOpacityStored() const { return m_opacity != 1; }
+  bool GetClipChildren() const { return m_clipChildren; }
+  void SetClipChildren(bool value);
+  bool GetClipParent() const { return m_clipParent; }
+  void SetClipParent(bool value) { m_clipParent = value; }
+  bool GetHitTest() const { return m_hitTest; }
+  void SetHitTest(bool value) { m_hitTest = value; }
+  const UnicodeString& GetHint() const { return m_hint; }
+  void SetHint(const UnicodeString& value) { m_hint = value; }
+  bool GetShowHint() const { return m_showHint; }
+  void SetShowHint(bool value) { m_showHint = value; }
+  bool GetCanClipped() const { return m_canClipped; }
+  void SetCanClipped(bool value) { m_canClipped = value; }
+  // A popup menu component; it is shown when it implements IvgPopupMenu.
+  TComponent* GetPopupMenu() const { return m_popupMenu.Get(); }
+  void SetPopupMenu(TComponent* value) { m_popupMenu = value; }
+  TvgPosition* GetScale() const { return m_scale.get(); }
+  void SetScale(TvgPosition* value) { m_scale->Assign(value); }
+  bool GetVisible() const { return m_visible; }
+  void SetVisible(bool value);
+  bool GetDesignHide() const { return m_designHide; }
+  void SetDesignHide(bool value);
+  void UpdateDesignHide(bool value);
+  // Shows or hides the object for one paint pass: no repaint, layout or trigger.
+  void SetVisibleQuietly(bool value) { m_visible = value; }
+  // State that trigger conditions read.
+  bool GetIsMouseOver() const { return m_isMouseOver; }
+  bool GetIsFocused() const { return m_isFocused; }
+  bool GetIsDragOver() const { return m_isDragOver; }
+  bool GetIsVisible() const { return m_visible; }
+
+  // ---- further state ----
+  bool GetCanFocused() const { return m_canFocused; }
+  void SetCanFocused(bool value) { m_canFocused = value; }
+  bool GetDisableFocusEffect() const { return m_disableFocusEffect; }
+  void SetDisableFocusEffect(bool value) { m_disableFocusEffect = value; }
+  bool GetAutoCapture() const { return m_autoCapture; }
+  void SetAutoCapture(bool value) { m_autoCapture = value; }
+  float GetLastWidth() const { return m_lastWidth; }
+  float GetLastHeight() const { return m_lastHeight; }
+  // Sets Locked on the object and every visual descendant.
+  void Lock();
+  TvgVisualObject* GetVisualParent() const;
+
+  // ---- geometry ----
+  const TvgMatrix& GetLocalMatrix() const { return m_localMatrix; }
+  virtual TvgMatrix GetAbsoluteMatrix();
+  // An extra transform this object applies to its children (scrolling containers).
+  virtual TvgMatrix GetChildrenMatrix() { return IdentityMatrix; }
+  TvgMatrix GetInvertAbsoluteMatrix();
+  // Whether the absolute matrix is finite and invertible: an object squashed
+  // to nothing is neither painted nor hit.
+  bool HasUsableMatrix();
+  virtual void RecalcAbsolute();
+  void RecalcAbsoluteNow();
+  virtual TvgPoint LocalToAbsolute(TvgPoint point);
+  virtual TvgPoint AbsoluteToLocal(TvgPoint point);
+  virtual TvgPoint LocalToAbsoluteVector(TvgPoint vector);
+  virtual TvgPoint AbsoluteToLocalVector(TvgPoint vector);
+  virtual TvgPoint GetAbsoluteScale();
+  float GetAbsoluteWidth();
+  float GetAbsoluteHeight();
+  virtual TvgRect GetLocalRect();
+  virtual TvgRect GetBoundsRect();
+  virtual TvgRect GetClipRect();
+  virtual TvgRect GetParentedRect();
+  virtual TvgRect GetAbsoluteRect();
+  virtual TvgRect GetHintRect(float x, float y) { return GetAbsoluteRect(); }
+  // r in local coordinates becomes the object's rectangle.
+  virtual void SetBoundsRect(const TvgRect& r);
+  void SetBounds(float x, float y, float width, float height);
+  void SetSizeWithoutChange(float width, float height);
+  virtual float GetAbsoluteOpacity();
+  virtual void RecalcOpacity();
+  virtual bool GetAbsoluteEnabled();
+  virtual void RecalcEnabled();
+  virtual bool CheckParentVisible();
+
+  // ---- painting and hit testing ----
+  void Repaint() override;
+  void RecalcUpdateRect();
+  virtual TvgRect GetUpdateRect();
+  TvgRect GetChildrenRect();
+  virtual TvgRect GetEffectsRect();
+  TvgCanvas* GetCanvas();
+  void SetTempCanvas(TvgCanvas* canvas);
+  void SetInPaintTo(bool value);
+  bool GetInPaintTo() const { return m_inPaintTo; }
+  virtual void BeforePaint() {}
+  virtual void Paint() {}
+  virtual void AfterPaint() {}
+  virtual void PaintChildren();
+  // Paints the object and its children onto canvas so that they fill rect.
+  void PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject* parent = nullptr);
+  void ApplyEffect();
+  void UpdateEffects();
+  // The first visual child that cuts itself out of this object's painting.
+  TvgVisualObject* HasClipParent();
+  // x, y in scene coordinates; both edges are outside.
+  virtual bool PointInObject(float x, float y);
+  bool CheckHitTest();
+  virtual TvgVisualObject* ObjectByPoint(float x, float y);
+  virtual TvgVisualObject* FindTarget(TvgPoint point, const TvgDragObject& data);
+
+  // ---- caret ----
+  void ShowCaret();
+  void HideCaret();
+  void SetCaretPos(TvgPoint point);
+  void SetCaretSize(TvgPoint size);
+  void SetCaretColor(TvgColor color);
+  TvgVisualObject* GetCaret() const { return m_caret.Get(); }
+
+  // ---- styles ----
+  // Controls apply their styles here; any other object passes it to its
+  // visual children.
+  virtual void ApplyResource();
+
+  // ---- layout ----
+  void Realign() override;
+  void DisableAlign() { m_alignDisabled = true; }
+  void EnableAlign() { m_alignDisabled = false; }
+  bool GetAlignDisabled() const { return m_alignDisabled; }
+
+  // ---- input ----
+  virtual void Click();
+  virtual void DblClick();
+  virtual void MouseDown(TMouseButton button, TShiftState shift, float x, float y);
+  virtual void MouseMove(TShiftState shift, float x, float y, float dx, float dy);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, float x, float y);
+  virtual void MouseWheel(TShiftState shift, int32_t delta, bool& handled);
+  // A press that ends without a real release (the pointer was taken away,
+  // the object hidden, disabled or removed): the press flags are cleared and
+  // MouseUp runs, so no click follows. Controls that click on their own
+  // override it.
+  virtual void MouseCancel(TMouseButton button, float x, float y);
+  virtual void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift);
+  virtual void KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift);
+  virtual void DialogKey(uint16_t& key, TShiftState shift);
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  virtual void ContextMenu(TvgPoint screenPoint);
+  virtual void DragEnter(const TvgDragObject& data, TvgPoint point);
+  virtual void DragOver(const TvgDragObject& data, TvgPoint point, bool& accept);
+  virtual void DragDrop(const TvgDragObject& data, TvgPoint point);
+  virtual void DragLeave();
+  virtual void BeginAutoDrag();
+  void Capture();
+  void ReleaseCapture();
+  bool GetPressed() const { return m_pressed; }
+
+  // ---- focus and tab order ----
+  void SetFocus();
+  virtual void EnterFocus();
+  virtual void KillFocus();
+  virtual void EnterFocusChildren(TvgVisualObject* child) {}
+  int GetTabOrder() const;
+  void SetTabOrder(int value);
+  void UpdateTabOrder(int value);
+  void GetTabOrderList(TvgObjectList& list, bool recursive);
+
+  // ---- design hooks ----
+  virtual void DesignSelect() {}
+  virtual void DesignClick() {}
+  virtual void DesignInsert() {}
+
+  // ---- events ----
+  const TvgMouseEvent& GetOnMouseDown() const { return m_onMouseDown; }
+  void SetOnMouseDown(const TvgMouseEvent& value) { m_onMouseDown = value; }
+  const TvgMouseEvent& GetOnMouseUp() const { return m_onMouseUp; }
+  void SetOnMouseUp(const TvgMouseEvent& value) { m_onMouseUp = value; }
+  const TvgMouseMoveEvent& GetOnMouseMove() const { return m_onMouseMove; }
+  void SetOnMouseMove(const TvgMouseMoveEvent& value) { m_onMouseMove = value; }
+  const TvgMouseWheelEvent& GetOnMouseWheel() const { return m_onMouseWheel; }
+  void SetOnMouseWheel(const TvgMouseWheelEvent& value) { m_onMouseWheel = value; }
+  const TvgKeyEvent& GetOnKeyDown() const { return m_onKeyDown; }
+  void SetOnKeyDown(const TvgKeyEvent& value) { m_onKeyDown = value; }
+  const TvgKeyEvent& GetOnKeyUp() const { return m_onKeyUp; }
+  void SetOnKeyUp(const TvgKeyEvent& value) { m_onKeyUp = value; }
+  const TNotifyEvent& GetOnClick() const { return m_onClick; }
+  void SetOnClick(const TNotifyEvent& value) { m_onClick = value; }
+  const TNotifyEvent& GetOnDblClick() const { return m_onDblClick; }
+  void SetOnDblClick(const TNotifyEvent& value) { m_onDblClick = value; }
+  const TNotifyEvent& GetOnFocus() const { return m_onFocus; }
+  void SetOnFocus(const TNotifyEvent& value) { m_onFocus = value; }
+  const TNotifyEvent& GetOnMouseEnter() const { return m_onMouseEnter; }
+  void SetOnMouseEnter(const TNotifyEvent& value) { m_onMouseEnter = value; }
+  const TNotifyEvent& GetOnMouseLeave() const { return m_onMouseLeave; }
+  void SetOnMouseLeave(const TNotifyEvent& value) { m_onMouseLeave = value; }
+  const TvgDragEnterEvent& GetOnDragEnter() const { return m_onDragEnter; }
+  void SetOnDragEnter(const TvgDragEnterEvent& value) { m_onDragEnter = value; }
+  const TvgDragLeaveEvent& GetOnDragLeave() const { return m_onDragLeave; }
+  void SetOnDragLeave(const TvgDragLeaveEvent& value) { m_onDragLeave = value; }
+  const TvgDragOverEvent& GetOnDragOver() const { return m_onDragOver; }
+  void SetOnDragOver(const TvgDragOverEvent& value) { m_onDragOver = value; }
+  const TvgDragDropEvent& GetOnDragDrop() const { return m_onDragDrop; }
+  void SetOnDragDrop(const TvgDragDropEvent& value) { m_onDragDrop = value; }
+  const TvgDragStartEvent& GetOnDragStart() const { return m_onDragStart; }
+  void SetOnDragStart(const TvgDragStartEvent& value) { m_onDragStart = value; }
+  const TvgDragStartQueryEvent& GetOnDragStartQuery() const { return m_onDragStartQuery; }
+  void SetOnDragStartQuery(const TvgDragStartQueryEvent& value) { m_onDragStartQuery = value; }
+  const TOnPaintEvent& GetOnPaint() const { return m_onPaint; }
+  void SetOnPaint(const TOnPaintEvent& value) { m_onPaint = value; }
+
+  // ---- component ----
+  void Loaded() override;
+  void DeleteChildren() override;
+
+ protected:
+  void ChildAdded(TvgObject* child) override;
+  void AddedToParent() override;
+  void ChildRemoved(TvgObject* child) override;
+  bool IsTriggerPassThrough() const override { return m_locked && !m_hitTest; }
+  void TakeLastAlignedSize(TvgObject* source) override;
+
+  // Recomputes the local matrix from Position, Scale, RotateAngle and
+  // RotateCenter, repainting the old and the new area.
+  void MatrixChanged(TObject* sender = nullptr);
+  // Starts the trigger animations and trigger effects of the object.
+  void FireTrigger(std::u16string_view trigger, bool withEffects = true);
+  // The size the last layout pass ended with.
+  void SetLastSize(float width, float height) {
+    m_lastWidth = width;
+    m_lastHeight = height;
+  }
+  // Stores width and height with no side effect (layout and PaintTo).
+  void StoreSize(float width, float height) {
+    m_width = width;
+    m_height = height;
+  }
+  IvgScene* SceneWithUpdates();
+  // Stores a point without telling the owner: layout and PaintTo write fields
+  // directly and recompute the matrix themselves.
+  static void StorePointQuietly(TvgPosition& position, TvgPoint point);
+
+ private:
+  void MarginsChanged(TObject* sender);
+  void PaddingChanged(TObject* sender);
+  void RealignParent();
+  // Ends the capture of this object or a descendant (it was hidden or disabled).
+  void CancelCaptureWithin();
+  void StoreSizeMirrored(float& field, float value, bool horizontal);
+  void PaintChild(TvgVisualObject& child);
+  void PaintChildItself(TvgVisualObject& child);
+  void RenderEffects();
+  void DrawCachedEffects();
+  bool ChildNeedsPainting(TvgVisualObject& child);
+  void AlignPass(TvgAlign align, TvgRect& area);
+  void PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect& area);
+  void PlaceFit(TvgVisualObject& child, TvgAlign align);
+  void FixupTabList();
+  TvgVisualObject* EnsureCaret();
+  bool IsDesignTime();
+
+  TvgAlign m_align { vaNone };
+  TCursor m_cursor { platform::crDefault };
+  TvgDragMode m_dragMode { vgDragManual };
+  bool m_dragDisableHighlight { false };
+  bool m_enabled { true };
+  std::unique_ptr<TvgPosition> m_position { std::make_unique<TvgPosition>(TvgPoint { 0, 0 }) };
+  float m_rotateAngle { 0 };
+  std::unique_ptr<TvgPosition> m_rotateCenter { std::make_unique<TvgPosition>(TvgPoint { 0.5f, 0.5f }) };
+  bool m_locked { false };
+  float m_width { 50 };
+  float m_height { 50 };
+  std::unique_ptr<TvgBounds> m_margins { std::make_unique<TvgBounds>() };
+  std::unique_ptr<TvgBounds> m_padding { std::make_unique<TvgBounds>() };
+  float m_opacity { 1 };
+  bool m_clipChildren { false };
+  bool m_clipParent { false };
+  bool m_hitTest { true };
+  UnicodeString m_hint;
+  bool m_showHint { false };
+  bool m_canClipped { true };
+  TWeakRef<TComponent> m_popupMenu;
+  std::unique_ptr<TvgPosition> m_scale { std::make_unique<TvgPosition>(TvgPoint { 1, 1 }) };
+  bool m_visible { true };
+  bool m_designHide { false };
+  bool m_isMouseOver { false };
+  bool m_isFocused { false };
+  bool m_isDragOver { false };
+
+  bool m_canFocused { false };
+  bool m_disableFocusEffect { false };
+  bool m_autoCapture { false };
+  std::unique_ptr<TvgObjectList> m_tabList;
+  int16_t m_tabOrder { -1 };
+  float m_lastWidth { 50 };
+  float m_lastHeight { 50 };
+
+  TvgMatrix m_localMatrix { IdentityMatrix };
+  TvgMatrix m_absoluteMatrix { IdentityMatrix };
+  bool m_absoluteMatrixStale { true };
+  bool m_matrixUsable { true };
+  float m_absoluteOpacity { 1 };
+  bool m_absoluteOpacityStale { true };
+  bool m_absoluteEnabled { true };
+  bool m_absoluteEnabledStale { true };
+  TvgCanvas* m_tempCanvas { nullptr };
+  bool m_inPaintTo { false };
+  // While PaintTo runs on this object: the parent its matrix builds on instead.
+  bool m_paintToRoot { false };
+  TvgVisualObject* m_paintToParent { nullptr };
+  bool m_alignDisabled { false };
+  TvgRect m_updateRect;
+  bool m_updateRectStale { true };
+  std::unique_ptr<TvgBitmap> m_effectBitmap;
+  bool m_effectBitmapStale { true };
+  TWeakRef<TvgVisualObject> m_caret;
+  bool m_pressed { false };
+  bool m_doubleClicked { false };
+
+  TvgMouseEvent m_onMouseDown;
+  TvgMouseEvent m_onMouseUp;
+  TvgMouseMoveEvent m_onMouseMove;
+  TvgMouseWheelEvent m_onMouseWheel;
+  TvgKeyEvent m_onKeyDown;
+  TvgKeyEvent m_onKeyUp;
+  TNotifyEvent m_onClick;
+  TNotifyEvent m_onDblClick;
+  TNotifyEvent m_onFocus;
+  TNotifyEvent m_onMouseEnter;
+  TNotifyEvent m_onMouseLeave;
+  TvgDragEnterEvent m_onDragEnter;
+  TvgDragLeaveEvent m_onDragLeave;
+  TvgDragOverEvent m_onDragOver;
+  TvgDragDropEvent m_onDragDrop;
+  TvgDragStartEvent m_onDragStart;
+  TvgDragStartQueryEvent m_onDragStartQuery;
+  TOnPaintEvent m_onPaint;
+};
+
+// A popup menu that a visual object can show at a screen point.
+class IvgPopupMenu {
+ public:
+  virtual void SetPopupComponent(TComponent* component) = 0;
+  virtual void Popup(int x, int y) = 0;
+
+ protected:
+  ~IvgPopupMenu() = default;
+};
+
+// The visual object behind an object, or nullptr.
+inline TvgVisualObject* AsVisual(TvgObject* object) {
+  return object && object->IsVisual() ? static_cast<TvgVisualObject*>(object) : nullptr;
+}
+
+}  // namespace scene

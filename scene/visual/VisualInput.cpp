@@ -1,0 +1,248 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Numbers.h"
+#include "scene/core/IvgScene.h"
+#include "scene/visual/TvgVisualObject.h"
+
+// Input, focus, tab order and triggers of visual objects. Handlers may free
+// the object (through deferred destruction they should not, but a weak handle
+// after each handler keeps a mistake from touching freed memory).
+
+namespace scene {
+
+void TvgVisualObject::FireTrigger(std::u16string_view trigger, bool withEffects) {
+  const TWeakRef<TvgVisualObject> self(this);
+  StartTriggerAnimation(this, trigger);
+  if (self && withEffects) ApplyTriggerEffect(this, trigger);
+}
+
+// ---- mouse ----
+
+void TvgVisualObject::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+  const TWeakRef<TvgVisualObject> self(this);
+  IvgScene* scene = GetScene();
+  const bool design = scene && scene->GetDesignTime();
+  if (design && shift.Contains(platform::ssDouble)) scene->SetDesignRoot(this);
+  if (!design && m_canFocused && !m_isFocused && scene && scene->GetFocused() != this) {
+    SetFocus();
+    if (!self) return;
+  }
+  m_onMouseDown(this, button, shift, x, y);
+  if (!self) return;
+  if (button == platform::mbRight) {
+    TvgPoint point = LocalToAbsolute({ x, y });
+    if (IvgScene* current = GetScene()) point = current->LocalToScreen(point);
+    ContextMenu(point);
+    return;
+  }
+  if (m_autoCapture) Capture();
+  if (shift.Contains(platform::ssDouble)) {
+    m_doubleClicked = true;
+    DblClick();
+  } else if (button == platform::mbLeft) {
+    m_pressed = true;
+  }
+}
+
+void TvgVisualObject::MouseMove(TShiftState shift, float x, float y, float dx, float dy) {
+  m_onMouseMove(this, shift, x, y, dx, dy);
+}
+
+void TvgVisualObject::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
+  const TWeakRef<TvgVisualObject> self(this);
+  ReleaseCapture();
+  m_onMouseUp(this, button, shift, x, y);
+  if (!self) return;
+  const bool click = m_pressed && !m_doubleClicked && vgPtInRect({ x, y }, GetLocalRect());
+  // The flags are cleared before Click: its handler may free the object.
+  m_pressed = false;
+  m_doubleClicked = false;
+  if (click) Click();
+}
+
+void TvgVisualObject::MouseCancel(TMouseButton button, float x, float y) {
+  m_pressed = false;
+  m_doubleClicked = false;
+  MouseUp(button, {}, x, y);
+}
+
+void TvgVisualObject::MouseWheel(TShiftState shift, int32_t delta, bool& handled) {
+  if (!m_onMouseWheel) return;
+  IvgScene* scene = GetScene();
+  m_onMouseWheel(this, shift, delta, scene ? scene->GetMousePos() : TvgPoint {}, handled);
+}
+
+void TvgVisualObject::Click() { m_onClick(this); }
+
+void TvgVisualObject::DblClick() { m_onDblClick(this); }
+
+void TvgVisualObject::MouseEnter() {
+  const TWeakRef<TvgVisualObject> self(this);
+  m_isMouseOver = true;
+  FireTrigger(u"IsMouseOver");
+  if (self) m_onMouseEnter(this);
+}
+
+void TvgVisualObject::MouseLeave() {
+  const TWeakRef<TvgVisualObject> self(this);
+  m_isMouseOver = false;
+  FireTrigger(u"IsMouseOver");
+  if (self) m_onMouseLeave(this);
+}
+
+void TvgVisualObject::Capture() {
+  if (IvgScene* scene = GetScene()) scene->SetCaptured(this);
+}
+
+void TvgVisualObject::ReleaseCapture() {
+  IvgScene* scene = GetScene();
+  if (scene && scene->GetCaptured() == this) scene->SetCaptured(nullptr);
+}
+
+void TvgVisualObject::ContextMenu(TvgPoint screenPoint) {
+  auto* menu = dynamic_cast<IvgPopupMenu*>(m_popupMenu.Get());
+  if (!menu) return;
+  menu->SetPopupComponent(this);
+  menu->Popup(platform::Round(screenPoint.X), platform::Round(screenPoint.Y));
+}
+
+// ---- keys ----
+
+void TvgVisualObject::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  if (key == kMenuKey) {
+    TvgPoint point = LocalToAbsolute({ m_width / 2, m_height / 2 });
+    if (IvgScene* scene = GetScene()) point = scene->LocalToScreen(point);
+    ContextMenu(point);
+    return;
+  }
+  m_onKeyDown(key, keyChar, shift);
+}
+
+void TvgVisualObject::KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) { m_onKeyUp(key, keyChar, shift); }
+
+void TvgVisualObject::DialogKey(uint16_t& key, TShiftState shift) {
+  const TWeakRef<TvgVisualObject> self(this);
+  for (int i = 0; self && i < GetChildrenCount(); ++i) {
+    TvgVisualObject* child = AsVisual(GetChild(i));
+    if (!child || !child->m_visible || !child->m_enabled) continue;
+    child->DialogKey(key, shift);
+    if (key == 0) return;
+  }
+}
+
+// ---- drag and drop ----
+
+void TvgVisualObject::DragEnter(const TvgDragObject& data, TvgPoint point) {
+  const TWeakRef<TvgVisualObject> self(this);
+  m_isDragOver = true;
+  Repaint();
+  FireTrigger(u"IsDragOver");
+  if (self) m_onDragEnter(this, data, point);
+}
+
+void TvgVisualObject::DragOver(const TvgDragObject& data, TvgPoint point, bool& accept) {
+  m_onDragOver(this, data, point, accept);
+}
+
+void TvgVisualObject::DragDrop(const TvgDragObject& data, TvgPoint point) {
+  const TWeakRef<TvgVisualObject> self(this);
+  m_isDragOver = false;
+  Repaint();
+  FireTrigger(u"IsDragOver");
+  if (self) m_onDragDrop(this, data, point);
+}
+
+void TvgVisualObject::DragLeave() {
+  const TWeakRef<TvgVisualObject> self(this);
+  m_isDragOver = false;
+  Repaint();
+  FireTrigger(u"IsDragOver");
+  if (self) m_onDragLeave(this);
+}
+
+void TvgVisualObject::BeginAutoDrag() {
+  const TWeakRef<TvgVisualObject> self(this);
+  m_onDragStart(this);
+  if (!self) return;
+  if (IvgScene* scene = GetScene()) scene->BeginVCLDrag(this);
+}
+
+// ---- focus ----
+
+void TvgVisualObject::SetFocus() {
+  if (!m_canFocused) return;
+  if (IvgScene* scene = GetScene()) scene->SetFocused(this);
+}
+
+void TvgVisualObject::EnterFocus() {
+  if (!m_canFocused) return;
+  const TWeakRef<TvgVisualObject> self(this);
+  for (TvgVisualObject* ancestor = GetVisualParent(); ancestor && self; ancestor = ancestor->GetVisualParent())
+    ancestor->EnterFocusChildren(this);
+  if (!self) return;
+  m_isFocused = true;
+  RecalcUpdateRect();
+  Repaint();
+  m_onFocus(this);
+  if (self && !m_disableFocusEffect) FireTrigger(u"IsFocused");
+}
+
+void TvgVisualObject::KillFocus() {
+  if (!m_canFocused) return;
+  const TWeakRef<TvgVisualObject> self(this);
+  RecalcUpdateRect();
+  Repaint();
+  m_isFocused = false;
+  m_onFocus(this);
+  if (self && !m_disableFocusEffect) FireTrigger(u"IsFocused");
+}
+
+// ---- tab order ----
+
+int TvgVisualObject::GetTabOrder() const {
+  TvgVisualObject* parent = GetVisualParent();
+  if (!parent || !parent->m_tabList) return -1;
+  return parent->m_tabList->IndexOf(this);
+}
+
+void TvgVisualObject::SetTabOrder(int value) {
+  if (IsLoading()) {
+    m_tabOrder = int16_t(std::clamp(value, -1, 32767));
+    return;
+  }
+  UpdateTabOrder(value);
+}
+
+void TvgVisualObject::UpdateTabOrder(int value) {
+  const int current = GetTabOrder();
+  if (current < 0) return;
+  TvgObjectList& list = *GetVisualParent()->m_tabList;
+  value = std::clamp(value, 0, list.GetCount() - 1);
+  if (value == current) return;
+  list.Delete(current);
+  list.Insert(value, this);
+}
+
+void TvgVisualObject::FixupTabList() {
+  if (!GetScene() || !m_tabList) return;
+  const int count = m_tabList->GetCount();
+  std::vector<TvgVisualObject*> table(size_t(count), nullptr);
+  for (TObject* item : *m_tabList) {
+    auto* child = static_cast<TvgVisualObject*>(item);
+    if (child->m_tabOrder >= 0 && child->m_tabOrder < count) table[size_t(child->m_tabOrder)] = child;
+  }
+  for (int i = 0; i < count; ++i)
+    if (table[size_t(i)]) table[size_t(i)]->UpdateTabOrder(i);
+}
+
+void TvgVisualObject::GetTabOrderList(TvgObjectList& list, bool recursive) {
+  if (!m_tabList) return;
+  for (TObject* item : *m_tabList) {
+    list.Add(item);
+    if (recursive) static_cast<TvgVisualObject*>(item)->GetTabOrderList(list, true);
+  }
+}
+
+}  // namespace scene

@@ -1,0 +1,470 @@
+#include <cmath>
+#include <optional>
+
+#include "platform/Numbers.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/IvgScene.h"
+#include "scene/drawing/TvgCanvas.h"
+#include "scene/visual/TvgVisualObject.h"
+
+// Painting and hit testing of visual objects: update rectangles, the paint
+// walk over the children, effects, PaintTo, ObjectByPoint and the caret.
+
+namespace scene {
+
+namespace {
+
+constexpr TvgColor kDragOverFrame = 0xB2F58220;
+// An effect picture larger than this is not made (a huge scale or rectangle).
+constexpr int64_t kMaxEffectPixels = int64_t(1) << 24;
+
+TvgRect Inflated(TvgRect r, float dx, float dy) { return vgInflateRect(r, dx, dy); }
+
+TvgRect Intersection(const TvgRect& a, const TvgRect& b) {
+  TvgRect result;
+  vgIntersectRect(result, a, b);
+  return result;
+}
+
+// Saves the canvas state and restores it when the scope ends, errors included.
+class CanvasStateGuard {
+ public:
+  explicit CanvasStateGuard(TvgCanvas& canvas) : m_canvas(canvas), m_state(canvas.SaveCanvas()) {}
+  CanvasStateGuard(const CanvasStateGuard&) = delete;
+  CanvasStateGuard& operator=(const CanvasStateGuard&) = delete;
+  ~CanvasStateGuard() { m_canvas.RestoreCanvas(m_state); }
+
+ private:
+  TvgCanvas& m_canvas;
+  uint32_t m_state;
+};
+
+}  // namespace
+
+// ---- repainting ----
+
+void TvgVisualObject::Repaint() {
+  const bool design = IsDesignTime();
+  if (!m_visible && !design) return;
+  IvgScene* scene = GetScene();
+  if (!scene || scene->GetDisableUpdate()) return;
+  if (design && m_designHide) return;
+  if (!design && !CheckParentVisible()) return;
+  scene->AddUpdateRect(GetUpdateRect());
+}
+
+void TvgVisualObject::RecalcUpdateRect() {
+  if (m_updateRectStale) return;
+  m_updateRectStale = true;
+  if (TvgVisualObject* parent = GetVisualParent()) parent->m_updateRectStale = true;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcUpdateRect();
+}
+
+TvgRect TvgVisualObject::GetUpdateRect() {
+  if (!m_updateRectStale) return m_updateRect;
+  m_updateRectStale = false;
+  TvgRect r = GetAbsoluteRect();
+  IvgScene* scene = GetScene();
+  if (scene && !scene->GetDisableUpdate() && !IsLoading()) {
+    for (TvgVisualObject* ancestor = GetVisualParent(); ancestor; ancestor = ancestor->GetVisualParent())
+      if (ancestor->m_clipChildren) r = Intersection(r, ancestor->GetUpdateRect());
+    if (m_canFocused && m_isFocused) r = Inflated(r, 5, 5);
+    if (scene->GetSelected() == this) {
+      r = Inflated(r, 4, 4);
+      r.Top -= 13;
+    }
+    if (scene->GetDesignPlaceObject() == this) {
+      r = Inflated(r, 1, 1);
+      r.Top -= 20;
+      if (r.Right - r.Left < 160) r.Right = r.Left + 160;
+    }
+    if (HasEffect() && !m_clipChildren) {
+      const TvgRect e = GetEffectsRect();
+      const TvgPoint corners[4] = { LocalToAbsolute({ e.Left, e.Top }), LocalToAbsolute({ e.Right, e.Top }),
+                                    LocalToAbsolute({ e.Right, e.Bottom }), LocalToAbsolute({ e.Left, e.Bottom }) };
+      r = vgUnionRect(r, vgNormalizeRect(corners));
+    }
+    if (!m_clipChildren)
+      for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TvgVisualObject* child = AsVisual(GetChild(i))) r = vgUnionRect(r, child->GetUpdateRect());
+  }
+  m_updateRect = r;
+  return r;
+}
+
+TvgRect TvgVisualObject::GetChildrenRect() {
+  TvgRect r = GetAbsoluteRect();
+  if (m_clipChildren) return r;
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgVisualObject* child = AsVisual(GetChild(i));
+    if (child && child->m_visible) r = vgUnionRect(r, child->GetChildrenRect());
+  }
+  return r;
+}
+
+TvgRect TvgVisualObject::GetEffectsRect() {
+  TvgRect r = GetLocalRect();
+  const TvgRect local = r;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (IvgEffect* effect = GetChild(i)->AsEffect(); effect && effect->GetEnabled())
+      r = vgUnionRect(r, effect->GetRect(local));
+  return r;
+}
+
+TvgCanvas* TvgVisualObject::GetCanvas() {
+  if (m_tempCanvas) return m_tempCanvas;
+  IvgScene* scene = GetScene();
+  return scene ? scene->GetCanvas() : nullptr;
+}
+
+void TvgVisualObject::SetTempCanvas(TvgCanvas* canvas) {
+  m_tempCanvas = canvas;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->SetTempCanvas(canvas);
+}
+
+void TvgVisualObject::SetInPaintTo(bool value) {
+  m_inPaintTo = value;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->SetInPaintTo(value);
+}
+
+TvgVisualObject* TvgVisualObject::HasClipParent() {
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i)); child && child->m_clipParent) return child;
+  return nullptr;
+}
+
+// ---- the paint walk ----
+
+bool TvgVisualObject::ChildNeedsPainting(TvgVisualObject& child) {
+  IvgScene* scene = GetScene();
+  if (scene->GetDesignTime() || m_inPaintTo) return true;
+  // A child without children covers no more than its update rectangle: the
+  // rest of it lies outside a clipping ancestor, where nothing can show.
+  const TvgRect area = child.GetChildrenCount() == 0 ? child.GetUpdateRect()
+                                                     : vgUnionRect(child.GetUpdateRect(), child.GetChildrenRect());
+  const int count = scene->GetUpdateRectsCount();
+  for (int i = 0; i < count; ++i)
+    if (vgIntersectRect(area, scene->GetUpdateRect(i))) return true;
+  return false;
+}
+
+void TvgVisualObject::PaintChildren() {
+  IvgScene* scene = GetScene();
+  if (!scene || GetChildrenCount() == 0) return;
+  TvgCanvas* canvas = GetCanvas();
+  if (!canvas) return;
+  const bool design = scene->GetDesignTime();
+  // Children are read by index: a paint handler may change the list.
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgVisualObject* child = AsVisual(GetChild(i));
+    if (!child) continue;
+    if (!(child->m_visible || (design && !child->m_locked))) continue;
+    if (design && child->m_designHide) continue;
+    if (m_clipChildren && !vgIntersectRect(child->GetUpdateRect(), GetUpdateRect())) continue;
+    // A child squashed to nothing (or with a broken matrix) has nothing to show.
+    if (!child->HasUsableMatrix()) continue;
+    if (!ChildNeedsPainting(*child)) continue;
+    PaintChild(*child);
+    if (child->HasAfterPaintEffect()) {
+      canvas->SetMatrix(child->GetAbsoluteMatrix());
+      child->ApplyEffect();
+    }
+  }
+}
+
+void TvgVisualObject::PaintChild(TvgVisualObject& child) {
+  TvgCanvas& canvas = *GetCanvas();
+  std::optional<CanvasStateGuard> clip;
+  if (m_clipChildren && child.m_canClipped) {
+    clip.emplace(canvas);
+    canvas.SetMatrix(GetAbsoluteMatrix());
+    canvas.IntersectClipRect(GetClipRect());
+  }
+  canvas.SetMatrix(child.GetAbsoluteMatrix());
+  child.BeforePaint();
+  if (!child.HasAfterPaintEffect()) child.ApplyEffect();
+  canvas.SetMatrix(child.GetAbsoluteMatrix());
+  if (!child.HasDisablePaintEffect()) {
+    if (TvgVisualObject* cutter = child.HasClipParent()) {
+      CanvasStateGuard cut(canvas);
+      canvas.SetMatrix(cutter->GetAbsoluteMatrix());
+      canvas.ExcludeClipRect(cutter->GetLocalRect());
+      canvas.SetMatrix(child.GetAbsoluteMatrix());
+      PaintChildItself(child);
+    } else {
+      PaintChildItself(child);
+    }
+    child.PaintChildren();
+    if (child.m_onPaint) {
+      canvas.SetMatrix(child.GetAbsoluteMatrix());
+      child.m_onPaint(&child, &canvas, child.GetLocalRect());
+    }
+  }
+  child.AfterPaint();
+  if (child.m_isDragOver && !child.m_dragDisableHighlight) {
+    CanvasStateGuard frame(canvas);
+    canvas.SetMatrix(child.GetAbsoluteMatrix());
+    canvas.GetStroke()->SetStyle(vgBrushSolid);
+    canvas.GetStroke()->SetSolidColor(kDragOverFrame);
+    canvas.SetStrokeThickness(3);
+    canvas.DrawRect(Inflated(child.GetLocalRect(), -1, -1), 1, 1, AllCorners, 1);
+  }
+}
+
+void TvgVisualObject::PaintChildItself(TvgVisualObject& child) {
+  if (!child.m_clipChildren) {
+    child.Paint();
+    return;
+  }
+  TvgCanvas& canvas = *GetCanvas();
+  CanvasStateGuard clip(canvas);
+  canvas.SetMatrix(child.GetAbsoluteMatrix());
+  canvas.IntersectClipRect(child.GetClipRect());
+  child.Paint();
+}
+
+void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject* parent) {
+  IvgScene* scene = GetScene();
+  if (!scene || !canvas || m_width * m_height == 0) return;
+  const bool oldDisableUpdate = scene->GetDisableUpdate();
+  scene->SetDisableUpdate(true);
+  const bool oldAlignDisabled = m_alignDisabled;
+  m_alignDisabled = true;
+  SetInPaintTo(true);
+  TvgCanvas* oldTempCanvas = m_tempCanvas;
+  SetTempCanvas(canvas);
+  const uint32_t canvasState = canvas->SaveCanvas();
+
+  const TvgPoint oldPosition = m_position->GetPoint();
+  const TvgPoint oldScale = m_scale->GetPoint();
+  const float oldAngle = m_rotateAngle;
+  const auto restore = [&] {
+    m_rotateAngle = oldAngle;
+    StorePointQuietly(*m_position, oldPosition);
+    StorePointQuietly(*m_scale, oldScale);
+    m_paintToRoot = false;
+    m_paintToParent = nullptr;
+    MatrixChanged();
+    RecalcUpdateRect();
+    RecalcAbsoluteNow();
+    RecalcOpacity();
+    RecalcEnabled();
+    SetInPaintTo(false);
+    m_alignDisabled = oldAlignDisabled;
+    canvas->RestoreCanvas(canvasState);
+    SetTempCanvas(oldTempCanvas);
+    scene->SetDisableUpdate(oldDisableUpdate);
+  };
+  try {
+    m_paintToRoot = true;
+    m_paintToParent = AsVisual(parent);
+    StorePointQuietly(*m_position, { rect.Left, rect.Top });
+    StorePointQuietly(*m_scale, { (rect.Right - rect.Left) / m_width, (rect.Bottom - rect.Top) / m_height });
+    m_rotateAngle = 0;
+    MatrixChanged();
+    canvas->SetMatrix(GetAbsoluteMatrix());
+    BeforePaint();
+    Paint();
+    AfterPaint();
+    PaintChildren();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+// ---- effects ----
+
+void TvgVisualObject::UpdateEffects() {
+  if (!HasEffect()) return;
+  m_effectBitmapStale = true;
+  for (TvgVisualObject* ancestor = GetVisualParent(); ancestor; ancestor = ancestor->GetVisualParent())
+    ancestor->UpdateEffects();
+}
+
+void TvgVisualObject::ApplyEffect() {
+  if (GetChildrenCount() == 0 || !GetScene() || !HasEffect()) return;
+  TvgCanvas* canvas = GetCanvas();
+  if (!canvas || !HasUsableMatrix()) return;
+  CanvasStateGuard state(*canvas);
+  if (m_effectBitmapStale || HasDisablePaintEffect())
+    RenderEffects();
+  else if (m_effectBitmap)
+    DrawCachedEffects();
+}
+
+void TvgVisualObject::RenderEffects() {
+  TvgCanvas& canvas = *GetCanvas();
+  const TvgPoint signedScale = GetAbsoluteScale();
+  const TvgPoint scale { std::abs(signedScale.X), std::abs(signedScale.Y) };
+  if (!(scale.X > 0 && scale.Y > 0) || !std::isfinite(scale.X) || !std::isfinite(scale.Y)) return;
+  const float opacity = GetAbsoluteOpacity();
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    IvgEffect* effect = GetChild(i)->AsEffect();
+    if (!effect || !effect->GetEnabled()) continue;
+    TvgRect r = effect->GetRect({ 0, 0, m_width, m_height });
+    vgMultiplyRect(r, scale.X, scale.Y);
+    const int32_t width = platform::Trunc(r.Right - r.Left);
+    const int32_t height = platform::Trunc(r.Bottom - r.Top);
+    if (width < 1 || height < 1 || int64_t(width) * height > kMaxEffectPixels) continue;
+    if (!m_effectBitmap) m_effectBitmap = std::make_unique<TvgBitmap>(width, height);
+    if (m_effectBitmap->GetWidth() != width || m_effectBitmap->GetHeight() != height)
+      m_effectBitmap->SetSize(width, height);
+    m_effectBitmap->Clear(0);
+    TvgCanvas* pictureCanvas = m_effectBitmap->GetCanvas();
+    {
+      CanvasStateGuard pictureState(*pictureCanvas);
+      if (pictureCanvas->BeginScene()) {
+        pictureCanvas->SetMatrix(IdentityMatrix);
+        const TvgPoint o = effect->GetOffset();
+        PaintTo(pictureCanvas, { o.X * scale.X, o.Y * scale.Y, (o.X + m_width) * scale.X, (o.Y + m_height) * scale.Y });
+        pictureCanvas->EndScene();
+      }
+    }
+    effect->ProcessEffect(pictureCanvas, *m_effectBitmap, signedScale.X);
+    vgMultiplyRect(r, 1 / scale.X, 1 / scale.Y);
+    canvas.SetMatrix(GetAbsoluteMatrix());
+    canvas.DrawBitmap(*m_effectBitmap, { 0, 0, float(width), float(height) }, r, opacity, m_rotateAngle == 0);
+  }
+  m_effectBitmapStale = false;
+}
+
+void TvgVisualObject::DrawCachedEffects() {
+  TvgCanvas& canvas = *GetCanvas();
+  canvas.SetMatrix(GetAbsoluteMatrix());
+  const TvgRect picture { 0, 0, float(m_effectBitmap->GetWidth()), float(m_effectBitmap->GetHeight()) };
+  const float opacity = GetAbsoluteOpacity();
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    IvgEffect* effect = GetChild(i)->AsEffect();
+    if (effect && effect->GetEnabled())
+      canvas.DrawBitmap(*m_effectBitmap, picture, effect->GetRect({ 0, 0, m_width, m_height }), opacity,
+                        m_rotateAngle == 0);
+  }
+}
+
+// ---- hit testing ----
+
+bool TvgVisualObject::PointInObject(float x, float y) {
+  if (!HasUsableMatrix()) return false;
+  const TvgPoint p = AbsoluteToLocal({ x, y });
+  return p.X > 0 && p.X < m_width && p.Y > 0 && p.Y < m_height;
+}
+
+bool TvgVisualObject::CheckHitTest() {
+  if (IsDesignTime()) return !m_locked && !m_designHide;
+  return m_hitTest;
+}
+
+TvgVisualObject* TvgVisualObject::ObjectByPoint(float x, float y) {
+  const bool design = IsDesignTime();
+  if (!design && (!m_visible || (IsControl() && !GetAbsoluteEnabled()))) return nullptr;
+  if (!HasUsableMatrix()) return nullptr;
+  if (m_clipChildren && !PointInObject(x, y)) return nullptr;
+  if (!(design && m_designHide)) {
+    for (int i = GetChildrenCount() - 1; i >= 0; --i) {
+      TvgVisualObject* child = AsVisual(GetChild(i));
+      if (!child || !(child->m_visible || design)) continue;
+      if (TvgVisualObject* found = child->ObjectByPoint(x, y)) return found;
+    }
+  }
+  return PointInObject(x, y) && CheckHitTest() ? this : nullptr;
+}
+
+TvgVisualObject* TvgVisualObject::FindTarget(TvgPoint point, const TvgDragObject& data) {
+  const bool design = IsDesignTime();
+  if (!design && (!m_visible || (IsControl() && !GetAbsoluteEnabled()))) return nullptr;
+  if (!HasUsableMatrix()) return nullptr;
+  const TWeakRef<TvgVisualObject> self(this);
+  for (int i = GetChildrenCount() - 1; i >= 0; --i) {
+    TvgVisualObject* child = AsVisual(GetChild(i));
+    if (!child || !(child->m_visible || design)) continue;
+    if (m_clipChildren && !PointInObject(point.X, point.Y)) continue;
+    if (TvgVisualObject* found = child->FindTarget(point, data)) return found;
+    if (!self) return nullptr;
+  }
+  bool accept = false;
+  DragOver(data, AbsoluteToLocal(point), accept);
+  if (!self) return nullptr;
+  return PointInObject(point.X, point.Y) && CheckHitTest() && accept ? this : nullptr;
+}
+
+// ---- caret ----
+
+TvgVisualObject* TvgVisualObject::EnsureCaret() {
+  if (m_caret) return m_caret.Get();
+  // The caret is a rectangle shape; without the shape classes there is none.
+  const TClassInfo* rectangleClass = GetClass(u"TvgRectangle");
+  if (!rectangleClass || !rectangleClass->CanCreate()) return nullptr;
+  TvgVisualObject* caret = AsVisual(dynamic_cast<TvgObject*>(rectangleClass->Create(this)));
+  if (!caret) return nullptr;
+  caret->SetStored(false);
+  caret->SetHitTest(false);
+  caret->SetLocked(true);
+  caret->SetVisible(false);
+  caret->StoreSize(3, 20);
+  if (auto fill = FindPropertyPath(*caret, u"Fill.Color")) fill.Prop->SetString(*fill.Instance, u"#FF0000FF");
+  if (auto stroke = FindPropertyPath(*caret, u"Stroke.Style")) stroke.Prop->SetEnumName(*stroke.Instance, u"vgBrushNone");
+  caret->SetParent(this);
+  m_caret = caret;
+  IvgScene* scene = GetScene();
+  const TClassInfo* animationClass = GetClass(u"TvgFloatAnimation");
+  if (scene && scene->GetAnimatedCaret() && animationClass && animationClass->CanCreate()) {
+    auto* blink = dynamic_cast<TvgObject*>(animationClass->Create(caret));
+    if (blink) {
+      blink->SetBindingName(u"caret");
+      const auto set = [&](std::u16string_view name, auto apply) {
+        if (const TPropInfo* prop = GetPropInfo(*blink, name)) apply(*prop);
+      };
+      set(u"PropertyName", [&](const TPropInfo& p) { p.SetString(*blink, u"Opacity"); });
+      set(u"StartValue", [&](const TPropInfo& p) { p.SetFloat(*blink, 1); });
+      set(u"StopValue", [&](const TPropInfo& p) { p.SetFloat(*blink, 0); });
+      set(u"Duration", [&](const TPropInfo& p) { p.SetFloat(*blink, 0.1); });
+      set(u"AutoReverse", [&](const TPropInfo& p) { p.SetOrd(*blink, 1); });
+      set(u"Loop", [&](const TPropInfo& p) { p.SetOrd(*blink, 1); });
+      set(u"Enabled", [&](const TPropInfo& p) { p.SetOrd(*blink, 0); });
+      blink->SetParent(caret);
+    }
+  }
+  return caret;
+}
+
+void TvgVisualObject::ShowCaret() {
+  TvgVisualObject* caret = EnsureCaret();
+  if (!caret) return;
+  caret->SetVisible(true);
+  for (int i = 0; i < caret->GetChildrenCount(); ++i) {
+    TvgObject* child = caret->GetChild(i);
+    IvgAnimation* animation = child->AsAnimation();
+    if (animation && platform::SameText(child->GetBindingName(), u"caret") && !animation->GetRunning())
+      animation->Start();
+  }
+}
+
+void TvgVisualObject::HideCaret() {
+  if (m_caret) m_caret->SetVisible(false);
+}
+
+void TvgVisualObject::SetCaretPos(TvgPoint point) {
+  if (TvgVisualObject* caret = EnsureCaret())
+    caret->GetPosition()->SetPoint({ float(std::nearbyint(point.X)), float(std::nearbyint(point.Y)) });
+}
+
+void TvgVisualObject::SetCaretSize(TvgPoint size) {
+  if (TvgVisualObject* caret = EnsureCaret()) {
+    caret->SetWidth(size.X);
+    caret->SetHeight(size.Y);
+  }
+}
+
+void TvgVisualObject::SetCaretColor(TvgColor color) {
+  TvgVisualObject* caret = EnsureCaret();
+  if (!caret) return;
+  if (auto fill = FindPropertyPath(*caret, u"Fill.Color"))
+    fill.Prop->SetString(*fill.Instance, platform::FromAscii(vgColorToStr(color)));
+}
+
+}  // namespace scene
