@@ -7,7 +7,7 @@
 #include "platform/Streams.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/TReader.h"
-#include "tests/scene/TestClasses.h"
+#include "tests/scene/support/TestClasses.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "scene/core/ObjectText.h"
 #include "scene/core/TFiler.h"
 #include "scene/core/TReader.h"
-#include "tests/scene/TestClasses.h"
+#include "tests/scene/support/TestClasses.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TFiler.h"
-#include "tests/scene/TestClasses.h"
+#include "tests/scene/support/TestClasses.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/PngFile.h"
-#include "tests/scene/SceneFixtures.h"
+#include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vgrender/VgRenderCommand.h"
 

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/scene/StreamFixtures.h"
-#include "tests/scene/TestClasses.h"
+#include "tests/scene/support/StreamFixtures.h"
+#include "tests/scene/support/TestClasses.h"
 
 namespace {
 

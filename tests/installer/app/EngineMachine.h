@@ -15,7 +15,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "tests/installer/services/archive/ArchiveFixtures.h"
 #include "tests/installer/services/FakeStartupEnvironment.h"
-#include "tests/installer/services/TestFileOpHost.h"
+#include "tests/installer/support/TestFileOpHost.h"
 
 namespace installer::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "TestFileOpHost.h"
+#include "tests/installer/support/TestFileOpHost.h"
 #include "installer/services/MachineFileOpHost.h"
 #include "platform/Resources.h"
 #include "resources/ResourceNames.h"

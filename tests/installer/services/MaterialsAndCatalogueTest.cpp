@@ -8,7 +8,7 @@
 #include <set>
 
 #include "FakeStartupEnvironment.h"
-#include "TestFileOpHost.h"
+#include "tests/installer/support/TestFileOpHost.h"
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TGeneralMod.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFileOpHost.h"
+#include "tests/installer/support/TestFileOpHost.h"
 #include "installer/services/archive/ArcProgress.h"
 #include "tests/installer/services/archive/ArchiveFixtures.h"
 

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "TestFileOpHost.h"
+#include "tests/installer/support/TestFileOpHost.h"
 #include "installer/services/TextHelpers.h"
 #include "tests/installer/services/archive/ArchiveFixtures.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestFileOpHost.h"
+#include "tests/installer/support/TestFileOpHost.h"
 #include "tools/pefixture/PeFixtureWriter.h"
 
 using namespace installer;

@@ -1,0 +1,23 @@
+#include "tests/installer/support/TestFileOpHost.h"
+
+#include "installer/services/TextHelpers.h"
+#include "platform/PeVersion.h"
+#include "platform/StringList.h"
+
+namespace installer::testing {
+
+using platform::UnicodeString;
+
+bool TestFileOpHost::FileExists(std::u16string_view path) const {
+  const auto host = m_drives.ToHost(path);
+  return host && std::filesystem::is_regular_file(*host);
+}
+
+std::optional<UnicodeString> TestFileOpHost::FileVersion(std::u16string_view path) const {
+  const auto host = m_drives.ToHost(path);
+  if (!host) return std::nullopt;
+  const auto info = platform::ReadPeVersionInfoFile(*host);
+  return info ? info->FirstTranslationString(u"FileVersion") : std::nullopt;
+}
+
+}  // namespace installer::testing

@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "scene/core/ObjectStreaming.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
+#include "tests/scene/support/StreamFixtures.h"
+#include "tests/scene/support/TestClasses.h"
+
+using namespace scene;
+using namespace scene::testing;
+using platform::TMemoryStream;
+
+namespace {
+
+class ComponentStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterTestClasses(); }
+};
+
+std::string ToText(TvgObject& object) {
+  TMemoryStream text;
+  object.SaveToStream(text);
+  return AsText(text.Bytes());
+}
+
+}  // namespace
+
+TEST_F(ComponentStreamTest, TextFormOfEveryPropertyKind) {
+  TTestForm form(nullptr);
+  auto* shape = new TTestShape(&form);
+  shape->SetParent(&form);
+  shape->SetName(u"Shape1");
+  shape->SetWidth(200);
+  shape->SetBig(int64_t(1) << 40);
+  shape->SetMark(u'#');
+  shape->SetVisible(false);
+  shape->SetAlign(TTestAlign::taClient);
+  shape->SetCorners({TTestCorner::tcTopLeft, TTestCorner::tcBottomRight});
+  shape->SetOpacity(0);
+  shape->SetRotation(50);
+  shape->SetText(u"it's");
+  shape->GetFill()->SetColor(u"#FF0000FF");
+  shape->SetBuddy(shape);
+  static_cast<TTestPoint*>(shape->GetPoints()->Add())->SetOffset(0.5f);
+  shape->SetOnClick(TNotifyEvent::Bind<&TTestForm::ButtonClick>(&form));
+  shape->SetBytes({1, 2, 0xAB});
+  shape->SetPair(3, -4);
+  const std::string expected =
+      "object TTestForm\r\n"
+      "  object Shape1: TTestShape\r\n"
+      "    Width = 200\r\n"
+      "    Big = 1099511627776\r\n"
+      "    Mark = '#'\r\n"
+      "    Visible = False\r\n"
+      "    Align = taClient\r\n"
+      "    Corners = [tcTopLeft, tcBottomRight]\r\n"
+      "    Opacity = 0.000000000000000000\r\n"
+      "    Rotation = 50.000000000000000000\r\n"
+      "    Text = 'it'#39's'\r\n"
+      "    Fill.Color = '#FF0000FF'\r\n"
+      "    Buddy = Shape1\r\n"
+      "    Points = <\r\n"
+      "      item\r\n"
+      "        Offset = 0.500000000000000000\r\n"
+      "      end>\r\n"
+      "    OnClick = ButtonClick\r\n"
+      "    Data = {0102AB}\r\n"
+      "    Pair = (\r\n"
+      "      3\r\n"
+      "      -4)\r\n"
+      "  end\r\n"
+      "end\r\n";
+  EXPECT_EQ(ToText(form), expected);
+
+  TTestForm copy(nullptr);
+  TMemoryStream source = StreamOf(expected);
+  copy.LoadFromStream(source);
+  ASSERT_EQ(copy.GetChildrenCount(), 1);
+  auto* read = dynamic_cast<TTestShape*>(copy.GetChild(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetName(), u"Shape1");
+  EXPECT_EQ(read->GetOpacity(), 0.0f);
+  EXPECT_EQ(read->GetBuddy(), read);
+  EXPECT_EQ(read->GetOnClick(), TNotifyEvent::Bind<&TTestForm::ButtonClick>(&copy));
+  EXPECT_EQ(ToText(copy), expected);
+}
+
+namespace {
+
+std::vector<uint8_t> Binary(TvgObject& object) {
+  TMemoryStream binary;
+  object.SaveToBinStream(binary);
+  return binary.Bytes();
+}
+
+// A form with one shape child read from text.
+std::string FormWith(const std::string& shapeLines) {
+  return "object TTestForm\r\n  object TTestShape\r\n" + shapeLines + "  end\r\nend\r\n";
+}
+
+TTestShape* OnlyShape(TvgObject& form) {
+  return form.GetChildrenCount() == 1 ? dynamic_cast<TTestShape*>(form.GetChild(0)) : nullptr;
+}
+
+}  // namespace
+
+TEST_F(ComponentStreamTest, WriterPicksTheSmallestCodeAndTheTextCodeByContent) {
+  const struct {
+    const char* what;
+    std::function<void(TWriter&)> write;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"200", [](TWriter& w) { w.WriteInteger(200); }, {3, 200, 0}},
+      {"-128", [](TWriter& w) { w.WriteInteger(-128); }, {2, 0x80}},
+      {"40000", [](TWriter& w) { w.WriteInteger(40000); }, {4, 0x40, 0x9C, 0, 0}},
+      {"2^32", [](TWriter& w) { w.WriteInteger(int64_t(1) << 32); }, {19, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"ASCII", [](TWriter& w) { w.WriteString(u"ok"); }, {6, 2, 'o', 'k'}},
+      {"Polish", [](TWriter& w) { w.WriteString(u"\u0142a"); }, {20, 3, 0, 0, 0, 0xC5, 0x82, 'a'}},
+      {"Chinese", [](TWriter& w) { w.WriteString(u"\u4F60"); }, {18, 1, 0, 0, 0, 0x60, 0x4F}},
+      {"lone surrogate", [](TWriter& w) { w.WriteString(u"a\xD800"); }, {18, 2, 0, 0, 0, 'a', 0, 0x00, 0xD8}},
+      {"identifiers", [](TWriter& w) { w.WriteIdent(u"false"), w.WriteIdent(u"nil"), w.WriteIdent(u"x"); },
+       {8, 13, 7, 1, 'x'}},
+      {"float", [](TWriter& w) { w.WriteFloat(50); }, {5, 0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40}},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream out;
+    {
+      TWriter writer(out);
+      c.write(writer);
+    }
+    EXPECT_EQ(out.Bytes(), c.bytes) << c.what;
+  }
+  TMemoryStream out;
+  TWriter writer(out);
+  writer.WriteString(std::u16string(300, u'a'));
+  writer.FlushBuffer();
+  EXPECT_EQ(out.Bytes()[0], 12);
+  EXPECT_THROW(writer.WriteFloat(std::numeric_limits<double>::infinity()), platform::EWriteError);
+  EXPECT_THROW(writer.WriteIdent(std::u16string(256, u'a')), platform::EWriteError);
+}
+
+TEST_F(ComponentStreamTest, FloatsAreWrittenWhenTheyDifferFromTheClassDefault) {
+  TTestShape shape(nullptr);
+  const auto written = [&](const char* name) { return AsText(Binary(shape)).find(name) != std::string::npos; };
+  EXPECT_FALSE(written("Opacity"));  // 1, the default
+  EXPECT_FALSE(written("Rotation"));  // 0, no default declared
+  shape.SetOpacity(0);
+  EXPECT_TRUE(written("Opacity"));
+  shape.SetStoreOpacity(false);
+  EXPECT_FALSE(written("Opacity"));
+  shape.SetStoreOpacity(true);
+
+  TTestShape copy(nullptr);
+  TMemoryStream binary(Binary(shape));
+  copy.LoadFromBinStream(binary);
+  EXPECT_EQ(copy.GetOpacity(), 0.0f);
+  std::unique_ptr<TvgObject> clone(shape.Clone(nullptr));
+  EXPECT_EQ(static_cast<TTestShape*>(clone.get())->GetOpacity(), 0.0f);
+}
+
+TEST_F(ComponentStreamTest, LoadFromBinStreamSkipsUnknownPropertiesOfEveryValueKind) {
+  const char* values[] = {"5", "300", "70000", "4294967296", "1.5", "1.5s", "2c", "3d", "'s'", "'\u00e9'",
+                          "#20320", "ident", "True", "nil", "Null", "{00}", "[a]", "(1 (2))", "<item\r\n A = 1\r\nend>"};
+  for (const char* value : values) {
+    const std::string text = FormWith(std::string("    Unknown = ") + value + "\r\n    Width = 7\r\n");
+    TTestForm form(nullptr);
+    TMemoryStream binary(TextToBinary(text));
+    form.LoadFromBinStream(binary);
+    ASSERT_NE(OnlyShape(form), nullptr) << value;
+    EXPECT_EQ(OnlyShape(form)->GetWidth(), 7) << value;
+  }
+}
+
+TEST_F(ComponentStreamTest, ValueErrorsAreSkippableButStopAPlainLoad) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"Unknown = 1", "Property Unknown does not exist"},
+      {"Fill.Unknown = 1", "Property Fill.Unknown does not exist"},
+      {"Align = taLeft", "Invalid property value"},
+      {"Align = 1", "Invalid property value"},
+      {"Width = 'text'", "Invalid property value"},
+      {"Width = 99999999999", "Invalid property value"},
+      {"Visible = 1", "Invalid property value"},
+      {"Corners = [tcTopLeft, tcMiddle]", "Invalid property value"},
+      {"Opacity = 1e300", "Invalid property value"},
+      {"Opacity = 1.5s", "Invalid property value"},
+      {"Mark = 'ab'", "Invalid property value"},
+      {"Fill = nil", "Invalid property value"},
+      {"Fill = Shape1", "Invalid property value"},
+      {"Points = nil", "Invalid property value"},
+      {"Width.Color = 1", "Invalid property path"},
+      {"Buddy.Name = 'x'", "Invalid property path"},
+      {"Area = 1", "Property is read-only"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = FormWith(std::string("    ") + c.line + "\r\n    Width = 7\r\n");
+    TTestForm skipping(nullptr);
+    TMemoryStream binary(TextToBinary(text));
+    skipping.LoadFromBinStream(binary);
+    ASSERT_NE(OnlyShape(skipping), nullptr) << c.line;
+    EXPECT_EQ(OnlyShape(skipping)->GetWidth(), 7) << c.line;
+
+    TTestForm strict(nullptr);
+    TMemoryStream source = StreamOf(text);
+    try {
+      strict.LoadFromStream(source);
+      ADD_FAILURE() << c.line << ": accepted";
+    } catch (const EComponentStreamError& error) {
+      EXPECT_STREQ(error.what(), c.message) << c.line;
+      EXPECT_EQ(error.Kind(), EComponentStreamError::TKind::Value) << c.line;
+    }
+    // What was read before the error stays, and nothing is left loading.
+    ASSERT_NE(OnlyShape(strict), nullptr) << c.line;
+    EXPECT_FALSE(OnlyShape(strict)->IsLoading()) << c.line;
+    EXPECT_FALSE(strict.IsLoading()) << c.line;
+  }
+}
+
+TEST_F(ComponentStreamTest, TheErrorHookCannotResumeABrokenStructure) {
+  // An unknown property whose value has an unknown type code: the hook would
+  // skip the property, but the value cannot be skipped, so the load ends.
+  TBytes bytes;
+  bytes.Sig().Object("TTestForm").End().Object("TTestShape").Prop("Unknown").Byte(99).End().End().End();
+  TTestForm form(nullptr);
+  TMemoryStream binary = bytes.Stream();
+  try {
+    form.LoadFromBinStream(binary);
+    ADD_FAILURE() << "accepted";
+  } catch (const EComponentStreamError& error) {
+    EXPECT_EQ(error.Kind(), EComponentStreamError::TKind::Format);
+    EXPECT_STREQ(error.what(), "Invalid stream format");
+  }
+}
+
+TEST_F(ComponentStreamTest, OnlySceneObjectsBecomeChildren) {
+  for (const char* className : {"TTestComponent", "TTestBrush", "TNoSuchClass", "TObject"}) {
+    TBytes bytes;
+    bytes.Sig().Object("TTestForm").End().Object(className).End().End().End();
+    TTestForm form(nullptr);
+    TMemoryStream binary = bytes.Stream();
+    try {
+      form.LoadFromBinStream(binary);
+      ADD_FAILURE() << className << ": accepted";
+    } catch (const EComponentStreamError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Class ") + className + " not found");
+    }
+    EXPECT_EQ(form.GetComponentCount(), 0) << className;
+  }
+}
+
+TEST_F(ComponentStreamTest, CorruptStreamsFreeEverythingTheyBuilt) {
+  TTestForm form(nullptr);
+  for (int i = 0; i < 5; ++i) (new TTestShape(&form))->SetParent(&form);
+  static_cast<TTestShape*>(form.GetChild(2))->SetText(u"text");
+  const std::vector<uint8_t> binary = Binary(form);
+  const int objectsBefore = ResourceCount();
+  for (size_t length = 0; length < binary.size(); ++length) {
+    TMemoryStream cut(std::vector<uint8_t>(binary.begin(), binary.begin() + ptrdiff_t(length)));
+    EXPECT_EQ(CreateObjectFromBinStream(nullptr, cut), nullptr) << length;
+    EXPECT_EQ(ResourceCount(), objectsBefore) << length;
+  }
+  TMemoryStream whole(binary);
+  std::unique_ptr<TvgObject> read(CreateObjectFromBinStream(nullptr, whole));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetChildrenCount(), 5);
+}
+
+TEST_F(ComponentStreamTest, NestingBeyondTheLimitIsAFormatError) {
+  TBytes bytes;
+  bytes.Sig().Object("TTestForm").End();
+  for (int i = 0; i < 1000; ++i) bytes.Object("TTestShape").End();
+  for (int i = 0; i < 1000; ++i) bytes.End();
+  bytes.End();
+  const int objectsBefore = ResourceCount();
+  TMemoryStream binary = bytes.Stream();
+  EXPECT_EQ(CreateObjectFromBinStream(nullptr, binary), nullptr);
+  EXPECT_EQ(ResourceCount(), objectsBefore);
+  TTestForm form(nullptr);
+  binary.SetPosition(0);
+  try {
+    form.LoadFromBinStream(binary);
+    ADD_FAILURE() << "accepted";
+  } catch (const EComponentStreamError& error) {
+    EXPECT_STREQ(error.what(), "Invalid stream format");
+  }
+}
+
+TEST_F(ComponentStreamTest, LoadedRunsRootFirstThenEachObjectAfterItsChildren) {
+  const std::string text =
+      "object TTestForm\r\n"
+      "  object A: TTestShape\r\n"
+      "    object A1: TTestShape\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object B: TTestShape\r\n"
+      "    Buddy = A\r\n"
+      "  end\r\n"
+      "end\r\n";
+  TTestForm form(nullptr);
+  TMemoryStream source = StreamOf(text);
+  TTestShape::s_loadedCounter = 0;
+  form.LoadFromStream(source);
+  auto* a = static_cast<TTestShape*>(form.FindComponent(u"A"));
+  auto* a1 = static_cast<TTestShape*>(form.FindComponent(u"A1"));
+  auto* b = static_cast<TTestShape*>(form.FindComponent(u"B"));
+  ASSERT_TRUE(a && a1 && b);
+  EXPECT_EQ(a1->LoadedOrder(), 1);
+  EXPECT_EQ(a->LoadedOrder(), 2);
+  EXPECT_EQ(b->LoadedOrder(), 3);
+  EXPECT_EQ(a->LoadedCount(), 1);
+  EXPECT_EQ(b->GetBuddy(), a);
+  EXPECT_EQ(a1->GetParent(), a);
+  EXPECT_FALSE(a1->IsLoading() || a1->IsReading() || form.IsLoading());
+}
+
+TEST_F(ComponentStreamTest, ALoadingScopeDefersLoadedToItsEnd) {
+  TTestForm form(nullptr);
+  (new TTestShape(&form))->SetParent(&form);
+  TMemoryStream binary(Binary(form));
+  TTestForm copy(nullptr);
+  {
+    TLoadingScope scope;
+    copy.LoadFromBinStream(binary);
+    EXPECT_EQ(OnlyShape(copy)->LoadedCount(), 0);
+    EXPECT_TRUE(OnlyShape(copy)->IsLoading());
+  }
+  EXPECT_EQ(OnlyShape(copy)->LoadedCount(), 1);
+}
+
+TEST_F(ComponentStreamTest, RootNamesAreMadeUniqueAmongTopLevelComponents) {
+  TTestForm existing(nullptr);
+  existing.SetName(u"Form1");
+  SetFindGlobalComponent([&](std::u16string_view name) -> TComponent* {
+    return platform::SameText(name, existing.GetName()) ? &existing : nullptr;
+  });
+  TTestForm form(nullptr);
+  TMemoryStream source = StreamOf("object Form1: TTestForm\r\nend\r\n");
+  TMemoryStream binary(TextToBinary("object Form1: TTestForm\r\nend\r\n"));
+  TReader reader(binary);
+  reader.ReadRootComponent(&form);
+  EXPECT_EQ(form.GetName(), u"Form1_1");
+  SetFindGlobalComponent(nullptr);
+}
+
+TEST_F(ComponentStreamTest, StrictReadingRefusesUnresolvedReferencesAndHandlers) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"Buddy = Nobody", "Reference Nobody not found"},
+      {"OnClick = NoHandler", "Handler NoHandler not found"},
+      {"OnClick = Resized", "Invalid property value"},  // a handler of another signature
+  };
+  for (const auto& c : cases) {
+    const std::string text = FormWith(std::string("    ") + c.line + "\r\n");
+    if (std::string(c.message) != "Invalid property value") {
+      TMemoryStream lenient(TextToBinary(text));
+      std::unique_ptr<TComponent> read(TReader(lenient).ReadRootComponent());
+      EXPECT_NE(read, nullptr) << c.line;  // unresolved names are simply left nil
+    }
+    TMemoryStream binary(TextToBinary(text));
+    TReader strict(binary);
+    strict.SetStrict(true);
+    try {
+      std::unique_ptr<TComponent>(strict.ReadRootComponent());
+      ADD_FAILURE() << c.line << ": accepted";
+    } catch (const EComponentStreamError& error) {
+      EXPECT_STREQ(error.what(), c.message) << c.line;
+      EXPECT_EQ(error.Offset(), 4 + 10 + 1 + 1 + 11 + 1) << c.line;  // the property's record
+    }
+  }
+}
+
+TEST_F(ComponentStreamTest, ChildPositionsAreClamped) {
+  const std::string text =
+      "object TTestForm\r\n"
+      "  object A: TTestShape\r\n  end\r\n"
+      "  object B: TTestShape\r\n  end\r\n"
+      "  inherited C: TTestShape [-7]\r\n  end\r\n"
+      "  inline D: TTestShape [99]\r\n  end\r\n"
+      "end\r\n";
+  TTestForm form(nullptr);
+  TMemoryStream source = StreamOf(text);
+  form.LoadFromStream(source);
+  std::u16string order;
+  for (int i = 0; i < form.GetChildrenCount(); ++i) order += form.GetChild(i)->GetName();
+  EXPECT_EQ(order, u"CABD");
+}
+
+TEST_F(ComponentStreamTest, CollectionsReplaceItemsOnlyWhenTheStreamHasSome) {
+  TTestShape shape(nullptr);
+  shape.GetPoints()->Add();
+  shape.GetPoints()->Add();
+  TMemoryStream empty = StreamOf("object TTestShape\r\n  Points = <>\r\nend\r\n");
+  shape.LoadFromStream(empty);
+  EXPECT_EQ(shape.GetPoints()->GetCount(), 2);
+  TMemoryStream one = StreamOf("object TTestShape\r\n  Points = <\r\n    item [5]\r\n      Offset = 0.25\r\n    end>\r\nend\r\n");
+  shape.LoadFromStream(one);
+  ASSERT_EQ(shape.GetPoints()->GetCount(), 1);
+  EXPECT_EQ(static_cast<TTestPoint*>(shape.GetPoints()->GetItem(0))->GetOffset(), 0.25f);
+}
+
+TEST_F(ComponentStreamTest, EightBitTextsReadAsWindows1250) {
+  TBytes bytes;
+  bytes.Sig().Object("TTestShape").Prop("Text").Byte(6).Short("Zako\xF1" "cz \xB9").End().End();
+  TTestShape shape(nullptr);
+  TMemoryStream binary = bytes.Stream();
+  shape.LoadFromBinStream(binary);
+  EXPECT_EQ(shape.GetText(), u"Zako\u0144cz \u0105");
+}
+
+TEST_F(ComponentStreamTest, NonFiniteFloatsInABinaryStreamAreRefused) {
+  const std::string infinity("\0\0\0\0\0\0\0\x80\xFF\x7F", 10);
+  const std::string nan("\0\0\0\0\0\0\0\xC0\xFF\x7F", 10);
+  for (const std::string& bits : {infinity, nan}) {
+    TBytes bytes;
+    bytes.Sig().Object("TTestShape").Prop("Rotation").Byte(5).Raw(bits).Prop("Width").Int8(3).End().End();
+    TTestShape skipping(nullptr);
+    TMemoryStream binary = bytes.Stream();
+    skipping.LoadFromBinStream(binary);
+    EXPECT_EQ(skipping.GetRotation(), 0.0);
+    EXPECT_EQ(skipping.GetWidth(), 3);
+    TTestShape strict(nullptr);
+    binary.SetPosition(0);
+    EXPECT_THROW(TReader(binary).ReadRootComponent(&strict), EComponentStreamError);
+  }
+}
+
+TEST_F(ComponentStreamTest, AFailedSaveStillGivesTheNamesBack) {
+  struct TUndeclared : TvgObject {
+    using TvgObject::TvgObject;
+  };
+  TTestForm form(nullptr);
+  form.SetName(u"Form1");
+  auto* child = new TTestShape(&form);
+  child->SetName(u"Child");
+  child->SetParent(&form);
+  (new TUndeclared(&form))->SetParent(&form);
+  TMemoryStream text;
+  EXPECT_THROW(form.SaveToStreamNoNames(text), platform::EWriteError);
+  EXPECT_EQ(form.GetName(), u"Form1");
+  EXPECT_EQ(child->GetName(), u"Child");
+}

@@ -1,0 +1,179 @@
+#include "scene/core/TComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/core/Variant.h"
+#include "tests/scene/support/TestClasses.h"
+
+using namespace scene;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+std::vector<std::pair<std::string, const TComponent*>>* g_seen = nullptr;
+
+// Records what it is told and when it is destroyed.
+class TLogged : public TComponent {
+ public:
+  TLogged(TComponent* owner, std::string label) : TComponent(owner), m_label(std::move(label)) {}
+  ~TLogged() override {
+    if (g_log) g_log->push_back("free " + m_label);
+  }
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    // The component may be half built or half destroyed: only its address counts.
+    if (g_log) g_log->push_back(m_label + (operation == TOperation::opInsert ? " +" : " -"));
+    if (g_seen) g_seen->emplace_back(m_label, component);
+  }
+
+ private:
+  std::string m_label;
+};
+
+struct Log {
+  Log() { g_log = &lines, g_seen = &seen; }
+  ~Log() { g_log = nullptr, g_seen = nullptr; }
+  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, const TComponent*>> seen;
+};
+
+}  // namespace
+
+TEST(Component, OwnerFreesOwnedLastCreatedFirst) {
+  Log log;
+  auto* owner = new TLogged(nullptr, "owner");
+  new TLogged(owner, "a");
+  new TLogged(owner, "b");
+  new TLogged(owner, "c");
+  log.lines.clear();
+  owner->Free();
+  EXPECT_EQ(log.lines, (std::vector<std::string> {"free owner", "free c", "free b", "free a"}));
+}
+
+TEST(Component, SiblingsHearOfInsertionAndRemoval) {
+  Log log;
+  TLogged owner(nullptr, "owner");
+  auto* a = new TLogged(&owner, "a");
+  auto* b = new TLogged(&owner, "b");
+  EXPECT_EQ(log.lines, (std::vector<std::string> {"owner +", "a +", "owner +"}));
+  EXPECT_EQ(log.seen[0].second, a);
+  EXPECT_EQ(log.seen[1].second, b);
+  log.lines.clear();
+  log.seen.clear();
+  b->Free();
+  EXPECT_EQ(log.lines, (std::vector<std::string> {"free b", "a -", "owner -"}));
+  EXPECT_EQ(log.seen[0].second, b);
+  EXPECT_EQ(owner.GetComponentCount(), 1);
+}
+
+TEST(Component, FreeNotificationReachesComponentsOfOtherOwners) {
+  Log log;
+  TLogged first(nullptr, "first");
+  auto* watched = new TLogged(nullptr, "watched");
+  first.FreeNotification(watched);
+  watched->Free();
+  EXPECT_EQ(log.lines, (std::vector<std::string> {"free watched", "first -"}));
+  EXPECT_EQ(log.seen.at(0).second, watched);
+  // The link went both ways and is gone: destroying first touches nothing freed.
+}
+
+TEST(Component, FindComponentFoldsAsciiCaseOnly) {
+  TComponent owner(nullptr);
+  auto* a = new TComponent(&owner);
+  a->SetName(u"Button\u00C9");
+  EXPECT_EQ(owner.FindComponent(u"bUTTON\u00C9"), a);
+  EXPECT_EQ(owner.FindComponent(u"button\u00E9"), nullptr);
+  EXPECT_EQ(owner.FindComponent(u""), nullptr);
+}
+
+TEST(Component, DesigningPassesToOwnedComponents) {
+  TComponent owner(nullptr);
+  owner.SetDesigning(true);
+  auto* later = new TComponent(&owner);
+  EXPECT_TRUE(later->IsDesigning());
+}
+
+TEST(WeakRef, BecomesNilWhenTheTargetIsDestroyedAndCopiesToo) {
+  auto* target = new TComponent(nullptr);
+  TWeakRef<TComponent> ref(target);
+  TWeakRef<TComponent> copy = ref;
+  EXPECT_EQ(copy.Get(), target);
+  target->Free();
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(copy.Get(), nullptr);
+}
+
+TEST(WeakRef, RetargetingLeavesTheOldTargetAlone) {
+  TComponent a(nullptr), b(nullptr);
+  {
+    TWeakRef<TComponent> ref(&a);
+    ref = &b;
+    ref = nullptr;
+    ref = &a;
+  }
+  // Both still alive; destroying them must not touch the dead reference (ASan).
+}
+
+TEST(FreeNotify, ListenersMayRemoveOthersWhileTheListIsWalked) {
+  auto* dying = new TComponent(nullptr);
+  auto* second = new TWeakRef<TComponent>(dying);
+  std::vector<std::string> log;
+  struct TRemover final : IFreeNotify {
+    TWeakRef<TComponent>** Second;
+    std::vector<std::string>* Log;
+    void FreeNotify(TObject*) override {
+      Log->push_back("remover");
+      delete *Second;  // the weak reference unregisters from the dying object
+      *Second = nullptr;
+    }
+  } remover;
+  remover.Second = &second;
+  remover.Log = &log;
+  // The remover is told first and frees the second listener before its turn.
+  auto* third = new TWeakRef<TComponent>();
+  second->Set(nullptr);
+  dying->AddFreeNotify(&remover);
+  second->Set(dying);
+  third->Set(dying);
+  dying->Free();
+  EXPECT_EQ(log, std::vector<std::string> {"remover"});
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(third->Get(), nullptr);
+  delete third;
+}
+
+TEST(FreeNotify, ADyingObjectTakesNoNewListeners) {
+  struct TLate final : TComponent {
+    using TComponent::TComponent;
+    TWeakRef<TComponent>* Ref = nullptr;
+    void Notification(TComponent* component, TOperation operation) override {
+      TComponent::Notification(component, operation);
+      if (operation == TOperation::opRemove && Ref) Ref->Set(component);  // too late
+    }
+  };
+  TLate watcher(nullptr);
+  TWeakRef<TComponent> late;
+  watcher.Ref = &late;
+  auto* dying = new TComponent(nullptr);
+  watcher.FreeNotification(dying);
+  dying->Free();
+  EXPECT_EQ(late.Get(), nullptr);
+}
+
+TEST(Variant, ConvertsWithoutLocaleAndSaturates) {
+  EXPECT_EQ(Variant(2.5).AsInteger(), 2);
+  EXPECT_EQ(Variant(3.5).AsInteger(), 4);
+  EXPECT_EQ(Variant(1e300).AsInteger(), INT64_MAX);
+  EXPECT_EQ(Variant(u" 12 ").AsInteger(), 12);
+  EXPECT_EQ(Variant(u"1.5").AsFloat(), 1.5);
+  EXPECT_EQ(Variant(0.25).AsString(), u"0.25");
+  EXPECT_TRUE(Variant(u"TRUE").AsBoolean());
+  EXPECT_EQ(Variant().AsString(), u"");
+  for (const char16_t* text : {u"abc", u"1,5", u"inf", u"nan", u""})
+    EXPECT_THROW(Variant(text).AsFloat(), platform::EConvertError) << platform::Utf16ToUtf8(text);
+}

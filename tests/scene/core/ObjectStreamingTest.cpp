@@ -1,0 +1,218 @@
+#include "scene/core/ObjectStreaming.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/scene/support/StreamFixtures.h"
+#include "tests/scene/support/TestClasses.h"
+
+using namespace scene;
+using namespace scene::testing;
+using platform::TMemoryStream;
+using platform::TStringList;
+
+namespace {
+
+class ObjectStreamingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterTestClasses(); }
+
+  // form > panel (named, with a child) and a second shape.
+  void Build() {
+    m_panel = new TTestShape(&m_form);
+    m_panel->SetName(u"Panel");
+    m_panel->SetParent(&m_form);
+    m_panel->SetWidth(10);
+    auto* inner = new TTestShape(&m_form);
+    inner->SetName(u"Inner");
+    inner->SetParent(m_panel);
+    auto* second = new TTestShape(&m_form);
+    second->SetName(u"Second");
+    second->SetParent(&m_form);
+  }
+
+  std::string SavedText(bool noNames) {
+    TMemoryStream text;
+    noNames ? m_form.SaveToStreamNoNames(text) : m_form.SaveToStream(text);
+    return AsText(text.Bytes());
+  }
+
+  TTestForm m_form { nullptr };
+  TTestShape* m_panel { nullptr };
+};
+
+}  // namespace
+
+TEST_F(ObjectStreamingTest, SaveClearsTheRootsOwnNameOnlyWhileWriting) {
+  Build();
+  m_form.SetName(u"MainForm");
+  EXPECT_EQ(SavedText(false).rfind("object TTestForm\r\n  object Panel: TTestShape\r\n", 0), 0u);
+  EXPECT_EQ(m_form.GetName(), u"MainForm");
+  const std::string noNames = SavedText(true);
+  EXPECT_EQ(noNames.find("Panel"), std::string::npos);
+  EXPECT_NE(noNames.find("object Inner: TTestShape"), std::string::npos);  // only direct children lose names
+  EXPECT_EQ(m_panel->GetName(), u"Panel");
+}
+
+TEST_F(ObjectStreamingTest, CloneCopiesTheSubtreeWithoutNamesOrParent) {
+  Build();
+  std::unique_ptr<TvgObject> clone(m_panel->Clone(nullptr));
+  ASSERT_NE(clone, nullptr);
+  auto* copy = dynamic_cast<TTestShape*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetParent(), nullptr);
+  EXPECT_EQ(copy->GetName(), u"");
+  EXPECT_EQ(copy->GetWidth(), 10);
+  ASSERT_EQ(copy->GetChildrenCount(), 1);
+  EXPECT_EQ(copy->GetChild(0)->GetName(), u"");
+  EXPECT_EQ(copy->GetChild(0)->GetOwner(), copy);
+  EXPECT_EQ(m_panel->GetName(), u"Panel");
+}
+
+TEST_F(ObjectStreamingTest, CreateObjectFromBinStreamLeavesNothingBehindOnFailure) {
+  const int before = ResourceCount();
+  TMemoryStream unknown(TextToBinary("object TUnknownThing\r\nend\r\n"));
+  EXPECT_EQ(CreateObjectFromBinStream(nullptr, unknown), nullptr);
+  TMemoryStream badChild(TextToBinary("object TTestForm\r\n  object TTestShape\r\n  end\r\n  object TNope\r\n  end\r\nend\r\n"));
+  TComponent owner(nullptr);
+  EXPECT_EQ(CreateObjectFromBinStream(&owner, badChild), nullptr);
+  EXPECT_EQ(owner.GetComponentCount(), 0);
+  EXPECT_EQ(ResourceCount(), before);
+}
+
+TEST_F(ObjectStreamingTest, CreateObjectFromBinStreamSkipsBadValuesAndClearsNames) {
+  TMemoryStream binary(TextToBinary(
+      "object TTestShape\r\n  Align = taNowhere\r\n  Width = 3\r\n  object Child: TTestShape\r\n  end\r\nend\r\n"));
+  TComponent owner(nullptr);
+  TvgObject* read = CreateObjectFromBinStream(&owner, binary);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetOwner(), &owner);
+  EXPECT_EQ(static_cast<TTestShape*>(read)->GetWidth(), 3);
+  EXPECT_EQ(read->GetChild(0)->GetName(), u"");
+  EXPECT_EQ(binary.GetPosition(), binary.GetSize());
+}
+
+TEST_F(ObjectStreamingTest, SplitKeepsCollectionEndsInsideTheirObject) {
+  TMemoryStream text = StreamOf(
+      "object Root: TTestForm\r\n"
+      "  Tag = 1\r\n"
+      "  object A: TTestShape\r\n"
+      "    Points = <\r\n"
+      "      item\r\n"
+      "        Offset = 1\r\n"
+      "      end\r\n"
+      "      item\r\n"
+      "      end>\r\n"
+      "    object A1: TTestShape\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object B: TTestShape\r\n"
+      "  end\r\n"
+      "end\r\n");
+  TStringList root;
+  std::vector<TStringList> children;
+  SplitObjectsInStream(text, root, children);
+  EXPECT_EQ(root.GetText(), u"object Root: TTestForm\r\n  Tag = 1\r\nend\r\n");
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0].Count(), 10);
+  EXPECT_EQ(children[0][0], u"object TTestShape");
+  EXPECT_EQ(children[0][7], u"object TTestShape");
+  EXPECT_EQ(children[1].GetText(), u"object TTestShape\r\n  end\r\n");
+}
+
+TEST_F(ObjectStreamingTest, SplitSurvivesStrayEnds) {
+  TMemoryStream text = StreamOf("object T\r\nend\r\nend\r\nend\r\n  object X: T\r\n  end\r\n");
+  TStringList root;
+  std::vector<TStringList> children;
+  SplitObjectsInStream(text, root, children);
+  EXPECT_EQ(root.Count(), 4);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0][0], u"object T");
+}
+
+TEST_F(ObjectStreamingTest, CreateObjectFromStreamBuildsEachFirstLevelChildOnItsOwn) {
+  TComponent owner(nullptr);
+  SetDesignerNameProvider([](TComponent* owner, TComponent*) {
+    return u"Object" + platform::FromAscii(std::to_string(owner->GetComponentCount()));
+  });
+  TMemoryStream text = StreamOf(
+      "object TTestForm\r\n"
+      "  object A: TTestShape\r\n"
+      "    Width = 4\r\n"
+      "    object A1: TTestShape\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object B: TNoSuchClass\r\n"
+      "  end\r\n"
+      "end\r\n");
+  TvgObject* root = CreateObjectFromStream(&owner, text);
+  SetDesignerNameProvider(nullptr);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetChildrenCount(), 1);  // the unknown class is left out
+  auto* a = static_cast<TTestShape*>(root->GetChild(0));
+  EXPECT_EQ(a->GetWidth(), 4);
+  EXPECT_EQ(a->GetName(), u"Object3");
+  EXPECT_EQ(a->GetChildrenCount(), 1);
+  EXPECT_EQ(a->GetOwner(), &owner);
+
+  TMemoryStream garbage = StreamOf("object TTestForm\r\n  Width = \r\n");
+  EXPECT_EQ(CreateObjectFromStream(nullptr, garbage), nullptr);
+}
+
+TEST_F(ObjectStreamingTest, CloneChildFromStreamAdoptsTheReadChildren) {
+  TTestShape target(nullptr);
+  (new TTestShape(&target))->SetParent(&target);
+  TMemoryStream text = StreamOf(
+      "object TTestShape\r\n"
+      "  object TTestShape\r\n    Width = 1\r\n  end\r\n"
+      "  object TTestShape\r\n    Width = 2\r\n  end\r\n"
+      "end\r\n");
+  target.CloneChildFromStream(text);
+  ASSERT_EQ(target.GetChildrenCount(), 2);
+  EXPECT_EQ(static_cast<TTestShape*>(target.GetChild(1))->GetWidth(), 2);
+  EXPECT_FALSE(target.GetChild(0)->GetStored());
+  EXPECT_EQ(target.GetComponentCount(), 3);  // the emptied reader root stays owned here
+}
+
+TEST_F(ObjectStreamingTest, ContentHoldersChildrenAreWrittenAndReadAsTheHosts) {
+  TTestForm form(nullptr);
+  auto* host = new TTestHost(&form);
+  host->SetParent(&form);
+  auto* hosted = new TTestShape(&form);
+  hosted->SetWidth(9);
+  host->AddObject(hosted);
+  EXPECT_EQ(hosted->GetParent(), host->GetContent());
+  EXPECT_EQ(hosted->GetParentComponent(), host);
+
+  TMemoryStream text;
+  form.SaveToStream(text);
+  EXPECT_EQ(AsText(text.Bytes()),
+            "object TTestForm\r\n"
+            "  object TTestHost\r\n"
+            "    object TTestShape\r\n"
+            "      Width = 9\r\n"
+            "      Big = 0\r\n"
+            "      Points = <>\r\n"
+            "    end\r\n"
+            "  end\r\n"
+            "end\r\n");
+  TTestForm copy(nullptr);
+  text.SetPosition(0);
+  copy.LoadFromStream(text);
+  auto* copiedHost = static_cast<TTestHost*>(copy.GetChild(0));
+  ASSERT_EQ(copiedHost->GetContent()->GetChildrenCount(), 1);
+  EXPECT_EQ(static_cast<TTestShape*>(copiedHost->GetContent()->GetChild(0))->GetWidth(), 9);
+}
+
+TEST_F(ObjectStreamingTest, DesignPositionTravelsAsLeftAndTop) {
+  TTestShape shape(nullptr);
+  shape.SetDesignInfo(int32_t((uint32_t(40) << 16) | uint16_t(-3)));
+  TMemoryStream text;
+  shape.SaveToStream(text);
+  EXPECT_EQ(AsText(text.Bytes()), "object TTestShape\r\n  Big = 0\r\n  Points = <>\r\n  Left = -3\r\n  Top = 40\r\nend\r\n");
+  TTestShape copy(nullptr);
+  text.SetPosition(0);
+  copy.LoadFromStream(text);
+  EXPECT_EQ(copy.GetDesignInfo(), shape.GetDesignInfo());
+}

@@ -1,0 +1,317 @@
+#include "scene/core/ObjectText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/core/TFiler.h"
+#include "scene/core/TWriter.h"
+#include "tests/scene/support/StreamFixtures.h"
+
+using namespace scene;
+using namespace scene::testing;
+
+namespace {
+
+// Hand-written text with every value kind the text form knows.
+const char* const kEveryValueKind =
+    "inherited Form1: TTestForm\r\n"
+    "  Small = -128\r\n"
+    "  Medium = 200\r\n"
+    "  Large = 40000\r\n"
+    "  Huge = -1099511627776\r\n"
+    "  Hex = $7F\r\n"
+    "  Extended = 50.000000000000000000\r\n"
+    "  Tiny = 1.5e-300\r\n"
+    "  Single = 0.1s\r\n"
+    "  Currency = -12.34c\r\n"
+    "  Date = 45000.5d\r\n"
+    "  Ascii = 'it'#39's'\r\n"
+    "  Controls = #13#10'line'\r\n"
+    "  Polish = 'Zako'#324'cz'\r\n"
+    "  Wide = #20320#22909\r\n"
+    "  Joined = 'first' +\r\n"
+    "    'second'\r\n"
+    "  Long = \r\n"
+    "    '0123456789012345678901234567890123456789012345678901234567890123' +\r\n"
+    "    '0123456789012345678901234567890123456789012345678901234567890123' +\r\n"
+    "    '0123456789012345678901234567890123456789012345678901234567890123' +\r\n"
+    "    '0123456789012345678901234567890123456789012345678901234567890123' +\r\n"
+    "    'tail'\r\n"
+    "  Ident = taClient\r\n"
+    "  Dotted = Form2.Button1\r\n"
+    "  Yes = True\r\n"
+    "  No = false\r\n"
+    "  Nothing = nil\r\n"
+    "  Empty = Null\r\n"
+    "  Set = [tcTopLeft, 5, 'a b']\r\n"
+    "  NoSet = []\r\n"
+    "  List = (\r\n"
+    "    1\r\n"
+    "    'two'\r\n"
+    "    (\r\n"
+    "      3))\r\n"
+    "  NoList = ()\r\n"
+    "  Short = {0102AB}\r\n"
+    "  Bytes = {\r\n"
+    "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n"
+    "    2021}\r\n"
+    "  Items = <\r\n"
+    "    item [2]\r\n"
+    "      Offset = 1\r\n"
+    "    end\r\n"
+    "    item\r\n"
+    "    end>\r\n"
+    "  NoItems = <>\r\n"
+    "  inline TTestShape [3]\r\n"
+    "    object Inner: TTestShape\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+}  // namespace
+
+TEST(ObjectText, EveryValueKindSurvivesBinaryToTextToBinary) {
+  const std::vector<uint8_t> binary = TextToBinary(kEveryValueKind);
+  const std::string text = BinaryToText(binary);
+  EXPECT_EQ(TextToBinary(text), binary);
+  // Spot checks of the canonical text.
+  EXPECT_NE(text.find("  Medium = 200\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  Tiny = 1.5e-300\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  Single = 0.1s\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  Currency = -12.34c\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  Polish = 'Zako'#324'cz'\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  Joined = 'firstsecond'\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  Set = [tcTopLeft, 5, 'a b']\r\n"), std::string::npos);
+  EXPECT_NE(text.find("    item [2]\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  inline TTestShape [3]\r\n"), std::string::npos);
+  EXPECT_EQ(text.rfind("inherited Form1: TTestForm\r\n", 0), 0u);
+}
+
+TEST(ObjectText, ValueCodesOfNumbersAndTexts) {
+  const struct {
+    const char* value;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"-128", {2, 0x80}},
+      {"200", {3, 200, 0}},
+      {"40000", {4, 0x40, 0x9C, 0, 0}},
+      {"4294967296", {19, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"50.0", {5, 0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40}},
+      {"50", {2, 50}},
+      {"1.5s", {15, 0, 0, 0xC0, 0x3F}},
+      {"1c", {16, 0x10, 0x27, 0, 0, 0, 0, 0, 0}},
+      {"'abc'", {6, 3, 'a', 'b', 'c'}},
+      {"'a'#322", {20, 3, 0, 0, 0, 'a', 0xC5, 0x82}},
+      {"#20320", {18, 1, 0, 0, 0, 0x60, 0x4F}},
+      {"abc", {7, 3, 'a', 'b', 'c'}},
+      {"TRUE", {9}},
+      {"nil", {13}},
+      {"Null", {0}},
+      {"{ff 00}", {10, 2, 0, 0, 0, 0xFF, 0}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> binary = TextToBinary(std::string("object T\r\n  P = ") + c.value + "\r\nend\r\n");
+    const std::vector<uint8_t> value(binary.begin() + 4 + 2 + 1 + 2, binary.end() - 2);
+    EXPECT_EQ(value, c.bytes) << c.value;
+  }
+}
+
+TEST(ObjectText, LongTextsAndBinaryBreakIntoLines) {
+  TBytes bytes;
+  bytes.Sig().Object("T").Prop("S").Byte(6).Short(std::string(70, 'x'));
+  bytes.Prop("B").Byte(10).U32(33);
+  for (int i = 0; i < 33; ++i) bytes.Byte(uint8_t(i));
+  bytes.End().End();
+  const std::string text = BinaryToText(bytes.Bytes());
+  EXPECT_EQ(text,
+            "object T\r\n"
+            "  S = \r\n"
+            "    '" + std::string(64, 'x') + "' +\r\n"
+            "    'xxxxxx'\r\n"
+            "  B = {\r\n"
+            "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n"
+            "    20}\r\n"
+            "end\r\n");
+  EXPECT_EQ(TextToBinary(text), bytes.Bytes());
+}
+
+TEST(ObjectText, NonAsciiNamesGetAByteOrderMarkAndEightBitTextsStayEightBit) {
+  TBytes cp1250;  // an 8-bit text with a Windows-1250 letter, written by another tool
+  cp1250.Sig().Object("T").Prop("S").Byte(6).Short("Zako\xF1" "cz").End().End();
+  const std::string plain = BinaryToText(cp1250.Bytes());
+  EXPECT_EQ(plain, "object T\r\n  S = 'Zako\xF1" "cz'\r\nend\r\n");
+  EXPECT_EQ(TextToBinary(plain), cp1250.Bytes());
+
+  TBytes named;  // a UTF-8 object name forces UTF-8 text; the 8-bit letter becomes its code
+  named.Sig().Object("T", "Przycisk\xC5\x82").Prop("S").Byte(6).Short("Zako\xF1" "cz").End().End();
+  const std::string utf8 = BinaryToText(named.Bytes());
+  EXPECT_EQ(utf8, "\xEF\xBB\xBFobject Przycisk\xC5\x82: T\r\n  S = 'Zako'#324'cz'\r\nend\r\n");
+  EXPECT_EQ(BinaryToText(TextToBinary(utf8)), utf8);
+  // The same name in an 8-bit text is Windows-1250.
+  EXPECT_EQ(TextToBinary("object Przycisk\xB3: T\r\nend"), TBytes().Sig().Object("T", "Przycisk\xC5\x82").End().End().Bytes());
+}
+
+TEST(ObjectText, ExtendedFloatsAreEncodedByHand) {
+  const struct {
+    double value;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {50, {0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40}},
+      {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {-0.0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
+      {1, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+      {-2.5, {0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xC0}},
+  };
+  for (const auto& c : cases) {
+    uint8_t bytes[10];
+    EncodeExtended(c.value, bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 10), c.bytes) << c.value;
+    const std::optional<double> back = DecodeExtended(c.bytes.data());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::signbit(*back), std::signbit(c.value));
+    EXPECT_EQ(*back, c.value);
+  }
+  for (double value : {0.1, 1e-310, 1.7976931348623157e308, -123456.789, 3.0e-5}) {
+    uint8_t bytes[10];
+    EncodeExtended(value, bytes);
+    EXPECT_EQ(DecodeExtended(bytes), value);
+  }
+  const uint8_t infinity[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
+  const uint8_t beyondDouble[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x7F};
+  const uint8_t tooSmall[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x00};
+  EXPECT_FALSE(DecodeExtended(infinity));
+  EXPECT_FALSE(DecodeExtended(beyondDouble));
+  EXPECT_EQ(DecodeExtended(tooSmall), 0.0);
+}
+
+TEST(ObjectText, BadTextIsRefusedWithItsLine) {
+  const struct {
+    const char* text;
+    const char* message;
+    int line;
+  } cases[] = {
+      {"thing T\r\nend", "object expected", 1},
+      {"object T\r\n  P 5\r\nend", "'=' expected", 2},
+      {"object T\r\n  P = 'open\r\nend", "Unterminated string", 2},
+      {"object T\r\n  P = {0A1}\r\nend", "Invalid binary value", 2},
+      {"object T\r\n  P = {0G}\r\nend", "Invalid binary value", 2},
+      {"object T\r\n  P = 1e999\r\nend", "Number expected", 2},
+      {"object T\r\n  P = 99999999999999999999\r\nend", "Number expected", 2},
+      {"object T\r\n  P = 12abc\r\nend", "Number expected", 2},
+      {"object T\r\n  P = 'a' +\r\n  5\r\nend", "String expected", 3},
+      {"object T\r\n  P = #70000\r\nend", "Invalid character code", 2},
+      {"object T\r\n  P = [a b]\r\nend", "']' expected", 2},
+      {"object T\r\n  P = <\r\n  foo\r\n  end>\r\nend", "item expected", 3},
+      {"object T\r\n  P = )\r\nend", "Invalid property value", 2},
+      {"object T\r\nend\r\nextra", "End of file expected", 3},
+      {"object T\r\n  P = (1\r\n", "')' expected", 3},
+      {"\xEF\xBB\xBFobject T\r\n  P = '\xC3'\r\nend", "Invalid UTF-8 text", 2},
+      {"\xEF\xBB\xBFobject T\xFF\r\nend", "Invalid UTF-8 text", 1},
+      {"object T\r\n  P = \r\nend", "Identifier expected", 3},
+  };
+  for (const auto& c : cases) {
+    try {
+      TextToBinary(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const EComponentStreamError& error) {
+      EXPECT_STREQ(error.what(), c.message) << c.text;
+      EXPECT_EQ(error.Line(), c.line) << c.text;
+    }
+  }
+}
+
+TEST(ObjectText, LimitsOfLinesAndNesting) {
+  std::string longLine = "object T\r\n  P = '" + std::string(70000, 'x') + "'\r\nend";
+  EXPECT_THROW(TextToBinary(longLine), EComponentStreamError);
+
+  std::string deep;
+  for (int i = 0; i < 1000; ++i) deep += "object T\r\n";
+  for (int i = 0; i < 1000; ++i) deep += "end\r\n";
+  try {
+    TextToBinary(deep);
+    ADD_FAILURE() << "1000 levels accepted";
+  } catch (const EComponentStreamError& error) {
+    EXPECT_STREQ(error.what(), "Invalid stream format");
+  }
+  std::string lists = "object T\r\n  P = " + std::string(1000, '(') + std::string(1000, ')') + "\r\nend";
+  EXPECT_THROW(TextToBinary(lists), EComponentStreamError);
+
+  std::string fine;
+  for (int i = 0; i < 200; ++i) fine += "object T\r\n";
+  for (int i = 0; i < 200; ++i) fine += "end\r\n";
+  EXPECT_EQ(BinaryToText(TextToBinary(fine)).size(), fine.size() + 200 * 2 * 199);
+}
+
+TEST(ObjectText, CorruptBinaryIsRefusedWithItsOffset) {
+  const auto header = [] { return TBytes().Sig().Object("T"); };
+  const struct {
+    const char* what;
+    TBytes bytes;
+    const char* message;
+  } cases[] = {
+      {"signature", TBytes().Raw("TPF1").Object("T").End().End(), "Invalid stream format"},
+      {"empty", TBytes(), "Invalid stream format"},
+      {"unknown code", header().Prop("P").Byte(99).End().End(), "Error reading P: Invalid stream format"},
+      {"count beyond the data", header().Prop("P").Byte(10).U32(0xFFFFFFF0).End().End(), "Invalid stream format"},
+      {"wide count beyond the data", header().Prop("P").Byte(18).U32(0x80000000).End().End(),
+       "Invalid stream format"},
+      {"infinite float", header().Prop("P").Byte(5).Raw(std::string("\0\0\0\0\0\0\0\x80\xFF\x7F", 10)).End().End(),
+       "Invalid property value"},
+      {"invalid UTF-8 name", header().Prop("P\xC3").Int8(1).End().End(), "Invalid stream format"},
+      {"name that is no identifier", header().Prop("a b").Int8(1).End().End(), "Invalid stream format"},
+      {"empty identifier", header().Prop("P").Ident("").End().End(), "Invalid stream format"},
+      {"list not closed", header().Prop("P").Byte(1).Int8(1), "Stream read error"},
+  };
+  for (const auto& c : cases) {
+    try {
+      BinaryToText(c.bytes.Bytes());
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const EComponentStreamError& error) {
+      EXPECT_STREQ(error.what(), c.message) << c.what;
+      EXPECT_GE(error.Offset(), 0) << c.what;
+    }
+  }
+}
+
+TEST(ObjectText, EveryTruncationOfAValidStreamIsRefused) {
+  const std::vector<uint8_t> binary = TextToBinary(kEveryValueKind);
+  for (size_t length = 0; length < binary.size(); ++length) {
+    const std::vector<uint8_t> cut(binary.begin(), binary.begin() + ptrdiff_t(length));
+    EXPECT_THROW(BinaryToText(cut), EComponentStreamError) << length;
+  }
+}
+
+TEST(ObjectText, LineMapPointsErrorsFoundInTheBinaryBackToTheirLines) {
+  TLineMap lines;
+  platform::TMemoryStream in = StreamOf("object T\r\n  A = 1\r\n  B = (\r\n    2\r\n    3)\r\nend\r\n"), out;
+  ObjectTextToBinary(in, out, &lines);
+  const std::vector<uint8_t>& binary = out.Bytes();
+  // The byte of value 3 (code 2, then 3).
+  const uint8_t valueThree[] = {2, 3};
+  const auto three = std::search(binary.begin(), binary.end(), std::begin(valueThree), std::end(valueThree));
+  EXPECT_EQ(lines.LineAt(three - binary.begin()), 5);
+  EXPECT_EQ(lines.LineAt(4), 1);
+}
+
+TEST(ObjectText, NamesTheTextFormCannotCarryAreRefused) {
+  const auto header = [] { return TBytes().Sig(); };
+  const struct {
+    const char* what;
+    TBytes bytes;
+  } cases[] = {
+      {"dotted object name", header().Object("T", "a.b").End().End()},
+      {"dotted class name", header().Object("T.U").End().End()},
+      {"keyword as property", header().Object("T").Prop("End").Int8(1).End().End()},
+      {"keyword first in a path", header().Object("T").Prop("object.x").Int8(1).End().End()},
+      {"identifier with a blank", header().Object("T").Prop("P").Ident("a b").End().End()},
+  };
+  for (const auto& c : cases) EXPECT_THROW(BinaryToText(c.bytes.Bytes()), EComponentStreamError) << c.what;
+  // Set members that are no identifiers travel as quoted texts, kept whole.
+  TBytes set;
+  set.Sig().Object("T").Prop("S").Byte(11).Short("007").Short(std::string(70, 'x') + " y").Short("5").End().End().End();
+  const std::string text = BinaryToText(set.Bytes());
+  EXPECT_NE(text.find("S = ['007', '" + std::string(70, 'x') + " y', 5]"), std::string::npos);
+  EXPECT_EQ(TextToBinary(text), set.Bytes());
+}

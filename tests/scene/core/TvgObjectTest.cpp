@@ -1,0 +1,241 @@
+#include "scene/core/TvgObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/Exceptions.h"
+#include "scene/core/ObjectVariants.h"
+#include "tests/scene/support/TestClasses.h"
+
+using namespace scene;
+using namespace scene::testing;
+
+namespace {
+
+class TvgObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterTestClasses(); }
+
+  // A root owning and parenting children named by the letters of names.
+  TvgObject* Child(const char16_t* name, TvgObject* parent = nullptr) {
+    auto* object = new TvgObject(&m_root);
+    object->SetName(name);
+    object->SetParent(parent ? parent : &m_root);
+    return object;
+  }
+  std::u16string ChildNames(const TvgObject& parent) {
+    std::u16string names;
+    for (int i = 0; i < parent.GetChildrenCount(); ++i) names += parent.GetChild(i)->GetName();
+    return names;
+  }
+
+  TvgObject m_root { nullptr };
+};
+
+// A child that records the parent changes it sees.
+class TWatcher : public TvgObject {
+ public:
+  using TvgObject::TvgObject;
+  void ChangeParent() override { ++changes; }
+  int changes { 0 };
+};
+
+}  // namespace
+
+TEST_F(TvgObjectTest, SetParentMovesBetweenParentsAndIgnoresTheSameParent) {
+  TvgObject* a = Child(u"a");
+  TvgObject* b = Child(u"b");
+  auto* watcher = new TWatcher(&m_root);
+  watcher->SetParent(a);
+  EXPECT_EQ(watcher->changes, 2);  // AddObject's and SetParent's own
+  watcher->SetParent(a);
+  EXPECT_EQ(watcher->changes, 2);
+  watcher->SetParent(b);
+  EXPECT_EQ(a->GetChildrenCount(), 0);
+  EXPECT_EQ(watcher->GetParent(), b);
+  EXPECT_EQ(watcher->GetIndex(), 0);
+  watcher->SetParent(nullptr);
+  EXPECT_EQ(b->GetChildrenCount(), 0);
+  EXPECT_EQ(watcher->GetIndex(), -1);
+}
+
+TEST_F(TvgObjectTest, AddObjectTakesTheChildFromItsOldParent) {
+  TvgObject* a = Child(u"a");
+  TvgObject* b = Child(u"b");
+  TvgObject* c = Child(u"c", a);
+  b->AddObject(c);
+  EXPECT_EQ(a->GetChildrenCount(), 0);
+  EXPECT_EQ(ChildNames(*b), u"c");
+  EXPECT_EQ(c->GetParent(), b);
+}
+
+TEST_F(TvgObjectTest, AnObjectNeverBecomesItsOwnAncestor) {
+  TvgObject* a = Child(u"a");
+  TvgObject* b = Child(u"b", a);
+  TvgObject* c = Child(u"c", b);
+  a->SetParent(c);
+  c->AddObject(a);
+  a->AddObject(a);
+  EXPECT_EQ(a->GetParent(), &m_root);
+  EXPECT_EQ(ChildNames(*c), u"");
+  EXPECT_EQ(ChildNames(*a), u"b");
+}
+
+TEST_F(TvgObjectTest, IndexesAreClampedAndOutOfRangeChildrenAreNil) {
+  Child(u"a");
+  Child(u"b");
+  TvgObject* c = Child(u"c");
+  c->SetIndex(-5);
+  EXPECT_EQ(ChildNames(m_root), u"cab");
+  c->SetIndex(99);
+  EXPECT_EQ(ChildNames(m_root), u"abc");
+  c->SendToBack();
+  c->BringToFront();
+  EXPECT_EQ(ChildNames(m_root), u"abc");
+  EXPECT_EQ(m_root.GetChild(-1), nullptr);
+  EXPECT_EQ(m_root.GetChild(3), nullptr);
+  EXPECT_EQ(c->GetChild(0), nullptr);
+}
+
+TEST_F(TvgObjectTest, ChildrenAreFreedWithTheirParentAndLeaveTheirOwner) {
+  TvgObject* a = Child(u"a");
+  TvgObject* b = Child(u"b", a);
+  Child(u"c", b);
+  const TWeakRef<TvgObject> watchB(b);
+  EXPECT_EQ(m_root.GetComponentCount(), 3);
+  a->Free();
+  EXPECT_FALSE(watchB);
+  EXPECT_EQ(m_root.GetComponentCount(), 0);
+  EXPECT_EQ(m_root.GetChildrenCount(), 0);
+}
+
+TEST_F(TvgObjectTest, FindResourceSearchesDescendantsDepthFirstButNotItself) {
+  m_root.SetResourceName(u"style");
+  TvgObject* a = Child(u"a");
+  TvgObject* deep = Child(u"deep", a);
+  deep->SetResourceName(u"Style");
+  TvgObject* later = Child(u"later");
+  later->SetResourceName(u"style");
+  EXPECT_EQ(m_root.FindResource(u"STYLE"), deep);
+  EXPECT_EQ(deep->FindResource(u"style"), nullptr);
+  EXPECT_EQ(m_root.FindResource(u""), nullptr);
+}
+
+TEST_F(TvgObjectTest, GlobalFindResourcePrefersTheNewestStoredObject) {
+  TvgObject* older = Child(u"older");
+  older->SetResourceName(u"shared-name-1");
+  TvgObject* newer = Child(u"newer");
+  newer->SetResourceName(u"shared-name-1");
+  EXPECT_EQ(FindResource(u"SHARED-NAME-1"), newer);
+  newer->SetStored(false);
+  EXPECT_EQ(FindResource(u"shared-name-1"), older);
+  older->Free();
+  EXPECT_EQ(FindResource(u"shared-name-1"), nullptr);
+}
+
+TEST_F(TvgObjectTest, ResourceListStaysCorrectThroughManyFrees) {
+  const int before = ResourceCount();
+  std::vector<TvgObject*> objects;
+  for (int i = 0; i < 1000; ++i) objects.push_back(Child(u"x"));
+  objects[500]->SetResourceName(u"survivor-500");
+  for (int i = 0; i < 1000; ++i)
+    if (i != 500) objects[size_t(i)]->Free();
+  EXPECT_EQ(ResourceCount(), before + 1);
+  EXPECT_EQ(FindResource(u"survivor-500"), objects[500]);
+}
+
+TEST_F(TvgObjectTest, BindingsReadAndWriteTheBoundObjectsData) {
+  struct TBox : TvgObject {
+    using TvgObject::TvgObject;
+    Variant GetData() override { return value; }
+    void SetData(const Variant& v) override {
+      if (v.AsString() == u"refuse") throw platform::EConvertError("refused");
+      value = v;
+    }
+    Variant value;
+  };
+  auto* box = new TBox(&m_root);
+  box->SetParent(Child(u"panel"));
+  box->SetBindingName(u"Amount");
+  m_root.SetBinding(u"amount", Variant(12));
+  EXPECT_EQ(m_root.GetBinding(u"AMOUNT").AsInteger(), 12);
+  m_root.SetBinding(u"amount", Variant(u"refuse"));  // swallowed
+  EXPECT_EQ(box->value.AsInteger(), 12);
+  EXPECT_EQ(m_root.GetBinding(u"missing").Kind(), Variant::TKind::String);
+  EXPECT_EQ(m_root.GetBinding(u"missing").AsString(), u"");
+  m_root.SetBinding(u"missing", Variant(1));
+}
+
+TEST_F(TvgObjectTest, DestroyingAnObjectClearsWeakReferencesToIt) {
+  TvgObject* resource = Child(u"brush");
+  TWeakRef<TvgObject> holder(resource);
+  m_root.DeleteChildren();
+  EXPECT_EQ(holder.Get(), nullptr);
+  EXPECT_EQ(m_root.GetChildrenCount(), 0);
+}
+
+TEST_F(TvgObjectTest, SortStaysInsideTheListEvenWithACompareThatLies) {
+  for (int i = 0; i < 200; ++i) Child(i % 2 ? u"odd" : u"even");
+  int calls = 0;
+  m_root.Sort([&](TObject*, TObject*) { return (++calls % 3) - 1; });  // random-looking answers
+  EXPECT_EQ(m_root.GetChildrenCount(), 200);
+  m_root.Sort([](TObject* a, TObject* b) {
+    return platform::CompareText(static_cast<TvgObject*>(a)->GetName(), static_cast<TvgObject*>(b)->GetName());
+  });
+  EXPECT_EQ(m_root.GetChild(0)->GetName(), u"even");
+  EXPECT_EQ(m_root.GetChild(199)->GetName(), u"odd");
+}
+
+TEST(TvgObjectList, ChecksIndexesAndKeepsOrder) {
+  TvgObjectList list;
+  TComponent a(nullptr), b(nullptr), c(nullptr);
+  EXPECT_EQ(list.Pop(), nullptr);
+  list.Add(&a);
+  list.Add(&b);
+  list.Insert(0, &c);
+  EXPECT_EQ(list.GetCapacity(), 16);
+  list.Move(0, 2);
+  EXPECT_EQ(list.Get(2), &c);
+  list.AddNils(2);
+  list.Pack();
+  EXPECT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.Remove(&b), 1);
+  EXPECT_EQ(list.Remove(&b), -1);
+  const std::function<void()> misuses[] = {
+      [&] { list.Get(-1); },           [&] { list.Get(2); },        [&] { list.Insert(3, &a); },
+      [&] { list.Delete(5); },         [&] { list.Exchange(0, 9); }, [&] { list.DeleteItems(1, 5); },
+      [&] { list.Move(0, 2); },        [&] { list.SetCount(-1); },
+  };
+  for (const auto& misuse : misuses) EXPECT_THROW(misuse(), platform::EListError);
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.Pop(), &c);
+}
+
+TEST(ObjectVariants, CarryLiveObjectsAndHandlersAsOpaqueIds) {
+  RegisterTestClasses();
+  auto* form = new TTestForm(nullptr);
+  const Variant object = ObjectToVariant(form);
+  const Variant handler = EventToVariant(TNotifyEvent::Bind<&TTestForm::ButtonClick>(form).Method());
+  EXPECT_TRUE(VarIsObject(object));
+  EXPECT_TRUE(VarIsEvent(handler));
+  EXPECT_EQ(object, ObjectToVariant(form));  // one id per object
+  EXPECT_EQ(VariantToObject(object), form);
+  EXPECT_EQ(VariantToEvent(handler), TNotifyEvent::Bind<&TTestForm::ButtonClick>(form).Method());
+  // A handler id is no object and an object id is no handler.
+  EXPECT_EQ(VariantToObject(handler), nullptr);
+  EXPECT_FALSE(VariantToEvent(Variant(u"vgmet" + object.AsString().substr(5))));
+  form->Free();
+  EXPECT_EQ(VariantToObject(object), nullptr);
+  EXPECT_FALSE(VariantToEvent(handler));
+}
+
+TEST(ObjectVariants, MadeUpTextsAreNil) {
+  const char16_t* texts[] = {u"vgobj",  u"vgobj12345678901234567890123", u"vgobj-1", u"vgobj 1", u"vgobj0x10",
+                             u"vgobj1 ", u"vgmet00000000DEADBEEF", u"VGOBJ1", u""};
+  for (const char16_t* text : texts) {
+    EXPECT_EQ(VariantToObject(Variant(text)), nullptr);
+    EXPECT_FALSE(VariantToEvent(Variant(text)));
+  }
+  EXPECT_FALSE(VarIsObject(Variant(42)));
+}

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/Streams.h"
+#include "platform/UnicodeText.h"
+#include "scene/shapes/Blur.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/shapes/TvgBevelEffect.h"
+#include "scene/drawing/TvgBitmap.h"
+#include "scene/shapes/TvgBlurEffect.h"
+#include "scene/shapes/TvgGlowEffect.h"
+#include "scene/shapes/TvgPie.h"
+#include "scene/shapes/TvgRectangle.h"
+#include "scene/shapes/TvgReflectionEffect.h"
+#include "scene/shapes/TvgShadowEffect.h"
+#include "tests/scene/shapes/ShapeFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+// A transparent bitmap with one opaque pixel of colour at (x, y).
+std::unique_ptr<TvgBitmap> OnePixel(int width, int height, int x, int y, TvgColor colour) {
+  auto bitmap = SolidBitmap(width, height, 0);
+  bitmap->SetPixels(x, y, colour);
+  return bitmap;
+}
+
+TEST(Blur, RadiusZeroLeavesThePictureAlone) {
+  auto bitmap = OnePixel(3, 3, 1, 1, kRed);
+  Blur(nullptr, *bitmap, 0);
+  EXPECT_EQ(bitmap->GetPixels(1, 1), kRed);
+  EXPECT_EQ(bitmap->GetPixels(0, 1), 0u);
+}
+
+TEST(Blur, RadiusOneSpreadsAPixelWithWeightsOneTwoOne) {
+  auto bitmap = OnePixel(3, 3, 1, 1, kRed);
+  Blur(nullptr, *bitmap, 1);
+  // 255 * (1 2 1) / 4 along the rows, then along the columns, each cut to a whole level.
+  const int alpha[3][3] = { { 15, 31, 15 }, { 31, 63, 31 }, { 15, 31, 15 } };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const uint32_t pixel = bitmap->GetPixels(x, y);
+      EXPECT_EQ(Alpha(pixel), alpha[y][x]) << x << "," << y;
+      EXPECT_EQ(pixel & 0xFFFFFF, kRed & 0xFFFFFF) << "a transparent neighbour does not darken the colour";
+    }
+}
+
+TEST(Blur, SurvivesEveryRadiusOnTinyAndEmptyPictures) {
+  for (const int radius : { -5, 1, 2, 1000, 100000, std::numeric_limits<int>::max() }) {
+    auto single = OnePixel(1, 1, 0, 0, kRed);
+    Blur(nullptr, *single, radius);
+    EXPECT_EQ(single->GetPixels(0, 0), kRed) << radius;
+    auto wide = OnePixel(300, 2, 0, 0, kRed);
+    Blur(nullptr, *wide, radius);
+    EXPECT_LE(Alpha(wide->GetPixels(0, 0)), 255) << radius;
+  }
+  platform::TMemoryStream nothing;
+  TvgBitmap empty(nothing);
+  ASSERT_TRUE(empty.IsEmpty());
+  Blur(nullptr, empty, 5);
+  EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(Effects, SettersClampTheirValues) {
+  RegisterSceneTestClasses();
+  struct Case {
+    const char16_t* Class;
+    const char16_t* Property;
+    float Value;
+    float Stored;
+  };
+  const Case cases[] = {
+    { u"TvgGlowEffect", u"Softness", 12, 9 },        { u"TvgGlowEffect", u"Opacity", -1, 0 },
+    { u"TvgReflectionEffect", u"Length", 0, 0.1f },  { u"TvgReflectionEffect", u"Opacity", 3, 3 },
+    { u"TvgShadowEffect", u"Softness", 5, 3 },       { u"TvgBlurEffect", u"Softness", -2, 0 },
+    { u"TvgInnerGlowEffect", u"Softness", 9.5f, 9 },
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<TComponent> effect(GetClass(c.Class)->Create(nullptr));
+    const TPropInfo* prop = GetPropInfo(*effect, c.Property);
+    ASSERT_NE(prop, nullptr);
+    prop->SetFloat(*effect, c.Value);
+    EXPECT_FLOAT_EQ(float(prop->GetFloat(*effect)), c.Stored)
+        << platform::Utf16ToUtf8(c.Class) << "." << platform::Utf16ToUtf8(c.Property) << " = " << c.Value;
+  }
+}
+
+TEST(Effects, SettersCalledWithNumbersThatAreNotFiniteKeepSaneValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  TvgShadowEffect shadow(nullptr);
+  shadow.SetOpacity(nan);
+  shadow.SetSoftness(nan);
+  shadow.SetDistance(inf);
+  shadow.SetDirection(nan);
+  EXPECT_EQ(shadow.GetOpacity(), 0);
+  EXPECT_EQ(shadow.GetSoftness(), 0);
+  EXPECT_EQ(shadow.GetDistance(), 3);
+  EXPECT_EQ(shadow.GetDirection(), 45);
+  EXPECT_NEAR(shadow.GetRect({ 0, 0, 50, 40 }).Top, 2.1213f, 1e-4f);
+  TvgReflectionEffect reflection(nullptr);
+  reflection.SetLength(nan);
+  EXPECT_FLOAT_EQ(reflection.GetLength(), 0.1f);
+}
+
+TEST(Effects, EachEffectAddsItsMarginsAroundTheObject) {
+  RegisterSceneTestClasses();
+  const TvgRect local { 0, 0, 50, 40 };
+  TvgShadowEffect sharpShadow(nullptr);
+  sharpShadow.SetSoftness(0);
+  sharpShadow.SetDirection(0);
+  EXPECT_EQ(sharpShadow.GetRect(local), (TvgRect { 3, 0, 53, 40 })) << "no margin, moved by the distance";
+  EXPECT_EQ(sharpShadow.GetOffset(), (TvgPoint { 0, 0 }));
+  TvgGlowEffect glow(nullptr);
+  EXPECT_EQ(glow.GetRect(local), (TvgRect { -13, -13, 63, 53 })) << "Trunc(0.4 x 23) + 4";
+  EXPECT_EQ(glow.GetOffset(), (TvgPoint { 13, 13 }));
+  TvgInnerGlowEffect innerGlow(nullptr);
+  EXPECT_EQ(innerGlow.GetRect(local), (TvgRect { -8, -8, 58, 48 }));
+  TvgBlurEffect blur(nullptr);
+  EXPECT_EQ(blur.GetRect(local), (TvgRect { -6, -6, 56, 46 }));
+  TvgBevelEffect bevel(nullptr);
+  EXPECT_EQ(bevel.GetRect(local), (TvgRect { -5, -5, 55, 45 }));
+  TvgReflectionEffect reflection(nullptr);
+  reflection.SetOffsetValue(-30);
+  EXPECT_EQ(reflection.GetRect(local), (TvgRect { -2, 8, 52, 52 })) << "moved down by the height less 30";
+  EXPECT_EQ(reflection.GetOffset(), (TvgPoint { 2, 2 }));
+}
+
+TEST(Effects, TheLastConditionFoundDecidesATrigger) {
+  RegisterSceneTestClasses();
+  struct Case {
+    const char16_t* Trigger;
+    const char16_t* Change;
+    bool Pressed;
+    bool Enabled;
+  };
+  const Case cases[] = {
+    { u"IsMouseOver=true;IsPressed=true", u"IsPressed", true, true },
+    { u"IsMouseOver=true;IsPressed=true", u"IsPressed", false, false },
+    { u"IsPressed=true;IsMouseOver=true", u"IsPressed", true, false },
+    { u"IsPressed=true;NoSuchState=true", u"IsPressed", true, true },
+    { u"NoSuchState=true", u"NoSuchState", true, false },
+    { u"IsPressed=true", u"IsFocused", true, true },  // not named: unchanged
+  };
+  for (const Case& c : cases) {
+    TvgEatenPie instance(nullptr);
+    instance.SetIsPressed(c.Pressed);
+    auto* glow = new TvgGlowEffect(nullptr);
+    glow->SetParent(&instance);
+    glow->SetTrigger(c.Trigger);
+    instance.ApplyTriggerEffect(&instance, c.Change);
+    EXPECT_EQ(glow->GetEnabled(), c.Enabled) << platform::Utf16ToUtf8(c.Trigger) << " on "
+                                             << platform::Utf16ToUtf8(c.Change) << " pressed " << c.Pressed;
+  }
+}
+
+TEST(Effects, AFocusGlowShowsOnlyWhileItsObjectHasTheFocus) {
+  PaintScene scene;
+  auto* field = scene.Add<TvgRectangle>(50, 40, 40, 30);
+  Paint(*field, kRed);
+  field->SetCanFocused(true);
+  auto* glow = new TvgGlowEffect(nullptr);
+  glow->SetEnabled(false);
+  glow->SetTrigger(u"IsFocused=true");
+  field->AddObject(glow);
+  EXPECT_EQ(scene.Pixel(47, 55), kWhite);
+  field->SetFocus();
+  EXPECT_TRUE(glow->GetEnabled());
+  EXPECT_NE(scene.Pixel(47, 55), kWhite) << "the glow lies around the object";
+  scene.Scene->SetFocused(nullptr);
+  EXPECT_FALSE(glow->GetEnabled());
+  EXPECT_EQ(scene.Pixel(47, 55), kWhite);
+}
+
+struct EffectCase {
+  const char* Name;
+  std::function<TvgEffect*()> Make;
+};
+
+class EffectMargins : public ::testing::TestWithParam<EffectCase> {};
+
+// The box's frame with and without the effect differ only inside the
+// effect's rectangle (and its antialiased rim), and the effect shows.
+TEST_P(EffectMargins, AnEffectChangesPixelsOnlyWithinItsMargins) {
+  PaintScene scene(200, 160);
+  auto* box = scene.Add<TvgRectangle>(70, 40, 50, 40);
+  Paint(*box, kRed);
+  const std::vector<uint32_t> plain = scene.Frame();
+  TvgEffect* effect = GetParam().Make();
+  box->AddObject(effect);
+  const std::vector<uint32_t> with = scene.Frame();
+  TvgRect allowed = effect->GetRect(box->GetLocalRect());
+  vgOffsetRect(allowed, 70, 40);
+  vgInflateRect(allowed, 1, 1);
+  int changed = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 200; ++x) {
+      if (plain[size_t(y) * 200 + size_t(x)] == with[size_t(y) * 200 + size_t(x)]) continue;
+      ++changed;
+      EXPECT_TRUE(x >= allowed.Left && x < allowed.Right && y >= allowed.Top && y < allowed.Bottom)
+          << GetParam().Name << " changed " << x << "," << y;
+    }
+  EXPECT_GT(changed, 40) << GetParam().Name;
+
+  effect->SetEnabled(false);
+  EXPECT_EQ(scene.Frame(), plain) << GetParam().Name << ": switching it off wipes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, EffectMargins,
+    ::testing::Values(EffectCase { "shadow", [] { return new TvgShadowEffect(nullptr); } },
+                      EffectCase { "blur", [] { return new TvgBlurEffect(nullptr); } },
+                      EffectCase { "glow", [] { return new TvgGlowEffect(nullptr); } },
+                      EffectCase { "inner glow", [] { return new TvgInnerGlowEffect(nullptr); } },
+                      EffectCase { "bevel", [] { return new TvgBevelEffect(nullptr); } },
+                      EffectCase { "reflection", [] { return new TvgReflectionEffect(nullptr); } }),
+    [](const auto& info) {
+      std::string name = info.param.Name;
+      std::erase(name, ' ');
+      return name;
+    });
+
+TEST(Effects, AShadowIsCutOutUnderTheObjectItself) {
+  auto bitmap = SolidBitmap(20, 20, 0);
+  for (int y = 5; y < 15; ++y)
+    for (int x = 5; x < 15; ++x) bitmap->SetPixels(x, y, kRed);
+  TvgShadowEffect shadow(nullptr);
+  shadow.SetDistance(0);
+  shadow.ProcessEffect(nullptr, *bitmap, 1);
+  EXPECT_EQ(Alpha(bitmap->GetPixels(10, 10)), 0);
+  EXPECT_EQ(Alpha(bitmap->GetPixels(5, 5)), 0);
+  const uint32_t rim = bitmap->GetPixels(4, 10);
+  EXPECT_GT(Alpha(rim), 0);
+  EXPECT_LE(Alpha(rim), 153) << "at most the shadow's opacity 0.6";
+  EXPECT_EQ(rim & 0xFFFFFF, 0u) << "black";
+}
+
+TEST(Effects, AReflectionFadesItsRowsAndKeepsItsOpacityWithinRange) {
+  // Ten rows, Length 0.5: Round(9 x 0.5) = 4 rows fade in from the top.
+  struct Case {
+    float Opacity;
+    int Rows[5];
+  };
+  const Case cases[] = {
+    { 1, { 255, 191, 127, 63, 0 } },
+    { 3, { 255, 191, 127, 63, 0 } },
+    { -1, { 0, 0, 0, 0, 0 } },
+    { 0.5f, { 127, 95, 63, 31, 0 } },
+  };
+  for (const Case& c : cases) {
+    auto bitmap = SolidBitmap(2, 10, kRed);
+    TvgReflectionEffect reflection(nullptr);
+    reflection.SetOpacity(c.Opacity);
+    reflection.ProcessEffect(nullptr, *bitmap, 1);
+    for (int row = 0; row < 5; ++row)
+      EXPECT_EQ(Alpha(bitmap->GetPixels(1, row)), c.Rows[row]) << "opacity " << c.Opacity << " row " << row;
+    EXPECT_EQ(bitmap->GetPixels(0, 9), 0u);
+  }
+}
+
+TEST(Effects, ABevelOfSizeZeroShowsTheObjectUnchanged) {
+  PaintScene scene;
+  auto* box = scene.Add<TvgRectangle>(40, 30, 50, 40);
+  Paint(*box, kRed, kBlue, 2);
+  const std::vector<uint32_t> plain = scene.Frame();
+  auto* bevel = new TvgBevelEffect(nullptr);
+  bevel->SetSize(0);
+  box->AddObject(bevel);
+  EXPECT_EQ(scene.Frame(), plain);
+}
+
+TEST(Effects, HugeBevelsAndScalesStayBounded) {
+  PaintScene scene;
+  auto* box = scene.Add<TvgRectangle>(40, 30, 50, 40);
+  Paint(*box, kRed);
+  auto* bevel = new TvgBevelEffect(nullptr);
+  bevel->SetSize(std::numeric_limits<int32_t>::max());
+  box->AddObject(bevel);
+  scene.Pump();
+  bevel->SetSize(-100);
+  scene.Pump();
+  box->GetScale()->SetPoint({ -1, 1e6f });
+  scene.Pump();
+  box->GetScale()->SetPoint({ 0, 0 });
+  scene.Pump();
+  box->GetScale()->SetPoint({ 1, 1 });
+  box->SetBounds(-1e6f, -1e6f, 3e6f, 3e6f);
+  scene.Pump();
+  box->SetBounds(40, 30, 50, 40);
+  bevel->SetSize(10);
+  EXPECT_EQ(Red(scene.Pixel(40 + 25, 30 + 20)), 255) << "back to a sane size, the bevelled box shows again";
+  EXPECT_EQ(scene.Pixel(150, 110), kWhite);
+}
+
+}  // namespace
+}  // namespace scene::testing

@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/Exceptions.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/DefaultStyles.h"
+#include "scene/core/TReader.h"
+#include "scene/styles/TvgControl.h"
+#include "scene/styles/TvgResources.h"
+#include "tests/scene/support/SceneFixtures.h"
+
+// The test program carries its own default sheet (data/TestDefaultStyle.txt):
+// "testbuttonstyle" (a blue face), "pvgroupbox" (a green face) and the brush
+// "accentbrush".
+
+namespace scene::testing {
+namespace {
+
+constexpr TvgColor kGround = 0xFF808080;
+constexpr TvgColor kDefaultBlue = 0xFF0000C0;
+constexpr TvgColor kDefaultGreen = 0xFF00C000;
+constexpr TvgColor kRed = 0xFFC00000;
+constexpr TvgColor kYellow = 0xFFC0C000;
+
+// A control styled by "testbuttonstyle" that keeps its part "face".
+class TTestButton : public TvgControl {
+ public:
+  explicit TTestButton(TComponent* owner) : TvgControl(owner) { SetCanFocused(true); }
+  void SetData(const Variant& value) override { Received = value; }
+
+  int Applied { 0 };
+  int Freed { 0 };
+  TWeakRef<TvgObject> Face;
+  Variant Received;
+  std::function<void()> OnApplyStyle;
+
+ protected:
+  void ApplyStyle() override {
+    TvgControl::ApplyStyle();
+    ++Applied;
+    Face = FindResource(u"face");
+    if (OnApplyStyle) OnApplyStyle();
+  }
+  void FreeStyle() override {
+    ++Freed;
+    Face = nullptr;
+  }
+};
+
+// Its class style exists nowhere; the default sheet's style of its parent class serves.
+class TTestHudButton : public TTestButton {
+ public:
+  using TTestButton::TTestButton;
+};
+
+// No sheet holds a style for it.
+class TTestWidget : public TvgControl {
+ public:
+  explicit TTestWidget(TComponent* owner) : TvgControl(owner) { SetCanFocused(true); }
+};
+
+// A style part that reports its loading and its destruction.
+class TStyleProbe : public TvgVisualObject {
+ public:
+  explicit TStyleProbe(TComponent* owner) : TvgVisualObject(owner) { ++Alive; }
+  ~TStyleProbe() override {
+    --Alive;
+    if (OnDestroy) OnDestroy();
+  }
+  void Loaded() override {
+    TvgVisualObject::Loaded();
+    ++LoadedCount;
+    if (FailLoaded) throw platform::Exception("probe refuses to load");
+  }
+
+  int LoadedCount { 0 };
+  static inline int Alive = 0;
+  static inline bool FailLoaded = false;
+  static inline std::function<void()> OnDestroy;
+};
+
+void RegisterControlTestClasses() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    RegisterSceneTestClasses();
+    TClassRegistry& r = Classes();
+    r.Class<TTestButton, TvgControl>(u"TvgTestButton");
+    r.Class<TTestHudButton, TTestButton>(u"TvgHudTestButton");
+    r.Class<TTestWidget, TvgControl>(u"TvgTestWidget");
+    r.Class<TStyleProbe, TvgVisualObject>(u"TStyleProbe");
+    RegisterClasses<TTestButton, TTestHudButton, TTestWidget, TStyleProbe>();
+  });
+}
+
+// A window sheet whose top-level styles each hold a "face" of one colour.
+std::unique_ptr<TvgResources> MakeSheet(std::initializer_list<std::pair<const char*, TvgColor>> styles,
+                                        const char* extra = "") {
+  std::string text = "object TvgLayout\r\n";
+  for (const auto& [name, color] : styles) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "#%08X", color);
+    text += std::string("  object TvgLayout\r\n    ResourceName = '") + name +
+            "'\r\n    object TvgBackground\r\n      ResourceName = 'face'\r\n      Align = vaClient\r\n"
+            "      Fill.Style = vgBrushSolid\r\n      Fill.Color = '" + colour + "'\r\n" + extra +
+            "    end\r\n  end\r\n";
+  }
+  text += "end\r\n";
+  auto sheet = std::make_unique<TvgResources>(nullptr);
+  TvgWideStringList lines;
+  lines.SetTextStr(platform::Utf8ToUtf16(text));
+  sheet->SetResource(&lines);
+  return sheet;
+}
+
+struct ControlScene : SceneFixture {
+  ControlScene() {
+    RegisterControlTestClasses();
+    Root = AddBox(nullptr, 0, 0, 200, 150, "Root");
+    Root->Color = kGround;
+    Root->SetHitTest(false);
+  }
+  template <class T>
+  T* Add(float x = 10, float y = 10) {
+    auto* control = new T(nullptr);
+    control->SetBounds(x, y, 40, 30);
+    Root->AddObject(control);
+    return control;
+  }
+  uint32_t Pixel(int x, int y) const { return Window().PixelAt(x, y); }
+  TTestBox* Root;
+};
+
+UnicodeString Utf16(const char* text) { return platform::FromAscii(text); }
+
+}  // namespace
+
+TEST(ControlStyles, ClassStyleNames) {
+  EXPECT_EQ(ClassStyleName(u"TvgButton"), u"Buttonstyle");
+  EXPECT_EQ(ClassStyleName(u"TvgHudButton"), u"HudButtonstyle");
+  EXPECT_EQ(ClassStyleName(u"Tvg"), u"style");
+  EXPECT_EQ(ClassStyleName(u"T"), u"style");
+}
+
+TEST(ControlStyles, TheClassNameRuleFindsTheDefaultSheetsStyleBeforeTheFirstPaint) {
+  ControlScene scene;
+  TTestButton* button = scene.Add<TTestButton>();
+  TTestHudButton* hud = scene.Add<TTestHudButton>(60, 10);
+  EXPECT_EQ(button->GetStyleObject(), nullptr);  // not before it is needed
+  scene.Pump();
+
+  for (TTestButton* control : {button, static_cast<TTestButton*>(hud)}) {
+    TvgObject* style = control->GetStyleObject();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->GetIndex(), 0);
+    EXPECT_EQ(style->GetResourceName(), u"testbuttonstyle");  // class styles keep their name
+    EXPECT_FALSE(style->GetStored());
+    EXPECT_TRUE(AsVisual(style)->GetLocked());
+    EXPECT_EQ(AsVisual(style)->GetAlign(), vaContents);
+    EXPECT_EQ(control->Applied, 1);
+    ASSERT_TRUE(control->Face);
+    EXPECT_TRUE(control->Face->IsOrHasAncestor(style));
+  }
+  EXPECT_EQ(scene.Pixel(30, 25), kDefaultBlue);
+  EXPECT_EQ(scene.Pixel(80, 25), kDefaultBlue);  // the parent class's style
+  // The copies are never what a global search finds: the sheet's original is.
+  ASSERT_NE(DefaultStyles(), nullptr);
+  EXPECT_EQ(FindResource(u"testbuttonstyle"), DefaultStyles()->FindResource(u"testbuttonstyle"));
+}
+
+TEST(ControlStyles, ResourceNamesAStyleInTheScenesSheetTheDefaultSheetOrAnySheet) {
+  struct TCase {
+    const char* Name;
+    const char* Resource;
+    TvgColor Expected;
+  };
+  const TCase cases[] = {
+      {"in the scene's sheet", "mystyle", kYellow},
+      {"in the default sheet before other windows' sheets", "pvgroupbox", kDefaultGreen},
+      {"only in another window's sheet", "otherstyle", kRed},
+      {"nowhere: the class style", "nosuchstyle", kDefaultBlue},
+      {"names a brush: a copy of it, nothing to see", "accentbrush", kGround},
+  };
+  for (const TCase& c : cases) {
+    ControlScene scene;
+    auto own = MakeSheet({{"mystyle", kYellow}});
+    auto other = MakeSheet({{"otherstyle", kRed}, {"pvgroupbox", kRed}});
+    scene.Scene->SetStyle(own.get());
+    TTestButton* button = scene.Add<TTestButton>();
+    button->SetResource(Utf16(c.Resource));
+    scene.Pump();
+    EXPECT_EQ(scene.Pixel(30, 25), c.Expected) << c.Name;
+    ASSERT_NE(button->GetStyleObject(), nullptr) << c.Name;
+    // Copies found by their name lose it; those found by the class-name rule keep it.
+    const bool named = c.Expected != kDefaultBlue && c.Expected != kGround;
+    EXPECT_EQ(button->GetStyleObject()->GetResourceName().empty(), named) << c.Name;
+  }
+}
+
+TEST(ControlStyles, ChangingTheSheetRestylesALiveScene) {
+  ControlScene scene;
+  TTestButton* button = scene.Add<TTestButton>();
+  TTestWidget* widget = scene.Add<TTestWidget>(60, 10);
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(30, 25), kDefaultBlue);
+
+  auto sheet = MakeSheet({{"testbuttonstyle", kRed}, {"testwidgetstyle", kYellow}});
+  scene.Scene->SetStyle(sheet.get());
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(30, 25), kRed);
+  EXPECT_EQ(scene.Pixel(80, 25), kYellow);
+  EXPECT_EQ(button->Freed, 1);
+  EXPECT_EQ(button->Applied, 2);
+
+  TvgWideStringList lines;
+  lines.SetTextStr(u"object TvgLayout\r\n  object TvgLayout\r\n    ResourceName = 'testbuttonstyle'\r\n"
+                   u"    object TvgBackground\r\n      ResourceName = 'face'\r\n      Align = vaClient\r\n"
+                   u"      Fill.Style = vgBrushSolid\r\n      Fill.Color = '#FF00C000'\r\n    end\r\n  end\r\nend\r\n");
+  sheet->SetResource(&lines);
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(30, 25), kDefaultGreen);
+  EXPECT_EQ(button->Applied, 3);
+  ASSERT_TRUE(button->Face);
+  // A control whose style left every sheet keeps the copy it has.
+  EXPECT_EQ(scene.Pixel(80, 25), kYellow);
+
+  sheet.reset();  // the scene falls back on the default sheet
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(30, 25), kDefaultBlue);
+  EXPECT_EQ(scene.Pixel(80, 25), kYellow);
+  EXPECT_NE(widget->GetStyleObject(), nullptr);
+}
+
+TEST(ControlStyles, AControlWithoutAStyleDrawsNothingButStillWorks) {
+  ControlScene scene;
+  TTestWidget* widget = scene.Add<TTestWidget>();
+  int clicks = 0;
+  struct TClickCounter : TObject {
+    int* Count;
+    void Clicked(TObject*) { ++*Count; }
+  } counter;
+  counter.Count = &clicks;
+  widget->SetOnClick(TNotifyEvent::Bind<&TClickCounter::Clicked>(&counter));
+  scene.Pump();
+  EXPECT_EQ(widget->GetStyleObject(), nullptr);
+  EXPECT_EQ(widget->GetChildrenCount(), 0);
+  EXPECT_EQ(scene.Pixel(30, 25), kGround);
+  scene.Click(30, 25);
+  scene.Pump();
+  EXPECT_EQ(clicks, 1);
+  widget->SetFocus();
+  EXPECT_TRUE(widget->GetIsFocused());
+  EXPECT_EQ(widget->FindResource(u"face"), nullptr);
+}
+
+TEST(ControlStyles, TheOldStyleLeavesTheControlBeforeItIsFreed) {
+  ControlScene scene;
+  auto sheet = MakeSheet({{"probestyle", kRed}}, "      object TStyleProbe\r\n      end\r\n");
+  TTestButton* button = scene.Add<TTestButton>();
+  button->SetResource(u"probestyle");
+  ASSERT_NE(button->GetStyleObject(), nullptr);
+  bool sawStyle = true;
+  bool sawFace = true;
+  TStyleProbe::OnDestroy = [&] {
+    sawStyle = button->GetStyleObject() != nullptr;
+    sawFace = button->FindResource(u"face") != nullptr;
+  };
+  button->SetResource(u"");
+  TStyleProbe::OnDestroy = nullptr;
+  EXPECT_FALSE(sawStyle);
+  EXPECT_FALSE(sawFace);
+  EXPECT_EQ(button->GetStyleObject()->GetResourceName(), u"testbuttonstyle");
+}
+
+TEST(ControlStyles, AStyleThatFailsToApplyIsFreedAndTheOldOneStays) {
+  ControlScene scene;
+  auto sheet = MakeSheet({{"probestyle", kRed}}, "      object TStyleProbe\r\n      end\r\n");
+  TTestButton* button = scene.Add<TTestButton>();
+  button->ApplyResource();
+  TvgObject* old = button->GetStyleObject();
+  ASSERT_NE(old, nullptr);
+  const int probes = TStyleProbe::Alive;
+  {
+    // A window is being loaded: the copy's Loaded is due now, and it fails.
+    TLoadingScope loading;
+    TStyleProbe::FailLoaded = true;
+    button->SetResource(u"probestyle");
+    TStyleProbe::FailLoaded = false;
+  }
+  EXPECT_EQ(button->GetStyleObject(), old);
+  EXPECT_TRUE(button->Face);
+  EXPECT_EQ(TStyleProbe::Alive, probes);  // the copy went
+}
+
+TEST(ControlStyles, StyleCopiesReadWhileAWindowLoadsAreLoadedBeforeApplyStyleAndOnlyOnce) {
+  ControlScene scene;
+  auto sheet = MakeSheet({{"probestyle", kRed}}, "      object TStyleProbe\r\n        ResourceName = 'probe'\r\n"
+                                                 "      end\r\n");
+  TTestButton* button = scene.Add<TTestButton>();
+  int loadedAtApply = -1;
+  button->OnApplyStyle = [&] { loadedAtApply = static_cast<TStyleProbe*>(button->FindResource(u"probe"))->LoadedCount; };
+  {
+    TLoadingScope loading;
+    button->SetResource(u"probestyle");
+    EXPECT_EQ(loadedAtApply, 1);
+  }
+  EXPECT_EQ(static_cast<TStyleProbe*>(button->FindResource(u"probe"))->LoadedCount, 1);
+}
+
+TEST(ControlStyles, AStyleHoldingItsOwnControlStopsNesting) {
+  ControlScene scene;
+  auto sheet = MakeSheet({{"testbuttonstyle", kRed}}, "      object TvgTestButton\r\n        Align = vaClient\r\n"
+                                                      "      end\r\n");
+  scene.Scene->SetStyle(sheet.get());
+  TTestButton* button = scene.Add<TTestButton>();
+  scene.Pump();
+  int depth = 0;
+  for (TvgObject* object = button; object;) {
+    TvgObject* style = static_cast<TvgControl*>(object)->GetStyleObject();
+    object = style ? style->GetChild(0)->GetChild(0) : nullptr;
+    if (style) ++depth;
+  }
+  EXPECT_EQ(depth, 32);
+  EXPECT_EQ(scene.Pixel(30, 25), kRed);
+}
+
+TEST(ControlStyles, BoundControlsTakeTheValueAndForgetASourceThatGoes) {
+  ControlScene scene;
+  TTestButton* source = scene.Add<TTestButton>();
+  source->SetName(u"Source");
+  TTestButton* bound = scene.Add<TTestButton>(60, 10);
+  bound->SetBindingSource(source);
+  EXPECT_EQ(bound->GetBindingSource(), source);
+  EXPECT_EQ(bound->Received, Variant(u"Source"));  // the value is pushed on binding
+  source->SetName(u"Renamed");
+  source->ToBindingObjects();
+  EXPECT_EQ(bound->Received, Variant(u"Renamed"));
+  source->Free();
+  EXPECT_EQ(bound->GetBindingSource(), nullptr);
+
+  TTestButton* other = scene.Add<TTestButton>(110, 10);
+  bound->SetBindingSource(other);
+  bound->Free();
+  other->ToBindingObjects();  // the bound control went: nothing to tell
+}
+
+TEST(ControlStyles, APartThatStartsTransparentStaysTransparentInTheCopy) {
+  ControlScene scene;
+  auto sheet = MakeSheet({{"fadestyle", kRed}}, "      Opacity = 0\r\n");
+  TTestButton* button = scene.Add<TTestButton>();
+  button->SetResource(u"fadestyle");
+  ASSERT_TRUE(button->Face);
+  EXPECT_EQ(AsVisual(button->Face.Get())->GetOpacity(), 0);
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(30, 25), kGround);
+}
+
+TEST(ControlStyles, TheScenesActiveControlTakesTheFocusOnceLoaded) {
+  ControlScene scene;
+  TTestButton* button = scene.Add<TTestButton>();
+  scene.Scene->SetLoading(true);
+  button->SetLoading(true);
+  scene.Scene->SetActiveControl(button);
+  EXPECT_FALSE(button->GetIsFocused());  // a loading scene only remembers it
+  button->Loaded();
+  EXPECT_TRUE(button->GetIsFocused());
+  scene.Scene->SetLoading(false);
+}
+
+}  // namespace scene::testing

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/DefaultStyles.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/styles/TvgBackground.h"
+#include "scene/styles/TvgBrushObject.h"
+#include "scene/shapes/TvgGlowEffect.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgProgressBar.h"
+#include "tests/scene/support/SceneFixtures.h"
+
+// The default style sheet the program carries (resources/styles/DefaultStyle.txt).
+
+namespace scene {
+namespace {
+
+// Every top-level name the sheet is to hold, in stream order ("droptargetstyle" twice).
+const char16_t* const kTopLevelNames[] = {
+    u"thumbbarstyle", u"scrollbarvtrackstyle", u"scrollbarhtrackstyle", u"scrollbarleftbutton",
+    u"scrollbarrightbutton", u"scrollbartopbutton", u"scrollbarbottombutton", u"hthumbstyle", u"vthumbstyle",
+    u"trackstyle", u"trackbarstyle", u"scrollbarstyle", u"smallscrollbarhtrackstyle", u"smallscrollbarvtrackstyle",
+    u"smallscrollbarstyle", u"scrollboxstyle", u"framedscrollboxstyle", u"messagepopupstyle", u"toolbuttonstyle",
+    u"toolpathbuttonstyle", u"backgroundstyle", u"panelstyle", u"statusbarstyle", u"toolbarstyle",
+    u"expandercheckboxstyle", u"expanderstyle", u"groupboxstyle", u"imagecontrolstyle", u"buttonstyle",
+    u"popupbuttonstyle", u"roundbuttonstyle", u"circlebuttonstyle", u"colorbuttonstyle", u"cornerbuttonstyle",
+    u"bitmapbuttonstyle", u"pathbuttonstyle", u"speedbuttonstyle", u"anglebuttonstyle", u"splitterstyle",
+    u"textboxstyle", u"roundtextboxstyle", u"spinboxstyle", u"popupboxstyle", u"memostyle", u"numberboxstyle",
+    u"labelstyle", u"valuelabelstyle", u"listboxstyle", u"listboxitemstyle", u"imagelistboxitemstyle",
+    u"tabitemstyle", u"checkboxstyle", u"pathcheckboxstyle", u"radiobuttonstyle", u"progressbarstyle",
+    u"sizegripstyle", u"combolistboxstyle", u"comboboxstyle", u"CloseButtonStyle", u"expanderbuttonstyle",
+    u"treeviewstyle", u"treeviewitemstyle", u"treeviewexpanderbuttonstyle", u"gridstyle", u"tabcontrolstyle",
+    u"droptargetstyle", u"hudtrackbarstyle", u"hudnumberboxstyle", u"hudtextboxstyle", u"hudroundtextboxstyle",
+    u"hudspinboxstyle", u"hudmemostyle", u"hudscrollbarstyle", u"hudwindowstyle", u"hudSizeGripStyle",
+    u"hudCloseButtonStyle", u"hudlabelstyle", u"hudbuttonstyle", u"hudroundbuttonstyle", u"hudcirclebuttonstyle",
+    u"hudcornerbuttonstyle", u"hudcheckboxstyle", u"hudradiobuttonstyle", u"hudgroupboxstyle", u"hudpopupboxstyle",
+    u"hudanglebuttonstyle", u"hudthumbbarstyle", u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle",
+    u"hudscrollbarleftbutton", u"hudscrollbarrightbutton", u"hudscrollbartopbutton", u"hudscrollbarbottombutton",
+    u"grad", u"hudhthumbstyle", u"hudvthumbstyle", u"hudcomboboxstyle", u"hudcombolistboxstyle", u"hudtrackstyle",
+    u"hudtabcontrolstyle", u"hudtabitemstyle", u"hudstatusbarstyle", u"hudpanelstyle", u"hudlistboxstyle",
+    u"hudlistboxitemstyle", u"droptargetstyle", u"iconconfirmation", u"iconinformation", u"iconwarning",
+    u"iconerror", u"iphonebuttonstyle", u"animatedbuttonstyle", u"propertyitemstyle",
+};
+
+TvgObject* LoadedSheet() {
+  StartToolkit();
+  LoadDefaultStyles();
+  return DefaultStyles();
+}
+
+}  // namespace
+
+TEST(DefaultStyleSheet, IsABackgroundWithTheNamedTopLevelStyles) {
+  ASSERT_EQ(std::size(kTopLevelNames), 113u);
+  auto* root = dynamic_cast<TvgBackground*>(LoadedSheet());
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetWidth(), 556);
+  EXPECT_EQ(root->GetHeight(), 551);
+  EXPECT_EQ(root->GetFill()->GetStyle(), vgBrushSolid);
+  EXPECT_EQ(root->GetFill()->GetSolidColor(), 0xFF2B2B2Bu);
+
+  ASSERT_EQ(root->GetChildrenCount(), 113);
+  for (int i = 0; i < root->GetChildrenCount(); ++i) {
+    TvgObject* style = root->GetChild(i);
+    EXPECT_EQ(style->GetResourceName(), kTopLevelNames[i]) << "top-level object " << i;
+    // Every style is a tree of visual objects, except the named gradient brush.
+    EXPECT_EQ(style->IsVisual(), style->GetResourceName() != u"grad") << platform::Utf16ToUtf8(kTopLevelNames[i]);
+  }
+  EXPECT_NE(dynamic_cast<TvgBrushObject*>(root->FindResource(u"grad")), nullptr);
+}
+
+namespace {
+
+struct TPart {
+  const char16_t* Name;
+  const char16_t* Class;  // the part is of this class or derives from it
+};
+
+struct TStyledClass {
+  const char16_t* Class;
+  std::vector<TPart> Parts;
+};
+
+const std::vector<TPart> kCaption = {{u"text", u"TvgText"}, {u"foreground", u"TvgBrushObject"}};
+
+// The control classes that exist, with the parts their code looks up.
+const TStyledClass kStyledClasses[] = {
+    {u"TvgLabel", kCaption}, {u"TvgHudLabel", kCaption}, {u"TvgValueLabel", kCaption},
+    {u"TvgPanel", {}}, {u"TvgHudPanel", {}}, {u"TvgToolBar", {}},
+    {u"TvgStatusBar", {{u"sizegrip", u"TvgSizeGrip"}}}, {u"TvgHudStatusBar", {{u"sizegrip", u"TvgSizeGrip"}}},
+    {u"TvgGroupBox", {{u"text", u"TvgText"}, {u"background", u"TvgRectangle"}}},
+    {u"TvgHudGroupBox", {{u"text", u"TvgText"}, {u"background", u"TvgRectangle"}}},
+    {u"TvgSizeGrip", {}}, {u"TvgHudSizeGrip", {}}, {u"TvgCloseButton", {}}, {u"TvgHudCloseButton", {}},
+    {u"TvgButton", kCaption}, {u"TvgHudButton", kCaption}, {u"TvgRoundButton", kCaption},
+    {u"TvgHudRoundButton", kCaption}, {u"TvgCircleButton", kCaption}, {u"TvgHudCircleButton", kCaption},
+    {u"TvgSpeedButton", kCaption}, {u"TvgHudSpeedButton", kCaption}, {u"TvgPopupButton", kCaption},
+    {u"TvgCornerButton", {{u"Background", u"TvgRectangle"}, {u"text", u"TvgText"}}},
+    {u"TvgHudCornerButton", {{u"Background", u"TvgRectangle"}, {u"text", u"TvgText"}}},
+    {u"TvgCheckBox", kCaption}, {u"TvgHudCheckBox", kCaption}, {u"TvgRadioButton", kCaption},
+    {u"TvgHudRadioButton", kCaption}, {u"TvgPathCheckBox", {{u"checkmark", u"TvgPath"}, {u"text", u"TvgText"}}},
+    {u"TvgProgressBar",
+     {{u"htrack", u"TvgVisualObject"}, {u"vtrack", u"TvgVisualObject"}, {u"hindicator", u"TvgVisualObject"},
+      {u"vindicator", u"TvgVisualObject"}}},
+    {u"TvgTrack", {{u"thumb", u"TvgThumb"}}}, {u"TvgHudTrack", {{u"thumb", u"TvgThumb"}}},
+    {u"TvgTrackBar", {{u"thumb", u"TvgThumb"}}}, {u"TvgHudTrackBar", {{u"thumb", u"TvgThumb"}}},
+    {u"TvgScrollBar",
+     {{u"htrack", u"TvgCustomTrack"}, {u"vtrack", u"TvgCustomTrack"}, {u"leftbutton", u"TvgCustomButton"},
+      {u"rightbutton", u"TvgCustomButton"}, {u"topbutton", u"TvgCustomButton"},
+      {u"bottombutton", u"TvgCustomButton"}}},
+    {u"TvgHudScrollBar",
+     {{u"htrack", u"TvgCustomTrack"}, {u"vtrack", u"TvgCustomTrack"}, {u"leftbutton", u"TvgCustomButton"},
+      {u"rightbutton", u"TvgCustomButton"}, {u"topbutton", u"TvgCustomButton"},
+      {u"bottombutton", u"TvgCustomButton"}}},
+    {u"TvgSmallScrollBar", {{u"htrack", u"TvgCustomTrack"}, {u"vtrack", u"TvgCustomTrack"}}},
+};
+
+bool IsOf(TObject* object, const char16_t* className) {
+  const TClassInfo* wanted = GetClass(className);
+  return object && wanted && object->ClassInfo() && object->ClassInfo()->InheritsFrom(*wanted);
+}
+
+// Every control below object (its nested parts included) has a style copy.
+void ExpectNestedControlsStyled(TvgObject& object, const std::string& where) {
+  for (int i = 0; i < object.GetChildrenCount(); ++i) {
+    TvgObject* child = object.GetChild(i);
+    if (child->IsControl()) {
+      static_cast<TvgControl*>(child)->ApplyResource();
+      EXPECT_NE(static_cast<TvgControl*>(child)->GetStyleObject(), nullptr)
+          << where << ": part " << platform::Utf16ToUtf8(child->ClassName()) << " has no style";
+    }
+    ExpectNestedControlsStyled(*child, where);
+  }
+}
+
+TvgGlowEffect* FindGlow(TvgObject& object) {
+  for (int i = 0; i < object.GetChildrenCount(); ++i) {
+    if (auto* glow = dynamic_cast<TvgGlowEffect*>(object.GetChild(i))) return glow;
+    if (TvgGlowEffect* glow = FindGlow(*object.GetChild(i))) return glow;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(DefaultStyleSheet, EveryControlClassGetsAStyleWithThePartsItsCodeLooksFor) {
+  testing::SceneFixture scene(300, 200);
+  testing::TTestBox* root = scene.AddBox(nullptr, 0, 0, 300, 200);
+  for (const TStyledClass& styled : kStyledClasses) {
+    const std::string name = platform::Utf16ToUtf8(styled.Class);
+    const TClassInfo* info = GetClass(styled.Class);
+    ASSERT_NE(info, nullptr) << name;
+    auto* control = dynamic_cast<TvgControl*>(info->Create(nullptr));
+    ASSERT_NE(control, nullptr) << name;
+    root->AddObject(control);
+    control->ApplyResource();
+    TvgObject* style = control->GetStyleObject();
+    ASSERT_NE(style, nullptr) << name;
+    EXPECT_TRUE(style->IsVisual()) << name;
+    for (const TPart& part : styled.Parts)
+      EXPECT_TRUE(IsOf(control->FindResource(part.Name), part.Class))
+          << name << ": part " << platform::Utf16ToUtf8(part.Name);
+    ExpectNestedControlsStyled(*style, name);
+    control->Free();
+  }
+}
+
+TEST(DefaultStyleSheet, AButtonLightsUnderThePointerAndDarkensWhilePressed) {
+  testing::SceneFixture scene(200, 100);
+  testing::TTestBox* root = scene.AddBox(nullptr, 0, 0, 200, 100);
+  auto* button = new TvgButton(nullptr);
+  button->SetBounds(20, 20, 100, 30);
+  root->AddObject(button);
+  scene.Pump();
+  const auto face = [&] { return scene.Window().PixelAt(70, 35); };
+  const uint32_t normal = face();
+  scene.System.Advance(300);
+  scene.Pump();
+  EXPECT_EQ(face(), normal);  // a new copy shows no other state on its way in
+  scene.System.MoveMouse({70, 44});
+  scene.System.Advance(300);
+  scene.Pump();
+  const uint32_t hover = face();
+  EXPECT_NE(hover, normal);
+  scene.System.PressMouse(platform::mbLeft, {70, 44});
+  scene.System.Advance(300);
+  scene.Pump();
+  const uint32_t pressed = face();
+  EXPECT_NE(pressed, hover);
+  EXPECT_NE(pressed, normal);
+  scene.System.ReleaseMouse(platform::mbLeft, {70, 44});
+  scene.System.Advance(300);
+  scene.Pump();
+  EXPECT_EQ(face(), hover);
+}
+
+TEST(DefaultStyleSheet, TheFocusGlowFollowsTheFocus) {
+  testing::SceneFixture scene(200, 100);
+  testing::TTestBox* root = scene.AddBox(nullptr, 0, 0, 200, 100);
+  auto* box = new TvgCheckBox(nullptr);
+  box->SetBounds(20, 20, 120, 19);
+  root->AddObject(box);
+  box->ApplyResource();
+  TvgGlowEffect* glow = FindGlow(*box->GetStyleObject());
+  ASSERT_NE(glow, nullptr);
+  EXPECT_FALSE(glow->GetEnabled());
+  box->SetFocus();
+  EXPECT_TRUE(glow->GetEnabled());
+  scene.Scene->SetFocused(nullptr);
+  EXPECT_FALSE(glow->GetEnabled());
+}
+
+TEST(DefaultStyleSheet, TheProgressIndicatorCoversItsShareOfTheTrack) {
+  testing::SceneFixture scene(200, 60);
+  testing::TTestBox* root = scene.AddBox(nullptr, 0, 0, 200, 60);
+  auto* bar = new TvgProgressBar(nullptr);
+  bar->SetBounds(10, 10, 104, 20);
+  root->AddObject(bar);
+  bar->ApplyResource();
+  for (float value : {0.0f, 37.0f, 100.0f}) {
+    bar->SetValue(value);
+    auto* indicator = AsVisual(bar->FindResource(u"hindicator"));
+    ASSERT_NE(indicator, nullptr);
+    // The track is 104 wide; the indicator keeps 2 free on each side.
+    EXPECT_FLOAT_EQ(indicator->GetWidth(), value / 100 * 100) << value;
+  }
+}
+
+TEST(DefaultStyleSheet, EveryStyleCopiesIntoAControlWithItsInnerControlsStyled) {
+  testing::SceneFixture scene(300, 200);
+  testing::TTestBox* root = scene.AddBox(nullptr, 0, 0, 300, 200);
+  for (const char16_t* name : kTopLevelNames) {
+    if (UnicodeString(name) == u"grad") continue;
+    auto* control = new TvgControl(nullptr);
+    control->SetBounds(10, 10, 200, 150);
+    root->AddObject(control);
+    control->SetResource(name);
+    ASSERT_NE(control->GetStyleObject(), nullptr) << platform::Utf16ToUtf8(name);
+    ExpectNestedControlsStyled(*control->GetStyleObject(), platform::Utf16ToUtf8(name));
+    control->Free();
+  }
+}
+
+}  // namespace scene

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "platform/UnicodeText.h"
+#include "tests/scene/support/SceneFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+// A scene of 200 x 150 whose root (the first root object) lets the mouse through.
+struct HitScene : SceneFixture {
+  HitScene() {
+    Root = AddBox(nullptr, 0, 0, 200, 150, "Root");
+    Root->SetHitTest(false);
+  }
+  std::string HitAt(float x, float y) {
+    TvgVisualObject* hit = Scene->ObjectByPoint(x, y);
+    return hit ? platform::Utf16ToUtf8(hit->GetName()) : "";
+  }
+  TTestBox* Root;
+};
+
+struct HitCase {
+  const char* Name;
+  std::function<void(HitScene&)> Build;
+  TvgPoint Point;
+  const char* Expected;
+};
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+const HitCase kHitCases[] = {
+  { "rotated 90 about its centre: inside the turned box",
+    [](HitScene& s) { s.AddBox(s.Root, 50, 50, 40, 20, "A")->SetRotateAngle(90); }, { 70, 45 }, "A" },
+  { "rotated 90: outside where the box was before turning",
+    [](HitScene& s) { s.AddBox(s.Root, 50, 50, 40, 20, "A")->SetRotateAngle(90); }, { 55, 60 }, "" },
+  { "rotated 45: the upper corner of the diamond",
+    [](HitScene& s) { s.AddBox(s.Root, 100, 50, 40, 40, "A")->SetRotateAngle(45); }, { 120, 45 }, "A" },
+  { "rotated 45: the old corner is cut off",
+    [](HitScene& s) { s.AddBox(s.Root, 100, 50, 40, 40, "A")->SetRotateAngle(45); }, { 102, 52 }, "" },
+  { "scaled (2, 0.5): stretched to the right",
+    [](HitScene& s) { s.AddBox(s.Root, 20, 20, 40, 40, "A")->GetScale()->SetPoint({ 2, 0.5f }); }, { 90, 30 }, "A" },
+  { "scaled (2, 0.5): squeezed in height",
+    [](HitScene& s) { s.AddBox(s.Root, 20, 20, 40, 40, "A")->GetScale()->SetPoint({ 2, 0.5f }); }, { 30, 50 }, "" },
+  { "child of a parent scaled by 2",
+    [](HitScene& s) {
+      TTestBox* parent = s.AddBox(s.Root, 0, 0, 50, 50, "P");
+      parent->GetScale()->SetPoint({ 2, 2 });
+      s.AddBox(parent, 10, 10, 10, 10, "C");
+    },
+    { 30, 30 }, "C" },
+  { "rotated child of a rotated parent",
+    [](HitScene& s) {
+      TTestBox* parent = s.AddBox(s.Root, 50, 50, 100, 40, "P");
+      parent->SetRotateAngle(90);  // now covers x 80..120, y 20..120
+      s.AddBox(parent, 80, 10, 20, 20, "C")->SetRotateAngle(180);
+    },
+    { 95, 110 }, "C" },
+  { "the left edge is outside", [](HitScene& s) { s.AddBox(s.Root, 10, 10, 20, 20, "A"); }, { 10, 20 }, "" },
+  { "just inside the left edge", [](HitScene& s) { s.AddBox(s.Root, 10, 10, 20, 20, "A"); }, { 10.5f, 20 }, "A" },
+  { "the later of two overlapping siblings",
+    [](HitScene& s) {
+      s.AddBox(s.Root, 10, 10, 40, 40, "Under");
+      s.AddBox(s.Root, 30, 30, 40, 40, "Over");
+    },
+    { 40, 40 }, "Over" },
+  { "a box squashed to nothing does not take the click",
+    [](HitScene& s) {
+      s.AddBox(s.Root, 10, 10, 40, 40, "Under");
+      s.AddBox(s.Root, 10, 10, 40, 40, "Flat")->GetScale()->SetPoint({ 0, 1 });
+    },
+    { 30, 30 }, "Under" },
+  { "a box at a position that is no number is never hit",
+    [](HitScene& s) {
+      s.AddBox(s.Root, 10, 10, 40, 40, "Under");
+      s.AddBox(s.Root, 10, 10, 40, 40, "Lost")->GetPosition()->SetPoint({ kNaN, 10 });
+    },
+    { 30, 30 }, "Under" },
+  { "a child outside its clipping parent",
+    [](HitScene& s) {
+      TTestBox* parent = s.AddBox(s.Root, 10, 10, 30, 30, "P");
+      parent->SetClipChildren(true);
+      s.AddBox(parent, 25, 25, 30, 30, "C");
+    },
+    { 50, 50 }, "" },
+  { "an invisible box",
+    [](HitScene& s) { s.AddBox(s.Root, 10, 10, 40, 40, "A")->SetVisible(false); }, { 30, 30 }, "" },
+};
+
+class HitTesting : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitTesting, FindsTheDeepestObjectUnderThePoint) {
+  HitScene scene;
+  GetParam().Build(scene);
+  EXPECT_EQ(scene.HitAt(GetParam().Point.X, GetParam().Point.Y), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, HitTesting, ::testing::ValuesIn(kHitCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(VisualGeometry, RotationKeepsTheCentreAndReportsTheTurnedBox) {
+  HitScene scene;
+  TTestBox* box = scene.AddBox(scene.Root, 50, 50, 40, 20, "A");
+  box->SetRotateAngle(90);
+  const TvgRect r = box->GetAbsoluteRect();
+  EXPECT_NEAR(r.Left, 60, 1e-4);
+  EXPECT_NEAR(r.Top, 40, 1e-4);
+  EXPECT_NEAR(r.Right, 80, 1e-4);
+  EXPECT_NEAR(r.Bottom, 80, 1e-4);
+  const TvgPoint local = box->AbsoluteToLocal({ 70, 45 });
+  EXPECT_NEAR(local.X, 5, 1e-4);
+  EXPECT_NEAR(local.Y, 10, 1e-4);
+}
+
+TEST(VisualGeometry, AbsoluteScaleMultipliesTheAncestors) {
+  HitScene scene;
+  TTestBox* parent = scene.AddBox(scene.Root, 0, 0, 50, 50, "P");
+  parent->GetScale()->SetPoint({ 2, 2 });
+  TTestBox* child = scene.AddBox(parent, 0, 0, 10, 10, "C");
+  child->GetScale()->SetPoint({ 0.5f, 1 });
+  EXPECT_EQ(child->GetAbsoluteScale(), (TvgPoint { 1, 2 }));
+}
+
+TEST(VisualGeometry, OpacityIsClampedAndAnUnchangedValueRepaintsNothing) {
+  HitScene scene;
+  TTestBox* box = scene.AddBox(scene.Root, 10, 10, 20, 20, "A");
+  const std::pair<float, float> cases[] = { { 1.5f, 1 }, { -0.2f, 0 }, { kNaN, 0 }, { 0.25f, 0.25f } };
+  for (auto [given, stored] : cases) {
+    box->SetOpacity(given);
+    EXPECT_EQ(box->GetOpacity(), stored) << given;
+  }
+  scene.Pump();
+  scene.Window().ResetPutCounters();
+  box->SetOpacity(0.25f);
+  scene.Pump();
+  EXPECT_EQ(scene.Window().PutArea(), 0);
+}
+
+TEST(VisualGeometry, DisablingAPanelDropsItsFocusAndDimsEachLevel) {
+  HitScene scene;
+  TTestBox* panel = scene.AddBox(scene.Root, 0, 0, 100, 100, "Panel");
+  TTestBox* inner = scene.AddBox(panel, 0, 0, 50, 50, "Inner");
+  TTestBox* edit = scene.AddBox(inner, 0, 0, 20, 20, "Edit");
+  edit->SetCanFocused(true);
+  edit->SetFocus();
+  ASSERT_EQ(scene.Scene->GetFocused(), edit);
+  panel->SetEnabled(false);
+  EXPECT_EQ(scene.Scene->GetFocused(), edit) << "the focus moves lazily";
+  EXPECT_FALSE(edit->GetAbsoluteEnabled());
+  EXPECT_EQ(scene.Scene->GetFocused(), nullptr);
+  EXPECT_FLOAT_EQ(panel->GetAbsoluteOpacity(), 1.0f) << "a direct child of the root is not dimmed";
+  EXPECT_FLOAT_EQ(inner->GetAbsoluteOpacity(), 0.8f);
+  EXPECT_FLOAT_EQ(edit->GetAbsoluteOpacity(), 0.8f * 0.8f);
+}
+
+TEST(VisualGeometry, SetBoundsRectMapsALocalRectangleBack) {
+  HitScene scene;
+  TTestBox* box = scene.AddBox(scene.Root, 10, 10, 40, 20, "A");
+  box->GetScale()->SetPoint({ 2, 2 });
+  box->SetBoundsRect({ 5, 5, 25, 15 });
+  EXPECT_EQ(box->GetWidth(), 20);
+  EXPECT_EQ(box->GetHeight(), 10);
+  const TvgRect r = box->GetAbsoluteRect();
+  EXPECT_NEAR(r.Left, 20, 1e-4);
+  EXPECT_NEAR(r.Top, 20, 1e-4);
+  EXPECT_NEAR(r.Right, 60, 1e-4);
+  EXPECT_NEAR(r.Bottom, 40, 1e-4);
+}
+
+}  // namespace
+}  // namespace scene::testing
