@@ -1,4 +1,4 @@
-#include "platform/FakeTimerService.h"
+#include "platform/fakes/FakeTimerService.h"
 
 #include <gtest/gtest.h>
 

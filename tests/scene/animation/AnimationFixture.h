@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FakeTimerService.h"
+#include "platform/fakes/FakeTimerService.h"
 #include "scene/core/IvgScene.h"
 #include "scene/animation/TvgAniThread.h"
 #include "scene/animation/TvgAnimation.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/FakeTimerService.h"
+#include "platform/fakes/FakeTimerService.h"
 
 using namespace scene;
 using platform::FakeTimerService;

@@ -5,8 +5,7 @@
 
 namespace platform {
 
-// A headless timer service on a virtual clock that only Advance moves, for
-// tests and headless runs.
+// A headless timer service on a virtual clock that only Advance moves, for tests.
 class FakeTimerService final : public TimerService {
  public:
   int64_t NowMs() const override { return m_now; }
