@@ -1,2 +1,2 @@
 // The toolkit's embedded resources travel with this library (see CMakeLists.txt).
-#include "resources/ToolkitResourceNames.h"
+#include "scene/styles/ToolkitResourceNames.h"

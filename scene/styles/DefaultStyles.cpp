@@ -4,8 +4,8 @@
 
 #include "platform/Resources.h"
 #include "platform/Streams.h"
-#include "resources/ToolkitResourceNames.h"
 #include "scene/core/ObjectStreaming.h"
+#include "scene/styles/ToolkitResourceNames.h"
 
 namespace scene {
 
