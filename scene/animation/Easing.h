@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/animation/AnimationTypes.h"
+#include "scene/core/AnimationTypes.h"
 
 namespace scene {
 

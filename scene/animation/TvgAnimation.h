@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "scene/animation/AnimationTypes.h"
+#include "scene/core/AnimationTypes.h"
 #include "scene/core/TEvent.h"
 #include "scene/core/TvgObject.h"
 

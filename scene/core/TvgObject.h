@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/Streams.h"
-#include "scene/animation/AnimationTypes.h"
+#include "scene/core/AnimationTypes.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/TComponent.h"
 #include "scene/core/TvgObjectList.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scene/animation/AnimationTypes.h"
+#include "scene/core/AnimationTypes.h"
 #include "scene/core/Colors.h"
 #include "scene/core/TvgObject.h"
 
