@@ -54,6 +54,24 @@ std::optional<FileIdentity> IdentityOf(const fs::path& path) {
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
+// Each name that does not exist as written takes the entry that differs only in
+// case; names below the first one missing are kept as written.
+fs::path ResolveNames(fs::path current, const std::vector<UnicodeString>& names) {
+  bool resolving = true;
+  for (const UnicodeString& name : names) {
+    const std::string hostName = Utf16ToUtf8(name);
+    if (resolving && !EntryExists(current / hostName)) {
+      if (auto match = FindEntryIgnoringCase(current, name)) {
+        current /= *match;
+        continue;
+      }
+      resolving = false;
+    }
+    current /= hostName;
+  }
+  return current;
+}
+
 }  // namespace
 
 DriveMap::DriveMap(std::map<char, fs::path> drives) : m_drives(std::move(drives)) {}
@@ -69,21 +87,15 @@ std::optional<fs::path> DriveMap::DriveRoot(char16_t letter) const {
 std::optional<fs::path> DriveMap::ToHost(std::u16string_view windowsPath) const {
   const auto parts = ParseWindowsPath(windowsPath);
   if (!parts) return std::nullopt;
-  auto current = DriveRoot(parts->drive);
-  if (!current) return std::nullopt;
-  bool resolving = true;
-  for (const UnicodeString& name : parts->names) {
-    const std::string hostName = Utf16ToUtf8(name);
-    if (resolving && !EntryExists(*current / hostName)) {
-      if (auto match = FindEntryIgnoringCase(*current, name)) {
-        *current /= *match;
-        continue;
-      }
-      resolving = false;
-    }
-    *current /= hostName;
-  }
-  return current;
+  const auto root = DriveRoot(parts->drive);
+  if (!root) return std::nullopt;
+  return ResolveNames(*root, parts->names);
+}
+
+std::optional<fs::path> DriveMap::ResolveBelow(const fs::path& folder, std::u16string_view relativePath) {
+  const auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(relativePath));
+  if (!parts) return std::nullopt;
+  return ResolveNames(folder, parts->names);
 }
 
 std::optional<UnicodeString> DriveMap::ToWindows(const fs::path& hostPath) const {

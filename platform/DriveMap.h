@@ -28,6 +28,11 @@ class DriveMap {
   // paths give nullopt.
   std::optional<std::filesystem::path> ToHost(std::u16string_view windowsPath) const;
 
+  // A path relative to a host folder, in Windows form ("Lang\\Setup.ini"),
+  // resolved as ToHost resolves names below a drive root; ".." stops at the folder.
+  static std::optional<std::filesystem::path> ResolveBelow(const std::filesystem::path& folder,
+                                                           std::u16string_view relativePath);
+
   // The Windows form of a host path under the drive whose folder covers it
   // most closely (the lowest letter among equals). Paths no drive covers, and
   // names that cannot be written in Windows form, give nullopt.

@@ -37,4 +37,11 @@ std::filesystem::path Environment::HomeFolder() const {
                                                       : std::filesystem::path();
 }
 
+std::string Environment::UserName() const {
+  if (auto user = Get("USER")) return *user;
+  if (!m_fromProcess) return {};
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry != nullptr && entry->pw_name != nullptr ? std::string(entry->pw_name) : std::string();
+}
+
 }  // namespace platform

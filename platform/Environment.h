@@ -19,6 +19,9 @@ class Environment {
   std::optional<std::string> Get(std::string_view name) const;
   // $HOME, else the home folder of the user's account entry.
   std::filesystem::path HomeFolder() const;
+  // $USER, else the name of the user's account entry: the name Wine gives the
+  // user's profile folder (C:\users\NAME).
+  std::string UserName() const;
 
  private:
   bool m_fromProcess { false };

@@ -14,11 +14,16 @@ std::unique_ptr<Machine> Machine::Open(const Environment& environment) {
   return machine;
 }
 
-std::optional<UnicodeString> Machine::ExecutablePath() const {
+std::optional<std::filesystem::path> Machine::ExecutableHostPath() const {
   std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
-  return m_drives.ToWindows(self);
+  return self;
+}
+
+std::optional<UnicodeString> Machine::ExecutablePath() const {
+  const auto self = ExecutableHostPath();
+  return self ? m_drives.ToWindows(*self) : std::nullopt;
 }
 
 }  // namespace platform

@@ -27,8 +27,10 @@ class Machine {
   const IResources& Resources() const { return m_resources; }
   uint16_t UserLangId() const { return m_langId; }
   WindowsVersionInfo Version() const { return ReadWindowsVersion(m_registry->Native()); }
-  // The program's own executable in Windows form (Z:\... outside the prefix's drives).
+  // The program's own executable in Windows form (Z:\... outside the prefix's
+  // drives); nullopt when no drive reaches it.
   std::optional<UnicodeString> ExecutablePath() const;
+  std::optional<std::filesystem::path> ExecutableHostPath() const;
 
  private:
   Machine(WinePrefix prefix, uint16_t langId);

@@ -55,6 +55,22 @@ std::optional<fs::path> PrivateLibraryFolder(const Environment& environment) {
   return folder;
 }
 
+std::unique_ptr<PrefixPrivateFolder> PrefixPrivateFolder::Create(const fs::path& prefixTempFolder) {
+  const fs::path folder = prefixTempFolder / ("dbinstall-" + std::to_string(::geteuid()));
+  if (!EnsurePrivateFolder(folder)) return nullptr;
+  return std::unique_ptr<PrefixPrivateFolder>(new PrefixPrivateFolder(folder));
+}
+
+PrefixPrivateFolder::PrefixPrivateFolder(fs::path path)
+    : m_path(std::move(path)), m_exitCleanup([this] { RemoveIfEmpty(); }) {}
+
+PrefixPrivateFolder::~PrefixPrivateFolder() { RemoveIfEmpty(); }
+
+void PrefixPrivateFolder::RemoveIfEmpty() {
+  if (!m_path.empty()) ::rmdir(m_path.c_str());
+  m_path.clear();
+}
+
 std::unique_ptr<RunFolder> RunFolder::Create(const fs::path& privateTempFolder) {
   std::string pattern = (privateTempFolder / "run-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return nullptr;

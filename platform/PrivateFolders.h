@@ -20,6 +20,28 @@ std::optional<std::filesystem::path> PrivateTempFolder(const Environment& enviro
 // made with mode 0700 when missing.
 std::optional<std::filesystem::path> PrivateLibraryFolder(const Environment& environment);
 
+// The user's private folder inside a folder of the Wine prefix (its temporary
+// folder), for a prefix whose drives reach neither private folder above (one
+// without a Z: drive): "dbinstall-<uid>", made or taken as PrivateTempFolder
+// does. It is removed when the object goes away or the process ends through
+// ExitProcess, if nothing is left in it: a run still going keeps its files.
+class PrefixPrivateFolder {
+ public:
+  static std::unique_ptr<PrefixPrivateFolder> Create(const std::filesystem::path& prefixTempFolder);
+  ~PrefixPrivateFolder();
+  PrefixPrivateFolder(const PrefixPrivateFolder&) = delete;
+  PrefixPrivateFolder& operator=(const PrefixPrivateFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  explicit PrefixPrivateFolder(std::filesystem::path path);
+  void RemoveIfEmpty();
+
+  std::filesystem::path m_path;
+  ExitCleanup m_exitCleanup;
+};
+
 // One folder per run, made with a unique name inside the private temporary
 // folder, and removed with all it holds when the object goes away or the
 // process ends through ExitProcess. Nothing else is ever removed by it.

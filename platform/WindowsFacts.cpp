@@ -1,6 +1,8 @@
 #include "platform/WindowsFacts.h"
 
 #include <charconv>
+#include <map>
+#include <optional>
 
 #include "platform/DriveMap.h"
 
@@ -104,6 +106,42 @@ WindowsVersionInfo ReadWindowsVersion(const IRegistry& native) {
 UnicodeString ReadSystemRoot(const IRegistry& native) {
   const auto root = ReadRegString(native, RegRoot::LocalMachine, kNtKey, u"SystemRoot");
   return root.Ok() && !root.value.empty() ? root.value : UnicodeString(u"C:\\windows");
+}
+
+namespace {
+
+// Expands the %NAME% references the profile values use; nullopt when one is unknown.
+std::optional<UnicodeString> ExpandProfileVariables(std::u16string_view text,
+                                                    const std::map<UnicodeString, UnicodeString>& variables) {
+  UnicodeString out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t open = text.find(u'%', at);
+    if (open == std::u16string_view::npos) {
+      out += text.substr(at);
+      break;
+    }
+    const size_t close = text.find(u'%', open + 1);
+    if (close == std::u16string_view::npos) return std::nullopt;
+    const auto found = variables.find(AsciiUpperCase(text.substr(open + 1, close - open - 1)));
+    if (found == variables.end()) return std::nullopt;
+    out += text.substr(at, open - at);
+    out += found->second;
+    at = close + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+UnicodeString ReadUserTempFolder(const IRegistry& native, std::u16string_view userName) {
+  const UnicodeString profile = u"C:\\users\\" + UnicodeString(userName);
+  const UnicodeString systemRoot = ReadSystemRoot(native);
+  const std::map<UnicodeString, UnicodeString> variables = {
+      {u"USERPROFILE", profile}, {u"SYSTEMDRIVE", u"C:"}, {u"SYSTEMROOT", systemRoot}, {u"WINDIR", systemRoot}};
+  const auto temp = ReadRegString(native, RegRoot::CurrentUser, u"Environment", u"TEMP");
+  if (temp.Ok() && !temp.value.empty())
+    if (auto expanded = ExpandProfileVariables(temp.value, variables)) return *expanded;
+  return profile + u"\\Temp";
 }
 
 UnicodeString ReadProgramFilesDir(const IRegistry& view) {

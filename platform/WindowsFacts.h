@@ -26,6 +26,11 @@ WindowsVersionInfo ReadWindowsVersion(const IRegistry& native);
 
 // The Windows folder: SystemRoot of the NT key, else "C:\windows".
 UnicodeString ReadSystemRoot(const IRegistry& native);
+// The user's own temporary folder in the prefix: TEMP of HKCU\Environment,
+// with %USERPROFILE% (C:\users\USER), %SystemDrive%, %SystemRoot% and %windir%
+// expanded, else "C:\users\USER\Temp". A value that names any other variable
+// gives the fallback too.
+UnicodeString ReadUserTempFolder(const IRegistry& native, std::u16string_view userName);
 // ProgramFilesDir of Software\Microsoft\Windows\CurrentVersion as the view
 // given sees it (a 32-bit program's view gives "Program Files (x86)" on a
 // 64-bit prefix), else "C:\Program Files".

@@ -12,6 +12,7 @@
 #include "platform/DiskSpace.h"
 #include "platform/Environment.h"
 #include "platform/Machine.h"
+#include "platform/PrivateFolders.h"
 #include "platform/ProcessList.h"
 
 namespace installer {
@@ -26,6 +27,9 @@ class InstallerRuntime {
     // Resources served to the file operations in place of the program's own; null for its own.
     const platform::IResources* resources { nullptr };
     std::function<void()> processMessages;
+    // False for a look at the machine that must leave nothing behind: no
+    // library folder is made, and the engine has no system folder.
+    bool placesLibraries { true };
   };
 
   // The configuration module's start-up errors leave as exceptions. The
@@ -41,14 +45,20 @@ class InstallerRuntime {
   TDoDbInstallThings& Engine();
 
  private:
+  void ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Parts& parts);
+
   const platform::Environment& m_environment;
   platform::Machine& m_machine;
   std::function<void()> m_processMessages;
   const platform::IResources* m_resources { nullptr };
+  bool m_placesLibraries { true };
   std::unique_ptr<MachineStartupEnvironment> m_startup;
   std::unique_ptr<TGeneralMod> m_module;
   platform::StatvfsDiskSpace m_diskSpace;
   platform::ProcProcessList m_processes;
+  // Declared before the engine, so removed after it has removed its own folders.
+  std::unique_ptr<platform::PrefixPrivateFolder> m_prefixFolder;
+  std::unique_ptr<platform::RunFolder> m_prefixLibraryFolder;
   std::unique_ptr<MachineFileOpHost> m_host;
   std::unique_ptr<SharedProgressBlocks> m_progress;
   std::unique_ptr<TDoDbInstallThings> m_engine;

@@ -137,7 +137,8 @@ void KlasaDwx::CheckParallelLists() const {
   CheckSameLength(d.arcGroupNames.size(), d.arcGroups, "arc group");
 }
 
-// Versions 202 and 203 keep the origin in tenths as int16 as well.
+// Version 202 readers take the origin from its tenths alone, so they must hold it.
+// Version 203 readers take the float origin that follows and ignore the tenths.
 void KlasaDwx::CheckOriginFitsTenths() const {
   for (float unit : origin) {
     const double tenths = std::trunc(double(unit) * 10.0);
@@ -184,7 +185,6 @@ void KlasaDwx::WriteV202(DwxByteWriter& out) const {
 
 void KlasaDwx::WriteV203(DwxByteWriter& out) const {
   CheckScale(scale);
-  CheckOriginFitsTenths();
   CheckCount(definition.elementNames.size(), kInt32Limit, "element");
   WriteHeader(out, 203);
   for (int16_t tenths : originTenths) out.I16(tenths);

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "installer/services/TextHelpers.h"
 #include "platform/IniFile.h"
 
 namespace installer {
@@ -13,28 +15,65 @@ namespace installer {
 using platform::UnicodeString;
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr std::u16string_view kUnixPathPrefix = u"\\\\?\\unix";
+
+// Wine's Windows form of a host path that no drive reaches: "\\?\unix\home\...".
+std::optional<UnicodeString> UnixPathForm(const fs::path& host) {
+  const std::string text = host.string();
+  if (!host.is_absolute() || !platform::IsValidUtf8(text) || text.find('\\') != std::string::npos) return std::nullopt;
+  UnicodeString form = UnicodeString(kUnixPathPrefix) + platform::Utf8ToUtf16(text);
+  std::replace(form.begin(), form.end(), u'/', u'\\');
+  return form;
+}
+
+}  // namespace
+
 MachineStartupEnvironment::MachineStartupEnvironment(const platform::Environment& environment, platform::Machine& machine,
                                                      std::vector<UnicodeString> arguments)
     : m_machine(machine),
       m_drives(machine.Drives()),
-      m_exeName(machine.ExecutablePath().value_or(u"")),
       m_arguments(std::move(arguments)),
-      m_debug(environment.Get("DBINSTALL_DEBUG").has_value()) {}
+      m_debug(environment.Get("DBINSTALL_DEBUG").has_value()) {
+  const auto host = machine.ExecutableHostPath();
+  if (!host) return;
+  const auto windows = machine.ExecutablePath();
+  const auto form = windows ? windows : UnixPathForm(*host);
+  if (!form) return;
+  m_exeName = *form;
+  m_exeFolder = IncludeTrailingPathDelimiter(ExtractFilePath(m_exeName));
+  m_exeHostFolder = host->parent_path();
+  m_exeFolderHasDrive = windows.has_value();
+}
+
+std::optional<fs::path> MachineStartupEnvironment::HostPath(std::u16string_view path) const {
+  if (!m_exeFolder.empty() && path.starts_with(m_exeFolder))
+    return platform::DriveMap::ResolveBelow(m_exeHostFolder, path.substr(m_exeFolder.size()));
+  return m_drives.ToHost(path);
+}
+
+UnicodeString MachineStartupEnvironment::ShownPath(std::u16string_view path) const {
+  if (m_exeFolderHasDrive || m_exeFolder.empty() || !path.starts_with(m_exeFolder)) return UnicodeString(path);
+  UnicodeString below(path.substr(m_exeFolder.size()));
+  std::replace(below.begin(), below.end(), u'\\', u'/');
+  return platform::Utf8ToUtf16Lenient(m_exeHostFolder.string()) + u"/" + below;
+}
 
 bool MachineStartupEnvironment::FileExists(std::u16string_view path) const {
-  const auto host = m_drives.ToHost(path);
+  const auto host = HostPath(path);
   std::error_code error;
   return host && fs::is_regular_file(*host, error);
 }
 
 bool MachineStartupEnvironment::DirectoryExists(std::u16string_view path) const {
-  const auto host = m_drives.ToHost(path);
+  const auto host = HostPath(path);
   std::error_code error;
   return host && fs::is_directory(*host, error);
 }
 
 std::optional<std::vector<uint8_t>> MachineStartupEnvironment::ReadFileBytes(std::u16string_view path) const {
-  const auto host = m_drives.ToHost(path);
+  const auto host = HostPath(path);
   std::error_code error;
   if (!host || !fs::is_regular_file(*host, error) || fs::file_size(*host, error) > platform::TIniFile::kMaxFileSize)
     return std::nullopt;
@@ -47,7 +86,7 @@ std::optional<std::vector<uint8_t>> MachineStartupEnvironment::ReadFileBytes(std
 
 std::optional<UnicodeString> MachineStartupEnvironment::ReadIniValue(std::u16string_view path, std::u16string_view section,
                                                                      std::u16string_view key) const {
-  const auto host = m_drives.ToHost(path);
+  const auto host = HostPath(path);
   if (!host) return std::nullopt;
   return platform::TIniFile(*host).Value(section, key);
 }

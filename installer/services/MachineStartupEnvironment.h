@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "installer/services/StartupEnvironment.h"
 #include "platform/Environment.h"
@@ -10,13 +12,16 @@ namespace installer {
 
 // The start-up environment of the real program: the Wine prefix of the user
 // (its drives and registry), the resources linked into the program and the
-// user's locale.
+// user's locale. The program's own folder is read by its host path; on a
+// prefix whose drives do not reach it, its Windows form is Wine's "\\?\unix\..."
+// and the logs show the host path instead.
 class MachineStartupEnvironment final : public StartupEnvironment {
  public:
   MachineStartupEnvironment(const platform::Environment& environment, platform::Machine& machine,
                             std::vector<platform::UnicodeString> arguments);
 
   platform::UnicodeString ExeName() const override { return m_exeName; }
+  platform::UnicodeString ShownPath(std::u16string_view path) const override;
   std::vector<platform::UnicodeString> Arguments() const override { return m_arguments; }
   bool FileExists(std::u16string_view path) const override;
   bool DirectoryExists(std::u16string_view path) const override;
@@ -30,9 +35,15 @@ class MachineStartupEnvironment final : public StartupEnvironment {
   void DebugOutput(std::string_view text) const override;
 
  private:
+  // Paths below the program's own folder are resolved there, others through the drives.
+  std::optional<std::filesystem::path> HostPath(std::u16string_view path) const;
+
   platform::Machine& m_machine;
   const platform::DriveMap& m_drives;
   platform::UnicodeString m_exeName;
+  platform::UnicodeString m_exeFolder;  // Windows form, with a trailing backslash
+  std::filesystem::path m_exeHostFolder;
+  bool m_exeFolderHasDrive { false };
   std::vector<platform::UnicodeString> m_arguments;
   bool m_debug { false };
 };

@@ -21,6 +21,8 @@ class StartupEnvironment {
 
   // The installer's own executable and its arguments after it.
   virtual platform::UnicodeString ExeName() const = 0;
+  // A path as the logs show it: as it is, unless it has no Windows form.
+  virtual platform::UnicodeString ShownPath(std::u16string_view path) const { return platform::UnicodeString(path); }
   virtual std::vector<platform::UnicodeString> Arguments() const = 0;
 
   virtual bool FileExists(std::u16string_view path) const = 0;

@@ -37,7 +37,7 @@ bool TGeneralMod::InitEnvironment() {
 
 bool TGeneralMod::FillPathTable() {
   exeFolder = IncludeTrailingPathDelimiter(ExtractFilePath(m_environment.ExeName()));
-  installFilesFolder = IncludeTrailingPathDelimiter(exeFolder);
+  installFilesFolder = m_environment.ShownPath(IncludeTrailingPathDelimiter(exeFolder));
   settingsFileName = u"Setup.ini";
   cadExeName = u"icad.exe";
   tilesFolderName = u"Plytki";

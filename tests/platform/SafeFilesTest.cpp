@@ -136,6 +136,31 @@ TEST(PrivateFolders, EachRunHasItsOwnFolderRemovedAtTheEnd) {
   EXPECT_TRUE(fs::is_empty(base.Path()));
 }
 
+TEST(PrivateFolders, TheFolderInThePrefixIsTheUsersAndGoesWhenEmpty) {
+  TempFolder prefixTemp;
+  const fs::path expected = prefixTemp.Path() / ("dbinstall-" + std::to_string(::geteuid()));
+  {
+    auto folder = PrefixPrivateFolder::Create(prefixTemp.Path());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Path(), expected);
+    struct stat info {};
+    ASSERT_EQ(::lstat(expected.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+  }
+  EXPECT_FALSE(fs::exists(expected)) << "removed at the end";
+  {
+    auto folder = PrefixPrivateFolder::Create(prefixTemp.Path());
+    ASSERT_TRUE(folder);
+    std::ofstream(expected / "of-another-run") << "x";
+  }
+  EXPECT_TRUE(fs::exists(expected / "of-another-run")) << "a folder still in use stays";
+  fs::remove_all(expected);
+
+  TempFolder elsewhere;
+  fs::create_directory_symlink(elsewhere.Path(), expected);
+  EXPECT_FALSE(PrefixPrivateFolder::Create(prefixTemp.Path())) << "a link planted under the name is never used";
+}
+
 TEST(PrivateFolders, TheLibraryFolderLivesInTheUsersDataFolder) {
   TempFolder home;
   const auto folder = PrivateLibraryFolder(Environment::FromValues({{"HOME", home.Path().string()}}));

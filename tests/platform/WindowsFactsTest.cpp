@@ -103,6 +103,24 @@ TEST(WindowsFacts, FoldersComeFromThePrefixRegistry) {
   EXPECT_EQ(ReadSystemRoot(empty), u"C:\\windows");
 }
 
+TEST(WindowsFacts, TheUsersTemporaryFolderComesFromTheUserEnvironment) {
+  const struct { const char* name; const char16_t* temp; const char16_t* expected; } cases[] = {
+      {"no value", nullptr, u"C:\\users\\bob\\Temp"},
+      {"as Wine writes it", u"%USERPROFILE%\\AppData\\Local\\Temp", u"C:\\users\\bob\\AppData\\Local\\Temp"},
+      {"names in any case", u"%systemdrive%\\T\\%WinDir%", u"C:\\T\\D:\\win"},
+      {"plain text", u"E:\\scratch", u"E:\\scratch"},
+      {"an unknown variable", u"%APPDATA%\\Temp", u"C:\\users\\bob\\Temp"},
+      {"an unclosed reference", u"%USERPROFILE\\Temp", u"C:\\users\\bob\\Temp"},
+  };
+  for (const auto& c : cases) {
+    MemoryRegistry registry;
+    registry.SetValue(RegRoot::LocalMachine, u"Software\\Microsoft\\Windows NT\\CurrentVersion", u"SystemRoot",
+                      RegValue::String(u"D:\\win"));
+    if (c.temp) registry.SetValue(RegRoot::CurrentUser, u"Environment", u"TEMP", RegValue::String(c.temp, RegType::ExpandString));
+    EXPECT_EQ(ReadUserTempFolder(registry, u"bob"), c.expected) << c.name;
+  }
+}
+
 TEST(WindowsFacts, DriveTypesFollowWinesDriveSettings) {
   auto prefix = MakePrefix().WithDrive('C').WithDrive('D').WithDrive('E').WithHklm(
       "[Software\\\\Wine\\\\Drives] 1\n\"d:\"=\"cdrom\"\n\"e:\"=\"network\"\n");

@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
   std::string startupError;
   try {
     runtime = std::make_unique<installer::InstallerRuntime>(
-        environment, *host, installer::InstallerRuntime::Options{arguments, catalogueGiven ? &catalogue : nullptr, {}});
+        environment, *host,
+        installer::InstallerRuntime::Options{arguments, catalogueGiven ? &catalogue : nullptr, {}, false});
   } catch (const std::exception& error) {
     startupError = error.what();
   }

@@ -19,6 +19,13 @@ std::vector<uint8_t> V204WithCoordinate(float x) {
   return model.ToBytes(204);
 }
 
+// Its tenths (50,000) do not fit 16 bits; a version 203 reader takes the float origin.
+std::vector<uint8_t> V204WithFarOrigin() {
+  KlasaDwx model = MakeModelWithOneElement();
+  model.origin = model.definition.origin = { 5000, -4000.5f, 0 };
+  return model.ToBytes(204);
+}
+
 struct ToolRun {
   int exitCode;
   std::string output;
@@ -60,6 +67,7 @@ TEST(DwxDowngrade, ConvertsOnlyReadableFilesNewerThan203) {
     { "text", Bytes().Text("plain text").Take(), DwxDowngradeOutcome::NotDwx, false },
     { "damaged version 204", damaged, DwxDowngradeOutcome::Damaged, false },
     { "coordinate beyond 16 bits", V204WithCoordinate(40000), DwxDowngradeOutcome::Refused, true },
+    { "origin beyond 16-bit tenths", V204WithFarOrigin(), DwxDowngradeOutcome::Rewritten, true },
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -103,6 +111,7 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
   cut.resize(cut.size() - 2);
   const auto damaged = folder.Write("cut.dwx", cut).string();
   const auto tooWide = folder.Write("wide.dwx", V204WithCoordinate(40000)).string();
+  const auto farOrigin = folder.Write("far.dwx", V204WithFarOrigin()).string();
   const auto out = folder.Path("out.dwx").string();
 
   const struct { std::vector<std::string> arguments; int exitCode; const char* output; } cases[] = {
@@ -117,6 +126,9 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
     { { "save", "203", tooWide, out }, 1, "does not fit a 16-bit integer" },
     { { "save", "203", text, out }, 1, "not a .dwx file" },
     { { "probe", out }, 0, "204\n" },
+    { { "save", "202", farOrigin, out }, 1, "does not fit a 16-bit number of tenths" },
+    { { "save", "203", farOrigin, out }, 0, "" },
+    { { "probe", out }, 0, "203\n" },
     { { "downgrade", damaged }, 1, "not rewritten: damaged file" },
     { { "downgrade", v204 }, 0, "rewritten\n" },
     { { "probe", v204 }, 0, "203\n" },
@@ -132,4 +144,9 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
     else EXPECT_NE(run.output.find(c.output), std::string::npos) << label << ": " << run.output;
   }
   EXPECT_EQ(ReadFile(damaged), cut);
+  KlasaDwx written;
+  ASSERT_EQ(written.Load(out), 203);
+  EXPECT_EQ(written.originTenths[0], int16_t(50000 - 65536));
+  EXPECT_EQ(written.origin[0], 5000.0f);
+  EXPECT_EQ(written.origin[1], -4000.5f);
 }

@@ -169,3 +169,78 @@ TEST(DbinstallRun, AFullDiskIsAFailure) {
   if (std::system("unshare -Urm true >/dev/null 2>&1") == 0) ExpectFullDiskFails(true);
   ExpectFullDiskFails(false);
 }
+
+namespace {
+
+// The programs copied into a folder of their own with a Setup.ini beside them,
+// for a prefix whose drives may not reach that folder.
+struct ProgramFolder {
+  testing_support::TempFolder folder;
+  ProgramFolder() {
+    for (const fs::path program : {DBI_DBPROBE, DBI_DBINSTALL_RUN})
+      fs::copy_file(program, folder.Path() / program.filename());
+    folder.WriteFile("Setup.ini", "[INFOPROD]\r\nLINE=BR\r\n");
+  }
+  std::string Program(const char* name) const { return (folder.Path() / name).string(); }
+};
+
+// The user's temporary folder of the prefix, as Wine writes it into user.reg.
+void WithUserTemp(testing_support::TestPrefix& prefix) {
+  prefix.WithFolder('C', "users/tester/AppData/Local/Temp").WithHkcu(R"([Environment] 1700000000
+"TEMP"=str(2):"%USERPROFILE%\\AppData\\Local\\Temp"
+)");
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find(from);
+  if (start == std::string::npos) return {};
+  return text.substr(start, text.find(to, start) - start);
+}
+
+}  // namespace
+
+TEST(PrefixWithoutZ, ProbesLikeThePrefixWithIt) {
+  auto prefix = MakePrefixWithTwoInstallations();
+  WithUserTemp(prefix);
+  const RunFolders folders;
+  const ProgramFolder programs;
+  const std::string variables = folders.Variables() + " USER=tester";
+  const ToolRun withZ = RunTool(programs.Program("dbprobe"), prefix, "--catalogue TILES:formatfdb", variables);
+  fs::remove(prefix.Root() / "dosdevices/z:");
+  const ToolRun withoutZ = RunTool(programs.Program("dbprobe"), prefix, "--catalogue TILES:formatfdb", variables);
+  ASSERT_EQ(withZ.exitCode, 0);
+  ASSERT_EQ(withoutZ.exitCode, 0);
+  const std::string candidates = Between(withZ.output, "\"candidates\"", "]");
+  EXPECT_NE(candidates.find(R"("folder": "C:\\Br\\")"), std::string::npos) << withZ.output;
+  EXPECT_EQ(Between(withoutZ.output, "\"candidates\"", "]"), candidates) << withoutZ.output;
+  for (const ToolRun* run : {&withZ, &withoutZ})
+    EXPECT_NE(run->output.find("\"Product name: CAD Brisenko\""), std::string::npos) << "Setup.ini is read\n" << run->output;
+  // The log shows the program's folder in Windows form where a drive reaches it, else as the host path.
+  const auto windowsForm = platform::DriveMap({{'Z', "/"}}).ToWindows(programs.folder.Path());
+  ASSERT_TRUE(windowsForm);
+  std::string windowsJson;
+  for (char c : platform::Utf16ToUtf8(*windowsForm)) windowsJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_NE(withZ.output.find("\"Installation files path: " + windowsJson + "\\\\\""), std::string::npos) << withZ.output;
+  EXPECT_NE(withoutZ.output.find("\"Installation files path: " + programs.folder.Path().string() + "/\""), std::string::npos)
+      << withoutZ.output;
+  EXPECT_TRUE(fs::is_empty(prefix.DriveFolder('C') / "users/tester/AppData/Local/Temp")) << "the private folder is removed";
+  EXPECT_FALSE(fs::exists(folders.data.Path() / "dbinstall")) << "probing places no library";
+}
+
+TEST(PrefixWithoutZ, InstallsLikeThePrefixWithIt) {
+  const ProgramFolder programs;
+  archive_fixtures::TFileSet installed[2];
+  for (const bool withZ : {true, false}) {
+    auto prefix = MakePrefixWithProInstallation();
+    WithUserTemp(prefix);
+    if (!withZ) fs::remove(prefix.Root() / "dosdevices/z:");
+    const RunFolders folders;
+    const ToolRun run = RunTool(programs.Program("dbinstall-run"), prefix, "", folders.Variables() + " USER=tester");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Holds(run.output, "result: installed")) << run.output;
+    installed[withZ] = archive_fixtures::ReadTree(prefix.DriveFolder('C') / "Cad/Plytki");
+    EXPECT_TRUE(fs::is_empty(prefix.DriveFolder('C') / "users/tester/AppData/Local/Temp")) << "withZ " << withZ;
+  }
+  EXPECT_FALSE(installed[true].empty());
+  EXPECT_TRUE(installed[false] == installed[true]) << "the same files with the same content";
+}

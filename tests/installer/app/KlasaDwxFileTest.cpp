@@ -252,7 +252,7 @@ TEST(DwxWriterRefusals, ModelsTheFormatCannotHoldLeaveTheFileAsItWas) {
     { "an index equal to the point count", withIndex(3), 204, "index 3 >= 3" },
     { "a negative index", withIndex(-1), 202, "index -1 >= 3" },
     { "element lists of different lengths", std::move(uneven), 204, "element value list" },
-    { "an origin beyond 16-bit tenths", std::move(farOrigin), 203, "origin" },
+    { "an origin beyond 16-bit tenths", std::move(farOrigin), 202, "origin" },
     { "a zero scale", std::move(zeroScale), 202, "scale" },
   };
   ScratchFolder folder;
