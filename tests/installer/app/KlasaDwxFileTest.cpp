@@ -273,11 +273,20 @@ TEST(DwxWriterRefusals, ModelsTheFormatCannotHoldLeaveTheFileAsItWas) {
   }
   EXPECT_EQ(folder.Names(), std::set<std::string> { "target.dwx" });
 
-  // The limits of the wider formats take what version 202 refuses.
-  EXPECT_NO_THROW(withElements(256).ToBytes(203));
-  EXPECT_NO_THROW(withPoint(3276.7f, 10).ToBytes(203));
-  EXPECT_NO_THROW(withPoint(40000, 1).ToBytes(204));
-  EXPECT_NO_THROW(farOrigin.ToBytes(204));
+  // The limits of the wider formats take what version 202 refuses, and what
+  // they write reads back as it was.
+  const auto readBack = [](const KlasaDwx& model, uint8_t version) {
+    KlasaDwx read;
+    EXPECT_EQ(read.LoadFromBytes(model.ToBytes(version)), version);
+    return read;
+  };
+  EXPECT_EQ(readBack(withElements(256), 203).definition.elementNames.size(), 256u);
+  // Version 203 keeps coordinates on the grid of 1 / scale.
+  EXPECT_NEAR(readBack(withPoint(3276.7f, 10), 203).definition.elementPoints.at(0).at(1).x, 3276.7f, 0.1001f);
+  EXPECT_EQ(readBack(withPoint(40000, 1), 204).definition.elementPoints.at(0).at(1).x, 40000);
+  KlasaDwx farOrigin204 = MakeModelWithOneElement();
+  farOrigin204.origin = farOrigin204.definition.origin = { 0, 3276.8f, 0 };
+  EXPECT_EQ(readBack(farOrigin204, 204).definition.origin, farOrigin204.origin);
 }
 
 TEST(DwxAtomicRewrite, KeepsPermissionsAndReplacesLinksWithoutFollowingThem) {

@@ -163,6 +163,26 @@ TEST(RegistryDetection, WrongTypedValuesAreSkippedWithADiagnosticLine) {
   EXPECT_EQ(skipped, 4) << "PATH, TVPRO, the 3-byte rank and RootPath";
 }
 
+TEST(RegistryDetection, AWronglySizedRankIsNoCandidateEvenWhenItIsTheOnlyOne) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> rank;
+  } cases[] = {
+      {"3 bytes", {1, 2, 3}},
+      {"12 bytes", {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 9, 9, 9, 9}},
+      {"empty", {}},
+  };
+  for (const auto& c : cases) {
+    FakeStartupEnvironment machine;
+    machine.AddFolder(u"C:\\Cad").AddFolder(u"F:\\Old");
+    machine.SetBinary(HKCU, TGeneralMod::ProductRegistryKey(2, 2), u"C:\\Cad", c.rank);
+    EXPECT_EQ(Detect(machine)->elderInstallPath2, u"") << c.name;
+    // The older generation's record is what remains.
+    machine.SetText(HKCU, TGeneralMod::ProductRegistryKey(2, 1), u"runfrom", u"F:\\Old");
+    EXPECT_EQ(Detect(machine)->elderInstallPath2, u"F:\\Old\\") << c.name;
+  }
+}
+
 TEST(RegistryDetection, RootPathMustBeTheStandardFolder) {
   struct Case {
     const char* name;

@@ -133,16 +133,32 @@ TEST(Button, AClickHandlerMayFreeTheButtonEvenFromTheRepeatTimer) {
   s.Click(60, 31);
   EXPECT_FALSE(button);
 
+  // Past the double-click time, so that the press is a press of its own
+  // and the click that frees the button comes from the repeat timer.
+  s.System.Advance(1000);
   auto* repeating = s.Add<TvgButton>(20, 20, 80, 22, "Repeat");
   repeating->SetRepeatClick(true);
   repeating->SetOnClick(s.Log.OnFreeSender());
   const TWeakRef<TvgButton> held(repeating);
   s.Hover(60, 31);
   s.Press(60, 31);
-  s.System.Advance(700);
+  EXPECT_TRUE(held);
+  s.System.Advance(599);
+  EXPECT_TRUE(held);
+  s.System.Advance(1);
   EXPECT_FALSE(held);
   s.Release(60, 31);
   EXPECT_EQ(s.Log.Take(), "OK.Free Repeat.Free");
+}
+
+TEST(Button, AKeyDownHandlerMayFreeTheButtonBeforeItsKeyClicks) {
+  ButtonScene s;
+  s.Button->SetOnKeyDown(s.Log.OnKeyFree(s.Button));
+  const TWeakRef<TvgButton> button(s.Button);
+  s.Button->SetFocus();
+  s.Key(vk::Return);
+  EXPECT_FALSE(button);
+  EXPECT_EQ(s.Log.Take(), "OK.Free");
 }
 
 TEST(Button, CaptionReachesTheStylesTextPart) {

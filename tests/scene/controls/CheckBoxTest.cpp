@@ -87,6 +87,23 @@ TEST(CheckBox, HandlersMayFreeTheBox) {
     EXPECT_FALSE(box);
     EXPECT_EQ(s.Log.Take(), "Box.Free");
   }
+  {
+    CheckScene s;  // OnKeyDown runs before Space toggles
+    s.Box->SetOnKeyDown(s.Log.OnKeyFree(s.Box));
+    const TWeakRef<TvgCheckBox> box(s.Box);
+    s.Box->SetFocus();
+    s.Key(vk::Space);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(s.Log.Take(), "Box.Free");
+  }
+  {
+    CheckScene s;  // OnMouseDown runs before the press starts
+    s.Box->SetOnMouseDown(s.Log.OnMouseFreeSender());
+    const TWeakRef<TvgCheckBox> box(s.Box);
+    s.Click(50, 69);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(s.Log.Take(), "Box.Free");
+  }
 }
 
 TEST(PathCheckBox, TheStylesCheckMarkTakesTheBoxsPath) {

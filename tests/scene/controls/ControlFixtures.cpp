@@ -200,6 +200,12 @@ void TEventLog::FreeSender(TObject* sender) {
   static_cast<TComponent*>(sender)->Free();
 }
 
+void TEventLog::FreeOnKey(uint16_t&, char16_t&, TShiftState) {
+  if (m_keyVictim) FreeSender(m_keyVictim.Get());
+}
+
+void TEventLog::FreeSenderOnMouse(TObject* sender, TMouseButton, TShiftState, float, float) { FreeSender(sender); }
+
 std::string TEventLog::Take() {
   std::string all;
   for (const std::string& line : m_lines) all += (all.empty() ? "" : " ") + line;

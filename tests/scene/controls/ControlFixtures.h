@@ -6,6 +6,7 @@
 
 #include "platform/HeadlessWindow.h"
 #include "platform/HeadlessWindowSystem.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/styles/TvgResources.h"
 #include "scene/visual/TvgScene.h"
@@ -34,11 +35,19 @@ class TEventLog : public TObject {
   void Change(TObject* sender) { Add(sender, "Change"); }
   void Tracking(TObject* sender) { Add(sender, "Tracking"); }
   void FreeSender(TObject* sender);
+  // Key events name no sender: the log frees the component it was given.
+  void FreeOnKey(uint16_t& key, char16_t& keyChar, TShiftState shift);
+  void FreeSenderOnMouse(TObject* sender, TMouseButton button, TShiftState shift, float x, float y);
 
   TNotifyEvent OnClick() { return TNotifyEvent::Bind<&TEventLog::Click>(this); }
   TNotifyEvent OnChange() { return TNotifyEvent::Bind<&TEventLog::Change>(this); }
   TNotifyEvent OnTracking() { return TNotifyEvent::Bind<&TEventLog::Tracking>(this); }
   TNotifyEvent OnFreeSender() { return TNotifyEvent::Bind<&TEventLog::FreeSender>(this); }
+  TvgKeyEvent OnKeyFree(TComponent* victim) {
+    m_keyVictim = victim;
+    return TvgKeyEvent::Bind<&TEventLog::FreeOnKey>(this);
+  }
+  TvgMouseEvent OnMouseFreeSender() { return TvgMouseEvent::Bind<&TEventLog::FreeSenderOnMouse>(this); }
 
   // Everything heard since the last Take, joined by spaces.
   std::string Take();
@@ -46,6 +55,7 @@ class TEventLog : public TObject {
  private:
   void Add(TObject* sender, const char* what);
   std::vector<std::string> m_lines;
+  TWeakRef<TComponent> m_keyVictim;
 };
 
 // A 400 x 300 headless scene window on a test form, styled by a small sheet

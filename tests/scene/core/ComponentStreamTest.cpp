@@ -241,6 +241,37 @@ TEST_F(ComponentStreamTest, TheErrorHookCannotResumeABrokenStructure) {
   }
 }
 
+TEST_F(ComponentStreamTest, LoadingRefusesTextsLongerThanWhatIsLeft) {
+  // Each string code with a 32-bit length beyond the stream's end, on a property the
+  // class knows (read) and on one it does not (skipped): a format error, never
+  // an allocation of the claimed size.
+  const struct {
+    const char* what;
+    uint8_t code;
+    uint32_t length;
+  } cases[] = {
+      {"long string", 12, 0x80000000},
+      {"wide string", 18, 0x80000000},
+      {"wide string of 2^31 - 1 units", 18, 0x7FFFFFFF},
+      {"UTF-8 string", 20, 0x80000000},
+  };
+  for (const auto& c : cases)
+    for (const char* property : {"Text", "Unknown"}) {
+      TBytes bytes;
+      bytes.Sig().Object("TTestForm").End().Object("TTestShape").Prop(property).Byte(c.code).U32(c.length);
+      bytes.Raw("abcd").End().End().End();
+      TTestForm form(nullptr);
+      TMemoryStream binary = bytes.Stream();
+      try {
+        form.LoadFromBinStream(binary);
+        ADD_FAILURE() << c.what << " in " << property << ": accepted";
+      } catch (const EComponentStreamError& error) {
+        EXPECT_STREQ(error.what(), "Invalid stream format") << c.what << " in " << property;
+        EXPECT_EQ(error.Kind(), EComponentStreamError::TKind::Format) << c.what << " in " << property;
+      }
+    }
+}
+
 TEST_F(ComponentStreamTest, OnlySceneObjectsBecomeChildren) {
   for (const char* className : {"TTestComponent", "TTestBrush", "TNoSuchClass", "TObject"}) {
     TBytes bytes;

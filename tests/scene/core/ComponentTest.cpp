@@ -109,14 +109,27 @@ TEST(WeakRef, BecomesNilWhenTheTargetIsDestroyedAndCopiesToo) {
 }
 
 TEST(WeakRef, RetargetingLeavesTheOldTargetAlone) {
-  TComponent a(nullptr), b(nullptr);
+  auto* a = new TComponent(nullptr);
+  auto* b = new TComponent(nullptr);
+  TWeakRef<TComponent> ref(a);
+  ref = b;
+  EXPECT_EQ(ref.Get(), b);
+  a->Free();  // the old target's end is no concern of the reference any more
+  EXPECT_EQ(ref.Get(), b);
   {
-    TWeakRef<TComponent> ref(&a);
-    ref = &b;
-    ref = nullptr;
-    ref = &a;
+    // A reference that retargets and goes before both targets: neither may
+    // keep it registered (ASan sees a notice sent to it).
+    TWeakRef<TComponent> passing(b);
+    auto* c = new TComponent(nullptr);
+    passing = c;
+    passing = nullptr;
+    passing = c;
+    c->Free();
+    EXPECT_EQ(passing.Get(), nullptr);
+    passing = b;
   }
-  // Both still alive; destroying them must not touch the dead reference (ASan).
+  b->Free();
+  EXPECT_EQ(ref.Get(), nullptr);
 }
 
 TEST(FreeNotify, ListenersMayRemoveOthersWhileTheListIsWalked) {

@@ -245,24 +245,29 @@ TEST(ObjectText, LimitsOfLinesAndNesting) {
 }
 
 TEST(ObjectText, CorruptBinaryIsRefusedWithItsOffset) {
+  // "TPF0", the class "T" and the empty name fill bytes 0-6, the property
+  // name "P" bytes 7-8, so a value's type code is byte 9. The offset is where
+  // reading stopped: at an unknown code, else just past the wrong item.
   const auto header = [] { return TBytes().Sig().Object("T"); };
   const struct {
     const char* what;
     TBytes bytes;
     const char* message;
+    int64_t offset;
   } cases[] = {
-      {"signature", TBytes().Raw("TPF1").Object("T").End().End(), "Invalid stream format"},
-      {"empty", TBytes(), "Invalid stream format"},
-      {"unknown code", header().Prop("P").Byte(99).End().End(), "Error reading P: Invalid stream format"},
-      {"count beyond the data", header().Prop("P").Byte(10).U32(0xFFFFFFF0).End().End(), "Invalid stream format"},
+      {"signature", TBytes().Raw("TPF1").Object("T").End().End(), "Invalid stream format", 4},
+      {"empty", TBytes(), "Invalid stream format", 0},
+      {"unknown code", header().Prop("P").Byte(99).End().End(), "Error reading P: Invalid stream format", 9},
+      {"count beyond the data", header().Prop("P").Byte(10).U32(0xFFFFFFF0).End().End(), "Invalid stream format",
+       14},
       {"wide count beyond the data", header().Prop("P").Byte(18).U32(0x80000000).End().End(),
-       "Invalid stream format"},
+       "Invalid stream format", 14},
       {"infinite float", header().Prop("P").Byte(5).Raw(std::string("\0\0\0\0\0\0\0\x80\xFF\x7F", 10)).End().End(),
-       "Invalid property value"},
-      {"invalid UTF-8 name", header().Prop("P\xC3").Int8(1).End().End(), "Invalid stream format"},
-      {"name that is no identifier", header().Prop("a b").Int8(1).End().End(), "Invalid stream format"},
-      {"empty identifier", header().Prop("P").Ident("").End().End(), "Invalid stream format"},
-      {"list not closed", header().Prop("P").Byte(1).Int8(1), "Stream read error"},
+       "Invalid property value", 20},
+      {"invalid UTF-8 name", header().Prop("P\xC3").Int8(1).End().End(), "Invalid stream format", 10},
+      {"name that is no identifier", header().Prop("a b").Int8(1).End().End(), "Invalid stream format", 11},
+      {"empty identifier", header().Prop("P").Ident("").End().End(), "Invalid stream format", 11},
+      {"list not closed", header().Prop("P").Byte(1).Int8(1), "Stream read error", 12},
   };
   for (const auto& c : cases) {
     try {
@@ -270,7 +275,7 @@ TEST(ObjectText, CorruptBinaryIsRefusedWithItsOffset) {
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const EComponentStreamError& error) {
       EXPECT_STREQ(error.what(), c.message) << c.what;
-      EXPECT_GE(error.Offset(), 0) << c.what;
+      EXPECT_EQ(error.Offset(), c.offset) << c.what;
     }
   }
 }

@@ -27,13 +27,18 @@ std::filesystem::path SaveNextToTemp(scene::TvgBitmap& bitmap, const std::string
 }  // namespace
 
 std::string CompareWithReference(scene::TvgBitmap& picture, const std::string& name, int tolerance, int allowedPixels) {
-  const std::filesystem::path referencePath = std::filesystem::path(DRAWING_REFERENCE_DIR) / (name + ".png");
+  return CompareWithReference(picture, DRAWING_REFERENCE_DIR, name, tolerance, allowedPixels);
+}
+
+std::string CompareWithReference(scene::TvgBitmap& picture, const std::filesystem::path& folder,
+                                 const std::string& name, int tolerance, int allowedPixels) {
+  const std::filesystem::path referencePath = folder / (name + ".png");
   const char* update = std::getenv("DBI_UPDATE_REFERENCES");
   if (update && std::string(update) == "1") {
     platform::TMemoryStream stream;
     picture.SaveToStream(stream);
     stream.SaveToFile(referencePath);
-    return {};
+    return "reference " + referencePath.string() + " rewritten; compare again without DBI_UPDATE_REFERENCES";
   }
   scene::TvgBitmap reference(1, 1);
   if (!std::filesystem::exists(referencePath) || !reference.LoadFromFile(platform::Utf8ToUtf16(referencePath.string())))

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "platform/Streams.h"
 #include "scene/drawing/PixelConvert.h"
@@ -9,6 +11,7 @@
 #include "tests/scene/support/DrawingFixtures.h"
 #include "tests/scene/drawing/ReferenceImages.h"
 #include "tests/support/PrivateFonts.h"
+#include "tests/support/TempFolder.h"
 
 namespace scene {
 namespace {
@@ -212,8 +215,18 @@ TEST_F(CanvasTest, GradientsOfManyStopsAreDrawn) {
   canvas->FillRect({ 0, 0, 200, 4 }, 0, 0, AllCorners, 1);
   canvas->GetStroke()->Assign(fill);
   canvas->DrawLine({ 0, 2 }, { 200, 2 }, 1);
-  EXPECT_EQ(At(*canvas, 0, 0) >> 24, 0xFFu);
-  EXPECT_EQ(At(*canvas, 199, 0) >> 24, 0xFFu);
+  // Every pixel lies between two stops, blue at even ones and red at odd
+  // ones: its red share is where its centre falls between them.
+  for (int x = 0; x < 200; ++x) {
+    const double stop = (x + 0.5) / 200 * 149;
+    const double along = stop - std::floor(stop);
+    const int red = int(std::lround(255 * (int(stop) % 2 ? 1 - along : along)));
+    for (int y : { 0, 2 }) {
+      EXPECT_EQ(At(*canvas, x, y) >> 24, 0xFFu) << x << "," << y;
+      EXPECT_NEAR(Channel(At(*canvas, x, y), 16), red, 3) << x << "," << y;
+      EXPECT_NEAR(Channel(At(*canvas, x, y), 0), 255 - red, 3) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(CanvasTest, AFillGradientHoldsItsEndColoursOutsideItsStops) {
@@ -554,6 +567,38 @@ TEST_F(CanvasTest, ShapesLookAsTheyDid) {
   canvas.DrawArc({ 90, 30 }, { 16, 16 }, 0, 270, 1);
   std::string mismatch = testing_support::CompareWithReference(picture, "shapes", 2);
   EXPECT_TRUE(mismatch.empty()) << mismatch;
+}
+
+// Sets an environment variable, or removes it, for one scope.
+class TScopedVariable {
+ public:
+  TScopedVariable(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~TScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+TEST_F(CanvasTest, RewritingAReferenceIsNoPass) {
+  testing_support::TempFolder folder;
+  TvgBitmap picture(8, 8);
+  picture.Clear(kRed);
+  {
+    const TScopedVariable update("DBI_UPDATE_REFERENCES", "1");
+    const std::string rewritten = testing_support::CompareWithReference(picture, folder.Path(), "red", 0);
+    EXPECT_NE(rewritten.find("rewritten"), std::string::npos) << rewritten;
+  }
+  ASSERT_TRUE(std::filesystem::exists(folder.Path() / "red.png"));
+
+  // Without the variable the new reference is what pictures are compared with.
+  const TScopedVariable compare("DBI_UPDATE_REFERENCES", nullptr);
+  EXPECT_EQ(testing_support::CompareWithReference(picture, folder.Path(), "red", 0), "");
+  picture.Clear(kBlue);
+  EXPECT_NE(testing_support::CompareWithReference(picture, folder.Path(), "red", 0), "");
 }
 
 }  // namespace

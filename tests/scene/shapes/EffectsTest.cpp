@@ -20,6 +20,7 @@
 #include "scene/shapes/TvgReflectionEffect.h"
 #include "scene/shapes/TvgShadowEffect.h"
 #include "tests/scene/shapes/ShapeFixtures.h"
+#include "tests/support/CaseNames.h"
 
 namespace scene::testing {
 namespace {
@@ -220,11 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EffectCase { "inner glow", [] { return new TvgInnerGlowEffect(nullptr); } },
                       EffectCase { "bevel", [] { return new TvgBevelEffect(nullptr); } },
                       EffectCase { "reflection", [] { return new TvgReflectionEffect(nullptr); } }),
-    [](const auto& info) {
-      std::string name = info.param.Name;
-      std::erase(name, ' ');
-      return name;
-    });
+    [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
 TEST(Effects, AShadowIsCutOutUnderTheObjectItself) {
   auto bitmap = SolidBitmap(20, 20, 0);

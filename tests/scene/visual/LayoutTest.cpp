@@ -7,6 +7,7 @@
 #include "platform/UnicodeText.h"
 #include "scene/visual/TvgLayout.h"
 #include "tests/scene/support/SceneFixtures.h"
+#include "tests/support/CaseNames.h"
 
 namespace scene::testing {
 namespace {
@@ -136,7 +137,7 @@ TEST_P(AlignedChildren, ArePlacedByTheirAlign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, AlignedChildren, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
 TEST(Layout, CornerAnchorsFollowTheParentButNotOnTheFirstPassAfterLoading) {
   LayoutScene scene;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tests/scene/support/SceneFixtures.h"
+#include "tests/support/CaseNames.h"
 
 namespace scene::testing {
 namespace {
@@ -115,7 +116,7 @@ TEST_P(QueuedRectangles, AreWidenedToWholePixelsAndKeptWhenTheyMeetTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, QueuedRectangles, ::testing::ValuesIn(kQueuedCases),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
 TEST(SceneInvalidation, QueuedRequestsOfOneTurnCostOneDrawAndMoreThanTwentyAreUnited) {
   for (int count : { 5, 20, 21 }) {

@@ -6,6 +6,7 @@
 
 #include "platform/UnicodeText.h"
 #include "tests/scene/support/SceneFixtures.h"
+#include "tests/support/CaseNames.h"
 
 namespace scene::testing {
 namespace {
@@ -99,7 +100,7 @@ TEST_P(HitTesting, FindsTheDeepestObjectUnderThePoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, HitTesting, ::testing::ValuesIn(kHitCases),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
 TEST(VisualGeometry, RotationKeepsTheCentreAndReportsTheTurnedBox) {
   HitScene scene;
