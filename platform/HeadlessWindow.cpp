@@ -52,7 +52,7 @@ void HeadlessWindow::NativeShow(bool show) {
   if (show) {
     m_headless.Raise(*this);
     ReportShown(true);
-    m_headless.Focus(this);
+    if (TakesFocus()) m_headless.Focus(this);
   } else {
     m_headless.Forget(*this);
     ReportShown(false);

@@ -50,7 +50,12 @@ HeadlessWindow* HeadlessWindowSystem::PointerTarget(IntPoint screen) const {
   for (HeadlessWindow* window : m_stack) {
     if (window->HoldsPointer()) return window;
   }
-  return WindowAt(screen);
+  if (HeadlessWindow* under = WindowAt(screen)) return under;
+  // A press outside every window still reaches a popup that holds the popup grab.
+  for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
+    if ((*it)->HasPopupGrab()) return *it;
+  }
+  return nullptr;
 }
 
 void HeadlessWindowSystem::TrackHover(IntPoint screen) {
@@ -144,6 +149,10 @@ bool HeadlessWindowSystem::Drop(HeadlessWindow& window, const DropData& data, In
 void HeadlessWindowSystem::Raise(HeadlessWindow& window) {
   std::erase(m_stack, &window);
   m_stack.push_back(&window);
+  // Popups stay above the window they belong to.
+  for (HeadlessWindow* shown : std::vector<HeadlessWindow*>(m_stack)) {
+    if (shown->IsPopup() && shown->Owner() == window.Id()) Raise(*shown);
+  }
   TrackHover(m_pointer);
 }
 

@@ -25,13 +25,19 @@ Window::Window(WindowSystem& system, WindowListener& listener, const WindowOptio
     : m_system(system),
       m_listener(listener),
       m_id(system.Register(*this)),
+      m_popup(options.popup),
+      m_owner(options.popup ? options.owner : 0),
+      m_takesFocus(options.takesFocus),
       m_minWidth(std::max(1, options.minWidth)),
       m_minHeight(std::max(1, options.minHeight)) {
   m_bounds = IntRect::OfSize(options.bounds.left, options.bounds.top, std::max(m_minWidth, options.bounds.Width()),
                              std::max(m_minHeight, options.bounds.Height()));
 }
 
-Window::~Window() { m_system.Unregister(m_id); }
+Window::~Window() {
+  m_system.HidePopupsOf(m_id);
+  m_system.Unregister(m_id);
+}
 
 void Window::SetBounds(IntRect bounds) {
   const IntRect clamped = IntRect::OfSize(bounds.left, bounds.top, std::max(m_minWidth, bounds.Width()),
@@ -58,6 +64,7 @@ void Window::Show() {
 
 void Window::Hide() {
   if (!m_visible) return;
+  SetPopupGrab(false);
   m_visible = false;
   NativeShow(false);
 }
@@ -82,9 +89,16 @@ bool Window::SetCapture(bool capture) {
     m_ungrabOnRelease = true;
   } else {
     NativeGrabPointer(false);
+    m_system.RestorePopupGrab();
     SendLeaveIfOwed();
   }
   return true;
+}
+
+void Window::SetPopupGrab(bool grab) {
+  if (grab == m_popupGrab) return;
+  m_popupGrab = grab;
+  NativePopupGrab(grab);
 }
 
 void Window::SetFocus() {
@@ -137,6 +151,7 @@ bool Window::IsDoubleClick(TMouseButton button, IntPoint client, int64_t now) co
 
 void Window::ReportPress(TMouseButton button, IntPoint client, TShiftState modifiers) {
   if (m_heldButtons & ButtonBit(button)) return;
+  if (m_system.TakesOutsidePress(*this, client)) return;
   const int64_t now = m_system.NowMs();
   const bool isDouble = IsDoubleClick(button, client, now);
   m_lastPress = PressMemory { button, client, now, isDouble };
@@ -159,6 +174,7 @@ void Window::ReportRelease(TMouseButton button, IntPoint client, TShiftState mod
   if (m_heldButtons == 0 && m_ungrabOnRelease) {
     m_ungrabOnRelease = false;
     NativeGrabPointer(false);
+    m_system.RestorePopupGrab();
   }
   SendLeaveIfOwed();
 }
@@ -199,6 +215,7 @@ void Window::ReportFocus(bool focused) {
 
 void Window::ReportShown(bool shown) {
   if (!shown) {
+    m_system.HidePopupsOf(m_id);
     if (HoldsPointer()) LosePointer();
     m_pointerInside = false;
     SendLeaveIfOwed();

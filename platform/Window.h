@@ -24,6 +24,12 @@ struct WindowOptions {
   bool transparent { false };  // per-pixel alpha, where the desktop can show it
   int minWidth { 1 };
   int minHeight { 1 };
+  // A popup (menu, drop-down, tooltip): no frame, no task-bar entry, stacked
+  // above its owner, hidden when the owner is hidden or destroyed.
+  bool popup { false };
+  WindowId owner { 0 };
+  // Whether showing the window gives it the keyboard focus (a tooltip never takes it).
+  bool takesFocus { true };
 };
 
 // A top-level window of a window system. Input, paint requests and posted
@@ -69,6 +75,15 @@ class Window {
   void SetFocus();
   bool IsFocused() const { return m_focused; }
 
+  bool IsPopup() const { return m_popup; }
+  WindowId Owner() const { return m_owner; }
+  bool TakesFocus() const { return m_takesFocus; }
+  // While a popup holds this grab, a press outside every popup window reaches
+  // no window: the popup hears WindowOutsidePress instead. Presses on popup
+  // windows and the pointer's moves go where they would go anyway.
+  void SetPopupGrab(bool grab);
+  bool HasPopupGrab() const { return m_popupGrab; }
+
   // Rectangles (client pixels) to be painted on a later turn of the loop.
   void Invalidate(IntRect rect);
   void InvalidateAll() { Invalidate(IntRect::OfSize(0, 0, Width(), Height())); }
@@ -98,6 +113,8 @@ class Window {
   virtual void NativeSetTitle(std::u16string_view title) = 0;
   virtual void NativeSetCursor(TCursor cursor) = 0;
   virtual bool NativeGrabPointer(bool grab) = 0;
+  // A grab that still delivers the pointer to this program's own windows.
+  virtual void NativePopupGrab(bool grab) {}
   virtual void NativeSetFocus() = 0;
   virtual void NativeSetMinSize(int width, int height) {}
 
@@ -137,11 +154,15 @@ class Window {
   WindowSystem& m_system;
   WindowListener& m_listener;
   const WindowId m_id;
+  const bool m_popup;
+  const WindowId m_owner;
+  const bool m_takesFocus;
   IntRect m_bounds;
   int m_minWidth { 1 };
   int m_minHeight { 1 };
   bool m_visible { false };
   bool m_focused { false };
+  bool m_popupGrab { false };
   TCursor m_cursor { crDefault };
   std::vector<IntRect> m_updateRegion;
 

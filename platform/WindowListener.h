@@ -32,6 +32,9 @@ class WindowListener {
   // The held button or the capture was taken away (another program grabbed the
   // pointer, the window lost the focus or was hidden): no release will follow.
   virtual void WindowCaptureLost() {}
+  // The window holds the popup grab and the user pressed a button outside
+  // every popup window (on another window, or outside this program).
+  virtual void WindowOutsidePress() {}
 
   virtual void WindowKeyDown(uint16_t key, TShiftState shift) {}
   virtual void WindowKeyUp(uint16_t key, TShiftState shift) {}

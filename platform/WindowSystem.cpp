@@ -70,6 +70,36 @@ Window* WindowSystem::FindWindow(WindowId id) const {
   return found == m_windows.end() ? nullptr : found->second;
 }
 
+Window* WindowSystem::FocusedWindow() const {
+  for (const auto& [id, window] : m_windows) {
+    if (window->IsFocused()) return window;
+  }
+  return nullptr;
+}
+
+void WindowSystem::HidePopupsOf(WindowId owner) {
+  for (Window* window : Windows()) {
+    if (window->IsPopup() && window->Owner() == owner) window->Hide();
+  }
+}
+
+bool WindowSystem::TakesOutsidePress(const Window& window, IntPoint client) {
+  std::vector<Window*> grabbing;
+  for (Window* candidate : Windows()) {
+    if (candidate->HasPopupGrab()) grabbing.push_back(candidate);
+  }
+  if (grabbing.empty()) return false;
+  if (window.IsPopup() && IntRect::OfSize(0, 0, window.Width(), window.Height()).Contains(client)) return false;
+  for (Window* popup : grabbing) popup->Queue([](Window& target) { target.Listener().WindowOutsidePress(); });
+  return true;
+}
+
+void WindowSystem::RestorePopupGrab() {
+  for (Window* window : Windows()) {
+    if (window->HasPopupGrab()) window->NativePopupGrab(true);
+  }
+}
+
 std::vector<Window*> WindowSystem::Windows() const {
   std::vector<Window*> windows;
   for (const auto& [id, window] : m_windows) windows.push_back(window);

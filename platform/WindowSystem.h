@@ -64,6 +64,8 @@ class WindowSystem : public TimerService {
   }
 
   Window* FindWindow(WindowId id) const;
+  // The window that has the keyboard focus, or nullptr.
+  Window* FocusedWindow() const;
 
  protected:
   WindowSystem() = default;
@@ -101,6 +103,10 @@ class WindowSystem : public TimerService {
   WindowId Register(Window& window);
   void Unregister(WindowId id);
   void Enqueue(WindowId window, std::function<void(Window&)> handler);
+  void HidePopupsOf(WindowId owner);
+  // A press on `window` at a client point: true when a popup grab takes it.
+  bool TakesOutsidePress(const Window& window, IntPoint client);
+  void RestorePopupGrab();
   void QueueDeletion(std::unique_ptr<Deferred> object);
   bool HasWork() const;
   void DispatchQueue();

@@ -43,7 +43,13 @@ X11Atoms::X11Atoms(Display* display)
       dropProperty(Intern(display, "DBI_DROPPED_DATA")),
       uriList(Intern(display, "text/uri-list")),
       textPlainUtf8(Intern(display, "text/plain;charset=utf-8")),
-      textPlain(Intern(display, "text/plain")) {}
+      textPlain(Intern(display, "text/plain")),
+      netWmWindowType(Intern(display, "_NET_WM_WINDOW_TYPE")),
+      netWmWindowTypePopupMenu(Intern(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU")),
+      netWmWindowTypeTooltip(Intern(display, "_NET_WM_WINDOW_TYPE_TOOLTIP")),
+      netWmState(Intern(display, "_NET_WM_STATE")),
+      netWmStateSkipTaskbar(Intern(display, "_NET_WM_STATE_SKIP_TASKBAR")),
+      netWmStateSkipPager(Intern(display, "_NET_WM_STATE_SKIP_PAGER")) {}
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : m_display(display), m_previous(s_trap) {
   XSync(display, False);

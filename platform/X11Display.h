@@ -23,6 +23,8 @@ struct X11Atoms {
   Atom xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndTypeList,
       xdndSelection, xdndActionLink, xdndActionCopy, incr, dropProperty;
   Atom uriList, textPlainUtf8, textPlain;
+  Atom netWmWindowType, netWmWindowTypePopupMenu, netWmWindowTypeTooltip, netWmState, netWmStateSkipTaskbar,
+      netWmStateSkipPager;
 };
 
 // Catches the X errors raised by the requests of its lifetime (after syncing),

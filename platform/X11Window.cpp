@@ -123,10 +123,17 @@ void X11Window::CreateNativeWindow(const WindowOptions& options) {
   attributes.background_pixmap = 0;  // the server never clears: every pixel comes from the back buffer
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = kEventMask;
+  unsigned long mask = CWColormap | CWBorderPixel | CWBackPixmap | CWBitGravity | CWEventMask;
+  if (options.popup) {
+    // The window manager neither frames nor places a popup; the server keeps
+    // what it covers, so closing it repaints nothing below.
+    attributes.override_redirect = True;
+    attributes.save_under = True;
+    mask |= CWOverrideRedirect | CWSaveUnder;
+  }
   const IntRect bounds = Bounds();
   m_handle = XCreateWindow(m_display, m_shared.root, bounds.left, bounds.top, unsigned(bounds.Width()),
-                           unsigned(bounds.Height()), 0, m_depth, InputOutput, m_visual,
-                           CWColormap | CWBorderPixel | CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+                           unsigned(bounds.Height()), 0, m_depth, InputOutput, m_visual, mask, &attributes);
   m_gc = XCreateGC(m_display, m_handle, 0, nullptr);
 }
 
@@ -145,6 +152,20 @@ void X11Window::SetWindowManagerHints(const WindowOptions& options) {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
   }
   WriteSizeHints();
+  if (options.popup) SetPopupHints(options);
+}
+
+void X11Window::SetPopupHints(const WindowOptions& options) {
+  const X11Atoms& atoms = *m_shared.atoms;
+  if (auto* owner = dynamic_cast<X11Window*>(System().FindWindow(options.owner))) {
+    XSetTransientForHint(m_display, m_handle, owner->Handle());
+  }
+  const Atom type = options.takesFocus ? atoms.netWmWindowTypePopupMenu : atoms.netWmWindowTypeTooltip;
+  XChangeProperty(m_display, m_handle, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+  const Atom states[] = { atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager };
+  XChangeProperty(m_display, m_handle, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states), 2);
 }
 
 void X11Window::CreateInputContext() {
@@ -245,6 +266,18 @@ bool X11Window::NativeGrabPointer(bool grab) {
   if (!m_mapped) return false;
   return XGrabPointer(m_display, m_handle, False, kPointerGrabMask, GrabModeAsync, GrabModeAsync, 0, 0,
                       CurrentTime) == GrabSuccess;
+}
+
+void X11Window::NativePopupGrab(bool grab) {
+  m_popupGrabWhenMapped = grab && !m_mapped;
+  if (!grab) {
+    XUngrabPointer(m_display, CurrentTime);
+  } else if (m_mapped) {
+    // Owner events: the program's own windows still get the pointer as usual;
+    // presses anywhere else come to this window.
+    XGrabPointer(m_display, m_handle, True, kPointerGrabMask, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+  }
+  XFlush(m_display);
 }
 
 void X11Window::NativeSetFocus() {
@@ -462,6 +495,7 @@ void X11Window::Handle(XEvent& event) {
       m_mapped = true;
       ReportShown(true);
       if (std::exchange(m_focusWhenMapped, false)) NativeSetFocus();
+      if (std::exchange(m_popupGrabWhenMapped, false)) NativePopupGrab(true);
       break;
     case UnmapNotify:
       m_mapped = false;

@@ -38,11 +38,13 @@ class X11Window final : public Window {
   void NativeSetTitle(std::u16string_view title) override;
   void NativeSetCursor(TCursor cursor) override;
   bool NativeGrabPointer(bool grab) override;
+  void NativePopupGrab(bool grab) override;
   void NativeSetFocus() override;
   void NativeSetMinSize(int width, int height) override;
 
   void CreateNativeWindow(const WindowOptions& options);
   void SetWindowManagerHints(const WindowOptions& options);
+  void SetPopupHints(const WindowOptions& options);
   void WriteSizeHints();
   void CreateInputContext();
   void HandleKeyPress(XKeyEvent& event);
@@ -65,6 +67,7 @@ class X11Window final : public Window {
   bool m_spotInput { false };  // the input method draws composition text at a spot we give
   bool m_mapped { false };
   bool m_focusWhenMapped { false };
+  bool m_popupGrabWhenMapped { false };
   XShmSegmentInfo m_shm {};
   XImage* m_shmImage { nullptr };
   std::unique_ptr<X11DropTarget> m_drop;

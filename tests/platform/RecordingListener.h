@@ -37,6 +37,7 @@ class RecordingListener : public platform::WindowListener {
   }
   void WindowMouseLeave() override { Record("leave"); }
   void WindowCaptureLost() override { Record("capture lost"); }
+  void WindowOutsidePress() override { Record("outside press"); }
   void WindowKeyDown(uint16_t key, platform::TShiftState shift) override {
     Record("key down " + std::to_string(key) + Shift(shift));
   }
