@@ -13,6 +13,7 @@
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgThumb.h"
 
 namespace scene {
@@ -32,6 +33,8 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareThumbClass(registry);
   DeclareTrackClasses(registry);
   DeclareScrollBarClasses(registry);
+  // Containers: tab control, scroll boxes and layouts, tree view.
+  DeclareTabControlClasses(registry);
 }
 
 void RegisterPalette() {
@@ -47,6 +50,10 @@ void RegisterPalette() {
                     TvgHudLabel, TvgHudCheckBox, TvgHudRadioButton, TvgHudGroupBox, TvgHudCloseButton,
                     TvgHudStatusBar, TvgHudSizeGrip, TvgHudRoundButton, TvgHudCornerButton, TvgHudCircleButton>(
       u"HUD");
+  // Containers: tab control, scroll boxes and layouts, tree view.
+  RegisterVGObjects<TvgTabControl>(u"Controls");
+  RegisterVGObjects<TvgHudTabControl>(u"HUD");
+  RegisterVGObjects<TvgTabItem, TvgHudTabItem>(u"Items");
 }
 
 }  // namespace
