@@ -13,6 +13,7 @@
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgThumb.h"
 
@@ -35,6 +36,7 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareScrollBarClasses(registry);
   // Containers: tab control, scroll boxes and layouts, tree view.
   DeclareTabControlClasses(registry);
+  DeclareScrollBoxClasses(registry);
 }
 
 void RegisterPalette() {
@@ -51,7 +53,9 @@ void RegisterPalette() {
                     TvgHudStatusBar, TvgHudSizeGrip, TvgHudRoundButton, TvgHudCornerButton, TvgHudCircleButton>(
       u"HUD");
   // Containers: tab control, scroll boxes and layouts, tree view.
-  RegisterVGObjects<TvgTabControl>(u"Controls");
+  RegisterClasses<TvgScrollContent>();
+  RegisterVGObjects<TvgTabControl, TvgScrollBox, TvgVertScrollBox, TvgFramedScrollBox, TvgFramedVertScrollBox>(
+      u"Controls");
   RegisterVGObjects<TvgHudTabControl>(u"HUD");
   RegisterVGObjects<TvgTabItem, TvgHudTabItem>(u"Items");
 }

@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "scene/controls/TvgTabControl.h"
+#include "tests/scene/controls/ContainerStyles.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
 namespace {
 
-// A 300 x 200 tab control at the scene's origin with `count` tabs of the
-// default style, each naming a page layout among the tab control's children.
+// A 300 x 200 tab control at the scene's origin with `count` tabs, each naming a page layout among the tab control's children.
 struct TabScene : ControlScene {
-  explicit TabScene(int count) {
+  explicit TabScene(int count) : ControlScene(kContainerStyles) {
     Tabs = Add<TvgTabControl>(0, 0, 300, 200, "Tabs");
     for (int i = 0; i < count; ++i) {
       auto* page = new TvgLayout(nullptr);
