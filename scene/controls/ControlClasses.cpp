@@ -13,6 +13,8 @@
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgThumb.h"
 
 namespace scene {
@@ -32,6 +34,9 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareThumbClass(registry);
   DeclareTrackClasses(registry);
   DeclareScrollBarClasses(registry);
+  // Containers: tab control, scroll boxes and layouts, tree view.
+  DeclareTabControlClasses(registry);
+  DeclareScrollBoxClasses(registry);
 }
 
 void RegisterPalette() {
@@ -47,6 +52,12 @@ void RegisterPalette() {
                     TvgHudLabel, TvgHudCheckBox, TvgHudRadioButton, TvgHudGroupBox, TvgHudCloseButton,
                     TvgHudStatusBar, TvgHudSizeGrip, TvgHudRoundButton, TvgHudCornerButton, TvgHudCircleButton>(
       u"HUD");
+  // Containers: tab control, scroll boxes and layouts, tree view.
+  RegisterClasses<TvgScrollContent>();
+  RegisterVGObjects<TvgTabControl, TvgScrollBox, TvgVertScrollBox, TvgFramedScrollBox, TvgFramedVertScrollBox>(
+      u"Controls");
+  RegisterVGObjects<TvgHudTabControl>(u"HUD");
+  RegisterVGObjects<TvgTabItem, TvgHudTabItem>(u"Items");
 }
 
 }  // namespace

@@ -3,21 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/visual/AlignGuard.h"
+
 namespace scene {
 
 namespace {
-
-// Holds the control's realign-in-progress flag for one pass, errors included.
-class RealignGuard {
- public:
-  explicit RealignGuard(TvgVisualObject& object) : m_object(object) { m_object.DisableAlign(); }
-  RealignGuard(const RealignGuard&) = delete;
-  RealignGuard& operator=(const RealignGuard&) = delete;
-  ~RealignGuard() { m_object.EnableAlign(); }
-
- private:
-  TvgVisualObject& m_object;
-};
 
 void HidePart(TvgObject* part) {
   if (TvgVisualObject* visual = AsVisual(part)) visual->SetVisible(false);
@@ -68,7 +58,7 @@ void TvgProgressBar::Realign() {
     return;
   }
   {
-    RealignGuard guard(*this);
+    AlignGuard guard(*this);
     const bool horizontal = m_orientation == vgHorizontal;
     HidePart(FindResource(horizontal ? u"vtrack" : u"htrack"));
     TvgObject* track = FindResource(horizontal ? u"htrack" : u"vtrack");

@@ -204,6 +204,16 @@ void TvgVisualObject::RealignParent() {
   if (parent && m_align != vaNone) parent->Realign();
 }
 
+// A resized child of a content object that follows its children (a scroll
+// box's content) realigns it even when the child is not aligned.
+void TvgVisualObject::RealignParentAfterResize() {
+  TvgVisualObject* parent = GetVisualParent();
+  if (parent && m_align == vaNone && parent->RealignsOnChildResize())
+    parent->Realign();
+  else
+    RealignParent();
+}
+
 void TvgVisualObject::SetWidth(float value) {
   if (m_width == value) return;
   Repaint();
@@ -212,7 +222,7 @@ void TvgVisualObject::SetWidth(float value) {
   RecalcUpdateRect();
   // The new area too: a grown object would otherwise show only its old part.
   Repaint();
-  RealignParent();
+  RealignParentAfterResize();
   if (GetChildrenCount() > 0) Realign();
 }
 
@@ -224,7 +234,7 @@ void TvgVisualObject::SetHeight(float value) {
   RecalcUpdateRect();
   // The new area too: a grown object would otherwise show only its old part.
   Repaint();
-  RealignParent();
+  RealignParentAfterResize();
   if (GetChildrenCount() > 0) Realign();
 }
 

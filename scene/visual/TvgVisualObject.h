@@ -171,6 +171,8 @@ class TvgVisualObject : public TvgObject {
 
   // ---- layout ----
   void Realign() override;
+  // Whether a resized child that is not aligned realigns this object.
+  virtual bool RealignsOnChildResize() const { return false; }
   void DisableAlign() { m_alignDisabled = true; }
   void EnableAlign() { m_alignDisabled = false; }
   bool GetAlignDisabled() const { return m_alignDisabled; }
@@ -290,6 +292,7 @@ class TvgVisualObject : public TvgObject {
   void MarginsChanged(TObject* sender);
   void PaddingChanged(TObject* sender);
   void RealignParent();
+  void RealignParentAfterResize();
   // Ends the capture of this object or a descendant (it was hidden or disabled).
   void CancelCaptureWithin();
   void StoreSizeMirrored(float& field, float value, bool horizontal);

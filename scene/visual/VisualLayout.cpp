@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "scene/core/IvgScene.h"
+#include "scene/visual/AlignGuard.h"
 #include "scene/visual/TvgVisualObject.h"
 
 // The layout engine: Realign places the visual children by their Align.
@@ -30,18 +31,6 @@ bool TakesOwnHeight(TvgAlign a) {
 
 bool IsDegenerate(float size) { return !std::isfinite(size) || (size > -2 && size < 2); }
 
-// Clears the alignment-disabled flag when a pass ends, errors included.
-class AlignPassGuard {
- public:
-  explicit AlignPassGuard(TvgVisualObject& object) : m_object(object) { m_object.DisableAlign(); }
-  AlignPassGuard(const AlignPassGuard&) = delete;
-  AlignPassGuard& operator=(const AlignPassGuard&) = delete;
-  ~AlignPassGuard() { m_object.EnableAlign(); }
-
- private:
-  TvgVisualObject& m_object;
-};
-
 }  // namespace
 
 void TvgVisualObject::Realign() {
@@ -56,7 +45,7 @@ void TvgVisualObject::Realign() {
     if (TvgVisualObject* child = AsVisual(GetChild(i))) anyAligned = child->m_align != vaNone;
   if (!anyAligned) return;
   {
-    AlignPassGuard guard(*this);
+    AlignGuard guard(*this);
     TvgRect area = m_margins->MarginRect(GetLocalRect());
     for (TvgAlign align : kPassOrder) AlignPass(align, area);
   }

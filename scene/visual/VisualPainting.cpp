@@ -4,6 +4,7 @@
 #include "platform/Numbers.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/IvgScene.h"
+#include "scene/drawing/CanvasStateGuard.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/visual/TvgVisualObject.h"
 
@@ -25,19 +26,6 @@ TvgRect Intersection(const TvgRect& a, const TvgRect& b) {
   vgIntersectRect(result, a, b);
   return result;
 }
-
-// Saves the canvas state and restores it when the scope ends, errors included.
-class CanvasStateGuard {
- public:
-  explicit CanvasStateGuard(TvgCanvas& canvas) : m_canvas(canvas), m_state(canvas.SaveCanvas()) {}
-  CanvasStateGuard(const CanvasStateGuard&) = delete;
-  CanvasStateGuard& operator=(const CanvasStateGuard&) = delete;
-  ~CanvasStateGuard() { m_canvas.RestoreCanvas(m_state); }
-
- private:
-  TvgCanvas& m_canvas;
-  uint32_t m_state;
-};
 
 }  // namespace
 

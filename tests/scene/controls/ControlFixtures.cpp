@@ -215,12 +215,15 @@ std::string TEventLog::Take() {
 
 // ---- scene ----
 
-ControlScene::ControlScene() {
+ControlScene::ControlScene(std::u16string_view moreStyles) {
   StartControlTests();
   Form = new TTestForm();
   Sheet = new TvgResources(Form);
+  // The further styles join the sheet's root object, before its last "end".
+  std::u16string sheet = kTestSheet;
+  sheet.insert(sheet.rfind(u"end\r\n"), moreStyles);
   TvgWideStringList lines;
-  lines.SetTextStr(kTestSheet);
+  lines.SetTextStr(sheet);
   Sheet->SetResource(&lines);
   Scene = new TvgScene(Form);
   Scene->SetBounds(0, 0, 400, 300);

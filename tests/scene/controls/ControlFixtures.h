@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/HeadlessWindow.h"
@@ -59,11 +60,12 @@ class TEventLog : public TObject {
 };
 
 // A 400 x 300 headless scene window on a test form, styled by a small sheet
-// that holds a style for each control under test. Controls are placed on a
-// root layout at client coordinates.
+// that holds a style for each control under test, and moreStyles (objects in
+// the sheet's text form). Controls are placed on a root layout at client
+// coordinates.
 class ControlScene {
  public:
-  ControlScene();
+  explicit ControlScene(std::u16string_view moreStyles = {});
   ~ControlScene();
 
   template <class T>

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "scene/animation/TvgFloatAnimation.h"
+#include "scene/controls/TvgScrollBar.h"
+#include "scene/controls/TvgScrollBox.h"
+#include "scene/shapes/TvgRectangle.h"
+#include "tests/scene/controls/ContainerStyles.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+// A 200 x 200 scroll box at the scene's origin; its bars are 16 thick, so a
+// shown bar leaves a 184 wide or high viewport.
+struct ScrollScene : ControlScene {
+  ScrollScene() : ControlScene(kContainerStyles) {
+    Box = Add<TvgScrollBox>(0, 0, 200, 200, "Box");
+    Box->ApplyResource();
+  }
+  // A rectangle of that size in the content, at the content's origin.
+  TvgRectangle* AddBlock(float width, float height) {
+    auto* block = new TvgRectangle(nullptr);
+    block->SetBounds(0, 0, width, height);
+    Box->AddObject(block);
+    Box->Realign();
+    return block;
+  }
+  TvgScrollBar& V() { return *Box->GetVScrollBar(); }
+  TvgScrollBar& H() { return *Box->GetHScrollBar(); }
+  bool Wheel(int delta) {
+    bool handled = false;
+    Box->MouseWheel({}, delta, handled);
+    return handled;
+  }
+  int AnimationsOn(TvgObject& bar) {
+    int count = 0;
+    for (int i = 0; i < bar.GetChildrenCount(); ++i) count += dynamic_cast<TvgFloatAnimation*>(bar.GetChild(i)) ? 1 : 0;
+    return count;
+  }
+  TvgScrollBox* Box;
+};
+
+TEST(ScrollBox, ChildrenGoIntoTheContentAndTheStyleBindsItsParts) {
+  ScrollScene s;
+  TvgRectangle* block = s.AddBlock(100, 100);
+  EXPECT_EQ(block->GetParent(), s.Box->GetContent());
+  ASSERT_NE(s.Box->GetContentLayout(), nullptr);
+  ASSERT_NE(s.Box->GetVScrollBar(), nullptr);
+  ASSERT_NE(s.Box->GetHScrollBar(), nullptr);
+  // Content that fits: both bars off and hidden, the content on the viewport.
+  EXPECT_FALSE(s.V().GetEnabled());
+  EXPECT_FALSE(s.V().GetVisible());
+  EXPECT_FALSE(s.H().GetVisible());
+  EXPECT_EQ(s.V().GetValue(), 0);
+  EXPECT_EQ(s.Box->GetContent()->GetPosition()->GetY(), s.Box->GetContentLayout()->GetPosition()->GetY());
+  EXPECT_FALSE(s.Wheel(-120));
+}
+
+TEST(ScrollBox, BarsFollowTheContentSize) {
+  ScrollScene s;
+  TvgRectangle* block = s.AddBlock(100, 500);
+  EXPECT_TRUE(s.V().GetEnabled());
+  EXPECT_TRUE(s.V().GetVisible());
+  EXPECT_EQ(s.V().GetMax(), 500);
+  EXPECT_EQ(s.V().GetViewportSize(), 200);
+  EXPECT_EQ(s.V().GetSmallChange(), 40);
+  EXPECT_FALSE(s.H().GetVisible());
+  EXPECT_EQ(s.H().GetPadding()->GetRight(), 0);
+  EXPECT_EQ(s.Box->GetContentLayout()->GetWidth(), 184);
+  // Both bars: the horizontal one stops short of the vertical one.
+  block->SetWidth(500);  // a content child's resize realigns the box
+  EXPECT_TRUE(s.H().GetVisible());
+  EXPECT_EQ(s.H().GetPadding()->GetRight(), 16);
+  EXPECT_EQ(s.V().GetViewportSize(), 184);
+}
+
+TEST(ScrollBox, TheWheelStepsThreeSmallChangesPerNotch) {
+  ScrollScene s;
+  s.Box->SetAnimated(false);
+  s.AddBlock(100, 500);
+  EXPECT_TRUE(s.Wheel(-120));
+  EXPECT_EQ(s.V().GetValue(), 120);
+  EXPECT_EQ(s.Box->GetContent()->GetPosition()->GetY(), -120);
+  EXPECT_TRUE(s.Wheel(120));
+  EXPECT_EQ(s.V().GetValue(), 0);
+  s.Box->SetDisableMouseWheel(true);
+  EXPECT_FALSE(s.Wheel(-120));
+}
+
+TEST(ScrollBox, WithoutAVerticalBarTheWheelMovesTheHorizontalOne) {
+  ScrollScene s;
+  s.Box->SetAnimated(false);
+  s.AddBlock(500, 100);
+  EXPECT_FALSE(s.V().GetVisible());
+  EXPECT_TRUE(s.Wheel(-120));
+  EXPECT_EQ(s.H().GetValue(), 3 * s.H().GetSmallChange());
+  EXPECT_LT(s.Box->GetContent()->GetPosition()->GetX(), 0);
+}
+
+TEST(ScrollBox, AnAnimatedWheelStepEndsAtItsTargetOnTheClock) {
+  ScrollScene s;
+  s.AddBlock(100, 500);
+  s.System.TurnWheel(-120, { 100, 100 });
+  s.Pump();
+  EXPECT_LT(s.V().GetValue(), 120);
+  s.System.Advance(1000);
+  EXPECT_EQ(s.V().GetValue(), 120);
+  s.System.TurnWheel(-120, { 100, 100 });
+  s.System.Advance(1000);
+  EXPECT_EQ(s.V().GetValue(), 240);
+  EXPECT_EQ(s.AnimationsOn(s.V()), 1);
+  // Binding the same style again keeps one animation per bar.
+  s.Box->SetShowSizeGrip(true);
+  s.System.TurnWheel(120, { 100, 100 });
+  s.System.Advance(1000);
+  EXPECT_EQ(s.V().GetValue(), 120);
+  EXPECT_EQ(s.AnimationsOn(s.V()), 1);
+}
+
+TEST(ScrollBox, DraggingScrollsAndAQuickReleaseFlings) {
+  ScrollScene s;
+  s.Box->SetMouseTracking(true);
+  s.AddBlock(100, 1000);
+  s.Hover(100, 150);
+  s.Press(100, 150);
+  s.Move(100, 110);
+  EXPECT_EQ(s.V().GetValue(), 40);
+  s.System.Advance(10);
+  s.Move(100, 106);  // the last move: 4 up
+  EXPECT_EQ(s.V().GetValue(), 44);
+  s.System.Advance(49);
+  s.Release(100, 106);
+  s.System.Advance(1000);
+  EXPECT_EQ(s.V().GetValue(), 44 + 28);
+}
+
+TEST(ScrollBox, ASlowReleaseLeavesTheContentWhereItIs) {
+  ScrollScene s;
+  s.Box->SetMouseTracking(true);
+  s.AddBlock(100, 1000);
+  s.Hover(100, 150);
+  s.Press(100, 150);
+  s.Move(100, 146);
+  s.System.Advance(50);
+  s.Release(100, 146);
+  s.System.Advance(1000);
+  EXPECT_EQ(s.V().GetValue(), 4);
+}
+
+TEST(ScrollBox, HiddenBarsStillScroll) {
+  ScrollScene s;
+  s.Box->SetAnimated(false);
+  s.Box->SetShowScrollBars(false);
+  s.AddBlock(500, 500);
+  for (TvgScrollBar* bar : { &s.V(), &s.H() }) {
+    EXPECT_EQ(bar->GetOpacity(), 0);
+    EXPECT_EQ(bar->GetAlign(), vaNone);
+    EXPECT_TRUE(bar->GetVisible());
+  }
+  EXPECT_GE(s.V().GetPosition()->GetX(), 200);
+  EXPECT_GE(s.H().GetPosition()->GetY(), 200);
+  EXPECT_EQ(s.Box->GetContentLayout()->GetWidth(), 200);
+  EXPECT_TRUE(s.Wheel(-120));
+  EXPECT_EQ(s.Box->GetContent()->GetPosition()->GetY(), -120);
+}
+
+TEST(ScrollBox, UpdatesWaitForTheOutermostEndUpdate) {
+  ScrollScene s;
+  s.Box->EndUpdate();  // unbalanced: ignored
+  EXPECT_EQ(s.Box->GetUpdateCount(), 0);
+  s.Box->BeginUpdate();
+  s.Box->BeginUpdate();
+  s.AddBlock(100, 500);
+  s.Box->EndUpdate();
+  EXPECT_FALSE(s.V().GetEnabled());
+  s.Box->EndUpdate();
+  EXPECT_TRUE(s.V().GetEnabled());
+}
+
+TEST(ScrollBox, ItemsScrolledOutOfViewCannotBeHit) {
+  ScrollScene s;
+  s.Box->SetAnimated(false);
+  TvgRectangle* block = s.AddBlock(100, 500);
+  EXPECT_EQ(s.Scene->ObjectByPoint(50, 50), block);
+  s.Wheel(-120);
+  s.Wheel(-120);
+  s.Wheel(-120);  // the viewport shows 300..500 of the content
+  EXPECT_EQ(s.V().GetValue(), 300);
+  EXPECT_EQ(s.Scene->ObjectByPoint(50, 50), block);
+  EXPECT_EQ(s.Box->GetContent()->ObjectByPoint(50, 250), nullptr);  // below the viewport
+}
+
+TEST(ScrollBox, SmallBarsAreUsedOnlyWhenTheStyleHasBoth) {
+  ScrollScene s;
+  s.Box->SetUseSmallScrollBars(true);  // the style lacks "hsmallscrollbar"
+  s.AddBlock(100, 500);
+  EXPECT_EQ(s.Box->GetVScrollBar(), s.Box->FindResource(u"vscrollbar"));
+  EXPECT_FALSE(AsVisual(s.Box->FindResource(u"vsmallscrollbar"))->GetVisible());
+  EXPECT_TRUE(s.V().GetVisible());
+}
+
+TEST(ScrollBox, AVerticalBoxGivesItsContentTheViewportWidth) {
+  ScrollScene s;
+  auto* box = s.Add<TvgVertScrollBox>(210, 0, 150, 150, "Vert");
+  box->ApplyResource();
+  auto* row = new TvgRectangle(nullptr);
+  row->SetAlign(vaTop);
+  row->SetHeight(400);
+  box->AddObject(row);
+  box->Realign();
+  EXPECT_EQ(row->GetWidth(), box->GetContentLayout()->GetWidth());
+  EXPECT_EQ(row->GetWidth(), 134);
+  EXPECT_FALSE(box->GetHScrollBar()->GetEnabled());
+}
+
+}  // namespace
+}  // namespace scene::testing
