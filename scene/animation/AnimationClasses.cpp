@@ -1,6 +1,7 @@
 #include "scene/animation/AnimationClasses.h"
 
 #include <mutex>
+#include <string_view>
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/animation/TvgBitmapAnimation.h"
@@ -47,46 +48,42 @@ void RegisterKeys(TClassRegistry& r) {
   r.Class<TvgFloatKey, TvgKey>(u"TvgFloatKey").Prop(u"Value", &TvgFloatKey::GetValue, &TvgFloatKey::SetValue);
 }
 
+// An animation from StartValue to StopValue, with the two properties every
+// property animation has after them.
+template <class T, class G, class S>
+void RegisterFromTo(TClassRegistry& r, std::u16string_view name, G getStart, S setStart, G getStop, S setStop) {
+  r.Class<T, TvgAnimation>(name)
+      .Prop(u"StartValue", getStart, setStart)
+      .Prop(u"StopValue", getStop, setStop)
+      .Prop(u"StartFromCurrent", &T::GetStartFromCurrent, &T::SetStartFromCurrent).Default(false)
+      .Prop(u"PropertyName", &T::GetPropertyName, &T::SetPropertyName);
+}
+
+template <class T>
+void RegisterKeyAnimation(TClassRegistry& r, std::u16string_view name) {
+  r.Class<T, TvgAnimation>(name)
+      .Prop(u"PropertyName", &T::GetPropertyName, &T::SetPropertyName)
+      .Prop(u"Keys", &T::GetKeys)
+      .Prop(u"StartFromCurrent", &T::GetStartFromCurrent, &T::SetStartFromCurrent).Default(false);
+}
+
 void RegisterPropertyAnimations(TClassRegistry& r) {
   using C = TvgColorAnimation;
-  r.Class<C, TvgAnimation>(u"TvgColorAnimation")
-      .Prop(u"StartValue", &C::GetStartColor, &C::SetStartColor)
-      .Prop(u"StopValue", &C::GetStopColor, &C::SetStopColor)
-      .Prop(u"StartFromCurrent", &C::GetStartFromCurrent, &C::SetStartFromCurrent).Default(false)
-      .Prop(u"PropertyName", &C::GetPropertyName, &C::SetPropertyName);
+  RegisterFromTo<C>(r, u"TvgColorAnimation", &C::GetStartColor, &C::SetStartColor, &C::GetStopColor, &C::SetStopColor);
   using G = TvgGradientAnimation;
-  r.Class<G, TvgAnimation>(u"TvgGradientAnimation")
-      .Prop(u"StartValue", &G::GetStartGradient, &G::SetStartGradient)
-      .Prop(u"StopValue", &G::GetStopGradient, &G::SetStopGradient)
-      .Prop(u"StartFromCurrent", &G::GetStartFromCurrent, &G::SetStartFromCurrent).Default(false)
-      .Prop(u"PropertyName", &G::GetPropertyName, &G::SetPropertyName);
+  RegisterFromTo<G>(r, u"TvgGradientAnimation", &G::GetStartGradient, &G::SetStartGradient, &G::GetStopGradient,
+                    &G::SetStopGradient);
   using F = TvgFloatAnimation;
-  r.Class<F, TvgAnimation>(u"TvgFloatAnimation")
-      .Prop(u"StartValue", &F::GetStartValue, &F::SetStartValue)
-      .Prop(u"StopValue", &F::GetStopValue, &F::SetStopValue)
-      .Prop(u"StartFromCurrent", &F::GetStartFromCurrent, &F::SetStartFromCurrent).Default(false)
-      .Prop(u"PropertyName", &F::GetPropertyName, &F::SetPropertyName);
+  RegisterFromTo<F>(r, u"TvgFloatAnimation", &F::GetStartValue, &F::SetStartValue, &F::GetStopValue, &F::SetStopValue);
   using R = TvgRectAnimation;
-  r.Class<R, TvgAnimation>(u"TvgRectAnimation")
-      .Prop(u"StartValue", &R::GetStartValue, &R::SetStartValue)
-      .Prop(u"StopValue", &R::GetStopValue, &R::SetStopValue)
-      .Prop(u"StartFromCurrent", &R::GetStartFromCurrent, &R::SetStartFromCurrent).Default(false)
-      .Prop(u"PropertyName", &R::GetPropertyName, &R::SetPropertyName);
+  RegisterFromTo<R>(r, u"TvgRectAnimation", &R::GetStartValue, &R::SetStartValue, &R::GetStopValue, &R::SetStopValue);
   using B = TvgBitmapAnimation;
   r.Class<B, TvgAnimation>(u"TvgBitmapAnimation")
       .Prop(u"PropertyName", &B::GetPropertyName, &B::SetPropertyName)
       .Prop(u"StartValue", &B::GetStartValue, &B::SetStartValue)
       .Prop(u"StopValue", &B::GetStopValue, &B::SetStopValue);
-  using CK = TvgColorKeyAnimation;
-  r.Class<CK, TvgAnimation>(u"TvgColorKeyAnimation")
-      .Prop(u"PropertyName", &CK::GetPropertyName, &CK::SetPropertyName)
-      .Prop(u"Keys", &CK::GetKeys)
-      .Prop(u"StartFromCurrent", &CK::GetStartFromCurrent, &CK::SetStartFromCurrent).Default(false);
-  using FK = TvgFloatKeyAnimation;
-  r.Class<FK, TvgAnimation>(u"TvgFloatKeyAnimation")
-      .Prop(u"PropertyName", &FK::GetPropertyName, &FK::SetPropertyName)
-      .Prop(u"Keys", &FK::GetKeys)
-      .Prop(u"StartFromCurrent", &FK::GetStartFromCurrent, &FK::SetStartFromCurrent).Default(false);
+  RegisterKeyAnimation<TvgColorKeyAnimation>(r, u"TvgColorKeyAnimation");
+  RegisterKeyAnimation<TvgFloatKeyAnimation>(r, u"TvgFloatKeyAnimation");
 }
 
 }  // namespace

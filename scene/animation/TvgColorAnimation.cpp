@@ -4,7 +4,7 @@
 
 namespace scene {
 
-TvgColorAnimation::TvgColorAnimation(TComponent* owner) : TvgAnimation(owner) {}
+TvgColorAnimation::TvgColorAnimation(TComponent* owner) : TvgPropertyAnimation(owner) {}
 
 UnicodeString TvgColorAnimation::GetStartColor() const { return platform::Utf8ToUtf16(vgColorToStr(m_startColor)); }
 
@@ -14,15 +14,12 @@ UnicodeString TvgColorAnimation::GetStopColor() const { return platform::Utf8ToU
 
 void TvgColorAnimation::SetStopColor(const UnicodeString& value) { m_stopColor = vgStrToColor(value); }
 
-void TvgColorAnimation::Start() {
-  m_target.Resolve(GetParent(), m_propertyName);
-  if (m_startFromCurrent)
-    if (const auto current = m_target.GetColor()) m_startColor = *current;
-  TvgAnimation::Start();
+void TvgColorAnimation::StartFromTarget() {
+  if (const auto current = Target().GetColor()) m_startColor = *current;
 }
 
 void TvgColorAnimation::ProcessAnimation() {
-  m_target.SetColor(vgInterpolateColor(m_startColor, m_stopColor, NormalizedTime()));
+  Target().SetColor(vgInterpolateColor(m_startColor, m_stopColor, NormalizedTime()));
 }
 
 }  // namespace scene

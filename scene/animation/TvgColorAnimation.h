@@ -1,14 +1,13 @@
 #pragma once
 
 #include "scene/core/Colors.h"
-#include "scene/animation/TvgAnimation.h"
-#include "scene/animation/TvgAnimationTarget.h"
+#include "scene/animation/TvgPropertyAnimation.h"
 
 namespace scene {
 
 // Fades a colour property ("Fill.Color") from StartValue to StopValue, each
 // channel on its own.
-class TvgColorAnimation : public TvgAnimation {
+class TvgColorAnimation : public TvgPropertyAnimation {
  public:
   explicit TvgColorAnimation(TComponent* owner);
 
@@ -17,22 +16,14 @@ class TvgColorAnimation : public TvgAnimation {
   void SetStartColor(const UnicodeString& value);
   UnicodeString GetStopColor() const;
   void SetStopColor(const UnicodeString& value);
-  bool GetStartFromCurrent() const { return m_startFromCurrent; }
-  void SetStartFromCurrent(bool value) { m_startFromCurrent = value; }
-  const UnicodeString& GetPropertyName() const { return m_propertyName; }
-  void SetPropertyName(const UnicodeString& value) { m_propertyName = value; }
-
-  void Start() override;
 
  protected:
+  void StartFromTarget() override;
   void ProcessAnimation() override;
 
  private:
   TvgColor m_startColor { 0xFFFFFFFF };
   TvgColor m_stopColor { 0xFFFFFFFF };
-  bool m_startFromCurrent { false };
-  UnicodeString m_propertyName;
-  TvgAnimationTarget m_target;
 };
 
 }  // namespace scene

@@ -4,17 +4,14 @@
 
 namespace scene {
 
-TvgFloatAnimation::TvgFloatAnimation(TComponent* owner) : TvgAnimation(owner) {}
+TvgFloatAnimation::TvgFloatAnimation(TComponent* owner) : TvgPropertyAnimation(owner) {}
 
-void TvgFloatAnimation::Start() {
-  m_target.Resolve(GetParent(), m_propertyName);
-  if (m_startFromCurrent)
-    if (const auto current = m_target.GetFloat()) m_startValue = *current;
-  TvgAnimation::Start();
+void TvgFloatAnimation::StartFromTarget() {
+  if (const auto current = Target().GetFloat()) m_startValue = *current;
 }
 
 void TvgFloatAnimation::ProcessAnimation() {
-  m_target.SetFloat(vgInterpolateSingle(m_startValue, m_stopValue, NormalizedTime()));
+  Target().SetFloat(vgInterpolateSingle(m_startValue, m_stopValue, NormalizedTime()));
 }
 
 }  // namespace scene

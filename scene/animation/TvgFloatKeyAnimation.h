@@ -1,32 +1,17 @@
 #pragma once
 
-#include "scene/animation/TvgAnimation.h"
-#include "scene/animation/TvgAnimationTarget.h"
-#include "scene/animation/TvgKeys.h"
+#include "scene/animation/TvgKeyAnimation.h"
 
 namespace scene {
 
 // Runs a float property through key values at points of the progress.
-class TvgFloatKeyAnimation : public TvgAnimation {
+class TvgFloatKeyAnimation : public TvgKeyAnimation<TvgFloatKey> {
  public:
   explicit TvgFloatKeyAnimation(TComponent* owner);
 
-  const UnicodeString& GetPropertyName() const { return m_propertyName; }
-  void SetPropertyName(const UnicodeString& value) { m_propertyName = value; }
-  TvgKeys* GetKeys() const { return const_cast<TvgKeys*>(&m_keys); }
-  bool GetStartFromCurrent() const { return m_startFromCurrent; }
-  void SetStartFromCurrent(bool value) { m_startFromCurrent = value; }
-
-  void Start() override;
-
  protected:
-  void ProcessAnimation() override;
-
- private:
-  UnicodeString m_propertyName;
-  TvgKeys m_keys;
-  bool m_startFromCurrent { false };
-  TvgAnimationTarget m_target;
+  std::optional<float> ReadTarget() const override;
+  void WriteTarget(const float& from, const float& to, float progress) const override;
 };
 
 }  // namespace scene

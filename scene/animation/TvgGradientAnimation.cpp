@@ -4,17 +4,14 @@
 
 namespace scene {
 
-TvgGradientAnimation::TvgGradientAnimation(TComponent* owner) : TvgAnimation(owner) {}
+TvgGradientAnimation::TvgGradientAnimation(TComponent* owner) : TvgPropertyAnimation(owner) {}
 
 TvgGradient* TvgGradientAnimation::TargetGradient() const {
-  return dynamic_cast<TvgGradient*>(m_target.GetPropertyObject());
+  return dynamic_cast<TvgGradient*>(Target().GetPropertyObject());
 }
 
-void TvgGradientAnimation::Start() {
-  m_target.Resolve(GetParent(), m_propertyName);
-  if (m_startFromCurrent)
-    if (TvgGradient* current = TargetGradient()) m_startValue.Assign(current);
-  TvgAnimation::Start();
+void TvgGradientAnimation::StartFromTarget() {
+  if (TvgGradient* current = TargetGradient()) m_startValue.Assign(current);
 }
 
 void TvgGradientAnimation::ProcessAnimation() {

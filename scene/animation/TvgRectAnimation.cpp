@@ -2,18 +2,15 @@
 
 namespace scene {
 
-TvgRectAnimation::TvgRectAnimation(TComponent* owner) : TvgAnimation(owner) {}
+TvgRectAnimation::TvgRectAnimation(TComponent* owner) : TvgPropertyAnimation(owner) {}
 
 // Only bounds take bounds: any other object would refuse the copy.
 TvgBounds* TvgRectAnimation::TargetBounds() const {
-  return dynamic_cast<TvgBounds*>(m_target.GetPropertyObject());
+  return dynamic_cast<TvgBounds*>(Target().GetPropertyObject());
 }
 
-void TvgRectAnimation::Start() {
-  m_target.Resolve(GetParent(), m_propertyName);
-  if (m_startFromCurrent)
-    if (TvgBounds* current = TargetBounds()) m_startValue.Assign(current);
-  TvgAnimation::Start();
+void TvgRectAnimation::StartFromTarget() {
+  if (TvgBounds* current = TargetBounds()) m_startValue.Assign(current);
 }
 
 void TvgRectAnimation::ProcessAnimation() {

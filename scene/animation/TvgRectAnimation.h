@@ -1,14 +1,13 @@
 #pragma once
 
-#include "scene/animation/TvgAnimation.h"
-#include "scene/animation/TvgAnimationTarget.h"
+#include "scene/animation/TvgPropertyAnimation.h"
 #include "scene/core/TvgBounds.h"
 
 namespace scene {
 
 // Moves the four sides of a bounds property ("Padding", "Margins") from
 // StartValue to StopValue.
-class TvgRectAnimation : public TvgAnimation {
+class TvgRectAnimation : public TvgPropertyAnimation {
  public:
   explicit TvgRectAnimation(TComponent* owner);
 
@@ -16,14 +15,9 @@ class TvgRectAnimation : public TvgAnimation {
   void SetStartValue(TvgBounds* value) { m_startValue.Assign(value); }
   TvgBounds* GetStopValue() const { return const_cast<TvgBounds*>(&m_stopValue); }
   void SetStopValue(TvgBounds* value) { m_stopValue.Assign(value); }
-  bool GetStartFromCurrent() const { return m_startFromCurrent; }
-  void SetStartFromCurrent(bool value) { m_startFromCurrent = value; }
-  const UnicodeString& GetPropertyName() const { return m_propertyName; }
-  void SetPropertyName(const UnicodeString& value) { m_propertyName = value; }
-
-  void Start() override;
 
  protected:
+  void StartFromTarget() override;
   void ProcessAnimation() override;
 
  private:
@@ -32,9 +26,6 @@ class TvgRectAnimation : public TvgAnimation {
   TvgBounds m_startValue;
   TvgBounds m_currentValue;
   TvgBounds m_stopValue;
-  bool m_startFromCurrent { false };
-  UnicodeString m_propertyName;
-  TvgAnimationTarget m_target;
 };
 
 }  // namespace scene
