@@ -1,6 +1,7 @@
 #include "scene/drawing/TvgCanvasCairo.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/Numbers.h"
 #include "scene/drawing/TvgFontLibrary.h"
@@ -19,6 +20,27 @@ constexpr float kCornerFactor = 0.4477152502f;
 // Visual brushes painting visual brushes: no deeper than this across all canvases.
 constexpr int kMaxVisualDepth = 16;
 int g_visualDepth = 0;
+
+// A visual in paint: one level deeper and marked on its canvas for as long as
+// this lives, so a painter that throws leaves both as they were.
+class TVisualPaintScope {
+ public:
+  TVisualPaintScope(std::unordered_set<const TvgObject*>& inPaint, const TvgObject* visual)
+      : m_inPaint(inPaint), m_visual(visual) {
+    m_inPaint.insert(visual);
+    ++g_visualDepth;
+  }
+  ~TVisualPaintScope() {
+    --g_visualDepth;
+    m_inPaint.erase(m_visual);
+  }
+  TVisualPaintScope(const TVisualPaintScope&) = delete;
+  TVisualPaintScope& operator=(const TVisualPaintScope&) = delete;
+
+ private:
+  std::unordered_set<const TvgObject*>& m_inPaint;
+  const TvgObject* m_visual;
+};
 
 TvgPoint Lerp(TvgPoint from, TvgPoint to, float t) { return { from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t }; }
 
@@ -442,16 +464,13 @@ TvgPen TvgCanvasCairo::Pen() const {
 void TvgCanvasCairo::PaintVisual(const TvgRect& rect, float opacity) {
   TvgObject* visual = GetFill()->GetVisual()->GetVisualObject();
   if (!visual || !vgVisualPainter || m_visualsInPaint.count(visual) || g_visualDepth >= kMaxVisualDepth) return;
-  m_visualsInPaint.insert(visual);
-  ++g_visualDepth;
+  const TVisualPaintScope scope(m_visualsInPaint, visual);
   TvgBrush stroke(vgBrushSolid, 0xFF000000);
   stroke.Assign(GetStroke());
   const float thickness = GetStrokeThickness();
   vgVisualPainter(*visual, *this, rect, opacity);
   GetStroke()->Assign(&stroke);
   SetStrokeThickness(thickness);
-  --g_visualDepth;
-  m_visualsInPaint.erase(visual);
 }
 
 void TvgCanvasCairo::FillShape(const CairoPainter::PathBuilder& path, const TvgRect& rect, float opacity) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/Streams.h"
 #include "scene/drawing/PixelConvert.h"
@@ -438,6 +439,26 @@ TEST_F(CanvasTest, VisualBrushesPaintTheirObjectOnceWithoutRecursing) {
   EXPECT_EQ(g_visualPaints, 1);
   EXPECT_EQ(At(*canvas, 2, 2), kRed);
   EXPECT_EQ(At(*canvas, 7, 7), 0u);  // clipped to the rectangle
+}
+
+void ThrowFromVisualPainter(TvgObject&, TvgCanvas&, const TvgRect&, float) {
+  ++g_visualPaints;
+  throw std::runtime_error("painter failed");
+}
+
+// A painter that throws leaves no visual marked in paint and no depth behind:
+// each later fill calls it again, beyond the depth limit.
+TEST_F(CanvasTest, AThrowingVisualPainterLeavesTheCanvasFreeToPaintAgain) {
+  testing_support::TDrawingHolder visual(nullptr);
+  auto canvas = MakeCanvas(10, 10);
+  canvas->GetFill()->SetStyle(vgBrushVisual);
+  canvas->GetFill()->GetVisual()->SetVisualObject(&visual);
+  vgVisualPainter = ThrowFromVisualPainter;
+  g_visualPaints = 0;
+  constexpr int kFills = 20;  // more than visual brushes may nest
+  for (int i = 0; i < kFills; ++i) EXPECT_THROW(canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1), std::runtime_error);
+  vgVisualPainter = nullptr;
+  EXPECT_EQ(g_visualPaints, kFills);
 }
 
 // --- Text -----------------------------------------------------------------
