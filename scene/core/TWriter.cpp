@@ -89,6 +89,13 @@ void TWriter::WriteShortUtf8(std::string_view text) {
   WriteRaw(text.data(), text.size());
 }
 
+TWriter::TNesting::TNesting(TWriter& writer) : m_writer(writer) {
+  if (++m_writer.m_depth > kMaxDepth) {
+    --m_writer.m_depth;
+    WriteError("Objects nested too deeply to stream");
+  }
+}
+
 void TWriter::WriteRootComponent(TComponent* root) {
   m_root = root;
   WriteRaw("TPF0", 4);
@@ -97,16 +104,7 @@ void TWriter::WriteRootComponent(TComponent* root) {
 }
 
 void TWriter::WriteComponent(TComponent* component) {
-  static thread_local int depth = 0;
-  struct TDepth {
-    TDepth() {
-      if (++depth > kMaxDepth) {
-        --depth;
-        WriteError("Objects nested too deeply to stream");
-      }
-    }
-    ~TDepth() { --depth; }
-  } guard;
+  const TNesting nesting(*this);
   const TClassInfo* info = component->ClassInfo();
   if (!info) WriteError("Class not registered for streaming: " + std::string(typeid(*component).name()));
   WriteShortUtf8(platform::Utf16ToUtf8(info->Name()));

@@ -56,10 +56,20 @@ class TWriter final : public TFiler {
   void WriteUInt32(uint32_t value);
   void WriteMethodName(const TPersistent& instance, const TPropInfo& prop);
   void WriteReference(const TPersistent& instance, const TPropInfo& prop);
+  // Counts the nesting of components so that a tree too deep cannot exhaust
+  // the stack: beyond 256 levels it is "Objects nested too deeply to stream".
+  struct TNesting {
+    explicit TNesting(TWriter& writer);
+    ~TNesting() { --m_writer.m_depth; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+    TWriter& m_writer;
+  };
 
   platform::TStream& m_stream;
   std::vector<uint8_t> m_buffer;
   std::string m_prefix;  // "Fill." while an owned object's properties are written
+  int m_depth { 0 };
 };
 
 // 80-bit extended floats, encoded and decoded by hand: 10 bytes, little-endian.

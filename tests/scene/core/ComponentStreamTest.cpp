@@ -146,6 +146,28 @@ TEST_F(ComponentStreamTest, WriterPicksTheSmallestCodeAndTheTextCodeByContent) {
   EXPECT_THROW(writer.WriteIdent(std::u16string(256, u'a')), platform::EWriteError);
 }
 
+// A chain of objects below a form, depth levels deep.
+void NestShapes(TTestForm& form, int depth) {
+  TvgObject* parent = &form;
+  for (int i = 0; i < depth; ++i) {
+    auto* shape = new TTestShape(&form);
+    shape->SetParent(parent);
+    parent = shape;
+  }
+}
+
+// The writer refuses a tree deeper than it streams, and the refusal leaves it
+// able to write the next tree.
+TEST_F(ComponentStreamTest, TheWriterRefusesTreesNestedTooDeeply) {
+  TTestForm tooDeep(nullptr), deepest(nullptr);
+  NestShapes(tooDeep, 300);
+  NestShapes(deepest, 255);  // 256 levels with the form: as deep as a stream goes
+  TMemoryStream out;
+  TWriter writer(out);
+  EXPECT_THROW(writer.WriteRootComponent(&tooDeep), platform::EWriteError);
+  EXPECT_NO_THROW(writer.WriteRootComponent(&deepest));
+}
+
 TEST_F(ComponentStreamTest, FloatsAreWrittenWhenTheyDifferFromTheClassDefault) {
   TTestShape shape(nullptr);
   const auto written = [&](const char* name) { return AsText(Binary(shape)).find(name) != std::string::npos; };
