@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 
 namespace platform {
@@ -41,11 +42,21 @@ void WritePngFile(const std::filesystem::path& path, const PixelView& pixels, Al
   image.width = png_uint_32(pixels.width);
   image.height = png_uint_32(pixels.height);
   image.format = PNG_FORMAT_BGRA;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, straight.data(), 0, nullptr)) {
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> encoded;
+  bool written = png_image_write_get_memory_size(image, size, 0, straight.data(), 0, nullptr);
+  if (written) {
+    encoded.resize(size);
+    written = png_image_write_to_memory(&image, encoded.data(), &size, 0, straight.data(), 0, nullptr);
+  }
+  if (!written) {
     const std::string reason = image.message;
     png_image_free(&image);
     throw EWriteError("Cannot write the PNG file " + path.string() + ": " + reason);
   }
+  encoded.resize(size);
+  // A failed write leaves the picture that was there.
+  WriteOutputFile(path, encoded);
 }
 
 BgraImage ReadPngFile(const std::filesystem::path& path) {

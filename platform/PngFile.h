@@ -18,7 +18,8 @@ struct BgraImage {
 };
 
 // Writes the pixels as an 8-bit RGBA PNG; premultiplied pixels are divided back
-// first, since image files hold straight alpha. Throws EWriteError.
+// first, since image files hold straight alpha. The file is written as
+// WriteOutputFile writes it. Throws EWriteError.
 void WritePngFile(const std::filesystem::path& path, const PixelView& pixels, AlphaKind alpha);
 // Throws EFOpenError for a missing file and EReadError for anything that is not
 // a readable PNG of at most 16384 x 16384 pixels.

@@ -107,6 +107,11 @@ void TMemoryStream::SaveToStream(TStream& target) const {
 }
 
 void TMemoryStream::LoadFromFile(const std::filesystem::path& hostPath) {
+  // A folder or a device opens, but has no size to read.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(hostPath, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw EFOpenError("Cannot open file \"" + hostPath.string() + "\". It is not a regular file");
   TFileStream file(hostPath, FileMode::OpenRead);
   LoadFromStream(file);
 }

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "installer/app/AtomicFile.h"
 #include "installer/app/DwxBytes.h"
 #include "installer/app/DwxError.h"
+#include "platform/AtomicFile.h"
 #include "platform/Streams.h"
 
 namespace installer {
@@ -97,7 +97,7 @@ bool KlasaDwx::Save(uint8_t requestedVersion, const std::filesystem::path& path)
   const uint8_t fileVersion = requestedVersion == 0 ? version : requestedVersion;
   const std::vector<uint8_t> bytes = ToBytes(fileVersion);
   try {
-    ReplaceFileAtomically(path, bytes);
+    platform::ReplaceFileAtomically(path, bytes);
   } catch (const platform::Exception& error) {
     throw EDwxError(DwxErrorKind::WriteFailed, error.what());
   }

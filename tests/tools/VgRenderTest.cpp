@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,31 @@ TEST_F(VgRenderTest, TheProgramWritesThePicture) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(platform::ReadPngFile(Out()).height, 9);
+}
+
+TEST_F(VgRenderTest, AFailedWriteLeavesThePictureThatWasThere) {
+  const std::string scene = File("empty.txt", "object Root: TvgLayout\r\nend\r\n");
+  const std::string old = File("old.png", "the picture before");
+  // A file-size limit below the picture's size makes the write fail partway.
+  const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(VGRENDER_PATH) + " " + scene + " " + old +
+                              " --size 600x600 2>&1";
+  FILE* pipe = ::popen(("sh -c \"" + command + "\"").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string message(512, '\0');
+  message.resize(std::fread(message.data(), 1, message.size(), pipe));
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+  std::ifstream in(old, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the picture before");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 2) << "no temporary file is left";
+}
+
+TEST_F(VgRenderTest, AFolderAsSceneIsRefusedByName) {
+  EXPECT_EQ(Render({ m_dir.Path().string(), Out(), "--size", "10x10" }), 1);
+  EXPECT_EQ(m_err.rfind(m_dir.Path().string() + ": ", 0), 0u) << m_err;
+  EXPECT_NE(m_err.find("not a regular file"), std::string::npos) << m_err;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +136,51 @@ TEST_F(VgStreamTest, BadInputIsReportedWhereItIsAndLeavesTheOutputAlone) {
 
   EXPECT_EQ(Run({"text", (m_dir / "missing.txt").string()}), 1);
   EXPECT_NE(m_err.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(VgStreamTest, OutputNeverGoesThroughALinkPlantedBesideIt) {
+  const std::string source = File("form.txt", kForm);
+  const std::string victim = File("victim", "not yours");
+  const std::string out = (m_dir / "out.bin").string();
+  // Names a writer could guess for its temporary file.
+  for (const std::string& guess : {"out.bin.vgstream-" + std::to_string(::getpid()), std::string("out.bin.tmp")})
+    fs::create_symlink(victim, m_dir / guess);
+  ASSERT_EQ(Run({"binary", source, out}), 0) << m_err;
+  EXPECT_EQ(Read(victim), "not yours");
+  EXPECT_EQ(Read(out).substr(0, 4), "TPF0");
+}
+
+TEST_F(VgStreamTest, SpecialFilesAreWrittenInPlaceAndLinksFollowed) {
+  const std::string source = File("form.txt", kForm);
+  const std::string reference = (m_dir / "reference.bin").string();
+  ASSERT_EQ(Run({"binary", source, reference}), 0) << m_err;
+
+  const fs::path fifo = m_dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Run({"binary", source, fifo.string()}), 0) << m_err;
+  std::string received(4096, '\0');
+  const ssize_t count = ::read(reader, received.data(), received.size());
+  ::close(reader);
+  received.resize(size_t(std::max<ssize_t>(count, 0)));
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO is still there";
+  EXPECT_EQ(received, Read(reference));
+
+  const std::string target = File("target.bin", "old");
+  const fs::path link = m_dir / "link.bin";
+  fs::create_symlink(target, link);
+  EXPECT_EQ(Run({"binary", source, link.string()}), 0) << m_err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(target), Read(reference));
+}
+
+TEST_F(VgStreamTest, AFolderAsInputIsRefusedByName) {
+  for (const char* command : {"text", "check"}) {
+    EXPECT_EQ(Run({command, m_dir.string()}), 1) << command;
+    EXPECT_EQ(m_err.rfind(m_dir.string() + ": ", 0), 0u) << m_err;
+    EXPECT_NE(m_err.find("not a regular file"), std::string::npos) << m_err;
+  }
 }
 
 TEST_F(VgStreamTest, NonAsciiNamesGetAByteOrderMark) {

@@ -1,11 +1,9 @@
 #include "tools/vgstream/VgStreamCommand.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
-#include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "scene/core/ObjectText.h"
@@ -62,21 +60,6 @@ std::string CanonicalText(TMemoryStream& binary) {
   return std::string(text.Bytes().begin(), text.Bytes().end());
 }
 
-// Replaces OUT only once the whole new content is on disk.
-void WriteAtomically(const std::string& path, const std::string& bytes) {
-  const std::filesystem::path target(path);
-  std::filesystem::path temporary = target;
-  temporary += ".vgstream-" + std::to_string(::getpid());
-  try {
-    TMemoryStream(bytes.data(), bytes.size()).SaveToFile(temporary);
-    std::filesystem::rename(temporary, target);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw;
-  }
-}
-
 int Text(TInput& input, std::string& out) {
   out = CanonicalText(input.Binary);
   return 0;
@@ -87,7 +70,7 @@ int Binary(TInput& input, const std::string& outPath) {
   const std::string text = CanonicalText(input.Binary);
   TMemoryStream textStream(text.data(), text.size()), binary;
   scene::ObjectTextToBinary(textStream, binary);
-  WriteAtomically(outPath, std::string(binary.Bytes().begin(), binary.Bytes().end()));
+  platform::WriteOutputFile(outPath, binary.Bytes());
   return 0;
 }
 

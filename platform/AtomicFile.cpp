@@ -1,4 +1,4 @@
-#include "installer/app/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,19 +10,19 @@
 #include "platform/Exceptions.h"
 #include "platform/SafeFiles.h"
 
-namespace installer {
+namespace platform {
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-  throw platform::EWriteError(what + " \"" + path.string() + "\": " + std::strerror(error));
+  throw EWriteError(what + " \"" + path.string() + "\": " + std::strerror(error));
 }
 
 // A new file beside the target, removed again unless it was renamed into place.
 class TemporaryFileBeside {
  public:
   explicit TemporaryFileBeside(const std::filesystem::path& target) {
-    auto file = platform::CreateTemporaryBeside(target, 0666);
+    auto file = CreateTemporaryBeside(target, 0666);
     if (!file) Fail("Cannot create a temporary file for", target, errno);
     m_file = std::move(*file);
   }
@@ -34,7 +34,7 @@ class TemporaryFileBeside {
   }
 
   void Write(std::span<const uint8_t> bytes) {
-    if (!platform::WriteAll(m_file.fd.Get(), bytes)) Fail("Cannot write", m_file.path, errno);
+    if (!WriteAll(m_file.fd.Get(), bytes)) Fail("Cannot write", m_file.path, errno);
   }
 
   void TakeModeOf(const std::filesystem::path& target) {
@@ -53,14 +53,14 @@ class TemporaryFileBeside {
   }
 
  private:
-  platform::TemporaryFile m_file;
+  TemporaryFile m_file;
   bool m_renamed { false };
 };
 
 // Makes the rename itself durable; a folder that cannot be flushed is no error.
 void FlushFolderOf(const std::filesystem::path& target) {
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  const platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Valid()) ::fsync(fd.Get());
 }
 
@@ -75,4 +75,19 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::span<const ui
   FlushFolderOf(path);
 }
 
-}  // namespace installer
+void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!fd.Valid() || !WriteAll(fd.Get(), bytes)) Fail("Cannot write", path, errno);
+    if (::close(fd.Release()) != 0) Fail("Cannot write", path, errno);
+    return;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return ReplaceFileAtomically(path, bytes);
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+  if (error) Fail("Cannot follow the link", path, error.value());
+  ReplaceFileAtomically(target, bytes);
+}
+
+}  // namespace platform

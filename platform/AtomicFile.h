@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <span>
 
-namespace installer {
+namespace platform {
 
 // Replaces the file at path by bytes so that no failure leaves a half-written
 // file: the bytes go to a new temporary file in the same folder (created
@@ -14,4 +14,10 @@ namespace installer {
 // temporary file is removed and path left as it was.
 void ReplaceFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
-}  // namespace installer
+// Writes the output of a program to the path it was given: a device or a FIFO
+// (/dev/null, a pipe) is written in place; a file, new or old, is replaced as
+// ReplaceFileAtomically does; a link is followed to the file it names.
+// Throws platform::EWriteError naming the cause.
+void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+}  // namespace platform
