@@ -111,7 +111,11 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
   if (!written || size <= 0 || FileSize(m_fileOp->HostPath(archive)) != size) {
     record.archivePath.clear();
     record.archiveSize = 0;
-    LogInstall(u"The " + record.baza + u" database archive could not be extracted");
+    // The reason goes with the line: a full disk is then told from a damaged program.
+    const UnicodeString reason = !written ? m_fileOp->ResourceFailureReason()
+                                          : UnicodeString(u"the written archive is not the size of its resource");
+    LogInstall(u"The " + record.baza + u" database archive could not be extracted" +
+               (reason.empty() ? UnicodeString() : u": " + reason));
     return false;
   }
   record.archivePath = archive;

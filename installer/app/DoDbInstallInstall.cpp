@@ -142,7 +142,7 @@ UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& recor
   if (!windowsStaging) return u"no staging folder could be made in " + shortFolder;
   try {
     if (!m_fileOp->Extract7zArchive(record.archivePath, *windowsStaging, mainBar, subBar))
-      return u"its archive could not be unpacked";
+      return u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason();
   } catch (const std::exception& error) {
     return platform::Utf8ToUtf16Lenient(error.what());
   }

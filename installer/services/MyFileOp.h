@@ -84,6 +84,8 @@ class MyFileOp {
   bool ResourceExists(const UnicodeString& name) { return GetResourceSize(name) > 0; }
   bool ExtractResourceToFile(const UnicodeString& name, const UnicodeString& target, ProgressBar* overallBar,
                              ProgressBar* itemBar);
+  // Why the last ExtractResourceToFile failed ("No space left on device"); empty after a success.
+  const UnicodeString& ResourceFailureReason() const { return m_resourceFailure; }
 
   // Catalogue of embedded databases and INI files of installed ones.
   TDatabaseEmbeddedVecAfterTypeMap GetEmbeddedDatabasesByType();
@@ -105,6 +107,8 @@ class MyFileOp {
   // Archive extraction (defined with the archive bridge).
   bool Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overallBar,
                         ProgressBar* itemBar);
+  // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
+  const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
   // The password of the embedded archives, a build setting; handed to nothing but
   // the archive library.
   static UnicodeString ArchivePassword();
@@ -150,6 +154,8 @@ class MyFileOp {
   FileOpHost& m_host;
   SharedProgressBlocks* m_sharedProgress { nullptr };
   UnicodeString m_extractionTempDir;
+  UnicodeString m_resourceFailure;
+  UnicodeString m_archiveFailure;
   // Removes the extraction folder when the process ends through ExitProcess.
   std::unique_ptr<platform::ExitCleanup> m_extractionCleanup;
 };

@@ -23,9 +23,11 @@ bool IsRegularFile(const std::optional<fs::path>& path) {
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder,
                                 ProgressBar* overall, ProgressBar* item) {
+  m_archiveFailure.clear();
   const std::optional<fs::path> hostArchive = HostPath(archive);
   if (!IsRegularFile(hostArchive)) {
     m_host.DiagnosticLog().Add(u"Archiwum nie istnieje: " + archive);
+    m_archiveFailure = u"the archive is missing";
     return false;
   }
   const std::optional<fs::path> hostTarget = HostPath(targetFolder);
@@ -48,8 +50,8 @@ bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeStrin
     result = true;
   } catch (const std::exception& error) {
     // Messages of the bridge name entries and codes, never the password.
-    m_host.DiagnosticLog().Add(u"Archive extraction failed: " + archive + u": " +
-                               platform::Utf8ToUtf16Lenient(error.what()));
+    m_archiveFailure = platform::Utf8ToUtf16Lenient(error.what());
+    m_host.DiagnosticLog().Add(u"Archive extraction failed: " + archive + u": " + m_archiveFailure);
   }
   m_host.ProcessMessages();
   EndExtractProgress();

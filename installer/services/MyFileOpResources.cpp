@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
@@ -17,6 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kResourceChunk = 32768;
+
+UnicodeString SystemErrorText(int error) { return platform::Utf8ToUtf16Lenient(std::strerror(error)); }
 
 bool CreateFolders(const fs::path& folder) {
   std::error_code error;
@@ -34,17 +38,24 @@ int64_t MyFileOp::GetResourceSize(const UnicodeString& name) {
 
 bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeString& target, ProgressBar* overall,
                                      ProgressBar* item) {
+  m_resourceFailure.clear();
   const std::span<const uint8_t> resource = m_host.Resource(name);
-  if (resource.empty()) return false;
+  auto fail = [this](UnicodeString reason) {
+    m_resourceFailure = std::move(reason);
+    return false;
+  };
+  if (resource.empty()) return fail(u"the program holds no resource " + name);
   const auto hostTarget = HostPath(target);
-  if (!hostTarget || !CreateFolders(hostTarget->parent_path())) return false;
+  if (!hostTarget) return fail(u"no drive holds " + target);
+  if (!CreateFolders(hostTarget->parent_path())) return fail(u"its folder cannot be made");
   const host_files::EntryKind existing = host_files::KindOf(*hostTarget);
-  if (existing != host_files::EntryKind::Missing && existing != host_files::EntryKind::File) return false;
+  if (existing != host_files::EntryKind::Missing && existing != host_files::EntryKind::File)
+    return fail(u"something other than a file has its name");
 
   // The resource goes to a file of its own; the old target is replaced only
   // when every byte was written.
   std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(*hostTarget, 0644);
-  if (!output) return false;
+  if (!output) return fail(SystemErrorText(errno));
   ReportSharedProgress(0, u"", false);
   m_host.ProcessMessages();
   const bool bars = overall && item;
@@ -62,11 +73,11 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
     overall->SetValue(start + float(written));
   };
   int64_t written = 0;
-  bool ok = true;
+  int error = 0;
   while (written < int64_t(resource.size())) {
     const size_t count = std::min(kResourceChunk, resource.size() - size_t(written));
     if (!platform::WriteAll(output->fd.Get(), resource.subspan(size_t(written), count))) {
-      ok = false;
+      error = errno;
       break;
     }
     written += int64_t(count);
@@ -74,11 +85,11 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
     ReportSharedProgress(written, u"", false);
     m_host.ProcessMessages();
   }
-  ok = close(output->fd.Release()) == 0 && ok && written == int64_t(resource.size());
-  if (ok) ok = platform::RenameOver(output->path, *hostTarget);
-  if (!ok) {
+  if (close(output->fd.Release()) != 0 && error == 0) error = errno;
+  if (error == 0 && !platform::RenameOver(output->path, *hostTarget)) error = errno;
+  if (error != 0) {
     unlink(output->path.c_str());
-    return false;
+    return fail(SystemErrorText(error));
   }
   show(written);
   ReportSharedProgress(written, u"", true);

@@ -127,6 +127,14 @@ TEST(PeVersion, TheToolWritesAFileTheReaderReads) {
   ASSERT_EQ(std::system((tool + " " + out.string() + " --no-version").c_str()), 0);
   EXPECT_FALSE(ReadPeVersionInfoFile(out));
   EXPECT_EQ(WEXITSTATUS(std::system((tool + " " + out.string() + " --bogus 2>/dev/null").c_str())), 2);
+  for (const char* bad : {"abc", "70000.1.2.3", "1.2.3", "1.2.3.4.5", "1.2.3.", "1..2.3", "-1.2.3.4", "1.2.3.4x", "+1.2.3.4"}) {
+    const auto other = folder.Path() / "other.dll";
+    const int status = std::system((tool + " " + other.string() + " --file-version '" + bad + "' 2>/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << bad;
+    EXPECT_FALSE(std::filesystem::exists(other)) << bad;
+  }
+  ASSERT_EQ(std::system((tool + " " + out.string() + " --file-version 65535.0.65535.1").c_str()), 0);
+  EXPECT_EQ(ReadPeVersionInfoFile(out)->fixedFileVersion, (std::array<uint16_t, 4>{65535, 0, 65535, 1}));
   EXPECT_FALSE(ReadPeVersionInfoFile(folder.Path()));  // a folder
   EXPECT_FALSE(ReadPeVersionInfoFile(folder.Path() / "missing.exe"));
 }

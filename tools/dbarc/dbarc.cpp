@@ -1,16 +1,23 @@
 // dbarc: lists or unpacks a 7z archive through the installer's archive bridge.
 //   dbarc list ARCHIVE
 //   dbarc extract ARCHIVE DEST
-// The password is one line of standard input. Exit codes: 0 every entry written
-// (or listed), 1 some entry refused or failed, 2 the archive could not be opened.
+// The password is one line of standard input, at most 1 KB. Exit codes: 0 every
+// entry written (or listed), 1 some entry refused or failed (or the output could
+// not be written), 2 the archive could not be opened or the password was too long.
+
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcPaths.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
+#include "platform/ProgramOutput.h"
 
 namespace {
 
@@ -20,11 +27,73 @@ constexpr int kAllWritten = 0;
 constexpr int kSomeEntryFailed = 1;
 constexpr int kCannotOpen = 2;
 
-platform::UnicodeString ReadPassword() {
+// The library's key derivation takes longer the longer the password: a line
+// beyond any real password is refused before it is handed over.
+constexpr size_t kMaxPasswordBytes = 1024;
+
+std::optional<platform::UnicodeString> ReadPassword() {
   std::string line;
-  std::getline(std::cin, line);
+  for (int c; (c = std::cin.get()) != EOF && c != '\n';) {
+    if (line.size() == kMaxPasswordBytes + 1) return std::nullopt;  // room for a closing '\r'
+    line += char(c);
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxPasswordBytes) return std::nullopt;
   return platform::Utf8ToUtf16Lenient(line);
+}
+
+namespace fs = std::filesystem;
+
+// The names of the folders an entry lies in (the entry itself for a folder).
+std::vector<std::string> FolderNamesOf(const TArcSevenzipDecompressItem& entry) {
+  const std::string name = platform::Utf16ToUtf8(entry.StoredPath());
+  std::vector<std::string> names;
+  for (size_t start = 0;;) {
+    const size_t slash = name.find('/', start);
+    names.push_back(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  if (!entry.IsFolder()) names.pop_back();
+  return names;
+}
+
+// The folders an extraction may make that do not exist yet, parents first: the
+// destination with its missing parents, and the folders of the entries' names.
+std::vector<fs::path> MissingFolders(const TArc7zDecompressArchive& archive, const fs::path& destination) {
+  std::vector<fs::path> missing;
+  auto note = [&missing](const fs::path& folder) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(folder, error))) missing.push_back(folder);
+  };
+  const fs::path root = fs::absolute(destination).lexically_normal();
+  std::vector<fs::path> chain;
+  for (fs::path folder = root; folder.has_relative_path(); folder = folder.parent_path()) chain.insert(chain.begin(), folder);
+  for (const fs::path& folder : chain) note(folder);
+  for (int32_t i = 0; i < archive.EntryCount(); ++i) {
+    fs::path folder = root;
+    for (const std::string& name : FolderNamesOf(archive.EntryAt(i))) {
+      if (name.empty() || name == "." || name == "..") break;
+      folder /= name;
+      note(folder);
+    }
+  }
+  return missing;
+}
+
+bool AnyFileWritten(const TArc7zDecompressArchive& archive) {
+  for (int32_t i = 0; i < archive.EntryCount(); ++i)
+    if (!archive.EntryAt(i).IsFolder() && archive.EntryAt(i).EntryOutcome() == kOutcomeOk) return true;
+  return false;
+}
+
+bool AnyEncryptedDataFailed(const TArc7zDecompressArchive& archive) {
+  for (int32_t i = 0; i < archive.EntryCount(); ++i) {
+    const TArcSevenzipDecompressItem& entry = archive.EntryAt(i);
+    const int outcome = entry.EntryOutcome();
+    if (entry.IsEncrypted() && (outcome == kOutcomeDataError || outcome == kOutcomeCrcError)) return true;
+  }
+  return false;
 }
 
 const char* KindOf(const TArcSevenzipDecompressItem& entry) {
@@ -41,13 +110,22 @@ int List(TArc7zDecompressArchive& archive) {
   return kAllWritten;
 }
 
+// When no file could be unpacked (a wrong password on an archive whose names are
+// readable), the folders the extraction made are taken away again: a run that
+// wrote nothing leaves nothing.
 int Extract(TArc7zDecompressArchive& archive, const std::string& destination) {
   int result = kAllWritten;
+  const std::vector<fs::path> missing = MissingFolders(archive, destination);
   try {
     archive.ExtractEverything(destination, true);
   } catch (const EArcError& error) {
     result = kSomeEntryFailed;
     if (error.Category() != EArcErrorCategory::Entry) std::fprintf(stderr, "dbarc: %s\n", error.what());
+  }
+  if (result != kAllWritten && !AnyFileWritten(archive)) {
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) ::rmdir(folder->c_str());
+    if (AnyEncryptedDataFailed(archive))
+      std::fprintf(stderr, "dbarc: nothing could be unpacked: the password may be wrong, or the archive damaged\n");
   }
   for (int32_t i = 0; i < archive.EntryCount(); ++i) {
     const TArcSevenzipDecompressItem& entry = archive.EntryAt(i);
@@ -67,17 +145,19 @@ int Usage() {
   return kCannotOpen;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const bool list = command == "list" && argc == 3;
   const bool extract = command == "extract" && argc == 4;
   if (!list && !extract) return Usage();
-  const platform::UnicodeString password = ReadPassword();
+  const std::optional<platform::UnicodeString> password = ReadPassword();
+  if (!password) {
+    std::fprintf(stderr, "dbarc: the password is longer than %zu bytes\n", kMaxPasswordBytes);
+    return kCannotOpen;
+  }
   try {
     TArc7zDecompressArchive archive(argv[2]);
-    archive.SetPasswordText(password);
+    archive.SetPasswordText(*password);
     try {
       archive.ReadEntryList();
     } catch (const EArcError& error) {
@@ -92,3 +172,7 @@ int main(int argc, char** argv) {
     return kCannotOpen;
   }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return platform::FinishStandardOutput("dbarc", Run(argc, argv)); }

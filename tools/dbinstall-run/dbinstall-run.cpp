@@ -14,6 +14,7 @@
 #include "installer/app/InstallerRuntime.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/ExitCleanup.h"
+#include "platform/ProgramOutput.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::fprintf(stderr, "dbinstall-run: %s\n", error.what());
   }
-  std::fflush(stdout);
+  code = platform::FinishStandardOutput("dbinstall-run", code);
   // The 7-Zip library may keep worker threads alive; the process ends without unwinding them.
   platform::ExitProcess(code);
 }

@@ -14,6 +14,7 @@
 
 #include "installer/app/InstallerRuntime.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/ProgramOutput.h"
 
 namespace {
 
@@ -151,5 +152,5 @@ int main(int argc, char** argv) {
   PrintModule(runtime ? &runtime->Module() : nullptr, startupError);
   if (runtime && catalogueGiven) PrintCandidates(runtime->Engine());
   std::printf("\n}\n");
-  return 0;
+  return platform::FinishStandardOutput("dbprobe", 0);
 }

@@ -2,15 +2,22 @@
 //   dwxtool probe F                  prints the version byte, or not-dwx
 //   dwxtool save VERSION IN OUT      loads IN and saves it as VERSION (0 to 255)
 //   dwxtool downgrade F              converts F in place as the fix-up does
-// Exit codes: 0 done, 1 the file or the model was refused, 2 bad command line.
+// Exit codes: 0 done, 1 the file or the model was refused (a missing file, a
+// version it cannot read, output that cannot be written), 2 bad command line.
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "installer/app/DwxDowngrade.h"
 #include "installer/app/DwxError.h"
 #include "installer/app/KlasaDwx.h"
+#include "platform/ProgramOutput.h"
+#include "platform/SafeFiles.h"
 
 namespace {
 
@@ -29,6 +36,22 @@ int Probe(const char* path) {
   return 0;
 }
 
+// A file that cannot be opened is said to be so, not taken for a file of another kind.
+bool CanOpen(const char* path) {
+  const platform::UniqueFd file(::open(path, O_RDONLY | O_CLOEXEC));
+  if (file.Valid()) return true;
+  std::fprintf(stderr, "dwxtool: cannot open %s: %s\n", path, std::strerror(errno));
+  return false;
+}
+
+// The readers know versions 201 to 204; a file of another version has no model to convert.
+bool IsReadableVersion(int version) { return version >= 201 && version <= 204; }
+
+int UnsupportedVersion(const char* path, int version) {
+  std::fprintf(stderr, "dwxtool: %s: version %d is not supported (201 to 204 are)\n", path, version);
+  return 1;
+}
+
 bool ParseVersion(std::string_view text, uint8_t& version) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -40,12 +63,15 @@ bool ParseVersion(std::string_view text, uint8_t& version) {
 int Save(const char* versionText, const char* in, const char* out) {
   uint8_t version = 0;
   if (!ParseVersion(versionText, version)) return Usage();
+  if (!CanOpen(in)) return 1;
   KlasaDwx model;
   try {
-    if (model.Load(in) == 0) {
+    const int loaded = model.Load(in);
+    if (loaded == 0) {
       std::fprintf(stderr, "dwxtool: %s: not a .dwx file\n", in);
       return 1;
     }
+    if (!IsReadableVersion(loaded)) return UnsupportedVersion(in, loaded);
     if (!model.Save(version, out)) std::printf("nothing written: %s has no elements\n", in);
   } catch (const EDwxError& refusal) {
     std::fprintf(stderr, "dwxtool: %s\n", refusal.what());
@@ -55,6 +81,13 @@ int Save(const char* versionText, const char* in, const char* out) {
 }
 
 int Downgrade(const char* path) {
+  if (!CanOpen(path)) return 1;
+  // Versions above 204 are left by the fix-up as files it cannot read.
+  const int version = KlasaDwx().ProbeVersion(path);
+  if (version >= 0 && !IsReadableVersion(version)) {
+    std::printf("not rewritten: version %d is not supported\n", version);
+    return UnsupportedVersion(path, version);
+  }
   const DwxDowngradeResult result = DowngradeDwxFile(path);
   if (result.outcome == DwxDowngradeOutcome::Rewritten) {
     std::puts("rewritten");
@@ -67,12 +100,14 @@ int Downgrade(const char* path) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "probe" && argc == 3) return Probe(argv[2]);
   if (command == "save" && argc == 5) return Save(argv[2], argv[3], argv[4]);
   if (command == "downgrade" && argc == 3) return Downgrade(argv[2]);
   return Usage();
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return platform::FinishStandardOutput("dwxtool", Run(argc, argv)); }

@@ -112,9 +112,12 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
   const auto damaged = folder.Write("cut.dwx", cut).string();
   const auto tooWide = folder.Write("wide.dwx", V204WithCoordinate(40000)).string();
   const auto farOrigin = folder.Write("far.dwx", V204WithFarOrigin()).string();
+  const auto v205 = folder.Write("v205.dwx", Header(205).Zeros(40).Take()).string();
+  const auto v200 = folder.Write("v200.dwx", Header(200).Zeros(40).Take()).string();
+  const auto missing = folder.Path("missing.dwx").string();
   const auto out = folder.Path("out.dwx").string();
 
-  const struct { std::vector<std::string> arguments; int exitCode; const char* output; } cases[] = {
+  const struct { std::vector<std::string> arguments; int exitCode; std::string output; } cases[] = {
     { { "probe", v204 }, 0, "204\n" },
     { { "probe", text }, 0, "not-dwx\n" },
     { { "probe", folder.Path("none").string() }, 0, "not-dwx\n" },
@@ -133,6 +136,11 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
     { { "downgrade", v204 }, 0, "rewritten\n" },
     { { "probe", v204 }, 0, "203\n" },
     { { "downgrade", v204 }, 0, "not rewritten: version 203 or older\n" },
+    { { "save", "203", v205, out }, 1, "version 205 is not supported" },
+    { { "save", "204", v200, out }, 1, "version 200 is not supported" },
+    { { "save", "203", missing, out }, 1, "cannot open " + missing + ": No such file" },
+    { { "downgrade", v205 }, 1, "not rewritten: version 205 is not supported" },
+    { { "downgrade", missing }, 1, "cannot open" },
     { { "save", "256", v204, out }, 2, "usage" },
     { { "frobnicate" }, 2, "usage" },
   };
@@ -140,10 +148,11 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
     const ToolRun run = RunTool(c.arguments);
     const std::string label = c.arguments[0] + " " + c.arguments.back();
     EXPECT_EQ(run.exitCode, c.exitCode) << label << ": " << run.output;
-    if (c.exitCode == 0 && std::string(c.output).find('\n') != std::string::npos) EXPECT_EQ(run.output, c.output) << label;
+    if (c.exitCode == 0 && c.output.find('\n') != std::string::npos) EXPECT_EQ(run.output, c.output) << label;
     else EXPECT_NE(run.output.find(c.output), std::string::npos) << label << ": " << run.output;
   }
   EXPECT_EQ(ReadFile(damaged), cut);
+  EXPECT_EQ(ReadFile(v205), Header(205).Zeros(40).Take());
   KlasaDwx written;
   ASSERT_EQ(written.Load(out), 203);
   EXPECT_EQ(written.originTenths[0], int16_t(50000 - 65536));

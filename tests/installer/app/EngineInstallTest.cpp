@@ -370,7 +370,7 @@ TEST(Installation, ExtractionFailureStopsTheInstallStep) {
   machine.FileHost().onMessages = nullptr;
   EXPECT_FALSE(run.extracted);
   EXPECT_FALSE(run.installed);
-  EXPECT_TRUE(LogHolds(machine.Module(), "The Fendrell database archive could not be extracted"));
+  EXPECT_TRUE(LogHolds(machine.Module(), "The Fendrell database archive could not be extracted: its folder cannot be made"));
   EXPECT_TRUE(LogHolds(machine.Module(), "The database (Fendrell) is not extracted correctly"));
   EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\Plytki")));
 }

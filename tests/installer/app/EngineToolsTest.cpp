@@ -157,10 +157,13 @@ void ExpectFullDiskFails(bool smallDisk) {
   const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_TRUE(Holds(run.output, "result: failed")) << run.output;
-  EXPECT_NE(run.output.find(smallDisk ? "The database (Fendrell) was not installed: "
-                                      : "The Fendrell database archive could not be extracted"),
-            std::string::npos)
-      << run.output;
+  // The log says why: the disk is full, or the file too large.
+  const std::string line = smallDisk ? "The database (Fendrell) was not installed: its archive could not be unpacked: "
+                                     : "The Fendrell database archive could not be extracted: ";
+  const size_t at = run.output.find(line);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const std::string reason = run.output.substr(at + line.size(), run.output.find('\n', at) - at - line.size());
+  EXPECT_NE(reason.find(smallDisk ? "No space left on device" : "File too large"), std::string::npos) << reason;
   EXPECT_TRUE(fs::is_empty(tiles)) << "nothing half-installed";
   EXPECT_TRUE(folders.TempIsEmpty());
 }
@@ -243,4 +246,37 @@ TEST(PrefixWithoutZ, InstallsLikeThePrefixWithIt) {
   }
   EXPECT_FALSE(installed[true].empty());
   EXPECT_TRUE(installed[false] == installed[true]) << "the same files with the same content";
+}
+
+TEST(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const std::string text = folders.temp.WriteFile("t.txt", "text").string();
+  // Standard output goes to a full device, standard error to the test.
+  const std::string toFullDevice = folders.Variables() + " sh -c '\"$@\" 2>&1 >/dev/full' sh";
+  const struct { const char* name; std::string tool; std::string arguments; } cases[] = {
+      {"dbprobe", DBI_DBPROBE, "--catalogue TILES"},
+      {"dbinstall-run", DBI_DBINSTALL_RUN, ""},
+      {"dwxtool", DWXTOOL_PATH, "probe '" + text + "'"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.tool, prefix, c.arguments, toFullDevice);
+    EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(std::string(c.name) + ": cannot write the output: No space left on device"), std::string::npos)
+        << c.name << "\n" << run.output;
+  }
+}
+
+TEST(DbprobeCatalogue, ProbingWritesNothing) {
+  const auto prefix = MakePrefixWithTwoInstallations();
+  const testing_support::TempFolder home, temp;
+  const ToolRun run = RunTool(DBI_DBPROBE, prefix, "--catalogue TILES",
+                              "HOME='" + home.Path().string() + "' XDG_DATA_HOME= XDG_RUNTIME_DIR= TMPDIR='" +
+                                  temp.Path().string() + "'");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find(R"("folder": "C:\\Br\\")"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_empty(home.Path())) << "no library folder is made";
+  for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+    EXPECT_TRUE(entry.is_directory()) << entry.path() << " is left";
 }

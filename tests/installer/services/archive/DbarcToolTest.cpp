@@ -55,6 +55,49 @@ TEST(DbarcTool, RefusedEntriesExitOneAndUnopenableArchivesTwo) {
   EXPECT_EQ(RunDbarc(work.Path(), "pw", { "unpack", archiveFile.string() }).exitCode, 2);
 }
 
+TEST(DbarcTool, AWrongPasswordOnReadableNamesWritesNothing) {
+  TTemporaryFolder work;
+  const auto archiveFile =
+      MakeArchive(work.Path(), "a.7z", { { "sub/deep/a.txt", "abc" }, { "b.txt", "b" } }, "pw", { "-mhe=off" });
+  const auto fresh = work.Path() / "new" / "dest";
+  const TToolRun wrong = RunDbarc(work.Path(), "not-it", { "extract", archiveFile.string(), fresh.string() });
+  EXPECT_EQ(wrong.exitCode, 1);
+  EXPECT_NE(wrong.errors.find("the password may be wrong"), std::string::npos) << wrong.errors;
+  EXPECT_FALSE(std::filesystem::exists(work.Path() / "new")) << "no folder is made";
+
+  const auto existing = work.Path() / "have";
+  std::filesystem::create_directory(existing);
+  EXPECT_EQ(RunDbarc(work.Path(), "not-it", { "extract", archiveFile.string(), existing.string() }).exitCode, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(existing)) << "a folder that was there stays";
+  EXPECT_TRUE(std::filesystem::is_empty(existing));
+
+  const TToolRun right = RunDbarc(work.Path(), "pw", { "extract", archiveFile.string(), fresh.string() });
+  EXPECT_EQ(right.exitCode, 0) << right.errors;
+  EXPECT_EQ(ReadFile(fresh / "sub/deep/a.txt"), "abc");
+}
+
+TEST(DbarcTool, APasswordLineOverOneKilobyteIsRefused) {
+  TTemporaryFolder work;
+  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.txt", "abc" } }, "pw", { "-mhe=on" });
+  const TToolRun longest = RunDbarc(work.Path(), std::string(1024, 'p'), { "list", archiveFile.string() });
+  EXPECT_EQ(longest.errors.find("longer than"), std::string::npos) << "1,024 bytes are a password";
+  const TToolRun tooLong = RunDbarc(work.Path(), std::string(1025, 'p'), { "list", archiveFile.string() });
+  EXPECT_EQ(tooLong.exitCode, 2);
+  EXPECT_NE(tooLong.errors.find("the password is longer than 1024 bytes"), std::string::npos) << tooLong.errors;
+}
+
+TEST(DbarcTool, OutputThatCannotBeWrittenIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TTemporaryFolder work;
+  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.txt", "abc" } }, "pw", { "-mhe=on" });
+  RunTool({ "sh", "-c", "echo pw | \"$0\" list \"$1\" > /dev/full 2> err.txt; echo $? > rc.txt", DBARC_PATH,
+            archiveFile.string() },
+          work.Path());
+  EXPECT_EQ(ReadFile(work.Path() / "rc.txt"), "1\n");
+  EXPECT_NE(ReadFile(work.Path() / "err.txt").find("dbarc: cannot write the output: No space left on device"),
+            std::string::npos);
+}
+
 TEST(DbarcTool, ASplitArchiveIsNamedByItsFirstVolume) {
   TTemporaryFolder work;
   const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.bin", NoiseBytes(120000, 9) }, { "b.txt", "b" } },
