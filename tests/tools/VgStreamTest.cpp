@@ -175,6 +175,17 @@ TEST_F(VgStreamTest, SpecialFilesAreWrittenInPlaceAndLinksFollowed) {
   EXPECT_EQ(Read(target), Read(reference));
 }
 
+TEST_F(VgStreamTest, TextThatCannotBeWrittenIsAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string source = File("form.txt", kForm);
+  const std::string command =
+      std::string(VGSTREAM_PATH) + " text " + source + " >/dev/full 2>" + (m_dir / "err").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read((m_dir / "err").string()), "vgstream: cannot write the output: No space left on device\n");
+}
+
 TEST_F(VgStreamTest, AFolderAsInputIsRefusedByName) {
   for (const char* command : {"text", "check"}) {
     EXPECT_EQ(Run({command, m_dir.string()}), 1) << command;

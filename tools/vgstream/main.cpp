@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProgramOutput.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tools/vgstream/VgStreamCommand.h"
 
@@ -12,5 +13,5 @@ int main(int argc, char** argv) {
   const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err);
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);
-  return std::fflush(stdout) == 0 ? code : 1;
+  return platform::FinishStandardOutput("vgstream", code);
 }
