@@ -36,10 +36,21 @@ function(dbi_add_fuzzer name source corpus)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
 endfunction()
 
-# dbi_add_benchmark(NAME SOURCES... LIBS lib...): built always, run on demand.
+# dbi_add_benchmark(NAME SOURCES... LIBS lib... [RESOURCE_LOCK name]): built
+# always, timed on demand. The tests run each case once (bench.NAME), so that a
+# benchmark that breaks is seen; that run is no timing.
 function(dbi_add_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0)
+  # A case that cannot run reports an error but leaves the exit code at 0.
+  # Fontconfig keeps its caches until the process ends: not a leak of ours.
+  set(properties LABELS bench FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tools/fontconfig-leaks.supp:print_suppressions=0")
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  set_tests_properties(bench.${name} PROPERTIES ${properties})
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and runs every test and fuzz target (bounded runs).
+# and UndefinedBehaviorSanitizer, and runs every test, fuzz target (bounded runs)
+# and one pass of each benchmark that needs no extra data.
 # DBI_FUZZ_SECONDS shortens the fuzz runs for a quick local pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,24 +16,10 @@ cmake -S . -B "$build" -G Ninja \
   -DDBI_FUZZ_SECONDS="${DBI_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build "$build"
 
-# Tests that open real windows need a display: start a private X server.
-if [ -z "${DISPLAY:-}" ]; then
-  display_file=$(mktemp)
-  # -noreset: the server would otherwise reset, refusing connections for a
-  # moment, each time the last test process disconnects.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
-  xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"' EXIT
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -n 1 "$display_file")"
-fi
-
+# Tests that open real windows get a private X server, never an inherited DISPLAY.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900
+scripts/with-private-display.sh ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900
 
 # The 7-Zip library reads archives on its own worker threads: one multithreaded
 # extraction runs under ThreadSanitizer, in a small build tree of its own.
