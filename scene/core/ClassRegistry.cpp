@@ -201,6 +201,35 @@ const TPropInfo* TClassInfo::FindProperty(std::u16string_view name) const {
   return it == m_byName.end() ? nullptr : it->second;
 }
 
+double TClassInfo::DefaultFloat(const TPropInfo& prop) const {
+  if (!m_freshFloats && !m_makingFreshInstance) {
+    // A constructor that streams instances of its own class asks again.
+    m_makingFreshInstance = true;
+    m_freshFloats.emplace();
+    try {
+      if (CanCreate()) {
+        TComponent* fresh = Create(nullptr);
+        try {
+          for (const TPropInfo* each : Properties())
+            if (each->Kind() == TPropKind::Float && each->IsReadable()) (*m_freshFloats)[each] = each->GetFloat(*fresh);
+        } catch (...) {
+          fresh->Free();
+          throw;
+        }
+        fresh->Free();
+      }
+    } catch (const std::exception&) {
+      m_freshFloats->clear();
+    }
+    m_makingFreshInstance = false;
+  }
+  if (m_freshFloats) {
+    const auto found = m_freshFloats->find(&prop);
+    if (found != m_freshFloats->end()) return found->second;
+  }
+  return prop.DefaultFloat();
+}
+
 const TMethodInfo* TClassInfo::FindMethod(std::u16string_view name) const {
   for (const TClassInfo* info = this; info; info = info->m_parent)
     for (const TMethodInfo& method : info->m_methods)

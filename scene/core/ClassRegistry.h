@@ -101,7 +101,8 @@ class TPropInfo {
   // Ordinal kinds: whether a default was declared (none is not the same as 0).
   bool HasDefault() const { return m_hasDefault; }
   int64_t DefaultOrd() const { return m_defaultOrd; }
-  // Floats are written when they differ from this (0 unless declared).
+  // The declared float default (0 unless declared); see also the class's real
+  // default, TClassInfo::DefaultFloat.
   double DefaultFloat() const { return m_defaultFloat; }
 
   // Accessors by kind. Setters throw EPropertyError("Property is read-only")
@@ -188,6 +189,12 @@ class TClassInfo {
   const TPropInfo* FindProperty(std::u16string_view name) const;
   const TPropInfo* FindPropertyUtf8(std::string_view name) const;
 
+  // A float property's value in a fresh instance of this class: what a reader
+  // leaves when a stream does not name it. Writers leave a float out only when
+  // it equals both this and the declared default. The declared default for
+  // classes that cannot be created.
+  double DefaultFloat(const TPropInfo& prop) const;
+
   // Published handlers of this class and its ancestors.
   const TMethodInfo* FindMethod(std::u16string_view name) const;
   const TMethodInfo* FindMethod(TMethod::TCode code) const;
@@ -207,6 +214,10 @@ class TClassInfo {
   std::function<TComponent*(TComponent*)> m_create;
   std::vector<std::unique_ptr<TPropInfo>> m_ownProperties;
   std::vector<TMethodInfo> m_methods;
+
+  // The float values of a fresh instance, made on the first question.
+  mutable std::optional<std::unordered_map<const TPropInfo*, double>> m_freshFloats;
+  mutable bool m_makingFreshInstance { false };
 
   mutable uint64_t m_flatGeneration { 0 };
   mutable std::vector<const TPropInfo*> m_properties;

@@ -1,5 +1,7 @@
 #include "scene/core/THashedStringList.h"
 
+#include "platform/Collation.h"
+
 namespace scene {
 namespace {
 
@@ -23,7 +25,7 @@ void THashedStringList::Changed() {
 }
 
 WideString THashedStringList::KeyOf(std::u16string_view text) const {
-  return GetCaseSensitive() ? WideString(text) : platform::AsciiUpperCase(text);
+  return GetCaseSensitive() ? WideString(text) : platform::UnicodeUpperCase(text);
 }
 
 void THashedStringList::CheckCaseRule() const {

@@ -160,7 +160,9 @@ void TWriter::WriteProperty(const TPersistent& instance, const TPropInfo& prop) 
     }
     case TPropKind::Float: {
       const double value = prop.GetFloat(instance);
-      if (value == prop.DefaultFloat()) return;
+      // Left out only when a reader's fresh instance holds it already.
+      const TClassInfo* info = instance.ClassInfo();
+      if (value == prop.DefaultFloat() && (!info || value == info->DefaultFloat(prop))) return;
       WritePropName(prop.Name());
       WriteFloat(value);
       return;

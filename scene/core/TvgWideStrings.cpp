@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Collation.h"
 #include "platform/Exceptions.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
@@ -24,9 +25,7 @@ std::u16string_view NamePart(std::u16string_view text) {
 }  // namespace
 
 int CompareWideStrings(std::u16string_view a, std::u16string_view b, bool caseSensitive) {
-  const int folded = platform::CompareText(a, b);
-  if (folded != 0 || !caseSensitive) return folded;
-  return a.compare(b);
+  return platform::CompareUserText(a, b, caseSensitive);
 }
 
 int TvgWideStrings::CompareStrings(std::u16string_view, std::u16string_view) const { return 0; }

@@ -115,8 +115,8 @@ class TvgUpdateScope {
   TvgWideStrings& m_list;
 };
 
-// The system's string comparison: A-Z folded first, then code units, so that
-// strings differing only in case still have a fixed order.
+// The comparison of list texts: the collation of the user's locale, without
+// case at secondary strength or with it (then code units break ties).
 int CompareWideStrings(std::u16string_view a, std::u16string_view b, bool caseSensitive);
 
 }  // namespace scene

@@ -88,6 +88,8 @@ void RegisterDrawingClasses() {
     RegisterGradient(registry);
     RegisterBrush(registry);
     RegisterFont(registry);
+    // Named in streams but never made by them: registered for streaming only.
+    RegisterClasses<TvgBitmap, TvgBrush, TvgGradient, TvgGradientPoints, TvgGradientPoint, TvgVisual>();
   });
 }
 

@@ -37,7 +37,9 @@ void LoadDefaultStyles() {
   state.Root = CreateObjectFromBinStream(nullptr, stream);
 }
 
+// A later need loads the sheet again (a toolkit started anew).
 void FreeDefaultStyles() {
+  State().Attempted = false;
   if (TvgObject* root = std::exchange(State().Root, nullptr)) root->Free();
 }
 

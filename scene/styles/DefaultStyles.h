@@ -10,9 +10,10 @@ namespace scene {
 
 // The sheet's root; nullptr until loaded, or when the program carries none.
 TvgObject* DefaultStyles();
-// Reads the sheet from the program's resources; only the first call reads.
+// Reads the sheet from the program's resources; only the first call after
+// the start or the last FreeDefaultStyles reads.
 void LoadDefaultStyles();
-// Frees the sheet (toolkit shutdown); it is not read again.
+// Frees the sheet (the toolkit's end); a later need reads it again.
 void FreeDefaultStyles();
 
 }  // namespace scene

@@ -3,10 +3,12 @@
 #include <mutex>
 
 #include "scene/animation/AnimationClasses.h"
+#include "scene/animation/TvgAniThread.h"
 #include "scene/drawing/DrawingClasses.h"
 #include "scene/shapes/EffectClasses.h"
 #include "scene/shapes/ShapeClasses.h"
 #include "scene/core/TComponent.h"
+#include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgControl.h"
 #include "scene/styles/TvgBitmapObject.h"
 #include "scene/styles/TvgBrushObject.h"
@@ -43,6 +45,11 @@ void StartToolkit() {
     RegisterControlClasses();
     RegisterBasicControlClasses();
   });
+}
+
+void StopToolkit() {
+  FreeDefaultStyles();
+  FreeAniThread();
 }
 
 }  // namespace scene

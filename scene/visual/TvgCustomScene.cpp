@@ -10,6 +10,8 @@
 #include "scene/visual/FreeLater.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/animation/TvgAniThread.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
 #include "scene/core/TvgTimer.h"
 
 // The scene window: life cycle, root objects, invalidation and drawing.
@@ -489,8 +491,28 @@ void TvgCustomScene::DoDesignSelect(TObject* object) { m_selected = dynamic_cast
 
 // ---- loading ----
 
+void TvgCustomScene::SetSnapGridShow(bool value) {
+  if (value == m_snapGridShow) return;
+  m_snapGridShow = value;
+  m_updateRects.clear();
+  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+}
+
+void TvgCustomScene::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  const auto setting = [&filer](std::u16string_view name, bool& field, bool keepRead) {
+    filer.DefineProperty(
+        name, [&field, keepRead](TReader& reader) { field = reader.ReadBoolean() && keepRead; },
+        [&field](TWriter& writer) { writer.WriteBoolean(field); }, true);
+  };
+  setting(u"DesignSnapGridShow", m_snapGridShow, m_designTime);
+  setting(u"DesignSnapToGrid", m_snapToGrid, true);
+  setting(u"DesignSnapToLines", m_snapToLines, true);
+}
+
 void TvgCustomScene::Loaded() {
   TComponent::Loaded();
+  if (m_snapToLines) m_snapToGrid = false;
   m_showTimer = new TvgTimer(this);
   m_showTimer->SetInterval(1);
   m_showTimer->SetOnTimer(TNotifyEvent::Bind<&TvgCustomScene::DoShowTimer>(this));

@@ -165,10 +165,22 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   // Whether a drag of a scene object is under way.
   static bool IsDraggingObject();
 
+  // ---- design settings, kept in the window's stream for the design mode ----
+  bool GetSnapGridShow() const { return m_snapGridShow; }
+  // Repaints the whole window when it changes.
+  void SetSnapGridShow(bool value);
+  bool GetSnapToGrid() const { return m_snapToGrid; }
+  void SetSnapToGrid(bool value) { m_snapToGrid = value; }
+  bool GetSnapToLines() const { return m_snapToLines; }
+  void SetSnapToLines(bool value) { m_snapToLines = value; }
+
   // ---- component ----
+  // Snapping to lines turns snapping to the grid off.
   void Loaded() override;
-  // Left and Top are published properties of the window, not design data.
-  void DefineProperties(TFiler& filer) override { TPersistent::DefineProperties(filer); }
+  // Left and Top are published properties of the window, not design data;
+  // the three design settings are always written. The grid shows only in
+  // design mode: read outside it, it stays hidden.
+  void DefineProperties(TFiler& filer) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
  protected:
@@ -226,6 +238,9 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   std::vector<TvgObject*> m_roots;
   bool m_disableUpdate { false };
   bool m_designTime { false };
+  bool m_snapGridShow { false };
+  bool m_snapToGrid { false };
+  bool m_snapToLines { true };
   bool m_transparency { false };
   bool m_animatedCaret { true };
   bool m_closeOnEscape { false };

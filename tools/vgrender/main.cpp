@@ -7,7 +7,7 @@
 #include "tools/vgrender/VgRenderCommand.h"
 
 int main(int argc, char** argv) {
-  scene::StartToolkit();
+  const scene::TToolkitScope toolkit;
   std::string err;
   const int code = vgrender::Run(std::vector<std::string>(argv + 1, argv + argc), err);
   std::fwrite(err.data(), 1, err.size(), stderr);

@@ -8,7 +8,7 @@
 #include "tools/vgstream/VgStreamCommand.h"
 
 int main(int argc, char** argv) {
-  scene::StartToolkit();
+  const scene::TToolkitScope toolkit;
   std::string out, err;
   const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err);
   std::fwrite(out.data(), 1, out.size(), stdout);

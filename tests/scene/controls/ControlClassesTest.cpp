@@ -13,6 +13,7 @@
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/shapes/TvgRectangle.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -51,6 +52,34 @@ TEST(ControlClasses, EveryControlIsStreamableAndOfferedInItsCategory) {
     EXPECT_NE(GetClass(entry.Class), nullptr) << name;
     EXPECT_EQ(CategoryOf(entry.Class), entry.Category) << name;
   }
+}
+
+TEST(ControlClasses, SizesAreKeptAgainstTheDefaultsOfTheirOwnClass) {
+  StartControlTests();
+  auto* root = new TvgLayout(nullptr);
+  const std::unique_ptr<TvgLayout, void (*)(TvgLayout*)> owner(root, [](TvgLayout* l) { l->Free(); });
+  // A style part of no width (visual objects start 50 wide), a button of the
+  // base's 50 (buttons start 80 x 22) and a check box of its own 120 x 19.
+  auto* part = new TvgRectangle(nullptr);
+  part->SetWidth(0);
+  part->SetHeight(0);
+  root->AddObject(part);
+  auto* button = new TvgButton(nullptr);
+  button->SetWidth(50);
+  button->SetHeight(50);
+  root->AddObject(button);
+  auto* check = new TvgCheckBox(nullptr);
+  root->AddObject(check);
+
+  const std::unique_ptr<TvgObject, void (*)(TvgObject*)> clone(root->Clone(nullptr), [](TvgObject* o) { o->Free(); });
+  ASSERT_EQ(clone->GetChildrenCount(), 3);
+  const auto size = [&](int index) {
+    auto* visual = AsVisual(clone->GetChild(index));
+    return visual ? std::pair(visual->GetWidth(), visual->GetHeight()) : std::pair(-1.0f, -1.0f);
+  };
+  EXPECT_EQ(size(0), std::pair(0.0f, 0.0f));
+  EXPECT_EQ(size(1), std::pair(50.0f, 50.0f));
+  EXPECT_EQ(size(2), std::pair(120.0f, 19.0f));
 }
 
 TEST(ControlClasses, ControlsComeBackFromTheirTextFormWithTheirState) {

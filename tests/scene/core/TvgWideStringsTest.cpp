@@ -1,4 +1,6 @@
 #include "scene/core/THashedStringList.h"
+
+#include "platform/Collation.h"
 #include "scene/core/TvgWideStringList.h"
 
 #include <gtest/gtest.h>
@@ -278,10 +280,11 @@ TEST(WideStringList, SortOrderAndCaseRule) {
   Fill(list, { u"b", u"B", u"a", u"A", u"c" });
   list.SetCaseSensitive(true);
   list.SetSorted(true);
-  EXPECT_EQ(StringsOf(list), (std::vector<WideString> { u"A", u"a", u"B", u"b", u"c" }));
+  // The collation puts a small letter before its capital.
+  EXPECT_EQ(StringsOf(list), (std::vector<WideString> { u"a", u"A", u"b", u"B", u"c" }));
   int index = -1;
   EXPECT_TRUE(list.Find(u"b", index));
-  EXPECT_EQ(index, 3);
+  EXPECT_EQ(index, 2);
   EXPECT_FALSE(list.Find(u"bb", index));
   EXPECT_EQ(index, 4);
   list.SetCaseSensitive(false);
@@ -355,6 +358,41 @@ TEST(HashedStringList, LookupsFollowChangesAndCaseRule) {
   list.Add(u"late");
   EXPECT_EQ(list.IndexOf(u"late"), 3);
   list.EndUpdate();
+}
+
+TEST(HashedStringList, PolishLettersOfEitherCaseFindEachOther) {
+  THashedStringList list;
+  Fill(list, { u"Ąla", u"łódź", u"Straße", u"Żółw=1" });
+  EXPECT_EQ(list.IndexOf(u"ąla"), 0);
+  EXPECT_EQ(list.IndexOf(u"ŁÓDŹ"), 1);
+  EXPECT_EQ(list.IndexOf(u"STRASSE"), 2);
+  EXPECT_EQ(list.IndexOf(u"ala"), -1);  // an accent is no case
+  EXPECT_EQ(list.IndexOfName(u"żÓŁW"), 3);
+  list.SetCaseSensitive(true);
+  EXPECT_EQ(list.IndexOf(u"ąla"), -1);
+}
+
+TEST(WideStringList, PolishTextsSortAndAreFoundByTheCollation) {
+  TvgWideStringList list;
+  Fill(list, { u"Zebra", u"łódź", u"Łyk", u"ąla", u"Ala", u"Lis" });
+  list.SetSorted(true);
+  // Ł goes with L, long before Z (in the root and the Polish collation alike).
+  EXPECT_EQ(StringsOf(list), (std::vector<WideString> { u"Ala", u"ąla", u"Lis", u"łódź", u"Łyk", u"Zebra" }));
+  int index = -1;
+  EXPECT_TRUE(list.Find(u"ŁÓDŹ", index));
+  EXPECT_EQ(index, 3);
+  EXPECT_TRUE(list.Find(u"ĄLA", index));
+  EXPECT_EQ(index, 1);
+  EXPECT_FALSE(list.Find(u"łodz", index));
+  EXPECT_EQ(list.IndexOf(u"łyk"), 4);
+
+  // Find and the order it relies on agree for every entry, in either case.
+  for (int i = 0; i < list.GetCount(); ++i) {
+    EXPECT_TRUE(list.Find(list.Get(i), index)) << i;
+    EXPECT_EQ(index, i);
+    EXPECT_TRUE(list.Find(platform::UnicodeUpperCase(list.Get(i)), index)) << i;
+    EXPECT_EQ(index, i);
+  }
 }
 
 TEST(StringHash, BucketsAndNewestEntries) {

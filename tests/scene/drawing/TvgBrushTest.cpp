@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Exceptions.h"
+#include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/TWriter.h"
 #include "scene/drawing/TvgBrush.h"
@@ -32,6 +33,17 @@ class BrushTest : public ::testing::Test {
   static void SetUpTestSuite() { testing_support::RegisterDrawingFixtures(); }
   bool Has(const std::string& text, const char* line) { return text.find(line) != std::string::npos; }
 };
+
+TEST_F(BrushTest, TheValueClassesAreFoundByNameButNotOfferedInThePalette) {
+  for (const char16_t* name :
+       { u"TvgBitmap", u"TvgBrush", u"TvgGradient", u"TvgGradientPoints", u"TvgGradientPoint", u"TvgVisual" }) {
+    const TClassInfo* info = GetClass(name);
+    ASSERT_NE(info, nullptr) << platform::Utf16ToUtf8(name);
+    EXPECT_EQ(info->Name(), name);
+    for (const TPaletteEntry& entry : Classes().ObjectList())
+      EXPECT_NE(entry.Class, info) << platform::Utf16ToUtf8(name);
+  }
+}
 
 TEST_F(BrushTest, StreamsOnlyWhatDiffersFromItsDefaults) {
   TDrawingHolder holder(nullptr);

@@ -243,4 +243,14 @@ TEST(DefaultStyleSheet, EveryStyleCopiesIntoAControlWithItsInnerControlsStyled) 
   }
 }
 
+TEST(Toolkit, ItsEndFreesTheDefaultSheetWhichTheNextNeedReadsAgain) {
+  ASSERT_NE(LoadedSheet(), nullptr);
+  const int withSheet = ResourceCount();
+  StopToolkit();
+  EXPECT_EQ(DefaultStyles(), nullptr);
+  EXPECT_LT(ResourceCount(), withSheet);
+  ASSERT_NE(LoadedSheet(), nullptr);
+  EXPECT_EQ(ResourceCount(), withSheet);
+}
+
 }  // namespace scene
