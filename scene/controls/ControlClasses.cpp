@@ -12,6 +12,7 @@
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgPopup.h"
+#include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "scene/controls/TvgScrollBar.h"
@@ -42,6 +43,7 @@ void DeclareClasses(TClassRegistry& registry) {
   // Popups, their menus and windows.
   DeclarePopupClasses(registry);
   DeclareMessagePopupClasses(registry);
+  DeclarePopupMenuClasses(registry);
 }
 
 void RegisterPalette() {
@@ -64,6 +66,7 @@ void RegisterPalette() {
   RegisterVGObjects<TvgHudTabControl>(u"HUD");
   RegisterVGObjects<TvgTabItem, TvgHudTabItem>(u"Items");
   RegisterVGObjects<TvgPopup, TvgMessagePopup>(u"Popup");
+  RegisterClasses<TvgPopupMenu, TvgMenuItem>();
 }
 
 }  // namespace
