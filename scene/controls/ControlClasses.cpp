@@ -9,7 +9,10 @@
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgPopup.h"
+#include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "scene/controls/TvgScrollBar.h"
@@ -37,6 +40,10 @@ void DeclareClasses(TClassRegistry& registry) {
   // Containers: tab control, scroll boxes and layouts, tree view.
   DeclareTabControlClasses(registry);
   DeclareScrollBoxClasses(registry);
+  // Popups, their menus and windows.
+  DeclarePopupClasses(registry);
+  DeclareMessagePopupClasses(registry);
+  DeclarePopupMenuClasses(registry);
 }
 
 void RegisterPalette() {
@@ -58,6 +65,8 @@ void RegisterPalette() {
       u"Controls");
   RegisterVGObjects<TvgHudTabControl>(u"HUD");
   RegisterVGObjects<TvgTabItem, TvgHudTabItem>(u"Items");
+  RegisterVGObjects<TvgPopup, TvgMessagePopup>(u"Popup");
+  RegisterClasses<TvgPopupMenu, TvgMenuItem>();
 }
 
 }  // namespace

@@ -188,7 +188,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   // instead of invalidating the window.
   bool QueueMode() const;
 
- private:
   // ---- platform::WindowListener ----
   void WindowPaint(std::span<const platform::IntRect> rects) override;
   void WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -210,6 +209,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void WindowDragLeave() override { OleDragLeave(); }
   bool WindowDrop(const platform::DropData& data, int x, int y) override;
 
+ private:
   void PostDraw();
   void QueuedDraw();
   void PaintBackground();

@@ -111,7 +111,10 @@ void TvgVisualObject::ContextMenu(TvgPoint screenPoint) {
 // ---- keys ----
 
 void TvgVisualObject::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
-  if (key == kMenuKey) {
+  // The menu key and Shift+F10 open the context menu.
+  const bool shiftF10 = key == platform::vk::F1 + 9 && shift.Contains(platform::ssShift) &&
+                        !shift.Contains(platform::ssCtrl) && !shift.Contains(platform::ssAlt);
+  if (key == kMenuKey || shiftF10) {
     TvgPoint point = LocalToAbsolute({ m_width / 2, m_height / 2 });
     if (IvgScene* scene = GetScene()) point = scene->LocalToScreen(point);
     ContextMenu(point);

@@ -62,8 +62,9 @@ TEST(DefaultStyleSheet, IsABackgroundWithTheNamedTopLevelStyles) {
   EXPECT_EQ(root->GetFill()->GetStyle(), vgBrushSolid);
   EXPECT_EQ(root->GetFill()->GetSolidColor(), 0xFF2B2B2Bu);
 
-  ASSERT_EQ(root->GetChildrenCount(), 113);
-  for (int i = 0; i < root->GetChildrenCount(); ++i) {
+  // The sheet's own styles come first, in order; the toolkit's additions follow them.
+  ASSERT_GE(root->GetChildrenCount(), 113);
+  for (int i = 0; i < 113; ++i) {
     TvgObject* style = root->GetChild(i);
     EXPECT_EQ(style->GetResourceName(), kTopLevelNames[i]) << "top-level object " << i;
     // Every style is a tree of visual objects, except the named gradient brush.
@@ -164,6 +165,26 @@ TEST(DefaultStyleSheet, EveryControlClassGetsAStyleWithThePartsItsCodeLooksFor) 
           << name << ": part " << platform::Utf16ToUtf8(part.Name);
     ExpectNestedControlsStyled(*style, name);
     control->Free();
+  }
+}
+
+TEST(DefaultStyleSheet, MenusAndTooltipsHaveTheirStylesWithTheirParts) {
+  TvgObject* sheet = LoadedSheet();
+  const std::pair<const char16_t*, std::vector<TPart>> styles[] = {
+      {u"menupopupstyle", {}},
+      {u"menuitemstyle",
+       {{u"text", u"TvgText"}, {u"shortcut", u"TvgText"}, {u"check", u"TvgVisualObject"},
+        {u"submenu", u"TvgVisualObject"}, {u"selection", u"TvgVisualObject"}}},
+      {u"menuseparatorstyle", {}},
+      {u"tooltipstyle", {{u"text", u"TvgText"}}},
+  };
+  for (const auto& [name, parts] : styles) {
+    TvgObject* style = sheet->FindResource(name);
+    ASSERT_NE(style, nullptr) << platform::Utf16ToUtf8(name);
+    EXPECT_TRUE(style->IsVisual());
+    for (const TPart& part : parts)
+      EXPECT_TRUE(IsOf(style->FindResource(part.Name), part.Class))
+          << platform::Utf16ToUtf8(name) << ": part " << platform::Utf16ToUtf8(part.Name);
   }
 }
 

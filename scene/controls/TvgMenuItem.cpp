@@ -1,0 +1,136 @@
+#include "scene/controls/TvgMenuItem.h"
+
+#include <algorithm>
+
+#include "scene/controls/TvgPopupMenu.h"
+
+namespace scene {
+
+namespace {
+
+char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+bool IsLetterOrDigit(char16_t c) {
+  c = UpperAscii(c);
+  return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+}  // namespace
+
+TvgMenuItem::TvgMenuItem(TComponent* owner) : TComponent(owner) {}
+
+TvgMenuItem::~TvgMenuItem() {
+  Destroying();
+  if (TvgMenuItem* parent = m_parent.Get()) parent->RemoveItem(this);
+}
+
+int TvgMenuItem::GetCount() const {
+  return int(std::count_if(m_items.begin(), m_items.end(), [](const TWeakRef<TvgMenuItem>& item) { return bool(item); }));
+}
+
+TvgMenuItem* TvgMenuItem::GetItem(int index) const {
+  for (const TWeakRef<TvgMenuItem>& item : m_items) {
+    if (item && index-- == 0) return item.Get();
+  }
+  return nullptr;
+}
+
+TvgMenuItem* TvgMenuItem::Add(const UnicodeString& caption, const TNotifyEvent& onClick,
+                              const UnicodeString& shortCut) {
+  auto* item = new TvgMenuItem(this);
+  item->SetCaption(caption);
+  item->SetOnClick(onClick);
+  item->SetShortCut(shortCut);
+  AddItem(item);
+  return item;
+}
+
+void TvgMenuItem::AddItem(TvgMenuItem* item) {
+  if (!item || item == this) return;
+  for (TvgMenuItem* up = this; up; up = up->GetParentItem()) {
+    if (up == item) return;  // an item never becomes its own descendant
+  }
+  if (TvgMenuItem* old = item->GetParentItem()) old->RemoveItem(item);
+  item->m_parent = this;
+  std::erase_if(m_items, [](const TWeakRef<TvgMenuItem>& entry) { return !entry; });
+  m_items.emplace_back(item);
+}
+
+void TvgMenuItem::RemoveItem(TvgMenuItem* item) {
+  std::erase_if(m_items, [item](const TWeakRef<TvgMenuItem>& entry) { return !entry || entry.Get() == item; });
+  if (item && item->m_parent.Get() == this) item->m_parent = nullptr;
+}
+
+void TvgMenuItem::Clear() {
+  const std::vector<TWeakRef<TvgMenuItem>> items = m_items;
+  m_items.clear();
+  for (const TWeakRef<TvgMenuItem>& item : items) {
+    if (!item) continue;
+    item->m_parent = nullptr;
+    if (item->GetOwner() == this) item->Free();
+  }
+}
+
+UnicodeString TvgMenuItem::GetDisplayCaption() const {
+  UnicodeString shown;
+  for (size_t i = 0; i < m_caption.size(); ++i) {
+    if (m_caption[i] == u'&' && i + 1 < m_caption.size()) ++i;
+    else if (m_caption[i] == u'&') continue;
+    shown += m_caption[i];
+  }
+  return shown;
+}
+
+char16_t TvgMenuItem::GetAccessKey() const {
+  for (size_t i = 0; i + 1 < m_caption.size(); ++i) {
+    if (m_caption[i] != u'&') continue;
+    if (m_caption[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return UpperAscii(m_caption[i + 1]);
+  }
+  const UnicodeString shown = GetDisplayCaption();
+  const auto first = std::find_if(shown.begin(), shown.end(), IsLetterOrDigit);
+  return first == shown.end() ? 0 : UpperAscii(*first);
+}
+
+void TvgMenuItem::Click() { m_onClick(this); }
+
+TComponent* TvgMenuItem::GetParentComponent() const {
+  TvgMenuItem* parent = m_parent.Get();
+  // The top-level items stand below their menu in a stream.
+  if (parent && parent->m_menuRoot) return parent->GetOwner();
+  return parent;
+}
+
+void TvgMenuItem::SetParentComponent(TComponent* parent) {
+  if (auto* item = dynamic_cast<TvgMenuItem*>(parent)) item->AddItem(this);
+  else if (auto* menu = dynamic_cast<TvgPopupMenu*>(parent)) menu->GetItems()->AddItem(this);
+}
+
+void TvgMenuItem::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  for (const TWeakRef<TvgMenuItem>& item : std::vector<TWeakRef<TvgMenuItem>>(m_items)) {
+    if (item) proc(item.Get());
+  }
+}
+
+bool TvgMenuItem::AcceptsStreamChild(const TClassInfo& childClass) const {
+  const TClassInfo* self = Classes().Find(typeid(TvgMenuItem));
+  return self && childClass.InheritsFrom(*self);
+}
+
+void DeclareMenuItemClass(TClassRegistry& registry) {
+  using I = TvgMenuItem;
+  registry.Class<I, TComponent>(u"TvgMenuItem")
+      .Prop(u"Caption", &I::GetCaption, &I::SetCaption)
+      .Prop(u"ShortCut", &I::GetShortCut, &I::SetShortCut)
+      .Prop(u"Checked", &I::GetChecked, &I::SetChecked)
+      .Default(false)
+      .Prop(u"Enabled", &I::GetEnabled, &I::SetEnabled)
+      .Default(true)
+      .Prop(u"Visible", &I::GetVisible, &I::SetVisible)
+      .Default(true)
+      .Prop(u"OnClick", &I::GetOnClick, &I::SetOnClick);
+}
+
+}  // namespace scene

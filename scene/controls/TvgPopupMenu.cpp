@@ -1,0 +1,314 @@
+#include "scene/controls/TvgPopupMenu.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/Numbers.h"
+#include "scene/controls/TvgPopupForm.h"
+#include "scene/drawing/TvgCanvas.h"
+#include "scene/shapes/TvgText.h"
+#include "scene/visual/FreeLater.h"
+
+namespace scene {
+
+namespace {
+
+constexpr float kItemHeight = 22;
+constexpr float kSeparatorHeight = 8;
+constexpr float kFrame = 2;
+constexpr float kMinWidth = 120;
+// Room for the check mark on the left and the submenu arrow on the right.
+constexpr float kCaptionRoom = 56;
+constexpr float kShortCutGap = 24;
+
+float TextWidth(const UnicodeString& text, TvgFont* font) {
+  if (text.empty()) return 0;
+  const std::unique_ptr<TvgCanvas> canvas = DefaultCanvasClass->CreateBuffered(1, 1);
+  canvas->GetFont()->Assign(font);
+  TvgRect r { 0, 0, 1000, 1000 };
+  canvas->MeasureText(r, r, text, false, vgTextAlignNear, vgTextAlignNear);
+  return r.Right;
+}
+
+char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+
+}  // namespace
+
+// ---- the menu ----
+
+TvgPopupMenu::TvgPopupMenu(TComponent* owner) : TComponent(owner), m_items(new TvgMenuItem(this)) {
+  m_items->m_menuRoot = true;
+}
+
+TvgPopupMenu::~TvgPopupMenu() {
+  Destroying();
+  CloseMenu();
+}
+
+void TvgPopupMenu::Popup(int x, int y) {
+  CloseMenu();
+  const TWeakRef<TvgPopupMenu> self(this);
+  m_onPopup(this);
+  if (!self) return;
+  bool anyShown = false;
+  for (int i = 0; i < m_items->GetCount(); ++i) anyShown = anyShown || m_items->GetItem(i)->GetVisible();
+  if (anyShown) OpenLevel(m_items, nullptr, { float(x), float(y) });
+}
+
+TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside, TvgPoint screen) {
+  auto* level = new TvgMenuPopup(this, item, int(m_levels.size()));
+  TvgResources* style = m_style.Get();
+  auto* component = dynamic_cast<TvgVisualObject*>(m_popupComponent.Get());
+  if (!style && component && component->GetScene())
+    style = dynamic_cast<TvgResources*>(component->GetScene()->GetStyle());
+  level->SetStyle(style);
+  if (beside) {
+    level->SetPlacementTarget(beside);
+    level->SetPlacement(vgPlacementRight);
+  } else {
+    // The window of the component the menu is for owns the menu's window.
+    level->SetPlacementTarget(component);
+    level->SetPlacement(vgPlacementAbsolute);
+    level->GetPlacementRectangle()->SetRect({ screen.X, screen.Y, screen.X, screen.Y });
+  }
+  m_levels.emplace_back(level);
+  const TWeakRef<TvgMenuPopup> alive(level);
+  level->Popup();
+  return alive.Get();
+}
+
+void TvgPopupMenu::CloseMenu() { CloseLevelsAfter(-1); }
+
+void TvgPopupMenu::CloseLevelsAfter(int level) {
+  while (m_levels.size() > size_t(std::max(level + 1, 0))) {
+    const TWeakRef<TvgMenuPopup> last = m_levels.back();
+    m_levels.pop_back();
+    if (last) last->ClosePopup();
+  }
+}
+
+void TvgPopupMenu::Prune() {
+  std::erase_if(m_levels, [](const TWeakRef<TvgMenuPopup>& level) { return !level || !level->GetIsOpen(); });
+}
+
+int TvgPopupMenu::GetLevelCount() const {
+  return int(std::count_if(m_levels.begin(), m_levels.end(),
+                           [](const TWeakRef<TvgMenuPopup>& level) { return level && level->GetIsOpen(); }));
+}
+
+TvgMenuPopup* TvgPopupMenu::GetLevel(int index) const {
+  for (const TWeakRef<TvgMenuPopup>& level : m_levels) {
+    if (level && level->GetIsOpen() && index-- == 0) return level.Get();
+  }
+  return nullptr;
+}
+
+void TvgPopupMenu::Choose(TvgMenuItem* item) {
+  if (!item || !item->IsSelectable() || item->GetCount() > 0) return;
+  const TWeakRef<TvgMenuItem> chosen(item);
+  CloseMenu();
+  if (chosen) chosen->Click();
+}
+
+// ---- one row ----
+
+TvgMenuItemView::TvgMenuItemView(TComponent* owner, TvgMenuItem* item) : TvgTextControl(owner), m_item(item) {
+  SetResource(item->IsSeparator() ? u"menuseparatorstyle" : u"menuitemstyle");
+  SetTextAlign(vgTextAlignNear);
+  SetText(item->GetDisplayCaption());
+  SetEnabled(item->GetEnabled());
+}
+
+TvgMenuPopup* TvgMenuItemView::Level() const { return dynamic_cast<TvgMenuPopup*>(GetParent()); }
+
+void TvgMenuItemView::SetIsSelected(bool value) {
+  if (value == m_isSelected) return;
+  m_isSelected = value;
+  if (TvgVisualObject* selection = AsVisual(FindResource(u"selection"))) selection->SetVisible(value);
+  FireTrigger(u"IsSelected");
+}
+
+void TvgMenuItemView::ApplyStyle() {
+  const TWeakRef<TvgMenuItemView> self(this);
+  TvgTextControl::ApplyStyle();
+  TvgMenuItem* item = m_item.Get();
+  if (!self || !item) return;
+  if (auto* shortCut = dynamic_cast<TvgText*>(FindResource(u"shortcut"))) shortCut->SetText(item->GetShortCut());
+  if (TvgVisualObject* check = AsVisual(FindResource(u"check"))) check->SetVisible(item->GetChecked());
+  if (TvgVisualObject* arrow = AsVisual(FindResource(u"submenu"))) arrow->SetVisible(item->GetCount() > 0);
+  if (TvgVisualObject* selection = AsVisual(FindResource(u"selection"))) selection->SetVisible(m_isSelected);
+  SetOpacity(item->GetEnabled() ? 1.0f : 0.5f);
+}
+
+void TvgMenuItemView::MouseEnter() {
+  const TWeakRef<TvgMenuItemView> self(this);
+  TvgTextControl::MouseEnter();
+  TvgMenuPopup* level = self ? Level() : nullptr;
+  if (!level) return;
+  for (int i = 0; i < level->GetViewCount(); ++i) {
+    if (level->GetView(i) == this) level->Select(i, true);
+  }
+}
+
+void TvgMenuItemView::Click() {
+  const TWeakRef<TvgMenuItemView> self(this);
+  TvgTextControl::Click();
+  if (!self) return;
+  TvgMenuPopup* level = Level();
+  TvgPopupMenu* menu = level ? level->GetMenu() : nullptr;
+  if (menu) menu->Choose(m_item.Get());
+}
+
+// ---- one level ----
+
+TvgMenuPopup::TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level)
+    : TvgPopup(menu), m_menu(menu), m_item(item), m_level(level) {
+  SetCanFocused(true);
+  SetResource(u"menupopupstyle");
+  Build();
+}
+
+TvgMenuItemView* TvgMenuPopup::GetView(int index) const {
+  return index >= 0 && index < GetViewCount() ? m_views[size_t(index)].Get() : nullptr;
+}
+
+void TvgMenuPopup::Build() {
+  TvgMenuItem* item = m_item.Get();
+  float captionWidth = 0;
+  float shortCutWidth = 0;
+  float height = kFrame;
+  for (int i = 0; item && i < item->GetCount(); ++i) {
+    TvgMenuItem* entry = item->GetItem(i);
+    if (!entry->GetVisible()) continue;
+    auto* view = new TvgMenuItemView(this, entry);
+    captionWidth = std::max(captionWidth, TextWidth(view->GetText(), view->GetFont()));
+    shortCutWidth = std::max(shortCutWidth, TextWidth(entry->GetShortCut(), view->GetFont()));
+    const float rowHeight = entry->IsSeparator() ? kSeparatorHeight : kItemHeight;
+    view->SetBounds(kFrame, height, 0, rowHeight);
+    height += rowHeight;
+    m_views.emplace_back(view);
+  }
+  const float width = std::ceil(std::max(kMinWidth, captionWidth + kCaptionRoom +
+                                                        (shortCutWidth > 0 ? shortCutWidth + kShortCutGap : 0)));
+  for (const TWeakRef<TvgMenuItemView>& view : m_views) {
+    view->SetWidth(width - 2 * kFrame);
+    AddObject(view.Get());
+  }
+  SetBounds(0, 0, width, height + kFrame);
+}
+
+void TvgMenuPopup::Select(int index, bool openSubmenu) {
+  TvgMenuItemView* view = GetView(index);
+  if (view && !view->GetMenuItem()) view = nullptr;
+  if (view && !view->GetMenuItem()->IsSelectable()) return;
+  const TWeakRef<TvgMenuPopup> self(this);
+  if (index != m_selected) {
+    // Another row: the submenu of the old one goes.
+    if (TvgPopupMenu* menu = m_menu.Get()) menu->CloseLevelsAfter(m_level);
+    if (!self) return;
+    if (TvgMenuItemView* old = GetView(m_selected)) old->SetIsSelected(false);
+    m_selected = view ? index : -1;
+    if (view) view->SetIsSelected(true);
+  }
+  if (openSubmenu && view && view->GetMenuItem()->GetCount() > 0) OpenSubmenu();
+}
+
+void TvgMenuPopup::OpenSubmenu() {
+  TvgMenuItemView* view = GetView(m_selected);
+  TvgPopupMenu* menu = m_menu.Get();
+  if (!view || !menu || !view->GetMenuItem() || view->GetMenuItem()->GetCount() == 0) return;
+  if (menu->GetLevelCount() > m_level + 1) return;  // already open
+  if (TvgMenuPopup* sub = menu->OpenLevel(view->GetMenuItem(), view, {})) sub->Step(-1, 1);
+}
+
+void TvgMenuPopup::Step(int from, int direction) {
+  const int count = GetViewCount();
+  for (int step = 1; step <= count; ++step) {
+    const int index = ((from + direction * step) % count + count) % count;
+    TvgMenuItemView* view = GetView(index);
+    if (view && view->GetMenuItem() && view->GetMenuItem()->IsSelectable()) {
+      Select(index, false);
+      return;
+    }
+  }
+}
+
+void TvgMenuPopup::ChooseSelected() {
+  TvgMenuItemView* view = GetView(m_selected);
+  if (!view || !view->GetMenuItem()) return;
+  if (view->GetMenuItem()->GetCount() > 0) {
+    OpenSubmenu();
+    return;
+  }
+  if (TvgPopupMenu* menu = m_menu.Get()) menu->Choose(view->GetMenuItem());
+}
+
+bool TvgMenuPopup::ChooseByLetter(char16_t letter) {
+  letter = UpperAscii(letter);
+  for (int i = 0; letter && i < GetViewCount(); ++i) {
+    TvgMenuItemView* view = GetView(i);
+    TvgMenuItem* item = view ? view->GetMenuItem() : nullptr;
+    if (!item || !item->IsSelectable() || item->GetAccessKey() != letter) continue;
+    Select(i, false);
+    ChooseSelected();
+    return true;
+  }
+  return false;
+}
+
+void TvgMenuPopup::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  namespace vk = platform::vk;
+  const TWeakRef<TvgMenuPopup> self(this);
+  const uint16_t pressed = std::exchange(key, 0);
+  switch (pressed) {
+    case vk::Down: Step(m_selected, 1); return;
+    case vk::Up: Step(m_selected < 0 ? 0 : m_selected, -1); return;
+    case vk::Home: Step(-1, 1); return;
+    case vk::End: Step(0, -1); return;
+    case vk::Return:
+    case vk::Space: ChooseSelected(); return;
+    case vk::Right: OpenSubmenu(); return;
+    case vk::Left:
+    case vk::Escape: {
+      TvgPopupMenu* menu = m_menu.Get();
+      TvgMenuPopup* parent = menu && m_level > 0 ? menu->GetLevel(m_level - 1) : nullptr;
+      if (pressed == vk::Left && !parent) return;
+      ClosePopup();
+      // The level below takes the keys again.
+      if (parent && parent->GetForm()) {
+        if (platform::Window* window = parent->GetForm()->GetScene()->GetWindow()) window->SetFocus();
+      }
+      return;
+    }
+    default: break;
+  }
+  if (pressed >= vk::LetterA && pressed <= vk::LetterA + 25 && ChooseByLetter(char16_t(pressed))) return;
+  if (pressed >= vk::Digit0 && pressed <= vk::Digit0 + 9 && ChooseByLetter(char16_t(pressed))) return;
+  if (!self) return;
+  key = pressed;
+  TvgPopup::KeyDown(key, keyChar, shift);
+}
+
+void TvgMenuPopup::ClosePopup() {
+  const TWeakRef<TvgMenuPopup> self(this);
+  if (TvgPopupMenu* menu = m_menu.Get()) menu->CloseLevelsAfter(m_level);
+  if (!self) return;
+  TvgPopup::ClosePopup();
+  if (!self) return;
+  if (TvgPopupMenu* menu = m_menu.Get()) menu->Prune();
+  // Closed from its own rows' events: it goes once they have returned.
+  if (!IsDestroying()) FreeLater(this);
+}
+
+void DeclarePopupMenuClasses(TClassRegistry& registry) {
+  DeclareMenuItemClass(registry);
+  using M = TvgPopupMenu;
+  registry.Class<M, TComponent>(u"TvgPopupMenu")
+      .Prop(u"Style", &M::GetStyle, &M::SetStyle)
+      .Prop(u"OnPopup", &M::GetOnPopup, &M::SetOnPopup);
+  registry.Class<TvgMenuPopup, TvgPopup>(u"TvgMenuPopup");
+  registry.Class<TvgMenuItemView, TvgTextControl>(u"TvgMenuItemView")
+      .Prop(u"IsSelected", &TvgMenuItemView::GetIsSelected, nullptr);
+}
+
+}  // namespace scene

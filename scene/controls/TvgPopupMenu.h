@@ -1,0 +1,138 @@
+#pragma once
+
+#include <vector>
+
+#include "scene/controls/TvgMenuItem.h"
+#include "scene/controls/TvgPopup.h"
+#include "scene/controls/TvgTextControl.h"
+
+namespace scene {
+
+class TvgMenuPopup;
+
+// A popup menu drawn by the toolkit: each level (the top one and every open
+// submenu) is a TvgMenuPopup in a popup window. Right button, the menu key
+// and Shift+F10 show an object's PopupMenu; a popup button shows its own.
+//
+// Filling it:
+//   menu->Add(u"Cu&t", cutHandler, u"Ctrl+X");
+//   menu->AddSeparator();
+//   TvgMenuItem* more = menu->Add(u"&More");
+//   more->Add(u"&Details", detailsHandler);
+// OnPopup runs before the menu shows, so its owner can set Enabled and
+// Checked from the state of the popup component.
+//
+// Keys: Up and Down move over the choosable items, Home and End go to the
+// ends, Enter or Space choose, Right or Enter opens a submenu, Left and Esc
+// close the level, a letter chooses the item it marks. Choosing closes the
+// whole menu first and then raises the item's OnClick, so the handler may
+// free the menu or its owner.
+class TvgPopupMenu : public TComponent, public IvgPopupMenu {
+ public:
+  explicit TvgPopupMenu(TComponent* owner);
+  ~TvgPopupMenu() override;
+
+  // The top-level items.
+  TvgMenuItem* GetItems() const { return m_items; }
+  TvgMenuItem* Add(const UnicodeString& caption, const TNotifyEvent& onClick = {},
+                   const UnicodeString& shortCut = {}) {
+    return m_items->Add(caption, onClick, shortCut);
+  }
+  TvgMenuItem* AddSeparator() { return m_items->AddSeparator(); }
+
+  TComponent* GetPopupComponent() const { return m_popupComponent.Get(); }
+  const TNotifyEvent& GetOnPopup() const { return m_onPopup; }
+  void SetOnPopup(const TNotifyEvent& value) { m_onPopup = value; }
+  // The style sheet of the menu's windows; empty: the popup component's scene's.
+  TvgResources* GetStyle() const { return m_style.Get(); }
+  void SetStyle(TvgResources* value) { m_style = value; }
+
+  // ---- IvgPopupMenu ----
+  void SetPopupComponent(TComponent* component) override { m_popupComponent = component; }
+  // Shows the menu with its top-left corner at a screen point.
+  void Popup(int x, int y) override;
+
+  void CloseMenu();
+  bool IsOpen() const { return GetLevelCount() > 0; }
+  // The open levels, the top one first.
+  int GetLevelCount() const;
+  TvgMenuPopup* GetLevel(int index) const;
+  // Closes the menu, then raises the item's OnClick; items that cannot be
+  // chosen or that open a submenu do nothing.
+  void Choose(TvgMenuItem* item);
+
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override { m_items->GetChildren(proc, root); }
+  bool AcceptsStreamChild(const TClassInfo& childClass) const override {
+    return m_items->AcceptsStreamChild(childClass);
+  }
+
+ private:
+  friend class TvgMenuPopup;
+  TvgMenuPopup* OpenLevel(TvgMenuItem* item, TvgVisualObject* beside, TvgPoint screen);
+  void CloseLevelsAfter(int level);
+  void Prune();
+
+  TvgMenuItem* m_items;
+  TWeakRef<TComponent> m_popupComponent;
+  TWeakRef<TvgResources> m_style;
+  TNotifyEvent m_onPopup;
+  std::vector<TWeakRef<TvgMenuPopup>> m_levels;
+};
+
+// One row of a menu level: caption, shortcut, check mark and submenu arrow
+// (style "menuitemstyle"; parts "text", "shortcut", "check", "submenu",
+// "selection"), or a separator line ("menuseparatorstyle").
+class TvgMenuItemView : public TvgTextControl {
+ public:
+  TvgMenuItemView(TComponent* owner, TvgMenuItem* item);
+
+  TvgMenuItem* GetMenuItem() const { return m_item.Get(); }
+  bool GetIsSelected() const { return m_isSelected; }
+  void SetIsSelected(bool value);
+
+  void MouseEnter() override;
+  void Click() override;
+
+ protected:
+  void ApplyStyle() override;
+
+ private:
+  TvgMenuPopup* Level() const;
+  TWeakRef<TvgMenuItem> m_item;
+  bool m_isSelected { false };
+};
+
+// One open level of a popup menu (style "menupopupstyle").
+class TvgMenuPopup : public TvgPopup {
+ public:
+  TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level);
+
+  TvgPopupMenu* GetMenu() const { return m_menu.Get(); }
+  TvgMenuItem* GetMenuItem() const { return m_item.Get(); }
+  int GetLevel() const { return m_level; }
+  int GetViewCount() const { return int(m_views.size()); }
+  TvgMenuItemView* GetView(int index) const;
+  // The highlighted row, -1 for none.
+  int GetSelected() const { return m_selected; }
+  void Select(int index, bool openSubmenu);
+
+  void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
+  void ClosePopup() override;
+
+ private:
+  void Build();
+  void Step(int from, int direction);
+  void OpenSubmenu();
+  void ChooseSelected();
+  bool ChooseByLetter(char16_t letter);
+
+  TWeakRef<TvgPopupMenu> m_menu;
+  TWeakRef<TvgMenuItem> m_item;
+  int m_level;
+  std::vector<TWeakRef<TvgMenuItemView>> m_views;
+  int m_selected { -1 };
+};
+
+void DeclarePopupMenuClasses(TClassRegistry& registry);
+
+}  // namespace scene

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgPopupForm.h"
+#include "scene/controls/TvgPopupMenu.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+namespace vk = platform::vk;
+
+// A button at (20, 20), 80 x 22, whose context menu holds
+//   &Cut  Ctrl+X | C&opy (disabled) | ---- | &More > (&Details, &Log) | &Paste
+struct MenuScene : ControlScene {
+  MenuScene() {
+    Target = Add<TvgButton>(20, 20, 80, 22, "Target");
+    Menu = new TvgPopupMenu(Form);
+    Menu->SetName(u"Menu");
+    Name(Menu->Add(u"&Cut", Log.OnClick(), u"Ctrl+X"), u"Cut");
+    Name(Menu->Add(u"C&opy", Log.OnClick()), u"Copy")->SetEnabled(false);
+    Menu->AddSeparator();
+    TvgMenuItem* more = Name(Menu->Add(u"&More"), u"More");
+    Name(more->Add(u"&Details", Log.OnClick()), u"Details");
+    Name(more->Add(u"&Log", Log.OnClick()), u"Log");
+    Name(Menu->Add(u"&Paste", Log.OnClick()), u"Paste");
+    Target->SetPopupMenu(Menu);
+  }
+  static TvgMenuItem* Name(TvgMenuItem* item, const char16_t* name) {
+    item->SetName(name);
+    return item;
+  }
+  void RightClick(int x, int y) {
+    System.Advance(1000);
+    System.MoveMouse({ x, y });
+    System.PressMouse(platform::mbRight, { x, y });
+    System.ReleaseMouse(platform::mbRight, { x, y });
+  }
+  TvgMenuItemView* Row(int level, const char16_t* caption) const {
+    TvgMenuPopup* popup = Menu->GetLevel(level);
+    for (int i = 0; popup && i < popup->GetViewCount(); ++i)
+      if (popup->GetView(i)->GetText() == caption) return popup->GetView(i);
+    return nullptr;
+  }
+  platform::IntPoint Centre(TvgVisualObject& object) const {
+    const TvgPoint p = object.GetScene()->LocalToScreen(
+        object.LocalToAbsolute({ object.GetWidth() / 2, object.GetHeight() / 2 }));
+    return { int(p.X), int(p.Y) };
+  }
+  void ClickRow(int level, const char16_t* caption) {
+    TvgMenuItemView* row = Row(level, caption);
+    ASSERT_NE(row, nullptr);
+    const platform::IntPoint at = Centre(*row);
+    System.Advance(1000);
+    System.MoveMouse(at);
+    System.PressMouse(platform::mbLeft, at);
+    System.ReleaseMouse(platform::mbLeft, at);
+  }
+  int Selected(int level) const { return Menu->GetLevel(level) ? Menu->GetLevel(level)->GetSelected() : -2; }
+  TvgButton* Target;
+  TvgPopupMenu* Menu;
+};
+
+TEST(PopupMenu, ARightClickOpensTheMenuAtThePointerAndAChosenItemRunsItsHandler) {
+  MenuScene s;
+  s.RightClick(50, 30);
+  ASSERT_TRUE(s.Menu->IsOpen());
+  EXPECT_EQ(s.Menu->GetPopupComponent(), s.Target);
+  const platform::Window* window = s.Menu->GetLevel(0)->GetForm()->GetScene()->GetWindow();
+  EXPECT_EQ(window->Bounds().left, 50);
+  EXPECT_EQ(window->Bounds().top, 30);
+  EXPECT_TRUE(window->IsPopup());
+  s.ClickRow(0, u"Paste");
+  EXPECT_EQ(s.Log.Take(), "Paste.Click");
+  EXPECT_FALSE(s.Menu->IsOpen());
+  s.Pump();
+  // A disabled item and a separator choose nothing and leave the menu open.
+  s.RightClick(50, 30);
+  s.ClickRow(0, u"Copy");
+  EXPECT_EQ(s.Log.Take(), "");
+  EXPECT_TRUE(s.Menu->IsOpen());
+}
+
+TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheFocusedObject) {
+  MenuScene s;
+  s.Target->SetFocus();
+  s.System.PressKey(vk::Apps);
+  ASSERT_TRUE(s.Menu->IsOpen());
+  s.System.PressKey(vk::Escape);
+  EXPECT_FALSE(s.Menu->IsOpen());
+  s.Pump();
+  s.Scene->GetWindow()->SetFocus();
+  s.System.PressKey(vk::F1 + 9, { platform::ssShift });
+  EXPECT_TRUE(s.Menu->IsOpen());
+  s.System.PressKey(vk::Escape);
+  s.Scene->GetWindow()->SetFocus();
+  s.System.PressKey(vk::F1 + 9);  // without Shift: nothing
+  EXPECT_FALSE(s.Menu->IsOpen());
+}
+
+TEST(PopupMenu, ArrowsSkipSeparatorsAndDisabledItemsAndSubmenusOpenAndClose) {
+  MenuScene s;
+  s.RightClick(50, 30);
+  s.System.PressKey(vk::Down);
+  EXPECT_EQ(s.Selected(0), 0);  // Cut
+  s.System.PressKey(vk::Down);
+  EXPECT_EQ(s.Selected(0), 3);  // More: Copy is disabled, then the separator
+  s.System.PressKey(vk::Up);
+  EXPECT_EQ(s.Selected(0), 0);
+  s.System.PressKey(vk::Up);
+  EXPECT_EQ(s.Selected(0), 4);  // wraps to Paste
+  s.System.PressKey(vk::Up);
+  s.System.PressKey(vk::Right);
+  ASSERT_EQ(s.Menu->GetLevelCount(), 2);
+  EXPECT_EQ(s.Selected(1), 0);  // the submenu starts on its first item, and has the keys
+  s.System.PressKey(vk::Down);
+  EXPECT_EQ(s.Selected(1), 1);
+  s.System.PressKey(vk::Left);
+  EXPECT_EQ(s.Menu->GetLevelCount(), 1);
+  s.System.PressKey(vk::Return);  // Enter on More opens it again
+  EXPECT_EQ(s.Menu->GetLevelCount(), 2);
+  s.System.PressKey(vk::Return);
+  EXPECT_EQ(s.Log.Take(), "Details.Click");
+  EXPECT_FALSE(s.Menu->IsOpen());
+  EXPECT_EQ(OpenPopupCount(), 0);
+}
+
+TEST(PopupMenu, ALetterChoosesItsItemAndHoverOpensSubmenus) {
+  MenuScene s;
+  s.RightClick(50, 30);
+  s.System.PressKey(vk::LetterA + ('P' - 'A'));
+  EXPECT_EQ(s.Log.Take(), "Paste.Click");
+  s.Pump();
+  s.RightClick(50, 30);
+  TvgMenuItemView* more = s.Row(0, u"More");
+  ASSERT_NE(more, nullptr);
+  s.System.MoveMouse(s.Centre(*more));
+  ASSERT_EQ(s.Menu->GetLevelCount(), 2);
+  s.ClickRow(1, u"Log");
+  EXPECT_EQ(s.Log.Take(), "Log.Click");
+  // Choosing the letter of a disabled item does nothing.
+  s.Pump();
+  s.RightClick(50, 30);
+  s.System.PressKey(vk::LetterA + ('O' - 'A'));
+  s.System.PressKey(vk::LetterA + ('O' - 'A'));
+  EXPECT_EQ(s.Log.Take(), "");
+  EXPECT_TRUE(s.Menu->IsOpen());
+}
+
+TEST(PopupMenu, APressOutsideClosesEveryLevel) {
+  MenuScene s;
+  s.RightClick(50, 30);
+  s.System.PressKey(vk::End);
+  s.System.PressKey(vk::Up);
+  s.System.PressKey(vk::Right);
+  ASSERT_EQ(s.Menu->GetLevelCount(), 2);
+  s.System.PressMouse(platform::mbLeft, { 390, 290 });
+  s.System.ReleaseMouse(platform::mbLeft, { 390, 290 });
+  EXPECT_FALSE(s.Menu->IsOpen());
+  EXPECT_EQ(OpenPopupCount(), 0);
+}
+
+TEST(PopupMenuLifetime, AHandlerThatFreesTheMenuAndItsTargetRunsSafely) {
+  MenuScene s;
+  TvgMenuItem* paste = s.Menu->GetItems()->GetItem(4);
+  struct Freer : TObject {
+    MenuScene* scene;
+    void Free(TObject*) {
+      scene->Menu->Free();
+      scene->Target->Free();
+    }
+  } freer;
+  freer.scene = &s;
+  paste->SetOnClick(TNotifyEvent::Bind<&Freer::Free>(&freer));
+  s.RightClick(50, 30);
+  s.ClickRow(0, u"Paste");
+  s.Pump();
+  EXPECT_EQ(OpenPopupCount(), 0);
+}
+
+TEST(PopupMenu, APopupButtonShowsItsMenuBelowItself) {
+  MenuScene s;
+  auto* button = s.Add<TvgPopupButton>(150, 40, 80, 22, "Drop");
+  button->SetPopupMenu(s.Menu);
+  s.Click(190, 51);
+  ASSERT_TRUE(s.Menu->IsOpen());
+  const platform::IntRect bounds = s.Menu->GetLevel(0)->GetForm()->GetScene()->GetWindow()->Bounds();
+  EXPECT_EQ(bounds.left, 150);
+  EXPECT_EQ(bounds.top, 62);
+}
+
+TEST(PopupMenu, ItemsShowTheirCaptionsShortcutsAndMarks) {
+  TvgMenuItem item(nullptr);
+  const struct {
+    const char16_t* caption;
+    const char16_t* shown;
+    char16_t key;
+  } cases[] = {
+    { u"&Cut", u"Cut", u'C' }, { u"Save &as", u"Save as", u'A' }, { u"Fish && chips", u"Fish & chips", u'F' },
+    { u"-", u"-", 0 }, { u"1 item", u"1 item", u'1' },
+  };
+  for (const auto& c : cases) {
+    item.SetCaption(c.caption);
+    EXPECT_EQ(item.GetDisplayCaption(), c.shown);
+    EXPECT_EQ(item.GetAccessKey(), c.key) << platform::Utf16ToUtf8(c.caption);
+  }
+}
+
+}  // namespace
+}  // namespace scene::testing
