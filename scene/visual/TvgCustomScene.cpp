@@ -420,6 +420,7 @@ void TvgCustomScene::WindowMoved(int left, int top) {
 }
 
 void TvgCustomScene::WindowCloseQuery() {
+  if (!m_inputEnabled) return;
   if (IvgHostForm* form = FindHostForm()) form->CloseQuery();
 }
 
