@@ -42,7 +42,7 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   const platform::Environment environment = platform::Environment::Process();
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
   InstallerRuntime runtime(environment, *machine,
-                           { session.arguments, nullptr, [&application] { application.ProcessMessages(); } });
+                           { session.arguments, session.resources, [&application] { application.ProcessMessages(); } });
   if (!session.language.empty()) runtime.Module().LoadTexts(session.language);
   const FileOpHost& resources = runtime.Engine().FileOp().Host();
 

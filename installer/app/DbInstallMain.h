@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Resources.h"
 #include "platform/UnicodeText.h"
 #include "platform/WindowSystem.h"
 
@@ -22,6 +23,8 @@ struct DbInstallSession {
   // A text section (such as lang8) shown instead of the one the machine's
   // language picks; empty for the machine's choice.
   platform::UnicodeString language;
+  // Resources served in place of the program's own; null for its own.
+  const platform::IResources* resources { nullptr };
 };
 
 // The program: the configuration module, the wizard, the message window and

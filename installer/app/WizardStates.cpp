@@ -13,6 +13,7 @@
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/core/TvgObject.h"
 #include "scene/forms/SystemMessageBox.h"
+#include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgRectangle.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/forms/TTimer.h"
@@ -249,6 +250,8 @@ void TFormMainDbInstall::FinishInstallation(const InstallOutcome& outcome) {
   Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
   Part<scene::TTimer>(u"ImageMainTimer")->SetEnabled(false);
   auto* message = Part<scene::TvgText>(u"TextFinalMessage");
+  // The picture of a finished installation belongs to the success only.
+  Part<scene::TvgImage>(u"FinalImage")->SetVisible(outcome.succeeded);
   if (outcome.succeeded) {
     message->SetText(Text(77));
     message->GetFill()->SetSolidColor(0xFF1E2530);

@@ -145,9 +145,11 @@ void ScriptDriver::KeepLoopTurning() {
 }
 
 void ScriptDriver::Busy() {
-  // A long step pauses: input and screenshots may come now, expectations wait
-  // for rest. Nothing comes before the windows stand.
-  if (!installer::FormMessage || !installer::FormMainDbInstall || !installer::FormMainDbInstall->GetVisible()) return;
+  // The installation pauses between its pieces of work: input and screenshots
+  // may come now, expectations wait for rest. Other short steps are not
+  // moments a person could act in.
+  const installer::TFormMainDbInstall* wizard = installer::FormMainDbInstall;
+  if (!installer::FormMessage || !wizard || !wizard->Installing() || wizard->State() != 4) return;
   if (m_next < m_commands.size()) RunNext(false);
 }
 

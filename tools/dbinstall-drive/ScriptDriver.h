@@ -27,7 +27,8 @@ std::vector<Command> ParseScript(const std::filesystem::path& path);
 
 // Plays a script against the real program on the headless window system: the
 // program's loop hands it every moment it would wait for the user, and every
-// pause of a long step. Expectations wait for the program to be at rest.
+// pause of the installation's steps. Expectations wait for the program to be
+// at rest.
 // A failed expectation ends the process with 90, the end of the script with
 // the program still running with 91.
 class ScriptDriver {

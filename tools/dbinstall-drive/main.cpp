@@ -1,7 +1,10 @@
-// dbinstall-drive SCRIPT [--language CODE] [-- ARGS...]
+// dbinstall-drive SCRIPT [--language CODE] [--resource NAME=FILE]... [-- ARGS...]
 // Runs the installer on the headless window system with a virtual clock and
-// plays SCRIPT against it (see ScriptDriver.h). Exits with the program's exit
-// code, 90 when an expectation fails, 91 when the script ends first.
+// plays SCRIPT against it (see ScriptDriver.h). --language shows the texts of
+// another section (lang0 ... lang14); --resource serves FILE as the program's
+// resource NAME (an empty FILE: the program has no such resource). Exits with
+// the program's exit code, 90 when an expectation fails, 91 when the script
+// ends first.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,6 +13,7 @@
 #include "platform/ExitCleanup.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "scene/forms/TApplication.h"
+#include "tools/dbinstall-drive/OverlayResources.h"
 #include "tools/dbinstall-drive/ScriptDriver.h"
 
 int main(int argc, char** argv) {
@@ -18,11 +22,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   installer::DbInstallSession session;
+  const platform::LinkedResources linked;
+  dbinstall_drive::OverlayResources resources(linked);
   int i = 2;
-  if (i + 1 < argc && std::string(argv[i]) == "--language") {
-    session.language = platform::Utf8ToUtf16Lenient(argv[i + 1]);
-    i += 2;
+  for (; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--language") {
+      session.language = platform::Utf8ToUtf16Lenient(argv[i + 1]);
+    } else if (option == "--resource") {
+      if (!resources.Add(argv[i + 1])) {
+        std::fprintf(stderr, "dbinstall-drive: --resource takes NAME=FILE, and FILE must be readable\n");
+        return 2;
+      }
+    } else {
+      break;
+    }
   }
+  session.resources = &resources;
   if (i < argc && std::string(argv[i]) == "--") ++i;
   for (; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
   std::vector<dbinstall_drive::Command> commands;
