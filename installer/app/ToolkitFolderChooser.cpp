@@ -95,13 +95,14 @@ UnicodeString Text(int number) { return GeneralMod ? GeneralMod->TextById(number
 
 }  // namespace
 
-// The chooser's window; its buttons call back into the chooser.
-class ToolkitFolderChooser::Form final : public scene::TForm {
+// The chooser's window (a plain form read from its layout) and the handlers
+// its buttons call back into the chooser through.
+class ToolkitFolderChooser::Form final : public scene::TObject {
  public:
-  Form(ToolkitFolderChooser& chooser) : TForm(nullptr), m_chooser(chooser) {
+  explicit Form(ToolkitFolderChooser& chooser) : m_chooser(chooser), m_window(std::make_unique<scene::TForm>(nullptr)) {
     platform::TMemoryStream source(kLayout, sizeof kLayout - 1), binary;
     scene::ObjectTextToBinary(source, binary);
-    ReadLayout(binary.Bytes());
+    m_window->ReadLayout(binary.Bytes());
     Bind(u"ButtonUp", scene::TNotifyEvent::Bind<&Form::UpClick>(this));
     Bind(u"ButtonNewFolder", scene::TNotifyEvent::Bind<&Form::NewFolderClick>(this));
     Bind(u"ButtonOk", scene::TNotifyEvent::Bind<&Form::OkClick>(this));
@@ -111,21 +112,26 @@ class ToolkitFolderChooser::Form final : public scene::TForm {
     Button(u"ButtonCancel")->SetText(Text(22));
   }
 
-  scene::TvgButton* Button(std::u16string_view name) { return dynamic_cast<scene::TvgButton*>(FindComponent(name)); }
-  scene::TvgText* Label(std::u16string_view name) { return dynamic_cast<scene::TvgText*>(FindComponent(name)); }
+  scene::TForm& Window() { return *m_window; }
+  scene::TvgButton* Button(std::u16string_view name) {
+    return dynamic_cast<scene::TvgButton*>(m_window->FindComponent(name));
+  }
+  scene::TvgText* Label(std::u16string_view name) { return dynamic_cast<scene::TvgText*>(m_window->FindComponent(name)); }
 
   void SetRows(const std::vector<UnicodeString>& folders) {
-    auto* list = dynamic_cast<scene::TvgLayout*>(FindComponent(u"FolderList"));
+    auto* list = dynamic_cast<scene::TvgLayout*>(m_window->FindComponent(u"FolderList"));
     for (scene::TvgButton* row : m_rows) row->Free();
     m_rows.clear();
     m_rowFolders = folders;
     for (size_t i = 0; i < folders.size() && i < size_t(kRows); ++i) {
-      auto* row = new scene::TvgButton(this);
+      auto* row = new scene::TvgButton(m_window.get());
       row->SetParent(list);
       row->GetPosition()->SetPoint({ 0, float(i) * kRowHeight });
       row->SetWidth(list->GetWidth());
       row->SetHeight(kRowHeight - 2);
-      row->SetText(ExtractFileName(ExcludeTrailingPathDelimiter(folders[i])) + (folders[i].size() <= 3 ? folders[i] : u""));
+      row->SetTextAlign(scene::vgTextAlignNear);
+      row->SetText(folders[i].size() <= 3 ? folders[i] : ExtractFileName(ExcludeTrailingPathDelimiter(folders[i])));
+      row->SetName(u"Folder" + IntToStr(int64_t(i + 1)));
       row->SetTag(int(i));
       row->SetOnClick(scene::TNotifyEvent::Bind<&Form::RowClick>(this));
       m_rows.push_back(row);
@@ -137,13 +143,14 @@ class ToolkitFolderChooser::Form final : public scene::TForm {
   void UpClick(scene::TObject*) { m_chooser.Up(); }
   void NewFolderClick(scene::TObject*) { m_chooser.NewFolder(); }
   void OkClick(scene::TObject*) { m_chooser.Answer(m_chooser.m_folder); }
-  void CancelClick(scene::TObject*) { Close(); }
+  void CancelClick(scene::TObject*) { m_window->Close(); }
   void RowClick(scene::TObject* sender) {
     const auto* row = dynamic_cast<scene::TvgButton*>(sender);
     if (row && size_t(row->GetTag()) < m_rowFolders.size()) m_chooser.Enter(m_rowFolders[size_t(row->GetTag())]);
   }
 
   ToolkitFolderChooser& m_chooser;
+  std::unique_ptr<scene::TForm> m_window;
   std::vector<scene::TvgButton*> m_rows;
   std::vector<UnicodeString> m_rowFolders;
 };
@@ -159,11 +166,11 @@ std::optional<UnicodeString> ToolkitFolderChooser::Choose(const UnicodeString& c
   if (g_open) return std::nullopt;
   m_form = std::make_unique<Form>(*this);
   m_form->Label(u"CaptionText")->SetText(caption);
-  m_form->SetCaption(caption);
+  m_form->Window().SetCaption(caption);
   m_answer.reset();
   ShowFolder(startFolder);
   g_open = this;
-  m_form->ShowModal();
+  m_form->Window().ShowModal();
   g_open = nullptr;
   m_form.reset();
   return m_answer;
@@ -172,14 +179,14 @@ std::optional<UnicodeString> ToolkitFolderChooser::Choose(const UnicodeString& c
 void ToolkitFolderChooser::Answer(const UnicodeString& folder) {
   if (!m_form) return;
   if (!folder.empty()) m_answer = IncludeTrailingPathDelimiter(folder);
-  m_form->SetModalResult(scene::mrOk);
+  m_form->Window().SetModalResult(scene::mrOk);
 }
 
 std::vector<UnicodeString> ToolkitFolderChooser::Subfolders(const UnicodeString& folder) const {
   std::vector<UnicodeString> found;
   if (folder.empty()) {
     for (const TLogicalDriveFound& drive : m_fileOp.FindLogicalDrives())
-      found.push_back(IncludeTrailingPathDelimiter(drive.driveLetter));
+      found.push_back(drive.driveLetter + u":\\");
     return found;
   }
   const auto host = m_fileOp.HostPath(folder);

@@ -100,6 +100,7 @@ std::vector<Command> ParseScript(const std::filesystem::path& path) {
     const size_t nameStart = verbEnd == std::string::npos ? std::string::npos : text.find_first_not_of(" \t", verbEnd);
     const size_t nameEnd = nameStart == std::string::npos ? std::string::npos : text.find_first_of(" \t", nameStart);
     if (nameEnd != std::string::npos && nameEnd + 1 <= text.size()) command.rest = text.substr(nameEnd + 1);
+    if (nameStart != std::string::npos) command.argument = text.substr(nameStart);
     commands.push_back(std::move(command));
   }
   return commands;
@@ -249,7 +250,7 @@ void ScriptDriver::Answer(const Command& command) {
 void ScriptDriver::ChooseFolder(const Command& command) {
   installer::ToolkitFolderChooser* chooser = installer::ToolkitFolderChooser::Open();
   if (!chooser) Fail(command, "the folder chooser is not open");
-  chooser->Answer(platform::Utf8ToUtf16Lenient(command.words[0]));
+  chooser->Answer(platform::Utf8ToUtf16Lenient(command.argument));
 }
 
 void ScriptDriver::ExpectPage(const Command& command) {

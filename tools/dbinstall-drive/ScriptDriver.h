@@ -19,6 +19,7 @@ struct Command {
   std::string verb;
   std::vector<std::string> words;  // the arguments split at blanks
   std::string rest;                // everything after the first argument, as written
+  std::string argument;            // everything after the command, as written
 };
 
 // Reads a script: one command a line; blank lines and lines starting with #
