@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/TimerService.h"
 #include "platform/UnicodeText.h"
 #include "platform/WindowSystem.h"
 #include "scene/core/TWeakRef.h"
@@ -14,7 +15,8 @@ class TForm;
 
 // The application object: the one GUI thread's message loop over a window
 // system, the main form, the modal windows and the report of exceptions that
-// escape event handlers. While it lives, the toolkit's waits run its loop.
+// escape event handlers. While it lives, the toolkit's waits run its loop and
+// its timers run on the loop's clock.
 class TApplication {
  public:
   using TExceptionHandler = std::function<void(const std::exception& error)>;
@@ -61,6 +63,8 @@ class TApplication {
   void Guarded(F&& step);
 
   platform::WindowSystem& m_system;
+  // Timers and animations of the toolkit run on the loop's clock.
+  platform::ScopedTimerService m_timers { m_system };
   platform::UnicodeString m_title;
   TWeakRef<TForm> m_mainForm;
   std::vector<TForm*> m_forms;

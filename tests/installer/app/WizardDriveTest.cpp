@@ -240,4 +240,33 @@ TEST_F(WizardDrive, AFailedExpectationNamesItsLineAndExitsWithNinety) {
   EXPECT_EQ(Drive("expect-page 0\n").exitCode, 91);
 }
 
+// Every page and the message window in each language of the text table, drawn
+// into the build folder; every text object must fit its box.
+class WizardLanguages : public WizardDrive, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WizardLanguages, EveryPageFitsItsTextsAndIsDrawn) {
+  const fs::path shots = fs::path(DBI_SCREENSHOTS) / GetParam();
+  const std::string options = std::string("--language ") + GetParam();
+  auto shot = [&](const char* name) { return "screenshot " + (shots / name).string() + "\ncheck-fit\n"; };
+  const DriveResult install = Drive("wait 300\n" + shot("1-welcome.png") + "click ButtonMkay\nwait 300\n" +
+                                    shot("2-target.png") + "click ButtonExit\n" + shot("3-exit-question.png") +
+                                    "answer no\nclick RadioButtonChoosePathChooseManually\n"
+                                    "type TextBoxPathChooseManuallyPath relative\nclick ButtonMkay\nwait 300\n" +
+                                    shot("4-target-refused.png") + "click RadioButtonChoosePathRemainingOnes\n"
+                                    "click ButtonMkay\n" + shot("5-installation.png") + "expect-page 5\n" +
+                                    shot("6-final.png") + "click ButtonMkay\n", options);
+  EXPECT_EQ(install.exitCode, 0) << install.errors;
+  const DriveResult overwrite = Drive("click ButtonMkay\nclick ButtonMkay\n" + shot("7-overwrite-question.png") +
+                                      "answer cancel\nclick ButtonExit\nanswer yes\n", options);
+  EXPECT_EQ(overwrite.exitCode, 2) << overwrite.errors;
+  const DriveResult notice = Drive(shot("8-notice.png") + "answer ok\n", options + " --resource DB01INI=");
+  EXPECT_EQ(notice.exitCode, 3) << notice.errors;
+  for (const char* name : { "1-welcome.png", "5-installation.png", "7-overwrite-question.png", "8-notice.png" })
+    EXPECT_TRUE(fs::is_regular_file(shots / name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TextTable, WizardLanguages,
+                         ::testing::Values("lang0", "lang1", "lang2", "lang3", "lang5", "lang7", "lang8", "lang9",
+                                           "lang11", "lang12", "lang14"));
+
 }  // namespace
