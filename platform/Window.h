@@ -60,6 +60,8 @@ class Window {
 
   void Show();
   void Hide();
+  // Iconifies the window; it stays shown as far as IsVisible tells.
+  void Minimize() { NativeMinimize(); }
   bool IsVisible() const { return m_visible; }
   void SetTitle(std::u16string_view title) { NativeSetTitle(title); }
   void SetCursor(TCursor cursor);
@@ -117,6 +119,7 @@ class Window {
   virtual void NativePopupGrab(bool grab) {}
   virtual void NativeSetFocus() = 0;
   virtual void NativeSetMinSize(int width, int height) {}
+  virtual void NativeMinimize() {}
 
   // What a back end reads from its window system. Modifiers are ssShift, ssAlt
   // and ssCtrl; the mouse buttons in a shift state come from the window's own count.

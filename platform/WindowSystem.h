@@ -32,6 +32,8 @@ class WindowSystem : public TimerService {
   virtual std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowListener& listener) = 0;
   virtual IntPoint CursorPos() const = 0;
   virtual int ScreenPixelsPerInch() const { return 96; }
+  // The screen that windows are centred on, in screen pixels.
+  virtual IntRect ScreenBounds() const { return IntRect::OfSize(0, 0, 1024, 768); }
 
   // Timers tick from the loop, after the events pending at their due time.
   TimerId SetTimer(uint32_t intervalMs, TimerCallback callback) override;

@@ -240,6 +240,11 @@ void X11Window::NativeShow(bool show) {
   XFlush(m_display);
 }
 
+void X11Window::NativeMinimize() {
+  XIconifyWindow(m_display, m_handle, m_shared.screen);
+  XFlush(m_display);
+}
+
 void X11Window::NativeSetTitle(std::u16string_view title) {
   const std::string utf8 = Utf16ToUtf8(title);
   XChangeProperty(m_display, m_handle, m_shared.atoms->netWmName, m_shared.atoms->utf8String, 8, PropModeReplace,

@@ -41,6 +41,7 @@ class X11Window final : public Window {
   void NativePopupGrab(bool grab) override;
   void NativeSetFocus() override;
   void NativeSetMinSize(int width, int height) override;
+  void NativeMinimize() override;
 
   void CreateNativeWindow(const WindowOptions& options);
   void SetWindowManagerHints(const WindowOptions& options);

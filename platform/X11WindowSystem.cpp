@@ -99,6 +99,11 @@ IntPoint X11WindowSystem::CursorPos() const {
   return { rootX, rootY };
 }
 
+IntRect X11WindowSystem::ScreenBounds() const {
+  Display* display = m_shared->display;
+  return IntRect::OfSize(0, 0, DisplayWidth(display, m_shared->screen), DisplayHeight(display, m_shared->screen));
+}
+
 int X11WindowSystem::ScreenPixelsPerInch() const {
   Display* display = m_shared->display;
   const int millimetres = DisplayWidthMM(display, m_shared->screen);

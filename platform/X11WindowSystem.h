@@ -23,6 +23,7 @@ class X11WindowSystem final : public WindowSystem {
   std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowListener& listener) override;
   IntPoint CursorPos() const override;
   int ScreenPixelsPerInch() const override;
+  IntRect ScreenBounds() const override;
   int64_t NowMs() const override;
 
   // A compositing manager runs: transparent windows get per-pixel alpha.

@@ -58,6 +58,14 @@ bool TDoDbInstallThings::LoadLicenseText(std::vector<uint8_t>& text) const {
   return true;
 }
 
+bool TDoDbInstallThings::IsCadRunning() {
+  if (!GeneralMod || !m_fileOp->shellOps) return false;
+  const std::vector<UnicodeString> names { GeneralMod->cadExeName };
+  for (const UnicodeString& name : names)
+    if (m_fileOp->shellOps->FindProcessByExe(platform::Utf16ToUtf8(name), false)) return true;
+  return false;
+}
+
 int TDoDbInstallThings::EmbeddedDatabaseCount() const {
   size_t count = 0;
   for (const auto& [type, records] : m_databasesByType) count += records.size();

@@ -65,6 +65,9 @@ class TDoDbInstallThings {
   bool PostInstallFixups(const UnicodeString& folder);
   int DwxDowngradedCount() const { return m_dwxDowngradedCount; }
 
+  // Whether a process of the CAD program's executable runs on the machine.
+  bool IsCadRunning();
+
   MyFileOp& FileOp() { return *m_fileOp; }
 
  private:

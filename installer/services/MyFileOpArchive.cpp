@@ -88,6 +88,8 @@ void MyFileOp::EndExtractProgress() {
 }
 
 bool MyFileOp::OnArchiveExtract(int32_t entryIndex, const UnicodeString&) {
+  // A stop asked for between two entries: the rest are refused and none is left half written.
+  if (abortRequested) return false;
   currentItem = entryIndex;
   extractCallCounter = extractCallCounter < 6 ? extractCallCounter + 1 : 0;
   if (extractCallCounter == 0) UpdateExtractProgress();

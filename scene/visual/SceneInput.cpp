@@ -207,17 +207,31 @@ bool TvgCustomScene::GetHintAt(TvgPoint point, UnicodeString& text, platform::In
 
 // ---- the window's mouse ----
 
+void TvgCustomScene::SetInputEnabled(bool value) {
+  m_inputEnabled = value;
+  if (!value) {
+    CancelCapture();
+    m_movingForm = false;
+    m_resizingForm = false;
+  }
+}
+
 void TvgCustomScene::WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (!m_inputEnabled) return;
   MouseDown(button, shift, float(x), float(y));
 }
 
-void TvgCustomScene::WindowMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, float(x), float(y)); }
+void TvgCustomScene::WindowMouseMove(TShiftState shift, int x, int y) {
+  if (m_inputEnabled) MouseMove(shift, float(x), float(y));
+}
 
 void TvgCustomScene::WindowMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (!m_inputEnabled) return;
   MouseUp(button, shift, float(x), float(y));
 }
 
 void TvgCustomScene::WindowMouseWheel(TShiftState shift, int delta, platform::IntPoint screen) {
+  if (!m_inputEnabled) return;
   DoMouseWheel(shift, delta, screen);
 }
 
@@ -313,16 +327,19 @@ void TvgCustomScene::TabCycle(bool backward) {
 }
 
 void TvgCustomScene::WindowKeyDown(uint16_t key, TShiftState shift) {
+  if (!m_inputEnabled) return;
   char16_t keyChar = 0;
   UnicodeKeyDown(key, keyChar, shift);
 }
 
 void TvgCustomScene::WindowKeyUp(uint16_t key, TShiftState shift) {
+  if (!m_inputEnabled) return;
   char16_t keyChar = 0;
   UnicodeKeyUp(key, keyChar, shift);
 }
 
 void TvgCustomScene::WindowChar(char16_t character, TShiftState shift) {
+  if (!m_inputEnabled) return;
   uint16_t key = 0;
   char16_t keyChar = character;
   switch (character) {
@@ -344,6 +361,7 @@ void TvgCustomScene::WindowChar(char16_t character, TShiftState shift) {
 // ---- input method ----
 
 void TvgCustomScene::WindowImeCommit(std::u16string_view text) {
+  if (!m_inputEnabled) return;
   const TWeakRef<TvgCustomScene> self(this);
   for (char16_t character : text) {
     // A NUL is no character: it would end the text an editor receives.

@@ -422,6 +422,7 @@ void TvgCustomScene::WindowMoved(int left, int top) {
 }
 
 void TvgCustomScene::WindowCloseQuery() {
+  if (!m_inputEnabled) return;
   if (IvgHostForm* form = FindHostForm()) form->CloseQuery();
 }
 

@@ -94,6 +94,9 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool GetCloseOnEscape() const { return m_closeOnEscape; }
   void SetCloseOnEscape(bool value) { m_closeOnEscape = value; }
   void SetActiveControl(TvgVisualObject* control);
+  // Off while a modal window blocks the form: input and close requests are dropped.
+  void SetInputEnabled(bool value);
+  bool GetInputEnabled() const { return m_inputEnabled; }
   bool GetTabStop() const { return m_tabStop; }
   void SetTabStop(bool value) { m_tabStop = value; }
   TCursor GetCursor() const { return m_defaultCursor; }
@@ -246,6 +249,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_closeOnEscape { false };
   bool m_showUpdateRects { false };
   bool m_tabStop { false };
+  bool m_inputEnabled { true };
   bool m_drawing { false };
   bool m_flushToWindow { false };
   int m_drawCount { 0 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "scene/forms/TForm.h"
+
+namespace scene {
+class TvgButton;
+class TvgImage;
+class TvgText;
+}  // namespace scene
+
+namespace installer {
+
+// The installer's own modal message box: a yes/no question, an OK/Cancel
+// warning with a bold detail line, or a notice. The answer is read afterwards
+// from answeredYes.
+class TFormMessage : public scene::TForm {
+ public:
+  using UnicodeString = platform::UnicodeString;
+
+  explicit TFormMessage(scene::TComponent* owner);
+
+  // After the layout is read: the button texts of the current language.
+  void FormCreate();
+
+  void AskYesNo(const UnicodeString& text, bool defaultYes);
+  void AskOkCancelWithDetail(const UnicodeString& text, const UnicodeString& detail, bool defaultOk);
+  void Inform(const UnicodeString& text);
+
+  void ButtonYesClick(scene::TObject* sender);
+  void ButtonNoClick(scene::TObject* sender);
+  void ButtonOkClick(scene::TObject* sender);
+
+  bool answeredYes { false };
+
+ private:
+  template <class T>
+  T* Part(std::u16string_view name) const;
+  void LabelButtons(int yesText, int noText);
+  void Illustrate(std::u16string_view specimen);
+  void ShowButtons(bool question);
+  void Open(scene::TvgButton* focused);
+};
+
+// The one message window, once it is made (before that, notices take the
+// system's message box).
+extern TFormMessage* FormMessage;
+
+}  // namespace installer

@@ -1,0 +1,45 @@
+#include "installer/app/Pictures.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "scene/forms/TForm.h"
+#include "scene/shapes/TvgImage.h"
+#include "scene/styles/TvgResources.h"
+
+namespace installer {
+
+namespace {
+
+constexpr PictureSlot kWizard[] = {
+  { u"Image3", u"PICLOGO" },          { u"Image1", u"PICEMBLEM" },        { u"ImageClose", u"PICCLOSE" },
+  { u"ImageMinimalize", u"PICMINIMIZE" }, { u"Image4", u"PICQUESTION" }, { u"MainBaseImage1", u"PICSLIDE1" },
+  { u"MainBaseImage2", u"PICSLIDE2" }, { u"MainBaseImage3", u"PICSLIDE3" }, { u"MainBaseImage4", u"PICSLIDE4" },
+  { u"MainBaseImage5", u"PICSLIDE5" }, { u"MainBaseImage6", u"PICSLIDE6" }, { u"FinalImage", u"PICFINAL" },
+  { u"LogoFinalImage", u"PICLOGO" },   { u"Image5", u"PICDISK" },          { u"Image2", u"PICPRINT" },
+};
+
+constexpr PictureSlot kMessage[] = {
+  { u"ImageSpecimenWarning", u"PICWARNING" },
+};
+
+}  // namespace
+
+std::span<const PictureSlot> WizardPictures() { return kWizard; }
+std::span<const PictureSlot> MessagePictures() { return kMessage; }
+
+void LoadWindowStyleSheet(const FileOpHost& resources, scene::TForm& form) {
+  const std::span<const uint8_t> sheet = resources.Resource(kWizardStyleSheet);
+  if (sheet.empty()) throw platform::Exception("the program has no window style sheet");
+  auto* sheetComponent = dynamic_cast<scene::TvgResources*>(form.FindComponent(u"vgResources1"));
+  if (!sheetComponent) throw platform::Exception("the window has no style sheet vgResources1");
+  sheetComponent->GetResource()->SetText(platform::Utf8ToUtf16Lenient(std::string(sheet.begin(), sheet.end())));
+}
+
+void LoadPicture(const FileOpHost& resources, scene::TvgImage& image, std::u16string_view resource) {
+  const std::span<const uint8_t> bytes = resources.Resource(resource);
+  if (bytes.empty()) return;
+  platform::TMemoryStream stream(bytes.data(), bytes.size());
+  image.GetBitmap()->LoadFromStream(stream);
+}
+
+}  // namespace installer

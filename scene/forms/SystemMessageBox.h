@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/UnicodeText.h"
+
+namespace scene {
+
+// The system's notice with an OK button, for messages that come before the
+// program's own windows exist. Modal to every form of the application; with no
+// application object (no display) the notice goes to standard error.
+void ShowSystemMessageBox(const platform::UnicodeString& caption, const platform::UnicodeString& text);
+
+}  // namespace scene

@@ -1,0 +1,160 @@
+#include "scene/forms/TForm.h"
+
+#include <mutex>
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TReader.h"
+#include "scene/forms/TApplication.h"
+#include "scene/forms/TTimer.h"
+#include "scene/visual/TvgScene.h"
+
+namespace scene {
+
+TForm::TForm(TComponent* owner) : TComponent(owner) {
+  if (TApplication* application = Application()) application->AddForm(*this);
+}
+
+TForm::~TForm() {
+  if (TApplication* application = Application()) application->RemoveForm(*this);
+}
+
+void TForm::ReadLayout(std::span<const uint8_t> binary) {
+  platform::TMemoryStream stream(binary.data(), binary.size());
+  TReader reader(stream);
+  reader.SetStrict(true);
+  reader.ReadRootComponent(this);
+}
+
+TvgScene* TForm::GetScene() const {
+  for (int i = 0; i < GetComponentCount(); ++i)
+    if (auto* scene = dynamic_cast<TvgScene*>(GetComponent(i))) return scene;
+  return nullptr;
+}
+
+void TForm::SetCaption(const UnicodeString& value) {
+  m_caption = value;
+  if (TvgScene* scene = GetScene(); scene && scene->GetWindow()) scene->GetWindow()->SetTitle(value);
+}
+
+platform::IntRect TForm::PlacedBounds() const {
+  TApplication* application = Application();
+  platform::IntRect around = application->System().ScreenBounds();
+  if (m_position == poMainFormCenter)
+    if (TForm* main = application->GetMainForm(); main && main != this && main->GetVisible()) around = main->Bounds();
+  if (m_position == poDesigned) return platform::IntRect::OfSize(0, 0, m_clientWidth, m_clientHeight);
+  return platform::IntRect::OfSize(around.left + (around.Width() - m_clientWidth) / 2,
+                                   around.top + (around.Height() - m_clientHeight) / 2, m_clientWidth,
+                                   m_clientHeight);
+}
+
+platform::IntRect TForm::Bounds() const {
+  TvgScene* scene = GetScene();
+  if (!scene) return platform::IntRect::OfSize(0, 0, m_clientWidth, m_clientHeight);
+  return platform::IntRect::OfSize(scene->GetLeft(), scene->GetTop(), scene->GetWidth(), scene->GetHeight());
+}
+
+void TForm::EnsureWindow() {
+  TvgScene* scene = GetScene();
+  TApplication* application = Application();
+  if (!scene || !application) throw platform::Exception("a form needs a scene and the application object");
+  const platform::IntRect bounds = PlacedBounds();
+  if (scene->HandleAllocated()) {
+    // A modal window is centred anew each time it opens, where its owner is now.
+    if (m_position == poMainFormCenter) scene->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    return;
+  }
+  scene->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+  platform::WindowOptions options;
+  options.bounds = bounds;
+  options.title = m_caption;
+  options.borderless = m_borderStyle == bsNone;
+  options.minWidth = bounds.Width();
+  options.minHeight = bounds.Height();
+  scene->CreateHandle(application->System(), options);
+}
+
+void TForm::Show() {
+  EnsureWindow();
+  m_visible = true;
+  GetScene()->Show();
+  if (!m_activated) {
+    m_activated = true;
+    if (m_onActivate) m_onActivate(this);
+  }
+}
+
+void TForm::Hide() {
+  m_visible = false;
+  if (TvgScene* scene = GetScene(); scene && scene->HandleAllocated()) scene->Hide();
+}
+
+int TForm::ShowModal() {
+  if (m_modal) return mrCancel;
+  TApplication& application = *Application();
+  m_modal = true;
+  m_modalResult = mrNone;
+  Show();
+  if (platform::Window* window = GetScene()->GetWindow()) window->SetFocus();
+  application.BeginModal(*this);
+  while (m_modalResult == mrNone && m_visible && !application.Terminated())
+    if (!application.HandleMessage()) break;
+  application.EndModal(*this);
+  Hide();
+  m_modal = false;
+  if (m_modalResult == mrNone) m_modalResult = mrCancel;
+  return m_modalResult;
+}
+
+void TForm::SetModalResult(int result) {
+  if (m_modal) m_modalResult = result;
+}
+
+void TForm::Close() {
+  bool canClose = true;
+  if (m_onCloseQuery) m_onCloseQuery(this, canClose);
+  if (!canClose) return;
+  if (m_modal && m_modalResult == mrNone) m_modalResult = mrCancel;
+  Hide();
+  TApplication* application = Application();
+  if (application && application->GetMainForm() == this) application->Terminate();
+}
+
+void TForm::Minimize() {
+  if (TvgScene* scene = GetScene(); scene && scene->GetWindow()) scene->GetWindow()->Minimize();
+}
+
+void TForm::SetInputEnabled(bool enabled) {
+  if (TvgScene* scene = GetScene()) scene->SetInputEnabled(enabled);
+}
+
+void TForm::MoveByBarMouseDown(TObject*, TMouseButton button, TShiftState, float, float) {
+  if (button != platform::mbLeft) return;
+  if (TvgScene* scene = GetScene()) scene->BeginDrag();
+}
+
+void RegisterFormClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TClassRegistry& r = Classes();
+    r.Enum<TFormPosition>(u"TPosition", { u"poDesigned", u"poScreenCenter", u"poMainFormCenter" });
+    r.Enum<TFormBorderStyle>(u"TFormBorderStyle", { u"bsNone", u"bsSingle" });
+    r.Class<TForm, TComponent>(u"TForm")
+        .Prop(u"ClientWidth", &TForm::GetClientWidth, &TForm::SetClientWidth).Default(300)
+        .Prop(u"ClientHeight", &TForm::GetClientHeight, &TForm::SetClientHeight).Default(200)
+        .Prop(u"Caption", &TForm::GetCaption, &TForm::SetCaption)
+        .Prop(u"Position", &TForm::GetPosition, &TForm::SetPosition).Default(poScreenCenter)
+        .Prop(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle).Default(bsNone)
+        .Prop(u"OnCloseQuery", &TForm::GetOnCloseQuery, &TForm::SetOnCloseQuery)
+        .Prop(u"OnActivate", &TForm::GetOnActivate, &TForm::SetOnActivate)
+        .Handler<&TForm::MoveByBarMouseDown>(u"MoveByBarMouseDown");
+    r.Class<TTimer, TComponent>(u"TTimer")
+        .Prop(u"Interval", &TTimer::GetInterval, &TTimer::SetInterval).Default(1000u)
+        .Prop(u"Enabled", &TTimer::GetEnabled, &TTimer::SetEnabled).Default(true)
+        .Prop(u"OnTimer", &TTimer::GetOnTimer, &TTimer::SetOnTimer);
+    RegisterClasses<TForm, TTimer>();
+  });
+}
+
+}  // namespace scene

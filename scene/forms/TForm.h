@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/WindowTypes.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TComponent.h"
+#include "scene/core/TEvent.h"
+#include "scene/visual/SceneHosts.h"
+#include "scene/visual/VisualTypes.h"
+
+namespace scene {
+
+class TvgScene;
+
+enum TFormPosition : uint8_t { poDesigned, poScreenCenter, poMainFormCenter };
+enum TFormBorderStyle : uint8_t { bsNone, bsSingle };
+using TCloseQueryEvent = TEvent<TObject*, bool&>;
+
+// Modal results, as dialog buttons hand them over.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+// A top-level window whose whole client area is one scene, read with its
+// style sheets, timers and event bindings from a layout stream. It shows on
+// the task bar as the main form, or as a modal window that blocks every other
+// form until it ends. A scene's close button and dialog buttons reach it as
+// its host form.
+class TForm : public TComponent, public IvgHostForm {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // Reads a binary layout stream into the form, strictly: an unknown class,
+  // property, reference or handler is an error.
+  void ReadLayout(std::span<const uint8_t> binary);
+  TvgScene* GetScene() const;
+
+  int GetClientWidth() const { return m_clientWidth; }
+  void SetClientWidth(int value) { m_clientWidth = value; }
+  int GetClientHeight() const { return m_clientHeight; }
+  void SetClientHeight(int value) { m_clientHeight = value; }
+  const UnicodeString& GetCaption() const { return m_caption; }
+  void SetCaption(const UnicodeString& value);
+  TFormPosition GetPosition() const { return m_position; }
+  void SetPosition(TFormPosition value) { m_position = value; }
+  TFormBorderStyle GetBorderStyle() const { return m_borderStyle; }
+  void SetBorderStyle(TFormBorderStyle value) { m_borderStyle = value; }
+  const TCloseQueryEvent& GetOnCloseQuery() const { return m_onCloseQuery; }
+  void SetOnCloseQuery(const TCloseQueryEvent& value) { m_onCloseQuery = value; }
+  const TNotifyEvent& GetOnActivate() const { return m_onActivate; }
+  void SetOnActivate(const TNotifyEvent& value) { m_onActivate = value; }
+
+  void Show();
+  void Hide();
+  bool GetVisible() const { return m_visible; }
+  // Shows the form and handles messages until it closes or gets a modal
+  // result; every other form takes no input meanwhile. A form that is modal
+  // already answers mrCancel at once.
+  int ShowModal();
+  bool IsModal() const { return m_modal; }
+  int GetModalResult() const { return m_modalResult; }
+  // Asks OnCloseQuery; when it agrees, hides the form, ends its modal loop,
+  // and for the main form ends the application's loop.
+  void Close();
+  void Minimize();
+  // Screen position and client size.
+  platform::IntRect Bounds() const;
+  void SetInputEnabled(bool enabled);
+
+  // A form carries its scene, style sheets and timers as stream children.
+  bool AcceptsStreamChild(const TClassInfo& childClass) const override { return childClass.IsComponent(); }
+
+  // ---- IvgHostForm ----
+  void SetModalResult(int result) override;
+  void CloseQuery() override { Close(); }
+
+  // A handler for the bar that stands in for the missing window frame: a
+  // press on it moves the window.
+  void MoveByBarMouseDown(TObject* sender, TMouseButton button, TShiftState shift, float x, float y);
+
+ private:
+  void EnsureWindow();
+  platform::IntRect PlacedBounds() const;
+
+  int m_clientWidth { 300 };
+  int m_clientHeight { 200 };
+  UnicodeString m_caption;
+  TFormPosition m_position { poScreenCenter };
+  TFormBorderStyle m_borderStyle { bsNone };
+  TCloseQueryEvent m_onCloseQuery;
+  TNotifyEvent m_onActivate;
+  bool m_visible { false };
+  bool m_modal { false };
+  bool m_activated { false };
+  int m_modalResult { mrNone };
+};
+
+// Declares TForm with its enumerations for streams. Programs with forms call it
+// after StartToolkit.
+void RegisterFormClasses();
+
+}  // namespace scene

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Resources.h"
+
+namespace dbinstall_drive {
+
+// The program's resources with some replaced by files or taken away, so that
+// scripts can run an installer without databases or with a damaged archive.
+class OverlayResources final : public platform::IResources {
+ public:
+  explicit OverlayResources(const platform::IResources& base) : m_base(base) {}
+  // "NAME=FILE": FILE's bytes stand for NAME; "NAME=": no such resource. False
+  // for a malformed argument or a file that cannot be read.
+  bool Add(const std::string& argument);
+  std::optional<std::span<const uint8_t>> Find(std::u16string_view name) const override;
+
+ private:
+  const platform::IResources& m_base;
+  std::map<std::u16string, std::optional<std::vector<uint8_t>>> m_overrides;  // keys upper case
+};
+
+}  // namespace dbinstall_drive

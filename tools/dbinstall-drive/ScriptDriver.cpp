@@ -1,0 +1,302 @@
+#include "tools/dbinstall-drive/ScriptDriver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "installer/app/MainDbInstallForm.h"
+#include "installer/app/MessageForm.h"
+#include "installer/app/ToolkitFolderChooser.h"
+#include "platform/ExitCleanup.h"
+#include "platform/HeadlessWindow.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/forms/TApplication.h"
+#include "scene/forms/TForm.h"
+#include "scene/shapes/TvgText.h"
+#include "scene/visual/TvgScene.h"
+
+namespace dbinstall_drive {
+
+namespace {
+
+using platform::UnicodeString;
+
+const std::set<std::string> kVerbs { "click", "type", "wait", "answer", "choose-folder", "expect-page",
+                                     "expect-text", "expect-enabled", "screenshot", "check-fit" };
+
+// The forms a user sees, the modal one first: a name is looked up there first.
+std::vector<scene::TForm*> FormsTopFirst() {
+  std::vector<scene::TForm*> forms;
+  scene::TApplication* application = scene::Application();
+  if (!application) return forms;
+  if (scene::TForm* modal = application->ModalForm()) forms.push_back(modal);
+  for (scene::TForm* form : application->Forms())
+    if (form != application->ModalForm() && form->GetVisible()) forms.push_back(form);
+  return forms;
+}
+
+struct Found {
+  scene::TForm* form { nullptr };
+  scene::TComponent* component { nullptr };
+};
+
+Found FindNamed(const std::string& name) {
+  const UnicodeString wanted = platform::Utf8ToUtf16Lenient(name);
+  for (scene::TForm* form : FormsTopFirst())
+    if (scene::TComponent* component = form->FindComponent(wanted)) return { form, component };
+  return {};
+}
+
+UnicodeString TextOf(scene::TComponent& component) {
+  const scene::TPropInfo* text = scene::GetPropInfo(component, u"Text");
+  return text ? text->GetString(component) : UnicodeString();
+}
+
+void MeasureTexts(scene::TvgObject& object, scene::TvgCanvas& canvas, std::vector<std::string>& overflows) {
+  auto* visual = dynamic_cast<scene::TvgVisualObject*>(&object);
+  if (visual && !visual->GetVisible()) return;
+  if (auto* text = dynamic_cast<scene::TvgText*>(&object); text && !text->GetText().empty() && !text->GetStretch()) {
+    const scene::TvgRect box = text->GetLocalRect();
+    scene::TvgRect measured = box;
+    canvas.GetFont()->Assign(text->GetFont());
+    canvas.MeasureText(measured, box, text->GetText(), text->GetWordWrap(), scene::vgTextAlignNear, scene::vgTextAlignNear);
+    const float width = measured.Right - measured.Left;
+    const float height = measured.Bottom - measured.Top;
+    const float boxWidth = box.Right - box.Left;
+    const float boxHeight = box.Bottom - box.Top;
+    if (width > boxWidth + 1 || height > boxHeight + 1) {
+      std::ostringstream line;
+      line << "'" << platform::Utf16ToUtf8(text->GetText()) << "' (" << platform::Utf16ToUtf8(text->GetName()) << ") needs "
+           << std::lround(width) << "x" << std::lround(height) << ", its box is " << std::lround(boxWidth) << "x"
+           << std::lround(boxHeight);
+      overflows.push_back(line.str());
+    }
+  }
+  for (int i = 0; i < object.GetChildrenCount(); ++i) MeasureTexts(*object.GetChild(i), canvas, overflows);
+}
+
+}  // namespace
+
+std::vector<Command> ParseScript(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  if (!file) throw platform::Exception("cannot read the script " + path.string());
+  std::vector<Command> commands;
+  std::string text;
+  for (int number = 1; std::getline(file, text); ++number) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos || text[start] == '#') continue;
+    Command command;
+    command.line = number;
+    std::istringstream words(text.substr(start));
+    words >> command.verb;
+    for (std::string word; words >> word;) command.words.push_back(word);
+    if (!kVerbs.contains(command.verb))
+      throw platform::Exception(path.string() + ":" + std::to_string(number) + ": unknown command " + command.verb);
+    // The text of type and expect-text is the rest of the line after the object's name.
+    const size_t verbEnd = text.find_first_of(" \t", start);
+    const size_t nameStart = verbEnd == std::string::npos ? std::string::npos : text.find_first_not_of(" \t", verbEnd);
+    const size_t nameEnd = nameStart == std::string::npos ? std::string::npos : text.find_first_of(" \t", nameStart);
+    if (nameEnd != std::string::npos && nameEnd + 1 <= text.size()) command.rest = text.substr(nameEnd + 1);
+    if (nameStart != std::string::npos) command.argument = text.substr(nameStart);
+    commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+ScriptDriver::ScriptDriver(platform::HeadlessWindowSystem& system, std::filesystem::path scriptName,
+                           std::vector<Command> commands)
+    : m_system(system), m_scriptName(std::move(scriptName)), m_commands(std::move(commands)) {}
+
+void ScriptDriver::Attach(scene::TApplication& application) {
+  m_system.SetOnIdle([this] { Idle(); });
+  application.SetOnBusy([this] { Busy(); });
+}
+
+bool ScriptDriver::MakesWork(const Command& command) {
+  return command.verb == "click" || command.verb == "type" || command.verb == "wait" || command.verb == "answer" ||
+         command.verb == "choose-folder";
+}
+
+void ScriptDriver::Idle() {
+  // At rest: run commands until one gives the program something to do.
+  while (m_next < m_commands.size()) {
+    const Command& command = m_commands[m_next];
+    RunNext(true);
+    if (MakesWork(command)) {
+      KeepLoopTurning();
+      return;
+    }
+  }
+  std::fprintf(stderr, "dbinstall-drive: %s: the script ended while the program still runs\n",
+               m_scriptName.string().c_str());
+  platform::ExitProcess(kScriptEnded);
+}
+
+// Input is handled the moment it is injected, so the loop may find nothing
+// left to do and stop; a message that nobody reads brings it back to the script.
+void ScriptDriver::KeepLoopTurning() {
+  for (scene::TForm* form : FormsTopFirst())
+    if (platform::Window* window = form->GetScene() ? form->GetScene()->GetWindow() : nullptr) {
+      m_system.Post(window->Id(), kDriverTurnMessage);
+      return;
+    }
+}
+
+void ScriptDriver::Busy() {
+  // The installation pauses between its pieces of work: input and screenshots
+  // may come now, expectations wait for rest. Other short steps are not
+  // moments a person could act in.
+  const installer::TFormMainDbInstall* wizard = installer::FormMainDbInstall;
+  if (!installer::FormMessage || !wizard || !wizard->Installing() || wizard->State() != 4) return;
+  if (m_next < m_commands.size()) RunNext(false);
+}
+
+bool ScriptDriver::RunNext(bool atRest) {
+  const Command& command = m_commands[m_next];
+  if (!atRest && command.verb.starts_with("expect")) return false;
+  ++m_next;
+  Execute(command);
+  return true;
+}
+
+void ScriptDriver::Fail(const Command& command, const std::string& message) {
+  std::fprintf(stderr, "dbinstall-drive: %s:%d: %s: %s\n", m_scriptName.string().c_str(), command.line,
+               command.verb.c_str(), message.c_str());
+  platform::ExitProcess(kExpectationFailed);
+}
+
+void ScriptDriver::Execute(const Command& command) {
+  const auto need = [&](size_t count) {
+    if (command.words.size() < count) Fail(command, "too few arguments");
+  };
+  if (command.verb == "click") {
+    need(1);
+    Click(command, command.words[0]);
+  } else if (command.verb == "type") {
+    need(1);
+    Type(command);
+  } else if (command.verb == "wait") {
+    need(1);
+    m_system.Advance(std::stoll(command.words[0]));
+  } else if (command.verb == "answer") {
+    need(1);
+    Answer(command);
+  } else if (command.verb == "choose-folder") {
+    need(1);
+    ChooseFolder(command);
+  } else if (command.verb == "expect-page") {
+    need(1);
+    ExpectPage(command);
+  } else if (command.verb == "expect-text") {
+    need(1);
+    ExpectText(command);
+  } else if (command.verb == "expect-enabled") {
+    need(2);
+    ExpectEnabled(command);
+  } else if (command.verb == "screenshot") {
+    need(1);
+    Screenshot(command);
+  } else {
+    CheckFit(command);
+  }
+}
+
+void ScriptDriver::Click(const Command& command, const std::string& name) {
+  const Found found = FindNamed(name);
+  auto* visual = dynamic_cast<scene::TvgVisualObject*>(found.component);
+  if (!visual) Fail(command, "no visible object named " + name);
+  scene::TvgScene* scene = found.form->GetScene();
+  const scene::TvgRect rect = visual->GetAbsoluteRect();
+  const platform::IntPoint point { scene->GetLeft() + int(std::lround((rect.Left + rect.Right) / 2)),
+                                   scene->GetTop() + int(std::lround((rect.Top + rect.Bottom) / 2)) };
+  // Two clicks of a script are two clicks of a person, never one double click.
+  const int64_t sinceLastClick = m_system.NowMs() - m_lastClickMs;
+  if (sinceLastClick <= kDoubleClickGapMs) m_system.Advance(kDoubleClickGapMs + 1 - sinceLastClick);
+  m_lastClickMs = m_system.NowMs();
+  m_system.MoveMouse(point);
+  m_system.PressMouse(platform::mbLeft, point);
+  m_system.ReleaseMouse(platform::mbLeft, point);
+}
+
+void ScriptDriver::Type(const Command& command) {
+  const Found found = FindNamed(command.words[0]);
+  if (!found.component) Fail(command, "no object named " + command.words[0]);
+  const scene::TPropInfo* text = scene::GetPropInfo(*found.component, u"Text");
+  if (!text) Fail(command, command.words[0] + " takes no text");
+  text->SetString(*found.component, platform::Utf8ToUtf16Lenient(command.rest));
+}
+
+void ScriptDriver::Answer(const Command& command) {
+  const std::string& answer = command.words[0];
+  scene::TApplication* application = scene::Application();
+  scene::TForm* modal = application ? application->ModalForm() : nullptr;
+  if (!modal) Fail(command, "no question is open");
+  auto visible = [&](const char16_t* name) {
+    auto* object = dynamic_cast<scene::TvgVisualObject*>(modal->FindComponent(name));
+    return object && object->GetVisible();
+  };
+  std::string button;
+  if (modal->FindComponent(u"OkButton")) button = "OkButton";  // the system's notice
+  else if (answer == "yes") button = "ButtonYes";
+  else if (answer == "no" || answer == "cancel") button = "ButtonNo";
+  else if (answer == "ok") button = visible(u"ButtonOk") ? "ButtonOk" : "ButtonYes";
+  else Fail(command, "the answer is yes, no, ok or cancel");
+  Click(command, button);
+}
+
+void ScriptDriver::ChooseFolder(const Command& command) {
+  installer::ToolkitFolderChooser* chooser = installer::ToolkitFolderChooser::Open();
+  if (!chooser) Fail(command, "the folder chooser is not open");
+  chooser->Answer(platform::Utf8ToUtf16Lenient(command.argument));
+}
+
+void ScriptDriver::ExpectPage(const Command& command) {
+  const int wanted = std::stoi(command.words[0]);
+  const int state = installer::FormMainDbInstall ? installer::FormMainDbInstall->State() : -1;
+  if (state != wanted) Fail(command, "the wizard is in state " + std::to_string(state));
+}
+
+void ScriptDriver::ExpectText(const Command& command) {
+  const Found found = FindNamed(command.words[0]);
+  if (!found.component) Fail(command, "no object named " + command.words[0]);
+  const std::string text = platform::Utf16ToUtf8(TextOf(*found.component));
+  if (text != command.rest) Fail(command, "the text is '" + text + "'");
+}
+
+void ScriptDriver::ExpectEnabled(const Command& command) {
+  const Found found = FindNamed(command.words[0]);
+  auto* visual = dynamic_cast<scene::TvgVisualObject*>(found.component);
+  if (!visual) Fail(command, "no visible object named " + command.words[0]);
+  const bool wanted = command.words[1] == "1";
+  if (visual->GetEnabled() != wanted) Fail(command, std::string("the object is ") + (wanted ? "disabled" : "enabled"));
+}
+
+void ScriptDriver::Screenshot(const Command& command) {
+  const std::vector<scene::TForm*> forms = FormsTopFirst();
+  if (forms.empty()) Fail(command, "no window is shown");
+  scene::TvgScene* scene = forms.front()->GetScene();
+  auto* window = dynamic_cast<platform::HeadlessWindow*>(scene->GetWindow());
+  if (!window) Fail(command, "the window has no frame");
+  scene->Draw();
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(command.words[0]).parent_path(), ignored);
+  window->SaveFrameToPng(command.words[0]);
+}
+
+void ScriptDriver::CheckFit(const Command& command) {
+  std::vector<std::string> overflows;
+  for (scene::TForm* form : FormsTopFirst()) {
+    scene::TvgScene* scene = form->GetScene();
+    if (!scene || !scene->GetCanvas()) continue;
+    for (int i = 0; i < scene->GetCount(); ++i) MeasureTexts(*scene->GetChildrenObject(i), *scene->GetCanvas(), overflows);
+  }
+  if (overflows.empty()) return;
+  std::string message = "texts overflow their boxes:";
+  for (const std::string& overflow : overflows) message += "\n  " + overflow;
+  Fail(command, message);
+}
+
+}  // namespace dbinstall_drive

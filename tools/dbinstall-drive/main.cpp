@@ -1,0 +1,56 @@
+// dbinstall-drive SCRIPT [--language CODE] [--resource NAME=FILE]... [-- ARGS...]
+// Runs the installer on the headless window system with a virtual clock and
+// plays SCRIPT against it (see ScriptDriver.h). --language shows the texts of
+// another section (lang0 ... lang14); --resource serves FILE as the program's
+// resource NAME (an empty FILE: the program has no such resource). Exits with
+// the program's exit code, 90 when an expectation fails, 91 when the script
+// ends first.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "installer/app/DbInstallMain.h"
+#include "platform/ExitCleanup.h"
+#include "platform/HeadlessWindowSystem.h"
+#include "scene/forms/TApplication.h"
+#include "tools/dbinstall-drive/OverlayResources.h"
+#include "tools/dbinstall-drive/ScriptDriver.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: dbinstall-drive SCRIPT [--language CODE] [-- ARGS...]\n");
+    return 2;
+  }
+  installer::DbInstallSession session;
+  const platform::LinkedResources linked;
+  dbinstall_drive::OverlayResources resources(linked);
+  int i = 2;
+  for (; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--language") {
+      session.language = platform::Utf8ToUtf16Lenient(argv[i + 1]);
+    } else if (option == "--resource") {
+      if (!resources.Add(argv[i + 1])) {
+        std::fprintf(stderr, "dbinstall-drive: --resource takes NAME=FILE, and FILE must be readable\n");
+        return 2;
+      }
+    } else {
+      break;
+    }
+  }
+  session.resources = &resources;
+  if (i < argc && std::string(argv[i]) == "--") ++i;
+  for (; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
+  std::vector<dbinstall_drive::Command> commands;
+  try {
+    commands = dbinstall_drive::ParseScript(argv[1]);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "dbinstall-drive: %s\n", error.what());
+    return 2;
+  }
+  platform::HeadlessWindowSystem system;
+  dbinstall_drive::ScriptDriver driver(system, argv[1], std::move(commands));
+  session.windows = &system;
+  session.onApplication = [&driver](scene::TApplication& application) { driver.Attach(application); };
+  installer::DbInstallMain(session);
+}

@@ -1,0 +1,18 @@
+// dbinstall-forms: the stream tool (text, binary, check) with the installer's
+// window classes and handlers declared, so that the build checks the
+// installer's layouts strictly.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "installer/app/WizardClasses.h"
+#include "tools/vgstream/VgStreamCommand.h"
+
+int main(int argc, char** argv) {
+  installer::RegisterInstallerForms();
+  std::string out, err;
+  const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fwrite(err.data(), 1, err.size(), stderr);
+  return code;
+}

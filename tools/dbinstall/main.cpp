@@ -1,0 +1,19 @@
+// dbinstall: the installer wizard on the X11 display of DISPLAY.
+#include <exception>
+#include <memory>
+
+#include "installer/app/DbInstallMain.h"
+#include "platform/X11WindowSystem.h"
+
+int main(int argc, char** argv) {
+  installer::DbInstallSession session;
+  for (int i = 1; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
+  std::unique_ptr<platform::X11WindowSystem> display;
+  try {
+    display = std::make_unique<platform::X11WindowSystem>();
+  } catch (const std::exception&) {
+    // No display: the main function says so on standard error and ends with code 3.
+  }
+  session.windows = display.get();
+  installer::DbInstallMain(session);
+}
