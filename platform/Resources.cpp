@@ -1,5 +1,11 @@
 #include "platform/Resources.h"
 
+#include <fcntl.h>
+#include <link.h>
+
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,6 +37,54 @@ std::optional<std::span<const uint8_t>> LinkedResources::Find(std::u16string_vie
     if (same) return std::span<const uint8_t>(row->begin, row->end);
   }
   return std::nullopt;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+struct RangeSearch {
+  uintptr_t begin { 0 };
+  uintptr_t end { 0 };
+  std::string file;
+  int64_t offset { -1 };
+};
+
+// Looks for the loaded segment that holds the whole range, and its file.
+int FindSegment(dl_phdr_info* info, size_t, void* data) {
+  auto& search = *static_cast<RangeSearch*>(data);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    // A writable segment may no longer hold what its file holds.
+    if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) continue;
+    const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+    if (search.begin < start || search.end > start + segment.p_filesz) continue;
+    // The program itself has no name here; its file is reachable even if replaced since.
+    search.file = info->dlpi_name && info->dlpi_name[0] ? info->dlpi_name : "/proc/self/exe";
+    search.offset = int64_t(segment.p_offset + (search.begin - start));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<LinkedFileRange> FindLinkedFileRange(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return std::nullopt;
+  RangeSearch search;
+  search.begin = reinterpret_cast<uintptr_t>(bytes.data());
+  search.end = search.begin + bytes.size();
+  if (dl_iterate_phdr(FindSegment, &search) == 0 || search.offset < 0) return std::nullopt;
+  UniqueFd file(::open(search.file.c_str(), O_RDONLY | O_CLOEXEC));
+  // A library file replaced on disk since it was loaded is not the source.
+  uint8_t head[64];
+  const size_t headSize = std::min(sizeof head, bytes.size());
+  if (!file.Valid() || ::pread(file.Get(), head, headSize, off_t(search.offset)) != ssize_t(headSize) ||
+      std::memcmp(head, bytes.data(), headSize) != 0)
+    return std::nullopt;
+  return LinkedFileRange{std::move(file), search.offset};
 }
 
 }  // namespace platform

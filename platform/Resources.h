@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/SafeFiles.h"
 #include "platform/UnicodeText.h"
 
 namespace platform {
@@ -28,5 +29,17 @@ class LinkedResources final : public IResources {
  public:
   std::optional<std::span<const uint8_t>> Find(std::u16string_view name) const override;
 };
+
+// Where bytes linked into this program lie in its file: the file opened for
+// reading and the offset of the first byte. Copying from there writes a large
+// resource without bringing its pages into the process's memory.
+struct LinkedFileRange {
+  UniqueFd file;
+  int64_t offset { 0 };
+};
+
+// Nullopt when the bytes are not wholly inside a loaded part of the program's
+// file (memory of a fake, say) or that file cannot be opened.
+std::optional<LinkedFileRange> FindLinkedFileRange(std::span<const uint8_t> bytes);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -67,6 +68,59 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
       return false;
     }
     bytes = bytes.subspan(size_t(written));
+  }
+  return true;
+}
+
+namespace {
+
+bool KernelCopyUnsupported(int error) {
+  return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
+}
+
+bool PwriteAll(int fd, const uint8_t* bytes, size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t written = ::pwrite(fd, bytes, count, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes += written;
+    count -= size_t(written);
+    offset += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t count) {
+  off_t from = off_t(inOffset);
+  off_t to = off_t(outOffset);
+  std::vector<uint8_t> buffer;
+  while (count > 0) {
+    if (buffer.empty()) {
+      const ssize_t copied = ::copy_file_range(in, &from, out, &to, count, 0);
+      if (copied < 0 && errno == EINTR) continue;
+      if (copied > 0) {
+        count -= size_t(copied);
+        continue;
+      }
+      if (copied == 0) errno = ENODATA;
+      if (copied == 0 || !KernelCopyUnsupported(errno)) return false;
+      buffer.resize(size_t(1) << 16);
+    }
+    const ssize_t read = ::pread(in, buffer.data(), std::min(count, buffer.size()), from);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) {
+      if (read == 0) errno = ENODATA;
+      return false;
+    }
+    if (!PwriteAll(out, buffer.data(), size_t(read), to)) return false;
+    from += read;
+    to += read;
+    count -= size_t(read);
   }
   return true;
 }

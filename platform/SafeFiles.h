@@ -50,6 +50,12 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const std::filesystem::path& 
 // Writes every byte, retrying short writes; false (errno set) on any error.
 bool WriteAll(int fd, std::span<const uint8_t> bytes);
 
+// Copies count bytes of `in` from inOffset to `out` at outOffset in the
+// kernel (copy_file_range), else through a small buffer where the file
+// systems do not allow that; no page of either file is mapped into the
+// process. False (errno set) on an error or a source that ends early.
+bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t count);
+
 // Renames, replacing what the target names (a file, or an empty folder).
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 // Renames only when nothing has the target's name.

@@ -11,6 +11,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/Numbers.h"
+#include "platform/TestPausePoints.h"
 
 namespace installer {
 
@@ -49,14 +50,11 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
     LogInstall(u"Couldn't create the dir: " + folder);
     return false;
   }
-  if (!RemoveExtractionFolder(folder)) return false;
-  std::error_code error;
-  fs::create_directories(*hostFolder, error);
-  if (error || !fs::is_directory(*hostFolder, error)) {
+  if (!m_fileOp->MakeExtractionTempDir()) {
     LogInstall(u"Couldn't create the dir: " + folder);
     return false;
   }
-  fs::permissions(*hostFolder, fs::perms::owner_all, error);
+  platform::PauseAtTestPoint("extraction-start");
 
   const int64_t total = ExtractionStepTotal(TotalArchiveSize());
   m_fileOp->SetSharedProgressTotals(total, 0, activityText ? activityText->Text() : UnicodeString());
@@ -74,6 +72,7 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
   int position = 1;
   for (auto& [type, records] : m_databasesByType)
     for (TDatabaseEmbedded& record : records) {
+      if (StopAsked()) return false;
       LogInstall(u"Extracting the archive for database: " + record.baza);
       if (!IsValidDatabaseRecord(record)) {
         LogInstall(u"The database (" + record.baza + u") is not read correctly");
@@ -87,13 +86,9 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
   return true;
 }
 
-// The folder belongs to this run alone; a write-protected one is opened up
-// before it goes. False, with a log line, when it is there and cannot go.
+// False, with a log line, when the folder is there and cannot go.
 bool TDoDbInstallThings::RemoveExtractionFolder(const UnicodeString& folder) {
-  const auto host = folder.empty() ? std::nullopt : m_fileOp->HostPath(folder);
-  if (!host || host_files::KindOf(*host) == host_files::EntryKind::Missing) return true;
-  if (host_files::KindOf(*host) == host_files::EntryKind::Folder) chmod(host->c_str(), 0700);
-  if (m_fileOp->DeletePath(platform::Utf16ToUtf8(folder), false)) return true;
+  if (m_fileOp->RemoveExtractionTempDir()) return true;
   LogInstall(u"Couldn't delete the dir: " + folder);
   return false;
 }
@@ -111,11 +106,14 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
   if (!written || size <= 0 || FileSize(m_fileOp->HostPath(archive)) != size) {
     record.archivePath.clear();
     record.archiveSize = 0;
-    // The reason goes with the line: a full disk is then told from a damaged program.
-    const UnicodeString reason = !written ? m_fileOp->ResourceFailureReason()
-                                          : UnicodeString(u"the written archive is not the size of its resource");
-    LogInstall(u"The " + record.baza + u" database archive could not be extracted" +
-               (reason.empty() ? UnicodeString() : u": " + reason));
+    // A stop cuts the copy short on purpose; the log says that instead.
+    if (!StopAsked()) {
+      // The reason goes with the line: a full disk is then told from a damaged program.
+      const UnicodeString reason = !written ? m_fileOp->ResourceFailureReason()
+                                            : UnicodeString(u"the written archive is not the size of its resource");
+      LogInstall(u"The " + record.baza + u" database archive could not be extracted" +
+                 (reason.empty() ? UnicodeString() : u": " + reason));
+    }
     return false;
   }
   record.archivePath = archive;

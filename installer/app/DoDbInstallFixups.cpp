@@ -15,6 +15,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/FolderListing.h"
+#include "platform/TestPausePoints.h"
 
 namespace installer {
 
@@ -81,6 +82,8 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
     return false;
   }
   m_dwxDowngradedCount = 0;
+  platform::PauseAtTestPoint("fixups");
+  if (StopAsked()) return false;
   std::vector<const TDatabaseEmbedded*> installed;
   for (const auto& [type, records] : m_databasesByType)
     for (const TDatabaseEmbedded& record : records)
@@ -118,7 +121,10 @@ void TDoDbInstallThings::CollectFiles(const fs::path& path, const boost::regex& 
 void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& folder) {
   std::vector<fs::path> objectFiles;
   CollectFiles(folder, ObjectFilePattern(), objectFiles);
-  for (const fs::path& file : objectFiles) DowngradeDwxFile(file);
+  for (const fs::path& file : objectFiles) {
+    if (StopAsked()) return;
+    DowngradeDwxFile(file);
+  }
 }
 
 void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {

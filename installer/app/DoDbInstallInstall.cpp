@@ -13,6 +13,7 @@
 #include "installer/services/TextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/SafeFiles.h"
+#include "platform/TestPausePoints.h"
 
 namespace installer {
 
@@ -78,14 +79,17 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
   bool everyDatabaseInstalled = true;
   for (auto& [type, records] : m_databasesByType)
     for (TDatabaseEmbedded& record : records) {
+      if (StopAsked()) {
+        RemoveExtractionFolder(temp);
+        return false;
+      }
       LogInstall(u"Installing the database: " + record.baza);
       if (!IsValidDatabaseRecord(record) || record.archivePath.empty()) {
         LogInstall(u"The database (" + record.baza + u") is not extracted correctly");
         return false;
       }
       const UnicodeString folder = InstallFolderOf(record, targetDir, legacy);
-      CreatedFolders created;
-      if (!MakeInstallFolder(record, folder, legacy, created)) {
+      if (!StagingParentFor(record, folder, legacy)) {
         LogInstall(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder));
         return false;
       }
@@ -102,7 +106,6 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
         everyDatabaseInstalled = false;
         continue;
       }
-      created.Keep();
       record.targetFolder = folder;
       if (bars) {
         mainBar->SetValue(float(double(record.targetSize) + double(before)));
@@ -113,18 +116,21 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
       LogInstall(u"The " + record.baza + u" database installed");
       TidyMaterials(record, folder, legacy, inisBefore);
     }
+  if (StopAsked()) everyDatabaseInstalled = false;
 
   return RemoveExtractionFolder(temp) && everyDatabaseInstalled;
 }
 
-// The folder the database goes into, or for a folder replaced wholesale the
-// folder that holds it, made with its missing parents.
-bool TDoDbInstallThings::MakeInstallFolder(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
-                                           CreatedFolders& created) {
-  if (folder.empty()) return false;
+// Where the staging folder of a database goes: the folder it goes into (for a
+// folder replaced wholesale, the folder that holds it) or its nearest existing
+// parent. Missing folders are made only once the whole archive came out, so
+// that a run killed before leaves nothing visible behind.
+std::optional<fs::path> TDoDbInstallThings::StagingParentFor(const TDatabaseEmbedded& record, const UnicodeString& folder,
+                                                             bool legacy) {
+  if (folder.empty()) return std::nullopt;
   const auto hostFolder = m_fileOp->HostPath(ExcludeTrailingPathDelimiter(folder));
-  if (!hostFolder) return false;
-  return created.Create(ReplacesWholeFolder(record, legacy) ? hostFolder->parent_path() : *hostFolder);
+  if (!hostFolder) return std::nullopt;
+  return NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? hostFolder->parent_path() : *hostFolder);
 }
 
 // Unpacks one archive through a staging folder and moves its files into place
@@ -137,7 +143,10 @@ UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& recor
   if (!host) return u"no drive holds " + shortFolder;
   const fs::path& hostFolder = *host;
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
-  StagingFolder staging(replaceWhole ? hostFolder.parent_path() : hostFolder);
+  const std::optional<fs::path> stagingParent = StagingParentFor(record, folder, legacy);
+  if (!stagingParent) return u"its folder could not be made";
+  RemoveAbandonedStagingFolders(*stagingParent);
+  StagingFolder staging(*stagingParent);
   const auto windowsStaging = staging.Made() ? m_fileOp->Host().Drives().ToWindows(staging.Path()) : std::nullopt;
   if (!windowsStaging) return u"no staging folder could be made in " + shortFolder;
   try {
@@ -146,7 +155,14 @@ UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& recor
   } catch (const std::exception& error) {
     return platform::Utf8ToUtf16Lenient(error.what());
   }
-  if (replaceWhole) {
+  platform::PauseAtTestPoint("rename");
+  // A database whose folder is new takes the staging folder as it is, in one rename.
+  const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder) == host_files::EntryKind::Missing;
+  CreatedFolders created;
+  if (!created.Create(hostFolder.parent_path())) return u"its folder could not be made";
+  if (newFolder) {
+    if (!staging.MoveTo(hostFolder)) return u"its files could not be moved into " + shortFolder;
+  } else if (replaceWhole) {
     // The old folder goes aside first and comes back if the new one cannot take its place.
     std::optional<fs::path> aside;
     if (host_files::KindOf(hostFolder) != host_files::EntryKind::Missing && !(aside = MoveAside(hostFolder)))
@@ -163,7 +179,14 @@ UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& recor
   } else if (!MergeFolderInto(staging.Path(), hostFolder)) {
     return u"its files could not be moved into " + shortFolder;
   }
+  created.Keep();
   return {};
+}
+
+void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {
+  for (const fs::path& removed : RemoveAbandonedStagingFoldersIn(folder))
+    LogInstall(u"Removed the staging folder of an ended run: " +
+               m_fileOp->Host().Drives().ToWindows(removed).value_or(platform::Utf8ToUtf16Lenient(removed.string())));
 }
 
 void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,

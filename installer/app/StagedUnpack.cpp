@@ -36,6 +36,14 @@ bool CreatedFolders::Create(const fs::path& folder) {
   return true;
 }
 
+std::optional<fs::path> NearestExistingFolder(const fs::path& folder) {
+  for (fs::path part = folder;; part = part.parent_path()) {
+    struct stat info {};
+    if (stat(part.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? std::optional(part) : std::nullopt;
+    if (errno != ENOENT || part == part.parent_path()) return std::nullopt;
+  }
+}
+
 void CreatedFolders::RemoveUnlessKept() {
   for (auto part = m_created.rbegin(); part != m_created.rend(); ++part) rmdir(part->c_str());
   m_created.clear();
@@ -43,25 +51,34 @@ void CreatedFolders::RemoveUnlessKept() {
 
 namespace {
 
+constexpr char kStagingTag[] = "staging";
+
+std::string NamePrefix(const char* tag) { return std::string(".dbinstall-") + tag + "-"; }
+
 fs::path UniqueName(const fs::path& folder, const char* tag) {
   static std::mt19937_64 random{std::random_device{}()};
-  char name[64];
-  std::snprintf(name, sizeof name, ".dbinstall-%s-%016llx", tag, static_cast<unsigned long long>(random()));
-  return folder / name;
+  char number[24];
+  std::snprintf(number, sizeof number, "%016llx", static_cast<unsigned long long>(random()));
+  return folder / (NamePrefix(tag) + number);
 }
 
 }  // namespace
 
 StagingFolder::StagingFolder(const fs::path& parent) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = UniqueName(parent, "staging");
-    if (mkdir(candidate.c_str(), 0777) == 0) {
+    const fs::path candidate = UniqueName(parent, kStagingTag);
+    m_lock = platform::LockedFolder::Create(candidate, 0777);
+    if (m_lock) {
       m_path = candidate;
       m_exitCleanup = std::make_unique<platform::ExitCleanup>([this] { Remove(); });
       return;
     }
-    if (errno != EEXIST) return;
+    if (errno != EEXIST && errno != EAGAIN) return;
   }
+}
+
+std::vector<fs::path> RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
+  return platform::RemoveAbandonedFolders(folder, NamePrefix(kStagingTag), host_files::kMaxTreeDepth);
 }
 
 StagingFolder::~StagingFolder() { Remove(); }
@@ -69,11 +86,13 @@ StagingFolder::~StagingFolder() { Remove(); }
 void StagingFolder::Remove() {
   if (Made()) platform::DeleteTree(m_path, {.maxDepth = host_files::kMaxTreeDepth});
   m_path.clear();
+  m_lock.reset();
 }
 
 bool StagingFolder::MoveTo(const fs::path& target) {
   if (!Made() || !platform::RenameNoReplace(m_path, target)) return false;
   m_path.clear();
+  m_lock.reset();
   m_exitCleanup.reset();
   return true;
 }

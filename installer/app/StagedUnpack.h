@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ExitCleanup.h"
 #include <vector>
+
+#include "platform/ExitCleanup.h"
+#include "platform/LockedFolder.h"
 
 namespace installer {
 
@@ -33,7 +35,9 @@ class CreatedFolders {
 };
 
 // A uniquely named hidden folder, removed with everything in it unless moved
-// into place, also when the process ends in the middle of an unpacking.
+// into place, also when the process ends in the middle of an unpacking. It is
+// locked while it exists, so that a run killed before it could remove it
+// leaves a folder that the next run recognises as abandoned.
 class StagingFolder {
  public:
   // Nullptr-like (empty Path) when no folder could be made in `parent`.
@@ -51,8 +55,18 @@ class StagingFolder {
   void Remove();
 
   std::filesystem::path m_path;
+  std::unique_ptr<platform::LockedFolder> m_lock;
   std::unique_ptr<platform::ExitCleanup> m_exitCleanup;
 };
+
+// Removes the staging folders in `folder` that ended runs left (their lock is
+// free); gives the removed ones.
+std::vector<std::filesystem::path> RemoveAbandonedStagingFoldersIn(const std::filesystem::path& folder);
+
+// The folder itself, or the nearest of its parents that exists, where a
+// staging folder for it can be made without making any folder of the chain
+// first; nullopt when a part of the chain is something other than a folder.
+std::optional<std::filesystem::path> NearestExistingFolder(const std::filesystem::path& folder);
 
 // Renames an entry to a unique hidden name in its own folder; nullopt when it
 // could not be moved.

@@ -24,6 +24,7 @@ bool LibraryLoads(const std::filesystem::path& path) {
 
 TDoDbInstallThings::TDoDbInstallThings(FileOpHost& host, ShellHost& shellHost, SharedProgressBlocks* sharedProgress)
     : m_fileOp(std::make_unique<MyFileOp>(true, host, sharedProgress, std::make_unique<ShellOps>(shellHost))) {
+  RemoveAbandonedExtractionFolders();
   m_databasesByType = m_fileOp->GetEmbeddedDatabasesByType();
   DetectTargets();
 }
@@ -81,6 +82,18 @@ EDatabaseTypeVec TDoDbInstallThings::GetDatabaseTypes() const {
 
 void TDoDbInstallThings::LogInstall(const UnicodeString& line) {
   if (GeneralMod) GeneralMod->installLog.Add(line);
+}
+
+bool TDoDbInstallThings::StopAsked() {
+  if (!m_fileOp->Host().StopRequested()) return false;
+  if (!m_stopLogged) LogInstall(u"The installation was stopped");
+  m_stopLogged = true;
+  return true;
+}
+
+void TDoDbInstallThings::RemoveAbandonedExtractionFolders() {
+  for (const UnicodeString& folder : m_fileOp->RemoveAbandonedExtractionFolders())
+    LogInstall(u"Removed the extraction folder of an ended run: " + folder);
 }
 
 UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record) {

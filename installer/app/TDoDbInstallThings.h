@@ -16,7 +16,6 @@
 
 namespace installer {
 
-class CreatedFolders;
 using EDatabaseTypeVec = std::vector<EDatabaseType>;
 // An embedded database and the date of the installed copy it would replace.
 using TDatabaseAndTargetDatePair = std::pair<TDatabaseEmbedded, TDatabaseDate>;
@@ -90,8 +89,8 @@ class TDoDbInstallThings {
   bool ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive, ProgressBar* mainBar,
                          ProgressBar* subBar, TextDisplay* activityText);
   UnicodeString InstallFolderOf(const TDatabaseEmbedded& record, const UnicodeString& targetDir, bool legacy) const;
-  bool MakeInstallFolder(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
-                         CreatedFolders& created);
+  std::optional<std::filesystem::path> StagingParentFor(const TDatabaseEmbedded& record, const UnicodeString& folder,
+                                                        bool legacy);
   UnicodeString UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
                                 ProgressBar* mainBar, ProgressBar* subBar);
   void TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
@@ -111,6 +110,12 @@ class TDoDbInstallThings {
   void DeletePairMember(const TDatabaseEmbedded& record, std::u16string_view deletedExtension);
   void MergeCatalogueYears(const TDatabaseEmbedded& record);
   void LogInstall(const UnicodeString& line);
+  // True once the run was asked to stop; said in the log the first time.
+  bool StopAsked();
+  // Folders that killed runs left: extraction folders at start-up, staging
+  // folders in `folder` before one is made there.
+  void RemoveAbandonedExtractionFolders();
+  void RemoveAbandonedStagingFolders(const std::filesystem::path& folder);
 
   TDatabaseEmbeddedVecAfterTypeMap m_databasesByType;
   TCadAppInstalled m_updateTarget;
@@ -121,6 +126,7 @@ class TDoDbInstallThings {
   TCadAppInstalledVec m_group2TooOld;
   TCadAppInstalledVec m_candidateTargets;
   int m_dwxDowngradedCount { 0 };
+  bool m_stopLogged { false };
   std::unique_ptr<MyFileOp> m_fileOp;
 };
 

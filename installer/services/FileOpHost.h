@@ -35,6 +35,8 @@ class FileOpHost {
   virtual platform::UnicodeString TempPath() const = 0;
   // Lets the application handle its pending window messages.
   virtual void ProcessMessages() = 0;
+  // True once the run was asked to stop (a signal); the steps end between entries.
+  virtual bool StopRequested() const { return false; }
   // The configuration module's diagnostic log, where the drive scan writes.
   virtual platform::TStringList& DiagnosticLog() = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/ProcessList.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
+#include "platform/StopSignals.h"
 
 namespace installer {
 
@@ -42,6 +43,7 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
     if (m_parts.processMessages) m_parts.processMessages();
   }
   platform::TStringList& DiagnosticLog() override { return *m_parts.diagnosticLog; }
+  bool StopRequested() const override { return platform::StopRequested(); }
 
   // ShellHost
   platform::UnicodeString WindowsFolder() const override { return m_parts.windowsFolder; }

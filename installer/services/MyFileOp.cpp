@@ -10,6 +10,7 @@
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/FolderListing.h"
+#include "platform/LockedFolder.h"
 #include "platform/SafeFiles.h"
 #include "platform/WindowsPath.h"
 

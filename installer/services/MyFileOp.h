@@ -18,6 +18,10 @@
 #include "platform/StringList.h"
 #include "platform/UnicodeText.h"
 
+namespace platform {
+class LockedFolder;
+}
+
 namespace installer {
 
 class SharedProgressBlocks;
@@ -91,8 +95,15 @@ class MyFileOp {
   TDatabaseEmbeddedVecAfterTypeMap GetEmbeddedDatabasesByType();
   TDatabaseEmbeddedVec ListEmbeddedDatabases();
   UnicodeString GetExtractionTempDir();
-  // Removes this run's extraction folder; called on every way out of the program.
-  void RemoveExtractionTempDir();
+  // Makes this run's extraction folder (mode 0700, locked for as long as the
+  // run holds it), or empties the one it holds; false when it cannot.
+  bool MakeExtractionTempDir();
+  // Removes this run's extraction folder and lets it go; called on every way
+  // out of the program. False when it is there and cannot go.
+  bool RemoveExtractionTempDir();
+  // Removes the extraction folders that ended runs left in the temporary
+  // folder (their lock is free); gives their Windows paths.
+  std::vector<UnicodeString> RemoveAbandonedExtractionFolders();
   bool ExtractDatabaseInis(TDatabaseEmbeddedVec& list);
   bool ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record);
   TDatabaseEmbeddedVecAfterTypeMap GroupDatabasesByType(const TDatabaseEmbeddedVec& list);
@@ -156,6 +167,7 @@ class MyFileOp {
   UnicodeString m_extractionTempDir;
   UnicodeString m_resourceFailure;
   UnicodeString m_archiveFailure;
+  std::unique_ptr<platform::LockedFolder> m_extractionFolder;
   // Removes the extraction folder when the process ends through ExitProcess.
   std::unique_ptr<platform::ExitCleanup> m_extractionCleanup;
 };

@@ -7,6 +7,7 @@
 #include "installer/services/archive/ArcProgress.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
 #include "platform/Exceptions.h"
+#include "platform/TestPausePoints.h"
 
 namespace installer {
 
@@ -43,8 +44,16 @@ bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeStrin
     unpacker.ReadEntryList();
     m_host.ProcessMessages();
     BeginExtractProgress(unpacker, overall, item);
-    unpacker.SetEntryExtractHandler([this](int32_t index, const UnicodeString& path) { return OnArchiveExtract(index, path); });
-    unpacker.SetProgressHandler([this](int64_t value, int64_t maxValue) { OnArchiveProgress(value, maxValue); });
+    // A stop asked for ends the unpacking at the library's next call back.
+    unpacker.SetEntryExtractHandler([this, &unpacker](int32_t index, const UnicodeString& path) {
+      const bool accepted = OnArchiveExtract(index, path);
+      if (m_host.StopRequested()) unpacker.SetCancelRequested(true);
+      return accepted;
+    });
+    unpacker.SetProgressHandler([this, &unpacker](int64_t value, int64_t maxValue) {
+      OnArchiveProgress(value, maxValue);
+      if (m_host.StopRequested()) unpacker.SetCancelRequested(true);
+    });
     unpacker.ExtractEverything(*hostTarget, true);
     UpdateExtractProgress(true);
     result = true;
@@ -93,6 +102,7 @@ bool MyFileOp::OnArchiveExtract(int32_t entryIndex, const UnicodeString&) {
   currentItem = entryIndex;
   extractCallCounter = extractCallCounter < 6 ? extractCallCounter + 1 : 0;
   if (extractCallCounter == 0) UpdateExtractProgress();
+  platform::PauseAtTestPoint("install");
   // An existing file is replaced only once its entry was written whole.
   return true;
 }

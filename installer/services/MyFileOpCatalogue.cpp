@@ -1,4 +1,5 @@
 // The catalogue of databases embedded in the program, and INI files of installed ones.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/LockedFolder.h"
 #include "platform/SafeFiles.h"
 #include "platform/WindowsPath.h"
 
@@ -68,22 +70,45 @@ UnicodeString MyFileOp::GetExtractionTempDir() {
   return m_extractionTempDir;
 }
 
-void MyFileOp::RemoveExtractionTempDir() {
-  if (m_extractionTempDir.empty()) return;
-  if (const auto host = HostPath(ExcludeTrailingPathDelimiter(m_extractionTempDir)))
-    if (host_files::KindOf(*host) == host_files::EntryKind::Folder)
-      platform::DeleteTree(*host, {.maxDepth = host_files::kMaxTreeDepth});
+bool MyFileOp::MakeExtractionTempDir() {
+  const UnicodeString folder = GetExtractionTempDir();
+  const auto host = folder.empty() ? std::nullopt : HostPath(ExcludeTrailingPathDelimiter(folder));
+  if (!host) return false;
+  if (m_extractionFolder && m_extractionFolder->StillInPlace()) {
+    chmod(host->c_str(), 0700);
+    return platform::DeleteTree(*host, {.keepTop = true, .maxDepth = host_files::kMaxTreeDepth});
+  }
+  if (!RemoveExtractionTempDir()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(host->parent_path(), error);
+  m_extractionFolder = platform::LockedFolder::Create(*host, 0700);
+  return m_extractionFolder != nullptr;
+}
+
+bool MyFileOp::RemoveExtractionTempDir() {
+  m_extractionFolder.reset();
+  if (m_extractionTempDir.empty()) return true;
+  const auto host = HostPath(ExcludeTrailingPathDelimiter(m_extractionTempDir));
+  if (!host || host_files::KindOf(*host) == host_files::EntryKind::Missing) return true;
+  // A write-protected folder of ours is opened up before it goes.
+  if (host_files::KindOf(*host) == host_files::EntryKind::Folder) chmod(host->c_str(), 0700);
+  return platform::DeleteTree(*host, {.maxDepth = host_files::kMaxTreeDepth});
+}
+
+std::vector<UnicodeString> MyFileOp::RemoveAbandonedExtractionFolders() {
+  const UnicodeString temp = shellOps ? shellOps->tempPath : m_host.TempPath();
+  const auto host = temp.empty() ? std::nullopt : HostPath(ExcludeTrailingPathDelimiter(temp));
+  if (!host) return {};
+  const std::string prefix = platform::Utf16ToUtf8(TGeneralMod::ExtractionTempDirName()) + "-";
+  std::vector<UnicodeString> removed;
+  for (const std::filesystem::path& folder : platform::RemoveAbandonedFolders(*host, prefix, host_files::kMaxTreeDepth))
+    removed.push_back(m_host.Drives().ToWindows(folder).value_or(platform::Utf8ToUtf16Lenient(folder.string())));
+  return removed;
 }
 
 bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
   const UnicodeString folder = GetExtractionTempDir();
-  if (folder.empty()) return false;
-  const platform::AnsiString folderPath = platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(folder));
-  if (FileOrDirExists(*this, folderPath) && !DeletePath(folderPath, false)) return false;
-  const auto host = HostPath(ExcludeTrailingPathDelimiter(folder));
-  std::error_code error;
-  if (!host || !std::filesystem::create_directories(*host, error) || error) return false;
-  std::filesystem::permissions(*host, std::filesystem::perms::owner_all, error);
+  if (folder.empty() || !MakeExtractionTempDir()) return false;
   for (size_t i = 0; i < list.size(); ++i) {
     TDatabaseEmbedded& record = list[i];
     if (record.iniResourceName.empty() || record.fullResourceName.empty()) return false;

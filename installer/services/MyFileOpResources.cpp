@@ -9,7 +9,9 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/Resources.h"
 #include "platform/SafeFiles.h"
+#include "platform/TestPausePoints.h"
 
 namespace installer {
 
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kResourceChunk = 32768;
+constexpr size_t kFileChunk = size_t(1) << 20;
 
 UnicodeString SystemErrorText(int error) { return platform::Utf8ToUtf16Lenient(std::strerror(error)); }
 
@@ -72,11 +75,21 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
     item->SetValue(float(written));
     overall->SetValue(start + float(written));
   };
+  // A resource that lies in the program's file is copied from there by the
+  // kernel, so that a large archive never comes into the process's memory.
+  const std::optional<platform::LinkedFileRange> source = platform::FindLinkedFileRange(resource);
+  // About a hundred steps of progress for a copy from the file.
+  const size_t chunk = source ? std::clamp(resource.size() / 100, kResourceChunk * 2, kFileChunk) : kResourceChunk;
   int64_t written = 0;
   int error = 0;
   while (written < int64_t(resource.size())) {
-    const size_t count = std::min(kResourceChunk, resource.size() - size_t(written));
-    if (!platform::WriteAll(output->fd.Get(), resource.subspan(size_t(written), count))) {
+    if (m_host.StopRequested()) {
+      error = ECANCELED;
+      break;
+    }
+    const size_t count = std::min(chunk, resource.size() - size_t(written));
+    if (source ? !platform::CopyFileRange(source->file.Get(), source->offset + written, output->fd.Get(), written, count)
+               : !platform::WriteAll(output->fd.Get(), resource.subspan(size_t(written), count))) {
       error = errno;
       break;
     }
@@ -84,6 +97,7 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
     show(written);
     ReportSharedProgress(written, u"", false);
     m_host.ProcessMessages();
+    if (written < int64_t(resource.size())) platform::PauseAtTestPoint("extraction");
   }
   if (close(output->fd.Release()) != 0 && error == 0) error = errno;
   if (error == 0 && !platform::RenameOver(output->path, *hostTarget)) error = errno;

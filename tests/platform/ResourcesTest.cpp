@@ -1,6 +1,7 @@
 #include "platform/Resources.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/fakes/FakeResources.h"
 
@@ -36,4 +37,19 @@ TEST(FakeResources, ServesWhatTestsAdd) {
   resources.Add(u"DB01INI", std::string_view("x"));
   EXPECT_EQ(resources.Find(u"db01ini")->size(), 1u);
   EXPECT_FALSE(resources.Find(u"DB01FULL"));
+}
+
+TEST(LinkedFileRange, LeadsToTheResourceInTheProgramFile) {
+  for (const char16_t* name : {u"TXTTRANSL", u"LibraryBlob"}) {
+    const auto bytes = LinkedResources().Find(name);
+    ASSERT_TRUE(bytes);
+    const std::optional<LinkedFileRange> range = FindLinkedFileRange(*bytes);
+    ASSERT_TRUE(range) << Utf16ToUtf8(name);
+    std::string inFile(bytes->size(), '\0');
+    ASSERT_EQ(pread(range->file.Get(), inFile.data(), inFile.size(), range->offset), ssize_t(inFile.size()));
+    EXPECT_EQ(inFile, Text(*bytes)) << Utf16ToUtf8(name);
+  }
+  const std::vector<uint8_t> heap(100, 7);
+  EXPECT_FALSE(FindLinkedFileRange(heap)) << "memory of no file";
+  EXPECT_FALSE(FindLinkedFileRange({})) << "nothing to copy";
 }

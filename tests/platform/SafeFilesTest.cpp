@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +61,20 @@ TEST(SafeFiles, RenamesAndRecognisesTheSameFileThroughAliases) {
   EXPECT_TRUE(SameFile(a, folder.Path() / "." / "a.txt"));
   EXPECT_FALSE(SameFile(a, folder.Path()));
   EXPECT_FALSE(SameFile(a, folder.Path() / "missing"));
+}
+
+TEST(SafeFiles, CopyFileRangeCopiesFromOffsetToOffset) {
+  TempFolder folder;
+  const auto source = folder.WriteFile("source.bin", "0123456789abcdef");
+  const UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  const auto out = CreateUniqueFile(folder.Path(), "copy_");
+  ASSERT_TRUE(in.Valid() && out);
+  ASSERT_TRUE(WriteAll(out->fd.Get(), std::vector<uint8_t>(4, '-')));
+  ASSERT_TRUE(CopyFileRange(in.Get(), 10, out->fd.Get(), 2, 6));
+  std::ifstream copy(out->path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "--abcdef");
+  EXPECT_FALSE(CopyFileRange(in.Get(), 12, out->fd.Get(), 0, 10)) << "the source ends early";
+  EXPECT_EQ(errno, ENODATA);
 }
 
 TEST(SafeFiles, DeleteTreeNeverFollowsLinksAndRefusesRoots) {

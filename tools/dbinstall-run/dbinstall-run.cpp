@@ -3,7 +3,8 @@
 // the installation engine as the wizard does, takes candidate target N (default
 // 0) and runs the extract, install and fix-up steps with progress bars that have
 // no window. It prints the installation log, one progress line a second and
-// where each database went, and exits 0 when every step succeeded, 1 otherwise.
+// where each database went, and exits 0 when every step succeeded, 1 otherwise,
+// and 2 when SIGTERM, SIGINT or SIGHUP stopped it (its folders removed).
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -15,11 +16,15 @@
 #include "installer/services/TextHelpers.h"
 #include "platform/ExitCleanup.h"
 #include "platform/ProgramOutput.h"
+#include "platform/StopSignals.h"
 
 namespace {
 
 using installer::TDoDbInstallThings;
 using platform::UnicodeString;
+
+// The exit code of a run the user ended, as the wizard's quit gives it.
+constexpr int kStopped = 2;
 
 std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
@@ -75,8 +80,11 @@ bool Install(installer::InstallerRuntime& runtime, const installer::TCadAppInsta
   bool legacy = false;
   if (engine.IsDbMaterialsTarget(target.folder)) module.OverrideMaterialsDir(module.separateMaterialsFolderName);
   else legacy = engine.IsLegacyMaterialsTarget(target.folder);
+  // A stop asked for ends the sequence after the step it came in.
   const bool extracted = engine.ExtractArchives(&mainBar, &subBar, &activity);
+  if (platform::StopRequested()) return false;
   const bool installed = engine.InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
+  if (platform::StopRequested()) return false;
   const bool fixedUp = engine.PostInstallFixups(target.folder);
   return extracted && installed && fixedUp;
 }
@@ -115,6 +123,7 @@ int Run(size_t targetIndex) {
   std::printf("target: %s (product line %d)\n", Narrow(target.folder).c_str(), target.productLine);
   const bool ok = Install(runtime, target, mainBar, subBar, activity);
   report.PrintNewLogLines();
+  if (platform::StopRequested()) return kStopped;
   std::printf("progress: %.0f%%\n", mainBar.Max() > 0 ? 100.0 * mainBar.Value() / mainBar.Max() : 0.0);
   PrintWhereDatabasesWent(runtime);
   std::printf("%s\n", ok ? "result: installed" : "result: failed");
@@ -124,6 +133,7 @@ int Run(size_t targetIndex) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::InstallStopSignalHandlers();
   size_t target = 0;
   if (!ParseTarget(argc, argv, target)) {
     std::fprintf(stderr, "usage: dbinstall-run [--target N]\n");
@@ -134,6 +144,10 @@ int main(int argc, char** argv) {
     code = Run(target);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "dbinstall-run: %s\n", error.what());
+  }
+  if (platform::StopRequested()) {
+    std::printf("result: stopped by signal %d\n", platform::StopSignal());
+    code = kStopped;
   }
   code = platform::FinishStandardOutput("dbinstall-run", code);
   // The 7-Zip library may keep worker threads alive; the process ends without unwinding them.

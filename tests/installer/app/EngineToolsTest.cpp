@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tests/installer/app/EngineMachine.h"
+#include "tests/installer/app/RunFixtures.h"
 #include "tests/support/ToolRun.h"
 
 using namespace installer::testing;
@@ -35,20 +36,6 @@ testing_support::TestPrefix MakePrefixWithTwoInstallations() {
 )");
   return prefix;
 }
-
-// Private folders of the run in a folder of the test: temporary files and the library folder.
-struct RunFolders {
-  testing_support::TempFolder temp;
-  testing_support::TempFolder data;
-  std::string Variables() const {
-    return "XDG_RUNTIME_DIR= TMPDIR='" + temp.Path().string() + "' XDG_DATA_HOME='" + data.Path().string() + "'";
-  }
-  bool TempIsEmpty() const {
-    for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
-      if (!entry.is_directory()) return false;
-    return true;
-  }
-};
 
 bool Holds(const std::string& output, const std::string& line) { return output.find(line + "\n") != std::string::npos; }
 
@@ -84,26 +71,6 @@ TEST(DbprobeCatalogue, CandidatesFollowTheCatalogueGiven) {
     EXPECT_EQ(RunTool(DBI_DBPROBE, prefix, bad, folders.Variables()).exitCode, 2) << bad;
   EXPECT_TRUE(folders.TempIsEmpty()) << "the descriptions written for the catalogue are removed";
 }
-
-namespace {
-
-// A prefix with CAD Talvora PRO current in the new layout at C:\Cad.
-testing_support::TestPrefix MakePrefixWithProInstallation() {
-  auto prefix = testing_support::MakePrefix().WithDrive('C').WithDriveAt('Z', "/").Win64();
-  prefix.WithFile('C', "Cad/V3_I6x86/CADTalvoraPro.exe", PeFile(u"3.2.0.0"))
-      .WithFile('C', "Cad/V3_I6x86/Quistor.dll", PeFile(u"7.0.0.0"))
-      .WithFile('C', "Cad/V3_I6x86/mireth.dll", PeFile(u"3.0.0.0"))
-      .WithHklm(R"([Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS] 1700000000
-"TVPRO"="Pro"
-
-[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Pro] 1700000000
-"PATH"="C:\\Cad"
-)");
-  return prefix;
-}
-
-
-}  // namespace
 
 TEST(DbinstallRun, InstallsTheEmbeddedCatalogue) {
   const auto prefix = MakePrefixWithProInstallation();

@@ -27,6 +27,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   std::map<std::filesystem::path, DriveSpace> driveSpace;
   std::map<char, int> driveTypes;
   std::function<void()> onMessages;
+  bool stopRequested { false };
   int messagesProcessed { 0 };
   platform::TStringList diagnosticLog;
   UnicodeString tempPath { u"C:\\temp\\" };
@@ -63,6 +64,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
     if (onMessages) onMessages();
   }
   platform::TStringList& DiagnosticLog() override { return diagnosticLog; }
+  bool StopRequested() const override { return stopRequested; }
 
   // ShellHost
   UnicodeString WindowsFolder() const override { return u"C:\\windows"; }

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace platform {
+
+// SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C, a closed terminal or the end of
+// the session) ask the run to stop. The handler only records the request and
+// wakes a pipe; the main thread sees it between steps and leaves through its
+// normal exit, so that its folders and shared memory go with it.
+void InstallStopSignalHandlers();
+
+// True once one of the signals arrived.
+bool StopRequested();
+
+// The signal that asked, 0 when none did.
+int StopSignal();
+
+// Readable once a stop was asked, for an event loop that waits on descriptors;
+// -1 before the handlers are installed.
+int StopWakeFd();
+
+}  // namespace platform
