@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -402,4 +403,35 @@ TEST(Installation, ExtractionStepNamesArchivesAndFillsJustOverFortyPercent) {
   EXPECT_EQ(base, "70130") << "the archives' bytes committed";
   EXPECT_TRUE(LogHolds(machine.Module(), "Extracting the archive for database: "));
   EXPECT_TRUE(LogHolds(machine.Module(), "The  database archive extracted")) << "an empty name where the name stands";
+}
+
+TEST(Installation, AStopEndsTheStepsBetweenEntriesAndLeavesTheTargetAsItWas) {
+  // The stop comes with the first message of the step named.
+  struct Case {
+    const char* name;
+    bool duringExtraction;
+  } cases[] = {{"during the extraction", true}, {"during the install step", false}};
+  for (const Case& c : cases) {
+    EngineMachine machine;
+    machine.AddInstallation(5, u"C:\\Cad")
+        .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
+        .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}));
+    TDoDbInstallThings& engine = machine.Engine();
+    const TFileSet before = machine.Tree(u"C:\\Cad");
+    auto stopAtFirstMessage = [&] { machine.FileHost().onMessages = [&] { machine.FileHost().stopRequested = true; }; };
+    HeadlessProgressBar mainBar, subBar;
+    if (c.duringExtraction) stopAtFirstMessage();
+    const bool extracted = engine.ExtractArchives(&mainBar, &subBar, nullptr);
+    stopAtFirstMessage();
+    EXPECT_NE(extracted, c.duringExtraction) << c.name;
+    EXPECT_FALSE(engine.InstallDatabases(u"C:\\Cad\\", &mainBar, &subBar, nullptr, false)) << c.name;
+    EXPECT_FALSE(engine.PostInstallFixups(u"C:\\Cad\\")) << c.name;
+    EXPECT_EQ(machine.Tree(u"C:\\Cad"), before) << c.name << ": nothing installed, nothing left";
+    EXPECT_FALSE(fs::exists(machine.Host(engine.FileOp().GetExtractionTempDir()))) << c.name;
+    const std::vector<std::string> log = Lines(machine.Module().installLog);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "The installation was stopped"), 1) << c.name;
+    EXPECT_FALSE(LogHolds(machine.Module(), "The Fendrell database archive could not be extracted")) << c.name;
+    EXPECT_FALSE(LogHolds(machine.Module(), "The Walls database installed")) << c.name << ": no entry after the stop";
+    EXPECT_FALSE(LogHolds(machine.Module(), "Installing the database: Walls")) << c.name;
+  }
 }
