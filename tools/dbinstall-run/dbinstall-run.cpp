@@ -109,6 +109,7 @@ int Run(size_t targetIndex) {
   report.Attach(runtime.Module().installLog);
   TDoDbInstallThings& engine = runtime.Engine();
   if (engine.EmbeddedDatabaseCount() < 1 || !engine.InstallRuntimeLibraries()) {
+    if (platform::StopRequested()) return kStopped;  // cut short, not damaged
     std::fprintf(stderr, "dbinstall-run: %s\n", Narrow(runtime.Module().TextById(224)).c_str());
     return 1;
   }
