@@ -11,9 +11,10 @@
 
 namespace installer {
 
-// A database is unpacked into a staging folder beside its files and moved into
-// place only when the whole archive came out, so that a damaged archive, a
-// wrong password or a full disk leaves the target as it was.
+// A database is unpacked into a staging folder beside its files (or in the
+// nearest folder above them that exists) and moved into place only when the
+// whole archive came out, so that a damaged archive, a wrong password, a full
+// disk or a killed run leaves the target as it was.
 
 // The missing folders of a chain, made on request and removed again (when
 // still empty) unless kept.
