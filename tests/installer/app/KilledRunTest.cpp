@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -65,8 +66,10 @@ class PausedRun {
   // False when the run ended before it reached its point.
   bool WaitUntilPaused() {
     int status = 0;
-    if (waitpid(m_pid, &status, WUNTRACED) != m_pid || WIFSTOPPED(status)) return true;
-    m_pid = 0;
+    while (waitpid(m_pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(status)) return true;
+    m_pid = 0;  // it ended (or cannot be waited for)
     return false;
   }
 
