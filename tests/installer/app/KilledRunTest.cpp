@@ -242,3 +242,30 @@ TEST(KilledRun, AStopSignalEndsTheRunWithTheCancelCodeAndLeavesNothing) {
     EXPECT_TRUE(folders.TempIsEmpty()) << name;
   }
 }
+
+// In a private /dev/shm (a mount namespace of its own), so that the blocks
+// seen are this run's alone.
+TEST(KilledRun, AStoppedRunReleasesItsSharedMemory) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  PlaceArchiveLibrary(folders);
+  const std::string run = folders.Variables() + " WINEPREFIX='" + prefix.Root().string() +
+                          "' DBINSTALL_TEST_PAUSE_AT=install '" DBI_DBINSTALL_RUN "' >/dev/null 2>&1";
+  const std::string script =
+      "mount -t tmpfs none /dev/shm || exit 9\n"
+      "env " + run + " & pid=$!\n"
+      "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+      "echo paused: $(ls /dev/shm)\n"
+      "kill -TERM $pid; kill -CONT $pid; wait $pid; echo exit: $?\n"
+      "echo after: $(ls /dev/shm)\n";
+  const testing_support::TempFolder scriptFolder;
+  const fs::path scriptFile = scriptFolder.WriteFile("run.sh", script);
+  FILE* pipe = popen(("unshare -Urm sh '" + scriptFile.string() + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+  pclose(pipe);
+  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nexit: 2\nafter:\n");
+}
