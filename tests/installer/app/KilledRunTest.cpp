@@ -192,6 +192,33 @@ TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
   }
 }
 
+TEST(KilledRun, AnyNumberOfKilledRunsAndOneGoodRunLeaveOneInstallation) {
+  const TFileSet complete = CompleteInstallation();
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  PlaceArchiveLibrary(folders);
+  // Each run clears what the one before left, so nothing piles up.
+  for (const char* point : {"install", "rename", "extraction", "install"}) {
+    PausedRun killed(prefix, folders, point);
+    ASSERT_TRUE(killed.WaitUntilPaused()) << point << "\n" << killed.Output();
+    killed.End(SIGKILL);
+    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 1) << point;
+    EXPECT_LE(HiddenNames(archive_fixtures::ReadTree(TargetOf(prefix))).size(), 1u) << point;
+  }
+
+  const testing_support::ToolRun good = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+  EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete);
+  EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0);
+  auto count = [&](const std::string& text) {
+    size_t found = 0;
+    for (size_t at = good.output.find(text); at != std::string::npos; at = good.output.find(text, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("Removed the extraction folder of an ended run: "), 1u) << good.output;
+  EXPECT_EQ(count("Removed the staging folder of an ended run: "), 1u) << good.output;
+}
+
 TEST(KilledRun, RunsGoingOnAtOnceKeepEachOthersFolders) {
   const TFileSet complete = CompleteInstallation();
   const auto first = MakePrefixWithProInstallation();
