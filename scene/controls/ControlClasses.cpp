@@ -8,6 +8,7 @@
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgHintWindow.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgPanel.h"
@@ -77,6 +78,8 @@ void RegisterBasicControlClasses() {
     RegisterControlTypes();
     DeclareClasses(Classes());
     RegisterPalette();
+    // Scene windows show their hints in the toolkit's tooltip.
+    HintWindowClass = &MakeHintWindow;
   });
 }
 
