@@ -17,9 +17,10 @@ constexpr float kItemHeight = 22;
 constexpr float kSeparatorHeight = 8;
 constexpr float kFrame = 2;
 constexpr float kMinWidth = 120;
-// Room for the check mark on the left and the submenu arrow on the right.
-constexpr float kCaptionRoom = 56;
-constexpr float kShortCutGap = 24;
+// Room for the check mark on the left and the submenu arrow on the right
+// (as "menuitemstyle" lays them out), and between caption and shortcut.
+constexpr float kCaptionRoom = 48;
+constexpr float kShortCutGap = 32;
 
 float TextWidth(const UnicodeString& text, TvgFont* font) {
   if (text.empty()) return 0;
