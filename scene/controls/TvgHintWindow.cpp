@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "platform/WindowSystem.h"
+#include "scene/controls/ControlTypes.h"
 #include "scene/controls/TvgLabel.h"
-#include "scene/drawing/TvgCanvas.h"
 #include "scene/visual/FreeLater.h"
 
 namespace scene {
@@ -20,13 +19,6 @@ constexpr float kTextRoom = 12;
 constexpr int kHeight = 20;
 constexpr int kMaxWidth = 600;
 
-float TextWidth(std::u16string_view text, TvgFont* font) {
-  const std::unique_ptr<TvgCanvas> canvas = DefaultCanvasClass->CreateBuffered(1, 1);
-  canvas->GetFont()->Assign(font);
-  TvgRect r { 0, 0, 1000, 1000 };
-  canvas->MeasureText(r, r, text, false, vgTextAlignNear, vgTextAlignNear);
-  return r.Right;
-}
 
 }  // namespace
 
@@ -47,7 +39,7 @@ void TvgHintWindow::ActivateHint(std::u16string_view text, platform::IntPoint po
   if (!owner || !owner->GetWindow()) return;
   platform::WindowSystem& system = owner->GetWindow()->System();
   m_label->SetText(UnicodeString(text));
-  const int width = std::clamp(int(std::ceil(TextWidth(text, m_label->GetFont()) + kTextRoom)), 1, kMaxWidth);
+  const int width = std::clamp(int(std::ceil(TextWidthOf(text, m_label->GetFont()) + kTextRoom)), 1, kMaxWidth);
   // Kept on the screen: pushed left from the right edge, and above the pointer
   // when there is no room below it.
   const platform::IntRect screen = system.ScreenBounds();
