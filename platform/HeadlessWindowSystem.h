@@ -24,6 +24,8 @@ class HeadlessWindowSystem final : public WindowSystem {
 
   std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowListener& listener) override;
   IntPoint CursorPos() const override { return m_pointer; }
+  IntRect ScreenBounds() const override { return m_screen; }
+  void SetScreenBounds(IntRect screen) { m_screen = screen; }
   int64_t NowMs() const override { return m_nowMs; }
 
   // Moves the clock forward, firing every timer at its due time and handling
@@ -70,6 +72,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   int64_t m_nowMs { 0 };
   bool m_compositor { true };
   IntPoint m_pointer;
+  IntRect m_screen { IntRect::OfSize(0, 0, 1024, 768) };
   std::vector<HeadlessWindow*> m_stack;  // shown windows, bottom first
   HeadlessWindow* m_hovered { nullptr };
   HeadlessWindow* m_focused { nullptr };

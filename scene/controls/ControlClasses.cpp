@@ -4,10 +4,13 @@
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/controls/ControlTypes.h"
+#include "scene/controls/TvgBitmapStateButton.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgHintWindow.h"
+#include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgPanel.h"
@@ -19,6 +22,7 @@
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgThumb.h"
+#include "scene/controls/TvgWindow.h"
 
 namespace scene {
 
@@ -44,6 +48,9 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclarePopupClasses(registry);
   DeclareMessagePopupClasses(registry);
   DeclarePopupMenuClasses(registry);
+  DeclareImageControlClass(registry);
+  DeclareBitmapStateButtonClass(registry);
+  DeclareWindowClasses(registry);
 }
 
 void RegisterPalette() {
@@ -67,6 +74,9 @@ void RegisterPalette() {
   RegisterVGObjects<TvgTabItem, TvgHudTabItem>(u"Items");
   RegisterVGObjects<TvgPopup, TvgMessagePopup>(u"Popup");
   RegisterClasses<TvgPopupMenu, TvgMenuItem>();
+  RegisterVGObjects<TvgImageControl>(u"Controls");
+  RegisterVGObjects<TvgBitmapStateButton>(u"Buttons");
+  RegisterVGObjects<TvgHudWindow>(u"HUD");
 }
 
 }  // namespace
@@ -77,6 +87,8 @@ void RegisterBasicControlClasses() {
     RegisterControlTypes();
     DeclareClasses(Classes());
     RegisterPalette();
+    // Scene windows show their hints in the toolkit's tooltip.
+    HintWindowClass = &MakeHintWindow;
   });
 }
 

@@ -1,11 +1,9 @@
 #include "scene/controls/TvgPopupMenu.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/Numbers.h"
 #include "scene/controls/TvgPopupForm.h"
-#include "scene/drawing/TvgCanvas.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/FreeLater.h"
 
@@ -17,18 +15,11 @@ constexpr float kItemHeight = 22;
 constexpr float kSeparatorHeight = 8;
 constexpr float kFrame = 2;
 constexpr float kMinWidth = 120;
-// Room for the check mark on the left and the submenu arrow on the right.
-constexpr float kCaptionRoom = 56;
-constexpr float kShortCutGap = 24;
+// Room for the check mark on the left and the submenu arrow on the right
+// (as "menuitemstyle" lays them out), and between caption and shortcut.
+constexpr float kCaptionRoom = 48;
+constexpr float kShortCutGap = 32;
 
-float TextWidth(const UnicodeString& text, TvgFont* font) {
-  if (text.empty()) return 0;
-  const std::unique_ptr<TvgCanvas> canvas = DefaultCanvasClass->CreateBuffered(1, 1);
-  canvas->GetFont()->Assign(font);
-  TvgRect r { 0, 0, 1000, 1000 };
-  canvas->MeasureText(r, r, text, false, vgTextAlignNear, vgTextAlignNear);
-  return r.Right;
-}
 
 char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
 
@@ -181,8 +172,8 @@ void TvgMenuPopup::Build() {
     TvgMenuItem* entry = item->GetItem(i);
     if (!entry->GetVisible()) continue;
     auto* view = new TvgMenuItemView(this, entry);
-    captionWidth = std::max(captionWidth, TextWidth(view->GetText(), view->GetFont()));
-    shortCutWidth = std::max(shortCutWidth, TextWidth(entry->GetShortCut(), view->GetFont()));
+    captionWidth = std::max(captionWidth, TextWidthOf(view->GetText(), view->GetFont()));
+    shortCutWidth = std::max(shortCutWidth, TextWidthOf(entry->GetShortCut(), view->GetFont()));
     const float rowHeight = entry->IsSeparator() ? kSeparatorHeight : kItemHeight;
     view->SetBounds(kFrame, height, 0, rowHeight);
     height += rowHeight;

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <string_view>
+
+#include "platform/WindowTypes.h"
+
 namespace scene {
 
 class IvgScene;
+class TvgCustomScene;
 
 // The form that carries a scene window: it takes modal results (Esc with
 // CloseOnEscape, dialog buttons) and hears the user ask to close the window.
@@ -24,6 +29,23 @@ class IvgStyleSheet {
  protected:
   ~IvgStyleSheet() = default;
 };
+
+// The tooltip of a scene window: it shows a hint below the pointer, kept on
+// the screen, in a window of its own that never takes the focus.
+class IvgHintWindow {
+ public:
+  virtual void ActivateHint(std::u16string_view text, platform::IntPoint pointer) = 0;
+  // Hides the tooltip; it frees itself once the event under way has returned.
+  virtual void ReleaseHint() = 0;
+
+ protected:
+  ~IvgHintWindow() = default;
+};
+
+// Makes the tooltip of a scene: set by the start-up of the library that
+// provides it; without one, scenes show no hints.
+using THintWindowMaker = IvgHintWindow* (*)(TvgCustomScene& scene);
+extern THintWindowMaker HintWindowClass;
 
 // Marks an object whose press resizes the window instead of reaching it.
 class IvgSizeGrip {

@@ -35,6 +35,7 @@ TvgVisualObject* TvgCustomScene::ObjectByPoint(float x, float y) {
 // ---- mouse ----
 
 void TvgCustomScene::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+  CancelHint();
   if (!m_designTime && !IsEmbedded() && m_window) m_window->SetFocus();
   m_rawMousePos = { x, y };
   m_mousePos = m_rawMousePos;
@@ -94,6 +95,7 @@ void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
     captured->MouseMove(shift, p.X, p.Y, 0, 0);
     return;
   }
+  const TvgVisualObject* hoveredBefore = m_hovered.Get();
   if (TvgVisualObject* object = ObjectByPoint(m_mousePos.X, m_mousePos.Y)) {
     cursor = dynamic_cast<IvgSizeGrip*>(object) ? platform::crSizeNWSE : object->GetCursor();
     const TWeakRef<TvgVisualObject> target(object);
@@ -115,6 +117,10 @@ void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
   }
   if (m_window) m_window->SetCursor(cursor);
   m_downPos = m_mousePos;
+  // A hint belongs to the object it was shown for; the pointer at rest over
+  // an object asks for one.
+  if (m_hovered.Get() != hoveredBefore) CancelHint();
+  if (!m_hintWindow) RestartHintTimer();
 }
 
 void TvgCustomScene::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
@@ -137,6 +143,7 @@ void TvgCustomScene::MouseUp(TMouseButton button, TShiftState shift, float x, fl
 }
 
 bool TvgCustomScene::DoMouseWheel(TShiftState shift, int32_t delta, platform::IntPoint screenPoint) {
+  CancelHint();
   bool handled = false;
   if (m_designTime) return handled;
   if (TvgVisualObject* captured = m_captured.Get()) {
@@ -160,6 +167,7 @@ bool TvgCustomScene::EmbeddedMouseWheel(TShiftState shift, int32_t delta) {
 }
 
 void TvgCustomScene::MouseLeaveNotice() {
+  CancelHint();
   const TWeakRef<TvgCustomScene> self(this);
   if (TvgVisualObject* hovered = m_hovered.Get()) {
     m_hovered = nullptr;
@@ -203,6 +211,47 @@ bool TvgCustomScene::GetHintAt(TvgPoint point, UnicodeString& text, platform::In
   const TvgRect r = target->GetHintRect(point.X, point.Y);
   rect = { platform::Trunc(r.Left), platform::Trunc(r.Top), platform::Trunc(r.Right), platform::Trunc(r.Bottom) };
   return !text.empty();
+}
+
+// ---- hints ----
+
+IvgHintWindow* TvgCustomScene::GetHintWindow() const { return dynamic_cast<IvgHintWindow*>(m_hintWindow.Get()); }
+
+void TvgCustomScene::CancelHint() {
+  if (m_hintTimer) {
+    if (m_window) m_window->System().KillTimer(m_hintTimer);
+    m_hintTimer = 0;
+  }
+  if (IvgHintWindow* hint = GetHintWindow()) {
+    m_hintWindow = nullptr;
+    hint->ReleaseHint();
+  }
+}
+
+void TvgCustomScene::RestartHintTimer() {
+  if (!m_window || m_designTime || !HintWindowClass) return;
+  platform::WindowSystem& system = m_window->System();
+  if (m_hintTimer) system.KillTimer(m_hintTimer);
+  m_hintTimer = system.SetTimer(kHintDelayMs, [this](platform::TimerId id) {
+    if (m_window) m_window->System().KillTimer(id);
+    m_hintTimer = 0;
+    ShowHintNow();
+  });
+}
+
+void TvgCustomScene::ShowHintNow() {
+  if (!m_window || m_captured || m_hintWindow) return;
+  const TWeakRef<TvgCustomScene> self(this);
+  UnicodeString text;
+  platform::IntRect rect;
+  const bool shows = GetHintAt(m_mousePos, text, rect);
+  // The object's OnMouseMove may have closed the window.
+  if (!self || !shows || !m_window) return;
+  IvgHintWindow* hint = HintWindowClass(*this);
+  m_hintWindow = dynamic_cast<TComponent*>(hint);
+  const platform::IntPoint pointer =
+      m_window->ClientToScreen({ platform::Trunc(m_mousePos.X), platform::Trunc(m_mousePos.Y) });
+  if (hint) hint->ActivateHint(text, pointer);
 }
 
 // ---- the window's mouse ----
@@ -272,6 +321,7 @@ void TvgCustomScene::ResizeForm(float x, float y) {
 // ---- keys ----
 
 void TvgCustomScene::UnicodeKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  CancelHint();
   if (key == platform::vk::Escape && IsDraggingObject()) {
     // Esc ends a drag of a scene object without a drop.
     EndObjectDrag(false, m_mousePos.X, m_mousePos.Y);

@@ -43,6 +43,8 @@ platform::IntRect PixelsOf(const TvgRect& r, int width, int height) {
 
 int vgSceneCount() { return SceneCounter(); }
 
+THintWindowMaker HintWindowClass = nullptr;
+
 TvgCustomScene::TvgCustomScene(TComponent* owner) : TComponent(owner) {
   AddScene(this);
   m_designTime = IsDesigning();
@@ -54,6 +56,7 @@ TvgCustomScene::TvgCustomScene(TComponent* owner) : TComponent(owner) {
 
 TvgCustomScene::~TvgCustomScene() {
   Destroying();
+  CancelHint();
   // The animation clock goes with the last scene.
   if (--SceneCounter() == 0) FreeAniThread();
   SetStyle(nullptr);
@@ -84,6 +87,7 @@ void TvgCustomScene::CreateHandle(platform::WindowSystem& system, platform::Wind
 
 void TvgCustomScene::DestroyHandle() {
   if (!m_window) return;
+  CancelHint();
   EndObjectDrag(false, 0, 0);
   m_window.reset();
 }
@@ -408,6 +412,7 @@ void TvgCustomScene::Flush() {
 
 void TvgCustomScene::WindowShowChanged(bool shown) {
   if (shown) AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+  else CancelHint();
 }
 
 void TvgCustomScene::WindowResized(int width, int height) {

@@ -148,6 +148,11 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void MouseLeaveNotice();
   // The hint of the object under a point: false when none shows.
   bool GetHintAt(TvgPoint point, UnicodeString& text, platform::IntRect& rect);
+  // After kHintDelayMs of rest over an object with ShowHint, its Hint shows in
+  // a tooltip below the pointer; leaving, a press, a key or the wheel hide it.
+  static constexpr uint32_t kHintDelayMs = 500;
+  IvgHintWindow* GetHintWindow() const;
+  void CancelHint();
   // What a host feeds to an embedded scene.
   void EmbeddedMouseDown(TMouseButton button, TShiftState shift, float x, float y) { MouseDown(button, shift, x, y); }
   void EmbeddedMouseMove(TShiftState shift, float x, float y) { MouseMove(shift, x, y); }
@@ -214,6 +219,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
 
  private:
   void PostDraw();
+  void RestartHintTimer();
+  void ShowHintNow();
   void QueuedDraw();
   void PaintBackground();
   void PaintRoots();
@@ -281,6 +288,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_resizingForm { false };
   platform::IntPoint m_resizeSize;
   bool m_oleDragActive { false };
+  platform::TimerId m_hintTimer { 0 };
+  TWeakRef<TComponent> m_hintWindow;
 };
 
 // The number of scene windows alive.

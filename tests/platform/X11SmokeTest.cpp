@@ -469,3 +469,54 @@ TEST_F(X11Smoke, WithoutAWindowManagerTheCallerMovesTheWindowItself) {
   EXPECT_EQ(IntRect::OfSize(attributes.x, attributes.y, attributes.width, attributes.height),
             IntRect::OfSize(300, 200, 120, 90));
 }
+
+// A popup of the window: no frame from a manager, above its owner, closed
+// with it; with the popup grab a press outside every popup reaches nobody
+// but the popup's notice, while a press on the popup goes through.
+TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithItsOwner) {
+  OpenWindow(IntRect::OfSize(40, 40, 300, 200));
+  RecordingListener popupEvents;
+  WindowOptions options;
+  options.bounds = IntRect::OfSize(100, 100, 80, 60);
+  options.popup = true;
+  options.owner = window->Id();
+  std::unique_ptr<platform::Window> popup = system->CreateWindow(options, popupEvents);
+  popup->Show();
+  popup->SetPopupGrab(true);
+  ASSERT_TRUE(PumpUntil([&] { return !popupEvents.paints.empty(); }));
+  Settle();
+
+  XWindowAttributes attributes {};
+  XGetWindowAttributes(display, system->NativeWindow(*popup), &attributes);
+  EXPECT_TRUE(attributes.override_redirect);
+  ::Window transientFor = 0;
+  ASSERT_TRUE(XGetTransientForHint(display, system->NativeWindow(*popup), &transientFor));
+  EXPECT_EQ(transientFor, system->NativeWindow(*window));
+
+  // Outside: on the owner, the press is the popup's notice only.
+  listener.Take();
+  FakeMove({ 60, 60 });
+  FakeButton(1, true);
+  FakeButton(1, false);
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::find(popupEvents.events.begin(), popupEvents.events.end(), "outside press") != popupEvents.events.end();
+  }));
+  Settle();
+  for (const std::string& event : listener.Take()) EXPECT_EQ(event.find("down"), std::string::npos) << event;
+  // Inside: the popup hears the press in its own coordinates.
+  FakeMove({ 110, 110 });
+  FakeButton(1, true);
+  FakeButton(1, false);
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::find(popupEvents.events.begin(), popupEvents.events.end(), "down L 10,10 [Left]") !=
+           popupEvents.events.end();
+  }));
+
+  window->Hide();
+  ASSERT_TRUE(PumpUntil([&] { return !popup->IsVisible(); }));
+  XSync(display, False);
+  Settle();
+  XGetWindowAttributes(display, system->NativeWindow(*popup), &attributes);
+  EXPECT_EQ(attributes.map_state, IsUnmapped);
+  popup.reset();
+}
