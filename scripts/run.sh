@@ -39,20 +39,11 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 echo "No display: walking the wizard under a private X server with dbinstall-drive."
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"' EXIT
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$display_file")"
-
 shots="$PWD/$build/screenshots"
 mkdir -p "$shots"
 status=0
-(cd "$shots" && "$OLDPWD/$build/tools/dbinstall-drive/dbinstall-drive" "$OLDPWD/scripts/demo-walk.txt" "$@") || status=$?
+(cd "$shots" && "$OLDPWD/scripts/with-private-display.sh" "$OLDPWD/$build/tools/dbinstall-drive/dbinstall-drive" \
+  "$OLDPWD/scripts/demo-walk.txt" "$@") || status=$?
 echo "The wizard ended with exit code $status; its pages are in $shots:"
 ls "$shots"
 exit "$status"
