@@ -156,6 +156,13 @@ answer ok
   EXPECT_EQ(result.exitCode, 3) << result.errors;
 }
 
+TEST_F(WizardDrive, AFailureWhileStartingIsShownAndExitsWithThree) {
+  const DriveResult result = Drive(R"(expect-text MessageText the program has no window layout TFORMMAINDBINSTALL
+answer ok
+)", "--resource TFORMMAINDBINSTALL=");
+  EXPECT_EQ(result.exitCode, 3) << result.errors;
+}
+
 TEST_F(WizardDrive, LibrariesThatCannotBePlacedHaveTheirOwnNotice) {
   // A data folder that is a file: no library folder can be made there.
   const fs::path blocked = m_folder.WriteFile("blocked", "not a folder");
