@@ -11,6 +11,7 @@
 #include "platform/Streams.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgTabControl.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/styles/TvgResources.h"
@@ -24,6 +25,10 @@ TFormMainDbInstall* FormMainDbInstall = nullptr;
 namespace {
 
 platform::UnicodeString Text(int number) { return GeneralMod->TextById(number); }
+
+// The tab items in the tab control's order.
+constexpr const char16_t* kTabItems[] = { u"TabItem01Welcome", u"TabItem02ChoosePath", u"TabItem03VerifyPath",
+                                          u"TabItem04InstallDbs", u"TabItem05Final", u"TabItem02License" };
 
 }  // namespace
 
@@ -86,15 +91,25 @@ void TFormMainDbInstall::SetupUi() {
     overwriteLabels.emplace_back(Part<scene::TvgText>(u"TextVerifyPathDbname" + number),
                                  Part<scene::TvgText>(u"TextVerifyPathDbdates" + number));
   }
-  // The pages are plain layouts shown one at a time: there is no tab strip to click.
+  // The tab strip shrinks to an almost invisible line that takes no clicks:
+  // only the wizard's state chooses the page.
+  for (const char16_t* name : kTabItems) {
+    auto* tab = Part<scene::TvgTabItem>(name);
+    tab->SetOpacity(0.01f);
+    tab->SetHeight(2.0f);
+    tab->SetHitTest(false);
+  }
   for (int i = 1; i <= 6; ++i) slideImages.push_back(Part<scene::TvgImage>(u"MainBaseImage" + IntToStr(i)));
   GoToState(0);
 }
 
 void TFormMainDbInstall::SelectPage(std::u16string_view tabItem) {
-  for (const char16_t* name : { u"TabItem01Welcome", u"TabItem02ChoosePath", u"TabItem03VerifyPath",
-                                u"TabItem04InstallDbs", u"TabItem05Final", u"TabItem02License" })
-    Part<scene::TvgLayout>(name)->SetVisible(name == tabItem);
+  int index = 0;
+  for (const char16_t* name : kTabItems) {
+    if (name == tabItem) break;
+    ++index;
+  }
+  Part<scene::TvgTabControl>(u"TabControlMain")->SetItemIndex(index);
 }
 
 void TFormMainDbInstall::ShareMessageImages() {

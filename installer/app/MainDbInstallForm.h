@@ -149,6 +149,12 @@ class TFormMainDbInstall : public scene::TForm {
 
 extern TFormMainDbInstall* FormMainDbInstall;
 
+// "dd.mm.yyyy", as the overwrite question writes a database's date.
+platform::UnicodeString FormatDatabaseDate(const TDatabaseDate& date);
+// A program folder ending in V3_I6x86 stands for the folder above it, with a
+// trailing backslash; any other folder stays as it is.
+platform::UnicodeString CutProgramSubfolder(const platform::UnicodeString& folder);
+
 // The exit question: false when the user answered No. A Yes ends the process
 // with exit code 2 at once, or, while an installation runs, once the engine
 // has stopped between two entries.

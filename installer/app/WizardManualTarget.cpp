@@ -17,8 +17,6 @@ constexpr EProductLine kValidationOrder[] = { 5, 4, 1, 2, 6, 3, 7 };
 
 }  // namespace
 
-UnicodeString CutProgramSubfolder(const UnicodeString& folder);
-
 UnicodeString TFormMainDbInstall::BrowseStartFolder() const {
   UnicodeString start = IncludeTrailingPathDelimiter(Trim(Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->GetText()));
   if (TargetRefusal(start).size()) return {};

@@ -49,7 +49,6 @@ bool StartsWithDigit(const UnicodeString& text) { return !text.empty() && text[0
 
 }  // namespace
 
-// A program folder ending in V3_I6x86 stands for the folder above it.
 UnicodeString CutProgramSubfolder(const UnicodeString& folder) {
   const UnicodeString bare = ExcludeTrailingPathDelimiter(Trim(folder));
   constexpr std::u16string_view kSubfolder = u"V3_I6x86";

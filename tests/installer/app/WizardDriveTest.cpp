@@ -111,6 +111,8 @@ click ButtonMkay
 expect-text SecondText If you continue, it will be overwritten.
 expect-text ButtonYes OK
 expect-text ButtonNo Cancel
+click ButtonExit
+expect-text ButtonNo Cancel
 answer cancel
 expect-page 2
 expect-enabled ButtonMkay 1
@@ -151,6 +153,13 @@ TEST_F(WizardDrive, AnInstallerWithoutDatabasesGivesTheNoticeAndExitsWithThree) 
   const DriveResult result = Drive(R"(expect-text MessageText The installer does not contain any databases (it may be damaged).
 answer ok
 )", "--resource DB01INI=");
+  EXPECT_EQ(result.exitCode, 3) << result.errors;
+}
+
+TEST_F(WizardDrive, AFailureWhileStartingIsShownAndExitsWithThree) {
+  const DriveResult result = Drive(R"(expect-text MessageText the program has no window layout TFORMMAINDBINSTALL
+answer ok
+)", "--resource TFORMMAINDBINSTALL=");
   EXPECT_EQ(result.exitCode, 3) << result.errors;
 }
 
@@ -231,6 +240,17 @@ answer yes
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(result.exitCode, 2) << result.errors;
+}
+
+TEST_F(WizardDrive, WithoutADisplayTheProgramSaysSoAndExitsWithThree) {
+  const fs::path errors = m_folder.Path() / "no-display.txt";
+  const std::string command = "env -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " " + Quoted(DBI_DBINSTALL) +
+                              " 2>" + Quoted(errors.string());
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3);
+  std::ifstream text(errors);
+  const std::string message(std::istreambuf_iterator<char>(text), {});
+  EXPECT_NE(message.find("no display"), std::string::npos) << message;
 }
 
 TEST_F(WizardDrive, AFailedExpectationNamesItsLineAndExitsWithNinety) {

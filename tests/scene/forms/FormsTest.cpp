@@ -1,0 +1,145 @@
+// The application object and forms: modal windows block every other form,
+// handler exceptions reach the report and the loop goes on, timers never
+// re-enter a running handler.
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/HeadlessWindowSystem.h"
+#include "platform/Streams.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/core/ObjectText.h"
+#include "scene/forms/TApplication.h"
+#include "scene/forms/TForm.h"
+#include "scene/forms/TTimer.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/visual/TvgScene.h"
+#include "tests/support/PrivateFonts.h"
+
+namespace scene {
+namespace {
+
+// A 200 x 100 form with one button that fills it.
+std::unique_ptr<TForm> MakeForm(TPersistent* clickHandler = nullptr) {
+  static constexpr char kLayout[] = R"(object Form: TForm
+  ClientWidth = 200
+  ClientHeight = 100
+  Position = poDesigned
+  object Scene: TvgScene
+    object Button: TvgButton
+      Align = vaClient
+    end
+  end
+end
+)";
+  platform::TMemoryStream source(kLayout, sizeof kLayout - 1), binary;
+  ObjectTextToBinary(source, binary);
+  auto form = std::make_unique<TForm>(nullptr);
+  form->ReadLayout(binary.Bytes());
+  return form;
+}
+
+class Clicks : public TObject {
+ public:
+  void Click(TObject*) { ++count; }
+  void Throw(TObject*) { throw std::runtime_error("handler failed"); }
+  int count { 0 };
+};
+
+class Forms : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testing_support::UsePrivateFonts();
+    StartToolkit();
+    RegisterFormClasses();
+  }
+  void ClickAt(TForm& form) {
+    const platform::IntPoint centre { form.Bounds().left + 100, form.Bounds().top + 50 };
+    System.PressMouse(platform::mbLeft, centre);
+    System.ReleaseMouse(platform::mbLeft, centre);
+    System.ProcessMessages();
+  }
+  TvgButton& ButtonOf(TForm& form) { return *dynamic_cast<TvgButton*>(form.FindComponent(u"Button")); }
+
+  platform::HeadlessWindowSystem System;
+  TApplication Application { System };
+};
+
+TEST_F(Forms, AModalWindowTakesTheInputOfEveryOtherForm) {
+  auto owner = MakeForm();
+  auto modal = MakeForm();
+  Clicks clicks;
+  ButtonOf(*owner).SetOnClick(TNotifyEvent::Bind<&Clicks::Click>(&clicks));
+  owner->Show();
+  // Placed away from the owner, so that a click on the owner reaches the owner's window.
+  modal->GetScene()->SetBounds(400, 0, 200, 100);
+  Application.BeginModal(*modal);
+  ClickAt(*owner);
+  EXPECT_EQ(clicks.count, 0);
+  Application.EndModal(*modal);
+  ClickAt(*owner);
+  EXPECT_EQ(clicks.count, 1);
+}
+
+TEST_F(Forms, ShowModalEndsWithTheButtonsResultAndRefusesToNest) {
+  auto form = MakeForm();
+  ButtonOf(*form).SetModalResult(mrOk);
+  int nested = -1;
+  System.SetOnIdle([&] {
+    nested = form->ShowModal();
+    ClickAt(*form);
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(nested, mrCancel);
+  EXPECT_FALSE(form->GetVisible());
+  EXPECT_FALSE(Application.InModal());
+}
+
+TEST_F(Forms, AnExceptionFromAHandlerIsReportedAndTheLoopGoesOn) {
+  // A timer's tick comes from the loop, as every event of a real display does.
+  TTimer timer(nullptr);
+  timer.SetInterval(100);
+  Clicks clicks;
+  timer.SetOnTimer(TNotifyEvent::Bind<&Clicks::Throw>(&clicks));
+  std::string reported;
+  Application.SetOnException([&](const std::exception& error) { reported = error.what(); });
+  EXPECT_TRUE(Application.HandleMessage());
+  EXPECT_EQ(reported, "handler failed");
+  timer.SetOnTimer(TNotifyEvent::Bind<&Clicks::Click>(&clicks));
+  EXPECT_TRUE(Application.HandleMessage());
+  EXPECT_EQ(clicks.count, 1);
+}
+
+class NestingTicks : public TObject {
+ public:
+  void Tick(TObject*) {
+    ++entered;
+    depth = std::max(depth, ++running);
+    // A handler that lets the loop turn meets the timer's next due tick.
+    system->Advance(250);
+    --running;
+  }
+  platform::HeadlessWindowSystem* system { nullptr };
+  int entered { 0 };
+  int running { 0 };
+  int depth { 0 };
+};
+
+TEST_F(Forms, ATimerNeverEntersItsRunningHandlerAgainAndStopsWhenDisabled) {
+  TTimer timer(nullptr);
+  NestingTicks ticks;
+  ticks.system = &System;
+  timer.SetInterval(100);
+  timer.SetOnTimer(TNotifyEvent::Bind<&NestingTicks::Tick>(&ticks));
+  System.Advance(100);
+  EXPECT_EQ(ticks.depth, 1);
+  const int before = ticks.entered;
+  timer.SetEnabled(false);
+  System.Advance(1000);
+  EXPECT_EQ(ticks.entered, before);
+}
+
+}  // namespace
+}  // namespace scene
