@@ -39,6 +39,18 @@ double KeptBottom(const TRichDocument& document, const std::vector<TRichTextLayo
 
 }  // namespace
 
+std::vector<size_t> PageStarts(const TRichDocument& document, const TRichTextLayout& layout, double contentHeight) {
+  const std::vector<TRichTextLayout::Line>& lines = layout.Lines();
+  std::vector<size_t> starts { 0 };
+  double pageTop = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (KeptBottom(document, lines, i) - pageTop <= contentHeight) continue;
+    starts.push_back(i);
+    pageTop = lines[i].Top;
+  }
+  return starts;
+}
+
 int PrintRichText(const TRichDocument& document, int fd, const TRichPageSetup& setup) {
   if (!DefaultPrinterCanvasClass) return 0;
   const std::unique_ptr<TvgPrinterCanvas> printer =
@@ -49,26 +61,19 @@ int PrintRichText(const TRichDocument& document, int fd, const TRichPageSetup& s
   layout.SetWidth(std::max(setup.WidthPt - 2 * setup.MarginPt, 1.0));
   const double contentHeight = std::max(setup.HeightPt - 2 * setup.MarginPt, 1.0);
 
-  int pages = 1;
-  double pageTop = 0;  // where the current page starts in the document
-  bool pageEmpty = true;
-  const auto finishPage = [&] { canvas->DrawWithCairo([&](cairo_t* cr) { DrawPageNumber(cr, setup, pages); }); };
+  const std::vector<size_t> starts = PageStarts(document, layout, contentHeight);
   const std::vector<TRichTextLayout::Line>& lines = layout.Lines();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TRichTextLayout::Line& line = lines[i];
-    if (!pageEmpty && KeptBottom(document, lines, i) - pageTop > contentHeight) {
-      finishPage();
-      printer->NewPage();
-      ++pages;
-      pageTop = line.Top;
-    }
+  for (size_t page = 0; page < starts.size(); ++page) {
+    if (page > 0) printer->NewPage();
+    const size_t end = page + 1 < starts.size() ? starts[page + 1] : lines.size();
+    const double pageTop = starts[page] < lines.size() ? lines[starts[page]].Top : 0;
     canvas->DrawWithCairo([&](cairo_t* cr) {
       cairo_set_source_rgb(cr, 0, 0, 0);
-      layout.DrawLine(cr, line, setup.MarginPt, setup.MarginPt - pageTop);
+      for (size_t i = starts[page]; i < end; ++i) layout.DrawLine(cr, lines[i], setup.MarginPt, setup.MarginPt - pageTop);
+      DrawPageNumber(cr, setup, int(page + 1));
     });
-    pageEmpty = false;
   }
-  finishPage();
+  const int pages = int(starts.size());
   return printer->Finish() ? pages : 0;
 }
 

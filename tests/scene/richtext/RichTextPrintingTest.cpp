@@ -88,6 +88,34 @@ TEST(RichTextPrinting, EveryLineLandsOnAPageInOrder) {
   EXPECT_EQ(PrintRichText(document, fd.Get()), 4);
 }
 
+// Filler lines, then a heading and the paragraph it belongs to.
+TRichDocument HeadingAfter(int fillers, bool keepWithNext) {
+  TRichDocument document;
+  for (int i = 0; i < fillers; ++i) document.Paragraphs.push_back(TRichParagraph { .Runs = { TRichRun { .Text = u"Line" } } });
+  document.Paragraphs.push_back(
+      TRichParagraph { .Runs = { TRichRun { .Text = u"Heading", .Bold = true } }, .KeepWithNext = keepWithNext });
+  document.Paragraphs.push_back(TRichParagraph { .Runs = { TRichRun { .Text = u"Body" } } });
+  return document;
+}
+
+TEST(RichTextPrinting, AHeadingNeverEndsAPage) {
+  testing_support::UsePrivateFonts();
+  constexpr double kContentHeight = 300;
+  // Find the filler count that, without the rule, leaves the heading last on the first page.
+  int fillers = 0;
+  for (int n = 1; n < 40 && fillers == 0; ++n) {
+    const TRichDocument document = HeadingAfter(n, false);
+    TRichTextLayout layout(document, "DejaVu Sans", 1);
+    layout.SetWidth(400);
+    if (PageStarts(document, layout, kContentHeight) == std::vector<size_t> { 0, size_t(n) + 1 }) fillers = n;
+  }
+  ASSERT_GT(fillers, 0);
+  const TRichDocument kept = HeadingAfter(fillers, true);
+  TRichTextLayout layout(kept, "DejaVu Sans", 1);
+  layout.SetWidth(400);
+  EXPECT_EQ(PageStarts(kept, layout, kContentHeight), (std::vector<size_t> { 0, size_t(fillers) }));
+}
+
 TEST(RichTextPrinting, UnwritableTargetReportsNoPages) {
   testing_support::UsePrivateFonts();
   TRichDocument document;
