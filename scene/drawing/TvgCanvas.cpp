@@ -18,6 +18,11 @@ TvgCanvas::TvgCanvas(TvgBitmap& bitmap) : m_bitmap(&bitmap), m_width(bitmap.GetW
   CreateState();
 }
 
+TvgCanvas::TvgCanvas(TvgOnPrinter, int32_t width, int32_t height)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1)) {
+  CreateState();
+}
+
 TvgCanvas::~TvgCanvas() = default;
 
 void TvgCanvas::CreateState() {

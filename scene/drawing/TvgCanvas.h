@@ -33,6 +33,9 @@ class TvgCanvas : public TPersistent {
   TvgCanvas(int32_t width, int32_t height);
   // A canvas on a bitmap (no back buffer).
   explicit TvgCanvas(TvgBitmap& bitmap);
+  // A canvas on a printer's surface of that size (no back buffer, no bitmap).
+  struct TvgOnPrinter {};
+  TvgCanvas(TvgOnPrinter, int32_t width, int32_t height);
   ~TvgCanvas() override;
 
   int32_t GetWidth() const { return m_width; }
@@ -165,5 +168,26 @@ struct TvgCanvasClass {
   std::unique_ptr<TvgCanvas> (*CreateOnBitmap)(TvgBitmap& bitmap);
 };
 extern const TvgCanvasClass* DefaultCanvasClass;
+
+// A canvas that draws onto pages. Units are points (1/72 inch) with the
+// origin at the top left of each page.
+class TvgPrinterCanvas {
+ public:
+  virtual ~TvgPrinterCanvas() = default;
+  virtual TvgCanvas& Canvas() = 0;
+  // Ends the page drawn so far and starts an empty one.
+  virtual void NewPage() = 0;
+  // Ends the last page and completes the document; false when the document
+  // could not be written completely.
+  virtual bool Finish() = 0;
+};
+
+// The class that printing instantiates its canvases from: a document of
+// pages of widthPt x heightPt, written to the open descriptor fd (which the
+// caller keeps and closes).
+struct TvgPrinterCanvasClass {
+  std::unique_ptr<TvgPrinterCanvas> (*CreateDocument)(int fd, double widthPt, double heightPt);
+};
+extern const TvgPrinterCanvasClass* DefaultPrinterCanvasClass;
 
 }  // namespace scene

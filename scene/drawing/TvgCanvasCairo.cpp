@@ -237,6 +237,17 @@ TvgCanvasCairo::TvgCanvasCairo(int32_t width, int32_t height) : TvgCanvas(width,
 
 TvgCanvasCairo::TvgCanvasCairo(TvgBitmap& bitmap) : TvgCanvas(bitmap) { MakeSurface(); }
 
+TvgCanvasCairo::TvgCanvasCairo(cairo_surface_t* surface, int32_t width, int32_t height)
+    : TvgCanvas(TvgOnPrinter {}, width, height) {
+  m_surface.reset(cairo_surface_reference(surface));
+  if (cairo_surface_status(m_surface.get()) != CAIRO_STATUS_SUCCESS) {
+    m_surface.reset();
+    return;
+  }
+  m_painter = std::make_unique<CairoPainter>(m_surface.get());
+  m_painter->SetMatrix(m_matrix);
+}
+
 TvgCanvasCairo::~TvgCanvasCairo() {
   m_painter.reset();
   m_surface.reset();
@@ -294,6 +305,21 @@ bool TvgCanvasCairo::PrepareTarget() {
     m_bitmapDirty = true;
   }
   return true;
+}
+
+void TvgCanvasCairo::DrawWithCairo(const std::function<void(cairo_t*)>& draw) {
+  if (!PrepareTarget() || !m_painter->IsMatrixUsable()) return;
+  cairo_t* cr = m_painter->Context();
+  cairo_save(cr);
+  cairo_new_path(cr);
+  draw(cr);
+  cairo_new_path(cr);
+  cairo_restore(cr);
+  m_painter->CheckStatus();
+}
+
+void TvgCanvasCairo::ShowPage() {
+  if (m_painter) cairo_show_page(m_painter->Context());
 }
 
 void TvgCanvasCairo::FlushToBitmap() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,9 @@ class TvgCanvasCairo : public TvgCanvas {
  public:
   TvgCanvasCairo(int32_t width, int32_t height);
   explicit TvgCanvasCairo(TvgBitmap& bitmap);
+  // A canvas on a surface that another owner made (a printer's page); the
+  // canvas keeps a reference to it.
+  TvgCanvasCairo(cairo_surface_t* surface, int32_t width, int32_t height);
   ~TvgCanvasCairo() override;
 
   static const TvgCanvasClass Class;
@@ -56,6 +60,13 @@ class TvgCanvasCairo : public TvgCanvas {
                   TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) override;
 
   void FlushToBitmap() override;
+
+  // For painters that draw with Cairo and Pango themselves (rich text): runs
+  // draw with the canvas's context, transform and clips, between a save and
+  // a restore; does nothing when the canvas cannot draw.
+  void DrawWithCairo(const std::function<void(cairo_t*)>& draw);
+  // Ends the surface's current page (a printer's surface).
+  void ShowPage();
 
  protected:
   void BeforeBufferAccess() override;

@@ -20,6 +20,7 @@
 #include "scene/core/TvgTransform.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/controls/ControlClasses.h"
+#include "scene/richtext/TvgRichTextView.h"
 
 namespace scene {
 
@@ -44,6 +45,7 @@ void StartToolkit() {
     RegisterShapeClasses();
     RegisterControlClasses();
     RegisterBasicControlClasses();
+    RegisterRichTextClasses();
   });
 }
 

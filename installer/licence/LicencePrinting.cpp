@@ -1,0 +1,61 @@
+#include "installer/licence/LicencePrinting.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/ProgramRunner.h"
+#include "platform/SafeFiles.h"
+#include "scene/richtext/RichTextPrinting.h"
+#include "scene/richtext/RtfReader.h"
+
+namespace installer {
+
+namespace {
+
+// Lays the licence out into the open file and makes it durable; false when any step fails.
+bool WritePdf(std::span<const uint8_t> rtf, int fd) {
+  const scene::TRichDocument document = scene::ReadRtfOrPlainText(rtf);
+  return scene::PrintRichText(document, fd) > 0 && ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+std::string SaveLicencePdf(std::span<const uint8_t> rtf, const std::filesystem::path& path) {
+  std::optional<platform::TemporaryFile> temporary = platform::CreateTemporaryBeside(path, 0644);
+  if (!temporary) return "cannot create a file in the folder of " + path.string() + ": " + std::strerror(errno);
+  const bool written = WritePdf(rtf, temporary->fd.Get());
+  const int closed = ::close(temporary->fd.Release());
+  if (!written || closed != 0) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary->path, ignored);
+    return "cannot write the PDF to " + path.string();
+  }
+  if (!platform::RenameOver(temporary->path, path)) {
+    const std::string reason = std::strerror(errno);
+    std::error_code ignored;
+    std::filesystem::remove(temporary->path, ignored);
+    return "cannot replace " + path.string() + ": " + reason;
+  }
+  return {};
+}
+
+LicencePrintResult PrintLicence(std::span<const uint8_t> rtf, const std::string& title,
+                                const std::filesystem::path& workFolder, const std::function<void()>& pumpEvents) {
+  const std::optional<std::filesystem::path> lp = platform::FindInSearchPath("lp");
+  if (!lp) return LicencePrintResult::NoPrintCommand;
+  std::optional<platform::TemporaryFile> file = platform::CreateUniqueFile(workFolder, "licence-");
+  if (!file) return LicencePrintResult::Failed;
+  const bool written = WritePdf(rtf, file->fd.Get());
+  file->fd.Reset();
+  platform::RunResult run;
+  if (written) run = platform::RunAndWait(*lp, { "-t", title, "--", file->path.string() }, pumpEvents);
+  std::error_code ignored;
+  std::filesystem::remove(file->path, ignored);
+  const bool printed = written && run.outcome == platform::RunResult::Outcome::Exited && run.exitCode == 0;
+  return printed ? LicencePrintResult::Printed : LicencePrintResult::Failed;
+}
+
+}  // namespace installer
