@@ -10,6 +10,7 @@
 #include "scene/animation/TvgFloatAnimation.h"
 #include "scene/animation/TvgFloatKeyAnimation.h"
 #include "scene/animation/TvgGradientAnimation.h"
+#include "scene/animation/TvgPathSwitcher.h"
 #include "scene/animation/TvgRectAnimation.h"
 
 namespace scene {
@@ -84,6 +85,11 @@ void RegisterPropertyAnimations(TClassRegistry& r) {
       .Prop(u"StopValue", &B::GetStopValue, &B::SetStopValue);
   RegisterKeyAnimation<TvgColorKeyAnimation>(r, u"TvgColorKeyAnimation");
   RegisterKeyAnimation<TvgFloatKeyAnimation>(r, u"TvgFloatKeyAnimation");
+  using P = TvgPathSwitcher;
+  r.Class<P, TvgAnimation>(u"TvgPathSwitcher")
+      .Prop(u"PathTrue", &P::GetPathTrue, &P::SetPathTrue)
+      .Prop(u"PathFalse", &P::GetPathFalse, &P::SetPathFalse)
+      .Prop(u"PropertyName", &P::GetPropertyName, &P::SetPropertyName);
 }
 
 }  // namespace
@@ -97,7 +103,7 @@ void RegisterAnimationClasses() {
     RegisterKeys(r);
     RegisterPropertyAnimations(r);
     RegisterVGObjects<TvgColorAnimation, TvgGradientAnimation, TvgFloatAnimation, TvgRectAnimation,
-                      TvgBitmapAnimation, TvgColorKeyAnimation, TvgFloatKeyAnimation>(u"Animations");
+                      TvgBitmapAnimation, TvgColorKeyAnimation, TvgFloatKeyAnimation, TvgPathSwitcher>(u"Animations");
   });
 }
 

@@ -9,9 +9,12 @@
 #include "scene/shapes/TvgLine.h"
 #include "scene/shapes/TvgPaintBox.h"
 #include "scene/shapes/TvgPath.h"
+#include "scene/shapes/TvgPathAnimation.h"
 #include "scene/shapes/TvgPie.h"
 #include "scene/shapes/TvgRectangle.h"
 #include "scene/shapes/TvgRoundRect.h"
+#include "scene/shapes/TvgSelection.h"
+#include "scene/shapes/TvgSelectionPoint.h"
 #include "scene/shapes/TvgText.h"
 
 namespace scene {
@@ -119,6 +122,35 @@ void DeclareContent(TClassRegistry& r) {
       .Prop(u"OnPaint", &TvgPaintBox::GetOnPaint, &TvgPaintBox::SetOnPaint);
 }
 
+void DeclareSelection(TClassRegistry& r) {
+  using S = TvgSelection;
+  r.Class<S, TvgVisualObject>(u"TvgSelection")
+      .Prop(u"GripSize", &S::GetGripSize, &S::SetGripSize).Default(3.0f)
+      .Prop(u"ParentBounds", &S::GetParentBounds, &S::SetParentBounds).Default(true)
+      .Prop(u"HideSelection", &S::GetHideSelection, &S::SetHideSelection).Default(false)
+      .Prop(u"MinSize", &S::GetMinSize, &S::SetMinSize).Default(15)
+      .Prop(u"Proportional", &S::GetProportional, &S::SetProportional).Default(false)
+      .Prop(u"OnChange", &S::GetOnChange, &S::SetOnChange)
+      .Prop(u"OnTrack", &S::GetOnTrack, &S::SetOnTrack);
+  using P = TvgSelectionPoint;
+  r.Class<P, TvgVisualObject>(u"TvgSelectionPoint")
+      .Prop(u"GripSize", &P::GetGripSize, &P::SetGripSize).Default(3.0f)
+      .Prop(u"ParentBounds", &P::GetParentBounds, &P::SetParentBounds).Default(true)
+      .Prop(u"OnChange", &P::GetOnChange, &P::SetOnChange)
+      .Prop(u"OnTrack", &P::GetOnTrack, &P::SetOnTrack);
+  using D = TvgDesignFrame;
+  r.Class<D, TvgVisualObject>(u"TvgDesignFrame")
+      .Prop(u"OnChange", &D::GetOnChange, &D::SetOnChange)
+      .Prop(u"OnTrack", &D::GetOnTrack, &D::SetOnTrack);
+}
+
+void DeclarePathAnimation(TClassRegistry& r) {
+  using P = TvgPathAnimation;
+  r.Class<P, TvgAnimation>(u"TvgPathAnimation")
+      .Prop(u"Path", &P::GetPath, &P::SetPath)
+      .Prop(u"Rotate", &P::GetRotate, &P::SetRotate).Default(false);
+}
+
 }  // namespace
 
 void RegisterShapeClasses() {
@@ -129,9 +161,13 @@ void RegisterShapeClasses() {
     DeclareFigures(r);
     DeclareRectangles(r);
     DeclareContent(r);
+    DeclarePathAnimation(r);
+    DeclareSelection(r);
     RegisterVGObjects<TvgLine, TvgRectangle, TvgSidesRectangle, TvgBlurRectangle, TvgRoundRect, TvgBlurRoundRect,
                       TvgEllipse, TvgCircle, TvgArc, TvgPie, TvgEatenPie, TvgText, TvgPath, TvgImage, TvgPaintBox>(
         u"Shapes");
+    RegisterVGObjects<TvgPathAnimation>(u"Animations");
+    RegisterVGObjects<TvgSelection, TvgSelectionPoint, TvgDesignFrame>(u"Design");
   });
 }
 
