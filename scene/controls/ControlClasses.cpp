@@ -19,6 +19,7 @@
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgThumb.h"
+#include "scene/controls/TvgTreeView.h"
 
 namespace scene {
 
@@ -40,6 +41,8 @@ void DeclareClasses(TClassRegistry& registry) {
   // Containers: tab control, scroll boxes and layouts, tree view.
   DeclareTabControlClasses(registry);
   DeclareScrollBoxClasses(registry);
+  DeclareTreeViewItemClass(registry);
+  DeclareTreeViewClass(registry);
   // Popups, their menus and windows.
   DeclarePopupClasses(registry);
   DeclareMessagePopupClasses(registry);
@@ -64,7 +67,8 @@ void RegisterPalette() {
   RegisterVGObjects<TvgTabControl, TvgScrollBox, TvgVertScrollBox, TvgFramedScrollBox, TvgFramedVertScrollBox>(
       u"Controls");
   RegisterVGObjects<TvgHudTabControl>(u"HUD");
-  RegisterVGObjects<TvgTabItem, TvgHudTabItem>(u"Items");
+  RegisterVGObjects<TvgTreeView>(u"Trees");
+  RegisterVGObjects<TvgTabItem, TvgHudTabItem, TvgTreeViewItem>(u"Items");
   RegisterVGObjects<TvgPopup, TvgMessagePopup>(u"Popup");
   RegisterClasses<TvgPopupMenu, TvgMenuItem>();
 }
