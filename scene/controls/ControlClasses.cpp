@@ -8,6 +8,7 @@
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgGridLayout.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgPanel.h"
@@ -15,8 +16,10 @@
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
+#include "scene/controls/TvgScaledLayout.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TvgSplitLayout.h"
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgThumb.h"
 #include "scene/controls/TvgTreeView.h"
@@ -41,6 +44,8 @@ void DeclareClasses(TClassRegistry& registry) {
   // Containers: tab control, scroll boxes and layouts, tree view.
   DeclareTabControlClasses(registry);
   DeclareScrollBoxClasses(registry);
+  DeclareGridLayoutClasses(registry);
+  DeclareScaledLayoutClass(registry);
   DeclareTreeViewItemClass(registry);
   DeclareTreeViewClass(registry);
   // Popups, their menus and windows.
@@ -67,6 +72,7 @@ void RegisterPalette() {
   RegisterVGObjects<TvgTabControl, TvgScrollBox, TvgVertScrollBox, TvgFramedScrollBox, TvgFramedVertScrollBox>(
       u"Controls");
   RegisterVGObjects<TvgHudTabControl>(u"HUD");
+  RegisterVGObjects<TvgScaledLayout, TvgGridLayout, TvgSplitLayout>(u"Layout");
   RegisterVGObjects<TvgTreeView>(u"Trees");
   RegisterVGObjects<TvgTabItem, TvgHudTabItem, TvgTreeViewItem>(u"Items");
   RegisterVGObjects<TvgPopup, TvgMessagePopup>(u"Popup");
