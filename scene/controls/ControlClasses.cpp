@@ -11,6 +11,7 @@
 #include "scene/controls/TvgGridLayout.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgMessagePopup.h"
+#include "scene/controls/TvgNonVGLayout.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgPopup.h"
 #include "scene/controls/TvgPopupMenu.h"
@@ -46,6 +47,7 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareScrollBoxClasses(registry);
   DeclareGridLayoutClasses(registry);
   DeclareScaledLayoutClass(registry);
+  DeclareNonVGLayoutClass(registry);
   DeclareTreeViewItemClass(registry);
   DeclareTreeViewClass(registry);
   // Popups, their menus and windows.
@@ -72,7 +74,7 @@ void RegisterPalette() {
   RegisterVGObjects<TvgTabControl, TvgScrollBox, TvgVertScrollBox, TvgFramedScrollBox, TvgFramedVertScrollBox>(
       u"Controls");
   RegisterVGObjects<TvgHudTabControl>(u"HUD");
-  RegisterVGObjects<TvgScaledLayout, TvgGridLayout, TvgSplitLayout>(u"Layout");
+  RegisterVGObjects<TvgScaledLayout, TvgGridLayout, TvgSplitLayout, TvgNonVGLayout>(u"Layout");
   RegisterVGObjects<TvgTreeView>(u"Trees");
   RegisterVGObjects<TvgTabItem, TvgHudTabItem, TvgTreeViewItem>(u"Items");
   RegisterVGObjects<TvgPopup, TvgMessagePopup>(u"Popup");
