@@ -70,7 +70,7 @@ void RegisterPalette() {
                     TvgHudStatusBar, TvgHudSizeGrip, TvgHudRoundButton, TvgHudCornerButton, TvgHudCircleButton>(
       u"HUD");
   // Containers: tab control, scroll boxes and layouts, tree view.
-  RegisterClasses<TvgScrollContent>();
+  RegisterClasses<TvgScrollContent, TControl>();
   RegisterVGObjects<TvgTabControl, TvgScrollBox, TvgVertScrollBox, TvgFramedScrollBox, TvgFramedVertScrollBox>(
       u"Controls");
   RegisterVGObjects<TvgHudTabControl>(u"HUD");
