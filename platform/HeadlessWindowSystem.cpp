@@ -39,9 +39,19 @@ bool HeadlessWindowSystem::WaitNative(int timeoutMs) {
   return true;
 }
 
+// A child window counts only where it lies inside its shown parent.
+bool HeadlessWindowSystem::ShowsAt(const HeadlessWindow& window, IntPoint screen) const {
+  const IntPoint origin = window.ClientToScreen({ 0, 0 });
+  if (!IntRect::OfSize(origin.x, origin.y, window.Width(), window.Height()).Contains(screen)) return false;
+  if (!window.Parent()) return true;
+  const auto parent = std::find_if(m_stack.begin(), m_stack.end(),
+                                   [&window](const HeadlessWindow* shown) { return shown->Id() == window.Parent(); });
+  return parent != m_stack.end() && ShowsAt(**parent, screen);
+}
+
 HeadlessWindow* HeadlessWindowSystem::WindowAt(IntPoint screen) const {
   for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
-    if ((*it)->Bounds().Contains(screen)) return *it;
+    if (ShowsAt(**it, screen)) return *it;
   }
   return nullptr;
 }
@@ -149,9 +159,9 @@ bool HeadlessWindowSystem::Drop(HeadlessWindow& window, const DropData& data, In
 void HeadlessWindowSystem::Raise(HeadlessWindow& window) {
   std::erase(m_stack, &window);
   m_stack.push_back(&window);
-  // Popups stay above the window they belong to.
+  // Popups stay above the window they belong to, child windows above their parent.
   for (HeadlessWindow* shown : std::vector<HeadlessWindow*>(m_stack)) {
-    if (shown->IsPopup() && shown->Owner() == window.Id()) Raise(*shown);
+    if ((shown->IsPopup() && shown->Owner() == window.Id()) || shown->Parent() == window.Id()) Raise(*shown);
   }
   TrackHover(m_pointer);
 }

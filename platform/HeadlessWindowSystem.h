@@ -64,6 +64,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   HeadlessWindow* WindowAt(IntPoint screen) const;
   HeadlessWindow* PointerTarget(IntPoint screen) const;
   void TrackHover(IntPoint screen);
+  bool ShowsAt(const HeadlessWindow& window, IntPoint screen) const;
   void Raise(HeadlessWindow& window);
   void Forget(HeadlessWindow& window);
   void Focus(HeadlessWindow* window);

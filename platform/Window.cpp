@@ -27,6 +27,7 @@ Window::Window(WindowSystem& system, WindowListener& listener, const WindowOptio
       m_id(system.Register(*this)),
       m_popup(options.popup),
       m_owner(options.popup ? options.owner : 0),
+      m_parent(options.popup ? 0 : options.parent),
       m_takesFocus(options.takesFocus),
       m_minWidth(std::max(1, options.minWidth)),
       m_minHeight(std::max(1, options.minHeight)) {
@@ -122,9 +123,18 @@ void Window::Invalidate(IntRect rect) {
 
 std::vector<IntRect> Window::TakeUpdateRegion() { return std::exchange(m_updateRegion, {}); }
 
-IntPoint Window::ClientToScreen(IntPoint point) const { return { point.x + m_bounds.left, point.y + m_bounds.top }; }
+// A child's bounds are in its parent's client pixels.
+IntPoint Window::ClientToScreen(IntPoint point) const {
+  const IntPoint inParent { point.x + m_bounds.left, point.y + m_bounds.top };
+  const Window* parent = m_parent ? m_system.FindWindow(m_parent) : nullptr;
+  return parent ? parent->ClientToScreen(inParent) : inParent;
+}
 
-IntPoint Window::ScreenToClient(IntPoint point) const { return { point.x - m_bounds.left, point.y - m_bounds.top }; }
+IntPoint Window::ScreenToClient(IntPoint point) const {
+  const Window* parent = m_parent ? m_system.FindWindow(m_parent) : nullptr;
+  const IntPoint inParent = parent ? parent->ScreenToClient(point) : point;
+  return { inParent.x - m_bounds.left, inParent.y - m_bounds.top };
+}
 
 TShiftState Window::ModifierKeys(TShiftState modifiers) {
   TShiftState shift;

@@ -30,6 +30,9 @@ struct WindowOptions {
   WindowId owner { 0 };
   // Whether showing the window gives it the keyboard focus (a tooltip never takes it).
   bool takesFocus { true };
+  // A child window inside this parent: its bounds are in the parent's client
+  // pixels, it shows only within the parent, moves with it and stays above it.
+  WindowId parent { 0 };
 };
 
 // A top-level window of a window system. Input, paint requests and posted
@@ -48,7 +51,8 @@ class Window {
   WindowSystem& System() const { return m_system; }
   WindowListener& Listener() const { return m_listener; }
 
-  // Left and top in screen pixels, width and height of the client area.
+  // Left and top in screen pixels (a child's in its parent's client pixels),
+  // width and height of the client area.
   IntRect Bounds() const { return m_bounds; }
   int Width() const { return m_bounds.Width(); }
   int Height() const { return m_bounds.Height(); }
@@ -79,6 +83,8 @@ class Window {
 
   bool IsPopup() const { return m_popup; }
   WindowId Owner() const { return m_owner; }
+  // The window this one lies inside (its bounds are relative to it); 0 for a top-level window.
+  WindowId Parent() const { return m_parent; }
   bool TakesFocus() const { return m_takesFocus; }
   // While a popup holds this grab, a press outside every popup window reaches
   // no window: the popup hears WindowOutsidePress instead. Presses on popup
@@ -159,6 +165,7 @@ class Window {
   const WindowId m_id;
   const bool m_popup;
   const WindowId m_owner;
+  const WindowId m_parent;
   const bool m_takesFocus;
   IntRect m_bounds;
   int m_minWidth { 1 };

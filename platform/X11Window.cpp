@@ -86,7 +86,7 @@ X11Window::X11Window(X11WindowSystem& system, X11Shared& shared, WindowListener&
                      const WindowOptions& options)
     : Window(system, listener, options), m_shared(shared), m_display(shared.display) {
   CreateNativeWindow(options);
-  SetWindowManagerHints(options);
+  if (!Parent()) SetWindowManagerHints(options);
   NativeSetTitle(options.title);
   CreateInputContext();
   m_drop = std::make_unique<X11DropTarget>(*this);
@@ -94,6 +94,14 @@ X11Window::X11Window(X11WindowSystem& system, X11Shared& shared, WindowListener&
 }
 
 X11Window::~X11Window() {
+  // Child windows outlive their parent on the root, unmapped, so that their
+  // own destruction finds them.
+  for (const auto& [handle, window] : m_shared.windows) {
+    if (window != this && window->Parent() == Id()) {
+      XUnmapWindow(m_display, handle);
+      XReparentWindow(m_display, handle, m_shared.root, 0, 0);
+    }
+  }
   m_drop.reset();
   m_shared.windows.erase(m_handle);
   FreeSharedImage();
@@ -132,7 +140,8 @@ void X11Window::CreateNativeWindow(const WindowOptions& options) {
     mask |= CWOverrideRedirect | CWSaveUnder;
   }
   const IntRect bounds = Bounds();
-  m_handle = XCreateWindow(m_display, m_shared.root, bounds.left, bounds.top, unsigned(bounds.Width()),
+  auto* parent = dynamic_cast<X11Window*>(System().FindWindow(Parent()));
+  m_handle = XCreateWindow(m_display, parent ? parent->Handle() : m_shared.root, bounds.left, bounds.top, unsigned(bounds.Width()),
                            unsigned(bounds.Height()), 0, m_depth, InputOutput, m_visual, mask, &attributes);
   m_gc = XCreateGC(m_display, m_handle, 0, nullptr);
 }
@@ -229,6 +238,14 @@ void X11Window::WriteSizeHints() {
 }
 
 void X11Window::NativeShow(bool show) {
+  if (Parent()) {
+    if (show)
+      XMapRaised(m_display, m_handle);
+    else
+      XUnmapWindow(m_display, m_handle);
+    XFlush(m_display);
+    return;
+  }
   if (show) {
     WriteSizeHints();  // the place asked for now, not the one at creation
     XMapRaised(m_display, m_handle);
@@ -562,7 +579,8 @@ void X11Window::HandleConfigure(const XConfigureEvent& event) {
   IntPoint position { event.x, event.y };
   // Only a synthetic notice, or one from the root as parent, is in screen
   // coordinates; a window manager's frame makes the real one relative to it.
-  if (!event.send_event) position = ClientToScreen({ 0, 0 });
+  // A child's place is relative to its parent, as the notice gives it.
+  if (!event.send_event && !Parent()) position = ClientToScreen({ 0, 0 });
   ReportConfigured(IntRect::OfSize(position.x, position.y, event.width, event.height));
 }
 

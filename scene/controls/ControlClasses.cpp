@@ -11,18 +11,23 @@
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgHintWindow.h"
 #include "scene/controls/TvgImageControl.h"
+#include "scene/controls/TvgGridLayout.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgMessagePopup.h"
+#include "scene/controls/TvgNonVGLayout.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgPopup.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
+#include "scene/controls/TvgScaledLayout.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TvgSplitLayout.h"
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgThumb.h"
 #include "scene/controls/TvgWindow.h"
+#include "scene/controls/TvgTreeView.h"
 
 namespace scene {
 
@@ -44,6 +49,11 @@ void DeclareClasses(TClassRegistry& registry) {
   // Containers: tab control, scroll boxes and layouts, tree view.
   DeclareTabControlClasses(registry);
   DeclareScrollBoxClasses(registry);
+  DeclareGridLayoutClasses(registry);
+  DeclareScaledLayoutClass(registry);
+  DeclareNonVGLayoutClass(registry);
+  DeclareTreeViewItemClass(registry);
+  DeclareTreeViewClass(registry);
   // Popups, their menus and windows.
   DeclarePopupClasses(registry);
   DeclareMessagePopupClasses(registry);
@@ -67,11 +77,13 @@ void RegisterPalette() {
                     TvgHudStatusBar, TvgHudSizeGrip, TvgHudRoundButton, TvgHudCornerButton, TvgHudCircleButton>(
       u"HUD");
   // Containers: tab control, scroll boxes and layouts, tree view.
-  RegisterClasses<TvgScrollContent>();
+  RegisterClasses<TvgScrollContent, TControl>();
   RegisterVGObjects<TvgTabControl, TvgScrollBox, TvgVertScrollBox, TvgFramedScrollBox, TvgFramedVertScrollBox>(
       u"Controls");
   RegisterVGObjects<TvgHudTabControl>(u"HUD");
-  RegisterVGObjects<TvgTabItem, TvgHudTabItem>(u"Items");
+  RegisterVGObjects<TvgScaledLayout, TvgGridLayout, TvgSplitLayout, TvgNonVGLayout>(u"Layout");
+  RegisterVGObjects<TvgTreeView>(u"Trees");
+  RegisterVGObjects<TvgTabItem, TvgHudTabItem, TvgTreeViewItem>(u"Items");
   RegisterVGObjects<TvgPopup, TvgMessagePopup>(u"Popup");
   RegisterClasses<TvgPopupMenu, TvgMenuItem>();
   RegisterVGObjects<TvgImageControl>(u"Controls");

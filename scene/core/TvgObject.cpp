@@ -1,6 +1,7 @@
 #include "scene/core/TvgObject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/MessagePump.h"
@@ -181,6 +182,19 @@ void TvgObject::SendToBack() {
 
 void TvgObject::Sort(const TvgObjectList::TCompare& compare) {
   if (m_children) m_children->Sort(compare);
+}
+
+void TvgObject::SortChildrenStably(const std::function<bool(TvgObject*)>& sortable,
+                                   const std::function<bool(TvgObject*, TvgObject*)>& less) {
+  std::vector<int> places;
+  std::vector<TvgObject*> picked;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgObject* child = GetChild(i); sortable(child)) {
+      places.push_back(i);
+      picked.push_back(child);
+    }
+  std::stable_sort(picked.begin(), picked.end(), less);
+  for (size_t k = 0; k < picked.size(); ++k) m_children->Put(places[k], picked[k]);
 }
 
 void TvgObject::AddObjectsToList(TvgObjectList& list) {

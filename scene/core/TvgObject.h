@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -41,6 +42,10 @@ class TvgObject : public TComponent {
   void BringToFront();
   void SendToBack();
   void Sort(const TvgObjectList::TCompare& compare);
+  // Stable-sorts the children that `sortable` picks by `less`, in the places
+  // they hold; every other child keeps its index.
+  void SortChildrenStably(const std::function<bool(TvgObject*)>& sortable,
+                          const std::function<bool(TvgObject*, TvgObject*)>& less);
   // The object, then every descendant depth first in child order.
   void AddObjectsToList(TvgObjectList& list);
   // The same, keeping only controls.

@@ -20,4 +20,8 @@ class TvgLayout : public TvgVisualObject {
   TNotifyEvent m_onDock;
 };
 
+// The dashed frame that shows a layout while a scene is designed; nothing at
+// run time, on locked objects or while painting into a picture.
+void PaintLayoutDesignFrame(TvgVisualObject& layout);
+
 }  // namespace scene

@@ -520,3 +520,27 @@ TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithIt
   EXPECT_EQ(attributes.map_state, IsUnmapped);
   popup.reset();
 }
+
+TEST_F(X11Smoke, AChildWindowShowsInsideItsParentAndOutlivesIt) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  RecordingListener childEvents;
+  WindowOptions options;
+  options.bounds = IntRect::OfSize(20, 10, 40, 30);
+  options.parent = window->Id();
+  std::unique_ptr<platform::Window> child = system->CreateWindow(options, childEvents);
+  child->Show();
+  ASSERT_TRUE(PumpUntil([&] { return !childEvents.paints.empty(); }));
+  EXPECT_EQ(child->ClientToScreen({ 0, 0 }), (IntPoint { 120, 110 }));
+  FakeMove({ 125, 115 });
+  FakeButton(Button1, true);
+  FakeButton(Button1, false);
+  ASSERT_TRUE(PumpUntil([&] { return !childEvents.events.empty() && childEvents.events.back() == "up L 5,5"; }));
+  child->SetBounds(IntRect::OfSize(50, 50, 40, 30));
+  Settle();
+  EXPECT_EQ(child->ClientToScreen({ 0, 0 }), (IntPoint { 150, 150 }));
+  // The parent goes first: the child's own end must still find its window.
+  window.reset();
+  Settle();
+  child.reset();
+  Settle();
+}

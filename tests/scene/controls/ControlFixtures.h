@@ -35,6 +35,8 @@ class TEventLog : public TObject {
   void Click(TObject* sender) { Add(sender, "Click"); }
   void Change(TObject* sender) { Add(sender, "Change"); }
   void Tracking(TObject* sender) { Add(sender, "Tracking"); }
+  void Check(TObject* sender) { Add(sender, "Check"); }
+  void Expand(TObject* sender) { Add(sender, "Expand"); }
   void FreeSender(TObject* sender);
   // Key events name no sender: the log frees the component it was given.
   void FreeOnKey(uint16_t& key, char16_t& keyChar, TShiftState shift);
@@ -43,6 +45,8 @@ class TEventLog : public TObject {
   TNotifyEvent OnClick() { return TNotifyEvent::Bind<&TEventLog::Click>(this); }
   TNotifyEvent OnChange() { return TNotifyEvent::Bind<&TEventLog::Change>(this); }
   TNotifyEvent OnTracking() { return TNotifyEvent::Bind<&TEventLog::Tracking>(this); }
+  TNotifyEvent OnCheck() { return TNotifyEvent::Bind<&TEventLog::Check>(this); }
+  TNotifyEvent OnExpand() { return TNotifyEvent::Bind<&TEventLog::Expand>(this); }
   TNotifyEvent OnFreeSender() { return TNotifyEvent::Bind<&TEventLog::FreeSender>(this); }
   TvgKeyEvent OnKeyFree(TComponent* victim) {
     m_keyVictim = victim;

@@ -1,0 +1,495 @@
+#include "scene/controls/TvgTreeView.h"
+
+#include <algorithm>
+
+#include "platform/UnicodeText.h"
+#include "scene/controls/TvgCustomButton.h"
+#include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgScrollBar.h"
+#include "scene/core/TvgTimer.h"
+#include "scene/drawing/TvgBrush.h"
+#include "scene/drawing/TvgCanvas.h"
+#include "scene/styles/TvgBrushObject.h"
+
+namespace scene {
+
+namespace {
+
+constexpr TvgColor kSelectionColor = 0x802A8ADF;
+// The type-ahead text is forgotten this long after the last typed character.
+constexpr uint32_t kTypeAheadMs = 1000;
+
+bool IsTreeItem(TvgObject* object) { return AsTreeItem(object) != nullptr; }
+
+template <class Visit>
+void ForEachChildItem(TvgObject& parent, Visit visit) {
+  for (int i = 0; i < parent.GetChildrenCount(); ++i)
+    if (TvgTreeViewItem* item = AsTreeItem(parent.GetChild(i))) visit(*item);
+}
+
+}  // namespace
+
+TvgTreeView::TvgTreeView(TComponent* owner)
+    : TvgScrollBox(owner), m_selectionBrush(std::make_unique<TvgBrush>(vgBrushSolid, kSelectionColor)) {
+  SetCanFocused(true);
+  SetAutoCapture(true);
+  SetWidth(100);
+  SetHeight(100);
+}
+
+TvgTreeView::~TvgTreeView() = default;
+
+// ---- properties ----
+
+void TvgTreeView::SetItemHeight(float value) {
+  if (value == m_itemHeight) return;
+  m_itemHeight = value;
+  Realign();
+}
+
+void TvgTreeView::SetItemMarginStep(float value) {
+  if (value == m_itemMarginStep) return;
+  m_itemMarginStep = value;
+  Realign();
+}
+
+void TvgTreeView::SetSorted(bool value) {
+  if (value == m_sorted) return;
+  m_sorted = value;
+  Realign();
+}
+
+void TvgTreeView::SetShowCheckboxes(bool value) {
+  if (value == m_showCheckboxes) return;
+  m_showCheckboxes = value;
+  if (TvgScrollContent* content = GetContent()) ForEachChildItem(*content, [](TvgTreeViewItem& item) { item.UpdateCheck(); });
+}
+
+// ---- items ----
+
+int TvgTreeView::GetCount() const {
+  int count = 0;
+  if (TvgScrollContent* content = GetContent()) ForEachChildItem(*content, [&count](TvgTreeViewItem&) { ++count; });
+  return count;
+}
+
+TvgTreeViewItem* TvgTreeView::ItemByIndex(int index) {
+  TvgScrollContent* content = GetContent();
+  if (!content || index < 0) return nullptr;
+  int seen = 0;
+  for (int i = 0; i < content->GetChildrenCount(); ++i) {
+    TvgTreeViewItem* item = AsTreeItem(content->GetChild(i));
+    if (item && seen++ == index) return item;
+  }
+  return nullptr;
+}
+
+TvgTreeViewItem* TvgTreeView::ItemByGlobalIndex(int index) {
+  TvgScrollContent* content = GetContent();
+  if (!content) return nullptr;
+  TvgTreeViewItem* found = nullptr;
+  const auto search = [index, &found](auto& self, TvgObject& parent) -> void {
+    for (int i = 0; i < parent.GetChildrenCount() && !found; ++i) {
+      TvgTreeViewItem* item = AsTreeItem(parent.GetChild(i));
+      if (!item) continue;
+      if (item->GetGlobalIndex() == index) found = item;
+      else if (item->GetIsExpanded()) self(self, *item);
+    }
+  };
+  search(search, *content);
+  return found;
+}
+
+void TvgTreeView::UpdateGlobalIndexes() {
+  int counter = 0;
+  const auto number = [&counter](auto& self, TvgObject& parent) -> void {
+    ForEachChildItem(parent, [&](TvgTreeViewItem& item) {
+      item.SetGlobalIndex(counter++);
+      if (item.GetIsExpanded()) self(self, item);
+    });
+  };
+  if (TvgScrollContent* content = GetContent()) number(number, *content);
+  m_globalCount = counter;
+}
+
+void TvgTreeView::AddObject(TvgObject* child) {
+  TvgScrollContent* content = GetContent();
+  if (!content || !(AsTreeItem(child) || dynamic_cast<TvgSelectionItem*>(child))) {
+    TvgScrollBox::AddObject(child);
+    return;
+  }
+  content->AddObject(child);
+  UpdateGlobalIndexes();
+  if (GetUpdateCount() == 0) Realign();
+}
+
+void TvgTreeView::Clear() {
+  BeginUpdate();
+  m_selected = nullptr;
+  if (TvgScrollContent* content = GetContent())
+    for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
+      if (TvgTreeViewItem* item = AsTreeItem(content->GetChild(i))) item->Free();
+  SetScrollPosition({});
+  UpdateGlobalIndexes();
+  EndUpdate();
+}
+
+void TvgTreeView::RemoveItem(TvgTreeViewItem* item, bool free) {
+  if (!item) return;
+  BeginUpdate();
+  // A selection anywhere in the removed branch would point out of the tree.
+  if (TvgTreeViewItem* selected = m_selected.Get(); selected && selected->IsOrHasAncestor(item)) m_selected = nullptr;
+  if (free)
+    item->Free();
+  else
+    item->SetParent(nullptr);
+  UpdateGlobalIndexes();
+  EndUpdate();
+}
+
+void TvgTreeView::SetAllExpanded(bool value) {
+  BeginUpdate();
+  for (int i = 0; i < GetCount(); ++i)
+    if (TvgTreeViewItem* item = ItemByIndex(i)) item->SetIsExpanded(value);
+  EndUpdate();
+}
+
+void TvgTreeView::CollapseAll() { SetAllExpanded(false); }
+
+void TvgTreeView::ExpandAll() { SetAllExpanded(true); }
+
+TvgRect TvgTreeView::GetItemRect(TvgTreeViewItem* item) {
+  TvgScrollContent* content = GetContent();
+  if (!item || !content) return {};
+  const TvgPoint origin = content->AbsoluteToLocal(item->LocalToAbsolute({ 0, 0 }));
+  return { origin.X, origin.Y, origin.X + item->GetWidth(), origin.Y + item->GetHeight() };
+}
+
+TvgObject* TvgTreeView::GetSelection() {
+  TvgObject* style = GetStyleObject();
+  return style ? dynamic_cast<TvgSelectionItem*>(style->FindResource(u"selection")) : nullptr;
+}
+
+TvgTreeViewItem* TvgTreeView::ItemByPoint(float x, float y) {
+  TvgScrollContent* content = GetContent();
+  if (!content) return nullptr;
+  const TvgPoint absolute = LocalToAbsolute({ x, y });
+  const TvgRect shown = GetUpdateRect();
+  for (int i = 0; i < content->GetChildrenCount(); ++i) {
+    TvgTreeViewItem* item = AsTreeItem(content->GetChild(i));
+    if (!item || !item->GetVisible() || !vgIntersectRect(item->GetUpdateRect(), shown)) continue;
+    if (item->PointInObject(absolute.X, absolute.Y)) return item;
+    if (item->GetIsExpanded()) {
+      const TvgPoint local = item->AbsoluteToLocal(absolute);
+      if (TvgTreeViewItem* found = item->ItemByPoint(local.X, local.Y)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// ---- selection ----
+
+void TvgTreeView::SetSelected(TvgTreeViewItem* item) { Select(item, m_autoExpand); }
+
+void TvgTreeView::SelectWithoutAutoExpand(TvgTreeViewItem* item) { Select(item, false); }
+
+void TvgTreeView::Select(TvgTreeViewItem* item, bool autoExpand) {
+  if (item == m_selected.Get()) return;
+  if (TvgTreeViewItem* old = m_selected.Get(); old && !m_multiSelect) old->SetIsSelected(false);
+  m_selected = item;
+  const TWeakRef<TvgTreeView> self(this);
+  const TWeakRef<TvgTreeViewItem> chosen(item);
+  if (item && GetContent()) {
+    ExpandToShow(*item, autoExpand);
+    if (self && chosen) ScrollIntoView(*item);
+    if (self && chosen) item->SetIsSelected(true);
+  }
+  if (self) m_onChange(this);
+}
+
+void TvgTreeView::ExpandToShow(TvgTreeViewItem& item, bool autoExpand) {
+  const TWeakRef<TvgTreeViewItem> chosen(&item);
+  if (autoExpand && !item.GetIsExpanded()) item.SetIsExpanded(true);
+  if (!chosen) return;
+  for (TvgObject* above = item.GetParent(); above && above != this; above = above->GetParent()) {
+    TvgTreeViewItem* ancestor = AsTreeItem(above);
+    if (ancestor && !ancestor->GetIsExpanded()) {
+      ancestor->SetIsExpanded(true);
+      if (!chosen) return;
+    }
+  }
+}
+
+void TvgTreeView::ScrollIntoView(TvgTreeViewItem& item) {
+  TvgVisualObject* viewport = GetContentLayout();
+  TvgScrollBar* bar = GetVScrollBar();
+  if (!viewport || !bar) return;
+  const TvgPoint p = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));
+  const float bottom = p.Y + item.GetPadding()->GetTop() + item.GetPadding()->GetBottom() + item.GetHeight();
+  const TWeakRef<TvgScrollBar> barRef(bar);
+  if (p.Y < 0) bar->SetValue(bar->GetValue() + p.Y);
+  if (barRef && bottom > viewport->GetHeight()) bar->SetValue(bar->GetValue() + bottom - viewport->GetHeight());
+}
+
+void TvgTreeView::SelectRange(TvgTreeViewItem* first, TvgTreeViewItem* last) {
+  if (!first || !last) return;
+  const int lo = std::min(first->GetGlobalIndex(), last->GetGlobalIndex());
+  const int hi = std::max(first->GetGlobalIndex(), last->GetGlobalIndex());
+  for (int row = 0; row < m_globalCount; ++row)
+    if (TvgTreeViewItem* item = ItemByGlobalIndex(row)) item->SetIsSelected(row >= lo && row <= hi);
+}
+
+void TvgTreeView::SetAllSelected(bool value) {
+  for (int row = 0; row < m_globalCount; ++row)
+    if (TvgTreeViewItem* item = ItemByGlobalIndex(row)) item->SetIsSelected(value);
+}
+
+void TvgTreeView::ClearSelection() { SetAllSelected(false); }
+
+void TvgTreeView::SelectAll() { SetAllSelected(true); }
+
+// ---- layout ----
+
+TvgRect TvgTreeView::GetContentBounds() {
+  TvgRect bounds = GetLocalRect();
+  UpdateGlobalIndexes();
+  TvgVisualObject* viewport = GetContentLayout();
+  if (GetUpdateCount() > 0 || !viewport) return bounds;
+  bounds = viewport->GetLocalRect();
+  if (TvgScrollContent* content = GetContent()) {
+    SortItems();
+    TvgPoint cursor;
+    const float rowWidth = vgRectWidth(bounds);
+    ForEachChildItem(*content, [&](TvgTreeViewItem& item) { LayOutItem(item, cursor, rowWidth); });
+    bounds.Bottom = bounds.Top + cursor.Y;
+  }
+  if (bounds.Bottom == bounds.Top) bounds.Bottom = bounds.Top + 1;
+  return bounds;
+}
+
+// One row at the cursor (content coordinates), then its shown child rows.
+void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowWidth) {
+  TvgScrollContent* content = GetContent();
+  TvgVisualObject* parent = AsVisual(item.GetParent());
+  TvgPoint at = cursor;
+  if (parent && parent != content) at = parent->AbsoluteToLocal(content->LocalToAbsolute(cursor));
+  const TvgBounds& padding = *item.GetPadding();
+  const float height = m_itemHeight != 0 ? m_itemHeight : item.GetHeight();
+  item.SetBounds(at.X + padding.GetLeft(), at.Y + padding.GetTop(),
+                 rowWidth - padding.GetLeft() - padding.GetRight() - float(item.Level()) * m_itemMarginStep, height);
+  if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.GetCount() > 0);
+  cursor.Y += item.GetHeight() + padding.GetTop() + padding.GetBottom();
+  if (item.GetCount() == 0) return;
+  if (!item.GetIsExpanded()) {
+    HideBranch(item);
+    return;
+  }
+  cursor.X += m_itemMarginStep;
+  ForEachChildItem(item, [&](TvgTreeViewItem& child) {
+    child.SetVisible(true);
+    child.SetOpacity(1);
+    LayOutItem(child, cursor, rowWidth);
+  });
+  cursor.X -= m_itemMarginStep;
+}
+
+void TvgTreeView::HideBranch(TvgTreeViewItem& item) {
+  ForEachChildItem(item, [this](TvgTreeViewItem& child) {
+    child.SetVisible(false);
+    child.SetOpacity(0);
+    HideBranch(child);
+  });
+}
+
+// Only the items move, each stably among its siblings; the ordering is the
+// tree's OnCompare or the captions' order.
+void TvgTreeView::SortItems() {
+  TvgScrollContent* content = GetContent();
+  if (!m_sorted || !content) return;
+  const auto less = [this](TvgObject* a, TvgObject* b) {
+    TvgTreeViewItem* first = AsTreeItem(a);
+    TvgTreeViewItem* second = AsTreeItem(b);
+    int order = 0;
+    if (m_onCompare)
+      m_onCompare(first, second, order);
+    else
+      order = platform::CompareText(first->GetText(), second->GetText());
+    return order < 0;
+  };
+  content->SortChildrenStably(IsTreeItem, less);
+  ForEachChildItem(*content, [&](TvgTreeViewItem& item) {
+    item.SortChildrenStably(IsTreeItem, less);
+    ForEachChildItem(item, [&](TvgTreeViewItem& child) { child.SortChildrenStably(IsTreeItem, less); });
+  });
+  UpdateGlobalIndexes();
+}
+
+// ---- painting and focus ----
+
+void TvgTreeView::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
+  if (!GetContent() || !GetContentLayout()) return;
+  if (m_hideSelectionUnfocused && !GetIsFocused()) return;
+  canvas.GetFill()->Assign(m_selectionBrush.get());
+  const float opacity = GetAbsoluteOpacity();
+  if (!m_multiSelect) {
+    if (TvgTreeViewItem* selected = m_selected.Get()) canvas.FillRect(GetItemRect(selected), 0, 0, AllCorners, opacity);
+    return;
+  }
+  for (int row = 0; row < m_globalCount; ++row)
+    if (TvgTreeViewItem* item = ItemByGlobalIndex(row); item && item->GetIsSelected())
+      canvas.FillRect(GetItemRect(item), 0, 0, AllCorners, opacity);
+}
+
+void TvgTreeView::EnterFocus() {
+  TvgScrollBox::EnterFocus();
+  if (m_hideSelectionUnfocused && m_selected) Repaint();
+}
+
+void TvgTreeView::KillFocus() {
+  TvgScrollBox::KillFocus();
+  if (m_hideSelectionUnfocused && m_selected) Repaint();
+}
+
+void TvgTreeView::ApplyStyle() {
+  const TWeakRef<TvgTreeView> self(this);
+  TvgScrollBox::ApplyStyle();
+  TvgObject* style = self ? GetStyleObject() : nullptr;
+  TvgObject* selection = style ? style->FindResource(u"selection") : nullptr;
+  if (auto* brush = dynamic_cast<TvgBrushObject*>(selection))
+    m_selectionBrush->Assign(brush->GetBrush());
+  else if (TvgVisualObject* visual = AsVisual(selection))
+    visual->SetVisible(false);
+}
+
+// ---- input ----
+
+void TvgTreeView::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+  const TWeakRef<TvgTreeView> self(this);
+  TvgScrollBox::MouseDown(button, shift, x, y);
+  if (!self || button != platform::mbLeft) return;
+  TvgTreeViewItem* item = ItemByPoint(x, y);
+  if (!item) return;
+  if (!m_multiSelect) {
+    SetSelected(item);
+  } else if (shift.Contains(platform::ssCtrl)) {
+    item->SetIsSelected(!item->GetIsSelected());
+  } else {
+    SelectRange(shift.Contains(platform::ssShift) ? m_selected.Get() : item, item);
+    SetSelected(item);
+  }
+}
+
+void TvgTreeView::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  const TWeakRef<TvgTreeView> self(this);
+  TvgScrollBox::KeyDown(key, keyChar, shift);
+  if (!self || GetCount() == 0 || !m_selected) return;
+  const int row = m_selected->GetGlobalIndex();
+  if (HandleNavigationKey(key, row)) {
+    key = 0;
+    return;
+  }
+  if (self && m_selectOnKey && keyChar != 0) TypeAhead(keyChar, row);
+}
+
+bool TvgTreeView::HandleNavigationKey(uint16_t key, int row) {
+  namespace vk = platform::vk;
+  switch (key) {
+    case vk::End:
+      SetSelected(ItemByGlobalIndex(m_globalCount - 1));
+      return true;
+    case vk::Home:
+      SetSelected(ItemByGlobalIndex(0));
+      return true;
+    case vk::Up:
+      if (row > 0) SetSelected(ItemByGlobalIndex(row - 1));
+      return true;
+    case vk::Down:
+      if (row < m_globalCount - 1) SetSelected(ItemByGlobalIndex(row + 1));
+      return true;
+    case vk::Add:
+      m_selected->SetIsExpanded(true);
+      return true;
+    case vk::Subtract:
+      m_selected->SetIsExpanded(false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Typing the same letter again moves to the next match; other letters
+// narrow the search text.
+void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
+  const UnicodeString typed(1, platform::AsciiLower(keyChar));
+  UnicodeString text = platform::AsciiLowerCase(GetUserText());
+  int start = row;
+  if (text == typed) {
+    ++start;
+  } else {
+    text += typed;
+  }
+  SetUserText(text);
+  const auto matches = [&text](TvgTreeViewItem* item) {
+    return item && platform::AsciiLowerCase(item->GetText()).starts_with(text);
+  };
+  TvgTreeViewItem* found = nullptr;
+  for (int i = start; i < m_globalCount && !found; ++i)
+    if (TvgTreeViewItem* item = ItemByGlobalIndex(i); matches(item)) found = item;
+  for (int i = 0; i < m_globalCount && !found; ++i)
+    if (TvgTreeViewItem* item = ItemByGlobalIndex(i); matches(item)) found = item;
+  const TWeakRef<TvgTreeView> self(this);
+  if (found)
+    SetSelected(found);
+  else if (text.size() == 1)
+    SetUserText({});
+  if (self) RestartTypeAheadTimer();
+}
+
+void TvgTreeView::RestartTypeAheadTimer() {
+  if (!m_keyDownTimer) {
+    auto* timer = new TvgTimer(this);
+    timer->SetInterval(kTypeAheadMs);
+    timer->SetOnTimer(TNotifyEvent::Bind<&TvgTreeView::DoKeyDownTimer>(this));
+    m_keyDownTimer = timer;
+  }
+  m_keyDownTimer->SetEnabled(false);
+  m_keyDownTimer->SetEnabled(true);
+}
+
+void TvgTreeView::DoKeyDownTimer(TObject* sender) {
+  SetUserText({});
+  if (m_keyDownTimer) m_keyDownTimer->SetEnabled(false);
+}
+
+void DeclareTreeViewClass(TClassRegistry& registry) {
+  using T = TvgTreeView;
+  registry.Class<T, TvgScrollBox>(u"TvgTreeView")
+      .Prop(u"CanFocused", &T::GetCanFocused, &T::SetCanFocused)
+      .Default(true)
+      .Prop(u"DisableFocusEffect", &T::GetDisableFocusEffect, &T::SetDisableFocusEffect)
+      .Default(false)
+      .Prop(u"TabOrder", &T::GetTabOrder, &T::SetTabOrder)
+      .Default(-1)
+      .Prop(u"ItemHeight", &T::GetItemHeight, &T::SetItemHeight)
+      .Default(0)
+      .Prop(u"ItemMarginStep", &T::GetItemMarginStep, &T::SetItemMarginStep)
+      .Default(19)
+      .Prop(u"HideSelectionUnfocused", &T::GetHideSelectionUnfocused, &T::SetHideSelectionUnfocused)
+      .Default(true)
+      .Prop(u"MultiSelect", &T::GetMultiSelect, &T::SetMultiSelect)
+      .Default(false)
+      .Prop(u"ShowCheckboxes", &T::GetShowCheckboxes, &T::SetShowCheckboxes)
+      .Default(false)
+      .Prop(u"Sorted", &T::GetSorted, &T::SetSorted)
+      .Default(false)
+      .Prop(u"AutoExpand", &T::GetAutoExpand, &T::SetAutoExpand)
+      .Default(false)
+      .Prop(u"SelectOnKey", &T::GetSelectOnKey, &T::SetSelectOnKey)
+      .Default(true)
+      .Prop(u"OnChange", &T::GetOnChange, &T::SetOnChange)
+      .Prop(u"OnChangeCheck", &T::GetOnChangeCheck, &T::SetOnChangeCheck)
+      .Prop(u"OnItemExpand", &T::GetOnItemExpand, &T::SetOnItemExpand)
+      .Prop(u"OnCompare", &T::GetOnCompare, &T::SetOnCompare);
+}
+
+}  // namespace scene

@@ -1,0 +1,234 @@
+#include "scene/controls/TvgTreeViewItem.h"
+
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgCustomButton.h"
+#include "scene/controls/TvgTreeView.h"
+#include "scene/styles/TvgContent.h"
+
+namespace scene {
+
+namespace {
+
+// Points a hair left of or above the row still belong to it.
+constexpr float kEdgeTolerance = 1E-40f;
+
+}  // namespace
+
+TvgTreeViewItem::TvgTreeViewItem(TComponent* owner) : TvgTextControl(owner) {
+  SetAutoTranslate(true);
+  SetTextAlign(vgTextAlignNear);
+  SetHeight(19);
+  SetHitTest(false);
+  SetCanFocused(false);
+}
+
+UnicodeString TvgTreeViewItem::ItemClass() const {
+  const TClassInfo* info = ClassInfo();
+  return info ? UnicodeString(info->Name()) : UnicodeString(u"TvgTreeViewItem");
+}
+
+// ---- state ----
+
+void TvgTreeViewItem::SetIsChecked(bool value) {
+  if (value == m_isChecked) return;
+  m_isChecked = value;
+  // A box that changes reports through DoCheckChange.
+  if (TvgCheckBox* check = m_checkPart.Get()) check->SetIsChecked(value);
+}
+
+void TvgTreeViewItem::SetIsExpanded(bool value) {
+  if (value == m_isExpanded) return;
+  m_isExpanded = value;
+  const TWeakRef<TvgTreeViewItem> self(this);
+  if (TvgCustomButton* button = m_buttonPart.Get(); button && !IsLoading()) {
+    button->SetVisible(GetCount() > 0);
+    if (button->GetVisible()) StartExpanderTrigger();
+  }
+  if (!self) return;
+  TvgTreeView* tree = TreeView();
+  if (!tree) return;
+  const TWeakRef<TvgTreeView> treeRef(tree);
+  if (!value) tree->SelectWithoutAutoExpand(this);
+  if (treeRef) tree->Realign();
+  if (treeRef && self) tree->GetOnItemExpand()(this);
+}
+
+void TvgTreeViewItem::SetIsSelected(bool value) {
+  if (value == m_isSelected) return;
+  m_isSelected = value;
+  Repaint();
+}
+
+void TvgTreeViewItem::StartExpanderTrigger() {
+  if (TvgCustomButton* button = m_buttonPart.Get()) button->StartTriggerAnimation(this, u"IsExpanded");
+}
+
+// ---- tree ----
+
+int TvgTreeViewItem::GetCount() const {
+  int count = 0;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (AsTreeItem(GetChild(i))) ++count;
+  return count;
+}
+
+TvgTreeViewItem* TvgTreeViewItem::ItemByIndex(int index) {
+  int seen = 0;
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgTreeViewItem* item = AsTreeItem(GetChild(i));
+    if (!item) continue;
+    item->m_siblingIndex = seen;
+    if (seen++ == index) return item;
+  }
+  return nullptr;
+}
+
+int TvgTreeViewItem::Level() const {
+  int level = 0;
+  for (TvgObject* above = GetParent(); above; above = above->GetParent()) {
+    if (dynamic_cast<TvgTreeView*>(above) || dynamic_cast<TvgContent*>(above)) break;
+    ++level;
+  }
+  return level;
+}
+
+TvgTreeView* TvgTreeViewItem::TreeView() const {
+  for (TvgObject* above = GetParent(); above; above = above->GetParent())
+    if (auto* tree = dynamic_cast<TvgTreeView*>(above)) return tree;
+  return nullptr;
+}
+
+TvgTreeViewItem* TvgTreeViewItem::ItemByPoint(float x, float y) {
+  const TvgPoint absolute = LocalToAbsolute({ x, y });
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgTreeViewItem* item = AsTreeItem(GetChild(i));
+    if (!item || !item->GetVisible()) continue;
+    if (item->PointInObject(absolute.X, absolute.Y)) return item;
+    if (item->GetIsExpanded() && item->GetCount() > 0) {
+      const TvgPoint local = item->AbsoluteToLocal(absolute);
+      if (TvgTreeViewItem* found = item->ItemByPoint(local.X, local.Y)) return found;
+    }
+  }
+  return nullptr;
+}
+
+bool TvgTreeViewItem::PointInObject(float x, float y) {
+  const TvgPoint local = AbsoluteToLocal({ x, y });
+  return local.X >= -kEdgeTolerance && local.X < GetWidth() && local.Y >= -kEdgeTolerance && local.Y < GetHeight();
+}
+
+void TvgTreeViewItem::UpdateCheck() {
+  TvgTreeView* tree = TreeView();
+  if (TvgCheckBox* check = m_checkPart.Get(); check && tree) check->SetVisible(tree->GetShowCheckboxes());
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgTreeViewItem* item = AsTreeItem(GetChild(i))) item->UpdateCheck();
+}
+
+// The item is a drop target wherever its row is, though the mouse never hits it.
+TvgVisualObject* TvgTreeViewItem::FindTarget(TvgPoint point, const TvgDragObject& data) {
+  IvgScene* scene = GetScene();
+  const bool design = scene && scene->GetDesignTime();
+  if (!GetVisible() || (!design && !GetAbsoluteEnabled())) return nullptr;
+  const TWeakRef<TvgTreeViewItem> self(this);
+  if (!design && (!GetClipChildren() || PointInObject(point.X, point.Y))) {
+    for (int i = GetChildrenCount() - 1; i >= 0; --i) {
+      TvgVisualObject* child = AsVisual(GetChild(i));
+      if (!child) continue;
+      if (TvgVisualObject* found = child->FindTarget(point, data)) return found;
+      if (!self) return nullptr;
+    }
+  }
+  bool accept = false;
+  DragOver(data, point, accept);
+  return self && PointInObject(point.X, point.Y) && accept ? this : nullptr;
+}
+
+void TvgTreeViewItem::Realign() {
+  if (TvgTreeView* tree = TreeView(); tree && tree->GetUpdateCount() > 0) return;
+  TvgTextControl::Realign();
+}
+
+void TvgTreeViewItem::DesignClick() {
+  TvgTextControl::DesignClick();
+  SetIsExpanded(!m_isExpanded);
+}
+
+// ---- style ----
+
+void TvgTreeViewItem::ApplyStyle() {
+  const TWeakRef<TvgTreeViewItem> self(this);
+  TvgTextControl::ApplyStyle();
+  if (!self) return;
+  BindButton();
+  if (self) BindCheck();
+}
+
+void TvgTreeViewItem::FreeStyle() {
+  TvgTextControl::FreeStyle();
+  m_buttonPart = nullptr;
+  m_checkPart = nullptr;
+}
+
+// Parts are looked up in the item's own style only: its child items have the same names.
+void TvgTreeViewItem::BindButton() {
+  TvgObject* style = GetStyleObject();
+  auto* button = style ? dynamic_cast<TvgCustomButton*>(style->FindResource(u"button")) : nullptr;
+  m_buttonPart = button;
+  if (!button) return;
+  button->SetOnClick(TNotifyEvent::Bind<&TvgTreeViewItem::DoButtonClick>(this));
+  button->SetVisible(GetCount() > 0);
+  if (!button->GetVisible()) return;
+  button->ApplyResource();
+  StartExpanderTrigger();
+}
+
+// The box shows the item's state at once, even for an item checked before it
+// was styled; taking that state is no change to report.
+void TvgTreeViewItem::BindCheck() {
+  TvgObject* style = GetStyleObject();
+  auto* check = style ? dynamic_cast<TvgCheckBox*>(style->FindResource(u"check")) : nullptr;
+  m_checkPart = check;
+  if (!check) return;
+  check->SetOnClick(TNotifyEvent::Bind<&TvgTreeViewItem::DoCheckClick>(this));
+  check->SetOnChange({});
+  check->SetIsChecked(m_isChecked);
+  check->SetOnChange(TNotifyEvent::Bind<&TvgTreeViewItem::DoCheckChange>(this));
+  if (TvgTreeView* tree = TreeView()) check->SetVisible(tree->GetShowCheckboxes());
+}
+
+void TvgTreeViewItem::DoButtonClick(TObject* sender) { SetIsExpanded(!m_isExpanded); }
+
+void TvgTreeViewItem::DoCheckClick(TObject* sender) {
+  TvgTreeView* tree = TreeView();
+  if (tree && tree->GetMultiSelect() && !m_isSelected) tree->SelectRange(this, this);
+}
+
+void TvgTreeViewItem::DoCheckChange(TObject* sender) {
+  TvgCheckBox* check = m_checkPart.Get();
+  if (!check) return;
+  m_isChecked = check->GetIsChecked();
+  TvgTreeView* tree = TreeView();
+  if (!tree) return;
+  const TWeakRef<TvgTreeViewItem> self(this);
+  const TWeakRef<TvgTreeView> treeRef(tree);
+  tree->SetFocus();
+  if (self && treeRef) tree->SetSelected(this);
+  if (self && treeRef) tree->GetOnChangeCheck()(this);
+}
+
+void DeclareTreeViewItemClass(TClassRegistry& registry) {
+  using I = TvgTreeViewItem;
+  registry.Class<I, TvgTextControl>(u"TvgTreeViewItem")
+      .Prop(u"IsChecked", &I::GetIsChecked, &I::SetIsChecked)
+      .Default(false)
+      .Prop(u"IsExpanded", &I::GetIsExpanded, &I::SetIsExpanded)
+      .Default(false)
+      .Prop(u"IsSelected", &I::GetIsSelected, &I::SetIsSelected)
+      .Default(false)
+      .Prop(u"TextAlign", &I::GetTextAlign, &I::SetTextAlign)
+      .Default(vgTextAlignNear)
+      .Prop(u"AutoTranslate", &I::GetAutoTranslate, &I::SetAutoTranslate)
+      .Default(true);
+}
+
+}  // namespace scene

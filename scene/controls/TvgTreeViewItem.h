@@ -1,0 +1,79 @@
+#pragma once
+
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/controls/TvgTextControl.h"
+
+namespace scene {
+
+class TvgCheckBox;
+class TvgCustomButton;
+class TvgTreeView;
+
+// One row of a tree view. Its child items are its TvgTreeViewItem children;
+// they are laid out below it, outside its own rectangle. Its style gives it
+// an expander ("button"), a check box ("check") and the caption ("text").
+class TvgTreeViewItem : public TvgTextControl {
+ public:
+  explicit TvgTreeViewItem(TComponent* owner);
+
+  bool GetIsChecked() const { return m_isChecked; }
+  // Checks the item; once its check box shows, a change of the box focuses
+  // the tree, selects the item and raises the tree's OnChangeCheck.
+  void SetIsChecked(bool value);
+  bool GetIsExpanded() const { return m_isExpanded; }
+  void SetIsExpanded(bool value);
+  bool GetIsSelected() const { return m_isSelected; }
+  // Only the flag: the tree's Selected stays.
+  void SetIsSelected(bool value);
+
+  // Child items, other children skipped.
+  int GetCount() const;
+  TvgTreeViewItem* GetItem(int index) { return ItemByIndex(index); }
+  TvgTreeViewItem* ItemByIndex(int index);
+  // Ancestors up to the tree's content: 0 for a top-level item.
+  int Level() const;
+  TvgTreeView* TreeView() const;
+  // The shown item under an item-local point among the descendants, or nullptr.
+  TvgTreeViewItem* ItemByPoint(float x, float y);
+  // Shows or hides the check boxes of the item and its descendants as the tree says.
+  void UpdateCheck();
+  int GetGlobalIndex() const { return m_globalIndex; }
+  void SetGlobalIndex(int value) { m_globalIndex = value; }
+  int GetSiblingIndex() const { return m_siblingIndex; }
+  TvgCustomButton* GetButtonPart() const { return m_buttonPart.Get(); }
+  TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
+
+  UnicodeString ItemClass() const override;
+  void DesignClick() override;
+  bool PointInObject(float x, float y) override;
+  TvgVisualObject* FindTarget(TvgPoint point, const TvgDragObject& data) override;
+  void Realign() override;
+
+ protected:
+  void ApplyStyle() override;
+  void FreeStyle() override;
+
+ private:
+  void BindButton();
+  void BindCheck();
+  void StartExpanderTrigger();
+  void DoButtonClick(TObject* sender);
+  void DoCheckClick(TObject* sender);
+  void DoCheckChange(TObject* sender);
+
+  bool m_isExpanded { false };
+  TWeakRef<TvgCustomButton> m_buttonPart;
+  TWeakRef<TvgCheckBox> m_checkPart;
+  int m_siblingIndex { 0 };
+  int m_globalIndex { 0 };
+  bool m_isChecked { false };
+  bool m_isSelected { false };
+};
+
+// Whether an object is a tree item.
+inline TvgTreeViewItem* AsTreeItem(TvgObject* object) { return dynamic_cast<TvgTreeViewItem*>(object); }
+
+void DeclareTreeViewItemClass(TClassRegistry& registry);
+
+}  // namespace scene

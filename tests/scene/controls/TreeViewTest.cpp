@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "platform/UnicodeText.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgScrollBar.h"
+#include "scene/controls/TvgTreeView.h"
+#include "tests/scene/controls/ContainerStyles.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+namespace vk = platform::vk;
+
+// A 200 x 150 tree view with check boxes at the scene's origin; its rows are
+// 19 high. Items are made as the installer makes them: owned by the tree,
+// captioned and checked before they join it, between BeginUpdate and EndUpdate.
+struct TreeScene : ControlScene {
+  TreeScene() : ControlScene(kContainerStyles) {
+    Tree = Add<TvgTreeView>(0, 0, 200, 150, "Tree");
+    Tree->SetShowCheckboxes(true);
+    Tree->SetOnChange(Log.OnChange());
+    Tree->SetOnChangeCheck(Log.OnCheck());
+    Tree->SetOnItemExpand(Log.OnExpand());
+  }
+  TvgTreeViewItem* MakeItem(const char* text, bool checked = false) {
+    auto* item = new TvgTreeViewItem(Tree);
+    item->SetName(platform::FromAscii(text));
+    item->SetText(platform::FromAscii(text));
+    item->SetIsChecked(checked);
+    return item;
+  }
+  void AddItems(std::initializer_list<const char*> texts) {
+    Tree->BeginUpdate();
+    for (const char* text : texts) Tree->AddObject(MakeItem(text));
+    Tree->EndUpdate();
+    Pump();
+  }
+  // Two children under the second of three top-level items.
+  void AddBranch() {
+    AddItems({ "Alpha", "Beta", "Gamma" });
+    Tree->GetItem(1)->AddObject(MakeItem("BetaOne"));
+    Tree->GetItem(1)->AddObject(MakeItem("BetaTwo"));
+    Tree->Realign();
+    Pump();
+  }
+  TvgTreeViewItem* Item(const char* name) { return dynamic_cast<TvgTreeViewItem*>(Tree->FindComponent(platform::FromAscii(name))); }
+  std::string Selected() {
+    TvgTreeViewItem* item = Tree->GetSelected();
+    return item ? platform::Utf16ToUtf8(item->GetText()) : "none";
+  }
+  void Type(char letter) {
+    System.PressKey(uint16_t(vk::LetterA + (letter - 'a')), {}, std::u16string(1, char16_t(letter)));
+    System.ReleaseKey(uint16_t(vk::LetterA + (letter - 'a')));
+  }
+  void ClickOn(TvgVisualObject& object) {
+    const TvgRect r = object.GetAbsoluteRect();
+    Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  TvgTreeView* Tree;
+};
+
+TEST(TreeView, ItemsMadeTheInstallersWayShowTheirCheckState) {
+  TreeScene s;
+  s.Tree->BeginUpdate();
+  s.Tree->AddObject(s.MakeItem("A"));
+  s.Tree->AddObject(s.MakeItem("B", true));
+  s.Tree->AddObject(s.MakeItem("C"));
+  EXPECT_EQ(s.Item("A")->GetPosition()->GetY(), 0);  // laid out only at EndUpdate
+  s.Tree->EndUpdate();
+  s.Pump();
+  ASSERT_EQ(s.Tree->GetCount(), 3);
+  EXPECT_EQ(s.Tree->GetItem(1), s.Item("B"));
+  EXPECT_EQ(s.Tree->GetItem(3), nullptr);
+  EXPECT_EQ(s.Item("C")->GetPosition()->GetY(), 38);
+  // Checked before it was styled, yet its box shows it, and nothing was reported.
+  ASSERT_NE(s.Item("B")->GetCheckPart(), nullptr);
+  EXPECT_TRUE(s.Item("B")->GetCheckPart()->GetIsChecked());
+  EXPECT_TRUE(s.Item("B")->GetCheckPart()->GetVisible());
+  EXPECT_EQ(s.Log.Take(), "");
+  // Checking a shown item focuses the tree, selects the item and reports once.
+  s.Item("A")->SetIsChecked(true);
+  EXPECT_TRUE(s.Item("A")->GetCheckPart()->GetIsChecked());
+  EXPECT_TRUE(s.Tree->GetIsFocused());
+  EXPECT_EQ(s.Selected(), "A");
+  EXPECT_EQ(s.Log.Take(), "Tree.Change A.Check");
+  s.Item("B")->SetIsChecked(false);
+  EXPECT_EQ(s.Log.Take(), "Tree.Change B.Check");
+  s.Tree->SetShowCheckboxes(false);
+  EXPECT_FALSE(s.Item("B")->GetCheckPart()->GetVisible());
+}
+
+TEST(TreeView, AnEmptyTreeHasNothingToSelect) {
+  TreeScene s;
+  s.AddItems({});
+  EXPECT_EQ(s.Tree->GetCount(), 0);
+  EXPECT_EQ(s.Tree->GetItem(0), nullptr);
+  EXPECT_EQ(s.Tree->GetContent()->GetHeight(), 1);
+  EXPECT_FALSE(s.Tree->GetVScrollBar()->GetVisible());
+  s.Tree->SetFocus();
+  s.Key(vk::Down);
+  EXPECT_EQ(s.Selected(), "none");
+}
+
+TEST(TreeView, RowsAreNumberedAmongTheShownItems) {
+  TreeScene s;
+  s.AddBranch();
+  EXPECT_EQ(s.Tree->GetCount(), 3);
+  EXPECT_EQ(s.Tree->GetGlobalCount(), 3);
+  s.Item("Beta")->SetIsExpanded(true);
+  EXPECT_EQ(s.Tree->GetCount(), 3);
+  EXPECT_EQ(s.Tree->GetGlobalCount(), 5);
+  for (const auto& [name, row] : { std::pair { "Alpha", 0 }, { "Beta", 1 }, { "BetaOne", 2 }, { "BetaTwo", 3 },
+                                   { "Gamma", 4 } }) {
+    EXPECT_EQ(s.Item(name)->GetGlobalIndex(), row) << name;
+    EXPECT_EQ(s.Tree->ItemByGlobalIndex(row), s.Item(name)) << name;
+  }
+  // A child row lies below its parent, indented by one step.
+  EXPECT_EQ(s.Tree->GetItemRect(s.Item("BetaOne")).Top, 38);
+  EXPECT_EQ(s.Tree->GetItemRect(s.Item("BetaOne")).Left, 19);
+  EXPECT_EQ(s.Item("BetaOne")->Level(), 1);
+  EXPECT_EQ(s.Tree->GetItemRect(s.Item("Gamma")).Top, 76);
+}
+
+TEST(TreeView, KeysMoveTheSelectionAndExpandOrCollapse) {
+  TreeScene s;
+  s.AddBranch();
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("Beta"));
+  s.Log.Take();
+  s.Key(vk::Down);  // collapsed: the next row is Gamma
+  EXPECT_EQ(s.Selected(), "Gamma");
+  s.Key(vk::Up);
+  s.Key(vk::Add);
+  EXPECT_TRUE(s.Item("Beta")->GetIsExpanded());
+  s.Key(vk::Down);
+  EXPECT_EQ(s.Selected(), "BetaOne");
+  s.Key(vk::End);
+  EXPECT_EQ(s.Selected(), "Gamma");
+  s.Key(vk::Down);  // the last row: nowhere to go
+  EXPECT_EQ(s.Selected(), "Gamma");
+  s.Key(vk::Home);
+  EXPECT_EQ(s.Selected(), "Alpha");
+  EXPECT_EQ(s.Log.Take(), "Tree.Change Tree.Change Beta.Expand Tree.Change Tree.Change Tree.Change");
+  // Collapsing selects the collapsed item, wherever the selection was.
+  s.Tree->SetSelected(s.Item("BetaTwo"));
+  s.Item("Beta")->SetIsExpanded(false);
+  EXPECT_EQ(s.Selected(), "Beta");
+  EXPECT_FALSE(s.Item("BetaTwo")->GetVisible());
+  s.Item("Beta")->SetIsExpanded(true);
+  s.Tree->SetSelected(s.Item("Alpha"));
+  s.Key(vk::Down);
+  s.Key(vk::Subtract);
+  EXPECT_FALSE(s.Item("Beta")->GetIsExpanded());
+  EXPECT_EQ(s.Selected(), "Beta");
+}
+
+TEST(TreeView, AutoExpandNeverUndoesACollapse) {
+  TreeScene s;
+  s.AddBranch();
+  s.Tree->SetAutoExpand(true);
+  s.Tree->SetSelected(s.Item("Beta"));
+  EXPECT_TRUE(s.Item("Beta")->GetIsExpanded());
+  s.Item("Beta")->SetIsExpanded(false);
+  EXPECT_FALSE(s.Item("Beta")->GetIsExpanded());
+  EXPECT_EQ(s.Selected(), "Beta");
+  // Selecting a hidden child expands the branch that holds it.
+  s.Tree->SetAutoExpand(false);
+  s.Tree->SetSelected(s.Item("BetaTwo"));
+  EXPECT_TRUE(s.Item("Beta")->GetIsExpanded());
+  EXPECT_TRUE(s.Item("BetaTwo")->GetVisible());
+}
+
+TEST(TreeView, TheMouseSelectsRowsAndTogglesCheckBoxes) {
+  TreeScene s;
+  s.AddItems({ "A", "B", "C" });
+  s.Click(150, 28);  // the second row, right of its check box
+  EXPECT_EQ(s.Selected(), "B");
+  EXPECT_FALSE(s.Item("B")->GetIsChecked());
+  EXPECT_EQ(s.Log.Take(), "Tree.Change");
+  s.ClickOn(*s.Item("C")->GetCheckPart());
+  EXPECT_TRUE(s.Item("C")->GetIsChecked());
+  EXPECT_EQ(s.Selected(), "C");
+  EXPECT_EQ(s.Log.Take(), "Tree.Change C.Check");
+  s.ClickOn(*s.Item("C")->GetCheckPart());
+  EXPECT_FALSE(s.Item("C")->GetIsChecked());
+  EXPECT_EQ(s.Log.Take(), "C.Check");
+  s.Click(150, 120);  // below the rows
+  EXPECT_EQ(s.Selected(), "C");
+}
+
+TEST(TreeView, CheckingAnItemLeavesItsRelativesAlone) {
+  TreeScene s;
+  s.AddBranch();
+  s.Item("Beta")->SetIsExpanded(true);
+  s.Pump();
+  s.Item("Beta")->SetIsChecked(true);
+  EXPECT_FALSE(s.Item("BetaOne")->GetIsChecked());
+  s.Item("BetaTwo")->SetIsChecked(true);
+  s.Item("Beta")->SetIsChecked(false);
+  EXPECT_TRUE(s.Item("BetaTwo")->GetIsChecked());
+}
+
+TEST(TreeView, TypeAheadSearchesTheCaptionsAndForgetsAfterASecond) {
+  TreeScene s;
+  s.AddItems({ "Alpha", "Beta", "Bravo" });
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("Alpha"));
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "Beta");
+  s.Type('b');  // the same letter again: the next match
+  EXPECT_EQ(s.Selected(), "Bravo");
+  s.System.Advance(1000);
+  EXPECT_EQ(s.Tree->GetUserText(), u"");
+  s.Tree->SetSelected(s.Item("Alpha"));
+  s.Type('b');
+  s.System.Advance(900);
+  s.Type('r');  // within the second: "br"
+  EXPECT_EQ(s.Selected(), "Bravo");
+  EXPECT_EQ(s.Tree->GetUserText(), u"br");
+  s.System.Advance(1000);
+  s.Type('z');  // no match: a lone letter is dropped
+  EXPECT_EQ(s.Selected(), "Bravo");
+  EXPECT_EQ(s.Tree->GetUserText(), u"");
+}
+
+TEST(TreeView, RowHeights) {
+  TreeScene s;
+  s.AddItems({ "A", "B", "C" });
+  s.Item("A")->SetHeight(30);
+  s.Tree->Realign();
+  EXPECT_EQ(s.Item("B")->GetPosition()->GetY(), 30);
+  s.Tree->SetItemHeight(19);
+  EXPECT_EQ(s.Item("A")->GetHeight(), 19);
+  EXPECT_EQ(s.Item("C")->GetPosition()->GetY(), 38);
+}
+
+// Orders items by their captions backwards.
+class TReverseCaptions : public TObject {
+ public:
+  void Compare(TvgTreeViewItem* a, TvgTreeViewItem* b, int& order) {
+    order = platform::CompareText(b->GetText(), a->GetText());
+  }
+};
+
+TEST(TreeView, SortingMovesOnlyItemsAndKeepsEqualOnesInOrder) {
+  TreeScene s;
+  s.AddItems({ "delta", "Bravo", "alpha", "bravo" });
+  TvgTreeViewItem* parent = s.Item("delta");
+  parent->AddObject(s.MakeItem("y"));
+  parent->AddObject(s.MakeItem("x"));
+  s.Tree->SetSorted(true);
+  std::string order;
+  for (int i = 0; i < s.Tree->GetCount(); ++i) order += platform::Utf16ToUtf8(s.Tree->GetItem(i)->GetText()) + " ";
+  EXPECT_EQ(order, "alpha Bravo bravo delta ");
+  EXPECT_EQ(parent->GetItem(0)->GetText(), u"x");
+  EXPECT_EQ(parent->GetChild(0), parent->GetStyleObject());  // the style stays first
+  // A handler's order: reversed captions.
+  TReverseCaptions reverse;
+  s.Tree->SetOnCompare(TOnCompareTreeViewItemEvent::Bind<&TReverseCaptions::Compare>(&reverse));
+  s.Tree->Realign();
+  EXPECT_EQ(s.Tree->GetItem(0)->GetText(), u"delta");
+}
+
+TEST(TreeView, RemovingABranchClearsASelectionInside) {
+  TreeScene s;
+  s.AddBranch();
+  s.Tree->SetSelected(s.Item("BetaTwo"));
+  s.Log.Take();
+  s.Tree->RemoveItem(s.Item("Beta"));
+  EXPECT_EQ(s.Tree->GetSelected(), nullptr);
+  EXPECT_EQ(s.Tree->GetCount(), 2);
+  EXPECT_EQ(s.Tree->GetGlobalCount(), 2);
+  s.Tree->SetSelected(s.Item("Gamma"));
+  s.Item("Gamma")->Free();  // freed with the selection on it: no report
+  EXPECT_EQ(s.Tree->GetSelected(), nullptr);
+  EXPECT_EQ(s.Log.Take(), "Tree.Change");
+  s.Tree->Clear();
+  EXPECT_EQ(s.Tree->GetCount(), 0);
+}
+
+TEST(TreeView, MultiSelectExtendsWithShiftAndTogglesWithCtrl) {
+  TreeScene s;
+  s.AddItems({ "A", "B", "C", "D" });
+  s.Tree->SetMultiSelect(true);
+  s.Click(150, 9);
+  s.System.Advance(1000);
+  s.System.PressMouse(platform::mbLeft, { 150, 47 }, { platform::ssShift });
+  s.System.ReleaseMouse(platform::mbLeft, { 150, 47 }, { platform::ssShift });
+  std::string selected;
+  for (const char* name : { "A", "B", "C", "D" }) selected += s.Item(name)->GetIsSelected() ? '1' : '0';
+  EXPECT_EQ(selected, "1110");
+  EXPECT_EQ(s.Selected(), "C");
+  s.System.Advance(1000);
+  s.System.PressMouse(platform::mbLeft, { 150, 28 }, { platform::ssCtrl });
+  s.System.ReleaseMouse(platform::mbLeft, { 150, 28 }, { platform::ssCtrl });
+  EXPECT_FALSE(s.Item("B")->GetIsSelected());
+  EXPECT_EQ(s.Selected(), "C");
+}
+
+TEST(TreeView, ItemsOutsideATreeKeepToThemselves) {
+  ControlScene s(kContainerStyles);
+  auto* item = s.Add<TvgTreeViewItem>(10, 10, 100, 19, "Lone");
+  auto* child = new TvgTreeViewItem(nullptr);
+  item->AddObject(child);
+  item->SetIsExpanded(true);
+  item->SetIsChecked(true);
+  s.Pump();
+  EXPECT_EQ(item->TreeView(), nullptr);
+  EXPECT_TRUE(item->GetCheckPart()->GetIsChecked());
+  item->SetIsExpanded(false);
+  EXPECT_EQ(child->Level(), 2);  // the scene's root layout and the item
+}
+
+}  // namespace
+}  // namespace scene::testing
