@@ -13,6 +13,8 @@
 #include "platform/Environment.h"
 #include "platform/ExitCleanup.h"
 #include "platform/Machine.h"
+#include "platform/StopSignals.h"
+#include "platform/TestPausePoints.h"
 #include "scene/forms/SystemMessageBox.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgImage.h"
@@ -28,6 +30,8 @@ std::span<const uint8_t> LayoutResource(const FileOpHost& resources, std::u16str
   if (bytes.empty()) throw platform::Exception("the program has no window layout " + platform::Utf16ToUtf8(name));
   return bytes;
 }
+
+constexpr uint32_t kStopCheckMs = 100;
 
 UnicodeString NoticeCaption() { return GeneralMod ? GeneralMod->TextById(20) : UnicodeString(u"Notice"); }
 
@@ -63,7 +67,14 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   FormMessage = message.get();
   wizard->ShareMessageImages();
 
+  // A stop signal ends the program with the quit code: here when no installation
+  // runs, else after the engine's current step, where the installation checks.
+  const platform::TimerId stopWatch = session.windows->SetTimer(kStopCheckMs, [](platform::TimerId) {
+    if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->Installing())) platform::ExitProcess(2);
+  });
+  platform::PauseAtTestPoint("wizard-shown");
   application.Run();
+  session.windows->KillTimer(stopWatch);
   // The windows and the engine are never torn down: the archive library may still hold threads.
   platform::ExitProcess(0);
 }
@@ -71,6 +82,7 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
 }  // namespace
 
 void DbInstallMain(const DbInstallSession& session) {
+  platform::InstallStopSignalHandlers();
   if (!session.windows) {
     std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");
     platform::ExitProcess(3);

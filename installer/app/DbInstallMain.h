@@ -31,8 +31,9 @@ struct DbInstallSession {
 // the message loop. It never returns: every way out goes through one exit
 // routine that unlinks the shared memory and removes the private temporary
 // folder. Exit codes: 0 installed and closed on the final page (also an
-// ordinary end of the loop), 2 the user quit, 3 a fatal notice or a failure
-// before the wizard could run, 4 the installation failed.
+// ordinary end of the loop), 2 the user quit (or SIGTERM, SIGINT or SIGHUP
+// asked to stop), 3 a fatal notice or a failure before the wizard could run,
+// 4 the installation failed.
 [[noreturn]] void DbInstallMain(const DbInstallSession& session);
 
 }  // namespace installer

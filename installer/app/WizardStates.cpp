@@ -9,6 +9,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/ExitCleanup.h"
+#include "platform/StopSignals.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/core/TvgObject.h"
@@ -190,7 +191,8 @@ void TFormMainDbInstall::SetInstallControlsEnabled(bool enabled) {
 }
 
 void TFormMainDbInstall::LeaveIfExitRequested() {
-  if (m_exitRequested) platform::ExitProcess(2);
+  // A stop signal ends the run like the user's quit; the engine has stopped between entries.
+  if (m_exitRequested || platform::StopRequested()) platform::ExitProcess(2);
 }
 
 InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) {

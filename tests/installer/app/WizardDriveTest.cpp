@@ -289,4 +289,47 @@ INSTANTIATE_TEST_SUITE_P(TextTable, WizardLanguages,
                          ::testing::Values("lang0", "lang1", "lang2", "lang3", "lang5", "lang7", "lang8", "lang9",
                                            "lang11", "lang12", "lang14"));
 
+// A stop signal (SIGTERM, SIGINT, SIGHUP) ends the installer with the quit
+// code and its folders removed: the run is stopped at a named point by its
+// test hook, signalled there, then let go on.
+class WizardStopSignal : public WizardDrive {
+ protected:
+  int DriveSignalled(const std::string& script, const char* point, int signal) {
+    fs::create_directories(Temporary());
+    const fs::path scriptFile = m_folder.WriteFile("signalled-" + std::to_string(++m_runs) + ".txt", script);
+    const std::string run = "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) +
+                            " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
+                            " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= DBINSTALL_TEST_PAUSE_AT=" + point + " " +
+                            Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) + " >/dev/null 2>&1";
+    const std::string shell = run + " & pid=$!\n"
+                              "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+                              "kill -" + std::to_string(signal) + " $pid; kill -CONT $pid; wait $pid\n";
+    const fs::path shellFile = m_folder.WriteFile("signalled-" + std::to_string(m_runs) + ".sh", shell);
+    const int status = std::system(("sh " + Quoted(shellFile.string())).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<fs::path> HiddenEntriesOfTheProgram() const {
+    std::vector<fs::path> hidden;
+    for (const auto& entry : fs::recursive_directory_iterator(Prefix() / kProgramFolder))
+      if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path());
+    return hidden;
+  }
+};
+
+TEST_F(WizardStopSignal, DuringTheInstallationItEndsWithTwoAndLeavesNothing) {
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+    EXPECT_EQ(DriveSignalled("click ButtonMkay\nclick ButtonMkay\nexpect-page 5\n", "install", signal), 2)
+        << strsignal(signal);
+    EXPECT_TRUE(DatabaseFiles().empty()) << strsignal(signal);
+    EXPECT_TRUE(HiddenEntriesOfTheProgram().empty()) << strsignal(signal) << ": no staging folder";
+    EXPECT_LE(TemporaryEntries(), 1u) << strsignal(signal) << ": at most the empty private folder";
+  }
+}
+
+TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
+  EXPECT_EQ(DriveSignalled("wait 1000\nexpect-page 0\nwait 1000\nexpect-page 0\n", "wizard-shown", SIGTERM), 2);
+  EXPECT_LE(TemporaryEntries(), 1u);
+}
+
 }  // namespace
