@@ -23,6 +23,9 @@
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgThumb.h"
 #include "scene/controls/TvgWindow.h"
+#include "scene/controls/TvgNumberBox.h"
+#include "scene/controls/TvgSpinBox.h"
+#include "scene/controls/TvgTextBox.h"
 
 namespace scene {
 
@@ -51,6 +54,10 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareImageControlClass(registry);
   DeclareBitmapStateButtonClass(registry);
   DeclareWindowClasses(registry);
+  // Text entry: text, number and spin boxes.
+  DeclareTextBoxClasses(registry);
+  DeclareNumberBoxClasses(registry);
+  DeclareSpinBoxClasses(registry);
 }
 
 void RegisterPalette() {
@@ -77,6 +84,9 @@ void RegisterPalette() {
   RegisterVGObjects<TvgImageControl>(u"Controls");
   RegisterVGObjects<TvgBitmapStateButton>(u"Buttons");
   RegisterVGObjects<TvgHudWindow>(u"HUD");
+  // Text entry: text, number and spin boxes.
+  RegisterVGObjects<TvgTextBox, TvgRoundTextBox, TvgNumberBox, TvgSpinBox>(u"Text Edits");
+  RegisterVGObjects<TvgHudTextBox, TvgHudNumberBox, TvgHudRoundTextBox, TvgHudSpinBox>(u"HUD");
 }
 
 }  // namespace
