@@ -32,6 +32,11 @@ void TvgNumberBox::Change() {
   TvgTextBox::Change();
 }
 
+void TvgNumberBox::Loaded() {
+  TvgTextBox::Loaded();
+  ReplaceTextQuietly(m_number.Text());
+}
+
 Variant TvgNumberBox::GetData() { return Variant(double(m_number.Value)); }
 
 void TvgNumberBox::SetData(const Variant& value) {

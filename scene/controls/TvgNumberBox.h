@@ -30,6 +30,8 @@ class TvgNumberBox : public TvgTextBox {
   bool GetIsDragging() const { return m_dragging; }
 
   void Change() override;
+  // The value's text once every property is in, whatever order they came in.
+  void Loaded() override;
   Variant GetData() override;
   void SetData(const Variant& value) override;
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;

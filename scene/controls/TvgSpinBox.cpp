@@ -41,6 +41,11 @@ void TvgSpinBox::Change() {
   TvgTextBox::Change();
 }
 
+void TvgSpinBox::Loaded() {
+  TvgTextBox::Loaded();
+  ReplaceTextQuietly(m_number.Text());
+}
+
 Variant TvgSpinBox::GetData() { return Variant(double(m_number.Value)); }
 
 void TvgSpinBox::SetData(const Variant& value) {

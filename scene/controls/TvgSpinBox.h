@@ -33,6 +33,8 @@ class TvgSpinBox : public TvgTextBox {
   void SetSuffix(const UnicodeString& value);
 
   void Change() override;
+  // The value's text once every property is in, whatever order they came in.
+  void Loaded() override;
   Variant GetData() override;
   void SetData(const Variant& value) override;
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/HeadlessWindow.h"
 #include "platform/UnicodeText.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgTextBox.h"
-#include "tests/scene/controls/ControlFixtures.h"
+#include "tests/scene/controls/TextBoxFixtures.h"
 
 namespace scene::testing {
 namespace {
@@ -61,6 +62,7 @@ class RecordingMenu : public TComponent, public IvgPopupMenu, public IvgMenuItem
 // the headless display.
 struct TextBoxScene : ControlScene {
   TextBoxScene() {
+    UseTextBoxStyles(*this);
     Box = Add<TvgTextBox>(20, 20, 200, 21, "Box");
     Other = Add<TvgTextBox>(20, 60, 200, 21, "Other");
   }
@@ -273,12 +275,47 @@ TEST(TextBox, TheCaretStaysInViewWhileTypingAndHomeShowsTheStart) {
   s.Focus(u"");
   for (int i = 0; i < 60; ++i) s.Type(u"w");
   const TvgRect content = s.Box->ContentRect();
+  EXPECT_EQ(content.Left, 3) << "the style's content part";
   EXPECT_GT(s.Box->GetFirstVisibleChar(), 1);
   EXPECT_LE(s.Box->GetCharX(s.Box->GetCaretPosition()), content.Right + 1);
   EXPECT_GT(s.Box->GetCharX(s.Box->GetCaretPosition()), content.Left + vgRectWidth(content) / 2);
   s.Press(vk::Home);
   EXPECT_EQ(s.Box->GetFirstVisibleChar(), 1);
   EXPECT_EQ(s.Box->GetCharX(0), content.Left);
+}
+
+// ---- painting ----
+
+// Pixels of the box's content area (client x0..x1) unlike the scene's ground.
+int Ink(TextBoxScene& s, int x0, int x1) {
+  s.Pump();
+  const auto& window = static_cast<const platform::HeadlessWindow&>(*s.Scene->GetWindow());
+  const uint32_t ground = window.PixelAt(5, 5);
+  int count = 0;
+  for (int y = 22; y < 39; ++y)
+    for (int x = x0; x < x1; ++x) count += window.PixelAt(x, y) != ground;
+  return count;
+}
+
+TEST(TextBox, TheContentPartShowsTextDotsFromTheLeftAndTheSelection) {
+  TextBoxScene s;
+  EXPECT_EQ(Ink(s, 23, 217), 0);
+  s.Box->SetText(u"WWWW");
+  const int text = Ink(s, 23, 217);
+  EXPECT_GT(text, 20);
+
+  s.Box->SetPassword(true);
+  s.Box->SetTextAlign(vgTextAlignCenter);
+  const int dotsEnd = 23 + int(4 * s.Box->GetPasswordCharWidth());
+  EXPECT_GT(Ink(s, 23, dotsEnd), 4);
+  EXPECT_EQ(Ink(s, dotsEnd + 1, 217), 0) << "dots start at the left whatever the alignment";
+  EXPECT_GT(s.Box->GetCharX(0), 3) << "while the caret is centred";
+
+  s.Box->SetPassword(false);
+  s.Box->SetTextAlign(vgTextAlignNear);
+  s.Box->SetFocus();  // selects everything
+  const int selected = Ink(s, 23, 217);
+  EXPECT_GT(selected, text + 50);
 }
 
 // ---- mouse ----
