@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "scene/core/ObjectVariants.h"
 #include "scene/drawing/TvgCanvas.h"
 
 namespace scene {
@@ -14,52 +13,11 @@ constexpr float kDragBarSize = 5;
 
 }  // namespace
 
-TvgNumberBox::TvgNumberBox(TComponent* owner) : TvgTextBox(owner) {
-  SetCharFilter(u"0123456789.,-+");
-  ReplaceTextQuietly(u"0");
-}
-
-void TvgNumberBox::SetValue(float value) {
-  if (!m_number.Take(value)) return;
-  ReplaceTextQuietly(m_number.Text());
-  SetSelLength(0);
-}
-
-// Text that is no number gives way to the value's own text.
-void TvgNumberBox::Change() {
-  m_number.Parse(GetText());
-  ReplaceTextQuietly(m_number.Text());
-  TvgTextBox::Change();
-}
-
-void TvgNumberBox::Loaded() {
-  TvgTextBox::Loaded();
-  ReplaceTextQuietly(m_number.Text());
-}
-
-Variant TvgNumberBox::GetData() { return Variant(double(m_number.Value)); }
-
-void TvgNumberBox::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    SetOnChange(TNotifyEvent::FromMethod(VariantToEvent(value)));
-  else
-    SetValue(float(value.AsFloat()));
-}
-
-// Up and Down step the value at once; OnChange follows on Enter or focus loss.
-void TvgNumberBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
-  if (key == platform::vk::Up || key == platform::vk::Down) {
-    SetValue(m_number.Value + (key == platform::vk::Up ? m_horzIncrement : -m_horzIncrement));
-    AskForChange();
-    key = 0;
-    return;
-  }
-  TvgTextBox::KeyDown(key, keyChar, shift);
-}
+TvgNumberBox::TvgNumberBox(TComponent* owner) : TvgNumberTextBox(owner) {}
 
 void TvgNumberBox::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
   const TWeakRef<TvgNumberBox> self(this);
-  TvgTextBox::MouseDown(button, shift, x, y);
+  TvgNumberTextBox::MouseDown(button, shift, x, y);
   if (!self || button != platform::mbLeft) return;
   m_dragging = true;
   m_lastPoint = { x, y };
@@ -70,13 +28,13 @@ void TvgNumberBox::MouseDown(TMouseButton button, TShiftState shift, float x, fl
 // VertIncrement (up adds).
 void TvgNumberBox::MouseMove(TShiftState shift, float x, float y, float dx, float dy) {
   const TWeakRef<TvgNumberBox> self(this);
-  TvgTextBox::MouseMove(shift, x, y, dx, dy);
+  TvgNumberTextBox::MouseMove(shift, x, y, dx, dy);
   if (!self || !m_dragging) return;
   const bool horizontal = std::fabs(x - m_lastPoint.X) >= std::fabs(y - m_lastPoint.Y);
   if (horizontal)
-    SetValue(m_number.Value + (x > m_lastPoint.X ? m_horzIncrement : -m_horzIncrement));
+    SetValue(GetValue() + (x > m_lastPoint.X ? m_horzIncrement : -m_horzIncrement));
   else
-    SetValue(m_number.Value + (y < m_lastPoint.Y ? m_vertIncrement : -m_vertIncrement));
+    SetValue(GetValue() + (y < m_lastPoint.Y ? m_vertIncrement : -m_vertIncrement));
   m_verticalDrag = !horizontal;
   AskForChange();
   m_lastPoint = { x, y };
@@ -84,7 +42,7 @@ void TvgNumberBox::MouseMove(TShiftState shift, float x, float y, float dx, floa
 
 void TvgNumberBox::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
   const TWeakRef<TvgNumberBox> self(this);
-  TvgTextBox::MouseUp(button, shift, x, y);
+  TvgNumberTextBox::MouseUp(button, shift, x, y);
   if (!self || !m_dragging) return;
   m_dragging = false;
   Change();
@@ -93,7 +51,7 @@ void TvgNumberBox::MouseUp(TMouseButton button, TShiftState shift, float x, floa
 
 // While dragging, a bar along the side that the drag follows.
 void TvgNumberBox::PaintChildren() {
-  TvgTextBox::PaintChildren();
+  TvgNumberTextBox::PaintChildren();
   TvgCanvas* canvas = GetCanvas();
   if (!m_dragging || !canvas) return;
   TvgRect bar = GetLocalRect();
