@@ -167,19 +167,9 @@ void X11Clipboard::ReceivePiece() {
 // The property's 8-bit value, deleted as it is read; nullopt when it cannot
 // be read whole or is not text.
 std::optional<std::string> X11Clipboard::TakeProperty() {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(m_display, m_window, m_property, 0, long(kMaxTextBytes / 4), True, AnyPropertyType, &type,
-                         &format, &count, &after, &data) != Success) {
-    return std::nullopt;
-  }
-  std::optional<std::string> value;
-  if (after == 0 && (format == 8 || count == 0)) value = std::string(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  return value;
+  std::optional<X11TextProperty> value = TakeTextProperty(m_display, m_window, m_property, kMaxTextBytes);
+  if (!value || value->truncated || (value->format != 8 && value->format != 0)) return std::nullopt;
+  return std::move(value->bytes);
 }
 
 // ---- owning ----
