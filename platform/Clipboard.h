@@ -22,7 +22,8 @@ class Clipboard {
   virtual bool SetText(std::u16string_view text) = 0;
   bool HasText() { return !GetText().empty(); }
 
-  // The clipboard of the window system whose event loop runs; nullptr without one.
+  // The clipboard of the window system that serves as the current timer
+  // service (the running loop); nullptr without one.
   static Clipboard* Current();
 };
 
