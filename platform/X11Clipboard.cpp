@@ -16,6 +16,8 @@ constexpr int64_t kAnswerTimeoutMs = 2000;
 // Text beyond this is refused rather than held in memory.
 constexpr size_t kMaxTextBytes = 64u << 20;
 constexpr size_t kLargestChunk = 256u << 10;
+// A requestor that has not asked for the next piece by then has gone away.
+constexpr int64_t kStalledTransferMs = 30000;
 
 std::string ToLatin1(std::u16string_view text) {
   std::string latin1;
@@ -252,14 +254,16 @@ void X11Clipboard::Put(::Window requestor, Atom property, Atom type, std::string
   }
   // Large text: announce its size; each deletion of the property by the
   // requestor asks for the next piece.
+  const int64_t now = MonotonicMs();
   std::erase_if(m_outgoing, [&](const Outgoing& transfer) {
-    return transfer.requestor == requestor && transfer.property == property;
+    return (transfer.requestor == requestor && transfer.property == property) ||
+           now - transfer.lastStepMs > kStalledTransferMs;
   });
   if (requestor != m_window) XSelectInput(m_display, requestor, PropertyChangeMask);
   const long size = long(bytes.size());
   XChangeProperty(m_display, requestor, property, m_incr, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);
-  m_outgoing.push_back({ requestor, property, type, std::move(bytes), 0 });
+  m_outgoing.push_back({ requestor, property, type, std::move(bytes), 0, now });
 }
 
 void X11Clipboard::SendNextPiece(const XPropertyEvent& event) {
@@ -273,6 +277,7 @@ void X11Clipboard::SendNextPiece(const XPropertyEvent& event) {
   XChangeProperty(m_display, transfer->requestor, transfer->property, transfer->type, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(transfer->bytes.data() + transfer->sent), int(size));
   transfer->sent += size;
+  transfer->lastStepMs = MonotonicMs();
   if (size > 0) return;
   if (transfer->requestor != m_window) XSelectInput(m_display, transfer->requestor, NoEventMask);
   m_outgoing.erase(transfer);

@@ -46,6 +46,7 @@ class X11Clipboard final : public Clipboard {
     Atom type { 0 };
     std::string bytes;
     size_t sent { 0 };
+    int64_t lastStepMs { 0 };
   };
 
   ReadResult Read(Atom target, std::string& bytes);
