@@ -7,6 +7,7 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/UnicodeText.h"
 #include "scene/controls/TextPositions.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgTextBox.h"
 #include "tests/scene/controls/TextBoxFixtures.h"
 
@@ -247,6 +248,40 @@ TEST(TextBox, TrackingFollowsEveryChangeTypingTheKeysAndChangeFinishedEdits) {
   s.Log.Take();
   s.Other->SetFocus();
   EXPECT_EQ(s.Log.Take(), "Box.Change");
+}
+
+TEST(TextBox, AHandlerMayFreeTheBoxWhileItEdits) {
+  struct Case {
+    const char* Name;
+    void (TvgTextBox::*SetHandler)(const TNotifyEvent&);
+    Stroke Key;
+  };
+  const Case cases[] = {
+    { "tracking while typing", &TvgTextBox::SetOnChangeTracking, T(u"x") },
+    { "typing after backspace", &TvgTextBox::SetOnTyping, K(vk::Back) },
+    { "change on enter", &TvgTextBox::SetOnChange, K(vk::Return) },
+    { "tracking while pasting", &TvgTextBox::SetOnChangeTracking, C('v') },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TextBoxScene s;
+    s.Clipboard().SetText(u"pasted");
+    s.Focus(u"abc");
+    s.Press(vk::End);
+    const TWeakRef<TvgTextBox> box(s.Box);
+    (s.Box->*test.SetHandler)(s.Log.OnFreeSender());
+    if (test.Key.CtrlLetter)
+      s.Ctrl(test.Key.CtrlLetter);
+    else if (test.Key.Key)
+      s.Press(test.Key.Key);
+    else
+      s.Type(test.Key.Typed);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(s.Log.Take(), "Box.Free");
+    s.Other->SetFocus();
+    s.Type(u"ok");
+    EXPECT_EQ(s.Other->GetText(), u"ok");
+  }
 }
 
 // ---- stale positions ----
