@@ -7,6 +7,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Numbers.h"
 #include "scene/controls/TextPositions.h"
+#include "scene/controls/TvgPopupMenu.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/drawing/TvgCanvas.h"
@@ -24,11 +25,12 @@ constexpr float kMeasureExtent = 10000;
 // Steps by which the first visible character jumps ahead, largest first.
 constexpr int kScrollSteps[] { 500, 100, 50, 10 };
 
-const char16_t* const kCut = u"Cut";
-const char16_t* const kCopy = u"Copy";
-const char16_t* const kPaste = u"Paste";
-const char16_t* const kDelete = u"Delete";
-const char16_t* const kSelectAll = u"Select All";
+// Captions with the letters that choose them; shown without the marks.
+const char16_t* const kCut = u"Cu&t";
+const char16_t* const kCopy = u"&Copy";
+const char16_t* const kPaste = u"&Paste";
+const char16_t* const kDelete = u"&Delete";
+const char16_t* const kSelectAll = u"Select &All";
 
 bool ExactlyCtrl(TShiftState shift) { return shift == TShiftState { platform::ssCtrl }; }
 bool ExactlyShift(TShiftState shift) { return shift == TShiftState { platform::ssShift }; }
@@ -42,6 +44,7 @@ TvgTextBox::TvgTextBox(TComponent* owner) : TvgControl(owner) {
   SetAutoCapture(true);
   SetWidth(100);
   SetHeight(21);
+  CreatePopupMenu();
 }
 
 TvgTextBox::~TvgTextBox() {
@@ -541,35 +544,27 @@ void TvgTextBox::SetData(const Variant& value) {
 
 // ---- context menu ----
 
-void TvgTextBox::UsePopupMenu(std::unique_ptr<TComponent> menu) {
-  auto* items = dynamic_cast<IvgMenuItems*>(menu.get());
-  m_menu = std::move(menu);
-  if (!items) return;
-  items->AddItem(kCut, TNotifyEvent::Bind<&TvgTextBox::DoCut>(this));
-  items->AddItem(kCopy, TNotifyEvent::Bind<&TvgTextBox::DoCopy>(this));
-  items->AddItem(kPaste, TNotifyEvent::Bind<&TvgTextBox::DoPaste>(this));
-  items->AddItem(kDelete, TNotifyEvent::Bind<&TvgTextBox::DoDelete>(this));
-  items->AddItem(kSelectAll, TNotifyEvent::Bind<&TvgTextBox::DoSelectAll>(this));
-}
-
-// The toolkit's popup menu, when the program has one registered.
-void TvgTextBox::EnsurePopupMenu() {
-  if (m_menu) return;
-  const TClassInfo* menuClass = GetClass(u"TvgPopupMenu");
-  if (!menuClass || !menuClass->CanCreate()) return;
-  UsePopupMenu(std::unique_ptr<TComponent>(menuClass->Create(nullptr)));
+void TvgTextBox::CreatePopupMenu() {
+  m_menu = std::make_unique<TvgPopupMenu>(nullptr);
+  m_menu->Add(kCut, TNotifyEvent::Bind<&TvgTextBox::DoCut>(this), u"Ctrl+X");
+  m_menu->Add(kCopy, TNotifyEvent::Bind<&TvgTextBox::DoCopy>(this), u"Ctrl+C");
+  m_menu->Add(kPaste, TNotifyEvent::Bind<&TvgTextBox::DoPaste>(this), u"Ctrl+V");
+  m_menu->Add(kDelete, TNotifyEvent::Bind<&TvgTextBox::DoDelete>(this), u"Del");
+  m_menu->Add(kSelectAll, TNotifyEvent::Bind<&TvgTextBox::DoSelectAll>(this), u"Ctrl+A");
 }
 
 void TvgTextBox::UpdatePopupMenuItems() {
-  auto* items = dynamic_cast<IvgMenuItems*>(m_menu.get());
-  if (!items) return;
   const bool selected = GetSelLength() != 0;
   platform::Clipboard* clipboard = platform::Clipboard::Current();
-  items->SetItemEnabled(kCut, selected && !m_readOnly && !m_password);
-  items->SetItemEnabled(kCopy, selected && !m_password);
-  items->SetItemEnabled(kPaste, !m_readOnly && clipboard && clipboard->HasText());
-  items->SetItemEnabled(kDelete, selected && !m_readOnly);
-  items->SetItemEnabled(kSelectAll, GetSelText() != m_text);
+  const auto enable = [items = m_menu->GetItems()](std::u16string_view caption, bool enabled) {
+    for (int i = 0; i < items->GetCount(); ++i)
+      if (TvgMenuItem* item = items->GetItem(i); item->GetCaption() == caption) item->SetEnabled(enabled);
+  };
+  enable(kCut, selected && !m_readOnly && !m_password);
+  enable(kCopy, selected && !m_password);
+  enable(kPaste, !m_readOnly && clipboard && clipboard->HasText());
+  enable(kDelete, selected && !m_readOnly);
+  enable(kSelectAll, GetSelText() != m_text);
 }
 
 // An object menu set on the box wins; only without one the box shows its own.
@@ -580,12 +575,9 @@ void TvgTextBox::ContextMenu(TvgPoint screenPoint) {
   }
   IvgScene* scene = GetScene();
   if (scene && scene->GetDesignTime()) return;
-  EnsurePopupMenu();
-  auto* menu = dynamic_cast<IvgPopupMenu*>(m_menu.get());
-  if (!menu) return;
   UpdatePopupMenuItems();
-  menu->SetPopupComponent(this);
-  menu->Popup(platform::Round(screenPoint.X), platform::Round(screenPoint.Y));
+  m_menu->SetPopupComponent(this);
+  m_menu->Popup(platform::Round(screenPoint.X), platform::Round(screenPoint.Y));
 }
 
 // ---- style and painting ----

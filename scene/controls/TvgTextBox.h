@@ -13,17 +13,7 @@
 namespace scene {
 
 class TvgCanvas;
-
-// What a text box needs of its context menu besides showing it (IvgPopupMenu):
-// captioned items it adds once and enables before each showing.
-class IvgMenuItems {
- public:
-  virtual void AddItem(const UnicodeString& caption, const TNotifyEvent& onClick) = 0;
-  virtual void SetItemEnabled(std::u16string_view caption, bool enabled) = 0;
-
- protected:
-  ~IvgMenuItems() = default;
-};
+class TvgPopupMenu;
 
 // The single-line text editor: a caret, a selection, keyboard editing, the
 // clipboard, a context menu, password dots, a maximum length, a character
@@ -98,10 +88,8 @@ class TvgTextBox : public TvgControl {
   void UpdateFirstVisibleChar();
 
   // ---- context menu ----
-  // Replaces the context menu (a component that implements IvgPopupMenu and
-  // IvgMenuItems) and fills it with the box's items.
-  void UsePopupMenu(std::unique_ptr<TComponent> menu);
-  TComponent* GetContextMenu() const { return m_menu.get(); }
+  // The box's own menu: Cut, Copy, Paste, Delete and Select All.
+  TvgPopupMenu* GetContextMenu() const { return m_menu.get(); }
   void UpdatePopupMenuItems();
 
   // ---- events and data ----
@@ -148,7 +136,7 @@ class TvgTextBox : public TvgControl {
   bool Shortcut(char16_t letter);
   void TypeCharacter(char16_t character);
   void Typed();
-  void EnsurePopupMenu();
+  void CreatePopupMenu();
   void DoCut(TObject* sender) { CutToClipboard(); }
   void DoCopy(TObject* sender) { CopyToClipboard(); }
   void DoPaste(TObject* sender) { PasteFromClipboard(); }
@@ -169,7 +157,7 @@ class TvgTextBox : public TvgControl {
   bool m_selecting { false };
   bool m_pendingChange { false };
   bool m_password { false };
-  std::unique_ptr<TComponent> m_menu;
+  std::unique_ptr<TvgPopupMenu> m_menu;
   TNotifyEvent m_onTyping;
   std::unique_ptr<TvgBrush> m_selectionFill { std::make_unique<TvgBrush>(vgBrushSolid, 0x802A8ADF) };
   TNotifyEvent m_onChangeTracking;

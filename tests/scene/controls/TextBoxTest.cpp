@@ -7,6 +7,8 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/UnicodeText.h"
 #include "scene/controls/TextPositions.h"
+#include "scene/controls/TvgPopupForm.h"
+#include "scene/controls/TvgPopupMenu.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgTextBox.h"
 #include "tests/scene/controls/TextBoxFixtures.h"
@@ -22,42 +24,20 @@ using platform::ssShift;
 
 const UnicodeString kGrin = u"\U0001F600";  // one character, two units
 
-// A context menu that writes down what the box asks of it; an item "chosen"
-// by caption runs the box's handler.
-class RecordingMenu : public TComponent, public IvgPopupMenu, public IvgMenuItems {
- public:
-  RecordingMenu() : TComponent(nullptr) {}
+// The captions of the context menu's items that can be chosen.
+std::string EnabledItems(TvgPopupMenu& menu) {
+  std::string names;
+  for (int i = 0; i < menu.GetItems()->GetCount(); ++i) {
+    const TvgMenuItem& item = *menu.GetItems()->GetItem(i);
+    if (item.GetEnabled()) names += (names.empty() ? "" : ", ") + platform::Utf16ToUtf8(item.GetDisplayCaption());
+  }
+  return names;
+}
 
-  void AddItem(const UnicodeString& caption, const TNotifyEvent& onClick) override {
-    Items.push_back({ caption, true, onClick });
-  }
-  void SetItemEnabled(std::u16string_view caption, bool enabled) override {
-    for (Item& item : Items)
-      if (item.Caption == caption) item.Enabled = enabled;
-  }
-  void SetPopupComponent(TComponent* component) override { PoppedFor = component; }
-  void Popup(int x, int y) override { PoppedAt.push_back({ x, y }); }
-
-  std::string Enabled() const {
-    std::string names;
-    for (const Item& item : Items)
-      if (item.Enabled) names += (names.empty() ? "" : ", ") + platform::Utf16ToUtf8(item.Caption);
-    return names;
-  }
-  void Choose(std::u16string_view caption) {
-    for (Item& item : Items)
-      if (item.Caption == caption && item.Enabled) item.OnClick(this);
-  }
-
-  struct Item {
-    UnicodeString Caption;
-    bool Enabled;
-    TNotifyEvent OnClick;
-  };
-  std::vector<Item> Items;
-  TComponent* PoppedFor { nullptr };
-  std::vector<platform::IntPoint> PoppedAt;
-};
+void Choose(TvgPopupMenu& menu, std::u16string_view caption) {
+  for (int i = 0; i < menu.GetItems()->GetCount(); ++i)
+    if (menu.GetItems()->GetItem(i)->GetDisplayCaption() == caption) menu.Choose(menu.GetItems()->GetItem(i));
+}
 
 // A 200 x 21 text box at (20, 20) in its default style, and the clipboard of
 // the headless display.
@@ -437,34 +417,36 @@ TEST(TextBox, ACutThatCannotReachTheClipboardKeepsTheText) {
 
 TEST(TextBox, TheContextMenuOffersFiveItemsEnabledByTheState) {
   TextBoxScene s;
-  auto menu = std::make_unique<RecordingMenu>();
-  RecordingMenu* recorded = menu.get();
-  s.Box->UsePopupMenu(std::move(menu));
-  ASSERT_EQ(recorded->Items.size(), 5u);
+  TvgPopupMenu& menu = *s.Box->GetContextMenu();
+  ASSERT_EQ(menu.GetItems()->GetCount(), 5);
 
   s.Focus(u"abc");
   s.System.PressMouse(platform::mbRight, { 60, 30 });
   s.System.ReleaseMouse(platform::mbRight, { 60, 30 });
-  EXPECT_EQ(recorded->PoppedFor, s.Box);
-  ASSERT_EQ(recorded->PoppedAt.size(), 1u);
-  EXPECT_EQ(recorded->PoppedAt[0].x, 60);
-  EXPECT_EQ(recorded->PoppedAt[0].y, 30);
+  ASSERT_TRUE(menu.IsOpen());
+  EXPECT_EQ(menu.GetPopupComponent(), s.Box);
+  const platform::Window* window = menu.GetLevel(0)->GetForm()->GetScene()->GetWindow();
+  EXPECT_EQ(window->Bounds().left, 60);
+  EXPECT_EQ(window->Bounds().top, 30);
   // The right press put the caret nowhere: everything is still selected.
-  EXPECT_EQ(recorded->Enabled(), "Cut, Copy, Delete");
+  EXPECT_EQ(EnabledItems(menu), "Cut, Copy, Delete");
 
-  recorded->Choose(u"Copy");
-  recorded->Choose(u"Delete");
+  Choose(menu, u"Copy");
+  EXPECT_FALSE(menu.IsOpen());
+  s.Box->ContextMenu({ 0, 0 });
+  Choose(menu, u"Delete");
   EXPECT_EQ(s.Text(), "");
   s.Box->ContextMenu({ 0, 0 });
-  EXPECT_EQ(recorded->Enabled(), "Paste");
-  recorded->Choose(u"Paste");
-  recorded->Choose(u"Paste");
+  EXPECT_EQ(EnabledItems(menu), "Paste");
+  Choose(menu, u"Paste");
+  s.Box->ContextMenu({ 0, 0 });
+  Choose(menu, u"Paste");
   EXPECT_EQ(s.Text(), "abcabc");
   s.Box->ContextMenu({ 0, 0 });
-  EXPECT_EQ(recorded->Enabled(), "Paste, Select All");
-  recorded->Choose(u"Select All");
+  EXPECT_EQ(EnabledItems(menu), "Paste, Select All");
+  Choose(menu, u"Select All");
   s.Box->ContextMenu({ 0, 0 });
-  recorded->Choose(u"Cut");
+  Choose(menu, u"Cut");
   EXPECT_EQ(s.Text(), "");
   EXPECT_EQ(s.Clipboard().GetText(), u"abcabc");
 
@@ -472,7 +454,23 @@ TEST(TextBox, TheContextMenuOffersFiveItemsEnabledByTheState) {
   s.Box->SetText(u"pw");
   s.Box->SelectAll();
   s.Box->ContextMenu({ 0, 0 });
-  EXPECT_EQ(recorded->Enabled(), "Paste, Delete");
+  EXPECT_EQ(EnabledItems(menu), "Paste, Delete");
+  menu.CloseMenu();
+}
+
+TEST(TextBox, AMenuItemActsOnTheSelectionTheMenuWasOpenedFor) {
+  TextBoxScene s;
+  s.Focus(u"keep this part");
+  s.Press(vk::End);
+  for (int i = 0; i < 5; ++i) s.Press(vk::Left, { ssShift });
+  s.System.PressMouse(platform::mbRight, { 60, 30 });
+  s.System.ReleaseMouse(platform::mbRight, { 60, 30 });
+  TvgPopupMenu& menu = *s.Box->GetContextMenu();
+  ASSERT_TRUE(menu.IsOpen());
+  // The menu's window takes the keys; D chooses Delete.
+  s.System.PressKey(vk::LetterA + 3, {}, u"d");
+  EXPECT_FALSE(menu.IsOpen());
+  EXPECT_EQ(s.Text(), "keep this");
 }
 
 // ---- helpers ----
