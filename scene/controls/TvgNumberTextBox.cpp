@@ -1,5 +1,6 @@
 #include "scene/controls/TvgNumberTextBox.h"
 
+#include "platform/Exceptions.h"
 #include "scene/core/ObjectVariants.h"
 
 namespace scene {
@@ -28,11 +29,16 @@ void TvgNumberTextBox::Loaded() {
 
 Variant TvgNumberTextBox::GetData() { return Variant(double(m_number.Value)); }
 
+// A bound value that is no number (a text box's text, say) leaves the value as it is.
 void TvgNumberTextBox::SetData(const Variant& value) {
-  if (VarIsEvent(value))
+  if (VarIsEvent(value)) {
     SetOnChange(TNotifyEvent::FromMethod(VariantToEvent(value)));
-  else
+    return;
+  }
+  try {
     SetValue(float(value.AsFloat()));
+  } catch (const platform::EConvertError&) {
+  }
 }
 
 void TvgNumberTextBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {

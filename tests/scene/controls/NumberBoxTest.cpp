@@ -177,6 +177,21 @@ TEST(NumberBox, LetterShortcutsAreFilteredButInsertKeysCopyAndPaste) {
   EXPECT_EQ(s.Number->GetValue(), 9);
 }
 
+TEST(NumberBox, BoundToATextBoxItTakesNumbersAndIgnoresOtherText) {
+  NumberScene s;
+  auto* source = s.Add<TvgTextBox>(20, 140, 100, 21, "Source");
+  s.Number->SetBindingSource(source);
+  source->SetFocus();
+  s.Type(u"64");
+  s.Press(vk::Return);
+  EXPECT_EQ(s.Number->GetValue(), 64);
+  source->SelectAll();
+  s.Type(u"many");
+  s.Press(vk::Return);
+  EXPECT_EQ(s.Number->GetValue(), 64);
+  EXPECT_EQ(Utf8(s.Number->GetText()), "64");
+}
+
 // ---- spin box ----
 
 TEST(SpinBox, ItsButtonsStepAndChangeAtOnceKeysStepQuietly) {
