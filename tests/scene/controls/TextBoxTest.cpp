@@ -11,7 +11,9 @@
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgTextBox.h"
+#include "scene/core/ObjectStreaming.h"
 #include "tests/scene/controls/TextBoxFixtures.h"
+#include "tests/scene/support/StreamFixtures.h"
 
 namespace scene::testing {
 namespace {
@@ -471,6 +473,35 @@ TEST(TextBox, AMenuItemActsOnTheSelectionTheMenuWasOpenedFor) {
   s.System.PressKey(vk::LetterA + 3, {}, u"d");
   EXPECT_FALSE(menu.IsOpen());
   EXPECT_EQ(s.Text(), "keep this");
+}
+
+// ---- streams ----
+
+TEST(TextBox, ABoxLoadedFromAStreamEditsAsOneMadeInCode) {
+  TextBoxScene s;
+  platform::TMemoryStream stream = StreamOf(
+      "object Page: TvgLayout\r\n"
+      "  Width = 300\r\n"
+      "  Height = 40\r\n"
+      "  object Folder: TvgTextBox\r\n"
+      "    Position.Point = '(10,100)'\r\n"
+      "    Width = 200\r\n"
+      "    Height = 22\r\n"
+      "    Text = 'C:\\Programs\\'\r\n"
+      "  end\r\n"
+      "end\r\n");
+  TvgObject* page = CreateObjectFromStream(nullptr, stream);
+  ASSERT_NE(page, nullptr);
+  s.Root->AddObject(page);
+  s.Pump();
+  auto* folder = dynamic_cast<TvgTextBox*>(page->GetChild(0));
+  ASSERT_NE(folder, nullptr);
+  s.Click(200, 111);  // right of the text: the caret goes to its end
+  EXPECT_TRUE(folder->GetIsFocused());
+  EXPECT_EQ(folder->GetCaretPosition(), 12);
+  s.Type(u"CAD");
+  EXPECT_EQ(folder->GetText(), u"C:\\Programs\\CAD");
+  EXPECT_EQ(folder->ContentRect().Left, 3) << "styled from the scene's sheet";
 }
 
 // ---- helpers ----
