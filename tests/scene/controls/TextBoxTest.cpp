@@ -435,19 +435,21 @@ TEST(TextBox, TheContextMenuOffersFiveItemsEnabledByTheState) {
 
   Choose(menu, u"Copy");
   EXPECT_FALSE(menu.IsOpen());
-  s.Box->ContextMenu({ 0, 0 });
+  const auto open = [&] {
+    s.Box->ContextMenu({ 0, 0 });
+    return EnabledItems(menu);
+  };
+  EXPECT_EQ(open(), "Cut, Copy, Paste, Delete");
   Choose(menu, u"Delete");
   EXPECT_EQ(s.Text(), "");
-  s.Box->ContextMenu({ 0, 0 });
-  EXPECT_EQ(EnabledItems(menu), "Paste");
+  EXPECT_EQ(open(), "Paste");
   Choose(menu, u"Paste");
-  s.Box->ContextMenu({ 0, 0 });
+  EXPECT_EQ(open(), "Paste, Select All");
   Choose(menu, u"Paste");
   EXPECT_EQ(s.Text(), "abcabc");
-  s.Box->ContextMenu({ 0, 0 });
-  EXPECT_EQ(EnabledItems(menu), "Paste, Select All");
+  EXPECT_EQ(open(), "Paste, Select All");
   Choose(menu, u"Select All");
-  s.Box->ContextMenu({ 0, 0 });
+  EXPECT_EQ(open(), "Cut, Copy, Paste, Delete");
   Choose(menu, u"Cut");
   EXPECT_EQ(s.Text(), "");
   EXPECT_EQ(s.Clipboard().GetText(), u"abcabc");
@@ -455,8 +457,7 @@ TEST(TextBox, TheContextMenuOffersFiveItemsEnabledByTheState) {
   s.Box->SetPassword(true);
   s.Box->SetText(u"pw");
   s.Box->SelectAll();
-  s.Box->ContextMenu({ 0, 0 });
-  EXPECT_EQ(EnabledItems(menu), "Paste, Delete");
+  EXPECT_EQ(open(), "Paste, Delete");
   menu.CloseMenu();
 }
 
