@@ -201,7 +201,10 @@ TEST_F(X11ClipboardSmoke, TextOfAnotherOwnerIsReadAndOwnershipPassesToIt) {
   stop = true;
   server.join();
   XDestroyWindow(display, window);
+  XSync(display, False);
   EXPECT_EQ(text, u"caf\u00E9");
+  // With its owner gone the clipboard holds nothing.
+  EXPECT_EQ(system->GetClipboard().GetText(), u"");
 }
 
 }  // namespace
