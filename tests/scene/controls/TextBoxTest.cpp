@@ -459,6 +459,15 @@ TEST(TextBox, TheContextMenuOffersFiveItemsEnabledByTheState) {
   s.Box->SelectAll();
   EXPECT_EQ(open(), "Paste, Delete");
   menu.CloseMenu();
+
+  // The keyboard opens it too (the window takes the keys back from the closed menu).
+  for (const TShiftState shift : { TShiftState {}, TShiftState { ssShift } }) {
+    s.Scene->GetWindow()->SetFocus();
+    s.Box->SetFocus();
+    s.System.PressKey(shift.Empty() ? kMenuKey : uint16_t(vk::F1 + 9), shift);
+    EXPECT_TRUE(menu.IsOpen());
+    menu.CloseMenu();
+  }
 }
 
 TEST(TextBox, AMenuItemActsOnTheSelectionTheMenuWasOpenedFor) {
