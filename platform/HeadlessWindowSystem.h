@@ -54,6 +54,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   bool Drop(HeadlessWindow& window, const DropData& data, IntPoint client);
 
   HeadlessWindow* FocusedWindow() const { return m_focused; }
+  // A clipboard of this process only, which tests fill and read.
+  MemoryClipboard& GetClipboard() override { return m_clipboard; }
 
  protected:
   void ReadNative() override {}
@@ -78,6 +80,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   HeadlessWindow* m_hovered { nullptr };
   HeadlessWindow* m_focused { nullptr };
   HeadlessWindow* m_grabbing { nullptr };
+  MemoryClipboard m_clipboard;
 };
 
 }  // namespace platform

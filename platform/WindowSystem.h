@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Clipboard.h"
 #include "platform/Exceptions.h"
 #include "platform/TimerQueue.h"
 #include "platform/TimerService.h"
@@ -68,6 +69,8 @@ class WindowSystem : public TimerService {
   Window* FindWindow(WindowId id) const;
   // The window that has the keyboard focus, or nullptr.
   Window* FocusedWindow() const;
+  // The text clipboard of this display.
+  virtual Clipboard& GetClipboard() = 0;
 
  protected:
   WindowSystem() = default;

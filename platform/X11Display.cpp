@@ -120,4 +120,20 @@ Cursor X11Shared::CursorFor(TCursor cursor) {
   return made;
 }
 
+std::optional<X11TextProperty> TakeTextProperty(Display* display, ::Window window, Atom property, size_t maxBytes) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, long(maxBytes / 4), True, AnyPropertyType, &type, &format,
+                         &count, &after, &data) != Success) {
+    return std::nullopt;
+  }
+  X11TextProperty value { type, format, {}, after != 0 };
+  if (data && format == 8) value.bytes.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return value;
+}
+
 }  // namespace platform

@@ -8,6 +8,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "platform/Cursors.h"
@@ -49,6 +51,17 @@ class X11ErrorTrap {
 // never ends the program.
 int ReportXError(Display* display, XErrorEvent* error);
 int XErrorCount();
+
+// A window property that carries text or an announcement of it.
+struct X11TextProperty {
+  Atom type { 0 };
+  int format { 0 };
+  std::string bytes;  // the value when it is 8-bit
+  bool truncated { false };  // longer than asked for
+};
+// Reads at most maxBytes of a property and deletes it; nullopt when it
+// cannot be read.
+std::optional<X11TextProperty> TakeTextProperty(Display* display, ::Window window, Atom property, size_t maxBytes);
 
 // What the windows of one display share.
 struct X11Shared {

@@ -120,20 +120,8 @@ void X11DropTarget::HandlePropertyNotify(const XPropertyEvent& event) {
 }
 
 std::optional<X11DropTarget::PropertyValue> X11DropTarget::TakeProperty() {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(m_display, m_window.Handle(), m_atoms.dropProperty, 0, long(kMaxDataBytes / 4), True,
-                         AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
-    return std::nullopt;
-  }
-  PropertyValue value { type, {}, after != 0 };
   // Text comes in 8-bit units; wider formats only announce incremental transfers.
-  if (data && format == 8) value.bytes.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  return value;
+  return TakeTextProperty(m_display, m_window.Handle(), m_atoms.dropProperty, kMaxDataBytes);
 }
 
 void X11DropTarget::FinishFetch(bool succeeded) {

@@ -33,11 +33,7 @@ class X11DropTarget {
 
  private:
   enum class Fetch { NotStarted, Waiting, Incremental, Done };
-  struct PropertyValue {
-    Atom type { 0 };
-    std::string bytes;
-    bool truncated { false };
-  };
+  using PropertyValue = X11TextProperty;
   void Enter(const XClientMessageEvent& event);
   void Position(const XClientMessageEvent& event);
   void Leave();

@@ -1,5 +1,6 @@
 #include "platform/X11WindowSystem.h"
 
+#include "platform/X11Clipboard.h"
 #include "platform/X11Display.h"
 #include "platform/X11Window.h"
 
@@ -34,10 +35,12 @@ X11WindowSystem::X11WindowSystem(const char* displayName) : m_shared(std::make_u
   m_shared->sharedMemory = m_shared->sharedMemoryOffered;
   OpenInputMethod();
   ReadWindowManagerSupport();
+  m_clipboard = std::make_unique<X11Clipboard>(*m_shared);
 }
 
 X11WindowSystem::~X11WindowSystem() {
   FreeEverythingDeferred();
+  m_clipboard.reset();
   Display* display = m_shared->display;
   for (const auto& [shape, cursor] : m_shared->cursors) XFreeCursor(display, cursor);
   if (m_shared->imeFontSet) XFreeFontSet(display, m_shared->imeFontSet);
@@ -114,6 +117,8 @@ int X11WindowSystem::ScreenPixelsPerInch() const {
 
 int64_t X11WindowSystem::NowMs() const { return MonotonicMs(); }
 
+Clipboard& X11WindowSystem::GetClipboard() { return *m_clipboard; }
+
 bool X11WindowSystem::CompositorRunning() const { return m_shared->CompositorRunning(); }
 
 bool X11WindowSystem::UsesSharedMemory() const { return m_shared->sharedMemory; }
@@ -138,6 +143,7 @@ void X11WindowSystem::ReadNative() {
       XRefreshKeyboardMapping(&event.xmapping);
       continue;
     }
+    if (m_clipboard->Handle(event)) continue;
     auto found = m_shared->windows.find(event.xany.window);
     if (found != m_shared->windows.end()) found->second->Handle(event);
   }

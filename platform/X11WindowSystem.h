@@ -9,6 +9,7 @@ struct _XDisplay;
 namespace platform {
 
 struct X11Shared;
+class X11Clipboard;
 
 // The window system of an X server, through Xlib. The loop waits with poll() on
 // the connection until an event or the next timer is due. X protocol errors
@@ -25,6 +26,8 @@ class X11WindowSystem final : public WindowSystem {
   int ScreenPixelsPerInch() const override;
   IntRect ScreenBounds() const override;
   int64_t NowMs() const override;
+  // The display's CLIPBOARD selection.
+  Clipboard& GetClipboard() override;
 
   // A compositing manager runs: transparent windows get per-pixel alpha.
   bool CompositorRunning() const;
@@ -46,6 +49,7 @@ class X11WindowSystem final : public WindowSystem {
   void OpenInputMethod();
   void ReadWindowManagerSupport();
   std::unique_ptr<X11Shared> m_shared;
+  std::unique_ptr<X11Clipboard> m_clipboard;
 };
 
 }  // namespace platform

@@ -9,12 +9,13 @@
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgGridLayout.h"
 #include "scene/controls/TvgHintWindow.h"
 #include "scene/controls/TvgImageControl.h"
-#include "scene/controls/TvgGridLayout.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgNonVGLayout.h"
+#include "scene/controls/TvgNumberBox.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgPopup.h"
 #include "scene/controls/TvgPopupMenu.h"
@@ -23,11 +24,13 @@
 #include "scene/controls/TvgScaledLayout.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TvgSpinBox.h"
 #include "scene/controls/TvgSplitLayout.h"
 #include "scene/controls/TvgTabControl.h"
+#include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgThumb.h"
-#include "scene/controls/TvgWindow.h"
 #include "scene/controls/TvgTreeView.h"
+#include "scene/controls/TvgWindow.h"
 
 namespace scene {
 
@@ -61,6 +64,10 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareImageControlClass(registry);
   DeclareBitmapStateButtonClass(registry);
   DeclareWindowClasses(registry);
+  // Text entry: text, number and spin boxes.
+  DeclareTextBoxClasses(registry);
+  DeclareNumberBoxClasses(registry);
+  DeclareSpinBoxClasses(registry);
 }
 
 void RegisterPalette() {
@@ -89,6 +96,9 @@ void RegisterPalette() {
   RegisterVGObjects<TvgImageControl>(u"Controls");
   RegisterVGObjects<TvgBitmapStateButton>(u"Buttons");
   RegisterVGObjects<TvgHudWindow>(u"HUD");
+  // Text entry: text, number and spin boxes.
+  RegisterVGObjects<TvgTextBox, TvgRoundTextBox, TvgNumberBox, TvgSpinBox>(u"Text Edits");
+  RegisterVGObjects<TvgHudTextBox, TvgHudNumberBox, TvgHudRoundTextBox, TvgHudSpinBox>(u"HUD");
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#include "platform/Clipboard.h"
+
+#include "platform/WindowSystem.h"
+
+namespace platform {
+
+Clipboard* Clipboard::Current() {
+  auto* system = dynamic_cast<WindowSystem*>(TimerService::Current());
+  return system ? &system->GetClipboard() : nullptr;
+}
+
+bool MemoryClipboard::SetText(std::u16string_view text) {
+  if (m_refusing) return false;
+  m_text = text;
+  ++m_writes;
+  return true;
+}
+
+}  // namespace platform
