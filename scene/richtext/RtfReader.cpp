@@ -314,7 +314,8 @@ class RtfReader {
   }
 
   void Emit(char16_t c) {
-    if (m_groups.empty() || State().Skipped) return;
+    // Control characters other than tab and line break have no place in shown text.
+    if (m_groups.empty() || State().Skipped || (c < 0x20 && c != u'\t' && c != u'\n')) return;
     const CharacterStyle& style = State().Character;
     std::vector<TRichRun>& runs = m_paragraph.Runs;
     if (runs.empty() || !SameStyle(runs.back(), style)) {

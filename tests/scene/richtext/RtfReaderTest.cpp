@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase { "UnicodeWithFallbackSkipped", R"({\rtf1 \u380?\u-3913?x\par})", "[ 12]\u017C\uF0B7x" },
         ReadCase { "UnicodeSkipCountTwo", R"({\rtf1\uc2 \u1078\'e6\'e6y\par})", "[ 12]\u0436y" },
         ReadCase { "UnicodeSkipCountZero", R"({\rtf1\uc0 \u1078 y\par})", "[ 12]\u0436y" },
+        ReadCase { "ControlCharactersDropped", R"({\rtf1\uc0 a\u0 b\u31 c\'07d\par})", "[ 12]abcd" },
         ReadCase { "HexEscapeIn1252", R"({\rtf1\ansi\ansicpg1252 caf\'e9\par})", "[ 12]caf\u00E9" },
         ReadCase { "HexEscapeIn1250", R"({\rtf1\ansi\ansicpg1250 \'b3\'f3d\'9f\par})", "[ 12]\u0142\u00F3d\u017A" },
         ReadCase { "HexEscapeIn1251", R"({\rtf1\ansi\ansicpg1251 \'cc\'e8\'f0\par})", "[ 12]\u041C\u0438\u0440" },
