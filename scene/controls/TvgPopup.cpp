@@ -297,7 +297,18 @@ TModalResult TvgPopup::PopupModal() {
   if (!self) return kCancel;
   m_modalResult = 0;
   m_inModalLoop = true;
-  const TModalResult result = RunModalLoop();
+  TModalResult result = kCancel;
+  try {
+    result = RunModalLoop();
+  } catch (...) {
+    // A handler's error ends the run: the popup closes and the error goes on
+    // to whoever runs the application's loop.
+    if (self) {
+      m_inModalLoop = false;
+      ClosePopup();
+    }
+    throw;
+  }
   if (!self) return result;
   m_inModalLoop = false;
   ClosePopup();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Numbers.h"
+#include "platform/WindowSystem.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/FreeLater.h"
@@ -60,6 +61,13 @@ TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside
     // The window of the component the menu is for owns the menu's window.
     level->SetPlacementTarget(component);
     level->SetPlacement(vgPlacementAbsolute);
+    // Kept on the screen: left of the point when it would pass the right
+    // edge, above it when it would pass the bottom.
+    if (auto* system = dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current())) {
+      const platform::IntRect bounds = system->ScreenBounds();
+      if (screen.X + level->GetWidth() > float(bounds.right)) screen.X = std::max(float(bounds.left), screen.X - level->GetWidth());
+      if (screen.Y + level->GetHeight() > float(bounds.bottom)) screen.Y = std::max(float(bounds.top), screen.Y - level->GetHeight());
+    }
     level->GetPlacementRectangle()->SetRect({ screen.X, screen.Y, screen.X, screen.Y });
   }
   m_levels.emplace_back(level);

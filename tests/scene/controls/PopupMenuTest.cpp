@@ -81,6 +81,17 @@ TEST(PopupMenu, ARightClickOpensTheMenuAtThePointerAndAChosenItemRunsItsHandler)
   EXPECT_TRUE(s.Menu->IsOpen());
 }
 
+TEST(PopupMenu, NearTheScreensCornerItOpensLeftOfAndAboveThePointer) {
+  MenuScene s;
+  s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 300, 200));
+  s.Menu->SetPopupComponent(s.Target);
+  s.Menu->Popup(290, 190);
+  ASSERT_TRUE(s.Menu->IsOpen());
+  const platform::IntRect bounds = s.Menu->GetLevel(0)->GetForm()->GetScene()->GetWindow()->Bounds();
+  EXPECT_EQ(bounds.right, 290);
+  EXPECT_EQ(bounds.bottom, 190);
+}
+
 TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheFocusedObject) {
   MenuScene s;
   s.Target->SetFocus();

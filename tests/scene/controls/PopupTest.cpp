@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "scene/controls/TvgButton.h"
@@ -258,6 +259,15 @@ TEST(PopupModal, ClosingThePopupEndsTheLoop) {
   s.Popup->SetDragWithParent(true);
   s.Later(300, [&] { s.Popup->SetIsOpen(false); });
   EXPECT_EQ(s.Popup->PopupModal(), 2);
+}
+
+TEST(PopupModal, AnErrorInAHandlerClosesThePopupAndGoesOn) {
+  PopupScene s;
+  s.Popup->SetDragWithParent(true);
+  s.Later(300, [] { throw std::runtime_error("handler failed"); });
+  EXPECT_THROW(s.Popup->PopupModal(), std::runtime_error);
+  EXPECT_FALSE(s.Popup->GetIsOpen());
+  EXPECT_EQ(s.PopupWindow(), nullptr);
 }
 
 struct MessageCase {
