@@ -53,47 +53,20 @@ void TBasicAction::Change() {
 
 TCustomAction::~TCustomAction() { SetActionList(nullptr); }
 
-void TCustomAction::SetCaption(const UnicodeString& value) {
-  if (value == m_caption) return;
-  for (TActionLink* link : Clients()) link->SetCaption(value);
-  m_caption = value;
+template <class V, class S>
+void TCustomAction::Take(V& field, const V& value, S tellLink) {
+  if (value == field) return;
+  for (TActionLink* link : Clients()) (link->*tellLink)(value);
+  field = value;
   Change();
 }
 
-void TCustomAction::SetEnabled(bool value) {
-  if (value == m_enabled) return;
-  for (TActionLink* link : Clients()) link->SetEnabled(value);
-  m_enabled = value;
-  Change();
-}
-
-void TCustomAction::SetChecked(bool value) {
-  if (value == m_checked) return;
-  for (TActionLink* link : Clients()) link->SetChecked(value);
-  m_checked = value;
-  Change();
-}
-
-void TCustomAction::SetHint(const UnicodeString& value) {
-  if (value == m_hint) return;
-  for (TActionLink* link : Clients()) link->SetHint(value);
-  m_hint = value;
-  Change();
-}
-
-void TCustomAction::SetVisible(bool value) {
-  if (value == m_visible) return;
-  for (TActionLink* link : Clients()) link->SetVisible(value);
-  m_visible = value;
-  Change();
-}
-
-void TCustomAction::SetImageIndex(int32_t value) {
-  if (value == m_imageIndex) return;
-  for (TActionLink* link : Clients()) link->SetImageIndex(value);
-  m_imageIndex = value;
-  Change();
-}
+void TCustomAction::SetCaption(const UnicodeString& value) { Take(m_caption, value, &TActionLink::SetCaption); }
+void TCustomAction::SetEnabled(bool value) { Take(m_enabled, value, &TActionLink::SetEnabled); }
+void TCustomAction::SetChecked(bool value) { Take(m_checked, value, &TActionLink::SetChecked); }
+void TCustomAction::SetHint(const UnicodeString& value) { Take(m_hint, value, &TActionLink::SetHint); }
+void TCustomAction::SetVisible(bool value) { Take(m_visible, value, &TActionLink::SetVisible); }
+void TCustomAction::SetImageIndex(int32_t value) { Take(m_imageIndex, value, &TActionLink::SetImageIndex); }
 
 void TCustomAction::SetActionList(TActionList* list) {
   if (list == m_actionList.Get()) return;

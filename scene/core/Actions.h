@@ -83,6 +83,10 @@ class TCustomAction : public TBasicAction {
 
  private:
   friend class TActionList;
+  // Tells each client's link of the new value, stores it and reports the change.
+  template <class V, class S>
+  void Take(V& field, const V& value, S tellLink);
+
   UnicodeString m_caption;
   bool m_enabled { true };
   bool m_checked { false };
