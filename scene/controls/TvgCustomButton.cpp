@@ -1,5 +1,6 @@
 #include "scene/controls/TvgCustomButton.h"
 
+#include "scene/core/Actions.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/core/TWeakRef.h"
@@ -142,7 +143,8 @@ void DeclareCustomButtonClass(TClassRegistry& registry) {
       .Prop(u"DisableFocusEffect", &B::GetDisableFocusEffect, &B::SetDisableFocusEffect)
       .Default(false)
       .Prop(u"TabOrder", &B::GetTabOrder, &B::SetTabOrder)
-      .Default(-1);
+      .Default(-1)
+      .Prop(u"Action", &B::GetAction, &B::SetAction);
 }
 
 }  // namespace scene

@@ -1,5 +1,6 @@
 #include "scene/controls/TvgTextControl.h"
 
+#include "scene/core/Actions.h"
 #include "scene/styles/LanguageTables.h"
 #include "scene/styles/TvgBrushObject.h"
 #include "scene/shapes/TvgText.h"
@@ -62,6 +63,13 @@ void TvgTextControl::FontChanged(TObject* sender) {
 
 void TvgTextControl::FontFillChanged(TObject* sender) {
   if (TvgText* part = TextPart()) part->GetFill()->Assign(m_fontFill.get());
+}
+
+void TvgTextControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
+  TvgControl::ActionChange(sender, checkDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action) return;
+  if (!checkDefaults || m_text.empty() || m_text == GetName()) SetText(action->GetCaption());
 }
 
 void TvgTextControl::ApplyStyle() {

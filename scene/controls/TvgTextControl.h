@@ -43,6 +43,9 @@ class TvgTextControl : public TvgControl {
 
  protected:
   void ApplyStyle() override;
+  // The action's caption becomes the text (with checkDefaults only over an
+  // empty text or one that is the control's Name).
+  void ActionChange(TBasicAction* sender, bool checkDefaults) override;
   virtual void FontChanged(TObject* sender);
   void FontFillChanged(TObject* sender);
   // The style's "text" part, or nullptr when it is missing or not a TvgText.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scene/core/Actions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgBackground.h"
@@ -56,7 +57,7 @@ UnicodeString ClassStyleName(std::u16string_view className) {
 TvgControl::TvgControl(TComponent* owner) : TvgVisualObject(owner) {}
 
 // Bound controls forget this source through their weak references.
-TvgControl::~TvgControl() = default;
+TvgControl::~TvgControl() { m_actionLink.reset(); }
 
 void TvgControl::SetResource(const UnicodeString& name) {
   m_resource = name;
@@ -191,6 +192,52 @@ void TvgControl::BeforePaint() { ApplyResource(); }
 void TvgControl::EnterFocus() {
   ApplyResource();
   TvgVisualObject::EnterFocus();
+}
+
+// ---- actions ----
+
+TBasicAction* TvgControl::GetAction() const { return m_actionLink ? m_actionLink->GetAction() : nullptr; }
+
+std::unique_ptr<TActionLink> TvgControl::CreateActionLink() { return std::make_unique<TActionLink>(this); }
+
+void TvgControl::SetAction(TBasicAction* action) {
+  if (!action) {
+    if (TBasicAction* old = GetAction()) RemoveFreeNotification(old);
+    m_actionLink.reset();
+    return;
+  }
+  if (action == GetAction()) return;
+  if (TBasicAction* old = GetAction()) RemoveFreeNotification(old);
+  if (!m_actionLink) m_actionLink = CreateActionLink();
+  m_actionLink->SetAction(action);
+  m_actionLink->SetOnChange(TNotifyEvent::Bind<&TvgControl::DoActionChange>(this));
+  ActionChange(action, action->IsLoading());
+  action->FreeNotification(this);
+}
+
+void TvgControl::InitiateAction() {
+  if (m_actionLink) m_actionLink->Update();
+}
+
+void TvgControl::DoActionChange(TObject* sender) {
+  if (sender && sender == GetAction()) ActionChange(GetAction(), false);
+}
+
+void TvgControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action) return;
+  if (!checkDefaults || GetEnabled()) SetEnabled(action->GetEnabled());
+  if (!checkDefaults || GetHint().empty()) SetHint(action->GetHint());
+  if (!checkDefaults || GetVisible()) SetVisible(action->GetVisible());
+  if (!checkDefaults || !GetOnClick()) SetOnClick(action->GetOnExecute());
+}
+
+void TvgControl::Notification(TComponent* component, TOperation operation) {
+  TvgVisualObject::Notification(component, operation);
+  // The action's link let it go already when the action is being destroyed.
+  if (operation == TOperation::opRemove && m_actionLink &&
+      (m_actionLink->GetAction() == component || !m_actionLink->GetAction()))
+    m_actionLink.reset();
 }
 
 // ---- bindings ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 namespace scene {
 
+class TActionLink;
+class TBasicAction;
 class TvgResources;
 
 // A visual object that draws nothing of its own: its look is a copy of a
@@ -44,6 +47,16 @@ class TvgControl : public TvgVisualObject {
   void RemoveBindingObject(TvgControl* control);
   void ToBindingObjects();
 
+  // Actions: the control shows the action's caption (text controls), enabled
+  // state, hint and visibility and runs its execute handler as OnClick, and
+  // follows each change of it through the action link.
+  virtual TBasicAction* GetAction() const;
+  // Links the action and takes its values (only over defaults while the action
+  // is still loading); nullptr unlinks.
+  void SetAction(TBasicAction* action);
+  // Asks the action to update its state (the scene calls it when idle).
+  void InitiateAction() override;
+
   // Applies the style when it is stale (after the visual children's).
   void ApplyResource() override;
   // Looks the style up again and applies it (a sheet changed).
@@ -52,6 +65,8 @@ class TvgControl : public TvgVisualObject {
   TvgObject* FindResource(std::u16string_view name) override;
 
   void Loaded() override;
+  // A removed action is unlinked.
+  void Notification(TComponent* component, TOperation operation) override;
   void SetData(const Variant& value) override {}
   void BeforePaint() override;
   void EnterFocus() override;
@@ -63,12 +78,22 @@ class TvgControl : public TvgVisualObject {
   virtual void FreeStyle() {}
   bool IsStyleStale() const { return m_styleStale; }
 
+  // Takes the action's values; with checkDefaults only where the control
+  // still holds its own default. Text controls add the caption.
+  virtual void ActionChange(TBasicAction* sender, bool checkDefaults);
+  // The link made when an action is set; a kind of control whose link decides
+  // itself which changes reach it returns its own link class here.
+  virtual std::unique_ptr<TActionLink> CreateActionLink();
+  TActionLink* GetActionLink() const { return m_actionLink.get(); }
+
  private:
   void ApplyNewStyle();
   // How many style copies of enclosing controls this control sits in.
   int StyleNesting() const;
   void InstallStyle(TvgObject* style);
   TvgResources* SceneStyleSheet();
+  // The link reports a change of the action.
+  void DoActionChange(TObject* sender);
 
   UnicodeString m_resource;
   TWeakRef<TvgObject> m_style;  // owned: the first child
@@ -76,6 +101,7 @@ class TvgControl : public TvgVisualObject {
   bool m_autoTranslate { false };
   TWeakRef<TvgControl> m_bindingSource;
   std::vector<TWeakRef<TvgControl>> m_boundControls;
+  std::unique_ptr<TActionLink> m_actionLink;
 };
 
 // "TvgButton" gives "Buttonstyle": the class name less its first three

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "scene/animation/AnimationClasses.h"
+#include "scene/core/Actions.h"
 #include "scene/animation/TvgAniThread.h"
 #include "scene/drawing/DrawingClasses.h"
 #include "scene/shapes/EffectClasses.h"
@@ -28,6 +29,7 @@ void StartToolkit() {
   static std::once_flag started;
   std::call_once(started, [] {
     RegisterComponentClasses();
+    RegisterActionClasses();
     RegisterObjectTreeClasses();
     RegisterGeometryTypes();
     RegisterTransformClasses();

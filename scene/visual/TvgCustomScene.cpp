@@ -497,6 +497,26 @@ void TvgCustomScene::DoDesignSelect(TObject* object) { m_selected = dynamic_cast
 
 // ---- loading ----
 
+namespace {
+
+// Updating an action may hide, show or free objects: each step looks again.
+void WalkActions(TvgVisualObject& object) {
+  const TWeakRef<TvgVisualObject> self(&object);
+  if (!object.CheckParentVisible()) return;
+  for (int i = 0; self && i < object.GetChildrenCount(); ++i) {
+    const TWeakRef<TvgVisualObject> child(AsVisual(object.GetChild(i)));
+    if (!child) continue;
+    if (child->GetVisible()) child->InitiateAction();
+    if (child) WalkActions(*child.Get());
+  }
+}
+
+}  // namespace
+
+void TvgCustomScene::InitiateAction() {
+  if (TvgVisualObject* root = AsVisual(GetRoot())) WalkActions(*root);
+}
+
 void TvgCustomScene::SetSnapGridShow(bool value) {
   if (value == m_snapGridShow) return;
   m_snapGridShow = value;

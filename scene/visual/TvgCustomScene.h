@@ -182,6 +182,11 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool GetSnapToLines() const { return m_snapToLines; }
   void SetSnapToLines(bool value) { m_snapToLines = value; }
 
+  // ---- actions ----
+  // When the application is idle: every visible object below a visible
+  // parent, from the root down, asks its action to update its state.
+  void InitiateAction();
+
   // ---- component ----
   // Snapping to lines turns snapping to the grid off.
   void Loaded() override;

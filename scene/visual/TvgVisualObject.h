@@ -129,6 +129,9 @@ class TvgVisualObject : public TvgObject {
   virtual bool GetAbsoluteEnabled();
   virtual void RecalcEnabled();
   virtual bool CheckParentVisible();
+  // Asks the object's action to update its state; only controls have
+  // actions. The scene calls it on its visible objects when idle.
+  virtual void InitiateAction() {}
 
   // ---- painting and hit testing ----
   void Repaint() override;

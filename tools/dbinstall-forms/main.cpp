@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "installer/app/WizardClasses.h"
+#include "scene/toolkit/Toolkit.h"
 #include "tools/vgstream/VgStreamCommand.h"
 
 int main(int argc, char** argv) {
+  const scene::TToolkitScope toolkit;
   installer::RegisterInstallerForms();
   std::string out, err;
   const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err);
