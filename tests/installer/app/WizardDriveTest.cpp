@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <signal.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <string>
 #include <vector>
@@ -221,8 +222,10 @@ answer yes
 }
 
 TEST_F(WizardDrive, ARunningCadProgramKeepsNextDisabled) {
-  // A process whose executable is named icad.exe, as the CAD program's is.
-  const fs::path program = m_folder.Path() / "icad.exe";
+  // A stand-in CAD program under a name of this test's own, so that no other
+  // run on the machine takes it for a running CAD program.
+  const std::string name = "icad-" + std::to_string(getpid()) + ".exe";
+  const fs::path program = m_folder.Path() / name;
   fs::copy_file("/bin/sleep", program);
   pid_t pid = 0;
   std::string seconds = "60";
@@ -236,7 +239,7 @@ click ButtonMkay
 expect-page 0
 click ButtonExit
 answer yes
-)");
+)", "--cad-executable " + name);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(result.exitCode, 2) << result.errors;
