@@ -203,6 +203,28 @@ click ButtonMkay
   EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "V3_I6x86/Plytki"));
 }
 
+TEST_F(WizardDrive, TheFolderChooserOpensAtTheTypedFolderAndMakesNewFolders) {
+  const DriveResult result = Drive(R"(click ButtonMkay
+click RadioButtonChoosePathChooseManually
+type TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\Missing\Deeper\
+click ButtonChoosePathChooseManuallyBrowse
+expect-text FolderText C:\Program Files\Pelvorin\
+expect-text Folder1 CAD Talvora PRO
+click Folder1
+click ButtonNewFolder
+expect-text FolderText C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+click ButtonOk
+expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+click ButtonChoosePathChooseManuallyBrowse
+click ButtonCancel
+expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+click ButtonExit
+answer yes
+)");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+  EXPECT_TRUE(fs::is_directory(Prefix() / kProgramFolder / "New folder"));
+}
+
 TEST_F(WizardDrive, EmptyRelativeAndDrivelessTargetsAreRefusedBeforeTheEngine) {
   for (const char* typed : { "", "relative\\folder", "\\\\server\\share\\CAD" }) {
     SCOPED_TRACE(typed);
