@@ -32,6 +32,30 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+// A stand-in CAD program: /bin/sleep under the name given, running until the object goes.
+class StandInProgram {
+ public:
+  StandInProgram(const fs::path& folder, const std::string& name) {
+    const fs::path program = folder / name;
+    fs::copy_file("/bin/sleep", program);
+    std::string path = program.string();
+    std::string seconds = "60";
+    char* argv[] = { path.data(), seconds.data(), nullptr };
+    if (posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) m_pid = 0;
+  }
+  ~StandInProgram() {
+    if (m_pid == 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  StandInProgram(const StandInProgram&) = delete;
+  StandInProgram& operator=(const StandInProgram&) = delete;
+  bool Running() const { return m_pid != 0; }
+
+ private:
+  pid_t m_pid { 0 };
+};
+
 // A prefix of its own, private folders of its own, and the driver.
 class WizardDrive : public ::testing::Test {
  protected:
@@ -247,13 +271,8 @@ TEST_F(WizardDrive, ARunningCadProgramKeepsNextDisabled) {
   // A stand-in CAD program under a name of this test's own, so that no other
   // run on the machine takes it for a running CAD program.
   const std::string name = "icad-" + std::to_string(getpid()) + ".exe";
-  const fs::path program = m_folder.Path() / name;
-  fs::copy_file("/bin/sleep", program);
-  pid_t pid = 0;
-  std::string seconds = "60";
-  std::string programPath = program.string();
-  char* argv[] = { programPath.data(), seconds.data(), nullptr };
-  ASSERT_EQ(posix_spawn(&pid, programPath.c_str(), nullptr, nullptr, argv, environ), 0);
+  const StandInProgram cad(m_folder.Path(), name);
+  ASSERT_TRUE(cad.Running());
   const DriveResult result = Drive(R"(wait 300
 expect-enabled ButtonMkay 0
 expect-text TextWelcomeFoot02 Before launching the installation it is necessary to close CAD Talvora PRO, CAD Brisenko, CAD Talvora and CAD Talvora Morvane programs.
@@ -262,8 +281,6 @@ expect-page 0
 click ButtonExit
 answer yes
 )", "--cad-executable " + name);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
   EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
@@ -276,6 +293,26 @@ TEST_F(WizardDrive, WithoutADisplayTheProgramSaysSoAndExitsWithThree) {
   std::ifstream text(errors);
   const std::string message(std::istreambuf_iterator<char>(text), {});
   EXPECT_NE(message.find("no display"), std::string::npos) << message;
+}
+
+TEST_F(WizardDrive, TheRunningProgramGuardHoldsOnInstallAndOnBack) {
+  const std::string name = "icad-late-" + std::to_string(getpid()) + ".exe";
+  const StandInProgram cad(m_folder.Path(), name);
+  ASSERT_TRUE(cad.Running());
+  // The program "starts" once the target page is shown.
+  const DriveResult result = Drive(R"(click ButtonMkay
+expect-page 2
+cad-executable )" + name + R"(
+click ButtonMkay
+expect-page 2
+click ButtonPrev
+expect-page 0
+expect-enabled ButtonMkay 0
+click ButtonExit
+answer yes
+)", "--cad-executable icad-never-running.exe");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+  EXPECT_TRUE(DatabaseFiles().empty());
 }
 
 TEST_F(WizardDrive, AFailedExpectationNamesItsLineAndExitsWithNinety) {
