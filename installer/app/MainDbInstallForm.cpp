@@ -5,13 +5,13 @@
 #include "installer/app/InstallerRuntime.h"
 #include "installer/app/MessageForm.h"
 #include "installer/app/Pictures.h"
-#include "installer/app/RichTextView.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/Streams.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgTabControl.h"
+#include "scene/richtext/TvgRichTextView.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/styles/TvgResources.h"
@@ -74,9 +74,9 @@ void TFormMainDbInstall::LoadPictures() {
 }
 
 void TFormMainDbInstall::LoadLicence() {
-  std::vector<uint8_t> licence;
-  engine->LoadLicenseText(licence);
-  ShowRichText(*Part<scene::TvgText>(u"LicenseText"), licence);
+  m_licence.clear();
+  engine->LoadLicenseText(m_licence);
+  Part<scene::TvgRichTextView>(u"LicenseText")->LoadRtf(m_licence);
 }
 
 void TFormMainDbInstall::SetupUi() {

@@ -145,6 +145,7 @@ class TFormMainDbInstall : public scene::TForm {
   bool m_treeUpdating { false };
   InstallOutcome m_outcome;
   std::optional<TCadAppInstalled> m_installTarget;  // the snapshot taken when Install was accepted
+  std::vector<uint8_t> m_licence;                    // the licence's RTF, for printing
 };
 
 extern TFormMainDbInstall* FormMainDbInstall;

@@ -15,7 +15,7 @@ constexpr PictureSlot kWizard[] = {
   { u"ImageMinimalize", u"PICMINIMIZE" }, { u"Image4", u"PICQUESTION" }, { u"MainBaseImage1", u"PICSLIDE1" },
   { u"MainBaseImage2", u"PICSLIDE2" }, { u"MainBaseImage3", u"PICSLIDE3" }, { u"MainBaseImage4", u"PICSLIDE4" },
   { u"MainBaseImage5", u"PICSLIDE5" }, { u"MainBaseImage6", u"PICSLIDE6" }, { u"FinalImage", u"PICFINAL" },
-  { u"LogoFinalImage", u"PICLOGO" },   { u"Image5", u"PICDISK" },          { u"Image2", u"PICPRINT" },
+  { u"LogoFinalImage", u"PICLOGOLIGHT" },   { u"Image5", u"PICDISK" },          { u"Image2", u"PICPRINT" },
 };
 
 constexpr PictureSlot kMessage[] = {
