@@ -67,6 +67,10 @@ class WizardDrive : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
 
+  // A CAD program that no process on the machine runs, so that another
+  // program's tests never hold the guard; a test's own option comes later and wins.
+  static std::string NoCadProgram() { return "--cad-executable icad-absent-" + std::to_string(getpid()) + ".exe"; }
+
   fs::path Prefix() const { return m_folder.Path() / "prefix"; }
   fs::path Temporary() const { return m_folder.Path() / "tmp"; }
   fs::path DataHome() const { return m_folder.Path() / "data"; }
@@ -79,7 +83,7 @@ class WizardDrive : public ::testing::Test {
         "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
-        " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
+        " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
     const int status = std::system(command.c_str());
     DriveResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -310,7 +314,7 @@ expect-page 0
 expect-enabled ButtonMkay 0
 click ButtonExit
 answer yes
-)", "--cad-executable icad-never-running.exe");
+)");
   EXPECT_EQ(result.exitCode, 2) << result.errors;
   EXPECT_TRUE(DatabaseFiles().empty());
 }
