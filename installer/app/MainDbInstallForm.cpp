@@ -50,7 +50,7 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
   // The libraries have a notice of their own: the installer is whole, the machine refused.
   if (!engine->InstallRuntimeLibraries()) FatalNotice(Text(291));
   LoadStyleSheets();
-  LoadPictures();
+  LoadPictures(WizardPictures());
   LoadLicence();
   SetupUi();
   FillPageTexts();
@@ -68,8 +68,8 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
 
 void TFormMainDbInstall::LoadStyleSheets() { LoadWindowStyleSheet(engine->FileOp().Host(), *this); }
 
-void TFormMainDbInstall::LoadPictures() {
-  for (const PictureSlot& slot : WizardPictures())
+void TFormMainDbInstall::LoadPictures(std::span<const PictureSlot> slots) {
+  for (const PictureSlot& slot : slots)
     LoadPicture(engine->FileOp().Host(), *Part<scene::TvgImage>(slot.object), slot.resource);
 }
 
