@@ -154,6 +154,9 @@ void X11Window::SetWindowManagerHints(const WindowOptions& options) {
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   XClassHint classHint { const_cast<char*>("dbinstall"), const_cast<char*>("DbInstall") };
   XSetClassHint(m_display, m_handle, &classHint);
+  if (options.owner != 0)
+    if (const auto* owner = dynamic_cast<const X11Window*>(System().FindWindow(options.owner)))
+      XSetTransientForHint(m_display, m_handle, owner->m_handle);
   if (options.borderless) {
     // Motif hints: flags = decorations, decorations = none.
     const long hints[5] = { 2, 0, 0, 0, 0 };

@@ -48,6 +48,7 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   InstallerRuntime runtime(environment, *machine,
                            { session.arguments, session.resources, [&application] { application.ProcessMessages(); } });
   if (!session.language.empty()) runtime.Module().LoadTexts(session.language);
+  if (!session.cadExecutable.empty()) runtime.Module().cadExeName = session.cadExecutable;
   const FileOpHost& resources = runtime.Engine().FileOp().Host();
 
   auto wizard = std::make_unique<TFormMainDbInstall>(nullptr);

@@ -23,6 +23,9 @@ struct DbInstallSession {
   // A text section (such as lang8) shown instead of the one the machine's
   // language picks; empty for the machine's choice.
   platform::UnicodeString language;
+  // The executable name of the CAD program that must not run during the
+  // installation, in place of the configuration's; empty for the configuration's.
+  platform::UnicodeString cadExecutable;
   // Resources served in place of the program's own; null for its own.
   const platform::IResources* resources { nullptr };
 };

@@ -40,6 +40,7 @@ class InstallerRuntime {
   InstallerRuntime& operator=(const InstallerRuntime&) = delete;
 
   TGeneralMod& Module() { return *m_module; }
+  const platform::Environment& Environment() const { return m_environment; }
   // The file services, the progress blocks and the engine on them, made on
   // first use as the wizard makes them.
   TDoDbInstallThings& Engine();

@@ -5,13 +5,13 @@
 #include "installer/app/InstallerRuntime.h"
 #include "installer/app/MessageForm.h"
 #include "installer/app/Pictures.h"
-#include "installer/app/RichTextView.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/Streams.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgTabControl.h"
+#include "scene/richtext/TvgRichTextView.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/styles/TvgResources.h"
@@ -50,7 +50,7 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
   // The libraries have a notice of their own: the installer is whole, the machine refused.
   if (!engine->InstallRuntimeLibraries()) FatalNotice(Text(291));
   LoadStyleSheets();
-  LoadPictures();
+  LoadPictures(WizardPictures());
   LoadLicence();
   SetupUi();
   FillPageTexts();
@@ -68,15 +68,15 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
 
 void TFormMainDbInstall::LoadStyleSheets() { LoadWindowStyleSheet(engine->FileOp().Host(), *this); }
 
-void TFormMainDbInstall::LoadPictures() {
-  for (const PictureSlot& slot : WizardPictures())
+void TFormMainDbInstall::LoadPictures(std::span<const PictureSlot> slots) {
+  for (const PictureSlot& slot : slots)
     LoadPicture(engine->FileOp().Host(), *Part<scene::TvgImage>(slot.object), slot.resource);
 }
 
 void TFormMainDbInstall::LoadLicence() {
-  std::vector<uint8_t> licence;
-  engine->LoadLicenseText(licence);
-  ShowRichText(*Part<scene::TvgText>(u"LicenseText"), licence);
+  m_licence.clear();
+  engine->LoadLicenseText(m_licence);
+  Part<scene::TvgRichTextView>(u"LicenseText")->LoadRtf(m_licence);
 }
 
 void TFormMainDbInstall::SetupUi() {

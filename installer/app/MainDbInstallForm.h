@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ class TTimer;
 namespace installer {
 
 class InstallerRuntime;
+struct PictureSlot;
 class FolderChooser;
 
 // How an installation ended, for the final page and the exit code.
@@ -105,7 +107,7 @@ class TFormMainDbInstall : public scene::TForm {
     return found;
   }
   void SetupUi();
-  void LoadPictures();
+  void LoadPictures(std::span<const PictureSlot> slots);
   void LoadStyleSheets();
   void LoadLicence();
   void SelectPage(std::u16string_view tabItem);
@@ -145,6 +147,7 @@ class TFormMainDbInstall : public scene::TForm {
   bool m_treeUpdating { false };
   InstallOutcome m_outcome;
   std::optional<TCadAppInstalled> m_installTarget;  // the snapshot taken when Install was accepted
+  std::vector<uint8_t> m_licence;                    // the licence's RTF, for printing
 };
 
 extern TFormMainDbInstall* FormMainDbInstall;

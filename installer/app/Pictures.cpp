@@ -11,11 +11,14 @@ namespace installer {
 namespace {
 
 constexpr PictureSlot kWizard[] = {
-  { u"Image3", u"PICLOGO" },          { u"Image1", u"PICEMBLEM" },        { u"ImageClose", u"PICCLOSE" },
-  { u"ImageMinimalize", u"PICMINIMIZE" }, { u"Image4", u"PICQUESTION" }, { u"MainBaseImage1", u"PICSLIDE1" },
-  { u"MainBaseImage2", u"PICSLIDE2" }, { u"MainBaseImage3", u"PICSLIDE3" }, { u"MainBaseImage4", u"PICSLIDE4" },
-  { u"MainBaseImage5", u"PICSLIDE5" }, { u"MainBaseImage6", u"PICSLIDE6" }, { u"FinalImage", u"PICFINAL" },
-  { u"LogoFinalImage", u"PICLOGO" },   { u"Image5", u"PICDISK" },          { u"Image2", u"PICPRINT" },
+  { u"Image3", u"PICLOGO" },          { u"Image1", u"PICEMBLEM" },          { u"ImageClose", u"PICCLOSE" },
+  { u"ImageMinimalize", u"PICMINIMIZE" }, { u"Image4", u"PICQUESTION" },  { u"FinalImage", u"PICFINAL" },
+  { u"LogoFinalImage", u"PICLOGOLIGHT" }, { u"Image5", u"PICDISK" },      { u"Image2", u"PICPRINT" },
+};
+
+constexpr PictureSlot kSlides[] = {
+  { u"MainBaseImage1", u"PICSLIDE1" }, { u"MainBaseImage2", u"PICSLIDE2" }, { u"MainBaseImage3", u"PICSLIDE3" },
+  { u"MainBaseImage4", u"PICSLIDE4" }, { u"MainBaseImage5", u"PICSLIDE5" }, { u"MainBaseImage6", u"PICSLIDE6" },
 };
 
 constexpr PictureSlot kMessage[] = {
@@ -25,6 +28,7 @@ constexpr PictureSlot kMessage[] = {
 }  // namespace
 
 std::span<const PictureSlot> WizardPictures() { return kWizard; }
+std::span<const PictureSlot> SlideshowPictures() { return kSlides; }
 std::span<const PictureSlot> MessagePictures() { return kMessage; }
 
 void LoadWindowStyleSheet(const FileOpHost& resources, scene::TForm& form) {

@@ -22,6 +22,9 @@ struct PictureSlot {
 };
 
 std::span<const PictureSlot> WizardPictures();
+// The slideshow's pictures, read only when the installation starts: the
+// wizard's first frame does not wait for them.
+std::span<const PictureSlot> SlideshowPictures();
 std::span<const PictureSlot> MessagePictures();
 
 // Gives the form's first style sheet (vgResources1) the window style sheet.

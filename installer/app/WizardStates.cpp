@@ -5,6 +5,7 @@
 #include "installer/app/InstallerRuntime.h"
 #include "installer/app/MainDbInstallForm.h"
 #include "installer/app/MessageForm.h"
+#include "installer/app/Pictures.h"
 #include "installer/app/WizardAdapters.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
@@ -233,6 +234,7 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
 
 void TFormMainDbInstall::RunInstallation() {
   Part<scene::TvgButton>(u"ButtonPrev")->SetVisible(false);
+  LoadPictures(SlideshowPictures());
   ImageMainTimerTimer(nullptr);
   Part<scene::TTimer>(u"ImageMainTimer")->SetEnabled(true);
   InstallOutcome outcome;

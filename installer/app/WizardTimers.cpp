@@ -1,11 +1,15 @@
 // The timers, the slideshow, the top bar that stands in for the window frame,
 // the maker's web address and the licence page.
+#include "installer/app/FolderChooser.h"
 #include "installer/app/InstallerRuntime.h"
 #include "installer/app/MainDbInstallForm.h"
 #include "installer/services/DatabaseTypes.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "installer/licence/LicencePrinting.h"
+#include "platform/PrivateFolders.h"
 #include "platform/ProgramRunner.h"
+#include "scene/core/MessagePump.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/forms/TApplication.h"
@@ -63,8 +67,18 @@ void TFormMainDbInstall::LogoFinalImageClick(TObject*) { OpenMakersAddress(); }
 
 void TFormMainDbInstall::SiteTextClick(TObject*) { OpenMakersAddress(); }
 
-// The licence page is never shown; printing waits for the rich-text view.
-void TFormMainDbInstall::Image2Click(TObject*) {}
+// Prints the licence with lp; without lp the user picks a folder for its PDF.
+void TFormMainDbInstall::Image2Click(TObject*) {
+  const platform::UnicodeString title = GeneralMod->TextById(86);
+  const std::optional<std::filesystem::path> work = platform::PrivateTempFolder(m_runtime->Environment());
+  const LicencePrintResult result = PrintLicence(m_licence, platform::Utf16ToUtf8(title), work.value_or("/tmp"),
+                                                 [] { scene::ProcessMessages(); });
+  if (result != LicencePrintResult::NoPrintCommand) return;
+  const std::optional<platform::UnicodeString> folder = m_folderChooser->Choose(title, {});
+  if (!folder) return;
+  if (const auto host = engine->FileOp().HostPath(*folder))
+    SaveLicencePdf(m_licence, *host / (platform::Utf16ToUtf8(title) + ".pdf"));
+}
 
 void TFormMainDbInstall::CheckBoxLicenseAcceptChange(TObject*) {
   if (state == 1)

@@ -72,6 +72,9 @@ void TForm::EnsureWindow() {
   options.borderless = m_borderStyle == bsNone;
   options.minWidth = bounds.Width();
   options.minHeight = bounds.Height();
+  // Every other form is a dialog of the main form's window.
+  if (TForm* main = application->GetMainForm(); main && main != this && main->GetScene())
+    if (platform::Window* mainWindow = main->GetScene()->GetWindow()) options.owner = mainWindow->Id();
   scene->CreateHandle(application->System(), options);
 }
 

@@ -9,6 +9,7 @@
 #include "installer/app/MainDbInstallForm.h"
 #include "installer/app/MessageForm.h"
 #include "installer/app/ToolkitFolderChooser.h"
+#include "installer/services/TGeneralMod.h"
 #include "platform/ExitCleanup.h"
 #include "platform/HeadlessWindow.h"
 #include "scene/core/ClassRegistry.h"
@@ -24,7 +25,7 @@ namespace {
 using platform::UnicodeString;
 
 const std::set<std::string> kVerbs { "click", "type", "wait", "answer", "choose-folder", "expect-page",
-                                     "expect-text", "expect-enabled", "screenshot", "check-fit" };
+                                     "expect-text", "expect-enabled", "screenshot", "check-fit", "cad-executable" };
 
 // The forms a user sees, the modal one first: a name is looked up there first.
 std::vector<scene::TForm*> FormsTopFirst() {
@@ -196,6 +197,10 @@ void ScriptDriver::Execute(const Command& command) {
   } else if (command.verb == "expect-enabled") {
     need(2);
     ExpectEnabled(command);
+  } else if (command.verb == "cad-executable") {
+    need(1);
+    // From now on the running-program guard looks for this program.
+    if (installer::GeneralMod) installer::GeneralMod->cadExeName = platform::Utf8ToUtf16Lenient(command.argument);
   } else if (command.verb == "screenshot") {
     need(1);
     Screenshot(command);

@@ -1,8 +1,10 @@
-// dbinstall-drive SCRIPT [--language CODE] [--resource NAME=FILE]... [-- ARGS...]
+// dbinstall-drive SCRIPT [--language CODE] [--resource NAME=FILE]... [--cad-executable NAME] [-- ARGS...]
 // Runs the installer on the headless window system with a virtual clock and
 // plays SCRIPT against it (see ScriptDriver.h). --language shows the texts of
 // another section (lang0 ... lang14); --resource serves FILE as the program's
-// resource NAME (an empty FILE: the program has no such resource). Exits with
+// resource NAME (an empty FILE: the program has no such resource);
+// --cad-executable names the program whose process keeps Next disabled, so a
+// test's stand-in never disturbs other runs on the machine. Exits with
 // the program's exit code, 90 when an expectation fails, 91 when the script
 // ends first.
 #include <cstdio>
@@ -18,7 +20,8 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: dbinstall-drive SCRIPT [--language CODE] [-- ARGS...]\n");
+    std::fprintf(stderr, "usage: dbinstall-drive SCRIPT [--language CODE] [--resource NAME=FILE]... "
+                         "[--cad-executable NAME] [-- ARGS...]\n");
     return 2;
   }
   installer::DbInstallSession session;
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--language") {
       session.language = platform::Utf8ToUtf16Lenient(argv[i + 1]);
+    } else if (option == "--cad-executable") {
+      session.cadExecutable = platform::Utf8ToUtf16Lenient(argv[i + 1]);
     } else if (option == "--resource") {
       if (!resources.Add(argv[i + 1])) {
         std::fprintf(stderr, "dbinstall-drive: --resource takes NAME=FILE, and FILE must be readable\n");

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <signal.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <string>
 #include <vector>
@@ -31,6 +32,30 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+// A stand-in CAD program: /bin/sleep under the name given, running until the object goes.
+class StandInProgram {
+ public:
+  StandInProgram(const fs::path& folder, const std::string& name) {
+    const fs::path program = folder / name;
+    fs::copy_file("/bin/sleep", program);
+    std::string path = program.string();
+    std::string seconds = "60";
+    char* argv[] = { path.data(), seconds.data(), nullptr };
+    if (posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) m_pid = 0;
+  }
+  ~StandInProgram() {
+    if (m_pid == 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  StandInProgram(const StandInProgram&) = delete;
+  StandInProgram& operator=(const StandInProgram&) = delete;
+  bool Running() const { return m_pid != 0; }
+
+ private:
+  pid_t m_pid { 0 };
+};
+
 // A prefix of its own, private folders of its own, and the driver.
 class WizardDrive : public ::testing::Test {
  protected:
@@ -41,6 +66,10 @@ class WizardDrive : public ::testing::Test {
                                 Quoted(DBI_PEFIXTURE) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
+
+  // A CAD program that no process on the machine runs, so that another
+  // program's tests never hold the guard; a test's own option comes later and wins.
+  static std::string NoCadProgram() { return "--cad-executable icad-absent-" + std::to_string(getpid()) + ".exe"; }
 
   fs::path Prefix() const { return m_folder.Path() / "prefix"; }
   fs::path Temporary() const { return m_folder.Path() / "tmp"; }
@@ -54,7 +83,7 @@ class WizardDrive : public ::testing::Test {
         "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
-        " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
+        " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
     const int status = std::system(command.c_str());
     DriveResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -202,6 +231,28 @@ click ButtonMkay
   EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "V3_I6x86/Plytki"));
 }
 
+TEST_F(WizardDrive, TheFolderChooserOpensAtTheTypedFolderAndMakesNewFolders) {
+  const DriveResult result = Drive(R"(click ButtonMkay
+click RadioButtonChoosePathChooseManually
+type TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\Missing\Deeper\
+click ButtonChoosePathChooseManuallyBrowse
+expect-text FolderText C:\Program Files\Pelvorin\
+expect-text Folder1 CAD Talvora PRO
+click Folder1
+click ButtonNewFolder
+expect-text FolderText C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+click ButtonOk
+expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+click ButtonChoosePathChooseManuallyBrowse
+click ButtonCancel
+expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+click ButtonExit
+answer yes
+)");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+  EXPECT_TRUE(fs::is_directory(Prefix() / kProgramFolder / "New folder"));
+}
+
 TEST_F(WizardDrive, EmptyRelativeAndDrivelessTargetsAreRefusedBeforeTheEngine) {
   for (const char* typed : { "", "relative\\folder", "\\\\server\\share\\CAD" }) {
     SCOPED_TRACE(typed);
@@ -221,14 +272,11 @@ answer yes
 }
 
 TEST_F(WizardDrive, ARunningCadProgramKeepsNextDisabled) {
-  // A process whose executable is named icad.exe, as the CAD program's is.
-  const fs::path program = m_folder.Path() / "icad.exe";
-  fs::copy_file("/bin/sleep", program);
-  pid_t pid = 0;
-  std::string seconds = "60";
-  std::string programPath = program.string();
-  char* argv[] = { programPath.data(), seconds.data(), nullptr };
-  ASSERT_EQ(posix_spawn(&pid, programPath.c_str(), nullptr, nullptr, argv, environ), 0);
+  // A stand-in CAD program under a name of this test's own, so that no other
+  // run on the machine takes it for a running CAD program.
+  const std::string name = "icad-" + std::to_string(getpid()) + ".exe";
+  const StandInProgram cad(m_folder.Path(), name);
+  ASSERT_TRUE(cad.Running());
   const DriveResult result = Drive(R"(wait 300
 expect-enabled ButtonMkay 0
 expect-text TextWelcomeFoot02 Before launching the installation it is necessary to close CAD Talvora PRO, CAD Brisenko, CAD Talvora and CAD Talvora Morvane programs.
@@ -236,9 +284,7 @@ click ButtonMkay
 expect-page 0
 click ButtonExit
 answer yes
-)");
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+)", "--cad-executable " + name);
   EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
@@ -251,6 +297,26 @@ TEST_F(WizardDrive, WithoutADisplayTheProgramSaysSoAndExitsWithThree) {
   std::ifstream text(errors);
   const std::string message(std::istreambuf_iterator<char>(text), {});
   EXPECT_NE(message.find("no display"), std::string::npos) << message;
+}
+
+TEST_F(WizardDrive, TheRunningProgramGuardHoldsOnInstallAndOnBack) {
+  const std::string name = "icad-late-" + std::to_string(getpid()) + ".exe";
+  const StandInProgram cad(m_folder.Path(), name);
+  ASSERT_TRUE(cad.Running());
+  // The program "starts" once the target page is shown.
+  const DriveResult result = Drive(R"(click ButtonMkay
+expect-page 2
+cad-executable )" + name + R"(
+click ButtonMkay
+expect-page 2
+click ButtonPrev
+expect-page 0
+expect-enabled ButtonMkay 0
+click ButtonExit
+answer yes
+)");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+  EXPECT_TRUE(DatabaseFiles().empty());
 }
 
 TEST_F(WizardDrive, AFailedExpectationNamesItsLineAndExitsWithNinety) {
