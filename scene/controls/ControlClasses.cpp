@@ -4,16 +4,27 @@
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/controls/ControlTypes.h"
+#include "scene/controls/GlyphButtonClasses.h"
+#include "scene/controls/TvgAngleButton.h"
+#include "scene/controls/TvgAniIndicator.h"
+#include "scene/controls/TvgAnimatedButton.h"
+#include "scene/controls/TvgBitmapButton.h"
 #include "scene/controls/TvgBitmapStateButton.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCloseButton.h"
+#include "scene/controls/TvgColorBox.h"
+#include "scene/controls/TvgColorButton.h"
+#include "scene/controls/TvgColorPicker.h"
+#include "scene/controls/TvgColorQuad.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgHintWindow.h"
 #include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgPathButton.h"
 #include "scene/controls/TvgPopup.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgProgressBar.h"
@@ -51,6 +62,10 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareImageControlClass(registry);
   DeclareBitmapStateButtonClass(registry);
   DeclareWindowClasses(registry);
+  // Periphery: colour controls, busy indicator and angle dials, glyph and colour buttons.
+  DeclareColorControlClasses(registry);
+  DeclareIndicatorClasses(registry);
+  DeclareGlyphButtonClasses(registry);
 }
 
 void RegisterPalette() {
@@ -77,6 +92,12 @@ void RegisterPalette() {
   RegisterVGObjects<TvgImageControl>(u"Controls");
   RegisterVGObjects<TvgBitmapStateButton>(u"Buttons");
   RegisterVGObjects<TvgHudWindow>(u"HUD");
+  // Periphery: colour controls, busy indicator and angle dials, glyph and colour buttons.
+  RegisterVGObjects<TvgAniIndicator>(u"Controls");
+  RegisterVGObjects<TvgToolButton, TvgToolPathButton>(u"Tool and Status");
+  RegisterVGObjects<TvgAnimatedButton, TvgBitmapButton, TvgPathButton, TvgColorButton, TvgAngleButton>(u"Buttons");
+  RegisterVGObjects<TvgHudAngleButton>(u"HUD");
+  RegisterVGObjects<TvgColorQuad, TvgColorPicker, TvgGradientEdit, TvgColorBox>(u"Colors");
 }
 
 }  // namespace
