@@ -4,12 +4,22 @@
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/controls/ControlTypes.h"
+#include "scene/controls/GlyphButtonClasses.h"
+#include "scene/controls/TvgAngleButton.h"
+#include "scene/controls/TvgAniIndicator.h"
+#include "scene/controls/TvgAnimatedButton.h"
+#include "scene/controls/TvgBitmapButton.h"
 #include "scene/controls/TvgBitmapStateButton.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCloseButton.h"
+#include "scene/controls/TvgColorBox.h"
+#include "scene/controls/TvgColorButton.h"
+#include "scene/controls/TvgColorPicker.h"
+#include "scene/controls/TvgColorQuad.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgGridLayout.h"
+#include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgHintWindow.h"
 #include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
@@ -17,6 +27,7 @@
 #include "scene/controls/TvgNonVGLayout.h"
 #include "scene/controls/TvgNumberBox.h"
 #include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgPathButton.h"
 #include "scene/controls/TvgPopup.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgProgressBar.h"
@@ -68,6 +79,10 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareTextBoxClasses(registry);
   DeclareNumberBoxClasses(registry);
   DeclareSpinBoxClasses(registry);
+  // Periphery: colour controls, busy indicator and angle dials, glyph and colour buttons.
+  DeclareColorControlClasses(registry);
+  DeclareIndicatorClasses(registry);
+  DeclareGlyphButtonClasses(registry);
 }
 
 void RegisterPalette() {
@@ -99,6 +114,12 @@ void RegisterPalette() {
   // Text entry: text, number and spin boxes.
   RegisterVGObjects<TvgTextBox, TvgRoundTextBox, TvgNumberBox, TvgSpinBox>(u"Text Edits");
   RegisterVGObjects<TvgHudTextBox, TvgHudNumberBox, TvgHudRoundTextBox, TvgHudSpinBox>(u"HUD");
+  // Periphery: colour controls, busy indicator and angle dials, glyph and colour buttons.
+  RegisterVGObjects<TvgAniIndicator>(u"Controls");
+  RegisterVGObjects<TvgToolButton, TvgToolPathButton>(u"Tool and Status");
+  RegisterVGObjects<TvgAnimatedButton, TvgBitmapButton, TvgPathButton, TvgColorButton, TvgAngleButton>(u"Buttons");
+  RegisterVGObjects<TvgHudAngleButton>(u"HUD");
+  RegisterVGObjects<TvgColorQuad, TvgColorPicker, TvgGradientEdit, TvgColorBox>(u"Colors");
 }
 
 }  // namespace

@@ -295,6 +295,13 @@ const TClassInfo* TClassRegistry::GetClassUtf8(std::string_view name) const {
   return it == m_byName.end() ? nullptr : it->second;
 }
 
+std::vector<const TClassInfo*> TClassRegistry::RegisteredClasses() const {
+  std::lock_guard lock(m_lock);
+  std::vector<const TClassInfo*> classes;
+  for (const auto& [name, info] : m_byName) classes.push_back(info);
+  return classes;
+}
+
 void TClassRegistry::RegisterVGObject(std::u16string_view category, const TClassInfo& info) {
   m_palette.push_back({UnicodeString(category), &info});
   std::stable_sort(m_palette.begin(), m_palette.end(), [](const TPaletteEntry& a, const TPaletteEntry& b) {

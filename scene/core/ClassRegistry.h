@@ -260,6 +260,8 @@ class TClassRegistry {
   // A registered class by name (A-Z case folded); nullptr when unknown.
   const TClassInfo* GetClass(std::u16string_view name) const;
   const TClassInfo* GetClassUtf8(std::string_view name) const;
+  // Every class findable by name, in no particular order.
+  std::vector<const TClassInfo*> RegisteredClasses() const;
 
   // Palette: entries sorted by category (A-Z case folded).
   void RegisterVGObject(std::u16string_view category, const TClassInfo& info);

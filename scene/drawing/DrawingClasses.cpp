@@ -7,6 +7,7 @@
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgFont.h"
 #include "scene/drawing/TvgGradient.h"
+#include "scene/drawing/TvgImageList.h"
 
 namespace scene {
 
@@ -88,8 +89,11 @@ void RegisterDrawingClasses() {
     RegisterGradient(registry);
     RegisterBrush(registry);
     RegisterFont(registry);
+    DeclareImageListClasses(registry);
     // Named in streams but never made by them: registered for streaming only.
     RegisterClasses<TvgBitmap, TvgBrush, TvgGradient, TvgGradientPoints, TvgGradientPoint, TvgVisual>();
+    // Forms name their image lists.
+    RegisterClasses<TvgImageList>();
   });
 }
 

@@ -258,4 +258,10 @@ void ControlScene::Key(uint16_t key) {
   System.ReleaseKey(key);
 }
 
+// The sheet names the toolkit's classes: they are registered first.
+TDefaultStyles::TDefaultStyles() {
+  StartControlTests();
+  LoadDefaultStyles();
+}
+
 }  // namespace scene::testing

@@ -9,6 +9,7 @@
 #include "platform/HeadlessWindowSystem.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/visual/SceneHosts.h"
+#include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgResources.h"
 #include "scene/visual/TvgScene.h"
 #include "scene/visual/TvgLayout.h"
@@ -98,6 +99,18 @@ class ControlScene {
  private:
   static platform::IntPoint Point(float x, float y) { return { int(x), int(y) }; }
   void Place(TvgVisualObject* control, float x, float y, float width, float height, const char* name);
+};
+
+// The program's own style sheet for the length of a test, so that controls
+// wear their real styles with the parts their code looks up.
+struct TDefaultStyles {
+  TDefaultStyles();
+  ~TDefaultStyles() { FreeDefaultStyles(); }
+};
+
+// A control scene that falls back on the program's style sheet.
+struct StyledScene : TDefaultStyles, ControlScene {
+  explicit StyledScene(std::u16string_view moreStyles = {}) : ControlScene(moreStyles) {}
 };
 
 // Registers the toolkit and pins the fonts once.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "scene/core/ClassRegistry.h"
@@ -86,6 +87,13 @@ struct TStyledClass {
 };
 
 const std::vector<TPart> kCaption = {{u"text", u"TvgText"}, {u"foreground", u"TvgBrushObject"}};
+const std::vector<TPart> kDialParts = {
+    {u"tick", u"TvgVisualObject"}, {u"text", u"TvgText"}, {u"tracktext", u"TvgText"}};
+const std::vector<TPart> kBitmapButtonParts = {{u"image", u"TvgImage"}, {u"animpressedon", u"TvgBitmapAnimation"},
+                                               {u"animpressedoff", u"TvgBitmapAnimation"}, {u"text", u"TvgText"},
+                                               {u"background", u"TvgRectangle"}};
+const std::vector<TPart> kPathButtonParts = {
+    {u"path", u"TvgPath"}, {u"pathowner", u"TvgVisualObject"}, {u"text", u"TvgVisualObject"}};
 
 // The control classes that exist, with the parts their code looks up.
 const TStyledClass kStyledClasses[] = {
@@ -116,6 +124,14 @@ const TStyledClass kStyledClasses[] = {
       {u"rightbutton", u"TvgCustomButton"}, {u"topbutton", u"TvgCustomButton"},
       {u"bottombutton", u"TvgCustomButton"}}},
     {u"TvgSmallScrollBar", {{u"htrack", u"TvgCustomTrack"}, {u"vtrack", u"TvgCustomTrack"}}},
+    // Dials and the image, glyph and colour buttons.
+    {u"TvgAngleButton", kDialParts}, {u"TvgHudAngleButton", kDialParts},
+    {u"TvgAnimatedButton",
+     {{u"image", u"TvgImage"}, {u"animhoveron", u"TvgBitmapAnimation"}, {u"animhoveroff", u"TvgBitmapAnimation"},
+      {u"animclickon", u"TvgBitmapAnimation"}, {u"animclickoff", u"TvgBitmapAnimation"}, {u"text", u"TvgText"}}},
+    {u"TvgBitmapButton", kBitmapButtonParts}, {u"TvgToolButton", kBitmapButtonParts},
+    {u"TvgPathButton", kPathButtonParts}, {u"TvgToolPathButton", kPathButtonParts},
+    {u"TvgColorButton", {{u"fill", u"TvgShape"}, {u"text", u"TvgText"}}},
 };
 
 bool IsOf(TObject* object, const char16_t* className) {
@@ -272,6 +288,50 @@ TEST(Toolkit, ItsEndFreesTheDefaultSheetWhichTheNextNeedReadsAgain) {
   EXPECT_LT(ResourceCount(), withSheet);
   ASSERT_NE(LoadedSheet(), nullptr);
   EXPECT_EQ(ResourceCount(), withSheet);
+}
+
+namespace {
+
+// Control classes that take no style by design, each with its reason.
+const std::map<std::u16string, const char*> kUnstyledByDesign = {
+    {u"TvgControl", "the base of every control; streams name only its descendants"},
+    {u"TvgTextControl", "an abstract base of the captioned controls"},
+    {u"TvgCustomButton", "an abstract base of the push buttons"},
+    {u"TvgCustomTrack", "an abstract base of the tracks"},
+    {u"TvgThumb", "a part inside a track's style, which brings its look"},
+    {u"TvgSelectionItem", "the selection marker inside list and tree styles, which bring its look"},
+    {u"TvgPopup", "a bare container: it shows the objects it holds"},
+    {u"TvgColorBox", "paints its swatch itself"},
+    {u"TvgColorQuad", "paints its square itself"},
+    {u"TvgColorPicker", "paints its hue strip itself"},
+    {u"TvgGradientEdit", "paints its bar and stops itself"},
+    {u"TvgAniIndicator", "paints its ring itself"},
+};
+
+}  // namespace
+
+// Every control class a stream can name finds a style in the default sheet,
+// by its Resource or by the class-name rule, unless it paints itself.
+TEST(DefaultStyleSheet, EveryRegisteredControlClassFindsItsStyle) {
+  testing::SceneFixture scene(300, 200);
+  testing::TTestBox* root = scene.AddBox(nullptr, 0, 0, 300, 200);
+  const TClassInfo& controlClass = Classes().Of<TvgControl>();
+  int checked = 0;
+  for (const TClassInfo* info : Classes().RegisteredClasses()) {
+    if (!info->InheritsFrom(controlClass) || !info->CanCreate()) continue;
+    const std::string name = platform::Utf16ToUtf8(info->Name());
+    auto* control = dynamic_cast<TvgControl*>(info->Create(nullptr));
+    ASSERT_NE(control, nullptr) << name;
+    root->AddObject(control);
+    control->ApplyResource();
+    const bool exempt = kUnstyledByDesign.count(std::u16string(info->Name())) > 0;
+    if (!exempt) {
+      EXPECT_NE(control->GetStyleObject(), nullptr) << name << " has no style in the default sheet";
+      ++checked;
+    }
+    control->Free();
+  }
+  EXPECT_GT(checked, 50);
 }
 
 }  // namespace scene
