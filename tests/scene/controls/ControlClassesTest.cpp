@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/Streams.h"
 #include "scene/core/ClassRegistry.h"
@@ -51,6 +52,23 @@ TEST(ControlClasses, EveryControlIsStreamableAndOfferedInItsCategory) {
     const std::string name = platform::Utf16ToUtf8(entry.Class);
     EXPECT_NE(GetClass(entry.Class), nullptr) << name;
     EXPECT_EQ(CategoryOf(entry.Class), entry.Category) << name;
+  }
+}
+
+TEST(ControlClasses, ContainersAreStreamableAndOfferedInTheirCategories) {
+  StartControlTests();
+  const std::pair<const char16_t*, const char*> entries[] = {
+    { u"TvgTabControl", "Controls" },   { u"TvgScrollBox", "Controls" },     { u"TvgVertScrollBox", "Controls" },
+    { u"TvgFramedScrollBox", "Controls" }, { u"TvgFramedVertScrollBox", "Controls" }, { u"TvgHudTabControl", "HUD" },
+    { u"TvgLayout", "Layout" },         { u"TvgScaledLayout", "Layout" },    { u"TvgGridLayout", "Layout" },
+    { u"TvgSplitLayout", "Layout" },    { u"TvgNonVGLayout", "Layout" },     { u"TvgTreeView", "Trees" },
+    { u"TvgTabItem", "Items" },         { u"TvgHudTabItem", "Items" },       { u"TvgTreeViewItem", "Items" },
+    { u"TvgScrollContent", "" },        { u"TControl", "" },
+  };
+  for (const auto& [className, category] : entries) {
+    const std::string name = platform::Utf16ToUtf8(className);
+    EXPECT_NE(GetClass(className), nullptr) << name;
+    EXPECT_EQ(CategoryOf(className), category) << name;
   }
 }
 
