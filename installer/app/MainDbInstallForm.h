@@ -16,7 +16,8 @@
 
 namespace scene {
 class TvgButton;
-class TvgCheckBox;
+class TvgTreeView;
+class TvgTreeViewItem;
 class TvgImage;
 class TvgLabel;
 class TvgLayout;
@@ -92,9 +93,9 @@ class TFormMainDbInstall : public scene::TForm {
   void GoBack();
   bool CheckOverwrite();
   void FillPageTexts();
-  void CheckSingleTreeItem(scene::TvgCheckBox* item);
+  void CheckSingleTreeItem(scene::TvgTreeViewItem* item);
   void RecheckFirstTreeItem();
-  scene::TvgCheckBox* FirstCheckedTreeItem() const;
+  scene::TvgTreeViewItem* FirstCheckedTreeItem() const;
   // Why a target folder cannot take the installation; empty when it can.
   UnicodeString TargetRefusal(const UnicodeString& folder) const;
 
@@ -136,7 +137,7 @@ class TFormMainDbInstall : public scene::TForm {
   uint32_t shineColor { 0x55D0D1D2 };
   std::vector<scene::TvgText*> welcomeLabels;
   std::vector<std::pair<scene::TvgText*, scene::TvgText*>> overwriteLabels;
-  std::map<scene::TvgCheckBox*, TCadAppInstalled> treeTargets;
+  std::map<scene::TvgTreeViewItem*, TCadAppInstalled> treeTargets;
   TCadAppInstalled manualTarget;
   std::map<UnicodeString, TLogicalDriveFound> drivesByLetter;
 
@@ -144,7 +145,6 @@ class TFormMainDbInstall : public scene::TForm {
   FolderChooser* m_folderChooser { nullptr };
   bool m_installing { false };      // the Install click has begun; nothing may start it again
   bool m_exitRequested { false };   // Yes to the exit question while the installation runs
-  bool m_treeUpdating { false };
   InstallOutcome m_outcome;
   std::optional<TCadAppInstalled> m_installTarget;  // the snapshot taken when Install was accepted
   std::vector<uint8_t> m_licence;                    // the licence's RTF, for printing

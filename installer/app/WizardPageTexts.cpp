@@ -7,7 +7,8 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "scene/controls/TvgButton.h"
-#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgTreeView.h"
+#include "scene/controls/TvgTreeViewItem.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgRadioButton.h"
@@ -24,8 +25,21 @@ using platform::UnicodeString;
 UnicodeString Text(int number) { return GeneralMod->TextById(number); }
 
 constexpr size_t kWelcomeLabels = 6;
-constexpr float kTreeItemHeight = 22;
-constexpr float kTreeMaxHeight = 110;
+
+// Writes an item's check mark without the tree's change handler hearing it.
+class QuietTree {
+ public:
+  explicit QuietTree(scene::TvgTreeView& tree) : m_tree(tree), m_handler(tree.GetOnChangeCheck()) {
+    m_tree.SetOnChangeCheck({});
+  }
+  ~QuietTree() { m_tree.SetOnChangeCheck(m_handler); }
+  QuietTree(const QuietTree&) = delete;
+  QuietTree& operator=(const QuietTree&) = delete;
+
+ private:
+  scene::TvgTreeView& m_tree;
+  scene::TNotifyEvent m_handler;
+};
 
 // The line of one database on the welcome page, by its type.
 UnicodeString WelcomeLine(const TDatabaseEmbedded& record) {
@@ -123,7 +137,7 @@ void TFormMainDbInstall::FillWelcomeTexts() {
 void TFormMainDbInstall::FillTargetTree() {
   const TCadAppInstalledVec candidates = engine->GetCandidateTargets();
   auto* remaining = Part<scene::TvgRadioButton>(u"RadioButtonChoosePathRemainingOnes");
-  auto* tree = Part<scene::TvgLayout>(u"TreeViewPaths");
+  auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
   if (candidates.empty()) {
     remaining->SetVisible(false);
     tree->SetVisible(false);
@@ -132,8 +146,8 @@ void TFormMainDbInstall::FillTargetTree() {
   remaining->SetVisible(true);
   tree->SetVisible(true);
   remaining->SetText(Text(228));
+  // The tree keeps the height of its layout and scrolls when the list is longer.
   for (size_t i = 0; i < candidates.size(); ++i) AddTreeItem(candidates[i], i);
-  tree->SetHeight(std::min(kTreeMaxHeight, float(candidates.size()) * kTreeItemHeight));
 }
 
 void TFormMainDbInstall::AddTreeItem(const TCadAppInstalled& candidate, size_t index) {
@@ -147,17 +161,16 @@ void TFormMainDbInstall::AddTreeItem(const TCadAppInstalled& candidate, size_t i
     const int flag = version[0] == u'7' || version[0] == u'3' ? 0 : 1;
     if (ProductShowsVersion(candidate.productLine, flag)) name += u" " + version;
   }
-  auto* tree = Part<scene::TvgLayout>(u"TreeViewPaths");
-  auto* item = new scene::TvgCheckBox(this);
-  item->SetParent(tree);
-  item->GetPosition()->SetPoint(scene::TvgPoint { 0, float(index) * kTreeItemHeight });
-  item->SetWidth(tree->GetWidth());
-  item->SetHeight(kTreeItemHeight);
+  auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
+  tree->BeginUpdate();
+  auto* item = new scene::TvgTreeViewItem(this);
   item->SetText(FormatText(Text(229), { name, folder }));
-  m_treeUpdating = true;
-  item->SetIsChecked(index == 1);
-  m_treeUpdating = false;
-  item->SetOnChange(scene::TNotifyEvent::Bind<&TFormMainDbInstall::TreeViewPathsChangeCheck>(this));
+  {
+    const QuietTree quiet(*tree);
+    item->SetIsChecked(index == 1);
+    item->SetParent(tree);
+  }
+  tree->EndUpdate();
   treeTargets[item] = { candidate.productLine, folder };
 }
 
@@ -165,7 +178,7 @@ void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* sender) {
   auto* radio = dynamic_cast<scene::TvgRadioButton*>(sender);
   if (!radio || !radio->GetIsChecked()) return;
   auto* warning = Part<scene::TvgText>(u"TextChoosePathChooseManuallyWarning");
-  auto* tree = Part<scene::TvgLayout>(u"TreeViewPaths");
+  auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
   if (radio->GetName() == u"RadioButtonChoosePathRemainingOnes") {
     tree->SetEnabled(true);
     Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->SetEnabled(false);
@@ -180,44 +193,39 @@ void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* sender) {
   UpdateInstallButton();
 }
 
-scene::TvgCheckBox* TFormMainDbInstall::FirstCheckedTreeItem() const {
-  scene::TvgCheckBox* first = nullptr;
-  size_t firstIndex = SIZE_MAX;
-  for (const auto& [item, target] : treeTargets) {
-    const size_t index = size_t(item->GetPosition()->GetY() / kTreeItemHeight + 0.5f);
-    if (item->GetIsChecked() && index < firstIndex) {
-      first = item;
-      firstIndex = index;
-    }
-  }
-  return first;
+scene::TvgTreeViewItem* TFormMainDbInstall::FirstCheckedTreeItem() const {
+  auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
+  for (int i = 0; i < tree->GetCount(); ++i)
+    if (scene::TvgTreeViewItem* item = tree->ItemByIndex(i); item && item->GetIsChecked()) return item;
+  return nullptr;
 }
 
-void TFormMainDbInstall::CheckSingleTreeItem(scene::TvgCheckBox* item) {
-  if (treeTargets.empty()) return;
-  if (!item) item = FirstCheckedTreeItem();
-  if (!item) {
-    for (const auto& [candidate, target] : treeTargets)
-      if (candidate->GetPosition()->GetY() < kTreeItemHeight / 2) item = candidate;
-  }
-  m_treeUpdating = true;
-  for (const auto& [candidate, target] : treeTargets) candidate->SetIsChecked(candidate == item);
-  m_treeUpdating = false;
+void TFormMainDbInstall::CheckSingleTreeItem(scene::TvgTreeViewItem* item) {
+  auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
+  if (tree->GetCount() == 0) return;
+  if (!item) item = tree->GetSelected();
+  if (!item) item = tree->ItemByIndex(0);
+  const QuietTree quiet(*tree);
+  tree->BeginUpdate();
+  for (int i = 0; i < tree->GetCount(); ++i)
+    if (scene::TvgTreeViewItem* candidate = tree->ItemByIndex(i)) candidate->SetIsChecked(candidate == item);
+  tree->SetSelected(item);
+  tree->EndUpdate();
 }
 
 void TFormMainDbInstall::TreeViewPathsClick(TObject* sender) {
-  if (m_treeUpdating) return;
-  CheckSingleTreeItem(dynamic_cast<scene::TvgCheckBox*>(sender));
+  // A click on an item's text makes the selected item the checked one; a
+  // click on a check box makes that item the only checked one, and
+  // unchecking the checked item checks it again.
+  CheckSingleTreeItem(dynamic_cast<scene::TvgTreeViewItem*>(sender));
   UpdateInstallButton();
 }
 
 void TFormMainDbInstall::TreeViewPathsChangeCheck(TObject* sender) { TreeViewPathsClick(sender); }
 
 void TFormMainDbInstall::RecheckFirstTreeItem() {
-  scene::TvgCheckBox* first = nullptr;
-  for (const auto& [candidate, target] : treeTargets)
-    if (candidate->GetPosition()->GetY() < kTreeItemHeight / 2) first = candidate;
-  if (first) CheckSingleTreeItem(first);
+  auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
+  if (tree->GetCount() > 0) CheckSingleTreeItem(tree->ItemByIndex(0));
 }
 
 TCadAppInstalled TFormMainDbInstall::ChosenTarget() {
