@@ -118,9 +118,12 @@ void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
   if (m_window) m_window->SetCursor(cursor);
   m_downPos = m_mousePos;
   // A hint belongs to the object it was shown for; the pointer at rest over
-  // an object asks for one.
-  if (m_hovered.Get() != hoveredBefore) CancelHint();
-  if (!m_hintWindow) RestartHintTimer();
+  // an object with ShowHint asks for one. No other object arms a timer.
+  TvgVisualObject* hovered = m_hovered.Get();
+  if (hovered != hoveredBefore) CancelHint();
+  if (m_hintWindow) return;
+  if (hovered && hovered->GetShowHint()) RestartHintTimer();
+  else CancelHint();
 }
 
 void TvgCustomScene::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
