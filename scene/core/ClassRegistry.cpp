@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/core/TvgObject.h"
+
 namespace scene {
 namespace {
 
@@ -207,7 +209,9 @@ double TClassInfo::DefaultFloat(const TPropInfo& prop) const {
     m_makingFreshInstance = true;
     m_freshFloats.emplace();
     try {
-      if (CanCreate()) {
+      // Only scene objects: a fresh window or form would show itself.
+      const TClassInfo* objectClass = m_registry.Find(typeid(TvgObject));
+      if (CanCreate() && objectClass && InheritsFrom(*objectClass)) {
         TComponent* fresh = Create(nullptr);
         try {
           for (const TPropInfo* each : Properties())

@@ -192,7 +192,7 @@ class TClassInfo {
   // A float property's value in a fresh instance of this class: what a reader
   // leaves when a stream does not name it. Writers leave a float out only when
   // it equals both this and the declared default. The declared default for
-  // classes that cannot be created.
+  // classes that cannot be created and for those that are no scene objects.
   double DefaultFloat(const TPropInfo& prop) const;
 
   // Published handlers of this class and its ancestors.
