@@ -451,7 +451,8 @@ void TvgCustomScene::SetStyle(TComponent* value) {
     FreeNotification(m_style);
     if (auto* sheet = dynamic_cast<IvgStyleSheet*>(m_style)) sheet->AddSceneUpdater(this);
   }
-  UpdateResource();
+  // A dying scene is not restyled: its objects' handlers may already be gone.
+  if (!IsDestroying()) UpdateResource();
 }
 
 void TvgCustomScene::UpdateResource() {
