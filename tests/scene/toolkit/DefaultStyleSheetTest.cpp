@@ -301,6 +301,8 @@ const std::map<std::u16string, const char*> kUnstyledByDesign = {
     {u"TvgThumb", "a part inside a track's style, which brings its look"},
     {u"TvgSelectionItem", "the selection marker inside list and tree styles, which bring its look"},
     {u"TvgPopup", "a bare container: it shows the objects it holds"},
+    {u"TvgBitmapStateButton", "paints its four pictures itself"},
+    {u"TvgWindow", "streamable only as the base of the HUD window, whose style it takes there"},
     {u"TvgColorBox", "paints its swatch itself"},
     {u"TvgColorQuad", "paints its square itself"},
     {u"TvgColorPicker", "paints its hue strip itself"},
