@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "scene/animation/TvgAniThread.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgRectangle.h"
 #include "scene/shapes/TvgText.h"
@@ -159,6 +160,17 @@ TEST(Button, AKeyDownHandlerMayFreeTheButtonBeforeItsKeyClicks) {
   s.Key(vk::Return);
   EXPECT_FALSE(button);
   EXPECT_EQ(s.Log.Take(), "OK.Free");
+}
+
+TEST(Button, TheAnimationClockGoesWithTheLastSceneWhateverItsTeardownStarts) {
+  ASSERT_EQ(vgSceneCount(), 0);
+  {
+    // The button's style runs a trigger animation whenever it is applied.
+    ButtonScene s;
+    s.Click(60, 31);
+  }
+  // A clock left behind would run on the timer service that went with the test.
+  EXPECT_EQ(GetAniThread(), nullptr);
 }
 
 TEST(Button, CaptionReachesTheStylesTextPart) {
