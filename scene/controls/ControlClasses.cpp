@@ -18,6 +18,7 @@
 #include "scene/controls/TvgColorPicker.h"
 #include "scene/controls/TvgColorQuad.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgGridLayout.h"
 #include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgHintWindow.h"
