@@ -38,6 +38,7 @@
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgSpinBox.h"
 #include "scene/controls/TvgSplitLayout.h"
+#include "scene/controls/TvgSplitter.h"
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgThumb.h"
@@ -84,6 +85,7 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareColorControlClasses(registry);
   DeclareIndicatorClasses(registry);
   DeclareGlyphButtonClasses(registry);
+  DeclareSplitterClass(registry);
 }
 
 void RegisterPalette() {
@@ -116,7 +118,7 @@ void RegisterPalette() {
   RegisterVGObjects<TvgTextBox, TvgRoundTextBox, TvgNumberBox, TvgSpinBox>(u"Text Edits");
   RegisterVGObjects<TvgHudTextBox, TvgHudNumberBox, TvgHudRoundTextBox, TvgHudSpinBox>(u"HUD");
   // Periphery: colour controls, busy indicator and angle dials, glyph and colour buttons.
-  RegisterVGObjects<TvgAniIndicator>(u"Controls");
+  RegisterVGObjects<TvgAniIndicator, TvgSplitter>(u"Controls");
   RegisterVGObjects<TvgToolButton, TvgToolPathButton>(u"Tool and Status");
   RegisterVGObjects<TvgAnimatedButton, TvgBitmapButton, TvgPathButton, TvgColorButton, TvgAngleButton>(u"Buttons");
   RegisterVGObjects<TvgHudAngleButton>(u"HUD");

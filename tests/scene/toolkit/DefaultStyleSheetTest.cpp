@@ -132,6 +132,7 @@ const TStyledClass kStyledClasses[] = {
     {u"TvgBitmapButton", kBitmapButtonParts}, {u"TvgToolButton", kBitmapButtonParts},
     {u"TvgPathButton", kPathButtonParts}, {u"TvgToolPathButton", kPathButtonParts},
     {u"TvgColorButton", {{u"fill", u"TvgShape"}, {u"text", u"TvgText"}}},
+    {u"TvgSplitter", {{u"grip", u"TvgVisualObject"}}},
 };
 
 bool IsOf(TObject* object, const char16_t* className) {
