@@ -18,6 +18,7 @@
 #include "scene/controls/TvgColorPicker.h"
 #include "scene/controls/TvgColorQuad.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgExpander.h"
 #include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgGridLayout.h"
 #include "scene/controls/TvgGradientEdit.h"
@@ -86,6 +87,7 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareIndicatorClasses(registry);
   DeclareGlyphButtonClasses(registry);
   DeclareSplitterClass(registry);
+  DeclareExpanderClasses(registry);
 }
 
 void RegisterPalette() {
@@ -118,7 +120,8 @@ void RegisterPalette() {
   RegisterVGObjects<TvgTextBox, TvgRoundTextBox, TvgNumberBox, TvgSpinBox>(u"Text Edits");
   RegisterVGObjects<TvgHudTextBox, TvgHudNumberBox, TvgHudRoundTextBox, TvgHudSpinBox>(u"HUD");
   // Periphery: colour controls, busy indicator and angle dials, glyph and colour buttons.
-  RegisterVGObjects<TvgAniIndicator, TvgSplitter>(u"Controls");
+  RegisterClasses<TvgExpanderButton>();
+  RegisterVGObjects<TvgAniIndicator, TvgExpander, TvgSplitter>(u"Controls");
   RegisterVGObjects<TvgToolButton, TvgToolPathButton>(u"Tool and Status");
   RegisterVGObjects<TvgAnimatedButton, TvgBitmapButton, TvgPathButton, TvgColorButton, TvgAngleButton>(u"Buttons");
   RegisterVGObjects<TvgHudAngleButton>(u"HUD");

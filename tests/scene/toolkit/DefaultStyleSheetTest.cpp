@@ -133,6 +133,8 @@ const TStyledClass kStyledClasses[] = {
     {u"TvgPathButton", kPathButtonParts}, {u"TvgToolPathButton", kPathButtonParts},
     {u"TvgColorButton", {{u"fill", u"TvgShape"}, {u"text", u"TvgText"}}},
     {u"TvgSplitter", {{u"grip", u"TvgVisualObject"}}},
+    {u"TvgExpander", {{u"button", u"TvgCustomButton"}, {u"checkbox", u"TvgCheckBox"}, {u"text", u"TvgText"}}},
+    {u"TvgExpanderButton", {}},
 };
 
 bool IsOf(TObject* object, const char16_t* className) {
