@@ -31,6 +31,7 @@
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgPathButton.h"
 #include "scene/controls/TvgPopup.h"
+#include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
@@ -88,6 +89,7 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareGlyphButtonClasses(registry);
   DeclareSplitterClass(registry);
   DeclareExpanderClasses(registry);
+  DeclarePopupBoxClasses(registry);
 }
 
 void RegisterPalette() {
@@ -124,7 +126,8 @@ void RegisterPalette() {
   RegisterVGObjects<TvgAniIndicator, TvgExpander, TvgSplitter>(u"Controls");
   RegisterVGObjects<TvgToolButton, TvgToolPathButton>(u"Tool and Status");
   RegisterVGObjects<TvgAnimatedButton, TvgBitmapButton, TvgPathButton, TvgColorButton, TvgAngleButton>(u"Buttons");
-  RegisterVGObjects<TvgHudAngleButton>(u"HUD");
+  RegisterVGObjects<TvgPopupBox>(u"Boxes");
+  RegisterVGObjects<TvgHudAngleButton, TvgHudPopupBox>(u"HUD");
   RegisterVGObjects<TvgColorQuad, TvgColorPicker, TvgGradientEdit, TvgColorBox>(u"Colors");
 }
 

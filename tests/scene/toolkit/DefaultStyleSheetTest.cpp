@@ -135,6 +135,7 @@ const TStyledClass kStyledClasses[] = {
     {u"TvgSplitter", {{u"grip", u"TvgVisualObject"}}},
     {u"TvgExpander", {{u"button", u"TvgCustomButton"}, {u"checkbox", u"TvgCheckBox"}, {u"text", u"TvgText"}}},
     {u"TvgExpanderButton", {}},
+    {u"TvgPopupBox", {{u"text", u"TvgText"}}}, {u"TvgHudPopupBox", {{u"text", u"TvgText"}}},
 };
 
 bool IsOf(TObject* object, const char16_t* className) {
