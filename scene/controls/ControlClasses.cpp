@@ -18,6 +18,8 @@
 #include "scene/controls/TvgColorPicker.h"
 #include "scene/controls/TvgColorQuad.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/controls/TvgExpander.h"
+#include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgGridLayout.h"
 #include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgHintWindow.h"
@@ -29,6 +31,7 @@
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgPathButton.h"
 #include "scene/controls/TvgPopup.h"
+#include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
@@ -37,6 +40,7 @@
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgSpinBox.h"
 #include "scene/controls/TvgSplitLayout.h"
+#include "scene/controls/TvgSplitter.h"
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgThumb.h"
@@ -83,6 +87,9 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareColorControlClasses(registry);
   DeclareIndicatorClasses(registry);
   DeclareGlyphButtonClasses(registry);
+  DeclareSplitterClass(registry);
+  DeclareExpanderClasses(registry);
+  DeclarePopupBoxClasses(registry);
 }
 
 void RegisterPalette() {
@@ -115,10 +122,12 @@ void RegisterPalette() {
   RegisterVGObjects<TvgTextBox, TvgRoundTextBox, TvgNumberBox, TvgSpinBox>(u"Text Edits");
   RegisterVGObjects<TvgHudTextBox, TvgHudNumberBox, TvgHudRoundTextBox, TvgHudSpinBox>(u"HUD");
   // Periphery: colour controls, busy indicator and angle dials, glyph and colour buttons.
-  RegisterVGObjects<TvgAniIndicator>(u"Controls");
+  RegisterClasses<TvgExpanderButton>();
+  RegisterVGObjects<TvgAniIndicator, TvgExpander, TvgSplitter>(u"Controls");
   RegisterVGObjects<TvgToolButton, TvgToolPathButton>(u"Tool and Status");
   RegisterVGObjects<TvgAnimatedButton, TvgBitmapButton, TvgPathButton, TvgColorButton, TvgAngleButton>(u"Buttons");
-  RegisterVGObjects<TvgHudAngleButton>(u"HUD");
+  RegisterVGObjects<TvgPopupBox>(u"Boxes");
+  RegisterVGObjects<TvgHudAngleButton, TvgHudPopupBox>(u"HUD");
   RegisterVGObjects<TvgColorQuad, TvgColorPicker, TvgGradientEdit, TvgColorBox>(u"Colors");
 }
 

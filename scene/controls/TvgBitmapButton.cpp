@@ -2,6 +2,8 @@
 
 #include "scene/animation/TvgBitmapAnimation.h"
 #include "scene/animation/TvgColorAnimation.h"
+#include "scene/core/Actions.h"
+#include "scene/drawing/TvgImageList.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgRectangle.h"
 #include "scene/shapes/TvgText.h"
@@ -161,6 +163,19 @@ void TvgBitmapButton::AssignAnimations() {
     off->SetStopValue(m_bitmap.get());
     off->SetTrigger(u"IsPressed=false");
   }
+}
+
+void TvgBitmapButton::ActionChange(TBasicAction* sender, bool checkDefaults) {
+  const TWeakRef<TvgBitmapButton> self(this);
+  TvgCustomButton::ActionChange(sender, checkDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!self || !action || m_bitmap->GetWidth() > 1) return;
+  TActionList* list = action->GetActionList();
+  auto* images = list ? dynamic_cast<TvgImageList*>(list->GetImages()) : nullptr;
+  TvgBitmap* image = images ? images->GetBitmap(action->GetImageIndex()) : nullptr;
+  if (!image) return;
+  m_bitmapSize = float(images->GetWidth());
+  SetBitmap(image);
 }
 
 TvgToolButton::TvgToolButton(TComponent* owner) : TvgBitmapButton(owner) {

@@ -39,6 +39,8 @@ class TvgBitmapButton : public TvgCustomButton {
   void AssignAnimations();
 
  protected:
+  // A button without a glyph of its own takes its action's image.
+  void ActionChange(TBasicAction* sender, bool checkDefaults) override;
   void ApplyStyle() override;
   void FreeStyle() override;
 

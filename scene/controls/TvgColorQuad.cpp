@@ -16,7 +16,12 @@ TvgColorQuad::~TvgColorQuad() = default;
 
 TvgColorBox* TvgColorQuad::GetColorBox() const { return m_colorBox.Get(); }
 
-void TvgColorQuad::SetColorBox(TvgColorBox* value) { m_colorBox = value; }
+// A newly linked swatch shows the quad's colour at once, so that a stream
+// linking them after setting the values shows the same as code would.
+void TvgColorQuad::SetColorBox(TvgColorBox* value) {
+  m_colorBox = value;
+  if (value) value->SetColor(LinkedColor());
+}
 
 TvgColor TvgColorQuad::LinkedColor() const {
   const TvgColor alpha = TvgColor(platform::Round(m_alpha * 255)) << 24;

@@ -28,6 +28,7 @@ class TvgColorQuad : public TvgControl {
   float GetAlpha() const { return m_alpha; }
   void SetAlpha(float value);
   TvgColorBox* GetColorBox() const;
+  // Also shows the current colour in the new swatch.
   void SetColorBox(TvgColorBox* value);
   const TNotifyEvent& GetOnChange() const { return m_onChange; }
   void SetOnChange(const TNotifyEvent& value) { m_onChange = value; }

@@ -142,7 +142,7 @@ void RegisterActionClasses() {
       .Prop(u"Hint", &TCustomAction::GetHint, &TCustomAction::SetHint)
       .Prop(u"ImageIndex", &TCustomAction::GetImageIndex, &TCustomAction::SetImageIndex).Default(-1)
       .Prop(u"Visible", &TCustomAction::GetVisible, &TCustomAction::SetVisible).Default(true);
-  r.Class<TActionList, TComponent>(u"TActionList");
+  r.Class<TActionList, TComponent>(u"TActionList").Prop(u"Images", &TActionList::GetImages, &TActionList::SetImages);
   RegisterClasses<TAction, TActionList>();
 }
 

@@ -110,6 +110,9 @@ class TActionList : public TComponent {
 
   int GetActionCount() const { return int(m_actions.size()); }
   TCustomAction* GetAction(int index) const;
+  // The image list the actions' ImageIndex refers to.
+  TComponent* GetImages() const { return m_images.Get(); }
+  void SetImages(TComponent* value) { m_images = value; }
 
   // Writes the actions that the root owns below the list.
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
@@ -121,6 +124,7 @@ class TActionList : public TComponent {
   void Remove(TCustomAction* action);
 
   std::vector<TCustomAction*> m_actions;
+  TWeakRef<TComponent> m_images;
 };
 
 // What ties a client (a control) to an action: it reports the action's

@@ -17,14 +17,14 @@ TEST(GalleryTest, RendersTheGalleryIntoTheBuildFolder) {
   // Leak checks stay on for the program, except for fontconfig's own caches.
   const std::string command = std::string("LSAN_OPTIONS=suppressions='") + LEAK_SUPPRESSIONS +
                               "':print_suppressions=0 '" + VGRENDER_PATH + "' '" + GALLERY_SCENE + "' '" + out +
-                              "' --size 1378x516 --at 1000";
+                              "' --size 1378x786 --at 1000";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
   const platform::BgraImage picture = platform::ReadPngFile(out);
   EXPECT_EQ(picture.width, 1378);
-  EXPECT_EQ(picture.height, 516);
+  EXPECT_EQ(picture.height, 786);
   // Not blank: the scene's ground covers only part of it, and the controls,
   // text and effects bring many colours.
   std::set<uint32_t> colours;

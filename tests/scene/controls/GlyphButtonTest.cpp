@@ -6,7 +6,9 @@
 #include "scene/controls/TvgBitmapButton.h"
 #include "scene/controls/TvgColorButton.h"
 #include "scene/controls/TvgPathButton.h"
+#include "scene/core/Actions.h"
 #include "scene/core/TWeakRef.h"
+#include "scene/drawing/TvgImageList.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgShape.h"
 #include "scene/shapes/TvgText.h"
@@ -207,6 +209,37 @@ TEST(ColorButton, AButtonFreedWhileItsDialogIsOpenIsNotTouchedAgain) {
   s.Button->Click();
   EXPECT_FALSE(watch);
   EXPECT_EQ(s.Log.Take(), "");
+}
+
+}  // namespace
+}  // namespace scene::testing
+
+namespace scene::testing {
+namespace {
+
+TEST(BitmapButton, TakesItsActionsImageOnlyWhileItHasNoGlyphOfItsOwn) {
+  StyledScene s;
+  TvgImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  images.Add(Solid(16, 16, 0xFFFF0000).get());
+  TActionList actions(nullptr);
+  actions.SetImages(&images);
+  auto* action = new TAction(&actions);
+  action->SetActionList(&actions);
+  action->SetImageIndex(0);
+  auto* plain = s.Add<TvgBitmapButton>(10, 10, 100, 40, "Plain");
+  auto* own = s.Add<TvgBitmapButton>(10, 60, 100, 40, "Own");
+  own->SetBitmap(Solid(8, 8, 0xFF0000FF).get());
+  plain->SetAction(action);
+  own->SetAction(action);
+  EXPECT_EQ(plain->GetBitmap()->GetPixels(8, 8), 0xFFFF0000u);
+  EXPECT_EQ(plain->GetBitmapSize(), 16);
+  EXPECT_EQ(own->GetBitmap()->GetPixels(0, 0), 0xFF0000FFu);
+  action->SetImageIndex(5);  // outside the list: nothing to take
+  EXPECT_EQ(own->GetBitmap()->GetWidth(), 8);
+  plain->SetAction(nullptr);
+  own->SetAction(nullptr);
 }
 
 }  // namespace

@@ -132,6 +132,10 @@ const TStyledClass kStyledClasses[] = {
     {u"TvgBitmapButton", kBitmapButtonParts}, {u"TvgToolButton", kBitmapButtonParts},
     {u"TvgPathButton", kPathButtonParts}, {u"TvgToolPathButton", kPathButtonParts},
     {u"TvgColorButton", {{u"fill", u"TvgShape"}, {u"text", u"TvgText"}}},
+    {u"TvgSplitter", {{u"grip", u"TvgVisualObject"}}},
+    {u"TvgExpander", {{u"button", u"TvgCustomButton"}, {u"checkbox", u"TvgCheckBox"}, {u"text", u"TvgText"}}},
+    {u"TvgExpanderButton", {}},
+    {u"TvgPopupBox", {{u"text", u"TvgText"}}}, {u"TvgHudPopupBox", {{u"text", u"TvgText"}}},
 };
 
 bool IsOf(TObject* object, const char16_t* className) {

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgExpander.h"
+#include "scene/styles/TvgContent.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+struct ExpanderScene : StyledScene {
+  ExpanderScene() {
+    Expander = Add<TvgExpander>(10, 10, 150, 130, "Expander");
+    Expander->SetOnExpand(Log.OnClick());
+    Expander->SetOnCheckChange(Log.OnChange());
+    Inner = new TvgLayout(nullptr);
+    Expander->AddObject(Inner);
+    Pump();
+  }
+  TvgCustomButton* Button() { return dynamic_cast<TvgCustomButton*>(Expander->FindResource(u"button")); }
+  TvgExpander* Expander;
+  TvgLayout* Inner;
+};
+
+TEST(Expander, ChildrenLiveInTheContentBelowTheHeader) {
+  ExpanderScene s;
+  TvgContent* content = s.Expander->GetContent();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(s.Inner->GetParent(), content);
+  EXPECT_EQ(content->GetPosition()->GetY(), 25);
+  EXPECT_EQ(content->GetHeight(), 105);
+}
+
+TEST(Expander, CollapsingLeavesTheHeaderAndExpandingBringsTheContentBack) {
+  ExpanderScene s;
+  TvgCustomButton* button = s.Button();
+  ASSERT_NE(button, nullptr);
+  const float contentHeight = s.Expander->GetContent()->GetHeight();
+  button->Click();
+  EXPECT_FALSE(s.Expander->GetIsExpanded());
+  EXPECT_FALSE(s.Expander->GetContent()->GetVisible());
+  EXPECT_EQ(s.Expander->GetHeight(), button->GetHeight());
+  EXPECT_EQ(s.Log.Take(), "Expander.Click");
+  s.Expander->SetIsExpanded(true);
+  EXPECT_TRUE(s.Expander->GetContent()->GetVisible());
+  EXPECT_EQ(s.Expander->GetHeight(), button->GetHeight() + contentHeight);
+  s.Expander->SetIsExpanded(true);  // unchanged: no event
+  EXPECT_EQ(s.Log.Take(), "Expander.Click");
+}
+
+TEST(Expander, UncheckingItsCheckBoxDisablesTheContent) {
+  ExpanderScene s;
+  s.Expander->SetShowCheck(true);
+  auto* check = dynamic_cast<TvgCheckBox*>(s.Expander->FindResource(u"checkbox"));
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->GetVisible());
+  check->SetIsChecked(false);
+  EXPECT_FALSE(s.Expander->GetIsChecked());
+  EXPECT_FALSE(s.Expander->GetContent()->GetEnabled());
+  EXPECT_EQ(s.Log.Take(), "Expander.Change");
+  s.Expander->SetIsChecked(true);
+  EXPECT_TRUE(check->GetIsChecked());
+  EXPECT_TRUE(s.Expander->GetContent()->GetEnabled());
+}
+
+}  // namespace
+}  // namespace scene::testing

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "platform/Exceptions.h"
+#include "scene/controls/TvgPopupBox.h"
+#include "scene/controls/TvgPopupMenu.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+struct PopupBoxScene : StyledScene {
+  PopupBoxScene() {
+    Box = Add<TvgPopupBox>(20, 20, 100, 21, "Box");
+    for (const char16_t* item : { u"A", u"B", u"C" }) Box->GetItems()->Add(item);
+    Box->SetOnChange(Log.OnChange());
+    Pump();
+  }
+  TvgPopupBox* Box;
+};
+
+TEST(PopupBox, ItemIndexShowsItsItemAndTextOutsideTheItemsShowsNothing) {
+  PopupBoxScene s;
+  s.Box->SetItemIndex(1);
+  EXPECT_EQ(s.Box->GetText(), u"B");
+  EXPECT_EQ(s.Log.Take(), "Box.Change");
+  s.Box->SetText(u"Z");
+  EXPECT_EQ(s.Box->GetItemIndex(), -1);
+  EXPECT_EQ(s.Box->GetText(), u"");
+  s.Box->SetData(Variant(UnicodeString(u"C")));
+  EXPECT_EQ(s.Box->GetItemIndex(), 2);
+  EXPECT_EQ(s.Box->GetData().AsString(), u"C");
+  EXPECT_THROW(s.Box->SetItemIndex(7), platform::EListError);
+}
+
+TEST(PopupBox, AClickOffersTheItemsWithTheCurrentCheckedAndAChoiceSelectsIt) {
+  PopupBoxScene s;
+  s.Box->SetItemIndex(0);
+  s.Log.Take();
+  s.Box->Click();
+  TvgMenuItem* items = s.Box->GetMenu()->GetItems();
+  ASSERT_EQ(items->GetCount(), 3);
+  EXPECT_TRUE(items->GetItem(0)->GetChecked());
+  EXPECT_FALSE(items->GetItem(2)->GetChecked());
+  EXPECT_TRUE(s.Box->GetMenu()->IsOpen());
+  items->GetItem(2)->Click();
+  EXPECT_EQ(s.Box->GetItemIndex(), 2);
+  EXPECT_EQ(s.Box->GetText(), u"C");
+  EXPECT_EQ(s.Log.Take(), "Box.Change");
+  s.Box->GetMenu()->CloseMenu();
+  s.Pump();
+}
+
+}  // namespace
+}  // namespace scene::testing
