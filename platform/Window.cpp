@@ -36,8 +36,9 @@ Window::Window(WindowSystem& system, WindowListener& listener, const WindowOptio
 }
 
 Window::~Window() {
-  m_system.HidePopupsOf(m_id);
+  // Unregistered first, so its popups do not hand the focus back to a window half gone.
   m_system.Unregister(m_id);
+  m_system.HidePopupsOf(m_id);
 }
 
 void Window::SetBounds(IntRect bounds) {
@@ -66,8 +67,24 @@ void Window::Show() {
 void Window::Hide() {
   if (!m_visible) return;
   SetPopupGrab(false);
+  // Nobody else gives the keys back when a popup that took them goes: without
+  // this they would reach no window until the user clicked one.
+  const bool returnFocus = m_popup && NativeHasFocus();
   m_visible = false;
   NativeShow(false);
+  if (returnFocus) ReturnFocusToOwner();
+}
+
+// The nearest owner still shown: a submenu's owner may be a menu already closed.
+void Window::ReturnFocusToOwner() {
+  WindowId ownerId = m_owner;
+  while (Window* owner = ownerId ? m_system.FindWindow(ownerId) : nullptr) {
+    if (owner->IsVisible()) {
+      owner->SetFocus();
+      return;
+    }
+    ownerId = owner->IsPopup() ? owner->Owner() : 0;
+  }
 }
 
 void Window::SetCursor(TCursor cursor) {

@@ -124,6 +124,9 @@ class Window {
   // A grab that still delivers the pointer to this program's own windows.
   virtual void NativePopupGrab(bool grab) {}
   virtual void NativeSetFocus() = 0;
+  // Whether the keys come to this window now; a back end whose focus events
+  // arrive late asks the window system itself.
+  virtual bool NativeHasFocus() const { return m_focused; }
   virtual void NativeSetMinSize(int width, int height) {}
   virtual void NativeMinimize() {}
 
@@ -157,6 +160,7 @@ class Window {
   static TShiftState ModifierKeys(TShiftState modifiers);
   TShiftState WithButtons(TShiftState modifiers) const;
   void LosePointer();
+  void ReturnFocusToOwner();
   void SendLeaveIfOwed();
   bool IsDoubleClick(TMouseButton button, IntPoint client, int64_t now) const;
 

@@ -314,6 +314,14 @@ void X11Window::NativeSetFocus() {
   XFlush(m_display);
 }
 
+// The server's answer: the FocusIn of a focus just taken may still be on its way.
+bool X11Window::NativeHasFocus() const {
+  ::Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(m_display, &focus, &revertTo);
+  return focus == m_handle;
+}
+
 IntPoint X11Window::ClientToScreen(IntPoint point) const {
   int x = 0;
   int y = 0;

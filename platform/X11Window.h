@@ -40,6 +40,7 @@ class X11Window final : public Window {
   bool NativeGrabPointer(bool grab) override;
   void NativePopupGrab(bool grab) override;
   void NativeSetFocus() override;
+  bool NativeHasFocus() const override;
   void NativeSetMinSize(int width, int height) override;
   void NativeMinimize() override;
 

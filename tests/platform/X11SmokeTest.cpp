@@ -521,6 +521,28 @@ TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithIt
   popup.reset();
 }
 
+// Its focus would fall to the root when it unmaps: the popup hands it to its owner.
+TEST_F(X11Smoke, APopupThatTookTheFocusGivesItBackToItsOwnerWhenItHides) {
+  OpenWindow(IntRect::OfSize(40, 40, 300, 200));
+  RecordingListener popupEvents;
+  WindowOptions options;
+  options.bounds = IntRect::OfSize(100, 100, 80, 60);
+  options.popup = true;
+  options.owner = window->Id();
+  std::unique_ptr<platform::Window> popup = system->CreateWindow(options, popupEvents);
+  popup->Show();
+  popup->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return popup->IsFocused(); }));
+  ASSERT_FALSE(window->IsFocused());
+
+  popup->Hide();
+  ASSERT_TRUE(PumpUntil([&] { return window->IsFocused(); }));
+  ::Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(display, &focus, &revertTo);
+  EXPECT_EQ(focus, system->NativeWindow(*window));
+}
+
 TEST_F(X11Smoke, AChildWindowShowsInsideItsParentAndOutlivesIt) {
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
   RecordingListener childEvents;

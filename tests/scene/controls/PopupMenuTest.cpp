@@ -100,11 +100,10 @@ TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheFocusedObject) {
   s.System.PressKey(vk::Escape);
   EXPECT_FALSE(s.Menu->IsOpen());
   s.Pump();
-  s.Scene->GetWindow()->SetFocus();
+  // The closed menu hands the keys back to the scene's window.
   s.System.PressKey(vk::F1 + 9, { platform::ssShift });
   EXPECT_TRUE(s.Menu->IsOpen());
   s.System.PressKey(vk::Escape);
-  s.Scene->GetWindow()->SetFocus();
   s.System.PressKey(vk::F1 + 9);  // without Shift: nothing
   EXPECT_FALSE(s.Menu->IsOpen());
 }
@@ -134,6 +133,8 @@ TEST(PopupMenu, ArrowsSkipSeparatorsAndDisabledItemsAndSubmenusOpenAndClose) {
   EXPECT_EQ(s.Log.Take(), "Details.Click");
   EXPECT_FALSE(s.Menu->IsOpen());
   EXPECT_EQ(OpenPopupCount(), 0);
+  // The submenu had the keys; they go past its closed parent back to the scene's window.
+  EXPECT_TRUE(s.Scene->GetWindow()->IsFocused());
 }
 
 TEST(PopupMenu, ALetterChoosesItsItemAndHoverOpensSubmenus) {

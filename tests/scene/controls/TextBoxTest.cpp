@@ -460,10 +460,8 @@ TEST(TextBox, TheContextMenuOffersFiveItemsEnabledByTheState) {
   EXPECT_EQ(open(), "Paste, Delete");
   menu.CloseMenu();
 
-  // The keyboard opens it too (the window takes the keys back from the closed menu).
+  // The keyboard opens it too: the closed menu gave the keys back to the box.
   for (const TShiftState shift : { TShiftState {}, TShiftState { ssShift } }) {
-    s.Scene->GetWindow()->SetFocus();
-    s.Box->SetFocus();
     s.System.PressKey(shift.Empty() ? kMenuKey : uint16_t(vk::F1 + 9), shift);
     EXPECT_TRUE(menu.IsOpen());
     menu.CloseMenu();
@@ -483,6 +481,22 @@ TEST(TextBox, AMenuItemActsOnTheSelectionTheMenuWasOpenedFor) {
   s.System.PressKey(vk::LetterA + 3, {}, u"d");
   EXPECT_FALSE(menu.IsOpen());
   EXPECT_EQ(s.Text(), "keep this");
+}
+
+TEST(TextBox, AfterAnItemOfItsContextMenuIsChosenTypingReachesTheBoxAgain) {
+  TextBoxScene s;
+  s.Clipboard().SetText(u"pasted");
+  s.Focus(u"typed ");
+  s.Press(vk::End);
+  s.System.PressMouse(platform::mbRight, { 60, 30 });
+  s.System.ReleaseMouse(platform::mbRight, { 60, 30 });
+  TvgPopupMenu& menu = *s.Box->GetContextMenu();
+  ASSERT_TRUE(menu.IsOpen());
+  s.System.PressKey(vk::LetterA + 15, {}, u"p");  // Paste
+  EXPECT_FALSE(menu.IsOpen());
+  s.Type(u"!");
+  EXPECT_EQ(s.Text(), "typed pasted!");
+  EXPECT_TRUE(s.Scene->GetWindow()->IsFocused());
 }
 
 // ---- streams ----
