@@ -3,16 +3,22 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# dbi_add_test(NAME SOURCES... LIBS lib... [LABELS label...] [RESOURCE_LOCK name])
+# dbi_add_test(NAME SOURCES... LIBS lib... [RESOURCE_LOCK name] [RUN_SERIAL])
 # One GoogleTest executable; each of its tests becomes a CTest test. Tests that
-# share a RESOURCE_LOCK (one X server's pointer, say) never run at the same time.
+# share a RESOURCE_LOCK (one X server's pointer, say) never run at the same time;
+# RUN_SERIAL tests run with no other test beside them.
 function(dbi_add_test name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(properties LABELS "unit;${ARG_LABELS}")
+  # Each property a name and one value: a list in a value would shift the pairs
+  # and silently drop the resource lock.
+  set(properties LABELS unit)
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_RUN_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ${properties}
@@ -40,7 +46,7 @@ endfunction()
 # always, timed on demand. The tests run each case once (bench.NAME), so that a
 # benchmark that breaks is seen; that run is no timing.
 function(dbi_add_benchmark name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
@@ -51,6 +57,9 @@ function(dbi_add_benchmark name)
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tools/fontconfig-leaks.supp:print_suppressions=0")
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_RUN_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   set_tests_properties(bench.${name} PROPERTIES ${properties})
 endfunction()
