@@ -75,6 +75,7 @@ class TFormMainDbInstall : public scene::TForm {
   void TreeViewPathsClick(TObject* sender);
   void TreeViewPathsChangeCheck(TObject* sender);
   void ButtonChoosePathChooseManuallyBrowseClick(TObject* sender);
+  void TextBoxPathChooseManuallyPathChangeTracking(TObject* sender);
   void TimerCheckRunningStuffTimer(TObject* sender);
   void ImageMainTimerTimer(TObject* sender);
   void TimerDiskSpaceInfoTimer(TObject* sender);

@@ -26,6 +26,7 @@ void RegisterInstallerForms() {
         .Handler<&W::TreeViewPathsClick>(u"TreeViewPathsClick")
         .Handler<&W::TreeViewPathsChangeCheck>(u"TreeViewPathsChangeCheck")
         .Handler<&W::ButtonChoosePathChooseManuallyBrowseClick>(u"ButtonChoosePathChooseManuallyBrowseClick")
+        .Handler<&W::TextBoxPathChooseManuallyPathChangeTracking>(u"TextBoxPathChooseManuallyPathChangeTracking")
         .Handler<&W::TimerCheckRunningStuffTimer>(u"TimerCheckRunningStuffTimer")
         .Handler<&W::ImageMainTimerTimer>(u"ImageMainTimerTimer")
         .Handler<&W::TimerDiskSpaceInfoTimer>(u"TimerDiskSpaceInfoTimer")

@@ -4,7 +4,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "scene/controls/TvgButton.h"
-#include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgTextBox.h"
 #include "scene/shapes/TvgText.h"
 
 namespace installer {
@@ -18,7 +18,7 @@ constexpr EProductLine kValidationOrder[] = { 5, 4, 1, 2, 6, 3, 7 };
 }  // namespace
 
 UnicodeString TFormMainDbInstall::BrowseStartFolder() const {
-  UnicodeString start = IncludeTrailingPathDelimiter(Trim(Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->GetText()));
+  UnicodeString start = IncludeTrailingPathDelimiter(Trim(Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->GetText()));
   if (TargetRefusal(start).size()) return {};
   MyFileOp& fileOp = engine->FileOp();
   auto exists = [&](const UnicodeString& folder) {
@@ -35,13 +35,23 @@ void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*) {
   if (m_installing) return;
   const UnicodeString caption = GeneralMod->TextById(engine->EmbeddedDatabaseCount() < 2 ? 233 : 234);
   if (const std::optional<UnicodeString> chosen = m_folderChooser->Choose(caption, BrowseStartFolder()))
-    Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->SetText(IncludeTrailingPathDelimiter(*chosen));
+    Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->SetText(IncludeTrailingPathDelimiter(*chosen));
   ValidateManualFolder();
   UpdateInstallButton();
 }
 
+void TFormMainDbInstall::TextBoxPathChooseManuallyPathChangeTracking(TObject*) {
+  if (m_installing) return;
+  // A validation holds for the folder it saw; any edit drops it, and a
+  // refusal is decided again for the new text.
+  manualTarget = {};
+  auto* warning = Part<scene::TvgText>(u"TextChoosePathChooseManuallyWarning");
+  if (warning->GetVisible() && warning->GetText() == GeneralMod->TextById(292)) warning->SetVisible(false);
+  UpdateInstallButton();
+}
+
 void TFormMainDbInstall::ValidateManualFolder() {
-  const UnicodeString text = Trim(Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->GetText());
+  const UnicodeString text = Trim(Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->GetText());
   const UnicodeString folder = CutProgramSubfolder(IncludeTrailingPathDelimiter(text));
   const bool needVersions = engine->HasFormatFdbDatabase();
   bool valid = false;

@@ -9,7 +9,7 @@
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/controls/TvgTreeViewItem.h"
-#include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "scene/forms/TApplication.h"
@@ -155,7 +155,7 @@ void TFormMainDbInstall::AddTreeItem(const TCadAppInstalled& candidate, size_t i
   engine->GetProgramVersionText(candidate.folder, candidate.productLine, version);
   UnicodeString name = GeneralMod->ProductDisplayName(candidate.productLine);
   const UnicodeString folder = CutProgramSubfolder(candidate.folder);
-  if (index == 0) Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->SetText(folder);
+  if (index == 0) Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->SetText(folder);
   // A version that does not start with a digit is not shown at all.
   if (StartsWithDigit(version)) {
     const int flag = version[0] == u'7' || version[0] == u'3' ? 0 : 1;
@@ -181,12 +181,12 @@ void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* sender) {
   auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
   if (radio->GetName() == u"RadioButtonChoosePathRemainingOnes") {
     tree->SetEnabled(true);
-    Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->SetEnabled(false);
+    Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->SetEnabled(false);
     Part<scene::TvgButton>(u"ButtonChoosePathChooseManuallyBrowse")->SetEnabled(false);
     if (warning->GetVisible()) warning->GetFill()->SetSolidColor(0x60000000);
   } else if (radio->GetName() == u"RadioButtonChoosePathChooseManually") {
     if (tree->GetVisible()) tree->SetEnabled(false);
-    Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->SetEnabled(true);
+    Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->SetEnabled(true);
     Part<scene::TvgButton>(u"ButtonChoosePathChooseManuallyBrowse")->SetEnabled(true);
     if (warning->GetVisible()) warning->GetFill()->SetSolidColor(0xFFC04040);
   }
@@ -236,7 +236,7 @@ TCadAppInstalled TFormMainDbInstall::ChosenTarget() {
     return found == treeTargets.end() ? TCadAppInstalled {} : found->second;
   }
   if (manual->GetVisible() && manual->GetIsChecked()) {
-    const UnicodeString typed = Trim(Part<scene::TvgLabel>(u"TextBoxPathChooseManuallyPath")->GetText());
+    const UnicodeString typed = Trim(Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->GetText());
     if (typed.empty()) return {};
     const UnicodeString folder = CutProgramSubfolder(IncludeTrailingPathDelimiter(typed));
     // A validation holds only for the very folder that was validated.

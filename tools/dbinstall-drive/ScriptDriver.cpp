@@ -227,11 +227,18 @@ void ScriptDriver::Click(const Command& command, const std::string& name) {
 }
 
 void ScriptDriver::Type(const Command& command) {
-  const Found found = FindNamed(command.words[0]);
-  if (!found.component) Fail(command, "no object named " + command.words[0]);
-  const scene::TPropInfo* text = scene::GetPropInfo(*found.component, u"Text");
-  if (!text) Fail(command, command.words[0] + " takes no text");
-  text->SetString(*found.component, platform::Utf8ToUtf16Lenient(command.rest));
+  // As a person types: a click gives the box the focus, Ctrl+A and Delete
+  // empty it, then the keyboard sends the text.
+  Click(command, command.words[0]);
+  auto* visual = dynamic_cast<scene::TvgVisualObject*>(FindNamed(command.words[0]).component);
+  if (!visual || !visual->GetIsFocused()) Fail(command, command.words[0] + " takes no typing");
+  const char16_t selectAll = u'\x01';
+  m_system.PressKey(platform::vk::LetterA, { platform::ssCtrl }, std::u16string_view(&selectAll, 1));
+  m_system.ReleaseKey(platform::vk::LetterA, { platform::ssCtrl });
+  m_system.PressKey(platform::vk::Delete);
+  m_system.ReleaseKey(platform::vk::Delete);
+  const std::u16string text = platform::Utf8ToUtf16Lenient(command.rest);
+  if (!text.empty()) m_system.PressKey(0, {}, text);
 }
 
 void ScriptDriver::Answer(const Command& command) {

@@ -231,6 +231,26 @@ click ButtonMkay
   EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "V3_I6x86/Plytki"));
 }
 
+TEST_F(WizardDrive, AnEditOfAValidatedManualFolderIsDecidedAgainAndInstallsWhereTyped) {
+  const DriveResult result = Drive(R"(click ButtonMkay
+click RadioButtonChoosePathChooseManually
+click ButtonChoosePathChooseManuallyBrowse
+choose-folder C:\Program Files\Pelvorin\CAD Talvora PRO\
+expect-enabled ButtonMkay 1
+type TextBoxPathChooseManuallyPath relative
+expect-enabled ButtonMkay 0
+expect-text TextChoosePathChooseManuallyWarning Choose a full folder path with a drive letter, for example C:\Programs\CAD\.
+type TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\CAD Talvora PRO\V3_I6x86
+expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\CAD Talvora PRO\V3_I6x86
+expect-enabled ButtonMkay 1
+click ButtonMkay
+expect-page 5
+click ButtonMkay
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase));
+}
+
 TEST_F(WizardDrive, TheFolderChooserOpensAtTheTypedFolderAndMakesNewFolders) {
   const DriveResult result = Drive(R"(click ButtonMkay
 click RadioButtonChoosePathChooseManually
