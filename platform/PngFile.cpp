@@ -59,16 +59,15 @@ void WritePngFile(const std::filesystem::path& path, const PixelView& pixels, Al
   WriteOutputFile(path, encoded);
 }
 
-BgraImage ReadPngFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw EFOpenError("Cannot open file \"" + path.string() + "\"");
-  png_image image {};
-  image.version = PNG_IMAGE_VERSION;
+namespace {
+
+// Finishes a read begun from a file or from memory; `name` tells the error where.
+BgraImage FinishPngRead(png_image& image, bool begun, const std::string& name) {
   auto fail = [&](const std::string& reason) -> EReadError {
     png_image_free(&image);
-    return EReadError("Not a readable PNG file " + path.string() + ": " + reason);
+    return EReadError("Not a readable PNG file " + name + ": " + reason);
   };
-  if (!png_image_begin_read_from_file(&image, path.c_str())) throw fail(image.message);
+  if (!begun) throw fail(image.message);
   if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
     throw fail("unsupported size");
   }
@@ -76,6 +75,24 @@ BgraImage ReadPngFile(const std::filesystem::path& path) {
   BgraImage result { int(image.width), int(image.height), std::vector<uint8_t>(PNG_IMAGE_SIZE(image)) };
   if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) throw fail(image.message);
   return result;
+}
+
+}  // namespace
+
+BgraImage ReadPngFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) throw EFOpenError("Cannot open file \"" + path.string() + "\"");
+  png_image image {};
+  image.version = PNG_IMAGE_VERSION;
+  const bool begun = png_image_begin_read_from_file(&image, path.c_str());
+  return FinishPngRead(image, begun, path.string());
+}
+
+BgraImage ReadPngBytes(std::span<const uint8_t> bytes) {
+  png_image image {};
+  image.version = PNG_IMAGE_VERSION;
+  const bool begun = !bytes.empty() && png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
+  return FinishPngRead(image, begun, "in memory");
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "platform/WindowTypes.h"
@@ -24,5 +25,7 @@ void WritePngFile(const std::filesystem::path& path, const PixelView& pixels, Al
 // Throws EFOpenError for a missing file and EReadError for anything that is not
 // a readable PNG of at most 16384 x 16384 pixels.
 BgraImage ReadPngFile(const std::filesystem::path& path);
+// The same for a PNG held in memory; EReadError for anything unreadable.
+BgraImage ReadPngBytes(std::span<const uint8_t> bytes);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <utility>
 #include <cstdlib>
 
+#include "platform/Exceptions.h"
 #include "platform/WindowListener.h"
 #include "platform/WindowSystem.h"
 
@@ -85,6 +86,13 @@ void Window::ReturnFocusToOwner() {
     }
     ownerId = owner->IsPopup() ? owner->Owner() : 0;
   }
+}
+
+void Window::SetIcon(const WindowIcon& icon) {
+  if (icon.width < 0 || icon.height < 0 || icon.argb.size() != size_t(icon.width) * size_t(icon.height))
+    throw Exception("a window icon's pixels do not match its size");
+  m_icon = icon;
+  NativeSetIcon(m_icon);
 }
 
 void Window::SetCursor(TCursor cursor) {

@@ -68,6 +68,9 @@ class Window {
   void Minimize() { NativeMinimize(); }
   bool IsVisible() const { return m_visible; }
   void SetTitle(std::u16string_view title) { NativeSetTitle(title); }
+  // The icon the task bar and the window switcher show; an empty one removes it.
+  void SetIcon(const WindowIcon& icon);
+  const WindowIcon& Icon() const { return m_icon; }
   void SetCursor(TCursor cursor);
   TCursor Cursor() const { return m_cursor; }
 
@@ -119,6 +122,7 @@ class Window {
   virtual void NativeSetBounds(IntRect bounds) = 0;
   virtual void NativeShow(bool show) = 0;
   virtual void NativeSetTitle(std::u16string_view title) = 0;
+  virtual void NativeSetIcon(const WindowIcon& icon) {}
   virtual void NativeSetCursor(TCursor cursor) = 0;
   virtual bool NativeGrabPointer(bool grab) = 0;
   // A grab that still delivers the pointer to this program's own windows.
@@ -178,6 +182,7 @@ class Window {
   bool m_focused { false };
   bool m_popupGrab { false };
   TCursor m_cursor { crDefault };
+  WindowIcon m_icon;
   std::vector<IntRect> m_updateRegion;
 
   uint8_t m_heldButtons { 0 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +51,16 @@ struct IntRect {
 
 // Pixels handed to a window: bytes B, G, R, A per pixel, premultiplied by alpha,
 // rows top to bottom, `stride` bytes apart.
+// A window's icon: width x height pixels, 0xAARRGGBB with straight alpha,
+// rows top to bottom. Empty: no icon.
+struct WindowIcon {
+  int width { 0 };
+  int height { 0 };
+  std::vector<uint32_t> argb;
+
+  bool Empty() const { return argb.empty(); }
+};
+
 struct PixelView {
   const uint8_t* data { nullptr };
   int width { 0 };

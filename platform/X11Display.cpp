@@ -21,6 +21,7 @@ X11Atoms::X11Atoms(Display* display)
       wmDeleteWindow(Intern(display, "WM_DELETE_WINDOW")),
       netWmPing(Intern(display, "_NET_WM_PING")),
       netWmName(Intern(display, "_NET_WM_NAME")),
+      netWmIcon(Intern(display, "_NET_WM_ICON")),
       netWmPid(Intern(display, "_NET_WM_PID")),
       utf8String(Intern(display, "UTF8_STRING")),
       motifWmHints(Intern(display, "_MOTIF_WM_HINTS")),

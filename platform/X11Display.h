@@ -20,7 +20,7 @@ class X11Window;
 
 struct X11Atoms {
   explicit X11Atoms(Display* display);
-  Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmPid, utf8String, motifWmHints;
+  Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmIcon, netWmPid, utf8String, motifWmHints;
   Atom netSupported, netSupportingWmCheck, netWmMoveResize, compositorSelection;
   Atom xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndTypeList,
       xdndSelection, xdndActionLink, xdndActionCopy, incr, dropProperty;

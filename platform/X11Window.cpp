@@ -275,6 +275,22 @@ void X11Window::NativeSetTitle(std::u16string_view title) {
   XStoreName(m_display, m_handle, ascii.c_str());
 }
 
+void X11Window::NativeSetIcon(const WindowIcon& icon) {
+  if (icon.Empty()) {
+    XDeleteProperty(m_display, m_handle, m_shared.atoms->netWmIcon);
+    return;
+  }
+  // Format-32 properties travel as longs in Xlib, whatever the width of a long.
+  std::vector<unsigned long> cardinals;
+  cardinals.reserve(icon.argb.size() + 2);
+  cardinals.push_back(static_cast<unsigned long>(icon.width));
+  cardinals.push_back(static_cast<unsigned long>(icon.height));
+  for (uint32_t pixel : icon.argb) cardinals.push_back(pixel);
+  XChangeProperty(m_display, m_handle, m_shared.atoms->netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(cardinals.data()), int(cardinals.size()));
+  XFlush(m_display);
+}
+
 void X11Window::NativeSetCursor(TCursor cursor) {
   const ::Cursor shape = m_shared.CursorFor(cursor);
   if (shape) XDefineCursor(m_display, m_handle, shape);

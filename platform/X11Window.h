@@ -36,6 +36,7 @@ class X11Window final : public Window {
   void NativeSetBounds(IntRect bounds) override;
   void NativeShow(bool show) override;
   void NativeSetTitle(std::u16string_view title) override;
+  void NativeSetIcon(const WindowIcon& icon) override;
   void NativeSetCursor(TCursor cursor) override;
   bool NativeGrabPointer(bool grab) override;
   void NativePopupGrab(bool grab) override;

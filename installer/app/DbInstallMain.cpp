@@ -51,6 +51,7 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   if (!session.cadExecutable.empty()) runtime.Module().cadExeName = session.cadExecutable;
   const FileOpHost& resources = runtime.Engine().FileOp().Host();
 
+  application.SetIcon(ReadWindowIcon(resources));
   auto wizard = std::make_unique<TFormMainDbInstall>(nullptr);
   FormMainDbInstall = wizard.get();
   application.SetMainForm(wizard.get());

@@ -1,6 +1,7 @@
 #include "installer/app/Pictures.h"
 
 #include "platform/Exceptions.h"
+#include "platform/PngFile.h"
 #include "platform/Streams.h"
 #include "scene/forms/TForm.h"
 #include "scene/shapes/TvgImage.h"
@@ -37,6 +38,22 @@ void LoadWindowStyleSheet(const FileOpHost& resources, scene::TForm& form) {
   auto* sheetComponent = dynamic_cast<scene::TvgResources*>(form.FindComponent(u"vgResources1"));
   if (!sheetComponent) throw platform::Exception("the window has no style sheet vgResources1");
   sheetComponent->GetResource()->SetText(platform::Utf8ToUtf16Lenient(std::string(sheet.begin(), sheet.end())));
+}
+
+platform::WindowIcon ReadWindowIcon(const FileOpHost& resources) {
+  platform::BgraImage picture;
+  try {
+    picture = platform::ReadPngBytes(resources.Resource(u"PICWINDOWICON"));
+  } catch (const platform::EReadError&) {
+    return {};  // a window without an icon still works
+  }
+  platform::WindowIcon icon { picture.width, picture.height, {} };
+  icon.argb.reserve(size_t(picture.width) * size_t(picture.height));
+  for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
+    const uint8_t* bgra = &picture.pixels[i];
+    icon.argb.push_back(uint32_t(bgra[3]) << 24 | uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0]);
+  }
+  return icon;
 }
 
 void LoadPicture(const FileOpHost& resources, scene::TvgImage& image, std::u16string_view resource) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "installer/services/FileOpHost.h"
+#include "platform/WindowTypes.h"
 
 namespace scene {
 class TForm;
@@ -29,6 +30,9 @@ std::span<const PictureSlot> MessagePictures();
 
 // Gives the form's first style sheet (vgResources1) the window style sheet.
 void LoadWindowStyleSheet(const FileOpHost& resources, scene::TForm& form);
+
+// The window icon from its PNG resource; empty when the picture is missing or unreadable.
+platform::WindowIcon ReadWindowIcon(const FileOpHost& resources);
 
 // Reads the PNG resource into the image; a missing or unreadable picture
 // leaves the image empty.

@@ -5,6 +5,7 @@
 
 #include "scene/core/MessagePump.h"
 #include "scene/forms/TForm.h"
+#include "scene/visual/TvgScene.h"
 
 namespace scene {
 
@@ -27,6 +28,12 @@ TApplication::~TApplication() {
 }
 
 void TApplication::SetMainForm(TForm* form) { m_mainForm = form; }
+
+void TApplication::SetIcon(const platform::WindowIcon& icon) {
+  m_icon = icon;
+  for (TForm* form : m_forms)
+    if (TvgScene* scene = form->GetScene(); scene && scene->GetWindow()) scene->GetWindow()->SetIcon(m_icon);
+}
 
 template <class F>
 void TApplication::Guarded(F&& step) {

@@ -7,6 +7,7 @@
 #include "platform/TimerService.h"
 #include "platform/UnicodeText.h"
 #include "platform/WindowSystem.h"
+#include "platform/WindowTypes.h"
 #include "scene/core/TWeakRef.h"
 
 namespace scene {
@@ -29,6 +30,9 @@ class TApplication {
   platform::WindowSystem& System() const { return m_system; }
   const platform::UnicodeString& GetTitle() const { return m_title; }
   void SetTitle(const platform::UnicodeString& title) { m_title = title; }
+  // The icon of every form's window, the ones made already and those to come.
+  const platform::WindowIcon& GetIcon() const { return m_icon; }
+  void SetIcon(const platform::WindowIcon& icon);
   // The first form shown on the task bar; closing it ends the loop.
   TForm* GetMainForm() const { return m_mainForm.Get(); }
   void SetMainForm(TForm* form);
@@ -66,6 +70,7 @@ class TApplication {
   // Timers and animations of the toolkit run on the loop's clock.
   platform::ScopedTimerService m_timers { m_system };
   platform::UnicodeString m_title;
+  platform::WindowIcon m_icon;
   TWeakRef<TForm> m_mainForm;
   std::vector<TForm*> m_forms;
   std::vector<TForm*> m_modalStack;

@@ -76,6 +76,7 @@ void TForm::EnsureWindow() {
   if (TForm* main = application->GetMainForm(); main && main != this && main->GetScene())
     if (platform::Window* mainWindow = main->GetScene()->GetWindow()) options.owner = mainWindow->Id();
   scene->CreateHandle(application->System(), options);
+  if (!application->GetIcon().Empty()) scene->GetWindow()->SetIcon(application->GetIcon());
 }
 
 void TForm::Show() {

@@ -110,6 +110,25 @@ TEST(PngFile, RefusesMissingAndDamagedFiles) {
   std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\n garbage";
   EXPECT_THROW(ReadPngFile(damaged), EReadError);
   std::filesystem::remove(damaged);
+  EXPECT_THROW(ReadPngBytes({}), EReadError);
+  const std::string garbage = "\x89PNG\r\n\x1a\n garbage";
+  EXPECT_THROW(ReadPngBytes({ reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size() }), EReadError);
+}
+
+TEST(PngFile, ReadsAPictureHeldInMemoryAsFromAFile) {
+  const SolidBuffer pixels(2, 3, 0xFF204060);
+  const auto path = TempPath("memory.png");
+  WritePngFile(path, pixels.View(), AlphaKind::Premultiplied);
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  const BgraImage fromMemory = ReadPngBytes(bytes);
+  const BgraImage fromFile = ReadPngFile(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(fromMemory.width, 2);
+  EXPECT_EQ(fromMemory.height, 3);
+  EXPECT_EQ(fromMemory.pixels, fromFile.pixels);
+  EXPECT_EQ(std::vector<uint8_t>(fromMemory.pixels.begin(), fromMemory.pixels.begin() + 4),
+            (std::vector<uint8_t> { 0x60, 0x40, 0x20, 0xFF }));
 }
 
 TEST(HeadlessWindow, DropsReportALinkOnlyWhenTheTargetTakesThem) {

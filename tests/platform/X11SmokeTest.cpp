@@ -248,6 +248,23 @@ TEST_F(X11Smoke, PutFramesReachTheWindowThroughSharedMemoryAndPlainRequests) {
   window->PutImage(white.View(), corner);
   EXPECT_EQ(ServerPixel(7, 7) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(ServerPixel(8, 8) & 0xFFFFFF, 0x00FF00u);
+
+  // The icon reaches the server as width, height and 32-bit ARGB cardinals.
+  window->SetIcon({ 2, 1, { 0x80FF0000u, 0xFF00FF00u } });
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display, system->NativeWindow(*window), XInternAtom(display, "_NET_WM_ICON", False), 0,
+                               16, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr);
+  // Xlib hands format-32 items back as longs, sign-extended: only the low 32 bits are the item.
+  std::vector<uint32_t> icon;
+  for (unsigned long i = 0; i < count; ++i) icon.push_back(uint32_t(reinterpret_cast<unsigned long*>(data)[i]));
+  XFree(data);
+  EXPECT_EQ(format, 32);
+  EXPECT_EQ(icon, (std::vector<uint32_t> { 2, 1, 0x80FF0000u, 0xFF00FF00u }));
 }
 
 TEST_F(X11Smoke, TransparentWindowsGetAlphaOnlyWhereACompositorRuns) {

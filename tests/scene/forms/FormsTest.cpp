@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Exceptions.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "platform/Streams.h"
 #include "scene/controls/TvgButton.h"
@@ -95,6 +96,22 @@ TEST_F(Forms, ShowModalEndsWithTheButtonsResultAndRefusesToNest) {
   EXPECT_EQ(nested, mrCancel);
   EXPECT_FALSE(form->GetVisible());
   EXPECT_FALSE(Application.InModal());
+}
+
+TEST_F(Forms, EveryFormsWindowCarriesTheApplicationsIcon) {
+  auto early = MakeForm();
+  early->Show();
+  const platform::WindowIcon icon { 2, 2, { 0xFF102030u, 0x80405060u, 0x00000000u, 0xFFFFFFFFu } };
+  Application.SetIcon(icon);
+  auto later = MakeForm();
+  later->Show();
+  for (TForm* form : { early.get(), later.get() }) {
+    const platform::WindowIcon& shown = form->GetScene()->GetWindow()->Icon();
+    EXPECT_EQ(shown.width, 2);
+    EXPECT_EQ(shown.height, 2);
+    EXPECT_EQ(shown.argb, icon.argb);
+  }
+  EXPECT_THROW(later->GetScene()->GetWindow()->SetIcon({ 3, 3, { 0u } }), platform::Exception);
 }
 
 TEST_F(Forms, AnExceptionFromAHandlerIsReportedAndTheLoopGoesOn) {
