@@ -25,6 +25,7 @@
 #include "scene/controls/TvgHintWindow.h"
 #include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgNonVGLayout.h"
 #include "scene/controls/TvgNumberBox.h"
@@ -90,6 +91,8 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareSplitterClass(registry);
   DeclareExpanderClasses(registry);
   DeclarePopupBoxClasses(registry);
+  // Lists.
+  DeclareListBoxClasses(registry);
 }
 
 void RegisterPalette() {
@@ -129,6 +132,10 @@ void RegisterPalette() {
   RegisterVGObjects<TvgPopupBox>(u"Boxes");
   RegisterVGObjects<TvgHudAngleButton, TvgHudPopupBox>(u"HUD");
   RegisterVGObjects<TvgColorQuad, TvgColorPicker, TvgGradientEdit, TvgColorBox>(u"Colors");
+  // Lists.
+  RegisterVGObjects<TvgListBox, TvgStringListBox, TvgHorzListBox>(u"Lists");
+  RegisterVGObjects<TvgListBoxItem>(u"Items");
+  RegisterVGObjects<TvgHudListBox, TvgHudHorzListBox, TvgHudStringListBox>(u"HUD");
 }
 
 }  // namespace

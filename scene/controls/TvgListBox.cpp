@@ -1,0 +1,687 @@
+#include "scene/controls/TvgListBox.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/UnicodeText.h"
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgScrollBar.h"
+#include "scene/core/TvgTimer.h"
+#include "scene/core/TvgWideStringList.h"
+#include "scene/drawing/TvgBrush.h"
+#include "scene/drawing/TvgCanvas.h"
+#include "scene/styles/TvgBrushObject.h"
+
+namespace scene {
+
+namespace {
+
+constexpr TvgColor kSelectionColor = 0x802A8ADF;
+constexpr TvgColor kAlternatingColor = 0x20000000;
+// The type-ahead text is forgotten this long after the last typed character.
+constexpr uint32_t kTypeAheadMs = 1000;
+// Points a hair left of or above the cell still belong to it.
+constexpr float kEdgeTolerance = 1E-40f;
+
+bool IsListItem(TvgObject* object) { return AsListItem(object) != nullptr; }
+
+template <class Visit>
+void ForEachItem(TvgObject& parent, Visit visit) {
+  for (int i = 0; i < parent.GetChildrenCount(); ++i)
+    if (TvgListBoxItem* item = AsListItem(parent.GetChild(i))) visit(*item);
+}
+
+// A stable merge sort whose every scan is bounded by its ranges, so that a
+// comparison that is no ordering gives some order but never reads outside.
+void BoundedMergeSort(std::vector<TvgObject*>& items, const std::function<bool(TvgObject*, TvgObject*)>& less) {
+  std::vector<TvgObject*> merged(items.size());
+  for (size_t width = 1; width < items.size(); width *= 2) {
+    for (size_t lo = 0; lo < items.size(); lo += 2 * width) {
+      const size_t mid = std::min(lo + width, items.size());
+      const size_t hi = std::min(lo + 2 * width, items.size());
+      size_t a = lo, b = mid, out = lo;
+      while (a < mid && b < hi) merged[out++] = less(items[b], items[a]) ? items[b++] : items[a++];
+      while (a < mid) merged[out++] = items[a++];
+      while (b < hi) merged[out++] = items[b++];
+    }
+    items.swap(merged);
+  }
+}
+
+}  // namespace
+
+// ---- TvgListBoxItem ----
+
+TvgListBoxItem::TvgListBoxItem(TComponent* owner) : TvgTextControl(owner) {
+  SetAutoTranslate(true);
+  SetTextAlign(vgTextAlignNear);
+  SetHeight(19);
+  SetWidth(19);
+  SetHitTest(false);
+}
+
+TvgListBoxItem::~TvgListBoxItem() {
+  TvgListBox* list = ListBox();
+  if (list && !list->IsDestroying()) Remove();
+}
+
+TvgListBox* TvgListBoxItem::ListBox() const {
+  for (TvgObject* above = GetParent(); above; above = above->GetParent())
+    if (auto* list = dynamic_cast<TvgListBox*>(above)) return list;
+  return nullptr;
+}
+
+void TvgListBoxItem::Remove() {
+  TvgListBox* list = ListBox();
+  if (!list) return;
+  if (TvgObject* parent = GetParent()) parent->RemoveObject(this);
+  list->ItemRemoved(this);
+}
+
+void TvgListBoxItem::SetIsChecked(bool value) {
+  if (value == m_isChecked) return;
+  m_isChecked = value;
+  // A box that changes reports through DoCheckChange.
+  if (TvgCheckBox* check = m_checkPart.Get()) check->SetIsChecked(value);
+}
+
+void TvgListBoxItem::SetIsSelected(bool value) {
+  if (value == m_isSelected) return;
+  m_isSelected = value;
+  Repaint();
+}
+
+void TvgListBoxItem::UpdateCheck() {
+  TvgListBox* list = ListBox();
+  if (TvgCheckBox* check = m_checkPart.Get(); check && list) check->SetVisible(list->GetShowCheckboxes());
+  ForEachItem(*this, [](TvgListBoxItem& item) { item.UpdateCheck(); });
+}
+
+bool TvgListBoxItem::PointInObject(float x, float y) {
+  const TvgPoint local = AbsoluteToLocal({ x, y });
+  return local.X >= -kEdgeTolerance && local.X < GetWidth() && local.Y >= -kEdgeTolerance && local.Y < GetHeight();
+}
+
+// The box shows the item's state at once; taking that state is no change to report.
+void TvgListBoxItem::ApplyStyle() {
+  const TWeakRef<TvgListBoxItem> self(this);
+  TvgTextControl::ApplyStyle();
+  if (!self) return;
+  TvgObject* style = GetStyleObject();
+  auto* check = style ? dynamic_cast<TvgCheckBox*>(style->FindResource(u"check")) : nullptr;
+  m_checkPart = check;
+  if (!check) return;
+  check->SetOnChange({});
+  check->SetIsChecked(m_isChecked);
+  check->SetOnClick(TNotifyEvent::Bind<&TvgListBoxItem::DoCheckClick>(this));
+  check->SetOnChange(TNotifyEvent::Bind<&TvgListBoxItem::DoCheckChange>(this));
+  TvgListBox* list = ListBox();
+  check->SetVisible(list && list->GetShowCheckboxes());
+}
+
+void TvgListBoxItem::FreeStyle() {
+  TvgTextControl::FreeStyle();
+  m_checkPart = nullptr;
+}
+
+void TvgListBoxItem::DoCheckClick(TObject* sender) {
+  TvgListBox* list = ListBox();
+  if (list && list->GetMultiSelect() && !m_isSelected) list->SelectRange(this, this);
+}
+
+void TvgListBoxItem::DoCheckChange(TObject* sender) {
+  TvgCheckBox* check = m_checkPart.Get();
+  if (!check) return;
+  m_isChecked = check->GetIsChecked();
+  TvgListBox* list = ListBox();
+  if (!list) return;
+  const TWeakRef<TvgListBoxItem> self(this);
+  const TWeakRef<TvgListBox> listRef(list);
+  list->SetFocus();
+  if (!self || !listRef || !list->GetOnChangeCheck()) return;
+  list->SetItemIndex(m_listIndex);
+  if (self && listRef) list->GetOnChangeCheck()(this);
+}
+
+// ---- TvgListBox: properties ----
+
+TvgListBox::TvgListBox(TComponent* owner)
+    : TvgScrollBox(owner),
+      m_selectionBrush(std::make_unique<TvgBrush>(vgBrushSolid, kSelectionColor)),
+      m_alternatingBrush(std::make_unique<TvgBrush>(vgBrushSolid, kAlternatingColor)) {
+  SetCanFocused(true);
+  SetAutoCapture(true);
+  SetWidth(100);
+  SetHeight(100);
+}
+
+TvgListBox::~TvgListBox() = default;
+
+UnicodeString TvgListBox::ItemClass() const {
+  return m_listType == vgListProperty ? u"TvgPropertyItem" : u"TvgListBoxItem";
+}
+
+void TvgListBox::SetAlternatingRowBackground(bool value) {
+  if (value == m_alternatingRowBackground) return;
+  m_alternatingRowBackground = value;
+  Repaint();
+}
+
+void TvgListBox::SetColumns(int value) {
+  value = std::max(1, value);
+  if (value == m_columns) return;
+  m_columns = value;
+  Realign();
+}
+
+void TvgListBox::SetItemWidth(float value) {
+  if (value == m_itemWidth) return;
+  m_itemWidth = value;
+  Realign();
+}
+
+void TvgListBox::SetItemHeight(float value) {
+  if (value == m_itemHeight) return;
+  m_itemHeight = value;
+  Realign();
+}
+
+void TvgListBox::SetListStyle(TvgListStyle value) {
+  if (value == m_listStyle) return;
+  m_listStyle = value;
+  Realign();
+}
+
+void TvgListBox::SetSorted(bool value) {
+  if (value == m_sorted) return;
+  m_sorted = value;
+  Realign();
+}
+
+void TvgListBox::SetShowCheckboxes(bool value) {
+  if (value == m_showCheckboxes) return;
+  m_showCheckboxes = value;
+  if (TvgScrollContent* content = GetContent()) ForEachItem(*content, [](TvgListBoxItem& item) { item.UpdateCheck(); });
+}
+
+// ---- items ----
+
+int TvgListBox::GetCount() {
+  int count = 0;
+  if (TvgScrollContent* content = GetContent()) ForEachItem(*content, [&count](TvgListBoxItem& item) { item.SetIndex(count++); });
+  return count;
+}
+
+TvgListBoxItem* TvgListBox::ItemByIndex(int index) {
+  TvgScrollContent* content = GetContent();
+  if (!content || index < 0) return nullptr;
+  for (int i = 0; i < content->GetChildrenCount(); ++i)
+    if (TvgListBoxItem* item = AsListItem(content->GetChild(i)); item && item->GetListIndex() == index) return item;
+  return nullptr;
+}
+
+TvgListBoxItem* TvgListBox::ItemByPoint(float x, float y) {
+  TvgScrollContent* content = GetContent();
+  if (!content) return nullptr;
+  const TvgPoint absolute = LocalToAbsolute({ x, y });
+  for (int i = 0; i < content->GetChildrenCount(); ++i)
+    if (TvgListBoxItem* item = AsListItem(content->GetChild(i)); item && item->PointInObject(absolute.X, absolute.Y))
+      return item;
+  return nullptr;
+}
+
+void TvgListBox::AddObject(TvgObject* child) {
+  TvgScrollContent* content = GetContent();
+  if (!content || !(AsListItem(child) || dynamic_cast<TvgSelectionItem*>(child))) {
+    TvgScrollBox::AddObject(child);
+    return;
+  }
+  content->AddObject(child);
+  if (GetUpdateCount() == 0) Realign();
+}
+
+void TvgListBox::Clear() {
+  BeginUpdate();
+  m_anchorItem = nullptr;
+  if (TvgScrollContent* content = GetContent())
+    for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
+      if (i < content->GetChildrenCount())
+        if (TvgListBoxItem* item = AsListItem(content->GetChild(i))) item->Free();
+  SetScrollPosition({});
+  EndUpdate();
+}
+
+void TvgListBox::RemoveItem(TvgListBoxItem* item) {
+  if (!item) return;
+  BeginUpdate();
+  item->Free();
+  EndUpdate();
+}
+
+void TvgListBox::ItemRemoved(TvgListBoxItem* item) {
+  if (m_anchorItem.Get() == item) m_anchorItem = nullptr;
+  Realign();
+  const int count = GetCount();
+  if (m_itemIndex >= count) SetItemIndex(count - 1);
+}
+
+// ---- selection ----
+
+void TvgListBox::SetItemIndex(int value) {
+  if (value == m_itemIndex) return;
+  if (TvgListBoxItem* old = ItemByIndex(m_itemIndex); old && !m_multiSelect) old->SetIsSelected(false);
+  m_itemIndex = value;
+  const TWeakRef<TvgListBox> self(this);
+  if (TvgListBoxItem* item = ItemByIndex(value)) {
+    const TWeakRef<TvgListBoxItem> chosen(item);
+    ScrollIntoView(*item);
+    if (self && chosen && !m_multiSelect) item->SetIsSelected(true);
+  }
+  if (!self || GetUpdateCount() != 0) return;
+  ToBindingObjects();
+  // The bound objects may have rebuilt the list: the item is looked up again.
+  if (self) m_onChange(ItemByIndex(m_itemIndex));
+}
+
+void TvgListBox::ScrollIntoView(TvgListBoxItem& item) {
+  TvgVisualObject* viewport = GetContentLayout();
+  if (!viewport || !GetContent()) return;
+  const TWeakRef<TvgListBoxItem> chosen(&item);
+  const TvgBounds& padding = *item.GetPadding();
+  if (TvgScrollBar* bar = GetVScrollBar(); bar && bar->GetVisible()) {
+    const TWeakRef<TvgScrollBar> barRef(bar);
+    const TvgPoint p = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));
+    const float bottom = p.Y + padding.GetTop() + padding.GetBottom() + item.GetHeight();
+    if (bottom > viewport->GetHeight()) bar->SetValue(bar->GetValue() + bottom - viewport->GetHeight());
+    if (!chosen || !barRef) return;
+    const float top = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 })).Y;
+    if (top < 0) bar->SetValue(bar->GetValue() + top);
+  }
+  if (!chosen) return;
+  if (TvgScrollBar* bar = GetHScrollBar(); bar && bar->GetVisible()) {
+    const TWeakRef<TvgScrollBar> barRef(bar);
+    const TvgPoint p = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));
+    const float right = p.X + padding.GetLeft() + padding.GetRight() + item.GetWidth();
+    if (right > viewport->GetWidth()) bar->SetValue(bar->GetValue() + right - viewport->GetWidth());
+    if (!chosen || !barRef) return;
+    const float left = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 })).X;
+    if (left < 0) bar->SetValue(bar->GetValue() + left);
+  }
+}
+
+void TvgListBox::SelectRange(TvgListBoxItem* first, TvgListBoxItem* last) {
+  TvgScrollContent* content = GetContent();
+  if (!first || !last || !content) return;
+  const int lo = std::min(first->GetListIndex(), last->GetListIndex());
+  const int hi = std::max(first->GetListIndex(), last->GetListIndex());
+  ForEachItem(*content, [lo, hi](TvgListBoxItem& item) {
+    item.SetIsSelected(item.GetListIndex() >= lo && item.GetListIndex() <= hi);
+  });
+}
+
+void TvgListBox::SetAllSelected(bool value) {
+  if (TvgScrollContent* content = GetContent()) ForEachItem(*content, [value](TvgListBoxItem& item) { item.SetIsSelected(value); });
+}
+
+void TvgListBox::ClearSelection() { SetAllSelected(false); }
+
+void TvgListBox::SelectAll() { SetAllSelected(true); }
+
+// ---- layout ----
+
+TvgRect TvgListBox::GetContentBounds() {
+  TvgRect bounds = GetLocalRect();
+  TvgVisualObject* viewport = GetContentLayout();
+  if (GetUpdateCount() > 0 || !viewport) return bounds;
+  bounds = viewport->GetLocalRect();
+  TvgScrollContent* content = GetContent();
+  if (!content) return bounds;
+  SortItems();
+  if (!m_multiSelect)
+    if (TvgListBoxItem* selected = ItemByIndex(m_itemIndex)) selected->SetIsSelected(true);
+  return m_listStyle == vgListVertical ? LayOutVertical(*content, bounds) : LayOutHorizontal(*content, bounds);
+}
+
+// Rows of Columns cells; a row is as high as its highest item with its padding.
+TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
+  const float width = vgRectWidth(bounds);
+  const int children = content.GetChildrenCount();
+  if (m_itemWidth != 0) {
+    m_columns = std::max(1, int(width / m_itemWidth));
+    for (int i = 0; i < children; ++i)
+      if (TvgVisualObject* child = AsVisual(content.GetChild(i)))
+        child->SetBounds(child->GetPosition()->GetX(), child->GetPosition()->GetY(), m_itemWidth,
+                         m_itemHeight != 0 ? m_itemHeight : child->GetHeight());
+  } else if (m_itemHeight != 0) {
+    ForEachItem(content, [this](TvgListBoxItem& item) {
+      item.SetBounds(item.GetPosition()->GetX(), item.GetPosition()->GetY(), item.GetWidth(), m_itemHeight);
+    });
+  }
+  const float cellWidth = m_itemWidth != 0 ? m_itemWidth : width / float(m_columns);
+  float y = 0;
+  int number = 0;
+  for (int rowStart = 0; rowStart < children; rowStart += m_columns) {
+    const int rowEnd = std::min(rowStart + m_columns, children);
+    float rowHeight = 0;
+    for (int i = rowStart; i < rowEnd; ++i)
+      if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
+        rowHeight = std::max(rowHeight, item->GetHeight() + item->GetPadding()->GetTop() + item->GetPadding()->GetBottom());
+    for (int i = rowStart; i < rowEnd; ++i) {
+      TvgListBoxItem* item = AsListItem(content.GetChild(i));
+      if (!item) continue;
+      const TvgBounds& padding = *item->GetPadding();
+      item->SetBounds(float(i - rowStart) * cellWidth + padding.GetLeft(), y + padding.GetTop(), cellWidth,
+                      rowHeight - padding.GetTop() - padding.GetBottom());
+      item->SetIndex(number++);
+    }
+    y += rowHeight;
+  }
+  if (y > 0) bounds.Bottom = bounds.Top + y;
+  if (m_itemWidth != 0) bounds.Right = bounds.Left + float(m_columns) * m_itemWidth;
+  return bounds;
+}
+
+// Columns of Columns cells; a column is as wide as its widest item with its padding.
+TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) {
+  const float height = vgRectHeight(bounds);
+  const int children = content.GetChildrenCount();
+  if (m_itemHeight != 0) {
+    m_columns = std::max(1, int((height - GetPadding()->GetTop() - GetPadding()->GetBottom()) / m_itemHeight));
+    for (int i = 0; i < children; ++i)
+      if (TvgVisualObject* child = AsVisual(content.GetChild(i)))
+        child->SetBounds(child->GetPosition()->GetX(), child->GetPosition()->GetY(),
+                         m_itemWidth != 0 ? m_itemWidth : child->GetWidth(), m_itemHeight);
+  } else if (m_itemWidth != 0) {
+    for (int i = 0; i < children; ++i)
+      if (TvgVisualObject* child = AsVisual(content.GetChild(i)))
+        child->SetBounds(child->GetPosition()->GetX(), child->GetPosition()->GetY(), m_itemWidth, child->GetHeight());
+  }
+  if (m_itemIndex > GetCount() - 1) m_itemIndex = GetCount() - 1;
+  const float cellHeight = m_itemHeight != 0 ? m_itemHeight : height / float(m_columns);
+  float x = 0;
+  int number = 0;
+  for (int columnStart = 0; columnStart < children; columnStart += m_columns) {
+    const int columnEnd = std::min(columnStart + m_columns, children);
+    float columnWidth = 0;
+    for (int i = columnStart; i < columnEnd; ++i)
+      if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
+        columnWidth = std::max(columnWidth, item->GetWidth() + item->GetPadding()->GetLeft() + item->GetPadding()->GetRight());
+    for (int i = columnStart; i < columnEnd; ++i) {
+      TvgListBoxItem* item = AsListItem(content.GetChild(i));
+      if (!item) continue;
+      const TvgBounds& padding = *item->GetPadding();
+      item->SetBounds(x + padding.GetLeft(), float(i - columnStart) * cellHeight + padding.GetTop(),
+                      columnWidth - padding.GetLeft() - padding.GetRight(), cellHeight);
+      item->SetIndex(number++);
+    }
+    x += columnWidth;
+  }
+  if (x > 0) bounds.Right = bounds.Left + x;
+  if (m_itemHeight != 0) bounds.Bottom = bounds.Top + float(m_columns) * m_itemHeight;
+  return bounds;
+}
+
+// The comparison may be the user's and need not be an ordering, so the sort
+// is one whose scans stay within their ranges; the order found is then
+// applied to the children.
+void TvgListBox::SortItems() {
+  TvgScrollContent* content = GetContent();
+  if (!m_sorted || !content) return;
+  const auto less = [this](TvgObject* a, TvgObject* b) {
+    TvgListBoxItem* first = AsListItem(a);
+    TvgListBoxItem* second = AsListItem(b);
+    int order = 0;
+    if (m_onCompare)
+      m_onCompare(first, second, order);
+    else
+      order = platform::CompareText(first->GetText(), second->GetText());
+    return order < 0;
+  };
+  std::vector<TvgObject*> items;
+  ForEachItem(*content, [&items](TvgListBoxItem& item) { items.push_back(&item); });
+  BoundedMergeSort(items, less);
+  const auto rank = [&items](TvgObject* object) { return std::find(items.begin(), items.end(), object) - items.begin(); };
+  content->SortChildrenStably(IsListItem, [&rank](TvgObject* a, TvgObject* b) { return rank(a) < rank(b); });
+}
+
+// ---- painting and focus ----
+
+void TvgListBox::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
+  TvgScrollContent* content = GetContent();
+  if (!content || !GetContentLayout()) return;
+  const float opacity = GetAbsoluteOpacity();
+  const auto fill = [&](TvgListBoxItem& item) {
+    const TvgPoint origin = content->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));
+    canvas.FillRect({ origin.X, origin.Y, origin.X + item.GetWidth(), origin.Y + item.GetHeight() }, 0, 0, AllCorners,
+                    opacity);
+  };
+  if (m_alternatingRowBackground) {
+    canvas.GetFill()->Assign(m_alternatingBrush.get());
+    ForEachItem(*content, [&](TvgListBoxItem& item) {
+      if (item.GetListIndex() % 2 == 1) fill(item);
+    });
+  }
+  if (m_hideSelectionUnfocused && !GetIsFocused()) return;
+  canvas.GetFill()->Assign(m_selectionBrush.get());
+  if (!m_multiSelect) {
+    if (TvgListBoxItem* selected = GetSelected()) fill(*selected);
+    return;
+  }
+  ForEachItem(*content, [&](TvgListBoxItem& item) {
+    if (item.GetIsSelected()) fill(item);
+  });
+}
+
+void TvgListBox::EnterFocus() {
+  TvgScrollBox::EnterFocus();
+  if (m_hideSelectionUnfocused && GetSelected()) Repaint();
+}
+
+void TvgListBox::KillFocus() {
+  TvgScrollBox::KillFocus();
+  if (m_hideSelectionUnfocused && GetSelected()) Repaint();
+}
+
+void TvgListBox::ApplyStyle() {
+  const TWeakRef<TvgListBox> self(this);
+  TvgScrollBox::ApplyStyle();
+  TvgObject* style = self ? GetStyleObject() : nullptr;
+  if (!style) return;
+  const auto bind = [style](const char16_t* name, TvgBrush& brush) {
+    TvgObject* part = style->FindResource(name);
+    if (auto* brushObject = dynamic_cast<TvgBrushObject*>(part))
+      brush.Assign(brushObject->GetBrush());
+    else if (TvgVisualObject* visual = AsVisual(part))
+      visual->SetVisible(false);
+  };
+  bind(u"selection", *m_selectionBrush);
+  bind(u"AlternatingRowBackground", *m_alternatingBrush);
+}
+
+// ---- input ----
+
+void TvgListBox::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+  const TWeakRef<TvgListBox> self(this);
+  TvgScrollBox::MouseDown(button, shift, x, y);
+  if (!self || button != platform::mbLeft || GetMouseTracking()) return;
+  TvgListBoxItem* item = ItemByPoint(x, y);
+  if (item && item->GetEnabled()) {
+    const TWeakRef<TvgListBoxItem> chosen(item);
+    SelectByPress(*item, shift);
+    // OnChange or a binding may have rebuilt the list and freed the item.
+    if (self && chosen) item->GetOnClick()(item);
+    if (self && chosen) item->DoClick(item);
+  }
+  if (self) m_pressed = true;
+}
+
+void TvgListBox::SelectByPress(TvgListBoxItem& item, TShiftState shift) {
+  if (!m_multiSelect) {
+    SetItemIndex(item.GetListIndex());
+    return;
+  }
+  if (shift.Contains(platform::ssCtrl)) {
+    item.SetIsSelected(!item.GetIsSelected());
+  } else {
+    SelectRange(shift.Contains(platform::ssShift) ? GetSelected() : &item, &item);
+    const TWeakRef<TvgListBoxItem> chosen(&item);
+    SetItemIndex(item.GetListIndex());
+    if (!chosen) return;
+  }
+  m_anchorItem = &item;
+}
+
+void TvgListBox::MouseMove(TShiftState shift, float x, float y, float dx, float dy) {
+  const TWeakRef<TvgListBox> self(this);
+  TvgScrollBox::MouseMove(shift, x, y, dx, dy);
+  if (!self || !m_pressed || !shift.Contains(platform::ssLeft)) return;
+  TvgListBoxItem* item = ItemByPoint(x, y);
+  if (!item || !item->GetEnabled() || item == GetSelected()) return;
+  if (m_multiSelect) {
+    if (shift.Contains(platform::ssCtrl))
+      item->SetIsSelected(!item->GetIsSelected());
+    else
+      SelectRange(m_anchorItem.Get(), item);
+  }
+  SetItemIndex(item->GetListIndex());
+}
+
+void TvgListBox::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
+  const TWeakRef<TvgListBox> self(this);
+  const bool tracked = GetMouseTracking();
+  TvgScrollBox::MouseUp(button, shift, x, y);
+  if (!self) return;
+  m_anchorItem = nullptr;
+  m_pressed = false;
+  if (tracked && button == platform::mbLeft)
+    if (TvgListBoxItem* item = ItemByPoint(x, y)) SetItemIndex(item->GetListIndex());
+}
+
+void TvgListBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  const TWeakRef<TvgListBox> self(this);
+  TvgScrollBox::KeyDown(key, keyChar, shift);
+  if (!self || GetCount() == 0) return;
+  if (HandleNavigationKey(key)) {
+    key = 0;
+    return;
+  }
+  if (self && m_selectOnKey && keyChar != 0) TypeAhead(keyChar);
+}
+
+// The target is clamped to the items before one SetItemIndex, so that no
+// OnChange reports an index that matches no item.
+bool TvgListBox::HandleNavigationKey(uint16_t key) {
+  namespace vk = platform::vk;
+  const int count = GetCount();
+  const int columns = std::clamp(m_columns, 1, count);
+  int target = m_itemIndex;
+  switch (key) {
+    case vk::End: target = count - 1; break;
+    case vk::Home: target = 0; break;
+    case vk::Left: if (m_itemIndex > 0) target = m_itemIndex - 1; break;
+    case vk::Up: if (m_itemIndex > 0) target = m_itemIndex - columns; break;
+    case vk::Right: if (m_itemIndex < count - 1) target = m_itemIndex + 1; break;
+    case vk::Down: if (m_itemIndex < count - 1) target = m_itemIndex + columns; break;
+    default: return false;
+  }
+  SetItemIndex(std::clamp(target, 0, count - 1));
+  return true;
+}
+
+// Typing the same letter again moves to the next match; other letters
+// narrow the search text.
+void TvgListBox::TypeAhead(char16_t keyChar) {
+  const UnicodeString typed(1, platform::AsciiLower(keyChar));
+  UnicodeString text = platform::AsciiLowerCase(GetUserText());
+  int start = m_itemIndex;
+  if (text == typed)
+    ++start;
+  else
+    text += typed;
+  SetUserText(text);
+  const int count = GetCount();
+  const auto matches = [&text](TvgListBoxItem* item) {
+    return item && platform::AsciiLowerCase(item->GetText()).starts_with(text);
+  };
+  int found = -1;
+  for (int i = std::max(start, 0); i < count && found < 0; ++i)
+    if (matches(ItemByIndex(i))) found = i;
+  for (int i = 0; i < count && found < 0; ++i)
+    if (matches(ItemByIndex(i))) found = i;
+  const TWeakRef<TvgListBox> self(this);
+  if (found >= 0)
+    SetItemIndex(found);
+  else if (text.size() == 1)
+    SetUserText({});
+  if (self) RestartTypeAheadTimer();
+}
+
+void TvgListBox::RestartTypeAheadTimer() {
+  if (!m_keyDownTimer) {
+    auto* timer = new TvgTimer(this);
+    timer->SetInterval(kTypeAheadMs);
+    timer->SetOnTimer(TNotifyEvent::Bind<&TvgListBox::DoKeyDownTimer>(this));
+    m_keyDownTimer = timer;
+  }
+  m_keyDownTimer->SetEnabled(false);
+  m_keyDownTimer->SetEnabled(true);
+}
+
+void TvgListBox::DoKeyDownTimer(TObject* sender) {
+  SetUserText({});
+  if (m_keyDownTimer) m_keyDownTimer->SetEnabled(false);
+}
+
+// ---- variants ----
+
+TvgHorzListBox::TvgHorzListBox(TComponent* owner) : TvgListBox(owner) {
+  SetResource(u"listboxstyle");
+  SetListStyle(vgListHorizontal);
+}
+
+TvgHudHorzListBox::TvgHudHorzListBox(TComponent* owner) : TvgHorzListBox(owner) { SetResource(u"hudlistboxstyle"); }
+
+void DeclareListBoxClasses(TClassRegistry& registry) {
+  registry.Enum<TvgListStyle>(u"TvgListStyle", { u"vgListVertical", u"vgListHorizontal" });
+  registry.Enum<TvgListType>(u"TvgListType", { u"vgListStandard", u"vgListProperty" });
+  using I = TvgListBoxItem;
+  registry.Class<I, TvgTextControl>(u"TvgListBoxItem")
+      .Prop(u"IsChecked", &I::GetIsChecked, &I::SetIsChecked).Default(false)
+      .Prop(u"IsSelected", &I::GetIsSelected, &I::SetIsSelected).Default(false)
+      .Prop(u"TextAlign", &I::GetTextAlign, &I::SetTextAlign).Default(vgTextAlignNear)
+      .Prop(u"AutoTranslate", &I::GetAutoTranslate, &I::SetAutoTranslate).Default(true);
+  using L = TvgListBox;
+  registry.Class<L, TvgScrollBox>(u"TvgListBox")
+      .Prop(u"CanFocused", &L::GetCanFocused, &L::SetCanFocused).Default(true)
+      .Prop(u"DisableFocusEffect", &L::GetDisableFocusEffect, &L::SetDisableFocusEffect).Default(false)
+      .Prop(u"TabOrder", &L::GetTabOrder, &L::SetTabOrder).Default(-1)
+      .Prop(u"AlternatingRowBackground", &L::GetAlternatingRowBackground, &L::SetAlternatingRowBackground).Default(false)
+      .Prop(u"Columns", &L::GetColumns, &L::SetColumns).Default(1)
+      .Prop(u"HideSelectionUnfocused", &L::GetHideSelectionUnfocused, &L::SetHideSelectionUnfocused).Default(true)
+      .Prop(u"ItemIndex", &L::GetItemIndex, &L::SetItemIndex).Default(0)
+      .Prop(u"ItemWidth", &L::GetItemWidth, &L::SetItemWidth).Default(0)
+      .Prop(u"ItemHeight", &L::GetItemHeight, &L::SetItemHeight).Default(0)
+      .Prop(u"ListStyle", &L::GetListStyle, &L::SetListStyle).Default(vgListVertical)
+      .Prop(u"ListType", &L::GetListType, &L::SetListType).Default(vgListStandard)
+      .Prop(u"SelectOnKey", &L::GetSelectOnKey, &L::SetSelectOnKey).Default(true)
+      .Prop(u"MultiSelect", &L::GetMultiSelect, &L::SetMultiSelect).Default(false)
+      .Prop(u"Sorted", &L::GetSorted, &L::SetSorted).Default(false)
+      .Prop(u"ShowCheckboxes", &L::GetShowCheckboxes, &L::SetShowCheckboxes).Default(false)
+      .Prop(u"BindingSource", &TvgControl::GetBindingSource, &TvgControl::SetBindingSource)
+      .Prop(u"OnChange", &L::GetOnChange, &L::SetOnChange)
+      .Prop(u"OnChangeCheck", &L::GetOnChangeCheck, &L::SetOnChangeCheck)
+      .Prop(u"OnCompare", &L::GetOnCompare, &L::SetOnCompare);
+  registry.Class<TvgHorzListBox, L>(u"TvgHorzListBox")
+      .Prop(u"ListStyle", &L::GetListStyle, &L::SetListStyle).Default(vgListHorizontal);
+  registry.Class<TvgHudListBox, L>(u"TvgHudListBox");
+  registry.Class<TvgHudHorzListBox, TvgHorzListBox>(u"TvgHudHorzListBox");
+  using S = TvgStringListBox;
+  registry.Class<S, L>(u"TvgStringListBox")
+      .Prop(u"AutoTranslate", &S::GetAutoTranslate, &S::SetAutoTranslate).Default(true)
+      .Prop(u"TextAlign", &S::GetTextAlign, &S::SetTextAlign).Default(vgTextAlignCenter)
+      .Prop(u"Items", &S::GetItems, &S::SetItems);
+  registry.Class<TvgHudStringListBox, S>(u"TvgHudStringListBox");
+}
+
+}  // namespace scene

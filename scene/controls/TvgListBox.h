@@ -1,0 +1,216 @@
+#pragma once
+
+#include <memory>
+
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TvgTextControl.h"
+
+namespace scene {
+
+class TvgBrush;
+class TvgCheckBox;
+class TvgListBox;
+class TvgTimer;
+class TvgWideStringList;
+class TvgWideStrings;
+
+enum TvgListStyle : uint8_t { vgListVertical, vgListHorizontal };
+enum TvgListType : uint8_t { vgListStandard, vgListProperty };
+
+// One cell of a list box. Its style gives it a check box ("check") and the
+// caption ("text").
+class TvgListBoxItem : public TvgTextControl {
+ public:
+  explicit TvgListBoxItem(TComponent* owner);
+  ~TvgListBoxItem() override;
+
+  bool GetIsChecked() const { return m_isChecked; }
+  void SetIsChecked(bool value);
+  bool GetIsSelected() const { return m_isSelected; }
+  void SetIsSelected(bool value);
+  int GetListIndex() const { return m_listIndex; }
+  void SetIndex(int value) { m_listIndex = value; }
+  TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
+
+  TvgListBox* ListBox() const;
+  // Leaves the list box, which keeps its ItemIndex in range.
+  void Remove();
+  void UpdateCheck();
+  // Called after a press has selected the item.
+  virtual void DoClick(TObject* sender) {}
+  bool PointInObject(float x, float y) override;
+
+ protected:
+  void ApplyStyle() override;
+  void FreeStyle() override;
+
+ private:
+  void DoCheckClick(TObject* sender);
+  void DoCheckChange(TObject* sender);
+
+  int m_listIndex { 0 };
+  bool m_isChecked { false };
+  TWeakRef<TvgCheckBox> m_checkPart;
+  bool m_isSelected { false };
+};
+
+inline TvgListBoxItem* AsListItem(TvgObject* object) { return dynamic_cast<TvgListBoxItem*>(object); }
+
+// Orders two items: negative, zero or positive, through `result`.
+using TOnCompareListBoxItemEvent = TEvent<TvgListBoxItem*, TvgListBoxItem*, int&>;
+
+// A scroll box that arranges its items in a grid of rows (vertical) or
+// columns (horizontal) and selects them by mouse, keys and type-ahead.
+class TvgListBox : public TvgScrollBox {
+ public:
+  explicit TvgListBox(TComponent* owner);
+  ~TvgListBox() override;
+
+  bool GetAlternatingRowBackground() const { return m_alternatingRowBackground; }
+  void SetAlternatingRowBackground(bool value);
+  int GetColumns() const { return m_columns; }
+  void SetColumns(int value);
+  bool GetHideSelectionUnfocused() const { return m_hideSelectionUnfocused; }
+  void SetHideSelectionUnfocused(bool value) { m_hideSelectionUnfocused = value; }
+  int GetItemIndex() const { return m_itemIndex; }
+  virtual void SetItemIndex(int value);
+  float GetItemWidth() const { return m_itemWidth; }
+  void SetItemWidth(float value);
+  float GetItemHeight() const { return m_itemHeight; }
+  void SetItemHeight(float value);
+  TvgListStyle GetListStyle() const { return m_listStyle; }
+  void SetListStyle(TvgListStyle value);
+  TvgListType GetListType() const { return m_listType; }
+  void SetListType(TvgListType value) { m_listType = value; }
+  bool GetSelectOnKey() const { return m_selectOnKey; }
+  void SetSelectOnKey(bool value) { m_selectOnKey = value; }
+  bool GetMultiSelect() const { return m_multiSelect; }
+  void SetMultiSelect(bool value) { m_multiSelect = value; }
+  bool GetSorted() const { return m_sorted; }
+  void SetSorted(bool value);
+  bool GetShowCheckboxes() const { return m_showCheckboxes; }
+  void SetShowCheckboxes(bool value);
+  const TNotifyEvent& GetOnChange() const { return m_onChange; }
+  void SetOnChange(const TNotifyEvent& value) { m_onChange = value; }
+  const TNotifyEvent& GetOnChangeCheck() const { return m_onChangeCheck; }
+  void SetOnChangeCheck(const TNotifyEvent& value) { m_onChangeCheck = value; }
+  const TOnCompareListBoxItemEvent& GetOnCompare() const { return m_onCompare; }
+  void SetOnCompare(const TOnCompareListBoxItemEvent& value) { m_onCompare = value; }
+  TvgListBoxItem* GetAnchorItem() const { return m_anchorItem.Get(); }
+
+  // Items among the content's children; numbers their ListIndex.
+  int GetCount();
+  TvgListBoxItem* ItemByIndex(int index);
+  TvgListBoxItem* GetItem(int index) { return ItemByIndex(index); }
+  TvgListBoxItem* GetSelected() { return ItemByIndex(m_itemIndex); }
+  // The item under a local point, or nullptr.
+  TvgListBoxItem* ItemByPoint(float x, float y);
+  void SelectRange(TvgListBoxItem* first, TvgListBoxItem* last);
+  void ClearSelection();
+  void SelectAll();
+  virtual void Clear();
+  void RemoveItem(TvgListBoxItem* item);
+  // Forgets an item that leaves the list.
+  void ItemRemoved(TvgListBoxItem* item);
+
+  UnicodeString ItemClass() const override;
+  void AddObject(TvgObject* child) override;
+  void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+  void MouseMove(TShiftState shift, float x, float y, float dx, float dy) override;
+  void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
+  void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
+  void EnterFocus() override;
+  void KillFocus() override;
+  TvgRect GetContentBounds() override;
+  void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) override;
+
+ protected:
+  void ApplyStyle() override;
+  // Stores the index without an event (restores after a rebuild).
+  void StoreItemIndex(int value) { m_itemIndex = value; }
+
+ private:
+  void SortItems();
+  TvgRect LayOutVertical(TvgScrollContent& content, TvgRect bounds);
+  TvgRect LayOutHorizontal(TvgScrollContent& content, TvgRect bounds);
+  void ScrollIntoView(TvgListBoxItem& item);
+  void SelectByPress(TvgListBoxItem& item, TShiftState shift);
+  bool HandleNavigationKey(uint16_t key);
+  void TypeAhead(char16_t keyChar);
+  void RestartTypeAheadTimer();
+  void DoKeyDownTimer(TObject* sender);
+  void SetAllSelected(bool value);
+
+  int m_itemIndex { 0 };
+  bool m_pressed { false };
+  TNotifyEvent m_onChange;
+  bool m_hideSelectionUnfocused { true };
+  bool m_showCheckboxes { false };
+  TNotifyEvent m_onChangeCheck;
+  bool m_sorted { false };
+  TOnCompareListBoxItemEvent m_onCompare;
+  bool m_multiSelect { false };
+  bool m_alternatingRowBackground { false };
+  int m_columns { 1 };
+  float m_itemWidth { 0 };
+  float m_itemHeight { 0 };
+  TvgListStyle m_listStyle { vgListVertical };
+  TvgListType m_listType { vgListStandard };
+  bool m_selectOnKey { true };
+  TWeakRef<TvgTimer> m_keyDownTimer;
+  TWeakRef<TvgListBoxItem> m_anchorItem;
+  std::unique_ptr<TvgBrush> m_selectionBrush;
+  std::unique_ptr<TvgBrush> m_alternatingBrush;
+};
+
+class TvgHorzListBox : public TvgListBox {
+ public:
+  explicit TvgHorzListBox(TComponent* owner);
+};
+
+// Its class name selects the HUD style.
+class TvgHudListBox : public TvgListBox {
+ public:
+  using TvgListBox::TvgListBox;
+};
+
+class TvgHudHorzListBox : public TvgHorzListBox {
+ public:
+  explicit TvgHudHorzListBox(TComponent* owner);
+};
+
+// A list box whose items are made from a string list.
+class TvgStringListBox : public TvgListBox {
+ public:
+  explicit TvgStringListBox(TComponent* owner);
+  ~TvgStringListBox() override;
+
+  TvgWideStrings* GetItems() const;
+  void SetItems(TvgWideStrings* value);
+  TvgTextAlign GetTextAlign() const { return m_textAlign; }
+  void SetTextAlign(TvgTextAlign value);
+  const UnicodeString& GetItemStyle() const { return m_itemStyle; }
+  void RebuildList();
+  void EndUpdate() override;
+
+ protected:
+  void SetItemStyle(const UnicodeString& value) { m_itemStyle = value; }
+
+ private:
+  void DoItemsChanged(TObject* sender);
+
+  std::unique_ptr<TvgWideStringList> m_items;
+  TvgTextAlign m_textAlign { vgTextAlignCenter };
+  UnicodeString m_itemStyle { u"listboxitemstyle" };
+};
+
+class TvgHudStringListBox : public TvgStringListBox {
+ public:
+  explicit TvgHudStringListBox(TComponent* owner);
+};
+
+void DeclareListBoxClasses(TClassRegistry& registry);
+
+}  // namespace scene
