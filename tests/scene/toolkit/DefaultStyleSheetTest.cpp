@@ -94,6 +94,11 @@ const std::vector<TPart> kBitmapButtonParts = {{u"image", u"TvgImage"}, {u"animp
                                                {u"background", u"TvgRectangle"}};
 const std::vector<TPart> kPathButtonParts = {
     {u"path", u"TvgPath"}, {u"pathowner", u"TvgVisualObject"}, {u"text", u"TvgVisualObject"}};
+const std::vector<TPart> kListBoxParts = {{u"content", u"TvgVisualObject"},
+                                          {u"vscrollbar", u"TvgScrollBar"},
+                                          {u"hscrollbar", u"TvgScrollBar"},
+                                          {u"selection", u"TvgBrushObject"},
+                                          {u"AlternatingRowBackground", u"TvgBrushObject"}};
 
 // The control classes that exist, with the parts their code looks up.
 const TStyledClass kStyledClasses[] = {
@@ -136,6 +141,11 @@ const TStyledClass kStyledClasses[] = {
     {u"TvgExpander", {{u"button", u"TvgCustomButton"}, {u"checkbox", u"TvgCheckBox"}, {u"text", u"TvgText"}}},
     {u"TvgExpanderButton", {}},
     {u"TvgPopupBox", {{u"text", u"TvgText"}}}, {u"TvgHudPopupBox", {{u"text", u"TvgText"}}},
+    // List boxes and their items.
+    {u"TvgListBox", kListBoxParts}, {u"TvgHorzListBox", kListBoxParts}, {u"TvgHudListBox", kListBoxParts},
+    {u"TvgHudHorzListBox", kListBoxParts}, {u"TvgStringListBox", kListBoxParts},
+    {u"TvgHudStringListBox", kListBoxParts},
+    {u"TvgListBoxItem", {{u"check", u"TvgCheckBox"}, {u"text", u"TvgText"}}},
 };
 
 bool IsOf(TObject* object, const char16_t* className) {

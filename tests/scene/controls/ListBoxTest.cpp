@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/UnicodeText.h"
+#include "scene/controls/TvgListBox.h"
+#include "scene/core/TvgWideStrings.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+namespace vk = platform::vk;
+
+// A list box in the program's own style with its viewport at a known size:
+// no bars, no frame, so that cells can be checked in viewport units.
+struct ListScene : StyledScene {
+  // The list is made once the style sheet is in place.
+  explicit ListScene(bool strings = false) {
+    List = strings ? new TvgStringListBox(nullptr) : new TvgListBox(nullptr);
+    List->SetOnChange(Log.OnChange());
+    List->SetShowScrollBars(false);
+  }
+  void Place(float width, float height) {
+    List->SetBounds(0, 0, width, height);
+    Root->AddObject(List);
+    List->ApplyResource();
+    Pump();
+  }
+  TvgListBoxItem* AddItem(const std::string& text, float height = 19) {
+    auto* item = new TvgListBoxItem(List);
+    item->SetName(platform::FromAscii(text.c_str()));
+    item->SetText(platform::FromAscii(text.c_str()));
+    item->SetHeight(height);
+    List->AddObject(item);
+    return item;
+  }
+  void AddItems(int count) {
+    List->BeginUpdate();
+    for (int i = 0; i < count; ++i) AddItem("I" + std::to_string(i));
+    List->EndUpdate();
+    Pump();
+  }
+  float ViewportWidth() { return List->GetContentLayout()->GetWidth(); }
+  void Type(char letter) {
+    System.PressKey(uint16_t(vk::LetterA + (letter - 'a')), {}, std::u16string(1, char16_t(letter)));
+    System.ReleaseKey(uint16_t(vk::LetterA + (letter - 'a')));
+  }
+  std::string Selected() {
+    TvgListBoxItem* item = List->GetSelected();
+    return item ? platform::Utf16ToUtf8(item->GetText()) : "none";
+  }
+  TvgListBox* List;
+};
+
+TEST(ListBox, TheViewportIsTheStylesContentPart) {
+  ListScene s;
+  s.Place(202, 102);
+  ASSERT_NE(s.List->GetContentLayout(), nullptr);
+  EXPECT_EQ(s.ViewportWidth(), 200);
+  EXPECT_EQ(s.List->GetContentLayout()->GetHeight(), 100);
+}
+
+// Grids and keys: each case lays out its items, starts at an index, presses a
+// key and expects one OnChange (or none) naming the item it lands on.
+struct KeyCase {
+  const char* Name;
+  TvgListStyle Style;
+  float ItemWidth, ItemHeight;
+  int Count, Start;
+  uint16_t Key;
+  int Columns, Landed;
+  std::string Events;
+};
+
+const KeyCase kKeyCases[] = {
+    // 200 wide with 64-wide items: three cells a row, rows of 3, 3 and 1.
+    { "down a row", vgListVertical, 64, 0, 7, 1, vk::Down, 3, 4, "I4.Change" },
+    { "down past the last row lands on the last", vgListVertical, 64, 0, 7, 5, vk::Down, 3, 6, "I6.Change" },
+    { "up a row", vgListVertical, 64, 0, 7, 4, vk::Up, 3, 1, "I1.Change" },
+    { "up past the first row lands on the first", vgListVertical, 64, 0, 7, 2, vk::Up, 3, 0, "I0.Change" },
+    { "end selects the last item", vgListVertical, 64, 0, 7, 0, vk::End, 3, 6, "I6.Change" },
+    { "end with fewer items than columns", vgListVertical, 64, 0, 2, 0, vk::End, 3, 1, "I1.Change" },
+    { "home", vgListVertical, 64, 0, 7, 5, vk::Home, 3, 0, "I0.Change" },
+    { "left", vgListVertical, 64, 0, 7, 5, vk::Left, 3, 4, "I4.Change" },
+    { "right at the last stays", vgListVertical, 64, 0, 7, 6, vk::Right, 3, 6, "" },
+    { "up at the first stays", vgListVertical, 64, 0, 7, 0, vk::Up, 3, 0, "" },
+    { "one column, down", vgListVertical, 0, 0, 3, 0, vk::Down, 1, 1, "I1.Change" },
+    // 100 high with 30-high items: three cells a column.
+    { "horizontal: down is the next cell", vgListHorizontal, 0, 30, 7, 1, vk::Down, 3, 4, "I4.Change" },
+    { "horizontal: end", vgListHorizontal, 0, 30, 7, 0, vk::End, 3, 6, "I6.Change" },
+};
+
+TEST(ListBox, GridsAndKeysLandOnAnItemWithOneChange) {
+  for (const KeyCase& c : kKeyCases) {
+    SCOPED_TRACE(c.Name);
+    ListScene s;
+    s.List->SetListStyle(c.Style);
+    s.List->SetItemWidth(c.ItemWidth);
+    s.List->SetItemHeight(c.ItemHeight);
+    s.Place(202, 102);
+    s.AddItems(c.Count);
+    EXPECT_EQ(s.List->GetColumns(), c.Columns);
+    s.List->SetItemIndex(c.Start);
+    s.List->SetFocus();
+    s.Log.Take();
+    s.Key(c.Key);
+    EXPECT_EQ(s.List->GetItemIndex(), c.Landed);
+    EXPECT_EQ(s.Log.Take(), c.Events);
+    EXPECT_TRUE(s.List->GetSelected()->GetIsSelected());
+  }
+}
+
+TEST(ListBox, CellsFillRowsAndColumnsAndRowsTakeTheirTallestItem) {
+  {
+    ListScene s;  // 64-wide cells: rows of 3, 3 and 1, the content 192 wide
+    s.List->SetItemWidth(64);
+    s.Place(202, 102);
+    s.AddItems(7);
+    const TvgListBoxItem* last = s.List->GetItem(6);
+    EXPECT_EQ(last->GetPosition()->GetX(), 0);
+    EXPECT_EQ(last->GetPosition()->GetY(), 38);
+    EXPECT_EQ(s.List->GetItem(5)->GetPosition()->GetX(), 128);
+    EXPECT_EQ(s.List->GetContent()->GetWidth(), 192);
+  }
+  {
+    ListScene s;  // one column of 19, 30 and 19: 68 high
+    s.Place(202, 102);
+    s.List->BeginUpdate();
+    s.AddItem("a");
+    s.AddItem("b", 30);
+    s.AddItem("c");
+    s.List->EndUpdate();
+    EXPECT_EQ(s.List->GetItem(2)->GetPosition()->GetY(), 49);
+    EXPECT_EQ(s.List->GetItem(0)->GetWidth(), 200);
+    EXPECT_EQ(s.List->GetContent()->GetHeight(), 68);
+  }
+  {
+    ListScene s;  // two columns: a row of 19 and 25 is 25 high
+    s.List->SetColumns(2);
+    s.Place(202, 102);
+    s.List->BeginUpdate();
+    s.AddItem("a");
+    s.AddItem("b", 25);
+    s.List->EndUpdate();
+    EXPECT_EQ(s.List->GetItem(0)->GetHeight(), 25);
+    EXPECT_EQ(s.List->GetItem(1)->GetPosition()->GetX(), 100);
+  }
+  {
+    ListScene s;  // horizontal, 30-high cells: columns of 3, 3 and 1; an index past the end is pulled back
+    s.List->SetListStyle(vgListHorizontal);
+    s.List->SetItemHeight(30);
+    s.Place(202, 102);
+    s.List->SetItemIndex(9);
+    s.AddItems(7);
+    EXPECT_EQ(s.List->GetItem(6)->GetPosition()->GetY(), 0);
+    EXPECT_EQ(s.List->GetItem(5)->GetPosition()->GetY(), 60);
+    EXPECT_GT(s.List->GetItem(6)->GetPosition()->GetX(), s.List->GetItem(3)->GetPosition()->GetX());
+    EXPECT_EQ(s.List->GetItemIndex(), 6);
+  }
+}
+
+TEST(ListBox, ChangesAreRaisedOnlyForNewIndexesAndOutsideUpdates) {
+  ListScene s;
+  s.Place(202, 102);
+  s.AddItems(3);
+  s.Log.Take();
+  s.List->SetItemIndex(0);
+  EXPECT_EQ(s.Log.Take(), "");
+  s.List->BeginUpdate();
+  s.List->SetItemIndex(2);
+  s.List->EndUpdate();
+  EXPECT_EQ(s.Log.Take(), "");
+  EXPECT_TRUE(s.List->GetItem(2)->GetIsSelected());
+  EXPECT_FALSE(s.List->GetItem(0)->GetIsSelected());
+  s.List->SetItemIndex(5);
+  EXPECT_EQ(s.Log.Take(), "?.Change");  // no item has that index
+}
+
+TEST(ListBox, TypeAheadSearchesTheCaptionsAndForgetsAfterASecond) {
+  ListScene s;
+  s.Place(202, 102);
+  s.List->BeginUpdate();
+  for (const char* text : { "Alpha", "Beta", "Bravo" }) s.AddItem(text);
+  s.List->EndUpdate();
+  s.List->SetFocus();
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "Beta");
+  s.Type('b');  // the same letter again: the next match
+  EXPECT_EQ(s.Selected(), "Bravo");
+  s.Type('b');  // and round to the first
+  EXPECT_EQ(s.Selected(), "Beta");
+  s.System.Advance(1000);
+  EXPECT_EQ(s.List->GetUserText(), u"");
+  s.List->SetItemIndex(0);
+  s.Type('b');
+  s.System.Advance(900);
+  s.Type('r');  // within the second: "br"
+  EXPECT_EQ(s.Selected(), "Bravo");
+  EXPECT_EQ(s.List->GetUserText(), u"br");
+  s.System.Advance(1000);
+  s.Type('z');  // no match: a lone letter is dropped
+  EXPECT_EQ(s.Selected(), "Bravo");
+  EXPECT_EQ(s.List->GetUserText(), u"");
+}
+
+TEST(ListBox, SortsByCaptionOrByOnCompareEvenWhenItIsNoOrdering) {
+  ListScene s;
+  s.List->SetSorted(true);
+  s.Place(202, 102);
+  s.List->BeginUpdate();
+  for (const char* text : { "delta", "Alpha", "charlie", "bravo" }) s.AddItem(text);
+  s.List->EndUpdate();
+  std::string order;
+  for (int i = 0; i < s.List->GetCount(); ++i) order += platform::Utf16ToUtf8(s.List->GetItem(i)->GetText()) + " ";
+  EXPECT_EQ(order, "Alpha bravo charlie delta ");
+  // "Always less" is no ordering; the sort must still stay among the items.
+  struct Contrary : TObject {
+    void Compare(TvgListBoxItem* a, TvgListBoxItem* b, int& result) { result = -1; }
+  } contrary;
+  s.List->SetOnCompare(TOnCompareListBoxItemEvent::Bind<&Contrary::Compare>(&contrary));
+  s.List->BeginUpdate();
+  for (int i = 0; i < 40; ++i) s.AddItem("x" + std::to_string(i));
+  s.List->EndUpdate();
+  EXPECT_EQ(s.List->GetCount(), 44);
+  for (int i = 0; i < 44; ++i) EXPECT_NE(s.List->GetItem(i), nullptr);
+}
+
+// A handler that rebuilds a string list box frees the item that was clicked.
+struct Rebuilder : TObject {
+  void Rebuild(TObject* sender) {
+    ++Changes;
+    List->GetItems()->SetText(u"one\ntwo\nthree");
+  }
+  TvgStringListBox* List { nullptr };
+  int Changes { 0 };
+};
+
+TEST(ListBox, AClickWhoseChangeRebuildsTheStringListFreesNothingInUse) {
+  ListScene s(true);
+  auto* list = static_cast<TvgStringListBox*>(s.List);
+  list->GetItems()->SetText(u"one\ntwo\nthree");
+  s.Place(202, 102);
+  ASSERT_EQ(list->GetCount(), 3);
+  EXPECT_EQ(list->GetItem(1)->GetHeight(), 19);
+  EXPECT_EQ(list->GetItem(1)->GetResource(), u"listboxitemstyle");
+  Rebuilder rebuilder;
+  rebuilder.List = list;
+  list->SetOnChange(TNotifyEvent::Bind<&Rebuilder::Rebuild>(&rebuilder));
+  list->GetItem(1)->SetOnClick(s.Log.OnClick());
+  const TvgRect r = list->GetItem(1)->GetAbsoluteRect();
+  s.Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(rebuilder.Changes, 1);
+  EXPECT_EQ(list->GetItemIndex(), 1);
+  EXPECT_EQ(list->GetCount(), 3);
+  EXPECT_EQ(s.Log.Take(), "");  // the clicked item is gone: no click reported for it
+}
+
+TEST(ListBox, RemovingTheAnchorItemForgetsIt) {
+  ListScene s;
+  s.List->SetMultiSelect(true);
+  s.Place(202, 102);
+  s.AddItems(3);
+  const TvgRect r = s.List->GetItem(2)->GetAbsoluteRect();
+  s.Press(r.Left + 2, r.Top + 2);
+  ASSERT_EQ(s.List->GetAnchorItem(), s.List->GetItem(2));
+  s.List->GetItem(2)->Free();
+  EXPECT_EQ(s.List->GetAnchorItem(), nullptr);
+  EXPECT_EQ(s.List->GetItemIndex(), 1);  // pulled back into range
+  s.Move(r.Left + 2, 5);  // a drag after the removal selects with no anchor
+  s.Release(r.Left + 2, 5);
+  s.List->Clear();
+  EXPECT_EQ(s.List->GetCount(), 0);
+  EXPECT_EQ(s.List->GetAnchorItem(), nullptr);
+}
+
+}  // namespace
+}  // namespace scene::testing
