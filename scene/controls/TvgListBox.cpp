@@ -231,6 +231,15 @@ TvgListBoxItem* TvgListBox::ItemByPoint(float x, float y) {
   return nullptr;
 }
 
+Variant TvgListBox::GetData() {
+  TvgListBoxItem* selected = GetSelected();
+  return Variant(selected ? selected->GetText() : UnicodeString());
+}
+
+void TvgListBox::SetData(const Variant& value) {
+  if (TvgListBoxItem* selected = GetSelected()) selected->SetText(value.AsString());
+}
+
 void TvgListBox::AddObject(TvgObject* child) {
   TvgScrollContent* content = GetContent();
   if (!content || !(AsListItem(child) || dynamic_cast<TvgSelectionItem*>(child))) {

@@ -115,6 +115,9 @@ class TvgListBox : public TvgScrollBox {
   // Forgets an item that leaves the list.
   void ItemRemoved(TvgListBoxItem* item);
 
+  // The selected item's text.
+  Variant GetData() override;
+  void SetData(const Variant& value) override;
   UnicodeString ItemClass() const override;
   void AddObject(TvgObject* child) override;
   void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
@@ -194,6 +197,9 @@ class TvgStringListBox : public TvgListBox {
   const UnicodeString& GetItemStyle() const { return m_itemStyle; }
   void RebuildList();
   void EndUpdate() override;
+  // The string at ItemIndex; setting it replaces the string.
+  Variant GetData() override;
+  void SetData(const Variant& value) override;
 
  protected:
   void SetItemStyle(const UnicodeString& value) { m_itemStyle = value; }

@@ -33,6 +33,16 @@ void TvgStringListBox::EndUpdate() {
   if (GetUpdateCount() == 0) RebuildList();
 }
 
+Variant TvgStringListBox::GetData() {
+  const int index = GetItemIndex();
+  return Variant(index >= 0 && index < m_items->GetCount() ? m_items->Get(index) : WideString());
+}
+
+void TvgStringListBox::SetData(const Variant& value) {
+  const int index = GetItemIndex();
+  if (index >= 0 && index < m_items->GetCount()) m_items->Put(index, value.AsString());
+}
+
 // The items are made anew; the selection and the scroll position stay.
 void TvgStringListBox::RebuildList() {
   if (GetUpdateCount() >= 1 || IsDestroying() || !m_items) return;

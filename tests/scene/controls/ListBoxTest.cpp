@@ -255,6 +255,13 @@ TEST(ListBox, AClickWhoseChangeRebuildsTheStringListFreesNothingInUse) {
   EXPECT_EQ(list->GetItemIndex(), 1);
   EXPECT_EQ(list->GetCount(), 3);
   EXPECT_EQ(s.Log.Take(), "");  // the clicked item is gone: no click reported for it
+  // Data is the selected string; replacing it rebuilds the items and keeps the selection.
+  list->SetOnChange({});
+  list->SetData(Variant(UnicodeString(u"TWO")));
+  EXPECT_EQ(list->GetItems()->Get(1), u"TWO");
+  EXPECT_EQ(list->GetItem(1)->GetText(), u"TWO");
+  EXPECT_EQ(list->GetData().AsString(), u"TWO");
+  EXPECT_EQ(list->GetItemIndex(), 1);
 }
 
 TEST(ListBox, RemovingTheAnchorItemForgetsIt) {
