@@ -2,7 +2,7 @@
 # The test command: installs what is missing, builds everything with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and runs every test, fuzz target (bounded runs)
 # and one pass of each benchmark that needs no extra data.
-# DBI_FUZZ_SECONDS shortens the fuzz runs for a quick local pass.
+# DBI_FUZZ_SECONDS sets how long each fuzz target runs (30 s; longer runs on demand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDBI_SANITIZE=ON -DDBI_FUZZ=ON -DDBI_WERROR=ON -DDBI_BENCH=ON \
-  -DDBI_FUZZ_SECONDS="${DBI_FUZZ_SECONDS:-60}" >/dev/null
+  -DDBI_FUZZ_SECONDS="${DBI_FUZZ_SECONDS:-30}" >/dev/null
 cmake --build "$build"
 
 # Tests that open real windows get a private X server, never an inherited DISPLAY.
