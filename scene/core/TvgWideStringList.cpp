@@ -120,12 +120,15 @@ void TvgWideStringList::Clear() {
   Changed();
 }
 
-bool TvgWideStringList::Find(std::u16string_view text, int& index) const {
+// Binary search over the items by a three-way comparison of item i with the
+// sought value; index is the insertion position when nothing matches.
+template <typename CompareAt>
+bool TvgWideStringList::Search(CompareAt compareAt, int& index) const {
   bool found = false;
   int low = 0, high = GetCount() - 1;
   while (low <= high) {
     const int middle = low + (high - low) / 2;
-    const int comparison = CompareStrings(m_items[size_t(middle)].text, text);
+    const int comparison = compareAt(size_t(middle));
     if (comparison < 0) {
       low = middle + 1;
     } else {
@@ -140,24 +143,12 @@ bool TvgWideStringList::Find(std::u16string_view text, int& index) const {
   return found;
 }
 
+bool TvgWideStringList::Find(std::u16string_view text, int& index) const {
+  return Search([&](size_t i) { return CompareStrings(m_items[i].text, text); }, index);
+}
+
 bool TvgWideStringList::FindByObject(const TObject* object, int& index) const {
-  bool found = false;
-  int low = 0, high = GetCount() - 1;
-  while (low <= high) {
-    const int middle = low + (high - low) / 2;
-    const int comparison = CompareObjects(m_items[size_t(middle)].object, object);
-    if (comparison < 0) {
-      low = middle + 1;
-    } else {
-      high = middle - 1;
-      if (comparison == 0) {
-        found = true;
-        if (m_duplicates != dupAccept) low = middle;
-      }
-    }
-  }
-  index = low;
-  return found;
+  return Search([&](size_t i) { return CompareObjects(m_items[i].object, object); }, index);
 }
 
 void TvgWideStringList::Changed() {

@@ -56,6 +56,9 @@ class TvgWideStringList : public TvgWideStrings {
   void InsertItem(int index, const WideString& text);
 
  private:
+  template <typename CompareAt>
+  bool Search(CompareAt compareAt, int& index) const;
+
   struct Item {
     WideString text;
     TObject* object { nullptr };
