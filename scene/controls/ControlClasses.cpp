@@ -26,6 +26,7 @@
 #include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
+#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgNonVGLayout.h"
 #include "scene/controls/TvgNumberBox.h"
@@ -93,6 +94,8 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclarePopupBoxClasses(registry);
   // Lists.
   DeclareListBoxClasses(registry);
+  // Combo boxes.
+  DeclareComboBoxClasses(registry);
 }
 
 void RegisterPalette() {
@@ -136,6 +139,10 @@ void RegisterPalette() {
   RegisterVGObjects<TvgListBox, TvgStringListBox, TvgHorzListBox>(u"Lists");
   RegisterVGObjects<TvgListBoxItem>(u"Items");
   RegisterVGObjects<TvgHudListBox, TvgHudHorzListBox, TvgHudStringListBox>(u"HUD");
+  // Combo boxes.
+  RegisterClasses<TvgComboListBox>();
+  RegisterVGObjects<TvgComboBox, TvgStringComboBox>(u"Lists");
+  RegisterVGObjects<TvgHudComboBox, TvgHudStringComboBox>(u"HUD");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "scene/shapes/TvgGlowEffect.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "tests/scene/support/SceneFixtures.h"
 
@@ -146,7 +147,17 @@ const TStyledClass kStyledClasses[] = {
     {u"TvgHudHorzListBox", kListBoxParts}, {u"TvgStringListBox", kListBoxParts},
     {u"TvgHudStringListBox", kListBoxParts},
     {u"TvgListBoxItem", {{u"check", u"TvgCheckBox"}, {u"text", u"TvgText"}}},
+    // Combo boxes and their lists.
+    {u"TvgComboBox", {{u"content", u"TvgContent"}}}, {u"TvgStringComboBox", {{u"content", u"TvgContent"}}},
+    {u"TvgHudComboBox", {{u"content", u"TvgContent"}}}, {u"TvgHudStringComboBox", {{u"content", u"TvgContent"}}},
+    {u"TvgComboListBox", kListBoxParts},
 };
+
+// A combo box's list builds its style only when it is opened.
+void ApplyStyleNow(TvgControl& control) {
+  if (auto* comboList = dynamic_cast<TvgComboListBox*>(&control)) comboList->WantStyle();
+  control.ApplyResource();
+}
 
 bool IsOf(TObject* object, const char16_t* className) {
   const TClassInfo* wanted = GetClass(className);
@@ -186,7 +197,7 @@ TEST(DefaultStyleSheet, EveryControlClassGetsAStyleWithThePartsItsCodeLooksFor) 
     auto* control = dynamic_cast<TvgControl*>(info->Create(nullptr));
     ASSERT_NE(control, nullptr) << name;
     root->AddObject(control);
-    control->ApplyResource();
+    ApplyStyleNow(*control);
     TvgObject* style = control->GetStyleObject();
     ASSERT_NE(style, nullptr) << name;
     EXPECT_TRUE(style->IsVisual()) << name;
@@ -339,7 +350,7 @@ TEST(DefaultStyleSheet, EveryRegisteredControlClassFindsItsStyle) {
     auto* control = dynamic_cast<TvgControl*>(info->Create(nullptr));
     ASSERT_NE(control, nullptr) << name;
     root->AddObject(control);
-    control->ApplyResource();
+    ApplyStyleNow(*control);
     const bool exempt = kUnstyledByDesign.count(std::u16string(info->Name())) > 0;
     if (!exempt) {
       EXPECT_NE(control->GetStyleObject(), nullptr) << name << " has no style in the default sheet";
