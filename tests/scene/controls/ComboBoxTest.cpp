@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Streams.h"
+#include "platform/UnicodeText.h"
+#include "scene/controls/TvgComboBox.h"
+#include "scene/controls/TvgPopupForm.h"
+#include "scene/core/TvgWideStrings.h"
+#include "tests/scene/controls/ControlFixtures.h"
+
+namespace scene::testing {
+namespace {
+
+namespace vk = platform::vk;
+
+// A combo box at (20, 20) in the program's own style, with items I0..In-1
+// of height 19.
+struct ComboScene : StyledScene {
+  explicit ComboScene(int count = 3, float height = 23) {
+    Combo = new TvgComboBox(nullptr);
+    Combo->SetName(u"Combo");
+    Combo->SetOnChange(Log.OnChange());
+    Combo->SetBounds(20, 20, 120, height);
+    Root->AddObject(Combo);
+    for (int i = 0; i < count; ++i) {
+      auto* item = new TvgListBoxItem(Combo);
+      item->SetText(platform::FromAscii(("I" + std::to_string(i)).c_str()));
+      item->SetHeight(19);
+      Combo->AddObject(item);
+    }
+    Combo->SetItemIndex(0);
+    Log.Take();
+    Combo->SetFocus();
+    Pump();
+  }
+  bool IsOpen() { return Combo->GetPopup()->GetIsOpen(); }
+  void KeyWith(uint16_t key, TShiftState shift) {
+    System.PressKey(key, shift);
+    System.ReleaseKey(key, shift);
+    Pump();
+  }
+  // Clicks the centre of a list item in the popup's own window.
+  void ClickItem(int index) {
+    TvgListBoxItem* item = Combo->GetListBox()->GetItem(index);
+    const TvgPoint p = item->LocalToAbsolute({ item->GetWidth() / 2, item->GetHeight() / 2 });
+    const TvgPoint screen = item->GetScene()->LocalToScreen(p);
+    const platform::IntPoint at { int(screen.X), int(screen.Y) };
+    System.Advance(1000);
+    System.MoveMouse(at);
+    System.PressMouse(platform::mbLeft, at);
+    System.ReleaseMouse(platform::mbLeft, at);
+    Pump();
+  }
+  TvgComboBox* Combo;
+};
+
+// The popup is DropDownCount rows high (the list's ItemHeight, else the box's
+// height less 2) plus 2, and never below one row of one pixel.
+struct PopupSizeCase {
+  const char* Name;
+  float BoxHeight, ListItemHeight;
+  int DropDownCount;
+  float PopupHeight;
+};
+
+const PopupSizeCase kPopupSizeCases[] = {
+    { "rows from the box's height", 23, 0, 8, 8 * 21 + 2 },
+    { "rows from the list's item height", 23, 19, 8, 8 * 19 + 2 },
+    { "no rows asked for opens one", 23, 0, 0, 21 + 2 },
+    { "a negative count opens one", 23, 19, -4, 19 + 2 },
+    { "a box lower than its frame gives rows of one pixel", 1, 0, 3, 3 * 1 + 2 },
+};
+
+TEST(ComboBox, PopupSizeAsTheRowsAskAndNeverEmpty) {
+  for (const PopupSizeCase& c : kPopupSizeCases) {
+    SCOPED_TRACE(c.Name);
+    ComboScene s(3, c.BoxHeight);
+    s.Combo->GetListBox()->SetItemHeight(c.ListItemHeight);
+    s.Combo->SetDropDownCount(c.DropDownCount);
+    s.Combo->DropDown();
+    s.Pump();
+    ASSERT_TRUE(s.IsOpen());
+    EXPECT_EQ(s.Combo->GetPopup()->GetHeight(), c.PopupHeight);
+    EXPECT_EQ(s.Combo->GetPopup()->GetWidth(), 120);
+    ASSERT_NE(s.Combo->GetPopup()->GetForm(), nullptr);
+    s.Combo->DropDown();
+    EXPECT_FALSE(s.IsOpen());
+  }
+}
+
+// Keys on the closed box: each change raises OnChange, even onto the same
+// item; only Alt+Down and F4 open the list.
+struct ClosedKeyCase {
+  const char* Name;
+  int Start;
+  uint16_t Key;
+  TShiftState Shift;
+  int Landed;
+  std::string Events;
+  bool Opens;
+};
+
+const ClosedKeyCase kClosedKeyCases[] = {
+    { "down", 0, vk::Down, {}, 1, "Combo.Change", false },
+    { "down on the last stays", 2, vk::Down, {}, 2, "", false },
+    { "up", 2, vk::Up, {}, 1, "Combo.Change", false },
+    { "up on the first stays", 0, vk::Up, {}, 0, "", false },
+    { "end", 0, vk::End, {}, 2, "Combo.Change", false },
+    { "home on the first changes again", 0, vk::Home, {}, 0, "Combo.Change", false },
+    { "alt+down opens", 1, vk::Down, { platform::ssAlt }, 1, "", true },
+    { "f4 opens", 1, uint16_t(vk::F1 + 3), {}, 1, "", true },
+};
+
+TEST(ComboBox, KeysOnTheClosedBoxChangeTheItemOrOpenTheList) {
+  for (const ClosedKeyCase& c : kClosedKeyCases) {
+    SCOPED_TRACE(c.Name);
+    ComboScene s;
+    s.Combo->SetItemIndex(c.Start);
+    s.Log.Take();
+    s.KeyWith(c.Key, c.Shift);
+    EXPECT_EQ(s.Combo->GetItemIndex(), c.Landed);
+    EXPECT_EQ(s.Log.Take(), c.Events);
+    EXPECT_EQ(s.IsOpen(), c.Opens);
+  }
+}
+
+// In the open list the arrows move the item without the box's OnChange; Enter
+// takes it and closes, Esc closes and keeps what the arrows chose.
+TEST(ComboBox, EnterAndEscCloseTheOpenList) {
+  for (const uint16_t closer : { vk::Return, vk::Escape }) {
+    ComboScene s;
+    s.KeyWith(vk::Down, { platform::ssAlt });
+    ASSERT_TRUE(s.IsOpen());
+    s.KeyWith(vk::Down, {});
+    EXPECT_EQ(s.Combo->GetItemIndex(), 1);
+    EXPECT_EQ(s.Log.Take(), "");
+    s.KeyWith(closer, {});
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.Log.Take(), closer == vk::Return ? "Combo.Change" : "");
+    EXPECT_EQ(s.Combo->GetItemIndex(), 1);
+  }
+}
+
+TEST(ComboBox, AClickInTheOpenListChoosesTheItemAndCloses) {
+  ComboScene s;
+  s.Click(40, 30);
+  ASSERT_TRUE(s.IsOpen());
+  s.ClickItem(2);
+  EXPECT_EQ(s.Combo->GetItemIndex(), 2);
+  EXPECT_EQ(s.Log.Take(), "Combo.Change");
+  EXPECT_FALSE(s.IsOpen());
+}
+
+TEST(ComboBox, AClickOnADisabledItemKeepsTheListOpen) {
+  ComboScene s;
+  s.Click(40, 30);
+  ASSERT_TRUE(s.IsOpen());
+  ASSERT_NE(s.Combo->GetListBox()->GetItem(1), nullptr);
+  s.Combo->GetListBox()->GetItem(1)->SetEnabled(false);
+  s.ClickItem(1);
+  EXPECT_TRUE(s.IsOpen());
+  EXPECT_EQ(s.Log.Take(), "");
+}
+
+TEST(ComboBox, TheWheelStepsThroughTheItems) {
+  ComboScene s;
+  bool handled = false;
+  s.Combo->MouseWheel({}, -120, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(s.Combo->GetItemIndex(), 1);
+  s.Combo->MouseWheel({}, 120, handled);
+  s.Combo->MouseWheel({}, 120, handled);
+  EXPECT_EQ(s.Combo->GetItemIndex(), 0);
+}
+
+// Items are written as the box's own children and come back into the list;
+// a hostile DropDownCount read back still opens a window.
+TEST(ComboBox, StreamedItemsReturnToTheList) {
+  ComboScene s(2);
+  s.Combo->SetDropDownCount(-3);
+  platform::TMemoryStream text;
+  s.Combo->SaveToStream(text);
+  const std::string form(text.Bytes().begin(), text.Bytes().end());
+  EXPECT_NE(form.find("object TvgListBoxItem"), std::string::npos) << form;
+  EXPECT_NE(form.find("DropDownCount = -3"), std::string::npos) << form;
+
+  auto* copy = new TvgComboBox(nullptr);
+  s.Root->AddObject(copy);
+  text.SetPosition(0);
+  copy->LoadFromStream(text);
+  ASSERT_EQ(copy->GetCount(), 2);
+  EXPECT_EQ(copy->GetListBox()->GetItem(1)->GetText(), u"I1");
+  EXPECT_EQ(copy->GetDropDownCount(), -3);
+  copy->DropDown();
+  s.Pump();
+  EXPECT_EQ(copy->GetPopup()->GetHeight(), 21 + 2);
+}
+
+TEST(StringComboBox, DeletingTheSelectedLastStringSelectsTheNewLast) {
+  StyledScene s;
+  auto* combo = new TvgStringComboBox(nullptr);
+  s.Root->AddObject(combo);
+  combo->GetItems()->Add(u"a");
+  combo->GetItems()->Add(u"b");
+  combo->GetItems()->Add(u"c");
+  combo->SetItemIndex(2);
+  EXPECT_EQ(combo->GetData().AsString(), u"c");
+  combo->GetItems()->Delete(2);
+  EXPECT_EQ(combo->GetCount(), 2);
+  EXPECT_EQ(combo->GetItemIndex(), 1);
+  combo->SetData(Variant(u"B"));
+  EXPECT_EQ(combo->GetListBox()->GetItem(1)->GetText(), u"B");
+}
+
+}  // namespace
+}  // namespace scene::testing
