@@ -46,6 +46,11 @@ class TvgTextControl : public TvgControl {
   // The action's caption becomes the text (with checkDefaults only over an
   // empty text or one that is the control's Name).
   void ActionChange(TBasicAction* sender, bool checkDefaults) override;
+  bool GetCaptionText(UnicodeString& text) const override {
+    text = m_text;
+    return true;
+  }
+  void SetCaptionText(const UnicodeString& text) override { SetText(text); }
   virtual void FontChanged(TObject* sender);
   void FontFillChanged(TObject* sender);
   // The style's "text" part, or nullptr when it is missing or not a TvgText.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scene/core/Actions.h"
+#include "scene/styles/TvgControlActionLink.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgBackground.h"
@@ -198,7 +199,7 @@ void TvgControl::EnterFocus() {
 
 TBasicAction* TvgControl::GetAction() const { return m_actionLink ? m_actionLink->GetAction() : nullptr; }
 
-std::unique_ptr<TActionLink> TvgControl::CreateActionLink() { return std::make_unique<TActionLink>(this); }
+std::unique_ptr<TActionLink> TvgControl::CreateActionLink() { return std::make_unique<TvgControlActionLink>(this); }
 
 void TvgControl::SetAction(TBasicAction* action) {
   if (!action) {

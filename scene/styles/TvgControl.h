@@ -85,8 +85,13 @@ class TvgControl : public TvgVisualObject {
   // itself which changes reach it returns its own link class here.
   virtual std::unique_ptr<TActionLink> CreateActionLink();
   TActionLink* GetActionLink() const { return m_actionLink.get(); }
+  // The caption the control shows, for its action link: false when the
+  // control shows none (only text controls do).
+  virtual bool GetCaptionText(UnicodeString& text) const { return false; }
+  virtual void SetCaptionText(const UnicodeString& text) {}
 
  private:
+  friend class TvgControlActionLink;
   void ApplyNewStyle();
   // How many style copies of enclosing controls this control sits in.
   int StyleNesting() const;

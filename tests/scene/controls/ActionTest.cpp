@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
 #include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgProgressBar.h"
+#include "scene/styles/TvgControlActionLink.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -203,6 +207,181 @@ TEST(Actions, TheSceneUpdatesTheActionsOfVisibleControlsWhenIdle) {
   s.Scene->InitiateAction();
   EXPECT_EQ(s.Log.Take(), "SaveAction.Change");
   other.SetOnUpdate({});
+}
+
+// Which of the action's values a button and a check box follow: the shown
+// ones do; Checked is not shown through the link.
+TEST(ControlActionLink, AButtonAndACheckBoxFollowTheShownValuesOnly) {
+  ActionScene s;
+  auto* box = s.Add<TvgCheckBox>(20, 60, 80, 22, "Box");
+  TEventLog other;
+  struct Row {
+    const char* what;
+    std::function<void(TAction*)> change;
+    std::function<bool(TvgTextControl*)> follows;
+  };
+  const std::vector<Row> rows = {
+      {"caption", [](TAction* a) { a->SetCaption(u"New"); },
+       [](TvgTextControl* c) { return c->GetText() == u"New"; }},
+      {"enabled", [](TAction* a) { a->SetEnabled(false); }, [](TvgTextControl* c) { return !c->GetEnabled(); }},
+      {"hint", [](TAction* a) { a->SetHint(u"New hint"); },
+       [](TvgTextControl* c) { return c->GetHint() == u"New hint"; }},
+      {"visible", [](TAction* a) { a->SetVisible(false); }, [](TvgTextControl* c) { return !c->GetVisible(); }},
+      {"execute", [&](TAction* a) { a->SetOnExecute(other.OnChange()); },
+       [&](TvgTextControl* c) { return c->GetOnClick() == other.OnChange(); }},
+      {"checked", [](TAction* a) { a->SetChecked(true); },
+       [](TvgTextControl* c) {
+         auto* check = dynamic_cast<TvgCheckBox*>(c);
+         return check && check->GetIsChecked();
+       }},
+  };
+  const std::vector<std::pair<const char*, bool>> expected = {
+      {"caption", true}, {"enabled", true}, {"hint", true}, {"visible", true}, {"execute", true}, {"checked", false}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (TvgTextControl* control : {static_cast<TvgTextControl*>(s.Button), static_cast<TvgTextControl*>(box)}) {
+      TAction action(nullptr);
+      action.SetName(u"Act");
+      action.SetCaption(u"Old");
+      control->SetAction(&action);
+      rows[i].change(&action);
+      EXPECT_EQ(rows[i].follows(control), expected[i].second) << rows[i].what << (control == box ? " on the check box" : " on the button");
+      control->SetAction(nullptr);
+      control->SetEnabled(true);
+      control->SetVisible(true);
+    }
+  }
+}
+
+// The link's own tests: a value is linked while the control still shows the
+// action's; the link's setters pass a value on only then.
+TEST(ControlActionLink, AValueIsLinkedWhileTheControlShowsTheActions) {
+  ActionScene s;
+  auto* bar = s.Add<TvgProgressBar>(20, 60, 80, 22, "Bar");
+  TvgControlActionLink link(s.Button);
+  EXPECT_FALSE(link.IsCaptionLinked());  // no action yet
+  link.SetAction(s.Save);
+  s.Button->SetText(u"Save");
+  s.Button->SetHint(u"Saves the file");
+  s.Button->SetOnClick(s.Log.OnClick());
+  EXPECT_TRUE(link.IsCaptionLinked());
+  EXPECT_TRUE(link.IsEnabledLinked());
+  EXPECT_TRUE(link.IsHintLinked());
+  EXPECT_TRUE(link.IsVisibleLinked());
+  EXPECT_TRUE(link.IsOnExecuteLinked());
+  TEventLog elsewhere;  // the same handler bound to another object still counts
+  s.Button->SetOnClick(elsewhere.OnClick());
+  EXPECT_TRUE(link.IsOnExecuteLinked());
+
+  struct Row {
+    const char* what;
+    std::function<void()> own;     // the control takes its own value
+    std::function<bool()> linked;  // the link's test
+    std::function<void()> pass;    // the link is told of a new action value
+    std::function<bool()> kept;    // the control still shows its own value
+  };
+  const std::vector<Row> rows = {
+      {"caption", [&] { s.Button->SetText(u"Mine"); }, [&] { return link.IsCaptionLinked(); },
+       [&] { link.SetCaption(u"Theirs"); }, [&] { return s.Button->GetText() == u"Mine"; }},
+      {"enabled", [&] { s.Button->SetEnabled(false); }, [&] { return link.IsEnabledLinked(); },
+       [&] { link.SetEnabled(true); }, [&] { return !s.Button->GetEnabled(); }},
+      {"hint", [&] { s.Button->SetHint(u"Mine"); }, [&] { return link.IsHintLinked(); },
+       [&] { link.SetHint(u"Theirs"); }, [&] { return s.Button->GetHint() == u"Mine"; }},
+      {"visible", [&] { s.Button->SetVisible(false); }, [&] { return link.IsVisibleLinked(); },
+       [&] { link.SetVisible(true); }, [&] { return !s.Button->GetVisible(); }},
+      {"execute", [&] { s.Button->SetOnClick(s.Log.OnChange()); }, [&] { return link.IsOnExecuteLinked(); },
+       [&] { link.SetOnExecute(elsewhere.OnClick()); }, [&] { return s.Button->GetOnClick() == s.Log.OnChange(); }},
+  };
+  for (const Row& row : rows) {
+    row.own();
+    EXPECT_FALSE(row.linked()) << row.what;
+    row.pass();
+    EXPECT_TRUE(row.kept()) << row.what;
+  }
+  // While linked, the setters pass the value on.
+  s.Button->SetText(u"Save");
+  link.SetCaption(u"Passed");
+  EXPECT_EQ(s.Button->GetText(), u"Passed");
+  s.Button->SetHint(u"Saves the file");
+  link.SetHint(u"Passed hint");
+  EXPECT_EQ(s.Button->GetHint(), u"Passed hint");
+
+  // A control without a caption is never caption-linked.
+  TvgControlActionLink barLink(bar);
+  barLink.SetAction(s.Save);
+  EXPECT_FALSE(barLink.IsCaptionLinked());
+  EXPECT_TRUE(barLink.IsVisibleLinked());
+  UnicodeString hint = u"Shown";
+  EXPECT_TRUE(barLink.DoShowHint(hint));
+  EXPECT_EQ(hint, u"Shown");
+
+  // An action that is no command action links nothing.
+  TBasicAction plain(nullptr);
+  link.SetAction(&plain);
+  s.Button->SetEnabled(true);
+  EXPECT_FALSE(link.IsEnabledLinked());
+  EXPECT_FALSE(link.IsCaptionLinked());
+  link.SetEnabled(false);
+  EXPECT_TRUE(s.Button->GetEnabled());
+  link.SetAction(nullptr);
+}
+
+// Unlinked, a control keeps what it showed and follows the action no more;
+// linked again it takes the action's current values.
+TEST(ControlActionLink, UnlinkingStopsTheFollowing) {
+  ActionScene s;
+  s.Button->SetAction(s.Save);
+  s.Button->SetAction(nullptr);
+  s.Save->SetCaption(u"Later");
+  s.Save->SetEnabled(false);
+  s.Save->SetHint(u"Later hint");
+  s.Save->SetVisible(false);
+  EXPECT_EQ(s.Button->GetText(), u"Save");
+  EXPECT_TRUE(s.Button->GetEnabled());
+  EXPECT_EQ(s.Button->GetHint(), u"Saves the file");
+  EXPECT_TRUE(s.Button->GetVisible());
+  s.Button->SetAction(s.Save);
+  EXPECT_EQ(s.Button->GetText(), u"Later");
+  EXPECT_FALSE(s.Button->GetEnabled());
+  EXPECT_FALSE(s.Button->GetVisible());
+}
+
+// A button written with its action and read into another form links that
+// form's action of the same name and follows it.
+TEST(ControlActionLink, AStreamRoundTripLinksTheActionAgain) {
+  StartControlTests();
+  TEventLog log;
+  auto makeRoot = [&] {
+    auto* root = new TvgLayout(nullptr);
+    auto* save = new TAction(root);
+    save->SetName(u"SaveAction");
+    save->SetCaption(u"Save");
+    save->SetOnExecute(log.OnClick());
+    return std::pair(root, save);
+  };
+  auto free = [](TvgLayout* l) { l->Free(); };
+  auto [first, firstSave] = makeRoot();
+  const std::unique_ptr<TvgLayout, decltype(free)> firstOwner(first, free);
+  auto* button = new TvgButton(first);
+  button->SetName(u"Saving");
+  first->AddObject(button);
+  button->SetAction(firstSave);
+  platform::TMemoryStream written;
+  first->SaveToStream(written);
+
+  auto [second, secondSave] = makeRoot();
+  const std::unique_ptr<TvgLayout, decltype(free)> secondOwner(second, free);
+  written.SetPosition(0);
+  second->LoadFromStream(written);
+  ASSERT_EQ(second->GetChildrenCount(), 1);
+  auto* read = dynamic_cast<TvgButton*>(second->GetChild(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetAction(), secondSave);
+  EXPECT_EQ(read->GetText(), u"Save");
+  secondSave->SetCaption(u"Save all");
+  secondSave->SetEnabled(false);
+  EXPECT_EQ(read->GetText(), u"Save all");
+  EXPECT_FALSE(read->GetEnabled());
+  EXPECT_EQ(button->GetText(), u"Save");  // the first form's button is not tied to it
 }
 
 }  // namespace
