@@ -81,8 +81,8 @@ class TvgControl : public TvgVisualObject {
   // Takes the action's values; with checkDefaults only where the control
   // still holds its own default. Text controls add the caption.
   virtual void ActionChange(TBasicAction* sender, bool checkDefaults);
-  // The link made when an action is set; a kind of control whose link decides
-  // itself which changes reach it returns its own link class here.
+  // The link made when an action is set: a TvgControlActionLink, which passes
+  // a change on only while the control still shows the action's value.
   virtual std::unique_ptr<TActionLink> CreateActionLink();
   TActionLink* GetActionLink() const { return m_actionLink.get(); }
   // The caption the control shows, for its action link: false when the
