@@ -41,8 +41,9 @@ void TvgVisualObject::Repaint() {
   scene->AddUpdateRect(GetUpdateRect());
 }
 
+// Always walks the children: a child's own change marks this object stale
+// without its other children, so being stale says nothing about them.
 void TvgVisualObject::RecalcUpdateRect() {
-  if (m_updateRectStale) return;
   m_updateRectStale = true;
   if (TvgVisualObject* parent = GetVisualParent()) parent->m_updateRectStale = true;
   for (int i = 0; i < GetChildrenCount(); ++i)

@@ -49,6 +49,27 @@ TEST(SceneInvalidation, MovingAnObjectRepaintsExactlyItsOldAndNewRectangles) {
   EXPECT_EQ(scene.Pixel(55, 15), scene.A->Color);
 }
 
+// A child's change marks its parent's rectangle out of date; the parent's
+// move that follows must still reach the other children, or their repaints
+// go to where they stood before (a check mark left drawn on a page that was
+// laid out while hidden).
+TEST(SceneInvalidation, AMoveAfterAChildsChangeRepaintsTheOtherChildrenWhereTheyNowAre) {
+  TwoBoxes scene;
+  TTestBox* first = scene.AddBox(scene.A, 0, 0, 5, 5, "First");
+  TTestBox* second = scene.AddBox(scene.A, 10, 0, 5, 5, "Second");
+  scene.Pump();
+  scene.A->SetVisible(false);  // hidden, a move asks for no repaint that would refresh it
+  second->SetWidth(6);
+  scene.A->GetPosition()->SetPoint({ 50, 10 });
+  scene.A->SetVisible(true);
+  scene.Pump();
+  first->Color = 0xFF3333CC;
+  first->Repaint();
+  scene.Pump();
+  EXPECT_EQ(first->GetUpdateRect(), first->GetAbsoluteRect());
+  EXPECT_EQ(scene.Pixel(52, 12), first->Color);
+}
+
 TEST(SceneInvalidation, AWiderObjectRepaintsItsNewArea) {
   TwoBoxes scene;
   scene.A->SetWidth(60);
