@@ -19,8 +19,6 @@ namespace {
 
 constexpr TvgColor kSelectionColor = 0x802A8ADF;
 constexpr TvgColor kAlternatingColor = 0x20000000;
-// The type-ahead text is forgotten this long after the last typed character.
-constexpr uint32_t kTypeAheadMs = 1000;
 // Points a hair left of or above the cell still belong to it.
 constexpr float kEdgeTolerance = 1E-40f;
 
@@ -623,23 +621,12 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
     SetItemIndex(found);
   else if (text.size() == 1)
     SetUserText({});
-  if (self) RestartTypeAheadTimer();
-}
-
-void TvgListBox::RestartTypeAheadTimer() {
-  if (!m_keyDownTimer) {
-    auto* timer = new TvgTimer(this);
-    timer->SetInterval(kTypeAheadMs);
-    timer->SetOnTimer(TNotifyEvent::Bind<&TvgListBox::DoKeyDownTimer>(this));
-    m_keyDownTimer = timer;
-  }
-  m_keyDownTimer->SetEnabled(false);
-  m_keyDownTimer->SetEnabled(true);
+  if (self) m_typeAhead.Restart(this, TNotifyEvent::Bind<&TvgListBox::DoKeyDownTimer>(this));
 }
 
 void TvgListBox::DoKeyDownTimer(TObject* sender) {
   SetUserText({});
-  if (m_keyDownTimer) m_keyDownTimer->SetEnabled(false);
+  m_typeAhead.Stop();
 }
 
 // ---- variants ----

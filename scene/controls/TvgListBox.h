@@ -5,6 +5,7 @@
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TypeAheadTimer.h"
 #include "scene/controls/TvgTextControl.h"
 
 namespace scene {
@@ -142,7 +143,6 @@ class TvgListBox : public TvgScrollBox {
   void SelectByPress(TvgListBoxItem& item, TShiftState shift);
   bool HandleNavigationKey(uint16_t key);
   void TypeAhead(char16_t keyChar);
-  void RestartTypeAheadTimer();
   void DoKeyDownTimer(TObject* sender);
   void SetAllSelected(bool value);
 
@@ -162,7 +162,7 @@ class TvgListBox : public TvgScrollBox {
   TvgListStyle m_listStyle { vgListVertical };
   TvgListType m_listType { vgListStandard };
   bool m_selectOnKey { true };
-  TWeakRef<TvgTimer> m_keyDownTimer;
+  TTypeAheadTimer m_typeAhead;
   TWeakRef<TvgListBoxItem> m_anchorItem;
   std::unique_ptr<TvgBrush> m_selectionBrush;
   std::unique_ptr<TvgBrush> m_alternatingBrush;

@@ -16,8 +16,6 @@ namespace scene {
 namespace {
 
 constexpr TvgColor kSelectionColor = 0x802A8ADF;
-// The type-ahead text is forgotten this long after the last typed character.
-constexpr uint32_t kTypeAheadMs = 1000;
 
 bool IsTreeItem(TvgObject* object) { return AsTreeItem(object) != nullptr; }
 
@@ -442,23 +440,12 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
     SetSelected(found);
   else if (text.size() == 1)
     SetUserText({});
-  if (self) RestartTypeAheadTimer();
-}
-
-void TvgTreeView::RestartTypeAheadTimer() {
-  if (!m_keyDownTimer) {
-    auto* timer = new TvgTimer(this);
-    timer->SetInterval(kTypeAheadMs);
-    timer->SetOnTimer(TNotifyEvent::Bind<&TvgTreeView::DoKeyDownTimer>(this));
-    m_keyDownTimer = timer;
-  }
-  m_keyDownTimer->SetEnabled(false);
-  m_keyDownTimer->SetEnabled(true);
+  if (self) m_typeAhead.Restart(this, TNotifyEvent::Bind<&TvgTreeView::DoKeyDownTimer>(this));
 }
 
 void TvgTreeView::DoKeyDownTimer(TObject* sender) {
   SetUserText({});
-  if (m_keyDownTimer) m_keyDownTimer->SetEnabled(false);
+  m_typeAhead.Stop();
 }
 
 void DeclareTreeViewClass(TClassRegistry& registry) {

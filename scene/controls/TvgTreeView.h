@@ -5,6 +5,7 @@
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TypeAheadTimer.h"
 #include "scene/controls/TvgTreeViewItem.h"
 
 namespace scene {
@@ -100,7 +101,6 @@ class TvgTreeView : public TvgScrollBox {
   void HideBranch(TvgTreeViewItem& item);
   bool HandleNavigationKey(uint16_t key, int row);
   void TypeAhead(char16_t keyChar, int row);
-  void RestartTypeAheadTimer();
   void DoKeyDownTimer(TObject* sender);
   void SetAllSelected(bool value);
   void SetAllExpanded(bool value);
@@ -114,7 +114,7 @@ class TvgTreeView : public TvgScrollBox {
   TNotifyEvent m_onChangeCheck;
   TNotifyEvent m_onItemExpand;
   bool m_autoExpand { false };
-  TWeakRef<TvgTimer> m_keyDownTimer;
+  TTypeAheadTimer m_typeAhead;
   bool m_selectOnKey { true };
   float m_itemMarginStep { 19 };
   bool m_sorted { false };
