@@ -30,23 +30,6 @@ void ForEachItem(TvgObject& parent, Visit visit) {
     if (TvgListBoxItem* item = AsListItem(parent.GetChild(i))) visit(*item);
 }
 
-// A stable merge sort whose every scan is bounded by its ranges, so that a
-// comparison that is no ordering gives some order but never reads outside.
-void BoundedMergeSort(std::vector<TvgObject*>& items, const std::function<bool(TvgObject*, TvgObject*)>& less) {
-  std::vector<TvgObject*> merged(items.size());
-  for (size_t width = 1; width < items.size(); width *= 2) {
-    for (size_t lo = 0; lo < items.size(); lo += 2 * width) {
-      const size_t mid = std::min(lo + width, items.size());
-      const size_t hi = std::min(lo + 2 * width, items.size());
-      size_t a = lo, b = mid, out = lo;
-      while (a < mid && b < hi) merged[out++] = less(items[b], items[a]) ? items[b++] : items[a++];
-      while (a < mid) merged[out++] = items[a++];
-      while (b < hi) merged[out++] = items[b++];
-    }
-    items.swap(merged);
-  }
-}
-
 }  // namespace
 
 // ---- TvgListBoxItem ----
@@ -429,9 +412,8 @@ TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) 
   return bounds;
 }
 
-// The comparison may be the user's and need not be an ordering, so the sort
-// is one whose scans stay within their ranges; the order found is then
-// applied to the children.
+// Only the items move, each stably among its siblings; the ordering is the
+// list's OnCompare or the captions' order.
 void TvgListBox::SortItems() {
   TvgScrollContent* content = GetContent();
   if (!m_sorted || !content) return;
@@ -445,11 +427,7 @@ void TvgListBox::SortItems() {
       order = platform::CompareText(first->GetText(), second->GetText());
     return order < 0;
   };
-  std::vector<TvgObject*> items;
-  ForEachItem(*content, [&items](TvgListBoxItem& item) { items.push_back(&item); });
-  BoundedMergeSort(items, less);
-  const auto rank = [&items](TvgObject* object) { return std::find(items.begin(), items.end(), object) - items.begin(); };
-  content->SortChildrenStably(IsListItem, [&rank](TvgObject* a, TvgObject* b) { return rank(a) < rank(b); });
+  content->SortChildrenStably(IsListItem, less);
 }
 
 // ---- painting and focus ----

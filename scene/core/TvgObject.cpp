@@ -184,6 +184,28 @@ void TvgObject::Sort(const TvgObjectList::TCompare& compare) {
   if (m_children) m_children->Sort(compare);
 }
 
+namespace {
+
+// A stable merge sort whose every scan is bounded by its ranges: the
+// comparison may be a user's that is no ordering, which gives some order but
+// never reads outside (std::stable_sort promises nothing then).
+void BoundedMergeSort(std::vector<TvgObject*>& items, const std::function<bool(TvgObject*, TvgObject*)>& less) {
+  std::vector<TvgObject*> merged(items.size());
+  for (size_t width = 1; width < items.size(); width *= 2) {
+    for (size_t lo = 0; lo < items.size(); lo += 2 * width) {
+      const size_t mid = std::min(lo + width, items.size());
+      const size_t hi = std::min(lo + 2 * width, items.size());
+      size_t a = lo, b = mid, out = lo;
+      while (a < mid && b < hi) merged[out++] = less(items[b], items[a]) ? items[b++] : items[a++];
+      while (a < mid) merged[out++] = items[a++];
+      while (b < hi) merged[out++] = items[b++];
+    }
+    items.swap(merged);
+  }
+}
+
+}  // namespace
+
 void TvgObject::SortChildrenStably(const std::function<bool(TvgObject*)>& sortable,
                                    const std::function<bool(TvgObject*, TvgObject*)>& less) {
   std::vector<int> places;
@@ -193,7 +215,7 @@ void TvgObject::SortChildrenStably(const std::function<bool(TvgObject*)>& sortab
       places.push_back(i);
       picked.push_back(child);
     }
-  std::stable_sort(picked.begin(), picked.end(), less);
+  BoundedMergeSort(picked, less);
   for (size_t k = 0; k < picked.size(); ++k) m_children->Put(places[k], picked[k]);
 }
 
