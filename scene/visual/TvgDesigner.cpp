@@ -1,0 +1,32 @@
+#include "scene/visual/TvgDesigner.h"
+
+#include <algorithm>
+
+#include "scene/core/IvgScene.h"
+
+namespace scene {
+
+TvgDesigner* vgDesigner = nullptr;
+
+TvgDesigner::TvgDesigner(TComponent* owner) : TComponent(owner) {}
+
+TvgDesigner::~TvgDesigner() {
+  if (vgDesigner == this) vgDesigner = nullptr;
+}
+
+void TvgDesigner::AddScene(IvgScene* scene) {
+  if (std::find(m_scenes.begin(), m_scenes.end(), scene) == m_scenes.end()) m_scenes.push_back(scene);
+}
+
+void TvgDesigner::RemoveScene(IvgScene* scene) { std::erase(m_scenes, scene); }
+
+void TvgDesigner::CallDesignSelect(TObject* object) {
+  // A scene may leave the list while it selects: walk a copy.
+  const std::vector<IvgScene*> scenes = m_scenes;
+  for (IvgScene* scene : scenes) {
+    scene->DoDesignSelect(object);
+    scene->AddUpdateRect(TvgRect { 0, 0, 10000, 10000 });
+  }
+}
+
+}  // namespace scene
