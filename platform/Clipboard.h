@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/UnicodeText.h"
@@ -21,6 +24,9 @@ class Clipboard {
   // (what it held before stays).
   virtual bool SetText(std::u16string_view text) = 0;
   bool HasText() { return !GetText().empty(); }
+  // The bytes the clipboard offers under a media type ("image/png");
+  // nullopt when it offers none under that type or they cannot be read.
+  virtual std::optional<std::string> GetData(std::string_view mediaType) = 0;
 
   // The clipboard of the window system that serves as the current timer
   // service (the running loop); nullptr without one.
@@ -32,13 +38,19 @@ class Clipboard {
 class MemoryClipboard final : public Clipboard {
  public:
   UnicodeString GetText() override { return m_text; }
+  // Taking the clipboard for text drops whatever else it offered.
   bool SetText(std::u16string_view text) override;
+  std::optional<std::string> GetData(std::string_view mediaType) override;
+  // Adds bytes under a media type to what the clipboard offers, as another
+  // program that copied a picture would.
+  void SetData(std::string mediaType, std::string bytes) { m_data[std::move(mediaType)] = std::move(bytes); }
 
   void SetRefusing(bool refusing) { m_refusing = refusing; }
   int Writes() const { return m_writes; }
 
  private:
   UnicodeString m_text;
+  std::map<std::string, std::string, std::less<>> m_data;
   bool m_refusing { false };
   int m_writes { 0 };
 };

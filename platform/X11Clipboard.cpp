@@ -13,7 +13,7 @@ namespace {
 
 // An owner that has not answered by then is taken to hold nothing.
 constexpr int64_t kAnswerTimeoutMs = 2000;
-// Text beyond this is refused rather than held in memory.
+// An answer (text or any other target) beyond this is refused rather than held in memory.
 constexpr size_t kMaxTextBytes = 64u << 20;
 constexpr size_t kLargestChunk = 256u << 10;
 // A requestor that has not asked for the next piece by then has gone away.
@@ -81,6 +81,13 @@ UnicodeString X11Clipboard::GetText() {
   if (Read(XA_STRING, bytes) != ReadResult::Received) return {};
   while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
   return FromLatin1(bytes);
+}
+
+std::optional<std::string> X11Clipboard::GetData(std::string_view mediaType) {
+  const std::string name(mediaType);
+  std::string bytes;
+  if (Read(XInternAtom(m_display, name.c_str(), False), bytes) != ReadResult::Received) return std::nullopt;
+  return bytes;
 }
 
 X11Clipboard::ReadResult X11Clipboard::Read(Atom target, std::string& bytes) {

@@ -17,7 +17,8 @@ namespace platform {
 // the text is larger than one request may carry. Reading asks the owner for
 // UTF8_STRING, else STRING, and waits for the answer on the connection while
 // still answering requests for its own text, so a paste of text this process
-// copied goes through the server like any other.
+// copied goes through the server like any other. Other targets (a picture
+// as "image/png") are read the same way; it offers only text itself.
 class X11Clipboard final : public Clipboard {
  public:
   explicit X11Clipboard(X11Shared& shared);
@@ -25,6 +26,8 @@ class X11Clipboard final : public Clipboard {
 
   UnicodeString GetText() override;
   bool SetText(std::u16string_view text) override;
+  // Asks the owner for the target named by the media type.
+  std::optional<std::string> GetData(std::string_view mediaType) override;
 
   // Handles an event of the selection traffic; false for any other event.
   bool Handle(const XEvent& event);

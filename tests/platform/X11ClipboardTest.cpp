@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -157,54 +158,85 @@ TEST_F(X11ClipboardSmoke, OtherProgramsGetTheTargetsUtf8AndLatin1Text) {
   EXPECT_TRUE(pieces.bytes == large);
 }
 
-// Another program that owns the clipboard and offers only Latin-1 text; it
-// serves from a thread of its own while our side waits.
-TEST_F(X11ClipboardSmoke, TextOfAnotherOwnerIsReadAndOwnershipPassesToIt) {
-  ASSERT_TRUE(system->GetClipboard().SetText(u"ours"));
-  OtherClient owner;
-  Display* display = owner.Native();
-  const Atom clipboardAtom = owner.Intern("CLIPBOARD");
-  const Atom stringAtom = XA_STRING;
-  ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-  XSetSelectionOwner(display, clipboardAtom, window, CurrentTime);
-  XSync(display, False);
-  // Our side hears that it lost the selection.
-  system->ProcessMessages();
+// Another program that owns the clipboard and offers one target; it serves
+// from a thread of its own while our side waits.
+class ForeignOwner {
+ public:
+  ForeignOwner(OtherClient& client, const char* target, std::string bytes)
+      : m_display(client.Native()), m_target(client.Intern(target)), m_bytes(std::move(bytes)) {
+    m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(m_display, client.Intern("CLIPBOARD"), m_window, CurrentTime);
+    XSync(m_display, False);
+    m_server = std::thread([this] { Serve(); });
+  }
+  ~ForeignOwner() { Leave(); }
 
-  std::atomic<bool> stop { false };
-  std::thread server([&] {
-    while (!stop) {
-      while (XPending(display)) {
+  // Stops serving and gives the selection up with its window.
+  void Leave() {
+    if (!m_server.joinable()) return;
+    m_stop = true;
+    m_server.join();
+    XDestroyWindow(m_display, m_window);
+    XSync(m_display, False);
+  }
+
+ private:
+  void Serve() {
+    while (!m_stop) {
+      while (XPending(m_display)) {
         XEvent event;
-        XNextEvent(display, &event);
-        if (event.type != SelectionRequest) continue;
-        const XSelectionRequestEvent& request = event.xselectionrequest;
-        XEvent reply {};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        if (request.target == stringAtom) {
-          const std::string text = "caf\xE9";
-          XChangeProperty(display, request.requestor, request.property, stringAtom, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-          reply.xselection.property = request.property;
-        }
-        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-        XFlush(display);
+        XNextEvent(m_display, &event);
+        if (event.type == SelectionRequest) Answer(event.xselectionrequest);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-  });
+  }
+  void Answer(const XSelectionRequestEvent& request) {
+    XEvent reply {};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    if (request.target == m_target) {
+      XChangeProperty(m_display, request.requestor, request.property, m_target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_bytes.data()), int(m_bytes.size()));
+      reply.xselection.property = request.property;
+    }
+    XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+    XFlush(m_display);
+  }
+
+  Display* m_display;
+  Atom m_target;
+  std::string m_bytes;
+  ::Window m_window { 0 };
+  std::atomic<bool> m_stop { false };
+  std::thread m_server;
+};
+
+TEST_F(X11ClipboardSmoke, TextOfAnotherOwnerIsReadAndOwnershipPassesToIt) {
+  ASSERT_TRUE(system->GetClipboard().SetText(u"ours"));
+  OtherClient client;
+  ForeignOwner owner(client, "STRING", "caf\xE9");
+  // Our side hears that it lost the selection.
+  system->ProcessMessages();
   const UnicodeString text = system->GetClipboard().GetText();
-  stop = true;
-  server.join();
-  XDestroyWindow(display, window);
-  XSync(display, False);
+  owner.Leave();
   EXPECT_EQ(text, u"caf\u00E9");
   // With its owner gone the clipboard holds nothing.
   EXPECT_EQ(system->GetClipboard().GetText(), u"");
+}
+
+// A picture comes as the bytes of its target, zero bytes and all; a target
+// the owner does not offer is none.
+TEST_F(X11ClipboardSmoke, APictureOfAnotherOwnerIsReadByItsMediaType) {
+  const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+  OtherClient client;
+  ForeignOwner owner(client, "image/png", png);
+  system->ProcessMessages();
+  EXPECT_EQ(system->GetClipboard().GetData("image/png"), std::optional<std::string>(png));
+  EXPECT_EQ(system->GetClipboard().GetData("image/bmp"), std::nullopt);
 }
 
 }  // namespace
