@@ -27,7 +27,7 @@ Window::Window(WindowSystem& system, WindowListener& listener, const WindowOptio
       m_listener(listener),
       m_id(system.Register(*this)),
       m_popup(options.popup),
-      m_owner(options.popup ? options.owner : 0),
+      m_owner(options.owner),
       m_parent(options.popup ? 0 : options.parent),
       m_takesFocus(options.takesFocus),
       m_minWidth(std::max(1, options.minWidth)),
@@ -93,6 +93,12 @@ void Window::SetIcon(const WindowIcon& icon) {
     throw Exception("a window icon's pixels do not match its size");
   m_icon = icon;
   NativeSetIcon(m_icon);
+}
+
+void Window::SetModal(bool modal) {
+  if (modal == m_modal) return;
+  m_modal = modal;
+  NativeSetModal(modal);
 }
 
 void Window::SetCursor(TCursor cursor) {

@@ -27,6 +27,7 @@ struct WindowOptions {
   // A popup (menu, drop-down, tooltip): no frame, no task-bar entry, stacked
   // above its owner, hidden when the owner is hidden or destroyed.
   bool popup { false };
+  // The window a popup or a dialog belongs to (WM_TRANSIENT_FOR on X11).
   WindowId owner { 0 };
   // Whether showing the window gives it the keyboard focus (a tooltip never takes it).
   bool takesFocus { true };
@@ -68,6 +69,10 @@ class Window {
   void Minimize() { NativeMinimize(); }
   bool IsVisible() const { return m_visible; }
   void SetTitle(std::u16string_view title) { NativeSetTitle(title); }
+  // A modal dialog of its owner: the window manager keeps it above the owner
+  // and may block the owner (_NET_WM_STATE_MODAL on X11).
+  void SetModal(bool modal);
+  bool IsModal() const { return m_modal; }
   // The icon the task bar and the window switcher show; an empty one removes it.
   void SetIcon(const WindowIcon& icon);
   const WindowIcon& Icon() const { return m_icon; }
@@ -85,6 +90,7 @@ class Window {
   bool IsFocused() const { return m_focused; }
 
   bool IsPopup() const { return m_popup; }
+  // The window this popup or dialog belongs to; 0 for none.
   WindowId Owner() const { return m_owner; }
   // The window this one lies inside (its bounds are relative to it); 0 for a top-level window.
   WindowId Parent() const { return m_parent; }
@@ -133,6 +139,7 @@ class Window {
   virtual bool NativeHasFocus() const { return m_focused; }
   virtual void NativeSetMinSize(int width, int height) {}
   virtual void NativeMinimize() {}
+  virtual void NativeSetModal(bool modal) {}
 
   // What a back end reads from its window system. Modifiers are ssShift, ssAlt
   // and ssCtrl; the mouse buttons in a shift state come from the window's own count.
@@ -181,6 +188,7 @@ class Window {
   bool m_visible { false };
   bool m_focused { false };
   bool m_popupGrab { false };
+  bool m_modal { false };
   TCursor m_cursor { crDefault };
   WindowIcon m_icon;
   std::vector<IntRect> m_updateRegion;

@@ -121,8 +121,8 @@ void WindowSystem::Enqueue(WindowId window, std::function<void(Window&)> handler
   m_queue.push_back({ window, std::move(handler), std::nullopt });
 }
 
-void WindowSystem::QueueDeletion(std::unique_ptr<Deferred> object) {
-  m_deferred.push_back({ std::move(object), m_dispatchDepth });
+void WindowSystem::QueueDeletion(std::unique_ptr<Deferred> object, int depth) {
+  m_deferred.push_back({ std::move(object), depth });
 }
 
 bool WindowSystem::HasWork() const {

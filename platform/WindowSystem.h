@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,7 +64,14 @@ class WindowSystem : public TimerService {
   // handler it was called from, has returned.
   template <class T>
   void DeleteLater(std::unique_ptr<T> object) {
-    if (object) QueueDeletion(std::make_unique<Holder<T>>(std::move(object)));
+    if (object) QueueDeletion(std::make_unique<Holder<T>>(std::move(object)), m_dispatchDepth);
+  }
+  // Destroys the object once the outermost event handler under way has
+  // returned: a window closed from a handler that a nested loop runs may
+  // still have handlers of its own further down the stack.
+  template <class T>
+  void DeleteAfterOutermostDispatch(std::unique_ptr<T> object) {
+    if (object) QueueDeletion(std::make_unique<Holder<T>>(std::move(object)), std::min(m_dispatchDepth, 1));
   }
 
   Window* FindWindow(WindowId id) const;
@@ -112,7 +120,7 @@ class WindowSystem : public TimerService {
   // A press on `window` at a client point: true when a popup grab takes it.
   bool TakesOutsidePress(const Window& window, IntPoint client);
   void RestorePopupGrab();
-  void QueueDeletion(std::unique_ptr<Deferred> object);
+  void QueueDeletion(std::unique_ptr<Deferred> object, int depth);
   bool HasWork() const;
   void DispatchQueue();
   void FireDueTimers();

@@ -50,7 +50,8 @@ X11Atoms::X11Atoms(Display* display)
       netWmWindowTypeTooltip(Intern(display, "_NET_WM_WINDOW_TYPE_TOOLTIP")),
       netWmState(Intern(display, "_NET_WM_STATE")),
       netWmStateSkipTaskbar(Intern(display, "_NET_WM_STATE_SKIP_TASKBAR")),
-      netWmStateSkipPager(Intern(display, "_NET_WM_STATE_SKIP_PAGER")) {}
+      netWmStateSkipPager(Intern(display, "_NET_WM_STATE_SKIP_PAGER")),
+      netWmStateModal(Intern(display, "_NET_WM_STATE_MODAL")) {}
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : m_display(display), m_previous(s_trap) {
   XSync(display, False);

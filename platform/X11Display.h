@@ -26,7 +26,7 @@ struct X11Atoms {
       xdndSelection, xdndActionLink, xdndActionCopy, incr, dropProperty;
   Atom uriList, textPlainUtf8, textPlain;
   Atom netWmWindowType, netWmWindowTypePopupMenu, netWmWindowTypeTooltip, netWmState, netWmStateSkipTaskbar,
-      netWmStateSkipPager;
+      netWmStateSkipPager, netWmStateModal;
 };
 
 // Catches the X errors raised by the requests of its lifetime (after syncing),

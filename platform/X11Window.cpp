@@ -251,6 +251,7 @@ void X11Window::NativeShow(bool show) {
   }
   if (show) {
     WriteSizeHints();  // the place asked for now, not the one at creation
+    WriteModalState();
     XMapRaised(m_display, m_handle);
     XMoveWindow(m_display, m_handle, Bounds().left, Bounds().top);
   } else {
@@ -258,6 +259,37 @@ void X11Window::NativeShow(bool show) {
     XWithdrawWindow(m_display, m_handle, m_shared.screen);
   }
   XFlush(m_display);
+}
+
+void X11Window::NativeSetModal(bool modal) {
+  const X11Atoms& atoms = *m_shared.atoms;
+  if (!IsVisible()) {
+    WriteModalState();
+    return;
+  }
+  // A mapped window's state belongs to the window manager: it is asked.
+  XEvent event {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = m_handle;
+  event.xclient.message_type = atoms.netWmState;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = modal ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  event.xclient.data.l[1] = long(atoms.netWmStateModal);
+  event.xclient.data.l[3] = 1;  // a normal application
+  XSendEvent(m_display, m_shared.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(m_display);
+}
+
+// Before mapping, the state is the window's own property; the window manager
+// drops it when the window is withdrawn, so every show writes it again.
+void X11Window::WriteModalState() {
+  if (Parent() || IsPopup()) return;
+  const Atom modal = m_shared.atoms->netWmStateModal;
+  if (IsModal())
+    XChangeProperty(m_display, m_handle, m_shared.atoms->netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&modal), 1);
+  else
+    XDeleteProperty(m_display, m_handle, m_shared.atoms->netWmState);
 }
 
 void X11Window::NativeMinimize() {

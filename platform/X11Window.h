@@ -44,8 +44,10 @@ class X11Window final : public Window {
   bool NativeHasFocus() const override;
   void NativeSetMinSize(int width, int height) override;
   void NativeMinimize() override;
+  void NativeSetModal(bool modal) override;
 
   void CreateNativeWindow(const WindowOptions& options);
+  void WriteModalState();
   void SetWindowManagerHints(const WindowOptions& options);
   void SetPopupHints(const WindowOptions& options);
   void WriteSizeHints();

@@ -8,6 +8,7 @@
 #include "scene/core/TReader.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TTimer.h"
+#include "scene/visual/FreeLater.h"
 #include "scene/visual/TvgScene.h"
 
 namespace scene {
@@ -25,6 +26,7 @@ void TForm::ReadLayout(std::span<const uint8_t> binary) {
   TReader reader(stream);
   reader.SetStrict(true);
   reader.ReadRootComponent(this);
+  if (m_onCreate) m_onCreate(this);
 }
 
 TvgScene* TForm::GetScene() const {
@@ -72,11 +74,19 @@ void TForm::EnsureWindow() {
   options.borderless = m_borderStyle == bsNone;
   options.minWidth = bounds.Width();
   options.minHeight = bounds.Height();
-  // Every other form is a dialog of the main form's window.
-  if (TForm* main = application->GetMainForm(); main && main != this && main->GetScene())
-    if (platform::Window* mainWindow = main->GetScene()->GetWindow()) options.owner = mainWindow->Id();
+  options.owner = OwnerWindow();
   scene->CreateHandle(application->System(), options);
   if (!application->GetIcon().Empty()) scene->GetWindow()->SetIcon(application->GetIcon());
+}
+
+// Every other form is a dialog of the innermost modal window, else of the main form.
+platform::WindowId TForm::OwnerWindow() const {
+  TApplication* application = Application();
+  TForm* owner = application->ModalForm();
+  if (!owner || owner == this) owner = application->GetMainForm();
+  if (!owner || owner == this || !owner->GetScene()) return 0;
+  platform::Window* window = owner->GetScene()->GetWindow();
+  return window ? window->Id() : 0;
 }
 
 void TForm::Show() {
@@ -99,16 +109,25 @@ int TForm::ShowModal() {
   TApplication& application = *Application();
   m_modal = true;
   m_modalResult = mrNone;
+  EnsureWindow();
+  platform::Window* window = GetScene()->GetWindow();
+  window->SetModal(true);
   Show();
-  if (platform::Window* window = GetScene()->GetWindow()) window->SetFocus();
+  window->SetFocus();
   application.BeginModal(*this);
   while (m_modalResult == mrNone && m_visible && !application.Terminated())
     if (!application.HandleMessage()) break;
   application.EndModal(*this);
   Hide();
+  window->SetModal(false);
   m_modal = false;
   if (m_modalResult == mrNone) m_modalResult = mrCancel;
-  return m_modalResult;
+  const int result = m_modalResult;
+  if (m_releaseAfterModal) {
+    m_releaseAfterModal = false;
+    FreeAfterOutermostDispatch(this);
+  }
+  return result;
 }
 
 void TForm::SetModalResult(int result) {
@@ -119,10 +138,26 @@ void TForm::Close() {
   bool canClose = true;
   if (m_onCloseQuery) m_onCloseQuery(this, canClose);
   if (!canClose) return;
+  TCloseAction action = caHide;
+  if (m_onClose) m_onClose(this, action);
+  if (action == caNone) return;
+  if (action == caMinimize) {
+    Minimize();
+    return;
+  }
   if (m_modal && m_modalResult == mrNone) m_modalResult = mrCancel;
   Hide();
   TApplication* application = Application();
   if (application && application->GetMainForm() == this) application->Terminate();
+  if (action == caFree) Release();
+}
+
+void TForm::Release() {
+  Hide();
+  if (m_modal)
+    m_releaseAfterModal = true;
+  else
+    FreeAfterOutermostDispatch(this);
 }
 
 void TForm::Minimize() {
@@ -144,6 +179,7 @@ void RegisterFormClasses() {
     TClassRegistry& r = Classes();
     r.Enum<TFormPosition>(u"TPosition", { u"poDesigned", u"poScreenCenter", u"poMainFormCenter" });
     r.Enum<TFormBorderStyle>(u"TFormBorderStyle", { u"bsNone", u"bsSingle" });
+    r.Enum<TCloseAction>(u"TCloseAction", { u"caNone", u"caHide", u"caFree", u"caMinimize" });
     r.Class<TForm, TComponent>(u"TForm")
         .Prop(u"ClientWidth", &TForm::GetClientWidth, &TForm::SetClientWidth).Default(300)
         .Prop(u"ClientHeight", &TForm::GetClientHeight, &TForm::SetClientHeight).Default(200)
@@ -152,6 +188,8 @@ void RegisterFormClasses() {
         .Prop(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle).Default(bsNone)
         .Prop(u"OnCloseQuery", &TForm::GetOnCloseQuery, &TForm::SetOnCloseQuery)
         .Prop(u"OnActivate", &TForm::GetOnActivate, &TForm::SetOnActivate)
+        .Prop(u"OnCreate", &TForm::GetOnCreate, &TForm::SetOnCreate)
+        .Prop(u"OnClose", &TForm::GetOnClose, &TForm::SetOnClose)
         .Handler<&TForm::MoveByBarMouseDown>(u"MoveByBarMouseDown");
     r.Class<TTimer, TComponent>(u"TTimer")
         .Prop(u"Interval", &TTimer::GetInterval, &TTimer::SetInterval).Default(1000u)

@@ -17,6 +17,10 @@ class TvgScene;
 enum TFormPosition : uint8_t { poDesigned, poScreenCenter, poMainFormCenter };
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle };
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
+// What closing does with the form: nothing, hide it, free it once the event
+// under way has returned, or minimise it.
+enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 
 // Modal results, as dialog buttons hand them over.
 constexpr int mrNone = 0;
@@ -34,7 +38,7 @@ class TForm : public TComponent, public IvgHostForm {
   ~TForm() override;
 
   // Reads a binary layout stream into the form, strictly: an unknown class,
-  // property, reference or handler is an error.
+  // property, reference or handler is an error. OnCreate follows.
   void ReadLayout(std::span<const uint8_t> binary);
   TvgScene* GetScene() const;
 
@@ -52,6 +56,10 @@ class TForm : public TComponent, public IvgHostForm {
   void SetOnCloseQuery(const TCloseQueryEvent& value) { m_onCloseQuery = value; }
   const TNotifyEvent& GetOnActivate() const { return m_onActivate; }
   void SetOnActivate(const TNotifyEvent& value) { m_onActivate = value; }
+  const TNotifyEvent& GetOnCreate() const { return m_onCreate; }
+  void SetOnCreate(const TNotifyEvent& value) { m_onCreate = value; }
+  const TCloseEvent& GetOnClose() const { return m_onClose; }
+  void SetOnClose(const TCloseEvent& value) { m_onClose = value; }
 
   void Show();
   void Hide();
@@ -62,9 +70,15 @@ class TForm : public TComponent, public IvgHostForm {
   int ShowModal();
   bool IsModal() const { return m_modal; }
   int GetModalResult() const { return m_modalResult; }
-  // Asks OnCloseQuery; when it agrees, hides the form, ends its modal loop,
-  // and for the main form ends the application's loop.
+  // Asks OnCloseQuery; when it agrees, OnClose chooses the action (caHide
+  // unless it says otherwise). Hiding ends the form's modal loop, and for the
+  // main form the application's loop; caFree releases the form as well.
   void Close();
+  // Frees the form once the outermost event under way has returned, and not
+  // before its own modal loop has ended: a form may close itself from one of
+  // its handlers, or from one that a nested loop runs while handlers of its
+  // own wait further down the stack.
+  void Release();
   void Minimize();
   // Screen position and client size.
   platform::IntRect Bounds() const;
@@ -83,6 +97,7 @@ class TForm : public TComponent, public IvgHostForm {
 
  private:
   void EnsureWindow();
+  platform::WindowId OwnerWindow() const;
   platform::IntRect PlacedBounds() const;
 
   int m_clientWidth { 300 };
@@ -92,7 +107,10 @@ class TForm : public TComponent, public IvgHostForm {
   TFormBorderStyle m_borderStyle { bsNone };
   TCloseQueryEvent m_onCloseQuery;
   TNotifyEvent m_onActivate;
+  TNotifyEvent m_onCreate;
+  TCloseEvent m_onClose;
   bool m_visible { false };
+  bool m_releaseAfterModal { false };
   bool m_modal { false };
   bool m_activated { false };
   int m_modalResult { mrNone };

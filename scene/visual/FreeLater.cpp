@@ -33,4 +33,13 @@ void FreeLater(TComponent* component) {
   component->Free();
 }
 
+void FreeAfterOutermostDispatch(TComponent* component) {
+  if (!component) return;
+  if (auto* system = dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current())) {
+    system->DeleteAfterOutermostDispatch(std::make_unique<DeferredFree>(component));
+    return;
+  }
+  component->Free();
+}
+
 }  // namespace scene

@@ -9,5 +9,9 @@ namespace scene {
 // or free the object it was called on. A component freed by its owner in the
 // meantime is not freed twice. Without a running event loop it goes at once.
 void FreeLater(TComponent* component);
+// Frees component once the outermost event handler under way has returned,
+// so that handlers of a nested loop's caller further down the stack still
+// find it. Without a running event loop it goes at once.
+void FreeAfterOutermostDispatch(TComponent* component);
 
 }  // namespace scene

@@ -583,3 +583,68 @@ TEST_F(X11Smoke, AChildWindowShowsInsideItsParentAndOutlivesIt) {
   child.reset();
   Settle();
 }
+
+namespace {
+
+// The atoms of the window's _NET_WM_STATE, as a window manager reads them.
+std::vector<Atom> WindowStates(Display* display, ::Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Atom> states;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success && data) {
+    const auto* atoms = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < count; ++i) states.push_back(Atom(atoms[i]));
+    XFree(data);
+  }
+  return states;
+}
+
+}  // namespace
+
+TEST_F(X11Smoke, AModalDialogIsTransientForItsOwnerAndAsksTheWindowManagerForTheModalState) {
+  OpenWindow(IntRect::OfSize(40, 40, 300, 200));
+  // A stand-in window manager listening on the root for state requests.
+  Display* manager = XOpenDisplay(nullptr);
+  XSelectInput(manager, DefaultRootWindow(manager), SubstructureNotifyMask);
+  XSync(manager, False);
+  const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+  RecordingListener dialogEvents;
+  WindowOptions options;
+  options.bounds = IntRect::OfSize(80, 80, 120, 90);
+  options.owner = window->Id();
+  std::unique_ptr<platform::Window> dialog = system->CreateWindow(options, dialogEvents);
+  const ::Window handle = system->NativeWindow(*dialog);
+  // Before mapping, the state is the window's own property.
+  dialog->SetModal(true);
+  dialog->Show();
+  ASSERT_TRUE(PumpUntil([&] { return !dialogEvents.paints.empty(); }));
+  Settle();
+  ::Window transientFor = 0;
+  ASSERT_TRUE(XGetTransientForHint(display, handle, &transientFor));
+  EXPECT_EQ(transientFor, system->NativeWindow(*window));
+  EXPECT_EQ(WindowStates(display, handle), std::vector<Atom> { modal });
+  // Once mapped, the window manager is asked.
+  dialog->SetModal(false);
+  XEvent request {};
+  bool asked = false;
+  for (int i = 0; i < 100 && !asked; ++i) {
+    XSync(manager, False);
+    while (XPending(manager) && !asked) {
+      XNextEvent(manager, &request);
+      asked = request.type == ClientMessage && request.xclient.window == handle;
+    }
+  }
+  XCloseDisplay(manager);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(request.xclient.message_type, XInternAtom(display, "_NET_WM_STATE", False));
+  EXPECT_EQ(request.xclient.data.l[0], 0);  // remove
+  EXPECT_EQ(Atom(request.xclient.data.l[1]), modal);
+  dialog->Hide();
+  dialog->Show();
+  Settle();
+  EXPECT_TRUE(WindowStates(display, handle).empty()) << "shown again, no longer modal";
+  dialog.reset();
+}

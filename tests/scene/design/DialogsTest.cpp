@@ -1,0 +1,193 @@
+// The toolkit's own dialogs: the file window lists folders and the files of
+// the chosen type, enters folders and refuses what cannot be opened or saved;
+// the text, colour and font windows hand back what the user chose only on OK.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgListBox.h"
+#include "scene/controls/TvgNumberBox.h"
+#include "scene/controls/TvgPopupBox.h"
+#include "scene/controls/TvgTextBox.h"
+#include "scene/design/DesignDialogs.h"
+#include "scene/design/DesignLayouts.h"
+#include "scene/design/DesignPart.h"
+#include "scene/design/FileListing.h"
+#include "scene/design/OpenFileDialog.h"
+#include "scene/design/SaveFileDialog.h"
+#include "scene/design/StandardColorDialog.h"
+#include "scene/design/TextInputDialog.h"
+#include "scene/design/TvgFontDialogForm.h"
+#include "scene/drawing/TvgFont.h"
+#include "scene/shapes/TvgText.h"
+#include "tests/scene/design/DesignFixture.h"
+#include "tests/scene/design/FakeDialogs.h"
+#include "tests/support/TempFolder.h"
+
+namespace scene {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const std::vector<TFileEntry>& entries) {
+  std::vector<std::string> names;
+  for (const TFileEntry& entry : entries) names.push_back(entry.path.filename().string() + (entry.folder ? "/" : ""));
+  return names;
+}
+
+class Dialogs : public ::testing::Test, public testing::DesignFixture {
+ protected:
+  Dialogs() {
+    folder.WriteFile("b.png", "");
+    folder.WriteFile("A.PNG", "");
+    folder.WriteFile("notes.txt", "");
+    folder.WriteFile(".hidden.png", "");
+    folder.WriteFile("pictures/inner.png", "");
+  }
+  TForm& Modal() { return *App.ModalForm(); }
+  // Text typed into a box and committed, as Enter does.
+  void Type(std::u16string_view box, std::u16string_view text) {
+    auto& textBox = DesignPart<TvgTextBox>(Modal(), box);
+    textBox.SetText(UnicodeString(text));
+    textBox.Change();
+  }
+  UnicodeString Status() { return DesignPart<TvgLabel>(Modal(), u"statusLabel").GetText(); }
+
+  testing_support::TempFolder folder;
+  const TFileFilter pngs { u"PNG images", { u"*.png" } };
+};
+
+TEST_F(Dialogs, AFolderListsItsFoldersFirstThenTheFilesOfTheType) {
+  struct Case {
+    const char* name;
+    const TFileFilter* filter;
+    std::vector<std::string> expected;
+  };
+  const TFileFilter everything { u"All files", { u"*" } };
+  const Case cases[] = {
+    { "PNG images, any case, no hidden file", &pngs, { "pictures/", "A.PNG", "b.png" } },
+    { "all files", &everything, { "pictures/", "A.PNG", "b.png", "notes.txt" } },
+    { "no filter", nullptr, { "pictures/", ".hidden.png", "A.PNG", "b.png", "notes.txt" } },
+  };
+  for (const Case& c : cases) {
+    std::error_code error;
+    EXPECT_EQ(Names(ListFolder(folder.Path(), c.filter, error)), c.expected) << c.name;
+    EXPECT_FALSE(error) << c.name;
+  }
+  std::error_code error;
+  EXPECT_TRUE(ListFolder(folder.Path() / "missing", &pngs, error).empty());
+  EXPECT_TRUE(error);
+}
+
+TEST_F(Dialogs, TheOpenWindowEntersAFolderAndChoosesOnlyAFileThatExists) {
+  UnicodeString refusal;
+  WhenIdle([&] {
+    Type(u"fileNameBox", u"pictures");
+    Click(Modal(), u"btnOK");
+    Type(u"fileNameBox", u"missing.png");
+    Click(Modal(), u"btnOK");
+    refusal = Status();
+    Type(u"fileNameBox", u"inner.png");
+    Click(Modal(), u"btnOK");
+  });
+  const std::optional<fs::path> chosen =
+      MakeToolkitOpenFileDialog()->Execute({ u"Open", folder.Path(), u"", { pngs }, u"" });
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(*chosen, folder.Path() / "pictures" / "inner.png");
+  EXPECT_EQ(refusal, u"No such file: missing.png");
+}
+
+TEST_F(Dialogs, TheSaveWindowAddsTheExtensionAndNeedsAnExistingFolder) {
+  UnicodeString refusal;
+  WhenIdle([&] {
+    Type(u"fileNameBox", u"nowhere/out");
+    Click(Modal(), u"btnOK");
+    refusal = Status();
+    Type(u"fileNameBox", u"out");
+    Click(Modal(), u"btnOK");
+  });
+  const std::optional<fs::path> chosen =
+      MakeToolkitSaveFileDialog()->Execute({ u"Save", folder.Path(), u"", { pngs }, u".png" });
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(*chosen, folder.Path() / "out.png");
+  EXPECT_EQ(refusal.substr(0, 15), u"No such folder:");
+  WhenIdle([&] { Click(Modal(), u"btnCancel"); });
+  EXPECT_FALSE(MakeToolkitSaveFileDialog()->Execute({ u"Save", folder.Path(), u"kept", { pngs }, u".png" }));
+}
+
+TEST_F(Dialogs, TheTextWindowHandsBackTheTextOnlyOnOk) {
+  for (const bool confirm : { true, false }) {
+    UnicodeString text = u"Brush1";
+    WhenIdle([&] {
+      Type(u"textBox", u"Highlight");
+      Click(Modal(), confirm ? u"btnOK" : u"btnCancel");
+    });
+    EXPECT_EQ(MakeToolkitTextInputDialog()->Execute(u"New", u"Name:", text), confirm);
+    EXPECT_EQ(text, confirm ? u"Highlight" : u"Brush1");
+  }
+}
+
+TEST_F(Dialogs, TheColourWindowPicksAnOpaqueColourFromItsText) {
+  auto dialog = MakeToolkitColorDialog();
+  ASSERT_NE(dialog->GetDialogComponent(), nullptr);
+  UnicodeString shownAtStart;
+  WhenIdle([&] {
+    shownAtStart = DesignPart<TvgTextBox>(Modal(), u"hexBox").GetText();
+    Type(u"hexBox", u"#FF102030");
+    Click(Modal(), u"btnOK");
+  });
+  TvgColor color = 0x00FF0000;
+  ASSERT_TRUE(dialog->Execute(color, {}));
+  EXPECT_EQ(shownAtStart, u"#FFFF0000");
+  EXPECT_EQ(color, 0x00102030u);
+}
+
+TEST_F(Dialogs, TheFontWindowWritesFamilySizeAndStyle) {
+  TvgFontDialogForm form(nullptr);
+  ReadDesignLayout(form, u"TVGFONTDIALOG");
+  TvgFont font;
+  font.SetFamily(u"Unknown Sans");
+  form.Prepare(font, { u"Alpha", u"Beta" });
+  auto& families = DesignPart<TvgListBox>(form, u"familyList");
+  EXPECT_EQ(families.GetCount(), 3) << "the current family is offered even when fontconfig does not know it";
+  EXPECT_EQ(families.GetItemIndex(), 0);
+  families.SetItemIndex(2);
+  DesignPart<TvgNumberBox>(form, u"sizeBox").SetValue(14);
+  DesignPart<TvgPopupBox>(form, u"styleBox").SetItemIndex(int(vgFontBold));
+  form.TakeChoice(font);
+  EXPECT_EQ(font.GetFamily(), u"Beta");
+  EXPECT_EQ(font.GetSize(), 14);
+  EXPECT_EQ(font.GetStyle(), vgFontBold);
+  EXPECT_EQ(DesignPart<TvgText>(form, u"sampleText").GetFont()->GetFamily(), u"Beta");
+}
+
+}  // namespace
+}  // namespace scene
+
+namespace scene {
+namespace {
+
+TEST(DesignDialogs, FakesTakeTheToolkitsPlaceForTheirLifetime) {
+  {
+    testing::FakeDialogs fakes;
+    fakes.textAnswers.push_back(u"Brush7");
+    UnicodeString text;
+    EXPECT_TRUE(DesignDialogs().textInput()->Execute(u"New", u"Name:", text));
+    EXPECT_EQ(text, u"Brush7");
+    EXPECT_FALSE(DesignDialogs().textInput()->Execute(u"New", u"Name:", text)) << "no answer left: cancelled";
+    EXPECT_EQ(fakes.textPrompts.size(), 2u);
+    fakes.saveAnswers.push_back(std::filesystem::path("/tmp/x.png"));
+    EXPECT_EQ(DesignDialogs().saveFile()->Execute({}), std::filesystem::path("/tmp/x.png"));
+  }
+  using Maker = std::unique_ptr<IvgTextInputDialog> (*)();
+  const Maker* restored = DesignDialogs().textInput.target<Maker>();
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(*restored, &MakeToolkitTextInputDialog);
+}
+
+}  // namespace
+}  // namespace scene
