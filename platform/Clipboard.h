@@ -27,6 +27,9 @@ class Clipboard {
   // The bytes the clipboard offers under a media type ("image/png");
   // nullopt when it offers none under that type or they cannot be read.
   virtual std::optional<std::string> GetData(std::string_view mediaType) = 0;
+  // Whether the clipboard seems to hold text, answered at once (menus ask
+  // this before they open); a paste may still find none.
+  virtual bool OffersText() { return HasText(); }
 
   // The clipboard of the window system that serves as the current timer
   // service (the running loop); nullptr without one.

@@ -1,6 +1,8 @@
 #include "platform/Collation.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/utf16.h>
 #include <unicode/ustring.h>
 
 #include <cstdlib>
@@ -82,5 +84,28 @@ UnicodeString UnicodeUpperCase(std::u16string_view text) {
   }
   throw EConvertError("Cannot upper-case text");
 }
+
+namespace {
+
+// A character whose mapping would take another number of units keeps its case.
+UnicodeString MapEachCharacter(std::u16string_view text, UChar32 (*map)(UChar32)) {
+  UnicodeString mapped(text);
+  for (size_t i = 0; i < mapped.size();) {
+    UChar32 c = 0;
+    const size_t start = i;
+    U16_NEXT(mapped.data(), i, mapped.size(), c);
+    const UChar32 to = map(c);
+    if (to == c || U16_LENGTH(to) != int(i - start) || U_IS_SURROGATE(c)) continue;
+    size_t at = start;
+    U16_APPEND_UNSAFE(mapped.data(), at, to);
+  }
+  return mapped;
+}
+
+}  // namespace
+
+UnicodeString SimpleUpperCase(std::u16string_view text) { return MapEachCharacter(text, u_toupper); }
+
+UnicodeString SimpleLowerCase(std::u16string_view text) { return MapEachCharacter(text, u_tolower); }
 
 }  // namespace platform

@@ -48,5 +48,9 @@ int CompareUserText(std::u16string_view a, std::u16string_view b, bool caseSensi
 
 // Full Unicode upper-casing, the same in every locale ("straße" gives "STRASSE").
 UnicodeString UnicodeUpperCase(std::u16string_view text);
+// One-to-one case mapping of each character ("ß" stays "ß"), so the text keeps
+// its length and every offset into it stays valid; lone surrogates stay too.
+UnicodeString SimpleUpperCase(std::u16string_view text);
+UnicodeString SimpleLowerCase(std::u16string_view text);
 
 }  // namespace platform

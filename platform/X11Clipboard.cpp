@@ -90,6 +90,12 @@ std::optional<std::string> X11Clipboard::GetData(std::string_view mediaType) {
   return bytes;
 }
 
+// Asking the owner would wait on another program: an owner is taken to offer text.
+bool X11Clipboard::OffersText() {
+  if (m_owning) return !m_ownedUtf8.empty();
+  return XGetSelectionOwner(m_display, m_clipboard) != 0;
+}
+
 X11Clipboard::ReadResult X11Clipboard::Read(Atom target, std::string& bytes) {
   XDeleteProperty(m_display, m_window, m_property);
   m_incoming = { .waiting = true };

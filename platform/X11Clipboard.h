@@ -28,6 +28,7 @@ class X11Clipboard final : public Clipboard {
   bool SetText(std::u16string_view text) override;
   // Asks the owner for the target named by the media type.
   std::optional<std::string> GetData(std::string_view mediaType) override;
+  bool OffersText() override;
 
   // Handles an event of the selection traffic; false for any other event.
   bool Handle(const XEvent& event);

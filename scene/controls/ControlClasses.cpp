@@ -27,6 +27,7 @@
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgComboBox.h"
+#include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgNonVGLayout.h"
 #include "scene/controls/TvgNumberBox.h"
@@ -96,6 +97,8 @@ void DeclareClasses(TClassRegistry& registry) {
   DeclareListBoxClasses(registry);
   // Combo boxes.
   DeclareComboBoxClasses(registry);
+  // The memo.
+  DeclareMemoClasses(registry);
 }
 
 void RegisterPalette() {
@@ -143,6 +146,9 @@ void RegisterPalette() {
   RegisterClasses<TvgComboListBox>();
   RegisterVGObjects<TvgComboBox, TvgStringComboBox>(u"Lists");
   RegisterVGObjects<TvgHudComboBox, TvgHudStringComboBox>(u"HUD");
+  // The memo.
+  RegisterVGObjects<TvgMemo>(u"Text Edits");
+  RegisterVGObjects<TvgHudMemo>(u"HUD");
 }
 
 }  // namespace

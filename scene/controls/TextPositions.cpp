@@ -71,4 +71,59 @@ UnicodeString CleanPastedText(std::u16string_view text, std::u16string_view filt
   return clean;
 }
 
+std::u16string_view TSurrogateJoiner::Feed(char16_t unit) {
+  if (IsHighSurrogate(unit)) {
+    m_high = unit;
+    return {};
+  }
+  const char16_t high = m_high;
+  m_high = 0;
+  if (!IsLowSurrogate(unit)) {
+    m_units[0] = unit;
+    return { m_units, 1 };
+  }
+  if (high == 0) return {};
+  m_units[0] = high;
+  m_units[1] = unit;
+  return { m_units, 2 };
+}
+
+UnicodeString ReplaceLoneSurrogates(std::u16string_view text) {
+  UnicodeString clean(text);
+  for (size_t i = 0; i < clean.size(); ++i) {
+    if (IsHighSurrogate(clean[i]) && i + 1 < clean.size() && IsLowSurrogate(clean[i + 1]))
+      ++i;
+    else if (IsHighSurrogate(clean[i]) || IsLowSurrogate(clean[i]))
+      clean[i] = u'\uFFFD';
+  }
+  return clean;
+}
+
+UnicodeString CleanMemoText(std::u16string_view text, size_t maxUnits, bool& cut) {
+  text = text.substr(0, std::min(text.find(u'\0'), text.size()));
+  UnicodeString clean;
+  cut = false;
+  const auto add = [&](std::u16string_view piece) {
+    if (clean.size() + piece.size() > maxUnits) return cut = true, false;
+    clean.append(piece);
+    return true;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    bool added = true;
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      added = add(u"\r\n");
+    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      added = add(text.substr(i, 2));
+      ++i;
+    } else {
+      const char16_t one = IsHighSurrogate(c) || IsLowSurrogate(c) ? u'\uFFFD' : c;
+      added = add(std::u16string_view(&one, 1));
+    }
+    if (!added) break;
+  }
+  return clean;
+}
+
 }  // namespace scene

@@ -30,4 +30,27 @@ int PreviousWordStart(std::u16string_view text, int position);
 // maxUnits units, never ending inside a pair.
 UnicodeString CleanPastedText(std::u16string_view text, std::u16string_view filter, size_t maxUnits);
 
+// Joins the two halves of a character outside the basic plane that the
+// keyboard sends one after the other.
+class TSurrogateJoiner {
+ public:
+  // The whole character typed so far: empty after a first half, and for a
+  // second half without a first.
+  std::u16string_view Feed(char16_t unit);
+  void Reset() { m_high = 0; }
+
+ private:
+  char16_t m_high { 0 };
+  char16_t m_units[2] {};
+};
+
+// The text with each unpaired surrogate replaced by U+FFFD.
+UnicodeString ReplaceLoneSurrogates(std::u16string_view text);
+
+// What a memo takes of pasted text: up to its first NUL, unpaired surrogates
+// as U+FFFD, every line break (CR LF, a lone CR or LF) as CR LF, and at most
+// maxUnits units, never ending inside a pair or a break. cut tells whether
+// anything before the NUL was left out.
+UnicodeString CleanMemoText(std::u16string_view text, size_t maxUnits, bool& cut);
+
 }  // namespace scene

@@ -1,0 +1,614 @@
+// The memo's editing: the two primitive edits, keys, mouse, selection,
+// clipboard, context menu, change events, line operations and undo.
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/Collation.h"
+#include "platform/Numbers.h"
+#include "scene/controls/EditMenu.h"
+#include "scene/controls/TextPositions.h"
+#include "scene/controls/TvgMemo.h"
+#include "scene/controls/TvgPopupMenu.h"
+
+namespace scene {
+
+namespace {
+
+// A paste takes at most this many units; the rest is left out and reported.
+constexpr size_t kMaxPastedUnits = size_t(4) << 20;
+const char16_t kLineBreak[] = u"\r\n";
+
+bool ExactlyCtrl(TShiftState shift) { return shift == TShiftState { platform::ssCtrl }; }
+bool ExactlyShift(TShiftState shift) { return shift == TShiftState { platform::ssShift }; }
+
+// DEL and the C1 controls make no text, whatever key sent them.
+bool MakesText(char16_t c) { return c >= 32 && !(c >= 127 && c <= 159); }
+
+bool Before(TCaretPosition a, TCaretPosition b) { return a.Line < b.Line || (a.Line == b.Line && a.Pos < b.Pos); }
+
+}  // namespace
+
+// ---- text ----
+
+UnicodeString TvgMemo::ConvertCase(std::u16string_view text) const {
+  switch (m_charCase) {
+    case ecUpperCase:
+      return platform::SimpleUpperCase(text);
+    case ecLowerCase:
+      return platform::SimpleLowerCase(text);
+    default:
+      return UnicodeString(text);
+  }
+}
+
+// A text from outside: the map is built anew and the undo history, which
+// refers to the old text, goes.
+void TvgMemo::SetText(const UnicodeString& value) {
+  if (!ValidText(value)) return;
+  UnicodeString text = ConvertCase(value);
+  if (text == m_text) return;
+  m_text = std::move(text);
+  m_undo.Clear();
+  m_selectionActive = false;
+  UpdateLines();
+  m_caret = ClampPosition(m_caret);
+  Realigned();
+  TextChanged();
+}
+
+void TvgMemo::TextChanged() {
+  const TWeakRef<TvgMemo> self(this);
+  if (!IsLoading()) m_onChangeTracking(this);
+  if (self) m_pendingChange = true;
+}
+
+bool TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
+  UnicodeString text = m_text;
+  text.replace(size_t(offset), size_t(removed), ConvertCase(inserted));
+  if (!ValidText(text)) return false;
+  m_text = std::move(text);
+  const TMemoLayout layout = Layout();
+  const bool remeasure = bool(layout.Measure) != m_mapMeasured || (m_wordWrap && layout.Width != m_mapWidth);
+  if (remeasure) {
+    m_map.Build(m_text, layout);
+    m_mapMeasured = bool(layout.Measure);
+    m_mapWidth = layout.Width;
+  } else {
+    m_map.Update(m_text, offset, removed, int(inserted.size()), layout);
+  }
+  TextChanged();
+  return true;
+}
+
+int TvgMemo::Shifted(int position, int offset, int removed, int inserted) {
+  if (removed == 0) return position >= offset ? position + inserted : position;
+  if (position >= offset + removed) return position - removed + inserted;
+  return std::min(position, offset);
+}
+
+// Caret and selection keep their place in the text around an edit elsewhere.
+void TvgMemo::KeepPositions(int offset, int removed, int inserted) {
+  StorePositions();
+  m_storedCaret = Shifted(m_storedCaret, offset, removed, inserted);
+  if (m_storedSelectionBegin != -1) {
+    m_storedSelectionBegin = Shifted(m_storedSelectionBegin, offset, removed, inserted);
+    m_storedSelectionEnd = Shifted(m_storedSelectionEnd, offset, removed, inserted);
+  }
+}
+
+void TvgMemo::RecordOutsideChange(TRecord record) {
+  if (record == TRecord::Forget) m_undo.Clear();
+}
+
+void TvgMemo::InsertAfter(TCaretPosition p, std::u16string_view text, TInsertOptions options) {
+  bool cut = false;
+  const UnicodeString clean = CleanMemoText(text, SIZE_MAX, cut);
+  InsertText(PosToTextPos(p), clean, options, options.Contains(ioCanUndo) ? TRecord::Undoable : TRecord::Forget);
+}
+
+void TvgMemo::DeleteFrom(TCaretPosition p, int count, TDeleteOptions options) {
+  DeleteText(PosToTextPos(p), count, options, options.Contains(doCanUndo) ? TRecord::Undoable : TRecord::Forget);
+}
+
+// The cut never splits a pair or a CR LF; what undo puts back is never cut.
+void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions options, TRecord record) {
+  offset = std::clamp(offset, 0, int(m_text.size()));
+  if (m_maxLength > 0 && record != TRecord::Replay) {
+    size_t room = size_t(std::max(m_maxLength - int(m_text.size()), 0));
+    if (text.size() > room) {
+      if (room > 0 && (SplitsPair(text, int(room)) || (text[room - 1] == u'\r' && text[room] == u'\n'))) --room;
+      text = text.substr(0, room);
+    }
+  }
+  if (text.empty()) return;
+  const int length = int(text.size());
+  KeepPositions(offset, 0, length);
+  if (!Edit(offset, 0, text)) {
+    m_storedCaret = m_storedSelectionBegin = m_storedSelectionEnd = -1;
+    return;
+  }
+  RestorePositions();
+  if (record == TRecord::Undoable)
+    m_undo.FragmentInserted(offset, length, options.Contains(ioUnDoPairedWithPriv));
+  RecordOutsideChange(record);
+  if (options.Contains(ioSelected)) {
+    m_selectionBegin = TextPosToPos(offset);
+    m_selectionEnd = TextPosToPos(offset + length);
+    m_selectionActive = true;
+    m_caret = ClampPosition(m_selectionEnd);
+  }
+  Realigned();
+  PlaceCaret();
+}
+
+// A CR LF pair and a surrogate pair go whole; undo deletes exactly what it recorded.
+void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord record) {
+  const int length = int(m_text.size());
+  offset = std::clamp(offset, 0, length);
+  count = std::min(count, length - offset);
+  if (count <= 0) return;
+  if (record != TRecord::Replay) {
+    const int last = offset + count - 1;
+    if ((m_text[size_t(last)] == u'\r' && BreakLength(m_text, last) == 2) || SplitsPair(m_text, offset + count))
+      ++count;
+    if ((m_text[size_t(offset)] == u'\n' && offset > 0 && m_text[size_t(offset) - 1] == u'\r') ||
+        SplitsPair(m_text, offset)) {
+      --offset;
+      ++count;
+    }
+  }
+  const UnicodeString fragment = m_text.substr(size_t(offset), size_t(count));
+  const bool selectionSpans = GetSelLength() > 0;
+  KeepPositions(offset, count, 0);
+  if (!Edit(offset, count, {})) {
+    m_storedCaret = m_storedSelectionBegin = m_storedSelectionEnd = -1;
+    return;
+  }
+  RestorePositions();
+  if (record == TRecord::Undoable) m_undo.FragmentDeleted(offset + 1, fragment);
+  RecordOutsideChange(record);
+  if (options.Contains(doMoveCaret) || selectionSpans) {
+    m_selectionActive = false;
+    m_caret = ClampPosition(TextPosToPos(offset));
+  }
+  Realigned();
+  PlaceCaret();
+}
+
+// ---- lines ----
+
+void TvgMemo::InsertLine(int line, const UnicodeString& text) {
+  const int count = GetLineCount();
+  if (line < 0 || line > count) return;
+  if (line < count)
+    InsertAfter({ line, 0 }, text + kLineBreak, {});
+  else if (count == 0)
+    InsertAfter({ 0, 0 }, text, {});
+  else
+    InsertAfter({ line - 1, int(GetLineInternal(line - 1).size()) }, kLineBreak + text, {});
+}
+
+// The line goes with one break: its own, or for the last line the one before it.
+void TvgMemo::DeleteLine(int line) {
+  const int count = GetLineCount();
+  if (line < 0 || line >= count) return;
+  const int start = m_map.Start(line);
+  const int length = int(GetLineInternal(line).size());
+  if (line < count - 1 || line == 0) {
+    DeleteText(start, length, {}, TRecord::Forget);
+    return;
+  }
+  const int before = BreakLength(m_text, start - 2) == 2 ? 2 : (BreakLength(m_text, start - 1) > 0 ? 1 : 0);
+  DeleteText(start - before, length + before, {}, TRecord::Forget);
+}
+
+// ---- selection ----
+
+TCaretPosition TvgMemo::GetSelBeg() const { return Before(m_selectionBegin, m_selectionEnd) ? m_selectionBegin : m_selectionEnd; }
+
+TCaretPosition TvgMemo::GetSelEnd() const { return Before(m_selectionBegin, m_selectionEnd) ? m_selectionEnd : m_selectionBegin; }
+
+int TvgMemo::GetSelStart() const { return PosToTextPos(m_selectionActive ? GetSelBeg() : m_caret); }
+
+int TvgMemo::GetSelLength() const {
+  return m_selectionActive ? PosToTextPos(GetSelEnd()) - PosToTextPos(GetSelBeg()) : 0;
+}
+
+UnicodeString TvgMemo::GetSelText() const {
+  if (!m_selectionActive) return {};
+  return m_text.substr(size_t(GetSelStart()), size_t(GetSelLength()));
+}
+
+void TvgMemo::SelectAtPos(TCaretPosition p) {
+  if (!m_selectionActive) {
+    m_selectionBegin = p;
+    m_selectionActive = true;
+  }
+  m_selectionEnd = p;
+}
+
+void TvgMemo::SelectAll() {
+  m_selectionBegin = {};
+  m_selectionEnd = TextPosToPos(int(m_text.size()));
+  m_selectionActive = true;
+  m_caret = ClampPosition(m_selectionEnd);
+  UpdateCaretPosition(true);
+  Repaint();
+}
+
+void TvgMemo::SelectWord() {
+  m_selectionBegin = GetPrivWordBeging(m_caret);
+  m_selectionEnd = GetNextWordBeging(m_caret);
+  m_selectionActive = true;
+  Repaint();
+}
+
+TCaretPosition TvgMemo::GetNextWordBeging(TCaretPosition p) const {
+  const UnicodeString line = GetLine(p.Line);
+  if (p.Pos < int(line.size())) return { p.Line, NextWordStart(line, p.Pos) };
+  if (p.Line + 1 < GetLineCount()) return { p.Line + 1, 0 };
+  return p;
+}
+
+TCaretPosition TvgMemo::GetPrivWordBeging(TCaretPosition p) const {
+  if (p.Pos > 0) return { p.Line, PreviousWordStart(GetLine(p.Line), p.Pos) };
+  if (p.Line > 0) return { p.Line - 1, int(GetLine(p.Line - 1).size()) };
+  return p;
+}
+
+// ---- caret movement ----
+
+int TvgMemo::GetColumnAt(int line, float x) {
+  const UnicodeString text = GetLine(line);
+  const std::u16string_view view(text);
+  x += HScrollBarValue() - AlignOffset(line);
+  const auto middleAfter = [&](int column) {
+    const int next = column + UnitsAfter(text, column);
+    return (TextWidth(view.substr(0, size_t(column))) + TextWidth(view.substr(0, size_t(next)))) / 2;
+  };
+  int low = 0;
+  int high = int(text.size());
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (middleAfter(middle) < x)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return SplitsPair(text, low) ? low + 1 : low;
+}
+
+void TvgMemo::MoveCaretVertical(int lines) {
+  if (GetLineCount() == 0) return;
+  const int target = std::clamp(m_caret.Line + lines, 0, GetLineCount() - 1);
+  const float x = float(platform::Round(GetPositionPoint(m_caret).X)) - ContentRect().Left;
+  m_caret = ClampPosition({ target, GetColumnAt(target, x) });
+}
+
+bool TvgMemo::CaretKey(uint16_t key, TShiftState shift) {
+  namespace vk = platform::vk;
+  const bool ctrl = shift.Contains(platform::ssCtrl);
+  switch (key) {
+    case vk::Prior:
+    case vk::Next: {
+      const int page = std::max(platform::Round(GetPageSize()), 1);
+      MoveCaretVertical(key == vk::Prior ? -page : page);
+      return true;
+    }
+    case vk::End:
+      if (ctrl)
+        m_caret = ClampPosition({ GetLineCount() - 1, INT_MAX });
+      else
+        m_caret = ClampPosition({ m_caret.Line, INT_MAX });
+      return true;
+    case vk::Home:
+      m_caret = ctrl ? TCaretPosition {} : TCaretPosition { m_caret.Line, 0 };
+      return true;
+    case vk::Left:
+      m_caret = ClampPosition(ctrl ? GetPrivWordBeging(m_caret) : GetPositionShift(m_caret, -1));
+      return true;
+    case vk::Right:
+      m_caret = ClampPosition(ctrl ? GetNextWordBeging(m_caret) : GetPositionShift(m_caret, 1));
+      return true;
+    case vk::Up:
+    case vk::Down:
+      MoveCaretVertical(key == vk::Up ? -1 : 1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TvgMemo::FollowCaret(TCaretPosition oldCaret, bool extend) {
+  if (extend) {
+    if (!m_selectionActive) SelectAtPos(oldCaret);
+    SelectAtPos(m_caret);
+  } else {
+    m_selectionActive = false;
+  }
+  Repaint();
+}
+
+// ---- keys ----
+
+void TvgMemo::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  namespace vk = platform::vk;
+  const TWeakRef<TvgMemo> self(this);
+  TvgScrollBox::KeyDown(key, keyChar, shift);
+  if (!self) return;
+  const TCaretPosition oldCaret = m_caret;
+  if (key == vk::Return && !m_readOnly) {
+    TypeText(kLineBreak);
+    key = 0;
+  }
+  if (!self) return;
+  if (key == vk::Back || key == vk::Delete) {
+    DeleteKey(key, shift);
+  } else if (key == vk::Insert) {
+    if (shift.Contains(platform::ssCtrl))
+      CopyToClipboard();
+    else if (shift.Contains(platform::ssShift))
+      PasteFromClipboard();
+  } else if (CaretKey(key, shift)) {
+    FollowCaret(oldCaret, shift.Contains(platform::ssShift));
+  }
+  if (!self) return;
+  if (key != 0) m_typedPair.Reset();
+  if (keyChar != 0 && ExactlyCtrl(shift) && Shortcut(keyChar)) keyChar = 0;
+  if (!self) return;
+  if (MakesText(keyChar) && !m_readOnly) {
+    const std::u16string_view character = m_typedPair.Feed(keyChar);
+    if (!character.empty()) TypeText(character);
+    keyChar = 0;
+  }
+  if (self) UpdateCaretPosition(true);
+}
+
+void TvgMemo::DeleteKey(uint16_t key, TShiftState shift) {
+  if (m_readOnly) return;
+  if (GetSelLength() > 0) {
+    if (ExactlyShift(shift))
+      CutToClipboard();
+    else
+      ClearSelection();
+    return;
+  }
+  const int caret = PosToTextPos(m_caret);
+  if (key == platform::vk::Delete) {
+    DeleteText(caret, UnitsAfter(m_text, caret), { doMoveCaret }, TRecord::Undoable);
+  } else if (caret > 0) {
+    const int from = PosToTextPos(GetPositionShift(m_caret, -1));
+    DeleteText(from, caret - from, { doMoveCaret }, TRecord::Undoable);
+  }
+}
+
+bool TvgMemo::Shortcut(char16_t letter) {
+  switch (platform::AsciiLower(letter)) {
+    case u'a':
+      SelectAll();
+      return true;
+    case u'c':
+      CopyToClipboard();
+      return true;
+    case u'v':
+      PasteFromClipboard();
+      return true;
+    case u'x':
+      CutToClipboard();
+      return true;
+    case u'z':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Typing over a selection replaces it: one undo brings the selection back.
+void TvgMemo::TypeText(std::u16string_view text) {
+  TInsertOptions options { ioMoveCaret, ioCanUndo };
+  if (GetSelLength() > 0) {
+    DeleteText(GetSelStart(), GetSelLength(), { doMoveCaret }, TRecord::Undoable);
+    options.Include(ioUnDoPairedWithPriv);
+  }
+  m_selectionActive = false;
+  InsertText(PosToTextPos(m_caret), text, options, TRecord::Undoable);
+}
+
+// ---- mouse ----
+
+void TvgMemo::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+  const TWeakRef<TvgMemo> self(this);
+  TvgScrollBox::MouseDown(button, shift, x, y);
+  if (!self || button != platform::mbLeft || !vgPtInRect({ x, y }, ContentRect())) return;
+  if (shift.Contains(platform::ssDouble)) {
+    m_selecting = false;
+    SelectWord();
+    return;
+  }
+  m_selecting = true;
+  SetCaretPosition(GetPointPosition({ x, y }));
+  m_selectionActive = false;
+  SelectAtPos(m_caret);
+  Repaint();
+}
+
+void TvgMemo::MouseMove(TShiftState shift, float x, float y, float dx, float dy) {
+  const TWeakRef<TvgMemo> self(this);
+  TvgScrollBox::MouseMove(shift, x, y, dx, dy);
+  if (!self) return;
+  m_lastMousePoint = { x, y };
+  if (m_selecting) SelectAtMousePoint();
+}
+
+void TvgMemo::SelectAtMousePoint() {
+  SetCaretPosition(GetPointPosition(m_lastMousePoint));
+  SelectAtPos(m_caret);
+  Repaint();
+}
+
+void TvgMemo::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
+  const TWeakRef<TvgMemo> self(this);
+  TvgScrollBox::MouseUp(button, shift, x, y);
+  if (!self) return;
+  m_selecting = false;
+  if (m_selectionActive && GetSelLength() == 0) m_selectionActive = false;
+}
+
+// ---- clipboard ----
+
+void TvgMemo::CopyToClipboard() {
+  if (const UnicodeString text = GetSelText(); !text.empty()) PutTextOnClipboard(text);
+}
+
+bool TvgMemo::PasteFromClipboard() {
+  if (m_readOnly) return true;
+  bool cut = false;
+  const UnicodeString text = CleanMemoText(ClipboardText(), kMaxPastedUnits, cut);
+  if (text.empty()) return !cut;
+  const TWeakRef<TvgMemo> self(this);
+  TypeText(text);
+  if (!self) return !cut;
+  Change();
+  if (self) UpdateCaretPosition(true);
+  return !cut;
+}
+
+void TvgMemo::ClearSelection() {
+  if (m_readOnly || GetSelLength() == 0) return;
+  DeleteText(GetSelStart(), GetSelLength(), { doMoveCaret }, TRecord::Undoable);
+}
+
+// The selection goes only once it is safely on the clipboard.
+void TvgMemo::CutToClipboard() {
+  const UnicodeString text = GetSelText();
+  if (text.empty() || !PutTextOnClipboard(text)) return;
+  ClearSelection();
+}
+
+// ---- context menu ----
+
+void TvgMemo::CreatePopupMenu() {
+  m_menu = MakeEditMenu({
+      { kUndoCaption, TNotifyEvent::Bind<&TvgMemo::DoUndo>(this), u"" },
+      { kCutCaption, TNotifyEvent::Bind<&TvgMemo::DoCut>(this), u"Ctrl+X" },
+      { kCopyCaption, TNotifyEvent::Bind<&TvgMemo::DoCopy>(this), u"Ctrl+C" },
+      { kPasteCaption, TNotifyEvent::Bind<&TvgMemo::DoPaste>(this), u"Ctrl+V" },
+      { kDeleteCaption, TNotifyEvent::Bind<&TvgMemo::DoDelete>(this), u"Del" },
+      { kSelectAllCaption, TNotifyEvent::Bind<&TvgMemo::DoSelectAll>(this), u"Ctrl+A" },
+  });
+}
+
+void TvgMemo::UpdatePopupMenuItems() {
+  const bool selected = !GetSelText().empty();
+  EnableEditMenuItem(*m_menu, kUndoCaption, m_undo.Count() > 0 && !m_readOnly);
+  EnableEditMenuItem(*m_menu, kCutCaption, selected && !m_readOnly);
+  EnableEditMenuItem(*m_menu, kCopyCaption, selected);
+  EnableEditMenuItem(*m_menu, kPasteCaption, !m_readOnly && ClipboardOffersText());
+  EnableEditMenuItem(*m_menu, kDeleteCaption, selected && !m_readOnly);
+  EnableEditMenuItem(*m_menu, kSelectAllCaption, GetSelText() != m_text);
+}
+
+// An object menu set on the memo wins; only without one the memo shows its own.
+void TvgMemo::ContextMenu(TvgPoint screenPoint) {
+  if (GetPopupMenu()) {
+    TvgScrollBox::ContextMenu(screenPoint);
+    return;
+  }
+  UpdatePopupMenuItems();
+  PopupEditMenu(*this, *m_menu, screenPoint);
+}
+
+// ---- focus and change ----
+
+void TvgMemo::EnterFocus() {
+  const TWeakRef<TvgMemo> self(this);
+  TvgScrollBox::EnterFocus();
+  if (!self) return;
+  m_pendingChange = false;
+  ShowCaret();
+  m_caret = {};
+  if (m_autoSelect) SelectAll();
+  PlaceCaret();
+}
+
+void TvgMemo::KillFocus() {
+  const TWeakRef<TvgMemo> self(this);
+  HideCaret();
+  m_typedPair.Reset();
+  TvgScrollBox::KillFocus();
+  if (self) Change();
+}
+
+// The flag stays set until the next focus entry: each later Change fires again.
+void TvgMemo::Change() {
+  if (!m_pendingChange) return;
+  const TWeakRef<TvgMemo> self(this);
+  ToBindingObjects();
+  if (self) m_onChange(this);
+}
+
+// ---- undo ----
+
+void TEdtActionStack::FragmentInserted(int start, int length, bool paired) {
+  if (length == 0) return;
+  if (!m_actions.empty() && m_actions.back().ActionType == atInsert &&
+      m_actions.back().StartPos + m_actions.back().InsertedLength == start) {
+    m_actions.back().InsertedLength += length;
+    return;
+  }
+  m_actions.push_back({ .ActionType = atInsert, .PairedWithPriv = paired, .StartPos = start, .InsertedLength = length });
+}
+
+// Only a run of Backspace or of Delete joins the top action; any other
+// deletion is one of its own, so undo never builds text that was never there.
+void TEdtActionStack::FragmentDeleted(int start, const UnicodeString& fragment) {
+  if (fragment.empty()) return;
+  if (!m_actions.empty() && m_actions.back().ActionType == atDelete) {
+    TEdtAction& top = m_actions.back();
+    if (start + int(fragment.size()) == top.StartPos) {
+      top.DeletedFragment.insert(0, fragment);
+      top.StartPos = start;
+      return;
+    }
+    if (start == top.StartPos) {
+      top.DeletedFragment += fragment;
+      return;
+    }
+  }
+  m_actions.push_back({ .ActionType = atDelete, .StartPos = start, .DeletedFragment = fragment });
+}
+
+// An action whose place is no longer in the text clears the history rather
+// than edit text it never saw.
+bool TEdtActionStack::RollBackAction() {
+  if (m_actions.empty()) return false;
+  const TWeakRef<TvgMemo> memo(&m_memo);
+  bool paired = true;
+  while (paired && !m_actions.empty() && memo) {
+    const TEdtAction action = m_actions.back();
+    m_actions.pop_back();
+    paired = action.PairedWithPriv;
+    const int length = int(m_memo.m_text.size());
+    if (action.ActionType == atDelete) {
+      if (action.StartPos < 1 || action.StartPos - 1 > length) {
+        m_actions.clear();
+        break;
+      }
+      TInsertOptions options { ioMoveCaret };
+      if (action.DeletedFragment != u"\r\n") options.Include(ioSelected);
+      m_memo.InsertText(action.StartPos - 1, action.DeletedFragment, options, TvgMemo::TRecord::Replay);
+    } else {
+      if (action.StartPos < 0 || action.StartPos + action.InsertedLength > length) {
+        m_actions.clear();
+        break;
+      }
+      m_memo.m_selectionActive = false;
+      m_memo.DeleteText(action.StartPos, action.InsertedLength, { doMoveCaret }, TvgMemo::TRecord::Replay);
+    }
+  }
+  if (memo) m_memo.UpdateCaretPosition(true);
+  return true;
+}
+
+}  // namespace scene

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace scene {
+
+// How the memo lays text out: the width of a piece of text in its font, the
+// viewport width it wraps at, and whether it wraps. Without a measure (no
+// canvas yet) lines are found by their breaks alone and have no width.
+struct TMemoLayout {
+  std::function<float(std::u16string_view)> Measure;
+  float Width { 0 };
+  bool WordWrap { false };
+};
+
+// The display lines of a text: where each starts (a 0-based offset) and how
+// wide it is. A text line ends at CR LF, a lone CR or a lone LF; with word
+// wrap it is cut before the token that would overflow the width, a token
+// being a run of characters other than space, comma and hyphen with the
+// separators that follow it. A text ending in a break has an empty last line;
+// an empty text has none. Widths are kept so an edit measures only the text
+// lines it touches.
+class TMemoLineMap {
+ public:
+  void Build(std::u16string_view text, const TMemoLayout& layout);
+  // After text[offset, offset + removed) of the old text became
+  // text[offset, offset + inserted): lays out again the text lines the change
+  // touches and shifts the starts after them.
+  void Update(std::u16string_view text, int offset, int removed, int inserted, const TMemoLayout& layout);
+  void Clear();
+
+  int Count() const { return int(m_starts.size()); }
+  int Start(int line) const { return m_starts[size_t(line)]; }
+  float Width(int line) const { return m_widths[size_t(line)]; }
+  // The line that holds offset: the last whose start is at most offset; 0 for none.
+  int LineOf(int offset) const;
+  // The first line of the greatest width; -1 without lines.
+  int Widest() const { return m_widest; }
+  const std::vector<int>& Starts() const { return m_starts; }
+  const std::vector<float>& Widths() const { return m_widths; }
+
+ private:
+  // Lays out the text line that starts at from; returns where the next one
+  // starts, or -1 when this one runs to the end of the text.
+  int LayOutTextLine(std::u16string_view text, int from, const TMemoLayout& layout, std::vector<int>& starts,
+                     std::vector<float>& widths) const;
+  void Wrap(std::u16string_view line, int from, const TMemoLayout& layout, std::vector<int>& starts,
+            std::vector<float>& widths) const;
+  void FindWidest();
+
+  std::vector<int> m_starts;
+  std::vector<float> m_widths;
+  int m_widest { -1 };
+};
+
+// The length of the line break at offset: 2 for CR LF, 1 for a lone CR or
+// LF, 0 for any other character or the end.
+int BreakLength(std::u16string_view text, int offset);
+
+}  // namespace scene

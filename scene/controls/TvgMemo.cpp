@@ -1,0 +1,506 @@
+#include "scene/controls/TvgMemo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Numbers.h"
+#include "scene/controls/TextPositions.h"
+#include "scene/controls/TvgPopupMenu.h"
+#include "scene/controls/TvgScrollBar.h"
+#include "scene/core/ObjectVariants.h"
+#include "scene/drawing/CanvasStateGuard.h"
+#include "scene/drawing/TvgCanvas.h"
+#include "scene/styles/TvgBrushObject.h"
+
+namespace scene {
+
+namespace {
+
+// Text is measured in a box this wide, so it never wraps.
+constexpr float kMeasureExtent = 10000;
+// Room kept right of the widest line.
+constexpr float kWidestLineMargin = 10;
+// The caret stays this far inside the viewport's right edge.
+constexpr float kCaretMargin = 5;
+
+}  // namespace
+
+// ---- lines as a list ----
+
+WideString TvgMemoLines::Get(int index) const {
+  if (index < 0 || index >= GetCount()) Error("list index error", index);
+  return m_memo.GetLine(index);
+}
+
+int TvgMemoLines::GetCount() const { return m_memo.GetLineCount(); }
+
+void TvgMemoLines::Insert(int index, const WideString& text) {
+  if (index < 0 || index > GetCount()) Error("list index error", index);
+  const TWeakRef<TvgMemo> memo(&m_memo);
+  m_memo.InsertLine(index, text);
+  if (memo) m_memo.Change();
+}
+
+void TvgMemoLines::Delete(int index) {
+  if (index < 0 || index >= GetCount()) Error("list index error", index);
+  const TWeakRef<TvgMemo> memo(&m_memo);
+  m_memo.DeleteLine(index);
+  if (memo) m_memo.Change();
+}
+
+void TvgMemoLines::Clear() {
+  const TWeakRef<TvgMemo> memo(&m_memo);
+  m_memo.ClearLines();
+  if (memo) m_memo.Change();
+}
+
+void TvgMemoLines::SetUpdateState(bool updating) {
+  TvgWideStrings::SetUpdateState(updating);
+  m_memo.SetUpdateState(updating);
+}
+
+// ---- memo ----
+
+TvgMemo::TvgMemo(TComponent* owner) : TvgScrollBox(owner) {
+  m_lines = std::make_unique<TvgMemoLines>(*this);
+  m_font->SetOnChange(TNotifyEvent::Bind<&TvgMemo::FontChanged>(this));
+  SetCanFocused(true);
+  SetCursor(platform::crIBeam);
+  SetAutoCapture(true);
+  SetWidth(100);
+  CreatePopupMenu();
+}
+
+TvgMemo::~TvgMemo() {
+  m_font->SetOnChange({});
+  if (auto* viewport = m_viewport.Get()) viewport->SetOnPaint({});
+}
+
+void TvgMemo::SetWordWrap(bool value) {
+  if (value == m_wordWrap) return;
+  m_wordWrap = value;
+  StorePositions();
+  UpdateLines();
+  RestorePositions();
+  Realigned();
+  UpdateCaretPosition(false);
+}
+
+void TvgMemo::SetHideSelection(bool value) {
+  if (value == m_hideSelection) return;
+  m_hideSelection = value;
+  Repaint();
+}
+
+void TvgMemo::SetUpdateState(bool updating) {
+  m_updating = updating;
+  if (!updating) Realign();
+}
+
+void TvgMemo::Realigned() {
+  if (!m_updating) Realign();
+  Repaint();
+}
+
+void TvgMemo::FontChanged(TObject* sender) {
+  if (IsLoading()) return;
+  StorePositions();
+  UpdateLines();
+  RestorePositions();
+  UpdateCaretPosition(false);
+  Realigned();
+}
+
+// ---- line map ----
+
+bool TvgMemo::CanMeasure() { return GetCanvas() != nullptr; }
+
+float TvgMemo::MeasureWidth(std::u16string_view text) {
+  TvgCanvas* canvas = GetCanvas();
+  if (!canvas || text.empty()) return 0;
+  TvgRect rect { 0, 0, kMeasureExtent, kMeasureExtent };
+  canvas->MeasureText(rect, rect, text, false, vgTextAlignNear, vgTextAlignNear);
+  return std::max(0.0f, rect.Right);
+}
+
+float TvgMemo::TextWidth(std::u16string_view text) {
+  TvgCanvas* canvas = GetCanvas();
+  if (!canvas || text.empty()) return 0;
+  canvas->GetFont()->Assign(m_font.get());
+  return MeasureWidth(text);
+}
+
+TMemoLayout TvgMemo::Layout() {
+  TMemoLayout layout;
+  layout.Width = vgRectWidth(ContentRect());
+  layout.WordWrap = m_wordWrap;
+  if (TvgCanvas* canvas = GetCanvas()) {
+    canvas->GetFont()->Assign(m_font.get());
+    layout.Measure = [this](std::u16string_view text) { return MeasureWidth(text); };
+  }
+  return layout;
+}
+
+// Without a canvas the breaks are found all the same; the lines are measured
+// and wrapped once one comes.
+void TvgMemo::UpdateLines() {
+  const TMemoLayout layout = Layout();
+  m_map.Build(m_text, layout);
+  m_mapMeasured = bool(layout.Measure);
+  m_mapWidth = layout.Width;
+}
+
+UnicodeString TvgMemo::GetLineInternal(int line) const {
+  if (line < 0 || line >= m_map.Count()) return {};
+  const int start = m_map.Start(line);
+  const int end = line + 1 < m_map.Count() ? m_map.Start(line + 1) : int(m_text.size());
+  return m_text.substr(size_t(start), size_t(end - start));
+}
+
+UnicodeString TvgMemo::GetLine(int line) const {
+  UnicodeString text = GetLineInternal(line);
+  if (!text.empty() && text.back() == u'\n') text.pop_back();
+  if (!text.empty() && text.back() == u'\r') text.pop_back();
+  return text;
+}
+
+void TvgMemo::GetLineBounds(int line, int& start, int& length) const {
+  if (m_map.Count() == 0) {
+    start = 1;
+    length = 0;
+  } else if (line < 0 || line >= m_map.Count()) {
+    start = 0;
+    length = 0;
+  } else {
+    start = m_map.Start(line) + 1;
+    length = int(GetLineInternal(line).size());
+  }
+}
+
+float TvgMemo::GetLineWidth(int line) const {
+  return line >= 0 && line < m_map.Count() ? m_map.Width(line) : 0;
+}
+
+void TvgMemo::GetLineRealEnd(TCaretPosition p, int& lastLine, int& end) const {
+  lastLine = std::clamp(p.Line, 0, std::max(m_map.Count() - 1, 0));
+  while (lastLine + 1 < m_map.Count() && BreakLength(m_text, m_map.Start(lastLine + 1) - 1) == 0) ++lastLine;
+  end = m_map.Count() == 0 ? 0 : m_map.Start(lastLine) + int(GetLine(lastLine).size());
+}
+
+float TvgMemo::GetLineHeight() const { return std::max(1.0f, float(platform::Round(m_font->GetSize() * 1.25f))); }
+
+float TvgMemo::GetPageSize() { return vgRectHeight(ContentRect()) / GetLineHeight(); }
+
+// ---- positions ----
+
+int TvgMemo::PosToTextPos(TCaretPosition p) const {
+  if (m_text.empty() || m_map.Count() == 0) return 0;
+  const int line = std::clamp(p.Line, 0, m_map.Count() - 1);
+  const int length = int(GetLineInternal(line).size());
+  return m_map.Start(line) + std::clamp(p.Pos, 0, length);
+}
+
+TCaretPosition TvgMemo::TextPosToPos(int offset) const {
+  if (m_map.Count() == 0) return {};
+  offset = std::clamp(offset, 0, int(m_text.size()));
+  const int line = m_map.LineOf(offset);
+  return { line, offset - m_map.Start(line) };
+}
+
+TCaretPosition TvgMemo::GetPositionShift(TCaretPosition p, int n) const {
+  const int length = int(m_text.size());
+  int offset = std::clamp(PosToTextPos(p) + n, 0, length);
+  const bool insideBreak = offset > 0 && offset < length && m_text[size_t(offset) - 1] == u'\r' &&
+                           m_text[size_t(offset)] == u'\n';
+  if (insideBreak || SplitsPair(m_text, offset)) offset += n < 0 ? -1 : 1;
+  return TextPosToPos(offset);
+}
+
+TCaretPosition TvgMemo::ClampPosition(TCaretPosition p) const {
+  if (m_map.Count() == 0) return {};
+  const int line = std::clamp(p.Line, 0, m_map.Count() - 1);
+  const UnicodeString text = GetLine(line);
+  int pos = std::clamp(p.Pos, 0, int(text.size()));
+  if (SplitsPair(text, pos)) --pos;
+  return { line, pos };
+}
+
+TvgRect TvgMemo::ContentRect() {
+  if (TvgVisualObject* viewport = GetContentLayout()) return viewport->GetParentedRect();
+  return GetLocalRect();
+}
+
+float TvgMemo::VScrollBarValue() const {
+  TvgScrollBar* bar = GetVScrollBar();
+  return bar && bar->GetVisible() ? bar->GetValue() : 0;
+}
+
+float TvgMemo::HScrollBarValue() const {
+  TvgScrollBar* bar = GetHScrollBar();
+  return bar && bar->GetVisible() ? bar->GetValue() : 0;
+}
+
+float TvgMemo::AlignOffset(int line) {
+  if (m_textAlign == vgTextAlignNear) return 0;
+  const float width = vgRectWidth(ContentRect());
+  const float lineWidth = m_mapMeasured ? GetLineWidth(line) : TextWidth(GetLine(line));
+  if (lineWidth >= width) return 0;
+  return m_textAlign == vgTextAlignCenter ? (width - lineWidth) / 2 : width - lineWidth;
+}
+
+TvgPoint TvgMemo::GetPositionPoint(TCaretPosition p) {
+  const TvgRect viewport = ContentRect();
+  const UnicodeString line = GetLine(p.Line);
+  const float prefix = p.Pos <= 0 ? 0 : TextWidth(std::u16string_view(line).substr(0, size_t(p.Pos)));
+  return { viewport.Left + prefix + AlignOffset(p.Line) - HScrollBarValue(),
+           viewport.Top + GetLineHeight() * float(p.Line) - VScrollBarValue() };
+}
+
+// The column whose left edge is nearest: a character's middle divides it.
+TCaretPosition TvgMemo::GetPointPosition(TvgPoint point) {
+  if (m_map.Count() == 0) return {};
+  const TvgRect viewport = ContentRect();
+  point.X = std::clamp(point.X, viewport.Left, viewport.Right);
+  point.Y = std::clamp(point.Y, viewport.Top, viewport.Bottom);
+  const float height = GetLineHeight();
+  const int line = std::clamp(
+      platform::Trunc(float(platform::Trunc(VScrollBarValue() / height)) + (point.Y - viewport.Top) / height), 0,
+      m_map.Count() - 1);
+  return ClampPosition({ line, GetColumnAt(line, point.X - viewport.Left) });
+}
+
+// ---- caret and scrolling ----
+
+void TvgMemo::SetCaretPosition(TCaretPosition p) {
+  m_caret = ClampPosition(p);
+  UpdateCaretPosition(true);
+}
+
+void TvgMemo::UpdateCaretPosition(bool scrollToCaret) {
+  if (scrollToCaret) {
+    UpdateVScrlBarByCaretPos();
+    UpdateHScrlBarByCaretPos();
+  }
+  PlaceCaret();
+}
+
+void TvgMemo::PlaceCaret() {
+  if (!GetIsFocused() && !GetCaret()) return;
+  const TvgRect viewport = ContentRect();
+  const TvgPoint point = GetPositionPoint(m_caret);
+  SetCaretSize({ 2, GetLineHeight() });
+  SetCaretPos({ point.X - viewport.Left + HScrollBarValue(), point.Y - viewport.Top + VScrollBarValue() });
+  SetCaretColor(m_foreground->GetSolidColor());
+}
+
+void TvgMemo::UpdateVScrlBarByCaretPos() {
+  TvgScrollBar* bar = GetVScrollBar();
+  if (!bar) return;
+  const float height = GetLineHeight();
+  const float top = float(m_caret.Line) * height;
+  if (top < bar->GetValue()) bar->SetValue(top);
+  if (top + height > bar->GetValue() + vgRectHeight(ContentRect()))
+    bar->SetValue(height * (float(m_caret.Line) - GetPageSize() + 1));
+}
+
+// Brings the caret's x into the viewport: at its left edge when it lies to
+// the left, a little inside the right edge when it lies to the right.
+void TvgMemo::UpdateHScrlBarByCaretPos() {
+  TvgScrollBar* bar = GetHScrollBar();
+  if (!bar || !bar->GetVisible() || m_map.Count() == 0 || !CanMeasure()) return;
+  const UnicodeString line = GetLine(m_caret.Line);
+  const float x = TextWidth(std::u16string_view(line).substr(0, size_t(std::max(m_caret.Pos, 0))));
+  const float width = vgRectWidth(ContentRect());
+  const float value = bar->GetValue();
+  if (x < value)
+    bar->SetValue(x);
+  else if (x > value + width - kCaretMargin)
+    bar->SetValue(x - width + kCaretMargin);
+}
+
+void TvgMemo::StorePositions() {
+  m_storedCaret = PosToTextPos(m_caret);
+  m_storedSelectionBegin = m_selectionActive ? PosToTextPos(m_selectionBegin) : -1;
+  m_storedSelectionEnd = m_selectionActive ? PosToTextPos(m_selectionEnd) : -1;
+}
+
+void TvgMemo::RestorePositions() {
+  if (m_storedCaret != -1) m_caret = ClampPosition(TextPosToPos(m_storedCaret));
+  if (m_selectionActive && m_storedSelectionBegin != -1) {
+    m_selectionBegin = ClampPosition(TextPosToPos(m_storedSelectionBegin));
+    m_selectionEnd = ClampPosition(TextPosToPos(m_storedSelectionEnd));
+  }
+  m_storedCaret = m_storedSelectionBegin = m_storedSelectionEnd = -1;
+}
+
+TvgRect TvgMemo::GetContentBounds() {
+  TvgVisualObject* viewport = GetContentLayout();
+  if (!viewport) return TvgScrollBox::GetContentBounds();
+  TvgRect r = viewport->GetLocalRect();
+  const bool canvasCame = !m_mapMeasured && CanMeasure() && !m_text.empty();
+  if (canvasCame || (m_wordWrap && vgRectWidth(r) != m_mapWidth)) {
+    StorePositions();
+    UpdateLines();
+    RestorePositions();
+  }
+  if (m_map.Count() > 0) r.Bottom = r.Top + float(m_map.Count()) * GetLineHeight();
+  if (!m_wordWrap && m_map.Widest() >= 0 && m_map.Width(m_map.Widest()) > vgRectWidth(r))
+    r.Right = r.Left + m_map.Width(m_map.Widest()) + kWidestLineMargin;
+  return r;
+}
+
+void TvgMemo::MouseWheel(TShiftState shift, int32_t delta, bool& handled) {
+  const TWeakRef<TvgMemo> self(this);
+  TvgScrollBox::MouseWheel(shift, delta, handled);
+  if (!self) return;
+  if (TvgScrollBar* bar = GetVScrollBar(); bar && bar->GetVisible()) bar->SetValue(bar->GetValue() - float(delta) / 30);
+}
+
+bool TvgMemo::CanAutoSize(float& newWidth, float& newHeight) {
+  newHeight = float(platform::Round(GetLineHeight() + 2 * ContentRect().Top));
+  return true;
+}
+
+// ---- painting ----
+
+int TvgMemo::FirstVisibleLine() { return platform::Trunc(VScrollBarValue() / GetLineHeight()); }
+
+int TvgMemo::LastVisibleLine() {
+  const int last = platform::Trunc((VScrollBarValue() + vgRectHeight(ContentRect())) / GetLineHeight());
+  return std::min(last, m_map.Count() - 1);
+}
+
+bool TvgMemo::SelectionShown() { return GetIsFocused() || !m_hideSelection; }
+
+void TvgMemo::DoContentPaint(TObject* sender, TvgCanvas* canvas, TvgRect rect) {
+  if (!canvas || m_map.Count() == 0) return;
+  const CanvasStateGuard state(*canvas);
+  canvas->IntersectClipRect(rect);
+  canvas->GetFont()->Assign(m_font.get());
+  canvas->GetFill()->Assign(m_foreground.get());
+  const TvgRect viewport = ContentRect();
+  DrawLines(*canvas, viewport);
+  if (SelectionShown()) DrawSelection(*canvas, viewport);
+}
+
+void TvgMemo::DrawLines(TvgCanvas& canvas, const TvgRect& viewport) {
+  const float height = GetLineHeight();
+  const TvgRect clip = GetLocalRect();
+  for (int line = FirstVisibleLine(), last = LastVisibleLine(); line <= last; ++line) {
+    TvgPoint point = GetPositionPoint({ line, 0 });
+    point.X -= viewport.Left;
+    point.Y -= viewport.Top;
+    const TvgRect target { point.X, point.Y, point.X + 65535, point.Y + height * 1.25f };
+    canvas.FillText(target, clip, GetLine(line), false, 1, vgTextAlignNear, vgTextAlignNear);
+  }
+}
+
+// The highlight is clipped to the viewport, however large the memo.
+void TvgMemo::DrawSelection(TvgCanvas& canvas, const TvgRect& viewport) {
+  const std::vector<TvgRect> area = GetSelArea();
+  if (area.empty()) return;
+  canvas.GetFill()->Assign(m_selectionFill.get());
+  const TvgRect bounds { 0, 0, vgRectWidth(viewport), vgRectHeight(viewport) };
+  for (TvgRect r : area) {
+    vgOffsetRect(r, -viewport.Left, -viewport.Top);
+    TvgRect visible;
+    if (vgIntersectRect(visible, r, bounds)) canvas.FillRect(visible, 0, 0, AllCorners, 1);
+  }
+}
+
+std::vector<TvgRect> TvgMemo::GetSelArea() {
+  std::vector<TvgRect> area;
+  if (!m_selectionActive || m_map.Count() == 0) return area;
+  const TCaretPosition begin = GetSelBeg();
+  const TCaretPosition end = GetSelEnd();
+  const int first = std::max(begin.Line, FirstVisibleLine());
+  const int last = std::max(std::min(end.Line, LastVisibleLine()), first);
+  const float height = GetLineHeight();
+  for (int line = first; line <= last && line < m_map.Count(); ++line) {
+    const TvgPoint left = GetPositionPoint({ line, 0 });
+    const TvgPoint right = GetPositionPoint({ line, int(GetLine(line).size()) });
+    TvgRect r { left.X, left.Y, right.X, left.Y + height };
+    if (line == begin.Line) r.Left = GetPositionPoint(begin).X;
+    if (line == end.Line) r.Right = GetPositionPoint(end).X;
+    area.push_back(r);
+  }
+  return area;
+}
+
+// ---- style ----
+
+void TvgMemo::ApplyStyle() {
+  const TWeakRef<TvgMemo> self(this);
+  TvgScrollBox::ApplyStyle();
+  if (!self) return;
+  if (TvgVisualObject* viewport = GetContentLayout()) {
+    viewport->SetOnPaint(TOnPaintEvent::Bind<&TvgMemo::DoContentPaint>(this));
+    m_viewport = viewport;
+  }
+  if (auto* selection = dynamic_cast<TvgBrushObject*>(FindResource(u"selection")))
+    m_selectionFill->Assign(selection->GetBrush());
+  if (auto* foreground = dynamic_cast<TvgBrushObject*>(FindResource(u"foreground")))
+    m_foreground->Assign(foreground->GetBrush());
+  // The style brings the viewport's width and, in a scene, the canvas.
+  StorePositions();
+  UpdateLines();
+  RestorePositions();
+  Realigned();
+}
+
+void TvgMemo::FreeStyle() {
+  if (auto* viewport = m_viewport.Get()) viewport->SetOnPaint({});
+  m_viewport = nullptr;
+  TvgScrollBox::FreeStyle();
+}
+
+// ---- data ----
+
+Variant TvgMemo::GetData() { return Variant(m_text); }
+
+void TvgMemo::SetData(const Variant& value) {
+  if (VarIsEvent(value))
+    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else
+    SetText(value.AsString());
+}
+
+// ---- registration ----
+
+void DeclareMemoClasses(TClassRegistry& registry) {
+  using M = TvgMemo;
+  registry.Enum<TEditCharCase>(u"TEditCharCase", { u"ecNormal", u"ecUpperCase", u"ecLowerCase" });
+  registry.Class<M, TvgScrollBox>(u"TvgMemo")
+      .Prop(u"Cursor", &M::GetCursor, &M::SetCursor)
+      .Default(platform::crIBeam)
+      .Prop(u"CanFocused", &M::GetCanFocused, &M::SetCanFocused)
+      .Default(true)
+      .Prop(u"DisableFocusEffect", &M::GetDisableFocusEffect, &M::SetDisableFocusEffect)
+      .Default(false)
+      .Prop(u"TabOrder", &M::GetTabOrder, &M::SetTabOrder)
+      .Default(-1)
+      .Prop(u"AutoSelect", &M::GetAutoSelect, &M::SetAutoSelect)
+      .Default(true)
+      .Prop(u"CharCase", &M::GetCharCase, &M::SetCharCase)
+      .Default(ecNormal)
+      .Prop(u"Enabled", &M::GetEnabled, &M::SetEnabled)
+      .Default(true)
+      .Prop(u"HideSelection", &M::GetHideSelection, &M::SetHideSelection)
+      .Default(true)
+      .Prop(u"MaxLength", &M::GetMaxLength, &M::SetMaxLength)
+      .Default(0)
+      .Prop(u"ReadOnly", &M::GetReadOnly, &M::SetReadOnly)
+      .Default(false)
+      .Prop(u"OnChange", &M::GetOnChange, &M::SetOnChange)
+      .Prop(u"OnChangeTracking", &M::GetOnChangeTracking, &M::SetOnChangeTracking)
+      .Prop(u"WordWrap", &M::GetWordWrap, &M::SetWordWrap)
+      .Default(false)
+      .Prop(u"Font", &M::GetFont, &M::SetFont)
+      .Prop(u"Text", &M::GetText, &M::SetText)
+      .Prop(u"TextAlign", &M::GetTextAlign, &M::SetTextAlign)
+      .Default(vgTextAlignNear)
+      .Prop(u"BindingSource", &M::GetBindingSource, &M::SetBindingSource);
+  registry.Class<TvgHudMemo, M>(u"TvgHudMemo");
+}
+
+}  // namespace scene

@@ -1,0 +1,283 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "scene/controls/MemoLineMap.h"
+#include "scene/controls/TEdtActionStack.h"
+#include "scene/controls/TextPositions.h"
+#include "scene/controls/TvgScrollBox.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TSet.h"
+#include "scene/core/TvgWideStrings.h"
+#include "scene/drawing/DrawingTypes.h"
+#include "scene/drawing/TvgBrush.h"
+#include "scene/drawing/TvgFont.h"
+
+namespace scene {
+
+class TvgCanvas;
+class TvgMemo;
+class TvgPopupMenu;
+
+// A place in the memo: a display line and a column in it (0: before its
+// first character).
+struct TCaretPosition {
+  int32_t Line { 0 };
+  int32_t Pos { 0 };
+  bool operator==(const TCaretPosition&) const = default;
+};
+
+inline TCaretPosition ComposeCaretPos(int line, int pos) { return { line, pos }; }
+
+enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+
+enum TInsertOption : uint8_t { ioSelected, ioMoveCaret, ioCanUndo, ioUnDoPairedWithPriv };
+enum TDeleteOption : uint8_t { doMoveCaret, doCanUndo };
+using TInsertOptions = TSet<TInsertOption>;
+using TDeleteOptions = TSet<TDeleteOption>;
+
+// The memo's display lines as a string list: editing the list edits the text.
+class TvgMemoLines : public TvgWideStrings {
+ public:
+  explicit TvgMemoLines(TvgMemo& memo) : m_memo(memo) {}
+
+  WideString Get(int index) const override;
+  int GetCount() const override;
+  void Insert(int index, const WideString& text) override;
+  void Delete(int index) override;
+  void Clear() override;
+
+ protected:
+  void SetUpdateState(bool updating) override;
+
+ private:
+  TvgMemo& m_memo;
+};
+
+// The multi-line text editor: a scroll box whose text is one UTF-16 string
+// with CR LF line breaks, divided into display lines (wrapped at the viewport
+// with WordWrap). Every edit rests on InsertAfter and DeleteFrom, which lay
+// out again only the lines they touch; one level of undo records them. A
+// character outside the basic plane is one character to the caret and to
+// every edit. Its style's parts: those of a scroll box, and the "selection"
+// and "foreground" brush objects.
+class TvgMemo : public TvgScrollBox {
+ public:
+  explicit TvgMemo(TComponent* owner);
+  ~TvgMemo() override;
+
+  // ---- published ----
+  const UnicodeString& GetText() const { return m_text; }
+  virtual void SetText(const UnicodeString& value);
+  TvgFont* GetFont() const { return m_font.get(); }
+  void SetFont(TvgFont* value) { m_font->Assign(value); }
+  TvgTextAlign GetTextAlign() const { return m_textAlign; }
+  void SetTextAlign(TvgTextAlign value) { m_textAlign = value; }
+  bool GetWordWrap() const { return m_wordWrap; }
+  void SetWordWrap(bool value);
+  TvgWideStrings* GetLines() const { return m_lines.get(); }
+  void SetLines(TvgWideStrings* value) { m_lines->Assign(value); }
+  bool GetAutoSelect() const { return m_autoSelect; }
+  void SetAutoSelect(bool value) { m_autoSelect = value; }
+  TEditCharCase GetCharCase() const { return m_charCase; }
+  void SetCharCase(TEditCharCase value) { m_charCase = value; }
+  bool GetHideSelection() const { return m_hideSelection; }
+  void SetHideSelection(bool value);
+  // 0: unlimited; cuts what typing and pasting insert, never what undo restores.
+  int GetMaxLength() const { return m_maxLength; }
+  void SetMaxLength(int value) { m_maxLength = value; }
+  bool GetReadOnly() const { return m_readOnly; }
+  void SetReadOnly(bool value) { m_readOnly = value; }
+  const TNotifyEvent& GetOnChange() const { return m_onChange; }
+  void SetOnChange(const TNotifyEvent& value) { m_onChange = value; }
+  const TNotifyEvent& GetOnChangeTracking() const { return m_onChangeTracking; }
+  void SetOnChangeTracking(const TNotifyEvent& value) { m_onChangeTracking = value; }
+
+  // ---- line map ----
+  int GetLineCount() const { return m_map.Count(); }
+  UnicodeString GetLine(int line) const;
+  UnicodeString GetLineInternal(int line) const;
+  // 1-based start and length with its break; (1, 0) for an empty map, (0, 0)
+  // for a line out of range.
+  void GetLineBounds(int line, int& start, int& length) const;
+  int GetWidestLine() const { return m_map.Widest(); }
+  int GetWidestLineIndex() const { return m_map.Widest(); }
+  float GetLineWidth(int line) const;
+  const TMemoLineMap& GetLineMap() const { return m_map; }
+  // The display line's text line: its last display line and the offset just
+  // before its break.
+  void GetLineRealEnd(TCaretPosition p, int& lastLine, int& end) const;
+  void UpdateLines();
+  // At least 1, whatever the font size.
+  float GetLineHeight() const;
+  float GetPageSize();
+
+  // ---- positions ----
+  int PosToTextPos(TCaretPosition p) const;
+  TCaretPosition TextPosToPos(int offset) const;
+  // n characters away; CR LF and a surrogate pair are never split.
+  TCaretPosition GetPositionShift(TCaretPosition p, int n) const;
+  TvgPoint GetPositionPoint(TCaretPosition p);
+  TCaretPosition GetPointPosition(TvgPoint point);
+  TvgRect ContentRect();
+  float VScrollBarValue() const;
+  float HScrollBarValue() const;
+  float TextWidth(std::u16string_view text);
+
+  // ---- caret and selection ----
+  TCaretPosition GetCaretPosition() const { return m_caret; }
+  void SetCaretPosition(TCaretPosition p);
+  void UpdateCaretPosition(bool scrollToCaret);
+  TCaretPosition GetSelBeg() const;
+  TCaretPosition GetSelEnd() const;
+  bool GetSelectionActive() const { return m_selectionActive; }
+  int GetSelStart() const;
+  int GetSelLength() const;
+  UnicodeString GetSelText() const;
+  void SetSelStart(int value) {}
+  void SetSelLength(int value) {}
+  // One rectangle per visible line the selection touches, in memo coordinates.
+  virtual std::vector<TvgRect> GetSelArea();
+  void SelectAll();
+  void SelectWord();
+  void SelectAtPos(TCaretPosition p);
+  TCaretPosition GetNextWordBeging(TCaretPosition p) const;
+  TCaretPosition GetPrivWordBeging(TCaretPosition p) const;
+  // The column of a display line nearest to x, in viewport coordinates.
+  int GetColumnAt(int line, float x);
+  void MoveCareteBy(int n) { SetCaretPosition(GetPositionShift(m_caret, n)); }
+  void MoveCaretVertical(int lines);
+
+  // ---- editing ----
+  void InsertAfter(TCaretPosition p, std::u16string_view text, TInsertOptions options);
+  void DeleteFrom(TCaretPosition p, int count, TDeleteOptions options);
+  void InsertLine(int line, const UnicodeString& text);
+  void DeleteLine(int line);
+  void ClearLines() { SetText({}); }
+  void ClearSelection();
+  void CopyToClipboard();
+  // False when the clipboard held more than a paste takes (the rest is left out).
+  bool PasteFromClipboard();
+  void CutToClipboard();
+  bool UnDo() { return m_undo.RollBackAction(); }
+  const TEdtActionStack& GetUndoStack() const { return m_undo; }
+
+  // ---- context menu ----
+  TvgPopupMenu* GetContextMenu() const { return m_menu.get(); }
+  virtual void UpdatePopupMenuItems();
+
+  // ---- events and data ----
+  virtual void Change();
+  virtual bool ValidText(const UnicodeString& text) { return true; }
+  Variant GetData() override;
+  void SetData(const Variant& value) override;
+  bool CanAutoSize(float& newWidth, float& newHeight);
+  void SetUpdateState(bool updating);
+
+  // ---- input ----
+  void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+  void MouseMove(TShiftState shift, float x, float y, float dx, float dy) override;
+  void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
+  void MouseWheel(TShiftState shift, int32_t delta, bool& handled) override;
+  void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
+  void ContextMenu(TvgPoint screenPoint) override;
+  void EnterFocus() override;
+  void KillFocus() override;
+  TvgRect GetContentBounds() override;
+
+ protected:
+  void ApplyStyle() override;
+  void FreeStyle() override;
+  virtual void FontChanged(TObject* sender);
+  virtual void DoContentPaint(TObject* sender, TvgCanvas* canvas, TvgRect rect);
+  virtual void DrawPasswordChar(const TvgRect& r, bool selected) {}
+
+ private:
+  friend class TEdtActionStack;
+  enum class TRecord : uint8_t { Undoable, Replay, Forget };
+
+  TMemoLayout Layout();
+  bool CanMeasure();
+  float MeasureWidth(std::u16string_view text);
+  float AlignOffset(int line);
+  int FirstVisibleLine();
+  int LastVisibleLine();
+  bool SelectionShown();
+  void DrawLines(TvgCanvas& canvas, const TvgRect& viewport);
+  void DrawSelection(TvgCanvas& canvas, const TvgRect& viewport);
+  // Replaces text[offset, offset + removed) by inserted; false when ValidText refuses.
+  bool Edit(int offset, int removed, std::u16string_view inserted);
+  void InsertText(int offset, std::u16string_view text, TInsertOptions options, TRecord record);
+  void DeleteText(int offset, int count, TDeleteOptions options, TRecord record);
+  void RecordOutsideChange(TRecord record);
+  UnicodeString ConvertCase(std::u16string_view text) const;
+  void TextChanged();
+  void StorePositions();
+  void RestorePositions();
+  void UpdateVScrlBarByCaretPos();
+  void UpdateHScrlBarByCaretPos();
+  TCaretPosition ClampPosition(TCaretPosition p) const;
+  void PlaceCaret();
+  void Realigned();
+  // Where an offset goes when text[offset, offset + removed) becomes inserted units long.
+  static int Shifted(int position, int offset, int removed, int inserted);
+  void KeepPositions(int offset, int removed, int inserted);
+  void DeleteKey(uint16_t key, TShiftState shift);
+  bool CaretKey(uint16_t key, TShiftState shift);
+  void FollowCaret(TCaretPosition oldCaret, bool extend);
+  bool Shortcut(char16_t letter);
+  void TypeText(std::u16string_view text);
+  void SelectAtMousePoint();
+  void CreatePopupMenu();
+  void DoUndo(TObject* sender) { UnDo(); }
+  void DoCut(TObject* sender) { CutToClipboard(); }
+  void DoCopy(TObject* sender) { CopyToClipboard(); }
+  void DoPaste(TObject* sender) { PasteFromClipboard(); }
+  void DoDelete(TObject* sender) { ClearSelection(); }
+  void DoSelectAll(TObject* sender) { SelectAll(); }
+
+  bool m_pendingChange { false };
+  UnicodeString m_text;
+  std::unique_ptr<TvgBrush> m_foreground { std::make_unique<TvgBrush>(vgBrushSolid, 0xFF000000) };
+  std::unique_ptr<TvgFont> m_font { std::make_unique<TvgFont>() };
+  TvgTextAlign m_textAlign { vgTextAlignNear };
+  bool m_selecting { false };
+  TvgPoint m_lastMousePoint;
+  TCaretPosition m_caret;
+  std::unique_ptr<TvgPopupMenu> m_menu;
+  bool m_autoSelect { true };
+  TEditCharCase m_charCase { ecNormal };
+  bool m_hideSelection { true };
+  int m_maxLength { 0 };
+  bool m_readOnly { false };
+  TNotifyEvent m_onChange;
+  TEdtActionStack m_undo { *this };
+  std::unique_ptr<TvgMemoLines> m_lines;
+  bool m_wordWrap { false };
+  TMemoLineMap m_map;
+  // Whether the map was measured on a canvas, and at which viewport width.
+  bool m_mapMeasured { false };
+  float m_mapWidth { -1 };
+  TCaretPosition m_selectionBegin;
+  TCaretPosition m_selectionEnd;
+  bool m_selectionActive { false };
+  int m_storedSelectionBegin { -1 };
+  int m_storedSelectionEnd { -1 };
+  int m_storedCaret { -1 };
+  std::unique_ptr<TvgBrush> m_selectionFill { std::make_unique<TvgBrush>(vgBrushSolid, 0x802A8ADF) };
+  TNotifyEvent m_onChangeTracking;
+  bool m_updating { false };
+  TWeakRef<TvgVisualObject> m_viewport;
+  TSurrogateJoiner m_typedPair;
+};
+
+class TvgHudMemo : public TvgMemo {
+ public:
+  using TvgMemo::TvgMemo;
+};
+
+void DeclareMemoClasses(TClassRegistry& registry);
+
+}  // namespace scene
