@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "platform/Exceptions.h"
+#include "scene/core/ClassRegistry.h"
 #include "scene/core/MessagePump.h"
 #include "scene/forms/TForm.h"
 #include "scene/visual/TvgScene.h"
@@ -75,6 +78,15 @@ void TApplication::ShowException(const std::exception& error) {
     }
   }
   std::fprintf(stderr, "%s\n", error.what());
+}
+
+TForm* TApplication::CreateForm(const TClassInfo& formClass, std::span<const uint8_t> layout) {
+  std::unique_ptr<TComponent> made(formClass.Create(nullptr));
+  auto* form = dynamic_cast<TForm*>(made.get());
+  if (!form) throw platform::EConvertError(platform::Utf16ToUtf8(formClass.Name()) + " is no form class");
+  form->ReadLayout(layout);
+  made.release();
+  return form;
 }
 
 void TApplication::AddForm(TForm& form) { m_forms.push_back(&form); }

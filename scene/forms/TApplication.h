@@ -1,7 +1,9 @@
 #pragma once
 
 #include <exception>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/TimerService.h"
@@ -12,6 +14,7 @@
 
 namespace scene {
 
+class TClassInfo;
 class TForm;
 
 // The application object: the one GUI thread's message loop over a window
@@ -57,6 +60,10 @@ class TApplication {
   void EndModal(TForm& form);
   TForm* ModalForm() const;
   bool InModal() const { return !m_modalStack.empty(); }
+  // A new form of a registered form class, owned by no one, read from a
+  // layout. Throws what the class registry and the reader throw, and
+  // platform::EConvertError for a class that is no form.
+  TForm* CreateForm(const TClassInfo& formClass, std::span<const uint8_t> layout);
   void AddForm(TForm& form);
   void RemoveForm(TForm& form);
   const std::vector<TForm*>& Forms() const { return m_forms; }

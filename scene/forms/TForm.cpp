@@ -26,7 +26,15 @@ void TForm::ReadLayout(std::span<const uint8_t> binary) {
   TReader reader(stream);
   reader.SetStrict(true);
   reader.ReadRootComponent(this);
+  m_layout.assign(binary.begin(), binary.end());
   if (m_onCreate) m_onCreate(this);
+}
+
+TComponent* TForm::CreateFormCopy() {
+  TApplication* application = Application();
+  const TClassInfo* formClass = ClassInfo();
+  if (!application || !formClass || m_layout.empty()) return nullptr;
+  return application->CreateForm(*formClass, m_layout);
 }
 
 TvgScene* TForm::GetScene() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/WindowTypes.h"
 #include "scene/core/ClassRegistry.h"
@@ -90,6 +91,9 @@ class TForm : public TComponent, public IvgHostForm {
   // ---- IvgHostForm ----
   void SetModalResult(int result) override;
   void CloseQuery() override { Close(); }
+  // Another form of this class from the layout this one was read from;
+  // nullptr without the application object or a layout.
+  TComponent* CreateFormCopy() override;
 
   // A handler for the bar that stands in for the missing window frame: a
   // press on it moves the window.
@@ -100,6 +104,8 @@ class TForm : public TComponent, public IvgHostForm {
   platform::WindowId OwnerWindow() const;
   platform::IntRect PlacedBounds() const;
 
+  // The layout read last, for copies of the form.
+  std::vector<uint8_t> m_layout;
   int m_clientWidth { 300 };
   int m_clientHeight { 200 };
   UnicodeString m_caption;

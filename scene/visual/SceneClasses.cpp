@@ -1,8 +1,9 @@
 #include <mutex>
 
 #include "scene/core/ClassRegistry.h"
-#include "scene/visual/TvgScene.h"
+#include "scene/visual/TvgFrame.h"
 #include "scene/visual/TvgLayout.h"
+#include "scene/visual/TvgScene.h"
 
 namespace scene {
 
@@ -115,6 +116,12 @@ void RegisterScene() {
   RegisterClasses<TvgCustomScene>();
 }
 
+void RegisterFrame() {
+  Classes()
+      .Class<TvgFrame, TvgVisualObject>(u"TvgFrame")
+      .Prop(u"SceneObject", &TvgFrame::GetSceneObject, &TvgFrame::SetSceneObject);
+}
+
 // Paints the visual object of a visual brush into a rectangle of a canvas.
 void PaintVisualBrush(TvgObject& object, TvgCanvas& canvas, const TvgRect& rect, float opacity) {
   TvgVisualObject* visual = AsVisual(&object);
@@ -144,8 +151,9 @@ void RegisterSceneClasses() {
     RegisterVisualObject();
     RegisterLayout();
     RegisterScene();
+    RegisterFrame();
     RegisterClasses<TvgVisualObject>();
-    RegisterVGObjects<TvgLayout>(u"Layout");
+    RegisterVGObjects<TvgFrame, TvgLayout>(u"Layout");
     RegisterClasses<TvgScene>();
     vgVisualPainter = &PaintVisualBrush;
   });

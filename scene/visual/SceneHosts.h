@@ -7,6 +7,7 @@
 namespace scene {
 
 class IvgScene;
+class TComponent;
 class TvgCustomScene;
 
 // The form that carries a scene window: it takes modal results (Esc with
@@ -15,6 +16,9 @@ class IvgHostForm {
  public:
   virtual void SetModalResult(int result) = 0;
   virtual void CloseQuery() = 0;
+  // A new form of this one's class, made from the same layout through the
+  // application and owned by no one; nullptr when none can be made.
+  virtual TComponent* CreateFormCopy() { return nullptr; }
 
  protected:
   ~IvgHostForm() = default;

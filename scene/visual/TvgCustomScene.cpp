@@ -9,6 +9,7 @@
 #include "platform/WindowSystem.h"
 #include "scene/visual/FreeLater.h"
 #include "scene/visual/SceneHosts.h"
+#include "scene/visual/TvgFrame.h"
 #include "scene/animation/TvgAniThread.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
@@ -64,6 +65,7 @@ TvgCustomScene::~TvgCustomScene() {
   OleDragLeave();
   if (m_embeddedTimer)
     if (platform::TimerService* service = platform::TimerService::Current()) service->KillTimer(m_embeddedTimer);
+  if (TvgFrame* frame = m_hostFrame.Get()) frame->SetSceneObject(nullptr);
   DeleteChildren();
   NotifyFreeListeners();
   DestroyHandle();
@@ -293,8 +295,12 @@ void TvgCustomScene::SetTransparency(bool value) {
 
 // ---- drawing ----
 
+TvgFrame* TvgCustomScene::GetHostFrame() const { return m_hostFrame.Get(); }
+
+void TvgCustomScene::SetHostFrame(TvgFrame* frame) { m_hostFrame = frame; }
+
 void TvgCustomScene::Draw() {
-  if (m_drawing || m_updateRects.empty()) return;
+  if (m_drawing || m_updateRects.empty() || (m_hostFrame && !m_designTime)) return;
   m_drawing = true;
   const auto finish = [this] {
     m_updateRects.clear();
@@ -474,6 +480,7 @@ void TvgCustomScene::Notification(TComponent* component, TOperation operation) {
          &m_pendingAutoMove }) {
     if (reference->Get() && static_cast<TComponent*>(reference->Get()) == component) *reference = nullptr;
   }
+  if (component == static_cast<TComponent*>(m_hostFrame.Get())) m_hostFrame = nullptr;
 }
 
 void TvgCustomScene::SetFocused(TvgVisualObject* object) {

@@ -19,6 +19,7 @@ class WindowSystem;
 
 namespace scene {
 
+class TvgFrame;
 class TvgTimer;
 
 // Where the framework places a window control in its parent; the scene only
@@ -101,6 +102,14 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void SetTabStop(bool value) { m_tabStop = value; }
   TCursor GetCursor() const { return m_defaultCursor; }
   void SetCursor(TCursor value) { m_defaultCursor = value; }
+
+  // ---- shown by a frame of another scene ----
+  // While a frame shows this scene's root, the scene does not draw itself.
+  TvgFrame* GetHostFrame() const;
+  void SetHostFrame(TvgFrame* frame);
+  // The form that the frame made to carry this scene; the frame frees it.
+  TComponent* GetHostForm() const { return m_hostForm.Get(); }
+  void SetHostForm(TComponent* form) { m_hostForm = form; }
 
   // ---- IvgScene ----
   TComponent* GetComponent() override { return this; }
@@ -295,6 +304,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_oleDragActive { false };
   platform::TimerId m_hintTimer { 0 };
   TWeakRef<TComponent> m_hintWindow;
+  TWeakRef<TvgFrame> m_hostFrame;
+  TWeakRef<TComponent> m_hostForm;
 };
 
 // The number of scene windows alive.

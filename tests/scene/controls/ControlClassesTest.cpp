@@ -64,6 +64,7 @@ TEST(ControlClasses, ContainersAreStreamableAndOfferedInTheirCategories) {
     { u"TvgSplitLayout", "Layout" },    { u"TvgNonVGLayout", "Layout" },     { u"TvgTreeView", "Trees" },
     { u"TvgTabItem", "Items" },         { u"TvgHudTabItem", "Items" },       { u"TvgTreeViewItem", "Items" },
     { u"TvgScrollContent", "" },        { u"TControl", "" },
+    { u"TvgFrame", "Layout" },
   };
   for (const auto& [className, category] : entries) {
     const std::string name = platform::Utf16ToUtf8(className);
