@@ -5,6 +5,7 @@
 #include "scene/core/IvgScene.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/styles/TvgContent.h"
+#include "scene/visual/UpdateHold.h"
 
 namespace scene {
 
@@ -195,15 +196,31 @@ void TvgComboBox::ApplyStyle() {
   if (TvgListBoxItem* item = m_listBox ? m_listBox->GetSelected() : nullptr) item->SetWidth(content->GetWidth());
 }
 
-// Paints the selected item into the content part; the item stays in the list.
+// Paints the selected item into the content part, laid out at the part's
+// size and as opaque as the combo box; the item stays in the list, which may
+// never have been opened and laid out.
 void TvgComboBox::DoContentPaint(TObject* sender, TvgCanvas* canvas, TvgRect rect) {
   TvgListBoxItem* item = m_listBox ? m_listBox->GetSelected() : nullptr;
   if (!item) return;
   const float width = item->GetWidth();
   const float height = item->GetHeight();
-  item->SetSizeWithoutChange(rect.Right - rect.Left, rect.Bottom - rect.Top);
-  item->PaintTo(canvas, rect, dynamic_cast<TvgObject*>(sender));
-  item->SetSizeWithoutChange(width, height);
+  // Laying the item out must not ask for repaints: this runs while the scene draws.
+  const TUpdateHold hold(item->GetScene());
+  const auto layOut = [item](float w, float h) {
+    item->SetSizeWithoutChange(w, h);
+    item->Realign();
+  };
+  layOut(rect.Right - rect.Left, rect.Bottom - rect.Top);
+  item->TakeAbsoluteOpacity(GetAbsoluteOpacity());
+  try {
+    item->PaintTo(canvas, rect, dynamic_cast<TvgObject*>(sender));
+  } catch (...) {
+    item->RecalcOpacity();
+    layOut(width, height);
+    throw;
+  }
+  item->RecalcOpacity();
+  layOut(width, height);
 }
 
 TvgHudComboBox::TvgHudComboBox(TComponent* owner) : TvgComboBox(owner) {

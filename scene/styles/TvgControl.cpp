@@ -9,6 +9,7 @@
 #include "scene/styles/TvgBackground.h"
 #include "scene/styles/TvgContent.h"
 #include "scene/styles/TvgResources.h"
+#include "scene/visual/UpdateHold.h"
 
 namespace scene {
 
@@ -29,25 +30,6 @@ constexpr int kMaxStyleNesting = 32;
 TvgObject* FindIn(TvgObject* root, std::u16string_view name) {
   return root && !name.empty() ? root->FindResource(name) : nullptr;
 }
-
-// Holds a scene's updates off while a loading control takes its style.
-class TUpdateHold {
- public:
-  explicit TUpdateHold(IvgScene* scene) : m_scene(scene) {
-    if (!m_scene) return;
-    m_old = m_scene->GetDisableUpdate();
-    m_scene->SetDisableUpdate(true);
-  }
-  ~TUpdateHold() {
-    if (m_scene) m_scene->SetDisableUpdate(m_old);
-  }
-  TUpdateHold(const TUpdateHold&) = delete;
-  TUpdateHold& operator=(const TUpdateHold&) = delete;
-
- private:
-  IvgScene* m_scene;
-  bool m_old { false };
-};
 
 }  // namespace
 
@@ -131,6 +113,7 @@ void TvgControl::ApplyNewStyle() {
     style->Free();
     throw;
   }
+  // A loading control takes its style without asking for repaints.
   const TUpdateHold hold(IsLoading() ? GetScene() : nullptr);
   InstallStyle(style);
   ApplyStyle();

@@ -5,26 +5,11 @@
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/visual/TvgCustomScene.h"
+#include "scene/visual/UpdateHold.h"
 
 namespace scene {
 
 namespace {
-
-// Sizes a root of another scene for a snapshot without making that scene
-// repaint: its repaint would paint this frame's scene again, and so on.
-class QuietScene {
- public:
-  explicit QuietScene(TvgCustomScene& scene) : m_scene(scene), m_old(scene.GetDisableUpdate()) {
-    m_scene.SetDisableUpdate(true);
-  }
-  ~QuietScene() { m_scene.SetDisableUpdate(m_old); }
-  QuietScene(const QuietScene&) = delete;
-  QuietScene& operator=(const QuietScene&) = delete;
-
- private:
-  TvgCustomScene& m_scene;
-  bool m_old;
-};
 
 class FlagGuard {
  public:
@@ -142,11 +127,13 @@ void TvgFrame::PaintPreview() {
   m_previewBitmap->Clear(0);
   const TvgRect placed = root->GetParentedRect();
   {
-    const QuietScene quiet(*scene);
+    // Sized for the snapshot without making its scene repaint, which would paint
+    // this frame's scene again, and so on.
+    const TUpdateHold quiet(scene);
     root->SetBounds(0, 0, GetWidth(), GetHeight());
   }
   const auto putBack = [&] {
-    const QuietScene quiet(*scene);
+    const TUpdateHold quiet(scene);
     root->SetBounds(placed.Left, placed.Top, vgRectWidth(placed), vgRectHeight(placed));
     // Matrices left out of date would ask for repaints when the scene next draws.
     root->RecalcAbsoluteNow();

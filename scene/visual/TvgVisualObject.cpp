@@ -338,6 +338,12 @@ void TvgVisualObject::RecalcOpacity() {
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcOpacity();
 }
 
+void TvgVisualObject::TakeAbsoluteOpacity(float opacity) {
+  RecalcOpacity();
+  m_absoluteOpacity = opacity;
+  m_absoluteOpacityStale = false;
+}
+
 void TvgVisualObject::SetEnabled(bool value) {
   if (m_enabled == value) return;
   m_enabled = value;

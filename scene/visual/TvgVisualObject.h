@@ -126,6 +126,9 @@ class TvgVisualObject : public TvgObject {
   void SetSizeWithoutChange(float width, float height);
   virtual float GetAbsoluteOpacity();
   virtual void RecalcOpacity();
+  // Paints at this absolute opacity, whatever the parents' (descendants
+  // follow), until the next RecalcOpacity.
+  void TakeAbsoluteOpacity(float opacity);
   virtual bool GetAbsoluteEnabled();
   virtual void RecalcEnabled();
   virtual bool CheckParentVisible();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/HeadlessWindow.h"
 #include "platform/Streams.h"
 #include "platform/UnicodeText.h"
 #include "scene/controls/TvgComboBox.h"
@@ -211,6 +212,55 @@ TEST(StringComboBox, DeletingTheSelectedLastStringSelectsTheNewLast) {
   EXPECT_EQ(combo->GetItemIndex(), 1);
   combo->SetData(Variant(u"B"));
   EXPECT_EQ(combo->GetListBox()->GetItem(1)->GetText(), u"B");
+}
+
+// The selected item is drawn inside the box on one line: before the list was
+// ever opened (and laid out), and after the opened list faded out again:
+// the box's opacity is the item's.
+TEST(StringComboBox, TheSelectedItemIsDrawnInsideTheBox) {
+  StyledScene s;
+  auto* combo = new TvgStringComboBox(nullptr);
+  combo->SetBounds(20, 40, 160, 23);
+  s.Root->AddObject(combo);
+  combo->GetItems()->Add(u"Materials and tiles");
+  combo->GetItems()->Add(u"Cabinets and walls");
+  combo->SetItemIndex(0);
+  s.Pump();
+  const auto& window = static_cast<platform::HeadlessWindow&>(*s.Scene->GetWindow());
+  // Dark pixels inside the light box; any mark at all on the ground around it.
+  const uint32_t ground = window.PixelAt(5, 5);
+  const auto count = [&](int top, int bottom, auto&& counted) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 20; x < 180; ++x) n += counted(window.PixelAt(x, y));
+    return n;
+  };
+  const auto text = [&] {
+    return count(40, 63, [](uint32_t p) {
+      return ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+    });
+  };
+  const auto outside = [&] {
+    const auto marked = [&](uint32_t p) { return p != ground; };
+    return count(0, 38, marked) + count(66, 120, marked);
+  };
+  EXPECT_GT(text(), 40);
+  EXPECT_EQ(outside(), 0);
+
+  combo->DropDown();
+  s.Pump();
+  s.Key(vk::Down);
+  s.Key(vk::Return);
+  s.System.Advance(1000);
+  s.Pump();
+  ASSERT_EQ(combo->GetItemIndex(), 1);
+  EXPECT_FALSE(combo->GetPopup()->GetIsOpen());
+  // As a list style that fades its popup out on closing leaves it.
+  combo->GetPopup()->SetOpacity(0);
+  combo->Repaint();
+  s.Pump();
+  EXPECT_GT(text(), 40);
+  EXPECT_EQ(outside(), 0);
 }
 
 }  // namespace
