@@ -115,6 +115,19 @@ void TvgComboBox::DropDown() {
   if (m_listBox && m_popup && m_popup->GetIsOpen()) m_listBox->SetFocus();
 }
 
+void TvgComboBox::DesignClick() {
+  TvgControl::DesignClick();
+  if (!m_popup || !m_listBox) return;
+  m_popup->SetDesignHide(!m_popup->GetDesignHide());
+  m_popup->SetWidth(std::max(1.0f, GetWidth()));
+  // The designer's preview has no frame rows: the height less 4 a row.
+  const int rows = std::max(1, m_dropDownCount);
+  const float itemHeight = m_listBox->GetItemHeight();
+  m_popup->SetHeight(float(rows) * (itemHeight > 0 ? itemHeight : std::max(1.0f, GetHeight() - 4)));
+  // The popup is the box's child: right below the box is (0, Height) in its coordinates.
+  m_popup->GetPosition()->SetPoint({ 0, GetHeight() });
+}
+
 void TvgComboBox::Clear() {
   if (m_listBox) m_listBox->Clear();
 }

@@ -58,6 +58,8 @@ class TvgComboBox : public TvgControl {
   void MouseWheel(TShiftState shift, int32_t delta, bool& handled) override;
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
   void Realign() override;
+  // While designing: shows or hides the list below the box.
+  void DesignClick() override;
 
  protected:
   void ApplyStyle() override;

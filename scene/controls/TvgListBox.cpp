@@ -5,6 +5,7 @@
 
 #include "platform/UnicodeText.h"
 #include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/TvgTimer.h"
@@ -51,6 +52,38 @@ TvgListBox* TvgListBoxItem::ListBox() const {
   for (TvgObject* above = GetParent(); above; above = above->GetParent())
     if (auto* list = dynamic_cast<TvgListBox*>(above)) return list;
   return nullptr;
+}
+
+TvgComboBox* TvgListBoxItem::ComboBox() const {
+  for (TvgObject* above = GetParent(); above; above = above->GetParent())
+    if (auto* combo = dynamic_cast<TvgComboBox*>(above)) return combo;
+  return nullptr;
+}
+
+TComponent* TvgListBoxItem::GetParentComponent() const {
+  if (TvgComboBox* combo = ComboBox()) return combo;
+  if (TvgListBox* list = ListBox()) return list;
+  return TvgTextControl::GetParentComponent();
+}
+
+void TvgListBoxItem::EnterFocusChildren(TvgVisualObject* child) {
+  TvgTextControl::EnterFocusChildren(child);
+  if (child && child == static_cast<TvgVisualObject*>(m_checkPart.Get())) return;
+  if (TvgListBox* list = ListBox()) list->SetItemIndex(m_listIndex);
+}
+
+void TvgListBoxItem::DesignSelect() {
+  TvgTextControl::DesignSelect();
+  if (TvgComboBox* combo = ComboBox()) {
+    combo->DesignClick();
+  } else if (TvgListBox* list = ListBox()) {
+    list->SetItemIndex(m_listIndex);
+  }
+}
+
+void TvgListBoxItem::DesignInsert() {
+  TvgTextControl::DesignInsert();
+  if (TvgComboBox* combo = ComboBox()) combo->DesignClick();
 }
 
 void TvgListBoxItem::Remove() {
@@ -461,6 +494,20 @@ void TvgListBox::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
 void TvgListBox::EnterFocus() {
   TvgScrollBox::EnterFocus();
   if (m_hideSelectionUnfocused && GetSelected()) Repaint();
+}
+
+TvgRect TvgListBox::GetHintRect(float x, float y) {
+  if (TvgListBoxItem* item = ItemByPoint(x, y)) return item->GetAbsoluteRect();
+  TvgRect rect = GetAbsoluteRect();
+  const int count = GetCount();
+  if (TvgListBoxItem* last = count > 0 ? ItemByIndex(count - 1) : nullptr) {
+    const TvgRect below = last->GetAbsoluteRect();
+    if (m_listStyle == vgListHorizontal)
+      rect.Left = below.Right;
+    else
+      rect.Top = below.Bottom;
+  }
+  return rect;
 }
 
 void TvgListBox::KillFocus() {

@@ -12,6 +12,7 @@ namespace scene {
 
 class TvgBrush;
 class TvgCheckBox;
+class TvgComboBox;
 class TvgListBox;
 class TvgTimer;
 class TvgWideStringList;
@@ -36,12 +37,23 @@ class TvgListBoxItem : public TvgTextControl {
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
 
   TvgListBox* ListBox() const;
+  // The combo box whose list holds the item, or nullptr.
+  TvgComboBox* ComboBox() const;
   // Leaves the list box, which keeps its ItemIndex in range.
   void Remove();
   void UpdateCheck();
   // Called after a press has selected the item.
   virtual void DoClick(TObject* sender) {}
   bool PointInObject(float x, float y) override;
+  // A control inside the item that takes the focus selects the item; its
+  // own check box does not (a checked item is selected only on request).
+  void EnterFocusChildren(TvgVisualObject* child) override;
+  // In a combo box the designer shows or hides the list; in a list box the
+  // item is selected.
+  void DesignSelect() override;
+  void DesignInsert() override;
+  // Items are streamed as children of their combo box or list box.
+  TComponent* GetParentComponent() const override;
 
  protected:
   void ApplyStyle() override;
@@ -127,6 +139,8 @@ class TvgListBox : public TvgScrollBox {
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
   void EnterFocus() override;
   void KillFocus() override;
+  // The item under the point, else the list below (or beside) the last item.
+  TvgRect GetHintRect(float x, float y) override;
   TvgRect GetContentBounds() override;
   void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) override;
 

@@ -214,6 +214,37 @@ TEST(StringComboBox, DeletingTheSelectedLastStringSelectsTheNewLast) {
   EXPECT_EQ(combo->GetListBox()->GetItem(1)->GetText(), u"B");
 }
 
+// While designing, a click on the box, or on one of its items, shows the list
+// below it, as many rows high as it opens (at least one), and hides it again;
+// an item of a plain list box is selected instead.
+TEST(ComboBox, TheDesignerShowsTheListBelowTheBox) {
+  ComboScene s;
+  s.Combo->SetDropDownCount(-3);
+  TvgPopup* popup = s.Combo->GetPopup();
+  const bool hidden = popup->GetDesignHide();
+  s.Combo->DesignClick();
+  EXPECT_NE(popup->GetDesignHide(), hidden);
+  EXPECT_EQ(popup->GetWidth(), 120);
+  EXPECT_EQ(popup->GetHeight(), 23 - 4);
+  EXPECT_EQ(popup->GetPosition()->GetPoint(), (TvgPoint { 0, 23 }));
+  ASSERT_EQ(s.Combo->GetCount(), 3);
+  s.Combo->GetListBox()->GetItem(1)->DesignSelect();
+  EXPECT_EQ(popup->GetDesignHide(), hidden);
+  s.Combo->GetListBox()->GetItem(1)->DesignInsert();
+  EXPECT_NE(popup->GetDesignHide(), hidden);
+  EXPECT_EQ(s.Combo->GetItemIndex(), 0);
+
+  auto* list = new TvgListBox(nullptr);
+  s.Root->AddObject(list);
+  auto* first = new TvgListBoxItem(nullptr);
+  auto* second = new TvgListBoxItem(nullptr);
+  list->AddObject(first);
+  list->AddObject(second);
+  list->GetCount();
+  second->DesignSelect();
+  EXPECT_EQ(list->GetItemIndex(), 1);
+}
+
 // The selected item is drawn inside the box on one line: before the list was
 // ever opened (and laid out), and after the opened list faded out again:
 // the box's opacity is the item's.

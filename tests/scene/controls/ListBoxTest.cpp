@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/UnicodeText.h"
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/core/TvgWideStrings.h"
 #include "tests/scene/controls/ControlFixtures.h"
@@ -280,6 +282,67 @@ TEST(ListBox, RemovingTheAnchorItemForgetsIt) {
   s.List->Clear();
   EXPECT_EQ(s.List->GetCount(), 0);
   EXPECT_EQ(s.List->GetAnchorItem(), nullptr);
+}
+
+// The hint stays valid over the item under the pointer, else over the list
+// past its last item (below it, or beside it in a horizontal list).
+TEST(ListBox, HintRectanglesAreTheItemUnderThePointOrTheListPastTheLastItem) {
+  for (const TvgListStyle style : { vgListVertical, vgListHorizontal }) {
+    SCOPED_TRACE(style == vgListVertical ? "vertical" : "horizontal");
+    ListScene s;
+    s.List->SetListStyle(style);
+    s.List->SetItemWidth(style == vgListHorizontal ? 30 : 0);
+    s.Place(202, 102);
+    s.AddItems(3);
+    const TvgRect item = s.List->GetItem(1)->GetAbsoluteRect();
+    const TvgPoint inItem = s.List->AbsoluteToLocal({ item.Left + 2, item.Top + 2 });
+    EXPECT_EQ(s.List->GetHintRect(inItem.X, inItem.Y), item);
+    TvgRect past = s.List->GetAbsoluteRect();
+    const TvgRect last = s.List->GetItem(2)->GetAbsoluteRect();
+    (style == vgListVertical ? past.Top : past.Left) = style == vgListVertical ? last.Bottom : last.Right;
+    EXPECT_EQ(s.List->GetHintRect(150, 90), past);
+  }
+}
+
+// A control inside an item that takes the focus selects the item; the item's
+// own check box changes the check and leaves the selection alone.
+TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxDoesNot) {
+  ListScene s;
+  s.List->SetShowCheckboxes(true);
+  s.Place(202, 102);
+  s.AddItems(3);
+  auto* inner = new TvgCheckBox(nullptr);
+  inner->SetBounds(100, 0, 19, 19);
+  s.List->GetItem(2)->AddObject(inner);
+  s.Pump();
+  inner->SetFocus();
+  EXPECT_EQ(s.List->GetItemIndex(), 2);
+  EXPECT_EQ(s.Log.Take(), "I2.Change");
+
+  TvgCheckBox* check = s.List->GetItem(1)->GetCheckPart();
+  ASSERT_NE(check, nullptr);
+  const TvgRect box = check->GetAbsoluteRect();
+  s.Click((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+  s.Pump();
+  EXPECT_TRUE(s.List->GetItem(1)->GetIsChecked());
+  EXPECT_EQ(s.List->GetItemIndex(), 2);
+}
+
+// Items are streamed as children of the list or combo box that holds them,
+// whatever lies between.
+TEST(ListBox, ItemsStreamAsChildrenOfTheirListOrComboBox) {
+  ListScene s;
+  s.Place(202, 102);
+  TvgListBoxItem* inList = s.AddItem("listed");
+  auto* combo = new TvgComboBox(nullptr);
+  s.Root->AddObject(combo);
+  auto* inCombo = new TvgListBoxItem(nullptr);
+  combo->AddObject(inCombo);
+  auto* loose = new TvgListBoxItem(nullptr);
+  s.Root->AddObject(loose);
+  EXPECT_EQ(inList->GetParentComponent(), s.List);
+  EXPECT_EQ(inCombo->GetParentComponent(), combo);
+  EXPECT_EQ(loose->GetParentComponent(), s.Root);
 }
 
 }  // namespace
