@@ -123,6 +123,12 @@ TEST_F(Frames, AFrameShowsAnotherScenesRootAndGivesItBack) {
   Pump();
   EXPECT_NE(PixelOf(*Host->GetScene(), 50, 50), kContent);
   EXPECT_GT(ShownScene.GetDrawCount(), draws) << "given back, the scene draws again";
+
+  // A frame freed with its form gives the root back too.
+  Left.SetSceneObject(&ShownScene);
+  Host.reset();
+  EXPECT_EQ(ShownScene.GetRoot(), &Content);
+  EXPECT_EQ(ShownScene.GetHostFrame(), nullptr);
 }
 
 // A second frame on a scene already shown waits for its next paint, then
