@@ -16,7 +16,9 @@
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TvgTimer.h"
+#include "scene/design/DesignDialogs.h"
 #include "scene/design/DesignLayouts.h"
+#include "scene/design/DesignPart.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/drawing/TvgFilterImage.h"
 #include "scene/forms/SystemMessageBox.h"
@@ -32,6 +34,19 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr char kClipboardPicture[] = "image/png";
 
 UnicodeString Utf16(const std::string& text) { return platform::Utf8ToUtf16Lenient(text); }
+
+// "*.bmp;*.png" as {"*.bmp", "*.png"}.
+std::vector<UnicodeString> SplitPatterns(const UnicodeString& patterns) {
+  std::vector<UnicodeString> list;
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find(u';', start);
+    if (end == UnicodeString::npos) end = patterns.size();
+    if (end > start) list.push_back(patterns.substr(start, end - start));
+    start = end + 1;
+  }
+  return list;
+}
 
 TvgRect WholeOf(const TvgBitmap& bitmap) { return { 0, 0, float(bitmap.GetWidth()), float(bitmap.GetHeight()) }; }
 
@@ -63,17 +78,22 @@ TvgBitmapEditor::TvgBitmapEditor(TComponent* owner) : TForm(owner), m_scaleReset
 std::unique_ptr<TvgBitmapEditor> TvgBitmapEditor::Create() {
   auto editor = std::make_unique<TvgBitmapEditor>(nullptr);
   ReadDesignLayout(*editor, kBitmapEditorLayout);
-  editor->m_onCreate(editor.get());
   return editor;
+}
+
+std::vector<TFileFilter> TvgBitmapEditor::OpenFilters() {
+  return { { u"Images", SplitPatterns(TvgFilterImage().GetFileTypes()) } };
+}
+
+std::vector<TFileFilter> TvgBitmapEditor::SaveFilters() {
+  return { { u"PNG Image", { u"*.png" } }, { u"JPEG Image", { u"*.jpeg" } }, { u"BMP Image", { u"*.bmp" } } };
 }
 
 TvgBitmapEditor::~TvgBitmapEditor() { m_onDestroy(this); }
 
 template <class T>
 T& TvgBitmapEditor::Part(std::u16string_view name) const {
-  T* found = dynamic_cast<T*>(FindComponent(name));
-  if (!found) throw platform::Exception("the bitmap editor's layout has no " + platform::Utf16ToUtf8(name));
-  return *found;
+  return DesignPart<T>(*this, name);
 }
 
 void TvgBitmapEditor::Tell(const UnicodeString& text) {
@@ -156,9 +176,10 @@ void TvgBitmapEditor::AssignToBitmap(TvgBitmap* bitmap) {
 // ---- loading, pasting, saving ----
 
 void TvgBitmapEditor::Button1Click(TObject*) {
-  if (!m_openFileName) return;
-  const std::optional<UnicodeString> fileName = m_openFileName(u"Images|" + TvgFilterImage().GetFileTypes());
-  if (fileName) LoadFile(*fileName);
+  TFileDialogOptions options;
+  options.filters = OpenFilters();
+  const std::optional<std::filesystem::path> fileName = DesignDialogs().openFile()->Execute(options);
+  if (fileName) LoadFile(Utf16(fileName->string()));
 }
 
 bool TvgBitmapEditor::LoadFile(const UnicodeString& fileName) {
@@ -206,9 +227,16 @@ void TvgBitmapEditor::btnPasteClick(TObject*) {
 }
 
 void TvgBitmapEditor::btnSaveClick(TObject*) {
-  if (!m_saveFileName) return;
-  const std::optional<UnicodeString> fileName = m_saveFileName(kSaveFilter, kSaveDefaultExt, m_fileName);
-  if (fileName) SaveFile(*fileName);
+  TFileDialogOptions options;
+  options.filters = SaveFilters();
+  options.defaultExtension = u".png";
+  if (!m_fileName.empty()) {
+    const std::filesystem::path loaded(platform::Utf16ToUtf8(m_fileName));
+    options.folder = loaded.parent_path();
+    options.fileName = Utf16(loaded.filename().string());
+  }
+  const std::optional<std::filesystem::path> fileName = DesignDialogs().saveFile()->Execute(options);
+  if (fileName) SaveFile(Utf16(fileName->string()));
 }
 
 bool TvgBitmapEditor::SaveFile(const UnicodeString& fileName) {
@@ -356,7 +384,6 @@ void DeclareBitmapEditor() {
   using E = TvgBitmapEditor;
   Classes()
       .Class<E, TForm>(u"TvgBitmapEditor")
-      .Prop(u"OnCreate", &E::GetOnCreate, &E::SetOnCreate)
       .Prop(u"OnDestroy", &E::GetOnDestroy, &E::SetOnDestroy)
       .Handler<&E::FormCreate>(u"FormCreate")
       .Handler<&E::FormDestroy>(u"FormDestroy")

@@ -2,9 +2,10 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "scene/core/TWeakRef.h"
+#include "scene/design/FileDialogOptions.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/forms/TForm.h"
 
@@ -16,24 +17,21 @@ class TvgTimer;
 
 // The design window that loads, scales, crops, resizes, clears and saves a
 // bitmap. Callers make one, AssignFromBitmap, ShowModal, and on mrOk take the
-// result with AssignToBitmap.
+// result with AssignToBitmap. Files are chosen in the design dialogs in use.
 class TvgBitmapEditor : public TForm {
  public:
-  // Asks the user for a file to open; nothing when the user chose none.
-  using TOpenFileName = std::function<std::optional<UnicodeString>(const UnicodeString& filter)>;
-  // Asks the user for a file to save to, starting from fileName.
-  using TSaveFileName = std::function<std::optional<UnicodeString>(
-      const UnicodeString& filter, const UnicodeString& defaultExt, const UnicodeString& fileName)>;
   // Tells the user why something failed.
   using TShowMessage = std::function<void(const UnicodeString& text)>;
 
-  static constexpr char16_t kSaveFilter[] = u"PNG Image|*.png|JPEG Image|*.jpeg|BMP Image|*.bmp";
-  static constexpr char16_t kSaveDefaultExt[] = u"png";
+  // What Load offers: every file type the image codec reads.
+  static std::vector<TFileFilter> OpenFilters();
+  // What Save offers: "PNG Image", "JPEG Image", "BMP Image".
+  static std::vector<TFileFilter> SaveFilters();
 
   // An empty window, as streams make it; Create gives a working one.
   explicit TvgBitmapEditor(TComponent* owner);
   ~TvgBitmapEditor() override;
-  // A window of no owner with its layout read and OnCreate run.
+  // A window of no owner with its layout read (which runs FormCreate).
   static std::unique_ptr<TvgBitmapEditor> Create();
 
   void AssignFromBitmap(TvgBitmap& bitmap);
@@ -46,8 +44,7 @@ class TvgBitmapEditor : public TForm {
   // file only once the whole picture is written; false (told) on failure.
   bool SaveFile(const UnicodeString& fileName);
 
-  void SetOpenFileName(TOpenFileName ask) { m_openFileName = std::move(ask); }
-  void SetSaveFileName(TSaveFileName ask) { m_saveFileName = std::move(ask); }
+  // The system's message box unless set.
   void SetShowMessage(TShowMessage show) { m_showMessage = std::move(show); }
 
   TvgBitmap& GetWorkingBitmap() const { return *m_bitmap; }
@@ -55,8 +52,6 @@ class TvgBitmapEditor : public TForm {
   float GetScale() const;
   TvgSelection* GetCropSelection() const { return m_crop.Get(); }
 
-  const TNotifyEvent& GetOnCreate() const { return m_onCreate; }
-  void SetOnCreate(const TNotifyEvent& value) { m_onCreate = value; }
   const TNotifyEvent& GetOnDestroy() const { return m_onDestroy; }
   void SetOnDestroy(const TNotifyEvent& value) { m_onDestroy = value; }
 
@@ -99,13 +94,10 @@ class TvgBitmapEditor : public TForm {
   TWeakRef<TvgSelection> m_crop;
   float m_previousScale { 1 };
   UnicodeString m_fileName;
-  TOpenFileName m_openFileName;
-  TSaveFileName m_saveFileName;
   TShowMessage m_showMessage;
   // The track handles a press after telling of it, paging or dragging the
   // value; a reset asked for by a double click comes once that is done.
   std::unique_ptr<TvgTimer> m_scaleReset;
-  TNotifyEvent m_onCreate;
   TNotifyEvent m_onDestroy;
 };
 

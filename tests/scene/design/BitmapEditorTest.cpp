@@ -15,17 +15,16 @@
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgNumberBox.h"
-#include "scene/design/DesignClasses.h"
+#include "scene/design/DesignPart.h"
 #include "scene/design/TvgBitmapEditor.h"
 #include "scene/drawing/TvgFilterImage.h"
-#include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgPaintBox.h"
 #include "scene/shapes/TvgSelection.h"
 #include "scene/styles/TvgBackground.h"
-#include "scene/toolkit/Toolkit.h"
 #include "scene/visual/TvgScene.h"
+#include "tests/scene/design/DesignFixture.h"
+#include "tests/scene/design/FakeDialogs.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
 
 namespace scene {
@@ -78,47 +77,23 @@ int ChannelDistance(uint32_t a, uint32_t b) {
 
 class BitmapEditor : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testing_support::UsePrivateFonts();
-    StartToolkit();
-    RegisterFormClasses();
-    RegisterDesignClasses();
-  }
-
   void SetUp() override {
     // A wait for an animation lets the virtual clock run.
-    Application.SetOnBusy([this] { System.Advance(10); });
+    Design.App.SetOnBusy([this] { System.Advance(10); });
     Editor = TvgBitmapEditor::Create();
     Editor->SetShowMessage([this](const UnicodeString& text) { Messages.push_back(Utf16ToUtf8(text)); });
-    Editor->SetOpenFileName([this](const UnicodeString& filter) {
-      OpenFilters.push_back(Utf16ToUtf8(filter));
-      return OpenAnswer;
-    });
-    Editor->SetSaveFileName([this](const UnicodeString& filter, const UnicodeString& ext, const UnicodeString& name) {
-      SaveAsked.push_back(Utf16ToUtf8(filter) + " " + Utf16ToUtf8(ext) + " " + Utf16ToUtf8(name));
-      return SaveAnswer;
-    });
     Editor->Show();
   }
 
   template <class T>
   T& Part(const char16_t* name) {
-    T* part = dynamic_cast<T*>(Editor->FindComponent(name));
-    if (!part) throw std::runtime_error("no part " + Utf16ToUtf8(name));
-    return *part;
+    return DesignPart<T>(*Editor, name);
   }
   platform::IntPoint ScreenPoint(TvgVisualObject& object, TvgPoint local) {
-    const TvgPoint p = object.LocalToAbsolute(local);
-    const platform::IntRect window = Editor->Bounds();
-    return { window.left + int(p.X), window.top + int(p.Y) };
+    const TvgPoint screen = Editor->GetScene()->LocalToScreen(object.LocalToAbsolute(local));
+    return { int(screen.X), int(screen.Y) };
   }
-  void Click(const char16_t* name) {
-    auto& object = Part<TvgVisualObject>(name);
-    const platform::IntPoint at = ScreenPoint(object, { object.GetWidth() / 2, object.GetHeight() / 2 });
-    System.PressMouse(platform::mbLeft, at);
-    System.ReleaseMouse(platform::mbLeft, at);
-    System.ProcessMessages();
-  }
+  void Click(const char16_t* name) { Design.Click(*Editor, name); }
   void Assign(TvgBitmap& picture) { Editor->AssignFromBitmap(picture); }
   std::unique_ptr<TvgBitmap> Result() {
     auto result = std::make_unique<TvgBitmap>(1, 1);
@@ -127,14 +102,11 @@ class BitmapEditor : public ::testing::Test {
   }
   std::string ScaleText() { return Utf16ToUtf8(Part<TvgLabel>(u"labelScale").GetText()); }
 
-  platform::HeadlessWindowSystem System;
-  TApplication Application { System };
+  testing::DesignFixture Design;
+  testing::FakeDialogs Dialogs;
+  platform::HeadlessWindowSystem& System { Design.System };
   std::unique_ptr<TvgBitmapEditor> Editor;
   std::vector<std::string> Messages;
-  std::vector<std::string> OpenFilters;
-  std::vector<std::string> SaveAsked;
-  std::optional<UnicodeString> OpenAnswer;
-  std::optional<UnicodeString> SaveAnswer;
 };
 
 // ---- crop ----
@@ -272,7 +244,7 @@ TEST_F(BitmapEditor, EditingWaitsForAPictureAndClearThenOkGivesOnePixel) {
   EXPECT_TRUE(Part<TvgButton>(u"btnOk").GetEnabled());
   EXPECT_EQ(Editor->GetCropSelection(), nullptr);
   EXPECT_EQ(Editor->GetScale(), 1);
-  System.SetOnIdle([this] { Click(u"btnOk"); });
+  Design.WhenIdle([this] { Click(u"btnOk"); });
   ASSERT_EQ(Editor->ShowModal(), mrOk);
   auto result = Result();
   EXPECT_EQ(result->GetWidth(), 1);
@@ -280,7 +252,7 @@ TEST_F(BitmapEditor, EditingWaitsForAPictureAndClearThenOkGivesOnePixel) {
 }
 
 TEST_F(BitmapEditor, CancelEndsTheWindowWithCancel) {
-  System.SetOnIdle([this] { Click(u"Button2"); });
+  Design.WhenIdle([this] { Click(u"Button2"); });
   EXPECT_EQ(Editor->ShowModal(), mrCancel);
 }
 
@@ -333,15 +305,15 @@ TEST_F(BitmapEditor, SavedPicturesLoadBackInEachFormat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Assign(*picture);
-    const UnicodeString path = Utf8ToUtf16((folder.Path() / c.file).string());
-    SaveAnswer = path;
+    const std::filesystem::path path = folder.Path() / c.file;
+    Dialogs.saveAnswers.push_back(path);
     Click(u"btnSave");
     ASSERT_TRUE(Messages.empty()) << Messages.front();
     Editor->AssignFromBitmap(*std::make_unique<TvgBitmap>(1, 1));
-    OpenAnswer = path;
+    Dialogs.openAnswers.push_back(path);
     Click(u"Button1");
     ASSERT_TRUE(Messages.empty()) << Messages.front();
-    EXPECT_EQ(Editor->GetFileName(), path);
+    EXPECT_EQ(Utf16ToUtf8(Editor->GetFileName()), path.string());
     EXPECT_TRUE(Part<TvgControl>(u"editControl").GetEnabled());
     TvgBitmap& loaded = Editor->GetWorkingBitmap();
     ASSERT_EQ(loaded.GetWidth(), 64);
@@ -350,11 +322,19 @@ TEST_F(BitmapEditor, SavedPicturesLoadBackInEachFormat) {
       EXPECT_LE(ChannelDistance(loaded.GetPixels(x, y), picture->GetPixels(x, y)), c.tolerance) << x << "," << y;
   }
   // The save dialog offers the three formats and starts at the loaded file.
-  SaveAnswer.reset();
   Click(u"btnSave");
-  EXPECT_EQ(SaveAsked.back(), "PNG Image|*.png|JPEG Image|*.jpeg|BMP Image|*.bmp png " +
-                                  Utf16ToUtf8(Editor->GetFileName()));
-  EXPECT_EQ(OpenFilters.back(), "Images|" + Utf16ToUtf8(TvgFilterImage().GetFileTypes()));
+  const TFileDialogOptions& saving = Dialogs.saveAsked.back();
+  EXPECT_EQ(saving.folder, folder.Path());
+  EXPECT_EQ(saving.fileName, u"picture.bmp");
+  EXPECT_EQ(saving.defaultExtension, u".png");
+  ASSERT_EQ(saving.filters.size(), 3u);
+  EXPECT_EQ(saving.filters[1].name, u"JPEG Image");
+  EXPECT_EQ(saving.filters[1].patterns, std::vector<UnicodeString> { u"*.jpeg" });
+  // Load offers every type the codec reads.
+  const TFileFilter& images = Dialogs.openAsked.back().filters.at(0);
+  EXPECT_EQ(images.name, u"Images");
+  EXPECT_EQ(images.patterns.size(), 10u);
+  EXPECT_EQ(images.patterns.front(), u"*.bmp");
 }
 
 TEST_F(BitmapEditor, ABadFileIsRefusedWithAMessageAndThePictureKept) {
@@ -373,7 +353,7 @@ TEST_F(BitmapEditor, ABadFileIsRefusedWithAMessageAndThePictureKept) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Messages.clear();
-    OpenAnswer = Utf8ToUtf16(c.path.string());
+    Dialogs.openAnswers.push_back(c.path);
     Click(u"Button1");
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_NE(Messages[0].find(c.path.filename().string()), std::string::npos) << Messages[0];
@@ -383,7 +363,7 @@ TEST_F(BitmapEditor, ABadFileIsRefusedWithAMessageAndThePictureKept) {
     EXPECT_NE(Editor->GetCropSelection(), nullptr);
   }
   // A good file after them replaces the picture and drops the old crop frame.
-  OpenAnswer = Utf8ToUtf16(folder.WriteFile("good.png", PngBytes(*MakeQuarters(30, 20))).string());
+  Dialogs.openAnswers.push_back(folder.WriteFile("good.png", PngBytes(*MakeQuarters(30, 20))));
   Click(u"Button1");
   EXPECT_EQ(Editor->GetWorkingBitmap().GetWidth(), 30);
   EXPECT_EQ(Editor->GetCropSelection(), nullptr);
