@@ -4,6 +4,7 @@
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/design/TvgBitmapEditor.h"
+#include "scene/design/TvgPathDataDesigner.h"
 #include "scene/design/TvgColorDialogForm.h"
 #include "scene/design/TvgFileDialogForm.h"
 #include "scene/design/TvgFontDialogForm.h"
@@ -41,6 +42,7 @@ void RegisterDesignClasses() {
   std::call_once(once, [] {
     // Each design unit adds its registration here.
     DeclareBitmapEditor();
+    DeclarePathDataDesigner();
     RegisterDialogForms(Classes());
   });
 }
