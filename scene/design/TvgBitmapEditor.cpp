@@ -14,6 +14,7 @@
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgNumberBox.h"
 #include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TvgThumb.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TvgTimer.h"
 #include "scene/design/DesignDialogs.h"
@@ -137,6 +138,12 @@ void TvgBitmapEditor::PreviewPaint(TObject*, TvgCanvas* canvas) {
 
 void TvgBitmapEditor::FormCreate(TObject*) {
   Part<TvgBackground>(u"resizeLayout").SetVisible(false);
+  // A press on the track's thumb goes to the thumb, which its style brings:
+  // the thumb tells of a double click too.
+  auto& track = Part<TvgTrack>(u"trackScale");
+  track.ApplyResource();
+  if (TvgThumb* thumb = track.GetThumb())
+    thumb->SetOnMouseDown(TvgMouseEvent::Bind<&TvgBitmapEditor::trackScaleMouseDown>(this));
   m_bitmap = std::make_unique<TvgBitmap>(1, 1);
   m_previousScale = 1;
   ShowPicture();

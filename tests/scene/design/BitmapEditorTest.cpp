@@ -215,18 +215,30 @@ TEST_F(BitmapEditor, FitScalesThePictureToTheViewAndOneToOneBackWithTheCropFrame
 TEST_F(BitmapEditor, ADoubleClickOnTheScaleTrackResetsTheScale) {
   auto picture = MakeQuarters(300, 200);
   Assign(*picture);
-  Part<TvgTrack>(u"trackScale").SetValue(2.5f);
-  EXPECT_EQ(ScaleText(), "Scale: 250%");
   auto& track = Part<TvgTrack>(u"trackScale");
-  const platform::IntPoint at = ScreenPoint(track, { track.GetWidth() * 0.8f, track.GetHeight() / 2 });
-  for (int press = 0; press < 2; ++press) {
-    System.PressMouse(platform::mbLeft, at);
-    System.ReleaseMouse(platform::mbLeft, at);
+  const struct {
+    const char* name;
+    bool onThumb;
+  } cases[] = { { "on the thumb", true }, { "on the bare track", false } };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    track.SetValue(2.5f);
+    EXPECT_EQ(ScaleText(), "Scale: 250%");
+    const TvgRect thumb = track.GetThumbRect();
+    ASSERT_GT(thumb.Left, 10) << "the thumb leaves the track's start bare";
+    const float x = c.onThumb ? (thumb.Left + thumb.Right) / 2 : 4;
+    const platform::IntPoint at = ScreenPoint(track, { x, track.GetHeight() / 2 });
+    for (int press = 0; press < 2; ++press) {
+      System.PressMouse(platform::mbLeft, at);
+      System.ReleaseMouse(platform::mbLeft, at);
+    }
+    System.Advance(10);
+    EXPECT_EQ(Editor->GetScale(), 1);
+    EXPECT_EQ(ScaleText(), "Scale: 100%");
+    EXPECT_EQ(Part<TvgPaintBox>(u"Preview").GetWidth(), 300);
+    // Apart in time, the presses are two clicks.
+    System.Advance(1000);
   }
-  System.Advance(10);
-  EXPECT_EQ(Editor->GetScale(), 1);
-  EXPECT_EQ(ScaleText(), "Scale: 100%");
-  EXPECT_EQ(Part<TvgPaintBox>(u"Preview").GetWidth(), 300);
 }
 
 // ---- clear, resize, the window's result ----
