@@ -79,7 +79,10 @@ TEST(MyFileOpArchive, FailuresReturnFalseWithAReasonAndNoPassword) {
   EXPECT_FALSE(files.fileOp.Extract7zArchive(u"C:\\temp\\missing.7z", u"C:\\db\\", nullptr, nullptr));
   EXPECT_TRUE(LogsHold(files, u"Archiwum nie istnieje: C:\\temp\\missing.7z"));
   EXPECT_FALSE(files.fileOp.Extract7zArchive(u"C:\\temp\\other.7z", u"C:\\db\\", nullptr, nullptr));
-  EXPECT_TRUE(LogsHold(files, u"Archive extraction failed: C:\\temp\\other.7z: Data error"));
+  // A wrong key turns the packed data into noise: the decoder mostly stops on it, and
+  // now and then decodes it to bytes whose checksum then fails (the salt is random).
+  EXPECT_TRUE(LogsHold(files, u"Archive extraction failed: C:\\temp\\other.7z: Data error") ||
+              LogsHold(files, u"Archive extraction failed: C:\\temp\\other.7z: CRC error"));
   EXPECT_EQ(archive_fixtures::ReadFile(files.Host(u"C:\\db\\kept.txt")), "kept");
   EXPECT_FALSE(LogsHold(files, MyFileOp::ArchivePassword()));
 }
