@@ -4,6 +4,7 @@
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/design/TvgBitmapEditor.h"
+#include "scene/design/TvgBrushDialog.h"
 #include "scene/design/TvgPathDataDesigner.h"
 #include "scene/design/TvgColorDialogForm.h"
 #include "scene/design/TvgFileDialogForm.h"
@@ -44,6 +45,9 @@ void RegisterDesignClasses() {
     DeclareBitmapEditor();
     DeclarePathDataDesigner();
     RegisterDialogForms(Classes());
+    DeclareBrushDesignClasses();
+    // Colour buttons of design environments pick colours in the design dialogs.
+    InstallColorButtonDialogs();
   });
 }
 

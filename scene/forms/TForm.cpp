@@ -53,7 +53,7 @@ platform::IntRect TForm::PlacedBounds() const {
   platform::IntRect around = application->System().ScreenBounds();
   if (m_position == poMainFormCenter)
     if (TForm* main = application->GetMainForm(); main && main != this && main->GetVisible()) around = main->Bounds();
-  if (m_position == poDesigned) return platform::IntRect::OfSize(0, 0, m_clientWidth, m_clientHeight);
+  if (m_position == poDesigned) return platform::IntRect::OfSize(m_designedLeft, m_designedTop, m_clientWidth, m_clientHeight);
   return platform::IntRect::OfSize(around.left + (around.Width() - m_clientWidth) / 2,
                                    around.top + (around.Height() - m_clientHeight) / 2, m_clientWidth,
                                    m_clientHeight);

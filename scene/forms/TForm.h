@@ -49,6 +49,11 @@ class TForm : public TComponent, public IvgHostForm {
   void SetClientHeight(int value) { m_clientHeight = value; }
   const UnicodeString& GetCaption() const { return m_caption; }
   void SetCaption(const UnicodeString& value);
+  // Where a form placed poDesigned opens (screen pixels).
+  void SetDesignedPlace(int left, int top) {
+    m_designedLeft = left;
+    m_designedTop = top;
+  }
   TFormPosition GetPosition() const { return m_position; }
   void SetPosition(TFormPosition value) { m_position = value; }
   TFormBorderStyle GetBorderStyle() const { return m_borderStyle; }
@@ -108,6 +113,8 @@ class TForm : public TComponent, public IvgHostForm {
   std::vector<uint8_t> m_layout;
   int m_clientWidth { 300 };
   int m_clientHeight { 200 };
+  int m_designedLeft { 0 };
+  int m_designedTop { 0 };
   UnicodeString m_caption;
   TFormPosition m_position { poScreenCenter };
   TFormBorderStyle m_borderStyle { bsNone };

@@ -163,6 +163,15 @@ TEST_F(Dialogs, TheFontWindowWritesFamilySizeAndStyle) {
   EXPECT_EQ(font.GetSize(), 14);
   EXPECT_EQ(font.GetStyle(), vgFontBold);
   EXPECT_EQ(DesignPart<TvgText>(form, u"sampleText").GetFont()->GetFamily(), u"Beta");
+  // A known family is offered once and shown selected.
+  TvgFontDialogForm again(nullptr);
+  ReadDesignLayout(again, u"TVGFONTDIALOG");
+  again.Prepare(font, { u"Alpha", u"Beta" });
+  auto& list = DesignPart<TvgListBox>(again, u"familyList");
+  EXPECT_EQ(list.GetItemIndex(), 1);
+  ASSERT_NE(list.GetItem(1), nullptr);
+  EXPECT_TRUE(list.GetItem(1)->GetIsSelected());
+  EXPECT_EQ(list.GetCount(), 2);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class FakeDialogs {
   std::deque<std::optional<platform::UnicodeString>> textAnswers;
 
   std::vector<TFileDialogOptions> openAsked, saveAsked;
-  std::vector<platform::UnicodeString> textPrompts;
+  std::vector<platform::UnicodeString> textPrompts, textOffered;
   int fontAsked { 0 };
   int colorAsked { 0 };
 
@@ -86,6 +86,7 @@ class FakeDialogs {
     bool Execute(const platform::UnicodeString&, const platform::UnicodeString& prompt,
                  platform::UnicodeString& text) override {
       fakes.textPrompts.push_back(prompt);
+      fakes.textOffered.push_back(text);
       const std::optional<platform::UnicodeString> answer = Next(fakes.textAnswers);
       if (!answer) return false;
       text = *answer;
