@@ -115,9 +115,10 @@ void TForm::Hide() {
 int TForm::ShowModal() {
   if (m_modal) return mrCancel;
   TApplication& application = *Application();
+  // A form that cannot have a window fails before it counts as modal.
+  EnsureWindow();
   m_modal = true;
   m_modalResult = mrNone;
-  EnsureWindow();
   platform::Window* window = GetScene()->GetWindow();
   window->SetModal(true);
   Show();

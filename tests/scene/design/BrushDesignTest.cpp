@@ -17,6 +17,7 @@
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgTextBox.h"
+#include "scene/controls/TvgWindow.h"
 #include "scene/core/ObjectText.h"
 #include "scene/design/DesignLayouts.h"
 #include "scene/design/DesignPart.h"
@@ -224,6 +225,28 @@ TEST_F(BrushDesign, AComponentsBrushesAreListedByNameAndTheFirstIsEdited) {
   System.ProcessMessages();
   EXPECT_FALSE(closing) << "the designer frees itself on closing";
   EXPECT_EQ(BrushDesignWindow(), nullptr);
+}
+
+TEST_F(BrushDesign, TheDesignerClosedByItsOwnCloseButtonGoesAfterTheClick) {
+  SelectInDesign(Box().GetFill(), &Box());
+  const TWeakRef<TvgBrushDesign> designer(BrushDesignWindow());
+  ASSERT_TRUE(designer);
+  System.ProcessMessages();
+  auto* close = dynamic_cast<TvgVisualObject*>(Part<TvgHudWindow>(*designer.Get(), u"HudWindow1").FindResource(u"close"));
+  ASSERT_NE(close, nullptr) << "the default style gives the HUD window its close button";
+  const TvgRect rect = close->GetAbsoluteRect();
+  const TvgPoint at = designer->GetScene()->LocalToScreen({ (rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2 });
+  System.PressMouse(platform::mbLeft, { int(at.X), int(at.Y) });
+  System.ReleaseMouse(platform::mbLeft, { int(at.X), int(at.Y) });
+  System.ProcessMessages();
+  EXPECT_FALSE(designer);
+  EXPECT_EQ(BrushDesignWindow(), nullptr);
+  // The next call makes a new window.
+  SelectInDesign(nullptr, nullptr);
+  ASSERT_NE(BrushDesignWindow(), nullptr);
+  EXPECT_EQ(BrushDesignWindow()->GetBrush(), nullptr);
+  BrushDesignWindow()->Close();
+  System.ProcessMessages();
 }
 
 TEST_F(BrushDesign, AResourceIsMadeListedAndLinkedButNeverToItself) {
