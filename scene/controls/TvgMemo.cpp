@@ -164,6 +164,22 @@ UnicodeString TvgMemo::GetLine(int line) const {
   return text;
 }
 
+TvgWideStringList* TvgMemo::GetUnwrapLines() {
+  if (!m_unwrapLines) m_unwrapLines = std::make_unique<TvgWideStringList>();
+  const TvgUpdateScope update(*m_unwrapLines);
+  m_unwrapLines->Clear();
+  if (m_text.empty()) return m_unwrapLines.get();
+  for (int from = 0;;) {
+    int end = from;
+    while (BreakLength(m_text, end) == 0 && size_t(end) < m_text.size()) ++end;
+    m_unwrapLines->Add(m_text.substr(size_t(from), size_t(end - from)));
+    const int breakLength = BreakLength(m_text, end);
+    if (breakLength == 0) break;
+    from = end + breakLength;
+  }
+  return m_unwrapLines.get();
+}
+
 void TvgMemo::GetLineBounds(int line, int& start, int& length) const {
   if (m_map.Count() == 0) {
     start = 1;
@@ -495,6 +511,8 @@ void DeclareMemoClasses(TClassRegistry& registry) {
       .Prop(u"OnChangeTracking", &M::GetOnChangeTracking, &M::SetOnChangeTracking)
       .Prop(u"WordWrap", &M::GetWordWrap, &M::SetWordWrap)
       .Default(false)
+      .Prop(u"Lines", &M::GetLines, &M::SetLines)
+      .Stored(false)
       .Prop(u"Font", &M::GetFont, &M::SetFont)
       .Prop(u"Text", &M::GetText, &M::SetText)
       .Prop(u"TextAlign", &M::GetTextAlign, &M::SetTextAlign)

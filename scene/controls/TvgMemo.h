@@ -10,6 +10,7 @@
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TSet.h"
+#include "scene/core/TvgWideStringList.h"
 #include "scene/core/TvgWideStrings.h"
 #include "scene/drawing/DrawingTypes.h"
 #include "scene/drawing/TvgBrush.h"
@@ -106,6 +107,8 @@ class TvgMemo : public TvgScrollBox {
   int GetWidestLineIndex() const { return m_map.Widest(); }
   float GetLineWidth(int line) const;
   const TMemoLineMap& GetLineMap() const { return m_map; }
+  // The text lines, unwrapped: Text split at its breaks, in a list the memo owns.
+  TvgWideStringList* GetUnwrapLines();
   // The display line's text line: its last display line and the offset just
   // before its break.
   void GetLineRealEnd(TCaretPosition p, int& lastLine, int& end) const;
@@ -246,6 +249,7 @@ class TvgMemo : public TvgScrollBox {
   bool m_selecting { false };
   TvgPoint m_lastMousePoint;
   TCaretPosition m_caret;
+  std::unique_ptr<TvgWideStringList> m_unwrapLines;
   std::unique_ptr<TvgPopupMenu> m_menu;
   bool m_autoSelect { true };
   TEditCharCase m_charCase { ecNormal };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/Clipboard.h"
 #include "platform/Numbers.h"
+#include "scene/controls/EditMenu.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/core/IvgScene.h"
@@ -24,13 +24,6 @@ constexpr size_t kMaxPastedUnits = 32767;
 constexpr float kMeasureExtent = 10000;
 // Steps by which the first visible character jumps ahead, largest first.
 constexpr int kScrollSteps[] { 500, 100, 50, 10 };
-
-// Captions with the letters that choose them; shown without the marks.
-const char16_t* const kCut = u"Cu&t";
-const char16_t* const kCopy = u"&Copy";
-const char16_t* const kPaste = u"&Paste";
-const char16_t* const kDelete = u"&Delete";
-const char16_t* const kSelectAll = u"Select &All";
 
 bool ExactlyCtrl(TShiftState shift) { return shift == TShiftState { platform::ssCtrl }; }
 bool ExactlyShift(TShiftState shift) { return shift == TShiftState { platform::ssShift }; }
@@ -230,15 +223,12 @@ void TvgTextBox::ClearSelection() {
 // A password box never hands its clear text to other programs.
 bool TvgTextBox::CopyToClipboard() {
   if (m_password || GetSelLength() == 0) return false;
-  platform::Clipboard* clipboard = platform::Clipboard::Current();
-  return clipboard && clipboard->SetText(GetSelText());
+  return PutTextOnClipboard(GetSelText());
 }
 
 void TvgTextBox::PasteFromClipboard() {
-  if (m_readOnly) return;
-  platform::Clipboard* clipboard = platform::Clipboard::Current();
-  if (!clipboard) return;
-  InsertText(CleanPastedText(clipboard->GetText(), m_charFilter, kMaxPastedUnits));
+  if (m_readOnly || !platform::Clipboard::Current()) return;
+  InsertText(CleanPastedText(ClipboardText(), m_charFilter, kMaxPastedUnits));
 }
 
 // The selection goes only once it is safely on the clipboard.
@@ -379,7 +369,7 @@ void TvgTextBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
       break;
   }
   if (!self) return;
-  if (key != 0) m_pendingHighSurrogate = 0;
+  if (key != 0) m_typedPair.Reset();
   if (keyChar != 0 && !m_charFilter.empty() && m_charFilter.find(keyChar) == UnicodeString::npos) keyChar = 0;
   if (keyChar != 0 && ExactlyCtrl(shift) && Shortcut(keyChar)) keyChar = 0;
   if (!self) return;
@@ -446,23 +436,13 @@ void TvgTextBox::FollowCaret(int oldCaret, bool extend) {
   Repaint();
 }
 
-// A character outside the basic plane comes as its two halves; the first
-// waits for the second so that the pair goes in whole or not at all.
+// A character outside the basic plane comes as its two halves, joined so
+// that the pair goes in whole or not at all.
 void TvgTextBox::TypeCharacter(char16_t character) {
-  if (IsHighSurrogate(character)) {
-    m_pendingHighSurrogate = character;
-    return;
-  }
-  const char16_t high = std::exchange(m_pendingHighSurrogate, 0);
-  if (IsLowSurrogate(character) && high == 0) return;
-  if (m_readOnly) return;
+  const std::u16string_view typed = m_typedPair.Feed(character);
+  if (typed.empty() || m_readOnly) return;
   const TWeakRef<TvgTextBox> self(this);
-  if (IsLowSurrogate(character)) {
-    const char16_t pair[] { high, character };
-    InsertText(std::u16string_view(pair, 2));
-  } else {
-    InsertText(std::u16string_view(&character, 1));
-  }
+  InsertText(typed);
   if (self) Typed();
 }
 
@@ -517,7 +497,7 @@ void TvgTextBox::EnterFocus() {
 void TvgTextBox::KillFocus() {
   const TWeakRef<TvgTextBox> self(this);
   if (m_showCaret) HideCaret();
-  m_pendingHighSurrogate = 0;
+  m_typedPair.Reset();
   TvgVisualObject::KillFocus();
   if (self) Change();
 }
@@ -545,26 +525,22 @@ void TvgTextBox::SetData(const Variant& value) {
 // ---- context menu ----
 
 void TvgTextBox::CreatePopupMenu() {
-  m_menu = std::make_unique<TvgPopupMenu>(nullptr);
-  m_menu->Add(kCut, TNotifyEvent::Bind<&TvgTextBox::DoCut>(this), u"Ctrl+X");
-  m_menu->Add(kCopy, TNotifyEvent::Bind<&TvgTextBox::DoCopy>(this), u"Ctrl+C");
-  m_menu->Add(kPaste, TNotifyEvent::Bind<&TvgTextBox::DoPaste>(this), u"Ctrl+V");
-  m_menu->Add(kDelete, TNotifyEvent::Bind<&TvgTextBox::DoDelete>(this), u"Del");
-  m_menu->Add(kSelectAll, TNotifyEvent::Bind<&TvgTextBox::DoSelectAll>(this), u"Ctrl+A");
+  m_menu = MakeEditMenu({
+      { kCutCaption, TNotifyEvent::Bind<&TvgTextBox::DoCut>(this), u"Ctrl+X" },
+      { kCopyCaption, TNotifyEvent::Bind<&TvgTextBox::DoCopy>(this), u"Ctrl+C" },
+      { kPasteCaption, TNotifyEvent::Bind<&TvgTextBox::DoPaste>(this), u"Ctrl+V" },
+      { kDeleteCaption, TNotifyEvent::Bind<&TvgTextBox::DoDelete>(this), u"Del" },
+      { kSelectAllCaption, TNotifyEvent::Bind<&TvgTextBox::DoSelectAll>(this), u"Ctrl+A" },
+  });
 }
 
 void TvgTextBox::UpdatePopupMenuItems() {
   const bool selected = GetSelLength() != 0;
-  platform::Clipboard* clipboard = platform::Clipboard::Current();
-  const auto enable = [items = m_menu->GetItems()](std::u16string_view caption, bool enabled) {
-    for (int i = 0; i < items->GetCount(); ++i)
-      if (TvgMenuItem* item = items->GetItem(i); item->GetCaption() == caption) item->SetEnabled(enabled);
-  };
-  enable(kCut, selected && !m_readOnly && !m_password);
-  enable(kCopy, selected && !m_password);
-  enable(kPaste, !m_readOnly && clipboard && clipboard->HasText());
-  enable(kDelete, selected && !m_readOnly);
-  enable(kSelectAll, GetSelText() != m_text);
+  EnableEditMenuItem(*m_menu, kCutCaption, selected && !m_readOnly && !m_password);
+  EnableEditMenuItem(*m_menu, kCopyCaption, selected && !m_password);
+  EnableEditMenuItem(*m_menu, kPasteCaption, !m_readOnly && ClipboardOffersText());
+  EnableEditMenuItem(*m_menu, kDeleteCaption, selected && !m_readOnly);
+  EnableEditMenuItem(*m_menu, kSelectAllCaption, GetSelText() != m_text);
 }
 
 // An object menu set on the box wins; only without one the box shows its own.
@@ -573,11 +549,8 @@ void TvgTextBox::ContextMenu(TvgPoint screenPoint) {
     TvgControl::ContextMenu(screenPoint);
     return;
   }
-  IvgScene* scene = GetScene();
-  if (scene && scene->GetDesignTime()) return;
   UpdatePopupMenuItems();
-  m_menu->SetPopupComponent(this);
-  m_menu->Popup(platform::Round(screenPoint.X), platform::Round(screenPoint.Y));
+  PopupEditMenu(*this, *m_menu, screenPoint);
 }
 
 // ---- style and painting ----

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "scene/controls/TextPositions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/drawing/DrawingTypes.h"
@@ -163,8 +164,7 @@ class TvgTextBox : public TvgControl {
   TNotifyEvent m_onChangeTracking;
   UnicodeString m_charFilter;
   bool m_showCaret { true };
-  // The first half of a pair that came as a character of its own.
-  char16_t m_pendingHighSurrogate { 0 };
+  TSurrogateJoiner m_typedPair;
   TWeakRef<TvgVisualObject> m_content;
 };
 
