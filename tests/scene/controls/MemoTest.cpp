@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/Numbers.h"
 #include "platform/UnicodeText.h"
 #include "scene/controls/MemoLineMap.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupMenu.h"
+#include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/drawing/TvgCanvas.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -152,6 +155,327 @@ TEST(Memo, TextSetBeforeTheSceneIsMeasuredWhenTheMemoJoinsOne) {
   s.Pump();
   EXPECT_GT(memo->GetLines()->GetCount(), 3) << "wrapped once it can be measured";
   EXPECT_GT(memo->GetLineWidth(0), 0);
+}
+
+// ---- word wrap ----
+
+// Ten units wide per UTF-16 unit, so the cases read in units.
+TMemoLayout FixedLayout(float width, bool wordWrap) {
+  return { [](std::u16string_view text) { return 10.0f * float(text.size()); }, width, wordWrap };
+}
+
+TEST(MemoLineMap, WrapsBeforeTheTokenThatOverflows) {
+  struct Case {
+    const char* Name;
+    std::u16string_view Text;
+    float Width;
+    std::vector<int> Starts;
+  };
+  const Case cases[] = {
+    { "a line that fits stays whole", u"ab cd", 100, { 0 } },
+    { "the word that overflows starts the next line", u"aaa bbb ccc", 100, { 0, 8 } },
+    { "a word wider than the viewport is never split", u"abcdefghijklmnop", 50, { 0 } },
+    { "it gets a line of its own", u"ab abcdefghijklmnop cd", 50, { 0, 3, 20 } },
+    { "a line that begins with spaces wraps like any other", u"   aaa bbb", 60, { 0, 7 } },
+    { "commas and hyphens separate too", u"aa,bb-cc", 50, { 0, 3 } },
+    { "separators stay at the end of their line", u"aaaa    bbbb", 60, { 0, 8 } },
+    { "each text line wraps on its own", u"aaa bbb\r\nccc ddd", 50, { 0, 4, 9, 13 } },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TMemoLineMap map;
+    map.Build(test.Text, FixedLayout(test.Width, true));
+    EXPECT_EQ(map.Starts(), test.Starts);
+    map.Build(test.Text, FixedLayout(test.Width, false));
+    EXPECT_EQ(map.Count(), 1 + int(std::count(test.Text.begin(), test.Text.end(), u'\n')));
+  }
+  TMemoLineMap map;
+  map.Build(u"ab\r\nabcd\r\nabc", FixedLayout(100, false));
+  EXPECT_EQ(map.Widths(), (std::vector<float> { 20, 40, 30 }));
+  EXPECT_EQ(map.Widest(), 1);
+}
+
+// Random edits of random text: the map an edit updates is the map a full
+// layout builds, wrapped or not.
+TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
+  std::mt19937 random(7);
+  const std::u16string_view pieces[] = { u"a", u"bb ", u"\r\n", u"\r", u"\n", u"-", u",", u"  ", u"word " };
+  for (const bool wrap : { false, true }) {
+    UnicodeString text;
+    TMemoLineMap map;
+    const TMemoLayout layout = FixedLayout(60, wrap);
+    for (int step = 0; step < 3000; ++step) {
+      const int offset = int(random() % (text.size() + 1));
+      const int removed = random() % 3 == 0 ? int(random() % (text.size() - size_t(offset) + 1)) % 9 : 0;
+      UnicodeString inserted;
+      for (int i = int(random() % 4); i > 0; --i) inserted += pieces[random() % std::size(pieces)];
+      text.replace(size_t(offset), size_t(removed), inserted);
+      map.Update(text, offset, removed, int(inserted.size()), layout);
+      TMemoLineMap built;
+      built.Build(text, layout);
+      ASSERT_EQ(map.Starts(), built.Starts()) << "step " << step << " wrap " << wrap;
+      ASSERT_EQ(map.Widths(), built.Widths());
+      ASSERT_EQ(map.Widest(), built.Widest());
+    }
+  }
+}
+
+// The same through the memo on a real canvas: typing, deleting, pasting and
+// undoing leave the line map as UpdateLines builds it, and the caret on a
+// valid position.
+TEST(Memo, EditsKeepTheLineMapAndTheCaretSound) {
+  std::mt19937 random(11);
+  const std::u16string_view pastes[] = { u"one two\r\nthree", u"x\ry\nz", u"\U0001F600 ab", u"long-word,list " };
+  const uint16_t keys[] = { vk::Back, vk::Delete, vk::Return, vk::Left, vk::Right, vk::Up, vk::Down, vk::End };
+  for (const bool wrap : { false, true }) {
+    SCOPED_TRACE(wrap ? "wrapped" : "unwrapped");
+    MemoScene s;
+    s.Memo->SetWordWrap(wrap);
+    s.Start(u"The quick brown fox\r\njumps over the lazy dog", 0);
+    for (int step = 0; step < 150; ++step) {
+      switch (random() % 6) {
+        case 0:
+          s.Type(std::u16string_view(u"ab -,\U0001F600").substr(random() % 6, 1));
+          break;
+        case 1:
+        case 2:
+          s.Press(keys[random() % std::size(keys)], random() % 4 == 0 ? TShiftState { ssShift } : TShiftState {});
+          break;
+        case 3:
+          s.Clipboard().SetText(pastes[random() % std::size(pastes)]);
+          s.Ctrl('v');
+          break;
+        case 4:
+          s.Memo->UnDo();
+          break;
+        default:
+          s.Type(u"some words to wrap ");
+      }
+      const std::vector<int> starts = Starts(*s.Memo);
+      const std::vector<float> widths = s.Memo->GetLineMap().Widths();
+      s.Memo->UpdateLines();
+      ASSERT_EQ(starts, Starts(*s.Memo)) << "step " << step;
+      ASSERT_EQ(widths, s.Memo->GetLineMap().Widths()) << "step " << step;
+      const TCaretPosition caret = s.Memo->GetCaretPosition();
+      const int offset = s.Memo->PosToTextPos(caret);
+      const UnicodeString& text = s.Memo->GetText();
+      ASSERT_LT(caret.Line, std::max(s.Memo->GetLineCount(), 1)) << "step " << step;
+      ASSERT_GE(caret.Pos, 0);
+      ASSERT_LE(caret.Pos, int(s.Memo->GetLine(caret.Line).size())) << "step " << step;
+      ASSERT_FALSE(SplitsPair(text, offset));
+      ASSERT_FALSE(offset > 0 && size_t(offset) < text.size() && text[size_t(offset) - 1] == u'\r' &&
+                   text[size_t(offset)] == u'\n');
+    }
+  }
+}
+
+// ---- scrolling and painting ----
+
+TEST(Memo, TheBarsFollowTheCaret) {
+  MemoScene s;
+  UnicodeString text;
+  for (int i = 0; i < 60; ++i) text += u"line " + platform::FromAscii(std::to_string(i)) + u"\r\n";
+  text += u"a line long enough to need the horizontal bar, and a little longer still";
+  s.Start(text, 0);
+  TvgScrollBar* vertical = s.Memo->GetVScrollBar();
+  ASSERT_NE(vertical, nullptr);
+  ASSERT_TRUE(vertical->GetVisible());
+  const float height = s.Memo->GetLineHeight();
+  const float viewport = s.Memo->ContentRect().Bottom - s.Memo->ContentRect().Top;
+  s.Press(vk::End, { ssCtrl });
+  EXPECT_GE(vertical->GetValue() + viewport, 61 * height) << "the last line is brought to the bottom";
+  EXPECT_LE(vertical->GetValue(), 60 * height);
+  TvgScrollBar* horizontal = s.Memo->GetHScrollBar();
+  ASSERT_NE(horizontal, nullptr);
+  EXPECT_GT(horizontal->GetValue(), 0) << "and its end into view";
+  s.Press(vk::Home);
+  EXPECT_EQ(horizontal->GetValue(), 0);
+  s.Press(vk::Home, { ssCtrl });
+  EXPECT_EQ(vertical->GetValue(), 0) << "the first line is brought to the top";
+  const int page = platform::Round(s.Memo->GetPageSize());
+  s.Press(vk::Next);
+  EXPECT_EQ(s.Memo->GetCaretPosition().Line, page);
+  s.Press(vk::Prior);
+  EXPECT_EQ(s.Memo->GetCaretPosition().Line, 0);
+}
+
+TEST(Memo, ATinyFontStillHasLinesOfOneUnit) {
+  MemoScene s;
+  s.Memo->GetFont()->SetSize(0.3f);
+  s.Start(u"a\r\nb\r\nc", 0);
+  EXPECT_EQ(s.Memo->GetLineHeight(), 1);
+  s.Press(vk::Next);
+  EXPECT_EQ(s.Memo->GetCaretPosition().Line, 2);
+  s.Press(vk::Prior);
+  EXPECT_EQ(s.Memo->GetCaretPosition().Line, 0);
+  EXPECT_EQ(s.Memo->GetPointPosition({ 100, 100 }).Line, 2);
+  s.Pump();
+}
+
+// Paints the memo's viewport onto a canvas of its own.
+class TPaintedMemo : public TvgMemo {
+ public:
+  using TvgMemo::TvgMemo;
+  std::vector<uint32_t> PaintOwn(int width, int height) {
+    std::unique_ptr<TvgCanvas> canvas = DefaultCanvasClass->CreateBuffered(width, height);
+    canvas->Clear(0xFFFFFFFF);
+    DoContentPaint(this, canvas.get(), { 0, 0, float(width), float(height) });
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    canvas->SaveToBits(pixels.data());
+    return pixels;
+  }
+};
+
+TEST(Memo, TheSelectionIsDrawnAcrossTheWholeViewportAndWhenAsked) {
+  MemoScene s;
+  auto* memo = s.Add<TPaintedMemo>(0, 0, 1500, 1400, "Large");
+  UnicodeString text;
+  for (int i = 0; i < 80; ++i) text += u"\r\n";
+  text += UnicodeString(130, u'm');
+  memo->SetAutoSelect(false);
+  memo->SetText(text);
+  memo->SetFocus();
+  memo->SelectAtPos({ 80, 0 });
+  memo->SelectAtPos({ 80, 130 });
+  const TvgRect viewport = memo->ContentRect();
+  const int width = int(viewport.Right - viewport.Left);
+  const int height = int(viewport.Bottom - viewport.Top);
+  const float top = memo->GetPositionPoint({ 80, 0 }).Y - viewport.Top;
+  const float right = memo->GetPositionPoint({ 80, 130 }).X - viewport.Left;
+  ASSERT_GT(top, 1000);
+  ASSERT_GT(right, 1200);
+  const size_t probe = size_t(top + 1) * size_t(width) + 1200;
+  EXPECT_NE(memo->PaintOwn(width, height)[probe], 0xFFFFFFFFu) << "highlighted beyond 1000 units";
+
+  memo->KillFocus();
+  EXPECT_EQ(memo->PaintOwn(width, height)[probe], 0xFFFFFFFFu) << "hidden without the focus";
+  memo->SetHideSelection(false);
+  EXPECT_NE(memo->PaintOwn(width, height)[probe], 0xFFFFFFFFu) << "shown when it is not to be hidden";
+}
+
+// ---- mouse ----
+
+TEST(Memo, TheMouseSetsTheCaretAndSelects) {
+  MemoScene s;
+  s.Start(u"one two three\r\nfour five", 0);
+  const auto client = [&](TCaretPosition p) {
+    const TvgPoint point = s.Memo->GetPositionPoint(p);
+    return TvgPoint { point.X + 10 + 1, point.Y + 10 + s.Memo->GetLineHeight() / 2 };
+  };
+  const TvgPoint five = client({ 1, 5 });
+  s.Click(five.X, five.Y);
+  EXPECT_EQ(s.Memo->GetCaretPosition(), (TCaretPosition { 1, 5 }));
+  EXPECT_EQ(s.Memo->GetSelLength(), 0);
+
+  const TvgPoint from = client({ 0, 4 });
+  const TvgPoint to = client({ 1, 4 });
+  s.System.Advance(1000);
+  s.ControlScene::Press(from.X, from.Y);
+  s.Move(to.X, to.Y);
+  s.Release(to.X, to.Y);
+  EXPECT_EQ(Utf8(s.Memo->GetSelText()), "two three\r\nfour");
+
+  const TvgPoint two = client({ 0, 5 });
+  s.System.Advance(1000);
+  s.ControlScene::Press(two.X, two.Y);
+  s.Release(two.X, two.Y);
+  s.ControlScene::Press(two.X, two.Y);
+  s.Move(to.X, to.Y);
+  s.Release(two.X, two.Y);
+  EXPECT_EQ(Utf8(s.Memo->GetSelText()), "two ") << "a double click selects the word; no drag follows it";
+}
+
+// ---- clipboard and menu ----
+
+TEST(MemoText, WhatAPasteTakes) {
+  struct Case {
+    const char* Name;
+    UnicodeString Clipboard;
+    size_t Limit;
+    UnicodeString Taken;
+    bool Cut;
+  };
+  const UnicodeString g = kGrin;
+  const Case cases[] = {
+    { "breaks of every kind become CR LF", u"a\rb\nc\r\nd\n\re", 100, u"a\r\nb\r\nc\r\nd\r\n\r\ne", false },
+    { "the text ends at a NUL", UnicodeString(u"ab\0cd", 5), 100, u"ab", false },
+    { "a lone surrogate becomes U+FFFD", u"a\xD800" u"b\xDC00", 100, u"a\uFFFDb\uFFFD", false },
+    { "a pair stays", g, 100, g, false },
+    { "the limit never splits a pair", u"a" + g, 2, u"a", true },
+    { "nor a break", u"a\rb", 2, u"a", true },
+    { "text within the limit is whole", u"abc", 3, u"abc", false },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    bool cut = false;
+    EXPECT_EQ(Utf8(CleanMemoText(test.Clipboard, test.Limit, cut)), Utf8(test.Taken));
+    EXPECT_EQ(cut, test.Cut);
+  }
+  EXPECT_EQ(ReplaceLoneSurrogates(u"\xDC00" + g + u"\xD800"), u"\uFFFD" + g + u"\uFFFD");
+}
+
+TEST(Memo, PasteAndCopyGoThroughTheClipboard) {
+  MemoScene s;
+  s.Start(u"ab", 1);
+  s.Clipboard().SetText(UnicodeString(u"x\ny\0z", 5));
+  EXPECT_TRUE(s.Memo->PasteFromClipboard());
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "ax\r\nyb");
+  s.Memo->SelectAll();
+  s.Memo->CutToClipboard();
+  EXPECT_EQ(Utf8(s.Clipboard().GetText()), "ax\r\nyb");
+  EXPECT_EQ(s.Memo->GetText(), u"");
+  s.Memo->SetText(u"keep");
+  s.Memo->SelectAll();
+  s.Clipboard().SetRefusing(true);
+  s.Memo->CutToClipboard();
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "keep") << "a cut the clipboard refuses deletes nothing";
+}
+
+std::string EnabledItems(TvgPopupMenu& menu) {
+  std::string names;
+  for (int i = 0; i < menu.GetItems()->GetCount(); ++i) {
+    const TvgMenuItem& item = *menu.GetItems()->GetItem(i);
+    if (item.GetEnabled()) names += (names.empty() ? "" : ", ") + Utf8(item.GetDisplayCaption());
+  }
+  return names;
+}
+
+TEST(Memo, TheContextMenuOffersWhatCanBeDone) {
+  struct Case {
+    const char* Name;
+    std::function<void(MemoScene&)> Set;
+    const char* Enabled;
+  };
+  const Case cases[] = {
+    { "nothing selected, nothing to paste", [](MemoScene&) {}, "Select All" },
+    { "a selection", [](MemoScene& s) { s.Press(vk::Left, { ssShift }); }, "Cut, Copy, Delete, Select All" },
+    { "text to paste", [](MemoScene& s) { s.Clipboard().SetText(u"x"); }, "Paste, Select All" },
+    { "something to undo", [](MemoScene& s) { s.Type(u"x"); }, "Undo, Select All" },
+    { "everything selected", [](MemoScene& s) { s.Ctrl('a'); }, "Cut, Copy, Delete" },
+    { "read only", [](MemoScene& s) {
+        s.Type(u"x");
+        s.Clipboard().SetText(u"x");
+        s.Press(vk::Left, { ssShift });
+        s.Memo->SetReadOnly(true);
+      }, "Copy, Select All" },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    s.Start(u"abc", 3);
+    test.Set(s);
+    s.Memo->UpdatePopupMenuItems();
+    EXPECT_EQ(EnabledItems(*s.Memo->GetContextMenu()), test.Enabled);
+  }
+  MemoScene s;
+  s.Start(u"abc", 0, 3);
+  s.Memo->ContextMenu({ 50, 50 });
+  ASSERT_TRUE(s.Memo->GetContextMenu()->IsOpen());
+  s.Memo->GetContextMenu()->Choose(s.Memo->GetContextMenu()->GetItems()->GetItem(4));
+  EXPECT_EQ(s.Memo->GetText(), u"") << "Delete";
+  s.Memo->ContextMenu({ 50, 50 });
+  s.Memo->GetContextMenu()->Choose(s.Memo->GetContextMenu()->GetItems()->GetItem(0));
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "abc") << "Undo";
 }
 
 // ---- events ----
@@ -326,11 +650,12 @@ TEST(Memo, UndoReplaysWhatWasRecordedAndNothingElse) {
     { "pasting over a selection too", u"abcd", 1, 3, { Paste(u"xyz"), Undo() }, u"abcd", u"bc", 0 },
     { "a deleted break comes back unselected", u"ab\r\ncd", 4, -1, { Keys(vk::Back), Undo() }, u"ab\r\ncd", u"", 0 },
     { "setting the text forgets the history", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"xy"); }, Undo() }, u"xy", u"", 0 },
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"wxyz"); }, Undo() }, u"wxyz", u"", 0 },
     { "a line operation forgets it", u"", 0, -1,
       { Typed(u"abc"), [](MemoScene& s) { s.Memo->GetLines()->Add(u"z"); }, Undo() }, u"abc\r\nz", u"", 0 },
     { "data set by a binding forgets it", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetData(Variant(UnicodeString(u"q"))); }, Undo() }, u"q", u"", 0 },
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetData(Variant(UnicodeString(u"qrst"))); }, Undo() }, u"qrst",
+      u"", 0 },
     { "a pasted lone CR goes in as CR LF and comes out exactly", u"ab\ncd", 2, -1, { Paste(u"x\r"), Undo() },
       u"ab\ncd", u"", 0 },
     { "a pasted lone LF as well", u"abcd", 2, -1, { Paste(u"\n"), Undo() }, u"abcd", u"", 0 },
@@ -412,6 +737,33 @@ TEST(Memo, MaxLengthCutsOnlyWholeCharactersAndBreaks) {
       s.Ctrl('v');
     }
     EXPECT_EQ(Utf8(s.Memo->GetText()), std::string("abc") + test.Added);
+  }
+}
+
+TEST(Memo, CharCaseMapsEachCharacterToOne) {
+  struct Case {
+    const char* Name;
+    TEditCharCase CharCase;
+    std::u16string_view Typed;
+    const char* Text;
+  };
+  const Case cases[] = {
+    { "upper case keeps the sharp s one character", ecUpperCase, u"stra\u00DFe", "STRA\u00DFE" },
+    { "lower case lowers one to one", ecLowerCase, u"ABC \u0130", "abc i" },
+    { "normal leaves the text", ecNormal, u"AbC", "AbC" },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    s.Memo->SetCharCase(test.CharCase);
+    s.Start(u"", 0);
+    s.Clipboard().SetText(test.Typed);
+    s.Ctrl('v');
+    s.Type(u"x");
+    EXPECT_EQ(s.Memo->GetText().size(), test.Typed.size() + 1);
+    EXPECT_EQ(s.Caret(), int(test.Typed.size()) + 1);
+    s.Memo->SetText(UnicodeString(test.Typed));
+    EXPECT_EQ(Utf8(s.Memo->GetText()), test.Text);
   }
 }
 
