@@ -97,9 +97,19 @@ void TvgMemo::SetUpdateState(bool updating) {
   if (!updating) Realign();
 }
 
+// A realignment moves the style's parts, which draws their effects anew: it
+// waits for a change of the text's extent.
 void TvgMemo::Realigned() {
-  if (!m_updating) Realign();
-  Repaint();
+  const TvgRect bounds = GetContentBounds();
+  const TvgPoint extent { vgRectWidth(bounds), vgRectHeight(bounds) };
+  if (!m_updating && (extent.X != m_realignedExtent.X || extent.Y != m_realignedExtent.Y)) {
+    m_realignedExtent = extent;
+    Realign();
+  }
+  if (TvgVisualObject* viewport = m_viewport.Get())
+    viewport->Repaint();
+  else
+    Repaint();
 }
 
 void TvgMemo::FontChanged(TObject* sender) {

@@ -273,6 +273,8 @@ class TvgMemo : public TvgScrollBox {
   std::unique_ptr<TvgBrush> m_selectionFill { std::make_unique<TvgBrush>(vgBrushSolid, 0x802A8ADF) };
   TNotifyEvent m_onChangeTracking;
   bool m_updating { false };
+  // The content's size at the last realignment the memo asked for.
+  TvgPoint m_realignedExtent { -1, -1 };
   TWeakRef<TvgVisualObject> m_viewport;
   TSurrogateJoiner m_typedPair;
 };

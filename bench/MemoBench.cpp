@@ -1,0 +1,90 @@
+// A memo of 1,000 to 40,000 lines in a headless scene window: a keystroke at
+// the end and one in the middle of the text (typed, then taken back with
+// Backspace, through the scene with the line map, caret and repaint), and
+// scrolling by a page. Each iteration is two keys.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/HeadlessWindow.h"
+#include "platform/HeadlessWindowSystem.h"
+#include "scene/controls/TvgMemo.h"
+#include "scene/styles/DefaultStyles.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/visual/TvgScene.h"
+
+namespace {
+
+using namespace scene;
+
+struct MemoWindow {
+  platform::HeadlessWindowSystem System;
+  platform::ScopedTimerService Timers { System };
+  std::unique_ptr<TvgScene> Scene;
+  TvgMemo* Memo { nullptr };
+
+  explicit MemoWindow(int lines) {
+    StartToolkit();
+    LoadDefaultStyles();
+    Scene = std::make_unique<TvgScene>(nullptr);
+    Scene->SetBounds(0, 0, 640, 480);
+    Memo = new TvgMemo(nullptr);
+    Memo->SetBounds(10, 10, 620, 460);
+    Memo->SetAutoSelect(false);
+    UnicodeString text;
+    for (int i = 0; i < lines; ++i)
+      text += u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over\r\n";
+    Memo->SetText(text);
+    Scene->AddObject(Memo);
+    Scene->CreateHandle(System);
+    Scene->Show();
+    System.ProcessMessages();
+    Memo->SetFocus();
+    System.ProcessMessages();
+  }
+  ~MemoWindow() { FreeDefaultStyles(); }
+
+  void Key(uint16_t key, std::u16string_view typed = {}) {
+    System.PressKey(key, {}, typed);
+    System.ReleaseKey(key, {});
+  }
+};
+
+void Keystroke(benchmark::State& state, bool inTheMiddle) {
+  MemoWindow window(int(state.range(0)));
+  const int line = inTheMiddle ? window.Memo->GetLineCount() / 2 : window.Memo->GetLineCount() - 1;
+  window.Memo->SetCaretPosition({ line, 5 });
+  window.System.ProcessMessages();
+  const UnicodeString before = window.Memo->GetText();
+  for (auto _ : state) {
+    window.Key(0, u"x");
+    window.Key(platform::vk::Back);
+  }
+  if (window.Memo->GetText() != before || window.Memo->GetUndoStack().Count() == 0)
+    state.SkipWithError("the keys did not edit the memo");
+}
+
+void BM_KeystrokeAtTheEnd(benchmark::State& state) { Keystroke(state, false); }
+void BM_KeystrokeInTheMiddle(benchmark::State& state) { Keystroke(state, true); }
+
+void BM_ScrollByAPage(benchmark::State& state) {
+  MemoWindow window(int(state.range(0)));
+  window.Memo->SetCaretPosition({ window.Memo->GetLineCount() / 2, 0 });
+  const int line = window.Memo->GetCaretPosition().Line;
+  window.Key(platform::vk::Next);
+  if (window.Memo->GetCaretPosition().Line <= line) state.SkipWithError("PageDown did not move the caret");
+  for (auto _ : state) {
+    window.Key(platform::vk::Next);
+    window.Key(platform::vk::Prior);
+  }
+}
+
+BENCHMARK(BM_KeystrokeAtTheEnd)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollByAPage)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
