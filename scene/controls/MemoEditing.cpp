@@ -63,11 +63,16 @@ void TvgMemo::TextChanged() {
   if (self) m_pendingChange = true;
 }
 
+// The text is edited in place and put back when refused: a copy of a long
+// text would cost more than the edit.
 bool TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
-  UnicodeString text = m_text;
-  text.replace(size_t(offset), size_t(removed), ConvertCase(inserted));
-  if (!ValidText(text)) return false;
-  m_text = std::move(text);
+  const UnicodeString converted = ConvertCase(inserted);
+  const UnicodeString old = m_text.substr(size_t(offset), size_t(removed));
+  m_text.replace(size_t(offset), size_t(removed), converted);
+  if (!ValidText(m_text)) {
+    m_text.replace(size_t(offset), converted.size(), old);
+    return false;
+  }
   const TMemoLayout layout = Layout();
   const bool remeasure = bool(layout.Measure) != m_mapMeasured || (m_wordWrap && layout.Width != m_mapWidth);
   if (remeasure) {
