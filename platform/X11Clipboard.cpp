@@ -13,6 +13,8 @@ namespace {
 
 // An owner that has not answered by then is taken to hold nothing.
 constexpr int64_t kAnswerTimeoutMs = 2000;
+// A menu asks what the clipboard offers before it opens: it waits no longer.
+constexpr int64_t kTargetsTimeoutMs = 250;
 // An answer (text or any other target) beyond this is refused rather than held in memory.
 constexpr size_t kMaxTextBytes = 64u << 20;
 constexpr size_t kLargestChunk = 256u << 10;
@@ -47,6 +49,7 @@ X11Clipboard::X11Clipboard(X11Shared& shared)
       m_clipboard(XInternAtom(shared.display, "CLIPBOARD", False)),
       m_targets(XInternAtom(shared.display, "TARGETS", False)),
       m_utf8(shared.atoms->utf8String),
+      m_text(XInternAtom(shared.display, "TEXT", False)),
       m_incr(shared.atoms->incr),
       m_property(XInternAtom(shared.display, "DBI_CLIPBOARD", False)),
       m_stamp(XInternAtom(shared.display, "DBI_CLIPBOARD_TIME", False)),
@@ -90,23 +93,50 @@ std::optional<std::string> X11Clipboard::GetData(std::string_view mediaType) {
   return bytes;
 }
 
-// Asking the owner would wait on another program: an owner is taken to offer text.
+// An owner that names no targets may still hold text: only a paste can tell.
+// One that does not answer in time is taken to hold none.
 bool X11Clipboard::OffersText() {
   if (m_owning) return !m_ownedUtf8.empty();
-  return XGetSelectionOwner(m_display, m_clipboard) != 0;
+  if (XGetSelectionOwner(m_display, m_clipboard) == 0) return false;
+  std::vector<Atom> targets;
+  switch (ReadTargets(targets)) {
+    case ReadResult::Received:
+      return std::any_of(targets.begin(), targets.end(),
+                         [&](Atom target) { return target == m_utf8 || target == XA_STRING || target == m_text; });
+    case ReadResult::Refused:
+      return true;
+    case ReadResult::TimedOut:
+      break;
+  }
+  return false;
 }
 
 X11Clipboard::ReadResult X11Clipboard::Read(Atom target, std::string& bytes) {
-  XDeleteProperty(m_display, m_window, m_property);
-  m_incoming = { .waiting = true };
-  XConvertSelection(m_display, m_clipboard, target, m_property, m_window, CurrentTime);
-  WaitForAnswer();
+  Ask(target, false);
+  WaitForAnswer(kAnswerTimeoutMs);
   const bool timedOut = m_incoming.waiting;
   m_incoming.waiting = false;
   if (timedOut) return ReadResult::TimedOut;
   if (!m_incoming.succeeded) return ReadResult::Refused;
   bytes = std::move(m_incoming.bytes);
   return ReadResult::Received;
+}
+
+X11Clipboard::ReadResult X11Clipboard::ReadTargets(std::vector<Atom>& targets) {
+  Ask(m_targets, true);
+  WaitForAnswer(kTargetsTimeoutMs);
+  const bool timedOut = m_incoming.waiting;
+  m_incoming.waiting = false;
+  if (timedOut) return ReadResult::TimedOut;
+  if (!m_incoming.succeeded) return ReadResult::Refused;
+  targets = std::move(m_incoming.targets);
+  return ReadResult::Received;
+}
+
+void X11Clipboard::Ask(Atom target, bool atoms) {
+  XDeleteProperty(m_display, m_window, m_property);
+  m_incoming = { .waiting = true, .atoms = atoms };
+  XConvertSelection(m_display, m_clipboard, target, m_property, m_window, CurrentTime);
 }
 
 bool X11Clipboard::IsOurs(const XEvent& event) const {
@@ -118,8 +148,8 @@ bool X11Clipboard::IsOurs(const XEvent& event) const {
 
 // Takes only the selection's events off the connection; the windows' events
 // stay queued for the loop. Each step of an answer renews the time limit.
-void X11Clipboard::WaitForAnswer() {
-  int64_t deadline = MonotonicMs() + kAnswerTimeoutMs;
+void X11Clipboard::WaitForAnswer(int64_t timeoutMs) {
+  int64_t deadline = MonotonicMs() + timeoutMs;
   const auto matches = [](Display*, XEvent* event, XPointer self) -> Bool {
     return reinterpret_cast<const X11Clipboard*>(self)->IsOurs(*event);
   };
@@ -127,7 +157,7 @@ void X11Clipboard::WaitForAnswer() {
     XEvent event;
     if (XCheckIfEvent(m_display, &event, matches, reinterpret_cast<XPointer>(this))) {
       Handle(event);
-      deadline = MonotonicMs() + kAnswerTimeoutMs;
+      deadline = MonotonicMs() + timeoutMs;
       continue;
     }
     const int64_t left = deadline - MonotonicMs();
@@ -152,6 +182,11 @@ void X11Clipboard::Receive(const XSelectionEvent& event) {
   XGetWindowProperty(m_display, m_window, m_property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
                      &data);
   if (data) XFree(data);
+  if (m_incoming.atoms) {
+    m_incoming.waiting = false;
+    m_incoming.succeeded = TakeAtoms(m_incoming.targets);
+    return;
+  }
   if (type == m_incr) {
     // Deleting the announcement asks the owner for the first piece.
     m_incoming.incremental = true;
@@ -185,6 +220,21 @@ std::optional<std::string> X11Clipboard::TakeProperty() {
   std::optional<X11TextProperty> value = TakeTextProperty(m_display, m_window, m_property, kMaxTextBytes);
   if (!value || value->truncated || (value->format != 8 && value->format != 0)) return std::nullopt;
   return std::move(value->bytes);
+}
+
+bool X11Clipboard::TakeAtoms(std::vector<Atom>& atoms) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(m_display, m_window, m_property, 0, 1024, True, AnyPropertyType, &type,
+                                        &format, &count, &after, &data);
+  const bool read = status == Success && format == 32;
+  // Xlib hands 32-bit items as longs.
+  if (read && data) atoms.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+  if (data) XFree(data);
+  return read;
 }
 
 // ---- owning ----

@@ -17,7 +17,8 @@ namespace platform {
 // the text is larger than one request may carry. Reading asks the owner for
 // UTF8_STRING, else STRING, and waits for the answer on the connection while
 // still answering requests for its own text, so a paste of text this process
-// copied goes through the server like any other. Other targets (a picture
+// copied goes through the server like any other. Whether it offers text is
+// asked by TARGETS, with a short wait. Other targets (a picture
 // as "image/png") are read the same way; it offers only text itself.
 class X11Clipboard final : public Clipboard {
  public:
@@ -40,6 +41,9 @@ class X11Clipboard final : public Clipboard {
   struct Incoming {
     bool waiting { false };
     bool incremental { false };
+    // Asked for TARGETS: the answer is a list of atoms.
+    bool atoms { false };
+    std::vector<Atom> targets;
     bool succeeded { false };
     std::string bytes;
   };
@@ -54,8 +58,11 @@ class X11Clipboard final : public Clipboard {
   };
 
   ReadResult Read(Atom target, std::string& bytes);
+  ReadResult ReadTargets(std::vector<Atom>& targets);
+  void Ask(Atom target, bool atoms);
   bool IsOurs(const XEvent& event) const;
-  void WaitForAnswer();
+  void WaitForAnswer(int64_t timeoutMs);
+  bool TakeAtoms(std::vector<Atom>& atoms);
   void Receive(const XSelectionEvent& event);
   void ReceivePiece();
   std::optional<std::string> TakeProperty();
@@ -71,6 +78,7 @@ class X11Clipboard final : public Clipboard {
   Atom m_clipboard;
   Atom m_targets;
   Atom m_utf8;
+  Atom m_text;
   Atom m_incr;
   Atom m_property;
   Atom m_stamp;

@@ -163,7 +163,10 @@ TEST_F(X11ClipboardSmoke, OtherProgramsGetTheTargetsUtf8AndLatin1Text) {
 class ForeignOwner {
  public:
   ForeignOwner(OtherClient& client, const char* target, std::string bytes)
-      : m_display(client.Native()), m_target(client.Intern(target)), m_bytes(std::move(bytes)) {
+      : m_display(client.Native()),
+        m_target(client.Intern(target)),
+        m_targets(client.Intern("TARGETS")),
+        m_bytes(std::move(bytes)) {
     m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(m_display, client.Intern("CLIPBOARD"), m_window, CurrentTime);
     XSync(m_display, False);
@@ -202,6 +205,11 @@ class ForeignOwner {
       XChangeProperty(m_display, request.requestor, request.property, m_target, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(m_bytes.data()), int(m_bytes.size()));
       reply.xselection.property = request.property;
+    } else if (request.target == m_targets) {
+      const Atom targets[] { m_targets, m_target };
+      XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(targets), 2);
+      reply.xselection.property = request.property;
     }
     XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
     XFlush(m_display);
@@ -209,6 +217,7 @@ class ForeignOwner {
 
   Display* m_display;
   Atom m_target;
+  Atom m_targets;
   std::string m_bytes;
   ::Window m_window { 0 };
   std::atomic<bool> m_stop { false };
@@ -237,6 +246,32 @@ TEST_F(X11ClipboardSmoke, APictureOfAnotherOwnerIsReadByItsMediaType) {
   system->ProcessMessages();
   EXPECT_EQ(system->GetClipboard().GetData("image/png"), std::optional<std::string>(png));
   EXPECT_EQ(system->GetClipboard().GetData("image/bmp"), std::nullopt);
+}
+
+// The menus' question: the owner's TARGETS say whether it holds text, and
+// an owner that does not answer costs a short wait, not a long one.
+TEST_F(X11ClipboardSmoke, OffersTextAsTheOwnersTargetsSay) {
+  Clipboard& clipboard = system->GetClipboard();
+  ASSERT_TRUE(clipboard.SetText(u"ours"));
+  EXPECT_TRUE(clipboard.OffersText());
+  OtherClient client;
+  {
+    ForeignOwner owner(client, "image/png", "\x89PNG");
+    system->ProcessMessages();
+    EXPECT_FALSE(clipboard.OffersText());
+  }
+  {
+    ForeignOwner owner(client, "UTF8_STRING", "text");
+    EXPECT_TRUE(clipboard.OffersText());
+  }
+  const ::Window silent = XCreateSimpleWindow(client.Native(), DefaultRootWindow(client.Native()), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(client.Native(), client.Intern("CLIPBOARD"), silent, CurrentTime);
+  XSync(client.Native(), False);
+  const int64_t start = platform::MonotonicMs();
+  EXPECT_FALSE(clipboard.OffersText());
+  EXPECT_LT(platform::MonotonicMs() - start, 1000);
+  XDestroyWindow(client.Native(), silent);
+  XSync(client.Native(), False);
 }
 
 }  // namespace
