@@ -541,6 +541,8 @@ void TvgMemo::KillFocus() {
   const TWeakRef<TvgMemo> self(this);
   HideCaret();
   m_typedPair.Reset();
+  // A hidden selection goes with the focus.
+  Repaint();
   TvgScrollBox::KillFocus();
   if (self) Change();
 }
