@@ -101,6 +101,12 @@ const std::vector<TPart> kListBoxParts = {{u"content", u"TvgVisualObject"},
                                           {u"selection", u"TvgBrushObject"},
                                           {u"AlternatingRowBackground", u"TvgBrushObject"}};
 
+const std::vector<TPart> kMemoParts = {
+    {u"content", u"TvgVisualObject"},        {u"vscrollbar", u"TvgScrollBar"},
+    {u"hscrollbar", u"TvgScrollBar"},        {u"vsmallscrollbar", u"TvgScrollBar"},
+    {u"hsmallscrollbar", u"TvgScrollBar"},   {u"sizegrip", u"TvgSizeGrip"},
+    {u"selection", u"TvgBrushObject"},       {u"foreground", u"TvgBrushObject"}};
+
 // The control classes that exist, with the parts their code looks up.
 const TStyledClass kStyledClasses[] = {
     {u"TvgLabel", kCaption}, {u"TvgHudLabel", kCaption}, {u"TvgValueLabel", kCaption},
@@ -151,6 +157,8 @@ const TStyledClass kStyledClasses[] = {
     {u"TvgComboBox", {{u"content", u"TvgContent"}}}, {u"TvgStringComboBox", {{u"content", u"TvgContent"}}},
     {u"TvgHudComboBox", {{u"content", u"TvgContent"}}}, {u"TvgHudStringComboBox", {{u"content", u"TvgContent"}}},
     {u"TvgComboListBox", kListBoxParts},
+    // The memo.
+    {u"TvgMemo", kMemoParts}, {u"TvgHudMemo", kMemoParts},
 };
 
 // A combo box's list builds its style only when it is opened.
