@@ -424,6 +424,10 @@ TEST(Memo, PasteAndCopyGoThroughTheClipboard) {
   s.Memo->CutToClipboard();
   EXPECT_EQ(Utf8(s.Clipboard().GetText()), "ax\r\nyb");
   EXPECT_EQ(s.Memo->GetText(), u"");
+  s.Memo->SetText(u"a\xD800" + kGrin);
+  s.Memo->SelectAll();
+  s.Memo->CopyToClipboard();
+  EXPECT_EQ(s.Clipboard().GetText(), u"a\uFFFD" + kGrin) << "a lone surrogate is copied as U+FFFD";
   s.Memo->SetText(u"keep");
   s.Memo->SelectAll();
   s.Clipboard().SetRefusing(true);
