@@ -106,6 +106,8 @@ void TvgMemo::RecordOutsideChange(TRecord record) {
   if (record == TRecord::Forget) m_undo.Clear();
 }
 
+// Inserted breaks become CR LF: a lone CR typed before an LF would join it,
+// and the text would no longer hold what undo recorded.
 void TvgMemo::InsertAfter(TCaretPosition p, std::u16string_view text, TInsertOptions options) {
   bool cut = false;
   const UnicodeString clean = CleanMemoText(text, SIZE_MAX, cut);

@@ -37,9 +37,7 @@ class TEdtActionStack {
   bool RollBackAction();
   void CaretMovedBy(int shift) {}
 
-  bool AtLeast(int count) const { return int(m_actions.size()) >= count; }
   int Count() const { return int(m_actions.size()); }
-  const TEdtAction& Peek() const { return m_actions.back(); }
   // Forgets every action: the text they refer to is gone.
   void Clear() { m_actions.clear(); }
 

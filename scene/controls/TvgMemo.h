@@ -104,7 +104,6 @@ class TvgMemo : public TvgScrollBox {
   // for a line out of range.
   void GetLineBounds(int line, int& start, int& length) const;
   int GetWidestLine() const { return m_map.Widest(); }
-  int GetWidestLineIndex() const { return m_map.Widest(); }
   float GetLineWidth(int line) const;
   const TMemoLineMap& GetLineMap() const { return m_map; }
   // The text lines, unwrapped: Text split at its breaks, in a list the memo owns.

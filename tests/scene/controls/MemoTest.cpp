@@ -134,11 +134,23 @@ TEST(Memo, OffsetsAndPositionsConvertBothWays) {
     EXPECT_EQ(memo.GetPositionShift(s.From, s.By), s.To);
   }
 
+  int lastLine = -1;
+  int end = -1;
+  memo.GetLineRealEnd({ 1, 1 }, lastLine, end);
+  EXPECT_EQ(lastLine, 1);
+  EXPECT_EQ(end, 6) << "before the break";
+  int start = -1;
+  int length = -1;
+  memo.GetLineBounds(1, start, length);
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(length, 4);
+  memo.GetLineBounds(3, start, length);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(length, 0);
+
   TvgMemo empty(nullptr);
   EXPECT_EQ(empty.TextPosToPos(3), TCaretPosition {});
   EXPECT_EQ(empty.GetPointPosition({ 50, 50 }), TCaretPosition {});
-  int start = -1;
-  int length = -1;
   empty.GetLineBounds(0, start, length);
   EXPECT_EQ(start, 1);
   EXPECT_EQ(length, 0);
