@@ -82,7 +82,6 @@ bool TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
   } else {
     m_map.Update(m_text, offset, removed, int(inserted.size()), layout);
   }
-  TextChanged();
   return true;
 }
 
@@ -147,6 +146,7 @@ void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions op
   }
   Realigned();
   PlaceCaret();
+  TextChanged();
 }
 
 // A CR LF pair and a surrogate pair go whole; undo deletes exactly what it recorded.
@@ -181,6 +181,7 @@ void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord 
   }
   Realigned();
   PlaceCaret();
+  TextChanged();
 }
 
 // ---- lines ----
@@ -415,7 +416,9 @@ bool TvgMemo::Shortcut(char16_t letter) {
 void TvgMemo::TypeText(std::u16string_view text) {
   TInsertOptions options { ioMoveCaret, ioCanUndo };
   if (GetSelLength() > 0) {
+    const TWeakRef<TvgMemo> self(this);
     DeleteText(GetSelStart(), GetSelLength(), { doMoveCaret }, TRecord::Undoable);
+    if (!self) return;
     options.Include(ioUnDoPairedWithPriv);
   }
   m_selectionActive = false;

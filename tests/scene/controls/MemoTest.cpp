@@ -13,6 +13,7 @@
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
@@ -492,6 +493,32 @@ TEST(Memo, TheContextMenuOffersWhatCanBeDone) {
   s.Memo->ContextMenu({ 50, 50 });
   s.Memo->GetContextMenu()->Choose(s.Memo->GetContextMenu()->GetItems()->GetItem(0));
   EXPECT_EQ(Utf8(s.Memo->GetText()), "abc") << "Undo";
+}
+
+TEST(Memo, AHandlerMayFreeTheMemoWhileItEdits) {
+  struct Case {
+    const char* Name;
+    std::function<void(MemoScene&)> Edit;
+  };
+  const Case cases[] = {
+    { "typing over a selection", [](MemoScene& s) { s.Type(u"x"); } },
+    { "Enter", [](MemoScene& s) { s.Press(vk::Return); } },
+    { "a paste", [](MemoScene& s) {
+        s.Clipboard().SetText(u"p");
+        s.Ctrl('v');
+      } },
+    { "a line added", [](MemoScene& s) { s.Memo->GetLines()->Add(u"z"); } },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    s.Start(u"abc", 0, 2);
+    const TWeakRef<TvgMemo> memo(s.Memo);
+    s.Memo->SetOnChangeTracking(s.Log.OnFreeSender());
+    test.Edit(s);
+    EXPECT_FALSE(memo);
+    EXPECT_EQ(s.Log.Take(), "Memo.Free");
+  }
 }
 
 // ---- events ----
