@@ -810,6 +810,19 @@ TEST(Memo, CharCaseMapsEachCharacterToOne) {
   }
 }
 
+TEST(Memo, ADeletionPastTheEndTakesOnlyWhatIsThere) {
+  MemoScene s;
+  s.Start(u"ab\r\ncd", 0);
+  s.Memo->DeleteFrom({ 1, 2 }, 5, { doCanUndo });
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "ab\r\ncd");
+  EXPECT_EQ(s.Memo->GetUndoStack().Count(), 0) << "nothing deleted, nothing recorded";
+  s.Memo->DeleteFrom({ 1, 1 }, 50, { doCanUndo, doMoveCaret });
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "ab\r\nc");
+  EXPECT_EQ(Starts(*s.Memo), (std::vector<int> { 0, 4 }));
+  EXPECT_TRUE(s.Memo->UnDo());
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "ab\r\ncd");
+}
+
 // ---- line operations ----
 
 TEST(Memo, LineOperationsAndTheirRange) {
