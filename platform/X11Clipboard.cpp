@@ -112,25 +112,24 @@ bool X11Clipboard::OffersText() {
 }
 
 X11Clipboard::ReadResult X11Clipboard::Read(Atom target, std::string& bytes) {
-  Ask(target, false);
-  WaitForAnswer(kAnswerTimeoutMs);
-  const bool timedOut = m_incoming.waiting;
-  m_incoming.waiting = false;
-  if (timedOut) return ReadResult::TimedOut;
-  if (!m_incoming.succeeded) return ReadResult::Refused;
-  bytes = std::move(m_incoming.bytes);
-  return ReadResult::Received;
+  const ReadResult result = Await(target, false, kAnswerTimeoutMs);
+  if (result == ReadResult::Received) bytes = std::move(m_incoming.bytes);
+  return result;
 }
 
 X11Clipboard::ReadResult X11Clipboard::ReadTargets(std::vector<Atom>& targets) {
-  Ask(m_targets, true);
-  WaitForAnswer(kTargetsTimeoutMs);
+  const ReadResult result = Await(m_targets, true, kTargetsTimeoutMs);
+  if (result == ReadResult::Received) targets = std::move(m_incoming.targets);
+  return result;
+}
+
+X11Clipboard::ReadResult X11Clipboard::Await(Atom target, bool atoms, int64_t timeoutMs) {
+  Ask(target, atoms);
+  WaitForAnswer(timeoutMs);
   const bool timedOut = m_incoming.waiting;
   m_incoming.waiting = false;
   if (timedOut) return ReadResult::TimedOut;
-  if (!m_incoming.succeeded) return ReadResult::Refused;
-  targets = std::move(m_incoming.targets);
-  return ReadResult::Received;
+  return m_incoming.succeeded ? ReadResult::Received : ReadResult::Refused;
 }
 
 void X11Clipboard::Ask(Atom target, bool atoms) {

@@ -59,6 +59,8 @@ class X11Clipboard final : public Clipboard {
 
   ReadResult Read(Atom target, std::string& bytes);
   ReadResult ReadTargets(std::vector<Atom>& targets);
+  // Asks the owner for a target and waits for the whole answer.
+  ReadResult Await(Atom target, bool atoms, int64_t timeoutMs);
   void Ask(Atom target, bool atoms);
   bool IsOurs(const XEvent& event) const;
   void WaitForAnswer(int64_t timeoutMs);
