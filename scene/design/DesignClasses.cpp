@@ -10,6 +10,7 @@
 #include "scene/design/TvgFileDialogForm.h"
 #include "scene/design/TvgFontDialogForm.h"
 #include "scene/design/TvgTextInputForm.h"
+#include "scene/design/TvgInspector.h"
 
 namespace scene {
 
@@ -48,6 +49,9 @@ void RegisterDesignClasses() {
     DeclareBrushDesignClasses();
     // Colour buttons of design environments pick colours in the design dialogs.
     InstallColorButtonDialogs();
+    // The property inspector.
+    DeclareInspectorClass(Classes());
+    RegisterVGObjects<TvgInspector>(u"Design");
   });
 }
 
