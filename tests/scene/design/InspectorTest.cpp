@@ -245,7 +245,7 @@ TEST(Inspector, ClickingAnotherRowWritesThePendingText) {
   s.Select("Count");
   s.Type(u"12");
   const TvgRect target = s.Inspector->GetItemRect(s.Row("Caption"));
-  s.Click(20, (target.Top + target.Bottom) / 2);
+  s.Click(200, (target.Top + target.Bottom) / 2);  // on its value
   EXPECT_EQ(s.SelectedName(), "Caption");
   EXPECT_EQ(s.Thing->GetCount(), 12);
   EXPECT_EQ(s.Thing->Writes, std::vector<std::string> { "Count=12" });
