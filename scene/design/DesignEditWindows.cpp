@@ -2,20 +2,32 @@
 
 #include <memory>
 
+#include "platform/UnicodeText.h"
+#include "scene/controls/TvgMemo.h"
+#include "scene/core/TvgPathData.h"
 #include "scene/design/DesignDialogs.h"
 #include "scene/design/TvgBitmapEditor.h"
+#include "scene/design/TvgPathDataDesigner.h"
 
 namespace scene {
 namespace {
 
-// The bitmap editor and the font dialog are the toolkit's; the brush
-// designer, the gradient dialog and the path designer are not yet, so their
-// values open nothing and stay as they are.
+// The bitmap editor, the path designer and the font dialog are the
+// toolkit's; the brush designer and the gradient dialog are not yet, so
+// their values open nothing and stay as they are.
 class TDesignEditWindows final : public IInspectorEditWindows {
  public:
   void EditBrush(TvgBrush&, TComponent*) override {}
   bool EditGradient(TvgGradient&) override { return false; }
-  bool EditPathData(TvgPathData&) override { return false; }
+
+  bool EditPathData(TvgPathData& path) override {
+    const std::unique_ptr<TvgPathDataDesigner> designer = TvgPathDataDesigner::Create();
+    TvgMemo& text = designer->GetPathData();
+    text.SetText(platform::Utf8ToUtf16(path.GetPathString()));
+    if (designer->ShowModal() != mrOk) return false;
+    path.SetPathString(platform::Utf16ToUtf8(text.GetText()));
+    return true;
+  }
 
   bool EditFont(TvgFont& font) override {
     const auto& makeDialog = DesignDialogs().font;

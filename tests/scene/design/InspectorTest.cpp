@@ -15,7 +15,9 @@
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/design/DesignDialogs.h"
+#include "scene/controls/TvgMemo.h"
 #include "scene/design/TvgBitmapEditor.h"
+#include "scene/design/TvgPathDataDesigner.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgRectangle.h"
 #include "tests/scene/design/InspectorFixtures.h"
@@ -391,6 +393,27 @@ TEST(Inspector, EditOpensTheBitmapEditorOnThePicture) {
   EXPECT_EQ(shownWidth, 2) << "the editor starts from the property's picture";
   EXPECT_EQ(s.Thing->GetPicture()->GetWidth(), 4);
   EXPECT_EQ(s.Thing->GetPicture()->GetHeight(), 5);
+  EXPECT_EQ(designer.ModifiedBy.size(), 1u);
+}
+
+// The toolkit's path designer, run modally, on the path's text.
+TEST(Inspector, EditOpensThePathDesignerOnThePathText) {
+  TRecordingDesigner designer;
+  InspectorScene s;
+  TApplication application { s.System };
+  s.Thing->GetOutline()->SetPathString("M 1 2 L 3 4");
+  std::string shown;
+  s.System.SetOnIdle([&] {
+    auto* window = dynamic_cast<TvgPathDataDesigner*>(application.ModalForm());
+    if (!window) return;
+    shown = Utf8(window->GetPathData().GetText());
+    window->GetPathData().SetText(u"M 0,0 L 5,5 Z");
+    window->SetModalResult(mrOk);
+  });
+  s.Select("Outline");
+  s.Inspector->GetButtonEditor()->Click();
+  EXPECT_EQ(shown, "M 1,2 L 3,4 ");
+  EXPECT_EQ(s.Thing->GetOutline()->GetPathString(), "M 0,0 L 5,5 Z ");
   EXPECT_EQ(designer.ModifiedBy.size(), 1u);
 }
 
