@@ -7,18 +7,17 @@
 #include "scene/core/TvgPathData.h"
 #include "scene/design/DesignDialogs.h"
 #include "scene/design/TvgBitmapEditor.h"
+#include "scene/design/TvgBrushDesign.h"
+#include "scene/design/TvgBrushDialog.h"
 #include "scene/design/TvgPathDataDesigner.h"
 
 namespace scene {
 namespace {
 
-// The bitmap editor, the path designer and the font dialog are the
-// toolkit's; the brush designer and the gradient dialog are not yet, so
-// their values open nothing and stay as they are.
 class TDesignEditWindows final : public IInspectorEditWindows {
  public:
-  void EditBrush(TvgBrush&, TComponent*) override {}
-  bool EditGradient(TvgGradient&) override { return false; }
+  void EditBrush(TvgBrush& brush, TComponent* component) override { SelectInDesign(&brush, component); }
+  bool EditGradient(TvgGradient& gradient) override { return ShowGradientDialog(gradient); }
 
   bool EditPathData(TvgPathData& path) override {
     const std::unique_ptr<TvgPathDataDesigner> designer = TvgPathDataDesigner::Create();

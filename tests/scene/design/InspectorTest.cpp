@@ -17,6 +17,7 @@
 #include "scene/design/DesignDialogs.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/design/TvgBitmapEditor.h"
+#include "scene/design/TvgBrushDesign.h"
 #include "scene/design/TvgPathDataDesigner.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgRectangle.h"
@@ -393,6 +394,41 @@ TEST(Inspector, EditOpensTheBitmapEditorOnThePicture) {
   EXPECT_EQ(shownWidth, 2) << "the editor starts from the property's picture";
   EXPECT_EQ(s.Thing->GetPicture()->GetWidth(), 4);
   EXPECT_EQ(s.Thing->GetPicture()->GetHeight(), 5);
+  EXPECT_EQ(designer.ModifiedBy.size(), 1u);
+}
+
+// The brush designer is not modal: it edits the component's brush itself.
+TEST(Inspector, EditOpensTheBrushDesignerOnTheBrush) {
+  TRecordingDesigner designer;
+  InspectorScene s;
+  TApplication application { s.System };
+  s.Select("Fill");
+  s.Inspector->GetButtonEditor()->Click();
+  TvgBrushDesign* window = BrushDesignWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetBrush(), s.Thing->GetFill());
+  EXPECT_EQ(window->GetComp(), s.Thing);
+  EXPECT_TRUE(designer.ModifiedBy.empty()) << "the designer reports its own edits";
+  window->Close();
+  s.Pump();
+  EXPECT_EQ(BrushDesignWindow(), nullptr);
+}
+
+// The gradient dialog, run modally on a copy: OK gives the property the
+// dialog's gradient.
+TEST(Inspector, EditOpensTheGradientDialogOnTheGradient) {
+  TRecordingDesigner designer;
+  InspectorScene s;
+  TApplication application { s.System };
+  s.System.SetOnIdle([&] {
+    auto* window = dynamic_cast<TvgBrushDesign*>(application.ModalForm());
+    if (!window || !window->GetBrush()) return;
+    window->GetBrush()->GetGradient()->SetStyle(vgRadialGradient);
+    window->SetModalResult(mrOk);
+  });
+  s.Select("Gradient");
+  s.Inspector->GetButtonEditor()->Click();
+  EXPECT_EQ(s.Thing->GetGradient()->GetStyle(), vgRadialGradient);
   EXPECT_EQ(designer.ModifiedBy.size(), 1u);
 }
 
