@@ -8,6 +8,7 @@
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/core/FlagGuard.h"
 #include "scene/core/TvgTimer.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/drawing/TvgBrush.h"
@@ -52,6 +53,11 @@ TvgListBox* TvgListBoxItem::ListBox() const {
   for (TvgObject* above = GetParent(); above; above = above->GetParent())
     if (auto* list = dynamic_cast<TvgListBox*>(above)) return list;
   return nullptr;
+}
+
+int TvgListBoxItem::GetListIndex() const {
+  if (TvgListBox* list = ListBox()) list->NumberItems();
+  return m_listIndex;
 }
 
 TvgComboBox* TvgListBoxItem::ComboBox() const {
@@ -222,14 +228,30 @@ void TvgListBox::SetShowCheckboxes(bool value) {
 // ---- items ----
 
 int TvgListBox::GetCount() {
+  NumberItems();
+  return GetContent() ? m_numberedCount : 0;
+}
+
+// A layout numbers the items too, but only once the style is applied: a list
+// filled before it is shown must have its numbers at once. OnCompare may ask
+// for numbers while the list sorts; it gets those of the last numbering.
+void TvgListBox::NumberItems() {
+  TvgScrollContent* content = GetContent();
+  if (!content || m_numbering) return;
+  if (content == m_numberedContent && content->GetChildrenRevision() == m_numberedRevision) return;
+  const FlagGuard numbering(m_numbering);
+  SortItems();
   int count = 0;
-  if (TvgScrollContent* content = GetContent()) ForEachItem(*content, [&count](TvgListBoxItem& item) { item.SetIndex(count++); });
-  return count;
+  ForEachItem(*content, [&count](TvgListBoxItem& item) { item.SetIndex(count++); });
+  m_numberedContent = content;
+  m_numberedRevision = content->GetChildrenRevision();
+  m_numberedCount = count;
 }
 
 TvgListBoxItem* TvgListBox::ItemByIndex(int index) {
   TvgScrollContent* content = GetContent();
   if (!content || index < 0) return nullptr;
+  NumberItems();
   for (int i = 0; i < content->GetChildrenCount(); ++i)
     if (TvgListBoxItem* item = AsListItem(content->GetChild(i)); item && item->GetListIndex() == index) return item;
   return nullptr;
@@ -336,6 +358,7 @@ void TvgListBox::ScrollIntoView(TvgListBoxItem& item) {
 void TvgListBox::SelectRange(TvgListBoxItem* first, TvgListBoxItem* last) {
   TvgScrollContent* content = GetContent();
   if (!first || !last || !content) return;
+  NumberItems();
   const int lo = std::min(first->GetListIndex(), last->GetListIndex());
   const int hi = std::max(first->GetListIndex(), last->GetListIndex());
   ForEachItem(*content, [lo, hi](TvgListBoxItem& item) {
@@ -468,6 +491,7 @@ void TvgListBox::SortItems() {
 void TvgListBox::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
   TvgScrollContent* content = GetContent();
   if (!content || !GetContentLayout()) return;
+  NumberItems();
   const float opacity = GetAbsoluteOpacity();
   const auto fill = [&](TvgListBoxItem& item) {
     const TvgPoint origin = content->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));

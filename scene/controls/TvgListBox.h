@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "scene/core/ClassRegistry.h"
@@ -32,7 +33,9 @@ class TvgListBoxItem : public TvgTextControl {
   void SetIsChecked(bool value);
   bool GetIsSelected() const { return m_isSelected; }
   void SetIsSelected(bool value);
-  int GetListIndex() const { return m_listIndex; }
+  // The item's number among its list's items, numbered afresh when the items
+  // changed since they were last numbered.
+  int GetListIndex() const;
   void SetIndex(int value) { m_listIndex = value; }
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
 
@@ -115,6 +118,10 @@ class TvgListBox : public TvgScrollBox {
 
   // Items among the content's children; numbers their ListIndex.
   int GetCount();
+  // Numbers the items in child order (a sorted list sorts them first) when
+  // they were added, removed or moved since they were last numbered, so
+  // that indexes are right before any layout.
+  void NumberItems();
   TvgListBoxItem* ItemByIndex(int index);
   TvgListBoxItem* GetItem(int index) { return ItemByIndex(index); }
   TvgListBoxItem* GetSelected() { return ItemByIndex(m_itemIndex); }
@@ -178,6 +185,11 @@ class TvgListBox : public TvgScrollBox {
   bool m_selectOnKey { true };
   TTypeAheadTimer m_typeAhead;
   TWeakRef<TvgListBoxItem> m_anchorItem;
+  // What the items were numbered from: the content and its children's revision.
+  const TvgObject* m_numberedContent { nullptr };
+  uint32_t m_numberedRevision { 0 };
+  int m_numberedCount { 0 };
+  bool m_numbering { false };
   std::unique_ptr<TvgBrush> m_selectionBrush;
   std::unique_ptr<TvgBrush> m_alternatingBrush;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scene/core/FlagGuard.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/visual/AlignGuard.h"
 #include "scene/visual/TvgLayout.h"
@@ -28,6 +29,11 @@ TvgTabItem::TvgTabItem(TComponent* owner) : TvgTextControl(owner) {
 
 TvgTabControl* TvgTabItem::TabControl() const { return dynamic_cast<TvgTabControl*>(GetParent()); }
 
+int TvgTabItem::GetTabIndex() const {
+  if (TvgTabControl* tabs = TabControl(); tabs && GetVisible()) tabs->NumberTabs();
+  return m_tabIndex;
+}
+
 void TvgTabItem::Select(bool value) {
   m_isSelected = value;
   FireTrigger(u"IsSelected");
@@ -38,19 +44,19 @@ void TvgTabItem::ApplyStyle() {
   TvgTextControl::ApplyStyle();
   if (!self) return;
   TvgTabControl* tabs = TabControl();
-  Select(tabs && GetVisible() && tabs->GetItemIndex() == m_tabIndex);
+  Select(tabs && GetVisible() && tabs->GetItemIndex() == GetTabIndex());
 }
 
 void TvgTabItem::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
   const TWeakRef<TvgTabItem> self(this);
   TvgTextControl::MouseUp(button, shift, x, y);
   if (!self || button != platform::mbLeft) return;
-  if (TvgTabControl* tabs = TabControl(); tabs && GetVisible()) tabs->SetItemIndex(m_tabIndex);
+  if (TvgTabControl* tabs = TabControl(); tabs && GetVisible()) tabs->SetItemIndex(GetTabIndex());
 }
 
 void TvgTabItem::DesignSelect() {
   TvgTextControl::DesignSelect();
-  if (TvgTabControl* tabs = TabControl(); tabs && GetVisible()) tabs->SetItemIndex(m_tabIndex);
+  if (TvgTabControl* tabs = TabControl(); tabs && GetVisible()) tabs->SetItemIndex(GetTabIndex());
 }
 
 void TvgTabItem::DesignInsert() {
@@ -95,6 +101,16 @@ TvgTabItem* TvgTabControl::TabItem(int index) const {
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgTabItem* tab = AsVisibleTab(GetChild(i)); tab && tab->GetTabIndex() == index) return tab;
   return nullptr;
+}
+
+int TvgTabControl::NumberTabs() const {
+  int count = 0;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgTabItem* tab = AsVisibleTab(GetChild(i))) {
+      if (!m_numbersHeld) tab->SetTabIndexValue(count);
+      ++count;
+    }
+  return count;
 }
 
 void TvgTabControl::SetItemIndex(int value) {
@@ -149,8 +165,8 @@ void TvgTabControl::Realign() {
   TvgControl::Realign();
   if (GetAlignDisabled()) return;
   const AlignGuard hold(*this);
-  int visibleCount = 0;
-  const float stripHeight = NumberTabs(visibleCount);
+  const int visibleCount = NumberTabs();
+  const float stripHeight = StripHeight();
   PlaceStyleFrame(stripHeight);
   float tabWidth = GetWidth();
   if (TvgVisualObject* background = m_backgroundPart.Get())
@@ -159,13 +175,12 @@ void TvgTabControl::Realign() {
   PlaceTabs(stripHeight, tabWidth);
 }
 
-float TvgTabControl::NumberTabs(int& visibleCount) {
+// ItemHeight, else the tallest visible tab with its padding.
+float TvgTabControl::StripHeight() const {
   float height = 0;
-  visibleCount = 0;
   for (int i = 0; i < GetChildrenCount(); ++i) {
     TvgTabItem* tab = AsVisibleTab(GetChild(i));
     if (!tab) continue;
-    tab->SetTabIndexValue(visibleCount++);
     const TvgBounds& padding = *tab->GetPadding();
     height = std::max(height, tab->GetHeight() + padding.GetTop() + padding.GetBottom());
   }
@@ -227,6 +242,7 @@ void TvgTabControl::PaintChildren() {
   }
   selected->SetVisibleQuietly(false);
   try {
+    const FlagGuard held(m_numbersHeld);
     TvgControl::PaintChildren();
   } catch (...) {
     selected->SetVisibleQuietly(true);

@@ -18,8 +18,9 @@ class TvgTabItem : public TvgTextControl {
   bool GetIsSelected() const { return m_isSelected; }
   TvgVisualObject* GetLayout() const { return m_layout.Get(); }
   void SetLayout(TvgVisualObject* value) { m_layout = value; }
-  // The tab's number among the visible tabs, given by the tab control.
-  int GetTabIndex() const { return m_tabIndex; }
+  // The tab's number among the visible tabs, given by the tab control; a
+  // visible tab is numbered afresh when asked, a hidden one keeps its number.
+  int GetTabIndex() const;
   void SetTabIndexValue(int value) { m_tabIndex = value; }
   // Marks the tab selected or not and runs its "IsSelected" triggers.
   void Select(bool value);
@@ -61,6 +62,10 @@ class TvgTabControl : public TvgControl {
 
   // The visible tab numbered index, or nullptr.
   TvgTabItem* TabItem(int index) const;
+  // Numbers the visible tabs in child order and returns how many there are.
+  // Tabs are few: they are numbered whenever a number is asked for, so that
+  // tabs added, removed, moved, hidden or shown count at once.
+  int NumberTabs() const;
 
   UnicodeString ItemClass() const override { return u"TvgTabItem"; }
   void AddObject(TvgObject* child) override;
@@ -73,8 +78,7 @@ class TvgTabControl : public TvgControl {
   void FreeStyle() override;
 
  private:
-  // Numbers the visible tabs and returns the height of the tab strip.
-  float NumberTabs(int& visibleCount);
+  float StripHeight() const;
   void PlaceStyleFrame(float stripHeight);
   void PlaceTabs(float stripHeight, float tabWidth);
   void ShowPage(TvgTabItem& tab, bool shown);
@@ -85,6 +89,8 @@ class TvgTabControl : public TvgControl {
   float m_itemHeight { 0 };
   bool m_fullSize { false };
   TWeakRef<TvgVisualObject> m_backgroundPart;
+  // The selected tab is hidden while the others paint: numbers stay as they are.
+  bool m_numbersHeld { false };
 };
 
 class TvgHudTabItem : public TvgTabItem {

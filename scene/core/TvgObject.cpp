@@ -108,6 +108,7 @@ void TvgObject::AddObject(TvgObject* child) {
   }
   if (!m_children) m_children = std::make_unique<TvgObjectList>();
   m_children->Add(child);
+  ++m_childrenRevision;
   child->m_parent = this;
   child->m_scene = m_scene;
   child->UpdateChildScene();
@@ -123,6 +124,7 @@ void TvgObject::RemoveObject(TvgObject* child) {
   child->m_parent = nullptr;
   child->m_scene = nullptr;
   if (m_children) m_children->Remove(child);
+  ++m_childrenRevision;
   m_recheckEffects = true;
 }
 
@@ -146,6 +148,7 @@ void TvgObject::DeleteChildren() {
   // children added meanwhile are freed in the next round.
   while (m_children) {
     const std::unique_ptr<TvgObjectList> children = std::move(m_children);
+    ++m_childrenRevision;
     for (TObject* item : *children) {
       auto* child = static_cast<TvgObject*>(item);
       child->m_parent = nullptr;
@@ -165,7 +168,10 @@ void TvgObject::SetIndex(int index) {
   const int current = GetIndex();
   if (current < 0) return;
   TvgObjectList& siblings = *m_parent->m_children;
-  siblings.Move(current, std::clamp(index, 0, siblings.GetCount() - 1));
+  const int target = std::clamp(index, 0, siblings.GetCount() - 1);
+  if (target == current) return;
+  siblings.Move(current, target);
+  ++m_parent->m_childrenRevision;
 }
 
 void TvgObject::BringToFront() {
@@ -181,7 +187,9 @@ void TvgObject::SendToBack() {
 }
 
 void TvgObject::Sort(const TvgObjectList::TCompare& compare) {
-  if (m_children) m_children->Sort(compare);
+  if (!m_children) return;
+  m_children->Sort(compare);
+  ++m_childrenRevision;
 }
 
 namespace {
@@ -216,7 +224,11 @@ void TvgObject::SortChildrenStably(const std::function<bool(TvgObject*)>& sortab
       picked.push_back(child);
     }
   BoundedMergeSort(picked, less);
-  for (size_t k = 0; k < picked.size(); ++k) m_children->Put(places[k], picked[k]);
+  for (size_t k = 0; k < picked.size(); ++k) {
+    if (GetChild(places[k]) == picked[k]) continue;
+    m_children->Put(places[k], picked[k]);
+    ++m_childrenRevision;
+  }
 }
 
 void TvgObject::AddObjectsToList(TvgObjectList& list) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -33,6 +34,9 @@ class TvgObject : public TComponent {
   // The children list; nullptr before the first child.
   const TvgObjectList* GetChildrenList() const { return m_children.get(); }
   int GetChildrenCount() const { return m_children ? m_children->GetCount() : 0; }
+  // Changes whenever a child is added, removed or moved: lets a parent that
+  // numbers its children renumber only when they changed.
+  uint32_t GetChildrenRevision() const { return m_childrenRevision; }
   // nullptr outside 0..GetChildrenCount()-1.
   TvgObject* GetChild(int index) const;
   // Position in the parent's children; -1 without a parent.
@@ -182,6 +186,7 @@ class TvgObject : public TComponent {
   UnicodeString m_userText;
   UnicodeString m_bindingName;
   std::unique_ptr<TvgObjectList> m_children;
+  uint32_t m_childrenRevision { 0 };
   TvgObject* m_parent { nullptr };
   IvgScene* m_scene { nullptr };
   int m_resourceIndex { -1 };  // slot in the global resource list

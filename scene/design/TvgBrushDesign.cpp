@@ -169,8 +169,6 @@ void TvgBrushDesign::SetComp(TPersistent* comp, const TNamedBrushes& brushes) {
   if (!comp) return;
   for (const auto& [name, brush] : brushes) AddBrushItem(name, brush);
   auto& list = Part<TvgListBox>(u"brushList");
-  // Counting numbers the items, which a list laid out later would only do then.
-  list.GetCount();
   if (!brushes.empty()) SetBrush(brushes.front().second);
   if (!m_brushes.empty()) {
     const TQuiet quiet(m_quiet);
@@ -198,7 +196,6 @@ void TvgBrushDesign::Notification(TComponent* component, TOperation operation) {
 void TvgBrushDesign::SelectTabQuietly(int tabIndex) {
   const TQuiet quiet(m_quiet);
   auto& tabs = Part<TvgTabControl>(u"brushTabControl");
-  tabs.Realign();
   auto* tab = tabIndex >= 0 && tabIndex < int(std::size(kTabs)) ? &Part<TvgTabItem>(kTabs[tabIndex]) : nullptr;
   tabs.SetItemIndex(tab && tab->GetVisible() ? tab->GetTabIndex() : -1);
   Part<TvgButton>(u"btnMakeRes").SetVisible(tabIndex != vgBrushResource && tabIndex != vgBrushNone);
@@ -493,8 +490,6 @@ void TvgBrushDesign::rebuilResList() {
     list.AddObject(item);
     m_resources.push_back({ TWeakRef<TvgListBoxItem>(item), TWeakRef<TvgBrushObject>(holder) });
   }
-  // Counting numbers the new items, so that the linked one can be selected.
-  list.GetCount();
   for (size_t i = 0; i < m_resources.size(); ++i)
     if (m_resources[i].holder.Get() == linked) list.SetItemIndex(int(i));
 }

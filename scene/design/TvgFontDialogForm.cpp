@@ -30,8 +30,6 @@ void TvgFontDialogForm::Prepare(const TvgFont& font, std::vector<UnicodeString> 
     list.AddObject(item);
     if (m_families[i] == font.GetFamily()) current = int(i);
   }
-  // Counting numbers the new items, so that the current one can be selected.
-  list.GetCount();
   list.SetItemIndex(current);
   DesignPart<TvgNumberBox>(*this, u"sizeBox").SetValue(font.GetSize());
   DesignPart<TvgPopupBox>(*this, u"styleBox").SetItemIndex(int(font.GetStyle()));

@@ -2,27 +2,13 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
+#include "scene/core/FlagGuard.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/visual/TvgCustomScene.h"
 #include "scene/visual/UpdateHold.h"
 
 namespace scene {
-
-namespace {
-
-class FlagGuard {
- public:
-  explicit FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~FlagGuard() { m_flag = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  bool& m_flag;
-};
-
-}  // namespace
 
 TvgFrame::TvgFrame(TComponent* owner) : TvgVisualObject(owner) {}
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,102 @@ TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxDoesNot) {
   s.Pump();
   EXPECT_TRUE(s.List->GetItem(1)->GetIsChecked());
   EXPECT_EQ(s.List->GetItemIndex(), 2);
+}
+
+// A list never laid out, as in a form that fills its lists before it is
+// first shown: a list box in the scene with no style applied yet, or a combo
+// box's unopened list.
+struct UnlaidList : StyledScene {
+  explicit UnlaidList(bool inCombo) {
+    if (inCombo) {
+      Combo = new TvgComboBox(nullptr);
+      Root->AddObject(Combo);
+      List = Combo->GetListBox();
+      Holder = Combo;
+    } else {
+      Holder = List = new TvgListBox(nullptr);
+      Root->AddObject(List);
+    }
+  }
+  TvgListBoxItem* Add(const char* text) {
+    auto* item = new TvgListBoxItem(List);
+    item->SetText(platform::FromAscii(text));
+    Holder->AddObject(item);
+    return item;
+  }
+  void AddAll(std::initializer_list<const char*> texts) {
+    for (const char* text : texts) Add(text);
+  }
+  void Select(int index) { Combo ? Combo->SetItemIndex(index) : List->SetItemIndex(index); }
+  // IsSelected of the items in their order: "010".
+  std::string Flags() {
+    std::string flags;
+    for (int i = 0; i < List->GetContent()->GetChildrenCount(); ++i)
+      if (auto* item = dynamic_cast<TvgListBoxItem*>(List->GetContent()->GetChild(i)))
+        flags += item->GetIsSelected() ? '1' : '0';
+    return flags;
+  }
+  TvgListBox* List;
+  TvgObject* Holder;
+  TvgComboBox* Combo { nullptr };
+};
+
+// Items carry their numbers as soon as they are added, removed or moved:
+// each case changes the items of a list that was never laid out, selects an
+// index at once and expects that item selected.
+struct UnlaidCase {
+  const char* Name;
+  bool InCombo;
+  void (*Change)(UnlaidList& s);
+  int Index;
+  std::string Selected, Flags;
+};
+
+const UnlaidCase kUnlaidCases[] = {
+    { "items added", false, [](UnlaidList& s) { s.AddAll({ "a", "b", "c" }); }, 2, "c", "001" },
+    { "an item taken out", false,
+      [](UnlaidList& s) {
+        TvgListBoxItem* gone = s.Add("gone");
+        s.AddAll({ "a", "b", "c" });
+        gone->SetParent(nullptr);  // still the list's to free
+      },
+      2, "c", "001" },
+    { "an item moved to the end", false,
+      [](UnlaidList& s) {
+        TvgListBoxItem* first = s.Add("a");
+        s.AddAll({ "b", "c" });
+        first->BringToFront();
+      },
+      2, "a", "001" },
+    { "a sorted list", false,
+      [](UnlaidList& s) {
+        s.List->SetSorted(true);
+        s.AddAll({ "c", "b", "a" });
+      },
+      1, "b", "010" },
+    { "a range in a multi-select list", false,
+      [](UnlaidList& s) {
+        s.List->SetMultiSelect(true);
+        s.AddAll({ "a", "b", "c" });
+        s.List->SelectRange(s.List->GetItem(1), s.List->GetItem(1));
+      },
+      1, "b", "010" },
+    { "a combo box's list", true, [](UnlaidList& s) { s.AddAll({ "a", "b", "c" }); }, 2, "c", "001" },
+};
+
+TEST(ListBox, ItemsAreNumberedAtOnceWithoutALayout) {
+  for (const UnlaidCase& c : kUnlaidCases) {
+    SCOPED_TRACE(c.Name);
+    UnlaidList s(c.InCombo);
+    c.Change(s);
+    ASSERT_EQ(s.List->GetContentLayout(), nullptr);  // nothing laid out
+    s.Select(c.Index);
+    EXPECT_EQ(s.List->GetItemIndex(), c.Index);
+    TvgListBoxItem* selected = s.List->GetSelected();
+    EXPECT_EQ(selected ? platform::Utf16ToUtf8(selected->GetText()) : "none", c.Selected);
+    if (selected) EXPECT_EQ(selected->GetListIndex(), c.Index);
+    EXPECT_EQ(s.Flags(), c.Flags);
+  }
 }
 
 // Items are streamed as children of the list or combo box that holds them,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "scene/controls/TvgTabControl.h"
@@ -99,6 +100,63 @@ TEST(TabControl, HiddenTabsAreSkippedAndTheirPagesStayHidden) {
   s.Items[1]->Realign();
   EXPECT_FALSE(s.Items[1]->GetIsSelected());
   EXPECT_FALSE(s.Pages[1]->GetVisible());
+}
+
+// Tabs carry their numbers as soon as the tabs change, with no realignment in
+// between: selecting a tab by the number it reports (as a click or the
+// designer does) shows its page.
+struct RenumberCase {
+  const char* Name;
+  void (*Change)(TabScene& s);
+  int Tab, Number;
+  std::string Pages;
+};
+
+const RenumberCase kRenumberCases[] = {
+    { "the first tab hidden", [](TabScene& s) { s.Items[0]->SetVisible(false); }, 2, 1, "001" },
+    { "a hidden tab shown again",
+      [](TabScene& s) {
+        s.Items[1]->SetVisible(false);
+        s.Tabs->Realign();
+        s.Items[1]->SetVisible(true);
+      },
+      2, 2, "001" },
+    // Its page is named by no tab any more: the tab control leaves it as it was.
+    { "the first tab removed", [](TabScene& s) { s.Items[0]->Free(); }, 2, 1, "101" },
+    { "the second tab moved to the end", [](TabScene& s) { s.Items[1]->BringToFront(); }, 2, 1, "001" },
+};
+
+TEST(TabControl, TabsAreNumberedAtOnceAfterTheyChange) {
+  for (const RenumberCase& c : kRenumberCases) {
+    SCOPED_TRACE(c.Name);
+    TabScene s(3);
+    TvgTabItem* tab = s.Items[size_t(c.Tab)];
+    c.Change(s);
+    EXPECT_EQ(tab->GetTabIndex(), c.Number);
+    EXPECT_EQ(s.Tabs->TabItem(c.Number), tab);
+    s.Tabs->SetItemIndex(tab->GetTabIndex());
+    EXPECT_TRUE(tab->GetIsSelected());
+    EXPECT_EQ(s.ShownPages(), c.Pages);
+  }
+}
+
+// The selected tab is painted last, kept out of the others' pass; a paint
+// handler in that pass still finds every tab under its own number.
+struct TTabReader : TObject {
+  void Paint(TObject* sender, TvgCanvas* canvas, TvgRect rect) { Seen = Tabs->TabItem(1); }
+  TvgTabControl* Tabs { nullptr };
+  TvgTabItem* Seen { nullptr };
+};
+
+TEST(TabControl, PaintHandlersSeeTheNumbersOfAllVisibleTabs) {
+  TabScene s(3);
+  TTabReader reader;
+  reader.Tabs = s.Tabs;
+  s.Pages[0]->SetOnPaint(TOnPaintEvent::Bind<&TTabReader::Paint>(&reader));
+  s.Pages[0]->Repaint();
+  s.Pump();
+  EXPECT_EQ(reader.Seen, s.Items[1]);
+  EXPECT_EQ(s.Tabs->TabItem(0), s.Items[0]);
 }
 
 TEST(TabControl, TheStripAndThePagesAreSizedByTheTabs) {
