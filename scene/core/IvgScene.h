@@ -57,6 +57,8 @@ class IvgScene {
   virtual TvgVisualObject* GetDesignPlaceObject() { return nullptr; }
   virtual void SetDesignRoot(TvgVisualObject* object) {}
   virtual void DoDesignSelect(TObject* object) {}
+  // Design-time insertion of an object of a registered class.
+  virtual void InsertObject(const UnicodeString& className) {}
 
   // ---- input ----
   virtual void SetCaptured(TvgVisualObject* object) {}

@@ -11,6 +11,7 @@ namespace scene {
 
 TvgSelectionPoint::TvgSelectionPoint(TComponent* owner) : TvgVisualObject(owner) {
   SetAutoCapture(true);
+  SetDisableDesignResize(true);
   SetWidth(0);
 }
 

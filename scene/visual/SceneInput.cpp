@@ -38,10 +38,13 @@ void TvgCustomScene::MouseDown(TMouseButton button, TShiftState shift, float x, 
   CancelHint();
   if (!m_designTime && !IsEmbedded() && m_window) m_window->SetFocus();
   m_rawMousePos = { x, y };
-  m_mousePos = m_rawMousePos;
+  m_mousePos = { SnapToGridValue(x), SnapToGridValue(y) };
   m_downPos = m_mousePos;
   m_pressButton = button;
-  if (m_designTime) return;
+  if (m_designTime) {
+    DesignMouseDown(button, shift);
+    return;
+  }
   TvgVisualObject* object = ObjectByPoint(m_mousePos.X, m_mousePos.Y);
   if (!object) {
     BeginDrag();
@@ -86,9 +89,12 @@ void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
     ResizeForm(x, y);
     return;
   }
-  m_mousePos = { x, y };
+  m_mousePos = { SnapToGridValue(x), SnapToGridValue(y) };
   m_rawMousePos = { x, y };
-  if (m_designTime) return;
+  if (m_designTime) {
+    DesignMouseMove(shift);
+    return;
+  }
   const TWeakRef<TvgCustomScene> self(this);
   if (TvgVisualObject* captured = m_captured.Get()) {
     const TvgPoint p = captured->AbsoluteToLocal(m_mousePos);
@@ -128,6 +134,7 @@ void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
 
 void TvgCustomScene::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
   m_pendingAutoMove = nullptr;
+  if (m_designTime) DesignMouseUp();
   if (IsDraggingObject()) {
     EndObjectDrag(true, x, y);
     return;
@@ -356,6 +363,11 @@ void TvgCustomScene::UnicodeKeyDown(uint16_t& key, char16_t& keyChar, TShiftStat
 }
 
 void TvgCustomScene::UnicodeKeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  if (m_designTime && key == platform::vk::Delete && m_selected) {
+    const TWeakRef<TvgCustomScene> self(this);
+    DeleteSelected();
+    if (!self) return;
+  }
   if (TvgVisualObject* focused = m_focused.Get()) focused->KeyUp(key, keyChar, shift);
 }
 

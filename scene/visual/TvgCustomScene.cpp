@@ -14,6 +14,7 @@
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
 #include "scene/core/TvgTimer.h"
+#include "scene/visual/TvgDesigner.h"
 
 // The scene window: life cycle, root objects, invalidation and drawing.
 // Input routing and drag and drop live in their own files.
@@ -53,10 +54,12 @@ TvgCustomScene::TvgCustomScene(TComponent* owner) : TComponent(owner) {
   m_fill = std::make_unique<TvgBrush>(vgBrushNone, 0xFF000000);
   m_fill->SetOnChange(TNotifyEvent::Bind<&TvgCustomScene::FillChanged>(this));
   ++SceneCounter();
+  if (vgDesigner) vgDesigner->AddScene(this);
 }
 
 TvgCustomScene::~TvgCustomScene() {
   Destroying();
+  if (vgDesigner) vgDesigner->RemoveScene(this);
   CancelHint();
   // The animation clock goes with the last scene.
   if (--SceneCounter() == 0) FreeAniThread();
@@ -196,6 +199,8 @@ void TvgCustomScene::EmptyObjects() {
   m_hovered = nullptr;
   m_focused = nullptr;
   m_designPlaceObject = nullptr;
+  m_designSelection.clear();
+  m_snapGuides.clear();
 }
 
 void TvgCustomScene::GetChildren(const TGetChildProc& proc, TComponent* root) {
@@ -329,6 +334,7 @@ void TvgCustomScene::Draw() {
       m_canvas->GetStroke()->SetStyle(vgBrushSolid);
       m_canvas->GetFill()->SetStyle(vgBrushSolid);
       PaintRoots();
+      PaintDesignOverlays();
       if (m_showUpdateRects) PaintUpdateRectFrames();
       m_canvas->EndScene();
     }
@@ -500,8 +506,6 @@ void TvgCustomScene::SetActiveControl(TvgVisualObject* control) {
   m_activeControl = control;
   if (control && !IsLoading()) control->SetFocus();
 }
-
-void TvgCustomScene::DoDesignSelect(TObject* object) { m_selected = dynamic_cast<TvgVisualObject*>(object); }
 
 // ---- loading ----
 

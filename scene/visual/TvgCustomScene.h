@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -190,6 +191,69 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void SetSnapToGrid(bool value) { m_snapToGrid = value; }
   bool GetSnapToLines() const { return m_snapToLines; }
   void SetSnapToLines(bool value) { m_snapToLines = value; }
+  float GetSnapGridSize() const { return m_snapGridSize; }
+  // Never below 0.01.
+  void SetSnapGridSize(float value);
+  // With snapping to the grid on: v cut towards zero to a multiple of the
+  // grid size; otherwise v.
+  float SnapToGridValue(float value) const;
+
+  // ---- design mode: the scene edits its own tree ----
+  // The handles around the selected object, in the order a press tests them.
+  enum TDesignHandle : int8_t {
+    dhNone = -1,
+    dhRotate,
+    dhTopLeft,
+    dhTopRight,
+    dhBottomLeft,
+    dhBottomRight,
+    dhTopCenter,
+    dhBottomCenter,
+    dhLeftCenter,
+    dhRightCenter,
+  };
+  static constexpr int kDesignHandleCount = 9;
+  // A handle's spot in the local coordinates of an object of that size.
+  static TvgRect DesignHandleRect(TDesignHandle handle, float width, float height);
+
+  // Repaints the old and the new selection and tells OnDesignSelectionChange.
+  void SetSelected(TvgVisualObject* object);
+  // The objects added to the selection with Ctrl, in selection order.
+  std::vector<TvgVisualObject*> GetDesignSelection() const;
+  // The siblings the selected object lines up with during the current drag.
+  std::vector<TvgVisualObject*> GetSnapGuides() const;
+  bool GetDesignMoving() const { return m_designMoving; }
+  TDesignHandle GetDesignDragHandle() const { return m_designDragHandle; }
+  bool GetDesignHandleHover(TDesignHandle handle) const { return m_designHover[size_t(handle)]; }
+  bool GetDesignPopupEnabled() const { return m_designPopupEnabled; }
+  void SetDesignPopupEnabled(bool value) { m_designPopupEnabled = value; }
+  // The screen point of the last design popup; X at or below 0: none.
+  TvgPoint GetDesignPopupPos() const { return m_designPopupPos; }
+  void SetDesignPopupPos(TvgPoint value) { m_designPopupPos = value; }
+  const TNotifyEvent& GetOnDesignSelectionChange() const { return m_onDesignSelectionChange; }
+  void SetOnDesignSelectionChange(const TNotifyEvent& value) { m_onDesignSelectionChange = value; }
+
+  // Line snapping: lines the selected object up with its siblings' edges and
+  // centres (moving it only when snap is true) and records them as guides.
+  void SnapToGridLines(bool snap);
+  // A point in the selected object's coordinates moved onto nearby guides.
+  TvgPoint SnapPointToGridLines(TvgPoint point);
+  void AddUpdateRectsFromGridLines();
+
+  // Inserts an object of a registered scene object class into the selected
+  // object, or as the root of an empty scene.
+  void InsertObject(const UnicodeString& className) override;
+  // Deletes the selected object (never a root): the selection moves to its
+  // parent, the designer is told, then the object is freed.
+  void DeleteSelected();
+  // Whether the scene handles the mouse at a point itself (1), or leaves it
+  // to the design environment's form designer (0).
+  int DesignHitTest(TvgPoint point);
+  // Shows the design popup menu at the cursor, through the design
+  // environment's menu (vgDesignMenu).
+  void OpenDesignPopup();
+  // Tells the designer (when one is installed) of a change to the tree.
+  void DesignModified();
 
   // ---- actions ----
   // When the application is idle: every visible object below a visible
@@ -252,6 +316,28 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void ObjectDragMove(float x, float y);
   bool DragObjectOver(TObject* source, TvgPoint point);
   void DragObjectDrop(TObject* source, TvgPoint point);
+  // ---- design mode ----
+  void DesignMouseDown(TMouseButton button, TShiftState shift);
+  void DesignMouseMove(TShiftState shift);
+  void DesignMouseUp();
+  bool GrabDesignHandle(TvgVisualObject& selected);
+  void DesignCtrlSelect(TvgVisualObject& object);
+  void DesignSelectForMove(TvgVisualObject& object);
+  void UpdateDesignHover(TvgVisualObject& selected);
+  void DesignMoveSelected(TvgVisualObject& selected, TShiftState shift);
+  void DesignRotateSelected(TvgVisualObject& selected);
+  void DesignResizeSelected(TvgVisualObject& selected);
+  void SetDesignPlaceObject(TvgVisualObject* object);
+  TvgVisualObject* DesignPlaceTarget(TvgVisualObject& selected);
+  void CreateDesignRoot();
+  void ReportDesignSelection();
+  bool DesignDragging() const { return m_designMoving || m_designDragHandle != dhNone; }
+  bool ShowsDesignOverlays() const;
+  void PaintDesignOverlays();
+  void PaintSelectionFrame(TvgVisualObject& selected);
+  void PaintSnapGuides(TvgVisualObject& selected);
+  void PaintPlaceLabel(TvgVisualObject& place);
+  void PlaceInserted(TvgVisualObject& object, TvgVisualObject* into);
 
   std::unique_ptr<TvgCanvas> m_canvas;
   std::unique_ptr<TvgBrush> m_fill;
@@ -306,6 +392,18 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   TWeakRef<TComponent> m_hintWindow;
   TWeakRef<TvgFrame> m_hostFrame;
   TWeakRef<TComponent> m_hostForm;
+
+  float m_snapGridSize { 1 };
+  bool m_designPopupEnabled { true };
+  TvgPoint m_designPopupPos { -1, -1 };
+  std::vector<TWeakRef<TvgVisualObject>> m_designSelection;
+  std::vector<TWeakRef<TvgVisualObject>> m_snapGuides;
+  // The guide-line areas queued last, queued again when the lines move.
+  std::vector<TvgRect> m_guideRects;
+  bool m_designMoving { false };
+  TDesignHandle m_designDragHandle { dhNone };
+  std::array<bool, kDesignHandleCount> m_designHover {};
+  TNotifyEvent m_onDesignSelectionChange;
 };
 
 // The number of scene windows alive.

@@ -77,6 +77,13 @@ class TvgVisualObject : public TvgObject {
   void UpdateDesignHide(bool value);
   // Shows or hides the object for one paint pass: no repaint, layout or trigger.
   void SetVisibleQuietly(bool value) { m_visible = value; }
+  // Takes the object and its subtree out of the design hit test for a moment:
+  // no repaint.
+  void SetDesignHideQuietly(bool value) { m_designHide = value; }
+  // Whether the design mode leaves the object's size alone: no frame, no
+  // handles, no guides while it is selected.
+  bool GetDisableDesignResize() const { return m_disableDesignResize; }
+  void SetDisableDesignResize(bool value) { m_disableDesignResize = value; }
   // State that trigger conditions read.
   bool GetIsMouseOver() const { return m_isMouseOver; }
   bool GetIsFocused() const { return m_isFocused; }
@@ -303,6 +310,7 @@ class TvgVisualObject : public TvgObject {
   void CancelCaptureWithin();
   void StoreSizeMirrored(float& field, float value, bool horizontal);
   void PaintChild(TvgVisualObject& child);
+  void PaintDesignerSelection(TvgVisualObject& child);
   void PaintChildItself(TvgVisualObject& child);
   void RenderEffects();
   void DrawCachedEffects();
@@ -338,6 +346,7 @@ class TvgVisualObject : public TvgObject {
   std::unique_ptr<TvgPosition> m_scale { std::make_unique<TvgPosition>(TvgPoint { 1, 1 }) };
   bool m_visible { true };
   bool m_designHide { false };
+  bool m_disableDesignResize { false };
   bool m_isMouseOver { false };
   bool m_isFocused { false };
   bool m_isDragOver { false };

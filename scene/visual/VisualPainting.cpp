@@ -6,6 +6,7 @@
 #include "scene/core/IvgScene.h"
 #include "scene/drawing/CanvasStateGuard.h"
 #include "scene/drawing/TvgCanvas.h"
+#include "scene/visual/TvgDesigner.h"
 #include "scene/visual/TvgVisualObject.h"
 
 // Painting and hit testing of visual objects: update rectangles, the paint
@@ -16,6 +17,7 @@ namespace scene {
 namespace {
 
 constexpr TvgColor kDragOverFrame = 0xB2F58220;
+constexpr TvgColor kDesignerSelectionFrame = 0xB200CC5A;
 // An effect picture larger than this is not made (a huge scale or rectangle).
 constexpr int64_t kMaxEffectPixels = int64_t(1) << 24;
 
@@ -164,6 +166,22 @@ void TvgVisualObject::PaintChildren() {
   }
 }
 
+// The designer's own selection (beyond the scene's) gets a dashed outline.
+void TvgVisualObject::PaintDesignerSelection(TvgVisualObject& child) {
+  IvgScene* scene = GetScene();
+  if (!vgDesigner || !scene || !GetOwner() || scene->GetSelected() == &child) return;
+  if (!vgDesigner->IsSelected(scene->GetOwner(), &child)) return;
+  TvgCanvas& canvas = *GetCanvas();
+  CanvasStateGuard outline(canvas);
+  canvas.SetMatrix(child.GetAbsoluteMatrix());
+  canvas.GetStroke()->SetStyle(vgBrushSolid);
+  canvas.GetStroke()->SetSolidColor(kDesignerSelectionFrame);
+  canvas.SetStrokeThickness(1);
+  canvas.SetStrokeDash(vgDashDash);
+  TvgRect r = child.GetLocalRect();
+  canvas.DrawRect(vgInflateRect(r, -1, -1), 1, 1, AllCorners, 1);
+}
+
 void TvgVisualObject::PaintChild(TvgVisualObject& child) {
   TvgCanvas& canvas = *GetCanvas();
   std::optional<CanvasStateGuard> clip;
@@ -193,6 +211,7 @@ void TvgVisualObject::PaintChild(TvgVisualObject& child) {
     }
   }
   child.AfterPaint();
+  PaintDesignerSelection(child);
   if (child.m_isDragOver && !child.m_dragDisableHighlight) {
     CanvasStateGuard frame(canvas);
     canvas.SetMatrix(child.GetAbsoluteMatrix());

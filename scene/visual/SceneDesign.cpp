@@ -1,0 +1,421 @@
+#include <cmath>
+#include <numbers>
+
+#include "platform/Numbers.h"
+#include "platform/WindowSystem.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/visual/IvgDesignMenu.h"
+#include "scene/visual/TvgCustomScene.h"
+#include "scene/visual/TvgDesigner.h"
+
+// Design mode of the scene window: selecting, moving, resizing and rotating
+// objects with the mouse, putting them into another parent, inserting and
+// deleting them. Every change is reported to the designer.
+
+namespace scene {
+
+IvgDesignMenu* vgDesignMenu = nullptr;
+
+namespace {
+
+// Closer to the centre than this, a pointer gives no usable rotation angle.
+constexpr float kMinRotationRadius = 0.5f;
+
+bool InRect(const TvgRect& r, TvgPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+
+bool HasStringKind(const TPropInfo& prop) {
+  return prop.Kind() == TPropKind::String && prop.IsWritable();
+}
+
+}  // namespace
+
+TvgRect TvgCustomScene::DesignHandleRect(TDesignHandle handle, float width, float height) {
+  const float cx = width / 2;
+  const float cy = height / 2;
+  switch (handle) {
+    case dhRotate: return { cx - 3, -13, cx + 3, -7 };
+    case dhTopLeft: return { -3, -3, 3, 3 };
+    case dhTopRight: return { width - 3, -3, width + 3, 3 };
+    case dhBottomLeft: return { -3, height - 3, 3, height + 3 };
+    case dhBottomRight: return { width - 3, height - 3, width + 3, height + 3 };
+    case dhTopCenter: return { cx - 3, -3, cx + 3, 3 };
+    case dhBottomCenter: return { cx - 3, height - 3, cx + 3, height + 3 };
+    case dhLeftCenter: return { -3, cy - 3, 3, cy + 3 };
+    case dhRightCenter: return { width - 3, cy - 3, width + 3, cy + 3 };
+    case dhNone: break;
+  }
+  return {};
+}
+
+// ---- settings ----
+
+void TvgCustomScene::SetSnapGridSize(float value) {
+  if (value == m_snapGridSize) return;
+  m_snapGridSize = std::max(value, 0.01f);
+  if (m_snapGridShow) AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+}
+
+float TvgCustomScene::SnapToGridValue(float value) const {
+  if (!m_snapToGrid || m_snapGridSize == 0) return value;
+  return std::trunc(value / m_snapGridSize) * m_snapGridSize;
+}
+
+// ---- selection ----
+
+std::vector<TvgVisualObject*> TvgCustomScene::GetDesignSelection() const {
+  std::vector<TvgVisualObject*> objects;
+  for (const TWeakRef<TvgVisualObject>& object : m_designSelection)
+    if (object) objects.push_back(object.Get());
+  return objects;
+}
+
+std::vector<TvgVisualObject*> TvgCustomScene::GetSnapGuides() const {
+  std::vector<TvgVisualObject*> objects;
+  for (const TWeakRef<TvgVisualObject>& object : m_snapGuides)
+    if (object) objects.push_back(object.Get());
+  return objects;
+}
+
+void TvgCustomScene::ReportDesignSelection() {
+  if (!vgDesigner) return;
+  const std::vector<TvgVisualObject*> extra = GetDesignSelection();
+  const std::vector<TvgObject*> objects(extra.begin(), extra.end());
+  vgDesigner->SelectObject(GetOwner(), m_selected.Get(), objects);
+}
+
+void TvgCustomScene::DesignModified() {
+  if (vgDesigner) vgDesigner->Modified(GetOwner());
+}
+
+void TvgCustomScene::SetSelected(TvgVisualObject* object) {
+  if (object == m_selected.Get()) return;
+  if (TvgVisualObject* old = m_selected.Get()) {
+    old->Repaint();
+    m_selected = object;
+    old->RecalcUpdateRect();
+  }
+  m_selected = object;
+  if (object) {
+    object->RecalcUpdateRect();
+    object->Repaint();
+  }
+  m_onDesignSelectionChange(this);
+  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+  Draw();
+}
+
+void TvgCustomScene::DoDesignSelect(TObject* object) {
+  TvgVisualObject* visual = dynamic_cast<TvgVisualObject*>(object);
+  if (!visual || visual->GetScene() != this) return;
+  m_selected = visual;
+  visual->DesignSelect();
+  AddUpdateRect({ 0, 0, 10000, 10000 });
+  Draw();
+}
+
+// ---- press ----
+
+void TvgCustomScene::CreateDesignRoot() {
+  const TClassInfo* background = GetClass(u"TvgBackground");
+  if (!background || !background->CanCreate()) return;
+  auto* root = dynamic_cast<TvgObject*>(background->Create(GetOwner()));
+  if (!root) return;
+  if (vgDesigner) root->SetName(vgDesigner->UniqueName(GetOwner(), u"Root"));
+  AddObject(root);
+  RealignRoot();
+}
+
+void TvgCustomScene::DesignMouseDown(TMouseButton button, TShiftState shift) {
+  m_snapGuides.clear();
+  if (m_roots.empty()) CreateDesignRoot();
+  const TWeakRef<TvgCustomScene> self(this);
+  if (button == platform::mbRight) {
+    OpenDesignPopup();
+    if (!self) return;
+  }
+  if (TvgVisualObject* selected = m_selected.Get(); selected && !selected->GetDisableDesignResize())
+    if (GrabDesignHandle(*selected)) return;
+  const TWeakRef<TvgVisualObject> object(ObjectByPoint(m_rawMousePos.X, m_rawMousePos.Y));
+  if (object && object.Get() == m_selected.Get() && shift.Contains(platform::ssDouble)) object->DesignClick();
+  if (!self || !object) return;
+  // With nothing selected yet, a Ctrl-click makes the primary selection.
+  if (shift.Contains(platform::ssCtrl) && m_selected && object.Get() != m_selected.Get())
+    DesignCtrlSelect(*object.Get());
+  else
+    DesignSelectForMove(*object.Get());
+}
+
+bool TvgCustomScene::GrabDesignHandle(TvgVisualObject& selected) {
+  const TvgPoint p = selected.AbsoluteToLocal(m_rawMousePos);
+  for (int i = 0; i < kDesignHandleCount; ++i) {
+    const auto handle = TDesignHandle(i);
+    if (!InRect(DesignHandleRect(handle, selected.GetWidth(), selected.GetHeight()), p)) continue;
+    m_designDragHandle = handle;
+    m_designMoving = false;
+    m_designSelection.clear();
+    ReportDesignSelection();
+    m_onDesignSelectionChange(this);
+    return true;
+  }
+  return false;
+}
+
+void TvgCustomScene::DesignCtrlSelect(TvgVisualObject& object) {
+  TvgVisualObject* selected = m_selected.Get();
+  auto listed = std::find_if(m_designSelection.begin(), m_designSelection.end(),
+                             [&](const TWeakRef<TvgVisualObject>& entry) { return entry.Get() == &object; });
+  if (listed != m_designSelection.end())
+    *listed = selected;
+  else
+    m_designSelection.emplace_back(&object);
+  object.Repaint();
+  ReportDesignSelection();
+  m_onDesignSelectionChange(this);
+}
+
+void TvgCustomScene::DesignSelectForMove(TvgVisualObject& object) {
+  const TWeakRef<TvgVisualObject> target(&object);
+  m_designSelection.clear();
+  if (TvgVisualObject* old = m_selected.Get()) {
+    old->Repaint();
+    m_selected = target.Get();
+    old->RecalcUpdateRect();
+    old->Repaint();
+  }
+  m_selected = target.Get();
+  target->DesignSelect();
+  if (!target) return;
+  ReportDesignSelection();
+  m_onDesignSelectionChange(this);
+  if (!target) return;
+  target->RecalcUpdateRect();
+  target->Repaint();
+  m_designMoving = true;
+}
+
+// ---- move ----
+
+void TvgCustomScene::UpdateDesignHover(TvgVisualObject& selected) {
+  if (selected.GetDisableDesignResize()) return;
+  const TvgPoint p = selected.AbsoluteToLocal(m_rawMousePos);
+  for (int i = 0; i < kDesignHandleCount; ++i) {
+    const TvgRect r = DesignHandleRect(TDesignHandle(i), selected.GetWidth(), selected.GetHeight());
+    const bool over = InRect(r, p);
+    if (over == m_designHover[size_t(i)]) continue;
+    m_designHover[size_t(i)] = over;
+    const TvgPoint corners[4] = { selected.LocalToAbsolute({ r.Left, r.Top }), selected.LocalToAbsolute({ r.Right, r.Top }),
+                                  selected.LocalToAbsolute({ r.Right, r.Bottom }),
+                                  selected.LocalToAbsolute({ r.Left, r.Bottom }) };
+    TvgRect area = vgNormalizeRect(corners);
+    AddUpdateRect(vgInflateRect(area, 2, 2));
+  }
+}
+
+void TvgCustomScene::DesignMouseMove(TShiftState shift) {
+  const TWeakRef<TvgVisualObject> selected(m_selected.Get());
+  if (!selected) return;
+  UpdateDesignHover(*selected.Get());
+  if (!shift.Contains(platform::ssLeft)) return;
+  if (m_designMoving) DesignMoveSelected(*selected.Get(), shift);
+  if (selected && m_designDragHandle == dhRotate) DesignRotateSelected(*selected.Get());
+  else if (selected && m_designDragHandle != dhNone) DesignResizeSelected(*selected.Get());
+  m_downPos = m_mousePos;
+}
+
+TvgVisualObject* TvgCustomScene::DesignPlaceTarget(TvgVisualObject& selected) {
+  // The moved object and everything inside it are no place for itself.
+  const bool hidden = selected.GetDesignHide();
+  selected.SetDesignHideQuietly(true);
+  TvgVisualObject* target = ObjectByPoint(m_rawMousePos.X, m_rawMousePos.Y);
+  selected.SetDesignHideQuietly(hidden);
+  if (target && target->IsOrHasAncestor(&selected)) return nullptr;
+  return target;
+}
+
+void TvgCustomScene::DesignMoveSelected(TvgVisualObject& selected, TShiftState shift) {
+  TvgPoint d { m_rawMousePos.X - m_downPos.X, m_rawMousePos.Y - m_downPos.Y };
+  TvgVisualObject* parent = selected.GetVisualParent();
+  d = (parent ? parent : &selected)->AbsoluteToLocalVector(d);
+  TvgPosition& position = *selected.GetPosition();
+  position.SetX(SnapToGridValue(position.GetX() + d.X));
+  position.SetY(SnapToGridValue(position.GetY() + d.Y));
+  SnapToGridLines(true);
+  TvgVisualObject* target = DesignPlaceTarget(selected);
+  if (!target || target == selected.GetParent()) {
+    SetDesignPlaceObject(nullptr);
+    return;
+  }
+  SetDesignPlaceObject(target);
+  // Window managers keep Alt-drags for themselves: Ctrl+Shift does the same.
+  const bool place = shift.Contains(platform::ssAlt) ||
+                     (shift.Contains(platform::ssCtrl) && shift.Contains(platform::ssShift));
+  if (!place) return;
+  const TvgPoint origin = selected.LocalToAbsolute({ 0, 0 });
+  selected.SetParent(target);
+  if (selected.GetParent() != target) return;
+  selected.GetPosition()->SetPoint(target->AbsoluteToLocal(origin));
+}
+
+void TvgCustomScene::DesignRotateSelected(TvgVisualObject& selected) {
+  const TvgPoint centre { selected.GetWidth() / 2, selected.GetHeight() / 2 };
+  const TvgPoint from = selected.AbsoluteToLocal(m_downPos);
+  const TvgPoint to = selected.AbsoluteToLocal(m_mousePos);
+  const double ax = from.X - centre.X, ay = from.Y - centre.Y;
+  const double bx = to.X - centre.X, by = to.Y - centre.Y;
+  if (std::hypot(ax, ay) < kMinRotationRadius || std::hypot(bx, by) < kMinRotationRadius) return;
+  const double degrees = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / std::numbers::pi;
+  if (degrees == 0 || !std::isfinite(degrees)) return;
+  selected.SetRotateAngle(float(selected.GetRotateAngle() + degrees));
+}
+
+void TvgCustomScene::DesignResizeSelected(TvgVisualObject& selected) {
+  const TvgPoint p = SnapPointToGridLines(selected.AbsoluteToLocal(m_mousePos));
+  const float r = selected.GetWidth();
+  const float b = selected.GetHeight();
+  TvgRect bounds { 0, 0, r, b };
+  switch (m_designDragHandle) {
+    case dhTopLeft: bounds = { p.X, p.Y, r, b }; break;
+    case dhTopRight: bounds = { 0, p.Y, p.X, b }; break;
+    case dhBottomLeft: bounds = { p.X, 0, r, p.Y }; break;
+    case dhBottomRight: bounds = { 0, 0, p.X, p.Y }; break;
+    case dhTopCenter: bounds = { 0, p.Y, r, b }; break;
+    case dhBottomCenter: bounds = { 0, 0, r, p.Y }; break;
+    case dhLeftCenter: bounds = { p.X, 0, r, b }; break;
+    case dhRightCenter: bounds = { 0, 0, p.X, b }; break;
+    default: return;
+  }
+  selected.SetBoundsRect(bounds);
+}
+
+void TvgCustomScene::SetDesignPlaceObject(TvgVisualObject* object) {
+  TvgVisualObject* old = m_designPlaceObject.Get();
+  if (object == old) return;
+  if (old) {
+    old->Repaint();
+    m_designPlaceObject = nullptr;
+    old->RecalcUpdateRect();
+  }
+  m_designPlaceObject = object;
+  if (object) {
+    object->RecalcUpdateRect();
+    object->Repaint();
+  }
+}
+
+// ---- release ----
+
+void TvgCustomScene::DesignMouseUp() {
+  SetDesignPlaceObject(nullptr);
+  AddUpdateRectsFromGridLines();
+  m_snapGuides.clear();
+  const bool dragged = DesignDragging();
+  m_designMoving = false;
+  m_designDragHandle = dhNone;
+  TvgVisualObject* selected = m_selected.Get();
+  if (!selected || !dragged) return;
+  const TWeakRef<TvgVisualObject> alive(selected);
+  if (TvgVisualObject* parent = selected->GetVisualParent()) parent->Realign();
+  DesignModified();
+  if (alive && !alive->GetParent()) RealignRoot();
+}
+
+// ---- delete and insert ----
+
+void TvgCustomScene::DeleteSelected() {
+  TvgVisualObject* selected = m_selected.Get();
+  // A root holds the whole tree: it is never deleted here.
+  if (!selected || !selected->GetParent()) return;
+  TvgVisualObject* next = selected->GetVisualParent();
+  if (!next) next = AsVisual(GetRoot());
+  const TWeakRef<TvgVisualObject> doomed(selected);
+  m_designSelection.clear();
+  m_snapGuides.clear();
+  SetDesignPlaceObject(nullptr);
+  m_designMoving = false;
+  m_designDragHandle = dhNone;
+  selected->Repaint();
+  m_selected = next;
+  if (next) next->DesignSelect();
+  ReportDesignSelection();
+  m_onDesignSelectionChange(this);
+  if (vgDesigner && doomed) vgDesigner->DeleteObject(doomed.Get());
+  if (doomed) doomed->Free();
+  if (TvgVisualObject* now = m_selected.Get()) {
+    now->RecalcUpdateRect();
+    now->Repaint();
+  }
+  DesignModified();
+}
+
+void TvgCustomScene::PlaceInserted(TvgVisualObject& object, TvgVisualObject* into) {
+  if (m_designPopupPos.X <= 0 || !m_window) return;
+  const platform::IntPoint client =
+      m_window->ScreenToClient({ platform::Trunc(m_designPopupPos.X), platform::Trunc(m_designPopupPos.Y) });
+  const TvgPoint at { float(client.x), float(client.y) };
+  if (!into) {
+    object.GetPosition()->SetPoint(at);
+    return;
+  }
+  if (client.x < 0 || client.y < 0 || client.x >= GetWidth() || client.y >= GetHeight()) return;
+  object.GetPosition()->SetPoint(into->AbsoluteToLocal(at));
+}
+
+void TvgCustomScene::InsertObject(const UnicodeString& className) {
+  const TClassInfo* info = GetClass(className);
+  if (!info || !info->CanCreate() || !info->InheritsFrom(Classes().Of<TvgObject>())) return;
+  TvgVisualObject* selected = m_selected.Get();
+  if (!selected && !m_roots.empty()) return;
+  TWeakRef<TvgObject> object;
+  try {
+    object = dynamic_cast<TvgObject*>(info->Create(GetOwner()));
+    if (!object) return;
+    if (selected)
+      selected->AddObject(object.Get());
+    else
+      AddObject(object.Get());
+    if (vgDesigner) {
+      object->SetName(vgDesigner->UniqueName(GetOwner(), info->Name()));
+      vgDesigner->AddObject(object.Get());
+      vgDesigner->SelectObject(GetOwner(), object.Get(), {});
+    }
+    DesignModified();
+    TvgVisualObject* visual = AsVisual(object.Get());
+    if (!visual) return;
+    if (selected) {
+      if (const TPropInfo* text = GetPropInfo(*visual, u"Text"); text && HasStringKind(*text))
+        text->SetString(*visual, className.substr(std::min<size_t>(3, className.size())));
+      if (info->Name().find(u"Item") == UnicodeString::npos) PlaceInserted(*visual, selected);
+    } else {
+      PlaceInserted(*visual, nullptr);
+    }
+    m_designPopupPos = { -1, -1 };
+    SetSelected(visual);
+    if (object) visual->DesignSelect();
+    if (object && selected) visual->DesignInsert();
+  } catch (const std::exception&) {
+    // A half-made object stays as far as it got; the scene goes on.
+  }
+}
+
+// ---- the environment's questions ----
+
+int TvgCustomScene::DesignHitTest(TvgPoint point) {
+  if (m_roots.empty() || m_designMoving) return 1;
+  if (m_designDragHandle >= dhTopLeft && m_designDragHandle <= dhBottomRight) return 1;
+  if (ObjectByPoint(point.X, point.Y)) return 1;
+  if (TvgVisualObject* selected = m_selected.Get(); selected && InRect(selected->GetAbsoluteRect(), point)) return 1;
+  return 0;
+}
+
+void TvgCustomScene::OpenDesignPopup() {
+  if (!m_designPopupEnabled || !vgDesignMenu) return;
+  if (m_window) {
+    const platform::IntPoint cursor = m_window->System().CursorPos();
+    m_designPopupPos = { float(cursor.x), float(cursor.y) };
+  } else {
+    m_designPopupPos = LocalToScreen(m_rawMousePos);
+  }
+  vgDesignMenu->OpenDesignPopup(*this);
+}
+
+}  // namespace scene
