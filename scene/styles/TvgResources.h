@@ -32,6 +32,8 @@ class TvgResources : public TComponent, public IvgStyleSheet {
   // The sheet's root, owned by this component; nullptr when the sheet is empty
   // or did not parse.
   TvgObject* GetRoot() const { return m_root.get(); }
+  // Takes root over as the sheet's root (the old one is freed) and re-styles.
+  void SetRoot(TvgObject* root) { TakeRoot(root); }
 
   // Writes the root in the text form into Resource (which rebuilds the sheet).
   void FillStrings();

@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "scene/core/IvgScene.h"
+#include "scene/core/ObjectStreaming.h"
 
 namespace scene {
 
 TvgDesigner* vgDesigner = nullptr;
 
-TvgDesigner::TvgDesigner(TComponent* owner) : TComponent(owner) {}
+TvgDesigner::TvgDesigner(TComponent* owner) : TComponent(owner) {
+  // Objects made from a stream inside a designed form get their names from
+  // whichever designer is installed when they are made.
+  SetDesignerNameProvider([](TComponent* form, TComponent* object) {
+    return vgDesigner ? vgDesigner->UniqueName(form, object->ClassName()) : object->GetName();
+  });
+}
 
 TvgDesigner::~TvgDesigner() {
   if (vgDesigner == this) vgDesigner = nullptr;
