@@ -84,6 +84,7 @@ bool EditDefaultStyle(TvgCustomScene& scene, TvgControl& control) {
 bool EditCustomStyle(TvgCustomScene& scene, TvgControl& control) {
   TComponent* owner = scene.GetOwner();
   TvgResources& sheet = SheetOf(scene);
+  const UnicodeString before = control.GetResource();
   if (control.GetResource().empty() && vgDesigner)
     control.SetResource(vgDesigner->UniqueName(owner, control.GetName() + u"Style"));
   TvgObject* style = sheet.GetRoot()->FindResource(control.GetResource());
@@ -91,7 +92,10 @@ bool EditCustomStyle(TvgCustomScene& scene, TvgControl& control) {
     const UnicodeString name =
         vgDesigner ? vgDesigner->UniqueName(owner, control.GetName() + u"Style") : control.GetName();
     style = CopyStyleInto(sheet, control, name);
-    if (!style) return false;
+    if (!style) {
+      control.SetResource(before);
+      return false;
+    }
     control.SetResource(name);
   }
   for (TvgControl* inner : InnerControls(*style)) {
