@@ -332,6 +332,11 @@ void TvgCustomScene::ResizeForm(float x, float y) {
 
 void TvgCustomScene::UnicodeKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
   CancelHint();
+  if (m_designTime && m_onDesignKeyDown) {
+    const TWeakRef<TvgCustomScene> alive(this);
+    m_onDesignKeyDown(key, keyChar, shift);
+    if (!alive || (key == 0 && keyChar == 0)) return;
+  }
   if (key == platform::vk::Escape && IsDraggingObject()) {
     // Esc ends a drag of a scene object without a drop.
     EndObjectDrag(false, m_mousePos.X, m_mousePos.Y);

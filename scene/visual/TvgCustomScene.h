@@ -230,6 +230,10 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   // The screen point of the last design popup; X at or below 0: none.
   TvgPoint GetDesignPopupPos() const { return m_designPopupPos; }
   void SetDesignPopupPos(TvgPoint value) { m_designPopupPos = value; }
+  // In design mode a key goes to this handler first (the environment's
+  // shortcuts); it sets the key to 0 to keep it from the scene.
+  const TvgKeyEvent& GetOnDesignKeyDown() const { return m_onDesignKeyDown; }
+  void SetOnDesignKeyDown(const TvgKeyEvent& value) { m_onDesignKeyDown = value; }
   const TNotifyEvent& GetOnDesignSelectionChange() const { return m_onDesignSelectionChange; }
   void SetOnDesignSelectionChange(const TNotifyEvent& value) { m_onDesignSelectionChange = value; }
 
@@ -404,6 +408,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   TDesignHandle m_designDragHandle { dhNone };
   std::array<bool, kDesignHandleCount> m_designHover {};
   TNotifyEvent m_onDesignSelectionChange;
+  TvgKeyEvent m_onDesignKeyDown;
 };
 
 // The number of scene windows alive.

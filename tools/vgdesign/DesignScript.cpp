@@ -1,0 +1,251 @@
+#include "tools/vgdesign/DesignScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include "platform/HeadlessWindow.h"
+#include "platform/UnicodeText.h"
+#include "scene/core/NumberText.h"
+#include "tools/vgdesign/PropertyText.h"
+
+namespace vgdesign {
+namespace {
+
+using platform::TMouseButton;
+using platform::TShiftState;
+using platform::Utf8ToUtf16;
+
+// Longer than the window layer's double-click time: separate presses stay single.
+constexpr int64_t kPressGapMs = 600;
+// Time given to the program after each command (animations, queued paints).
+constexpr int64_t kSettleMs = 20;
+
+// A failed expectation, told apart from other errors.
+struct ExpectationFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> SplitWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// Everything after the first n words of text, as written.
+std::string After(const std::string& text, size_t n) {
+  size_t i = 0;
+  for (size_t word = 0; word < n; ++word) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+  }
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return text.substr(i);
+}
+
+void Need(const ScriptLine& line, size_t least) {
+  if (line.words.size() < least) throw std::invalid_argument(line.verb + " needs " + std::to_string(least) + " arguments");
+}
+
+int Coordinate(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) throw std::invalid_argument("not a coordinate: " + text);
+  return value;
+}
+
+uint16_t KeyCode(const std::string& name) {
+  static const std::map<std::string, uint16_t> named {
+    { "Delete", platform::vk::Delete }, { "Escape", platform::vk::Escape }, { "Return", platform::vk::Return },
+    { "Enter", platform::vk::Return },  { "Tab", platform::vk::Tab },       { "Left", platform::vk::Left },
+    { "Right", platform::vk::Right },   { "Up", platform::vk::Up },         { "Down", platform::vk::Down },
+    { "Home", platform::vk::Home },     { "End", platform::vk::End },
+  };
+  if (const auto found = named.find(name); found != named.end()) return found->second;
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+    return uint16_t(std::toupper(static_cast<unsigned char>(name[0])));
+  throw std::invalid_argument("unknown key " + name);
+}
+
+// Numbers compare by value, so "40" matches "40.000"; other texts exactly.
+bool SameValue(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return true;
+  try {
+    return std::fabs(scene::vgStrToFloat(actual) - scene::vgStrToFloat(expected)) < 1e-3f;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path) {
+  static const char* const kVerbs[] = { "press", "move", "release", "key", "menu", "select",
+                                        "inspect", "expect", "save", "screenshot" };
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error(path.string() + ": cannot be read");
+  std::vector<ScriptLine> lines;
+  std::string text;
+  for (int number = 1; std::getline(file, text); ++number) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const std::vector<std::string> words = SplitWords(text);
+    if (words.empty() || words[0][0] == '#') continue;
+    if (std::find(std::begin(kVerbs), std::end(kVerbs), words[0]) == std::end(kVerbs))
+      throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": unknown command " + words[0]);
+    lines.push_back({ number, words[0], { words.begin() + 1, words.end() }, After(text, 1) });
+  }
+  return lines;
+}
+
+DesignScript::DesignScript(platform::HeadlessWindowSystem& system, DesignSession& session, std::filesystem::path name)
+    : m_system(system), m_session(session), m_name(std::move(name)) {}
+
+int DesignScript::Run(const std::vector<ScriptLine>& lines, std::string& err) {
+  Settle();
+  for (const ScriptLine& line : lines) {
+    const std::string where = m_name.string() + ":" + std::to_string(line.number) + ": ";
+    try {
+      Execute(line);
+    } catch (const ExpectationFailed& failure) {
+      err = where + failure.what() + "\n";
+      return kExpectationFailed;
+    } catch (const std::exception& error) {
+      err = where + line.verb + ": " + error.what() + "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void DesignScript::Execute(const ScriptLine& line) {
+  if (line.verb == "press" || line.verb == "move" || line.verb == "release") {
+    Pointer(line);
+  } else if (line.verb == "key") {
+    Key(line);
+  } else if (line.verb == "menu") {
+    if (line.argument.empty()) throw std::invalid_argument("menu needs a path");
+    m_session.ChooseMenu(line.argument);
+  } else if (line.verb == "select") {
+    Need(line, 1);
+    auto* object = dynamic_cast<scene::TvgVisualObject*>(m_session.FindObject(Utf8ToUtf16(line.words[0])));
+    if (!object) throw std::invalid_argument("no scene object named " + line.words[0]);
+    m_session.Select(*object);
+  } else if (line.verb == "inspect") {
+    Need(line, 2);
+    m_session.Inspect(line.words[0], After(line.argument, 1));
+  } else if (line.verb == "expect") {
+    Expect(line);
+  } else if (line.verb == "save") {
+    Need(line, 1);
+    m_session.Save(line.argument);
+  } else {
+    Screenshot(line);
+  }
+  Settle();
+}
+
+platform::IntPoint DesignScript::ScreenPoint(const ScriptLine& line) const {
+  Need(line, 2);
+  const platform::IntPoint client { Coordinate(line.words[0]), Coordinate(line.words[1]) };
+  platform::Window* window = m_session.Scene().GetWindow();
+  return window ? window->ClientToScreen(client) : client;
+}
+
+void DesignScript::Pointer(const ScriptLine& line) {
+  const platform::IntPoint at = ScreenPoint(line);
+  TShiftState shift;
+  TMouseButton button = platform::mbLeft;
+  bool isDouble = false;
+  for (size_t i = 2; i < line.words.size(); ++i) {
+    const std::string& word = line.words[i];
+    if (word == "ctrl") shift.Include(platform::ssCtrl);
+    else if (word == "shift") shift.Include(platform::ssShift);
+    else if (word == "alt") shift.Include(platform::ssAlt);
+    else if (word == "double" && line.verb == "press") isDouble = true;
+    else if (word == "left" && line.verb != "move") button = platform::mbLeft;
+    else if (word == "right" && line.verb != "move") button = platform::mbRight;
+    else if (word == "middle" && line.verb != "move") button = platform::mbMiddle;
+    else throw std::invalid_argument("unknown word " + word);
+  }
+  if (line.verb == "press") {
+    if (!isDouble) m_system.Advance(kPressGapMs);
+    m_system.MoveMouse(at, shift);
+    m_system.PressMouse(button, at, shift);
+  } else if (line.verb == "move") {
+    m_system.MoveMouse(at, shift);
+  } else {
+    m_system.ReleaseMouse(button, at, shift);
+  }
+}
+
+void DesignScript::Key(const ScriptLine& line) {
+  Need(line, 1);
+  std::string name = line.words[0];
+  TShiftState shift;
+  for (const auto& [prefix, item] : { std::pair { "Ctrl+", platform::ssCtrl }, std::pair { "Shift+", platform::ssShift },
+                                      std::pair { "Alt+", platform::ssAlt } }) {
+    if (name.rfind(prefix, 0) == 0) {
+      shift.Include(item);
+      name.erase(0, std::string(prefix).size());
+    }
+  }
+  const uint16_t code = KeyCode(name);
+  m_system.PressKey(code, shift);
+  m_system.ReleaseKey(code, shift);
+}
+
+void DesignScript::Expect(const ScriptLine& line) {
+  Need(line, 3);
+  const std::string& name = line.words[0];
+  const std::string& property = line.words[1];
+  const std::string expected = After(line.argument, 2);
+  std::string actual;
+  if (name == "@design") {
+    TDesignEnvironment& designer = m_session.Designer();
+    if (property == "Selected") {
+      scene::TvgVisualObject* selected = m_session.Scene().GetSelected();
+      actual = selected ? platform::Utf16ToUtf8(selected->GetName()) : "";
+    } else if (property == "Modified") {
+      actual = designer.GetModified() ? "True" : "False";
+    } else if (property == "Message") {
+      actual = platform::Utf16ToUtf8(m_session.Menu().GetLastMessage());
+    } else {
+      throw std::invalid_argument("@design has no " + property);
+    }
+  } else {
+    scene::TPersistent* object = m_session.FindObject(Utf8ToUtf16(name));
+    if (!object) throw ExpectationFailed("expected an object named " + name + ", there is none");
+    try {
+      actual = ReadPropertyText(*object, property);
+    } catch (const std::invalid_argument& error) {
+      throw ExpectationFailed("expected " + name + " " + property + " = " + expected + ": " + error.what());
+    }
+  }
+  if (!SameValue(actual, expected))
+    throw ExpectationFailed("expected " + name + " " + property + " = " + expected + ", it is " + actual);
+}
+
+void DesignScript::Screenshot(const ScriptLine& line) {
+  Need(line, 1);
+  auto* window = dynamic_cast<platform::HeadlessWindow*>(m_session.Scene().GetWindow());
+  if (!window) throw std::invalid_argument("the scene has no window");
+  m_session.Scene().Draw();
+  window->SaveFrameToPng(line.argument);
+}
+
+void DesignScript::Settle() {
+  m_system.Advance(kSettleMs);
+  m_system.ProcessMessages();
+}
+
+}  // namespace vgdesign

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/HeadlessWindowSystem.h"
+#include "tools/vgdesign/DesignSession.h"
+
+namespace vgdesign {
+
+// One line of a design script.
+struct ScriptLine {
+  int number { 0 };
+  std::string verb;
+  std::vector<std::string> words;  // the arguments split at blanks
+  std::string argument;            // everything after the command, as written
+};
+
+// Reads a script: one command a line; blank lines and lines starting with #
+// are skipped. Throws std::runtime_error naming the line of an unknown command.
+std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path);
+
+// Plays a script against a design session on the headless window system,
+// advancing its virtual clock between commands:
+//   press X Y [left|right|middle] [ctrl] [shift] [alt] [double]
+//   move X Y [ctrl] [shift] [alt]
+//   release X Y [left|right|middle] [ctrl] [shift] [alt]
+//   key [Ctrl+][Shift+][Alt+]NAME      (Delete, Escape, Return, Tab, a letter, ...)
+//   menu PATH                          (captions joined by "/")
+//   select NAME
+//   inspect PROPERTY VALUE
+//   expect NAME PROPERTY VALUE         (NAME "@design": Selected, Modified)
+//   save FILE
+//   screenshot FILE.png
+// Coordinates are pixels of the scene. Returns 0, kExpectationFailed after a
+// failed expectation or 1 after another error, with err naming the line.
+class DesignScript {
+ public:
+  static constexpr int kExpectationFailed = 90;
+
+  DesignScript(platform::HeadlessWindowSystem& system, DesignSession& session, std::filesystem::path name);
+  int Run(const std::vector<ScriptLine>& lines, std::string& err);
+
+ private:
+  void Execute(const ScriptLine& line);
+  void Pointer(const ScriptLine& line);
+  void Key(const ScriptLine& line);
+  void Expect(const ScriptLine& line);
+  void Screenshot(const ScriptLine& line);
+  void Settle();
+  platform::IntPoint ScreenPoint(const ScriptLine& line) const;
+
+  platform::HeadlessWindowSystem& m_system;
+  DesignSession& m_session;
+  std::filesystem::path m_name;
+  std::string m_failure;
+};
+
+}  // namespace vgdesign

@@ -1,0 +1,161 @@
+#include "tools/vgdesign/DesignSession.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/AtomicFile.h"
+#include "platform/Streams.h"
+#include "platform/UnicodeText.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TFiler.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
+#include "tools/vgdesign/PropertyText.h"
+
+namespace vgdesign {
+namespace {
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
+
+scene::TvgObject* FindInTree(scene::TvgObject& object, std::u16string_view name) {
+  if (platform::SameText(object.GetName(), name)) return &object;
+  for (int i = 0; i < object.GetChildrenCount(); ++i)
+    if (scene::TvgObject* found = FindInTree(*object.GetChild(i), name)) return found;
+  return nullptr;
+}
+
+// The name of a binary stream's root. A reader leaves the name of a root in
+// the design state alone (a designer names it), so the session gives it.
+scene::UnicodeString RootNameOf(const platform::TMemoryStream& binary) {
+  const std::vector<uint8_t>& bytes = binary.Bytes();
+  size_t at = 4;  // the signature
+  if (at >= bytes.size() || bytes[at] >= 0xF0) return {};
+  at += 1 + bytes[at];  // the class name
+  if (at >= bytes.size()) return {};
+  const size_t length = bytes[at];
+  if (at + 1 + length > bytes.size()) return {};
+  return Utf8ToUtf16(std::string(bytes.begin() + long(at + 1), bytes.begin() + long(at + 1 + length)));
+}
+
+}  // namespace
+
+DesignSession::DesignSession(platform::WindowSystem& system) : m_application(system) {
+  scene::vgDesignMenu = &m_menu;
+  m_menu.SetOnMessage([this](const scene::UnicodeString& message) { ShowMessage(message); });
+  m_designer.SetOnChange([this] { UpdateCaption(); });
+}
+
+DesignSession::~DesignSession() {
+  m_designer.SetOnChange({});
+  // The scene leaves the designer and the menu before they go.
+  m_form.reset();
+  scene::vgDesignMenu = nullptr;
+}
+
+bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
+  m_path = path;
+  m_form = std::make_unique<scene::TForm>(nullptr);
+  m_form->SetDesigning(true);
+  m_form->SetClientWidth(kWidth);
+  m_form->SetClientHeight(kHeight);
+  m_form->SetBorderStyle(scene::bsSingle);
+  m_scene = new scene::TvgScene(m_form.get());
+  platform::TMemoryStream file, binary;
+  scene::TLineMap lines;
+  bool isText = false;
+  try {
+    file.LoadFromFile(path);
+    isText = !scene::IsBinaryComponentStream(file);
+    if (isText)
+      scene::ObjectTextToBinary(file, binary, &lines);
+    else
+      binary.LoadFromStream(file);
+    binary.SetPosition(0);
+    m_scene->SetName(RootNameOf(binary));
+    scene::TReader reader(binary);
+    reader.ReadRootComponent(m_scene);
+  } catch (const scene::EComponentStreamError& error) {
+    int64_t where = error.Offset();
+    if (isText) where = error.Line() > 0 ? error.Line() : lines.LineAt(error.Offset());
+    err = path.string() + ":" + std::to_string(std::max<int64_t>(where, 0)) + ": " + error.what() + "\n";
+    return false;
+  } catch (const std::exception& error) {
+    err = path.string() + ": " + error.what() + "\n";
+    return false;
+  }
+  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
+  m_designer.SetModified(false);
+  return true;
+}
+
+void DesignSession::Show() {
+  m_application.SetMainForm(m_form.get());
+  UpdateCaption();
+  m_form->Show();
+}
+
+void DesignSession::Save(const std::filesystem::path& path) {
+  platform::TMemoryStream binary, text;
+  {
+    scene::TWriter writer(binary);
+    writer.WriteRootComponent(m_scene);
+  }
+  binary.SetPosition(0);
+  scene::ObjectBinaryToText(binary, text);
+  platform::ReplaceFileAtomically(path, text.Bytes());
+  if (path == m_path) m_designer.SetModified(false);
+}
+
+scene::TPersistent* DesignSession::FindObject(std::u16string_view name) const {
+  if (platform::SameText(m_scene->GetName(), name)) return m_scene;
+  for (int i = 0; i < m_scene->GetCount(); ++i)
+    if (scene::TvgObject* found = FindInTree(*m_scene->GetChildrenObject(i), name)) return found;
+  return nullptr;
+}
+
+void DesignSession::Select(scene::TvgVisualObject& object) {
+  m_scene->SetSelected(&object);
+  object.DesignSelect();
+  m_designer.SelectObject(m_form.get(), &object, {});
+}
+
+void DesignSession::Inspect(const std::string& property, const std::string& value) {
+  scene::TvgVisualObject* selected = m_scene->GetSelected();
+  if (!selected) throw std::invalid_argument("nothing is selected");
+  WritePropertyText(*selected, property, value, m_form.get());
+  m_scene->DesignModified();
+}
+
+void DesignSession::ChooseMenu(const std::string& path) {
+  scene::TvgPopupMenu* open = m_menu.GetMenu();
+  if (!open || !open->IsOpen()) m_menu.Build(*m_scene);
+  scene::TvgMenuItem* item = m_menu.FindItem(Utf8ToUtf16(path));
+  if (!item || !item->IsSelectable() || item->GetCount() > 0) throw std::invalid_argument("no menu item " + path);
+  m_menu.GetMenu()->Choose(item);
+}
+
+void DesignSession::DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift) {
+  const bool save = shift.Contains(platform::ssCtrl) && (key == 'S' || keyChar == u's' || keyChar == u'S');
+  if (!save) return;
+  key = 0;
+  keyChar = 0;
+  try {
+    Save(m_path);
+  } catch (const std::exception& error) {
+    ShowMessage(Utf8ToUtf16(m_path.string() + ": " + error.what()));
+  }
+}
+
+void DesignSession::UpdateCaption() {
+  if (!m_form) return;
+  const scene::UnicodeString name = Utf8ToUtf16(m_path.filename().string());
+  m_form->SetCaption((m_designer.GetModified() ? u"*" : u"") + name + u" - vgdesign");
+}
+
+void DesignSession::ShowMessage(const scene::UnicodeString& message) {
+  const std::string text = Utf16ToUtf8(message);
+  std::fprintf(stderr, "vgdesign: %s\n", text.c_str());
+}
+
+}  // namespace vgdesign

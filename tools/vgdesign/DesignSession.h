@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/WindowSystem.h"
+#include "scene/design/TvgDesignMenu.h"
+#include "scene/forms/TApplication.h"
+#include "scene/forms/TForm.h"
+#include "scene/visual/TvgScene.h"
+#include "tools/vgdesign/DesignEnvironment.h"
+
+namespace vgdesign {
+
+// One scene file edited in design mode: a form in the design state holds the
+// scene read from the file, with the designer and the design menu installed.
+// Ctrl+S writes the scene back in the text form, atomically.
+class DesignSession : public scene::TObject {
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+
+  explicit DesignSession(platform::WindowSystem& system);
+  ~DesignSession() override;
+  DesignSession(const DesignSession&) = delete;
+  DesignSession& operator=(const DesignSession&) = delete;
+
+  // Reads the scene file; false with err naming the file (and line) on error.
+  bool Load(const std::filesystem::path& path, std::string& err);
+  // Shows the form as the application's main window.
+  void Show();
+  // Writes the scene's text form over path, atomically; throws on failure.
+  void Save(const std::filesystem::path& path);
+  const std::filesystem::path& GetPath() const { return m_path; }
+
+  scene::TApplication& Application() { return m_application; }
+  scene::TForm& Form() const { return *m_form; }
+  scene::TvgScene& Scene() const { return *m_scene; }
+  TDesignEnvironment& Designer() { return m_designer; }
+  scene::TvgDesignMenu& Menu() { return m_menu; }
+
+  // The scene (by its name) or an object of its tree; nullptr if none.
+  scene::TPersistent* FindObject(std::u16string_view name) const;
+  // Selects an object as a click would, and tells the designer.
+  void Select(scene::TvgVisualObject& object);
+  // Sets a property of the selected object from a text; throws on failure.
+  void Inspect(const std::string& property, const std::string& value);
+  // Chooses the design menu's item at a path of captions, from the open menu
+  // or one built for the selection; throws when there is none.
+  void ChooseMenu(const std::string& path);
+
+ private:
+  void DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift);
+  void UpdateCaption();
+  void ShowMessage(const scene::UnicodeString& message);
+
+  scene::TApplication m_application;
+  TDesignEnvironment m_designer;
+  scene::TvgDesignMenu m_menu;
+  std::unique_ptr<scene::TForm> m_form;
+  scene::TvgScene* m_scene { nullptr };
+  std::filesystem::path m_path;
+};
+
+}  // namespace vgdesign
