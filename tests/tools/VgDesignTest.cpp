@@ -1,0 +1,159 @@
+// vgdesign driven by scripts on the headless window system, in process.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "scene/toolkit/Toolkit.h"
+#include "tests/support/PrivateFonts.h"
+#include "tests/support/TempFolder.h"
+#include "tools/vgdesign/VgDesignCommand.h"
+
+namespace {
+
+// A scene with a panel and, beside it, a box: Panel covers (20,20)-(220,170),
+// Box (300,40)-(360,80).
+constexpr const char* kFixture =
+    "object Fixture: TvgScene\n"
+    "  object Root: TvgBackground\n"
+    "    Align = vaClient\n"
+    "    object Panel: TvgRectangle\n"
+    "      Position.Point = '(20,20)'\n"
+    "      Width = 200\n"
+    "      Height = 150\n"
+    "    end\n"
+    "    object Box: TvgRectangle\n"
+    "      Position.Point = '(300,40)'\n"
+    "      Width = 60\n"
+    "      Height = 40\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+class VgDesignTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testing_support::UsePrivateFonts();
+    scene::StartToolkit();
+  }
+
+  std::string File(const std::string& name, const std::string& text) { return m_dir.WriteFile(name, text).string(); }
+  std::string Read(const std::string& name) {
+    std::ifstream file(m_dir.Path() / name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  int Design(const std::string& script, const std::string& scene) {
+    m_err.clear();
+    return vgdesign::Run({ "--script", File("script.txt", script), scene }, nullptr, m_err);
+  }
+
+  testing_support::TempFolder m_dir;
+  std::string m_err;
+};
+
+TEST_F(VgDesignTest, InsertMoveOnTheGridSetPropertiesSaveAndReload) {
+  const std::string scene = File("scene.txt", kFixture);
+  const std::string edit =
+      "press 100 100\n"
+      "release 100 100\n"
+      "expect @design Selected Panel\n"
+      "menu Add object/Shapes/Rectangle\n"
+      "expect @design Selected Rectangle1\n"
+      "expect Rectangle1 Parent Panel\n"
+      "menu Grid/Snap to grid\n"
+      "# Rectangle1 is 50 x 50 at the panel's corner: drag it by (35, 32)\n"
+      "press 40 40\n"
+      "move 75 72\n"
+      "release 75 72\n"
+      "expect Rectangle1 Position.X 35\n"
+      "expect Rectangle1 Position.Y 32\n"
+      "inspect Width 80\n"
+      "inspect Fill.Color #FFFF0000\n"
+      "expect @design Modified True\n"
+      "key Ctrl+S\n"
+      "expect @design Modified False\n";
+  ASSERT_EQ(Design(edit, scene), 0) << m_err;
+  const std::string saved = Read("scene.txt");
+  EXPECT_NE(saved.find("object Fixture: TvgScene"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("DesignSnapToGrid = True"), std::string::npos) << saved;
+
+  const std::string check =
+      "expect Rectangle1 Parent Panel\n"
+      "expect Rectangle1 Width 80\n"
+      "expect Rectangle1 Position.X 35\n"
+      "expect Rectangle1 Fill.Color #FFFF0000\n"
+      "expect @design Modified False\n";
+  EXPECT_EQ(Design(check, scene), 0) << m_err;
+}
+
+TEST_F(VgDesignTest, AltDragPlacesIntoAParentAndDeleteKeepsTheRoot) {
+  const std::string scene = File("scene.txt", kFixture);
+  const std::string script =
+      "press 330 60\n"
+      "expect @design Selected Box\n"
+      "move 100 100 alt\n"
+      "release 100 100 alt\n"
+      "expect Box Parent Panel\n"
+      "select Root\n"
+      "key Delete\n"
+      "expect @design Selected Root\n"
+      "select Box\n"
+      "key Delete\n"
+      "expect @design Selected Panel\n"
+      "save " + (m_dir.Path() / "out.txt").string() + "\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
+  const std::string saved = Read("out.txt");
+  EXPECT_NE(saved.find("object Root: TvgBackground"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Box"), std::string::npos) << saved;
+}
+
+TEST_F(VgDesignTest, CopyAndPasteGiveTheCopyANewName) {
+  const std::string scene = File("scene.txt", kFixture);
+  const std::string script =
+      "select Box\n"
+      "menu Edit/Copy to clipboard\n"
+      "select Panel\n"
+      "menu Edit/Paste from clipboard\n"
+      "expect Rectangle1 Parent Panel\n"
+      "expect Rectangle1 Width 60\n"
+      "screenshot " + (m_dir.Path() / "shot.png").string() + "\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
+  EXPECT_TRUE(std::filesystem::file_size(m_dir.Path() / "shot.png") > 0);
+}
+
+TEST_F(VgDesignTest, FailuresNameTheirLine) {
+  const std::string scene = File("scene.txt", kFixture);
+  struct Case {
+    const char* script;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+    { "select Panel\n\nexpect Panel Width 999\n", 90, "script.txt:3: expected Panel Width = 999, it is 200" },
+    { "expect Nobody Width 1\n", 90, "script.txt:1: expected an object named Nobody" },
+    { "select Panel\nfly away\n", 1, "script.txt:2: unknown command fly" },
+    { "menu Add object/No such\n", 1, "script.txt:1: menu: no menu item Add object/No such" },
+    { "inspect Width 10\n", 1, "script.txt:1: inspect: nothing is selected" },
+    { "select Panel\ninspect Width wide\n", 1, "script.txt:2: inspect:" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Design(c.script, scene), c.code);
+    EXPECT_NE(m_err.find(c.message), std::string::npos) << m_err;
+  }
+  EXPECT_EQ(Read("scene.txt"), kFixture);
+}
+
+TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {
+  const std::string broken = File("broken.txt", "object X: TvgScene\n  Width = \nend\n");
+  EXPECT_EQ(Design("", broken), 1);
+  EXPECT_NE(m_err.find("broken.txt:"), std::string::npos) << m_err;
+  EXPECT_EQ(vgdesign::Run({ "--script" }, nullptr, m_err), 2);
+  EXPECT_EQ(vgdesign::Run({ File("scene.txt", kFixture) }, nullptr, m_err), 1);
+  EXPECT_NE(m_err.find("no display"), std::string::npos) << m_err;
+}
+
+}  // namespace
