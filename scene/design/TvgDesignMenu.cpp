@@ -7,6 +7,7 @@
 #include "platform/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
+#include "scene/design/DesignDialogs.h"
 #include "scene/design/DesignStyles.h"
 #include "scene/design/TvgTabOrderEditor.h"
 #include "scene/styles/TvgControl.h"
@@ -205,8 +206,11 @@ void TvgDesignMenu::doDesignPopupPaste(TObject*) {
 
 void TvgDesignMenu::doDesignPopupLoadFromFile(TObject*) {
   TvgCustomScene* scene = Scene();
-  if (!scene || !m_fileChooser) return;
-  const std::optional<std::filesystem::path> chosen = m_fileChooser->ChooseSceneFile();
+  if (!scene) return;
+  TFileDialogOptions options;
+  options.title = u"Load From File";
+  options.filters = { { u"Scene files", { u"*.txt" } }, { u"All files", { u"*" } } };
+  const std::optional<std::filesystem::path> chosen = DesignDialogs().openFile()->Execute(options);
   if (!chosen) return;
   const UnicodeString shown = platform::Utf8ToUtf16(chosen->string());
   platform::TMemoryStream text;

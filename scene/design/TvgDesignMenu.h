@@ -1,9 +1,7 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,17 +14,6 @@ namespace scene {
 // The text form of the last object copied with the design menu, as bytes.
 // It is the design menu's own clipboard, not the system's.
 extern std::string DesignCopyBuffer;
-
-// Asks the user for a scene file to load into the selection. The toolkit's
-// open-file dialog implements it; tests answer with a fixed path.
-class IvgSceneFileChooser {
- public:
-  // Empty when the user chose nothing.
-  virtual std::optional<std::filesystem::path> ChooseSceneFile() = 0;
-
- protected:
-  ~IvgSceneFileChooser() = default;
-};
 
 // The design popup menu: built anew for the scene's selection at each
 // opening, it adds, deletes, loads, hides, orders, copies and pastes objects,
@@ -46,7 +33,6 @@ class TvgDesignMenu : public TComponent, public IvgDesignMenu {
   // nullptr when there is none.
   TvgMenuItem* FindItem(std::u16string_view path) const;
 
-  void SetFileChooser(IvgSceneFileChooser* chooser) { m_fileChooser = chooser; }
   // Where refusals go ("The clipboard holds no scene object."); the last one
   // is kept as well.
   void SetOnMessage(TMessageHandler handler) { m_onMessage = std::move(handler); }
@@ -87,7 +73,6 @@ class TvgDesignMenu : public TComponent, public IvgDesignMenu {
   TWeakRef<TvgCustomScene> m_scene;
   // The class each item of "Add object" inserts.
   std::vector<std::pair<TvgMenuItem*, UnicodeString>> m_addClasses;
-  IvgSceneFileChooser* m_fileChooser { nullptr };
   TMessageHandler m_onMessage;
   UnicodeString m_lastMessage;
 };

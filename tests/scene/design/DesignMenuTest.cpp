@@ -11,6 +11,7 @@
 #include "platform/UnicodeText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgListBox.h"
+#include "scene/design/DesignDialogs.h"
 #include "scene/design/TvgDesignMenu.h"
 #include "scene/design/TvgTabOrderEditor.h"
 #include "scene/styles/TvgControl.h"
@@ -24,13 +25,13 @@ namespace {
 using platform::Utf16ToUtf8;
 
 // Answers the open-file dialog with a fixed choice.
-struct FixedChooser : IvgSceneFileChooser {
-  std::optional<std::filesystem::path> ChooseSceneFile() override { return Choice; }
-  std::optional<std::filesystem::path> Choice;
+struct FixedChoice : IvgOpenFileDialog {
+  explicit FixedChoice(std::optional<std::filesystem::path>& choice) : Choice(choice) {}
+  std::optional<std::filesystem::path> Execute(const TFileDialogOptions&) override { return Choice; }
+  std::optional<std::filesystem::path>& Choice;
 };
 
 struct MenuScene : DesignScene {
-  MenuScene() { Menu.SetFileChooser(&Chooser); }
 
   // The top-level captions of the menu for the current selection.
   std::vector<std::string> TopCaptions() {
@@ -51,7 +52,10 @@ struct MenuScene : DesignScene {
     Menu.GetMenu()->Choose(item);
   }
 
-  FixedChooser Chooser;
+  std::optional<std::filesystem::path> Choice;
+  TScopedDesignDialogs Dialogs { TDesignDialogs { .openFile = [this] {
+    return std::unique_ptr<IvgOpenFileDialog>(std::make_unique<FixedChoice>(Choice));
+  } } };
   TvgDesignMenu Menu;
 };
 
@@ -175,12 +179,12 @@ TEST(DesignMenu, LoadingFromAFileReadsItsTextForm) {
   std::ofstream(good) << "object Part: TTestBox\n  Width = 25\nend\n";
   MenuScene m;
   m.Scene->SetSelected(m.Root);
-  m.Chooser.Choice = good;
+  m.Choice = good;
   m.Choose(u"Load From File...");
   ASSERT_EQ(m.Root->GetChildrenCount(), 1);
   EXPECT_FLOAT_EQ(AsVisual(m.Root->GetChild(0))->GetWidth(), 25);
 
-  m.Chooser.Choice = folder.Path() / "missing.txt";
+  m.Choice = folder.Path() / "missing.txt";
   m.Choose(u"Load From File...");
   EXPECT_EQ(m.Root->GetChildrenCount(), 1);
   EXPECT_NE(Utf16ToUtf8(m.Menu.GetLastMessage()).find("missing.txt"), std::string::npos);
