@@ -9,6 +9,7 @@
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vgdesign/VgDesignCommand.h"
+#include "tools/vgrender/VgRenderCommand.h"
 
 namespace {
 
@@ -145,6 +146,24 @@ TEST_F(VgDesignTest, FailuresNameTheirLine) {
     EXPECT_NE(m_err.find(c.message), std::string::npos) << m_err;
   }
   EXPECT_EQ(Read("scene.txt"), kFixture);
+}
+
+TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {
+  std::ifstream gallery(GALLERY_SCENE);
+  std::stringstream text;
+  text << gallery.rdbuf();
+  const std::string scene = File("gallery.txt", text.str());
+  // NormalButton covers (28,90)-(204,116); a drag of 10 down moves it from y 28 to 38.
+  const std::string script =
+      "press 100 100\n"
+      "move 100 110\n"
+      "release 100 110\n"
+      "expect @design Selected NormalButton\n"
+      "expect NormalButton Position.Y 38\n"
+      "key Ctrl+S\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
+  EXPECT_NE(Read("gallery.txt").find("Position.Point = '(12,38)'"), std::string::npos);
+  EXPECT_EQ(vgrender::Run({ scene, (m_dir.Path() / "gallery.png").string(), "--size", "800x600" }, m_err), 0) << m_err;
 }
 
 TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {

@@ -10,6 +10,7 @@
 #include "scene/core/TFiler.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
+#include "scene/forms/SystemMessageBox.h"
 #include "tools/vgdesign/PropertyText.h"
 
 namespace vgdesign {
@@ -154,6 +155,10 @@ void DesignSession::UpdateCaption() {
 }
 
 void DesignSession::ShowMessage(const scene::UnicodeString& message) {
+  if (m_interactive) {
+    scene::ShowSystemMessageBox(u"vgdesign", message);
+    return;
+  }
   const std::string text = Utf16ToUtf8(message);
   std::fprintf(stderr, "vgdesign: %s\n", text.c_str());
 }

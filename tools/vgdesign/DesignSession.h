@@ -30,6 +30,8 @@ class DesignSession : public scene::TObject {
   bool Load(const std::filesystem::path& path, std::string& err);
   // Shows the form as the application's main window.
   void Show();
+  // Refusals show in a message box rather than on standard error.
+  void SetInteractive(bool value) { m_interactive = value; }
   // Writes the scene's text form over path, atomically; throws on failure.
   void Save(const std::filesystem::path& path);
   const std::filesystem::path& GetPath() const { return m_path; }
@@ -61,6 +63,7 @@ class DesignSession : public scene::TObject {
   std::unique_ptr<scene::TForm> m_form;
   scene::TvgScene* m_scene { nullptr };
   std::filesystem::path m_path;
+  bool m_interactive { false };
 };
 
 }  // namespace vgdesign

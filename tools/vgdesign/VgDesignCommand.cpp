@@ -50,6 +50,7 @@ int RunWindow(const std::string& scenePath, platform::WindowSystem* windows, std
   }
   DesignSession session(*windows);
   if (!session.Load(scenePath, err)) return 1;
+  session.SetInteractive(true);
   session.Show();
   session.Application().Run();
   return 0;
