@@ -6,9 +6,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Streams.h"
 #include "platform/UnicodeText.h"
+#include "scene/core/ComponentFile.h"
 #include "scene/core/ObjectText.h"
-#include "scene/core/TFiler.h"
-#include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
 #include "scene/forms/SystemMessageBox.h"
 #include "tools/vgdesign/PropertyText.h"
@@ -62,29 +61,8 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   m_form->SetClientHeight(kHeight);
   m_form->SetBorderStyle(scene::bsSingle);
   m_scene = new scene::TvgScene(m_form.get());
-  platform::TMemoryStream file, binary;
-  scene::TLineMap lines;
-  bool isText = false;
-  try {
-    file.LoadFromFile(path);
-    isText = !scene::IsBinaryComponentStream(file);
-    if (isText)
-      scene::ObjectTextToBinary(file, binary, &lines);
-    else
-      binary.LoadFromStream(file);
-    binary.SetPosition(0);
-    m_scene->SetName(RootNameOf(binary));
-    scene::TReader reader(binary);
-    reader.ReadRootComponent(m_scene);
-  } catch (const scene::EComponentStreamError& error) {
-    int64_t where = error.Offset();
-    if (isText) where = error.Line() > 0 ? error.Line() : lines.LineAt(error.Offset());
-    err = path.string() + ":" + std::to_string(std::max<int64_t>(where, 0)) + ": " + error.what() + "\n";
-    return false;
-  } catch (const std::exception& error) {
-    err = path.string() + ": " + error.what() + "\n";
-    return false;
-  }
+  const auto name = [this](const platform::TMemoryStream& binary) { m_scene->SetName(RootNameOf(binary)); };
+  if (!scene::ReadComponentFile(path, m_scene, err, name)) return false;
   m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_designer.SetModified(false);
   return true;

@@ -6,18 +6,13 @@
 
 #include "platform/HeadlessWindow.h"
 #include "platform/HeadlessWindowSystem.h"
-#include "platform/Streams.h"
+#include "scene/core/ComponentFile.h"
 #include "scene/core/MessagePump.h"
-#include "scene/core/ObjectText.h"
-#include "scene/core/TFiler.h"
-#include "scene/core/TReader.h"
 #include "scene/visual/TvgScene.h"
 
 namespace vgrender {
 namespace {
 
-using platform::TMemoryStream;
-using scene::EComponentStreamError;
 
 constexpr const char* kUsage = "usage: vgrender SCENE OUT.png --size WxH [--at MS]\n";
 // As large as a picture file may be.
@@ -72,27 +67,7 @@ std::optional<TOptions> ParseArguments(const std::vector<std::string>& args) {
 
 // The stream's root, read from either form; errors name the line of text input.
 std::unique_ptr<scene::TComponent> ReadRoot(const std::string& path, std::string& err) {
-  TMemoryStream file, binary;
-  scene::TLineMap lines;
-  bool isText = false;
-  try {
-    file.LoadFromFile(path);
-    isText = !scene::IsBinaryComponentStream(file);
-    if (isText)
-      scene::ObjectTextToBinary(file, binary, &lines);
-    else
-      binary.LoadFromStream(file);
-    binary.SetPosition(0);
-    scene::TReader reader(binary);
-    return std::unique_ptr<scene::TComponent>(reader.ReadRootComponent(nullptr));
-  } catch (const EComponentStreamError& error) {
-    int64_t where = error.Offset();
-    if (isText) where = error.Line() > 0 ? error.Line() : lines.LineAt(error.Offset());
-    err = path + ":" + std::to_string(std::max<int64_t>(where, 0)) + ": " + error.what() + "\n";
-  } catch (const std::exception& error) {
-    err = path + ": " + error.what() + "\n";
-  }
-  return nullptr;
+  return std::unique_ptr<scene::TComponent>(scene::ReadComponentFile(path, nullptr, err));
 }
 
 // The scene window that shows the root: the root itself, a new scene around a

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/Streams.h"
+#include "scene/core/TComponent.h"
+
+namespace scene {
+
+// Reads the component stream file at path, in its text or binary form, into
+// root, or into a new component of the stream's root class when root is
+// null; prepare sees the binary form first. Returns the root, or nullptr
+// with err naming the file and, for the text form, the line of the error.
+TComponent* ReadComponentFile(const std::filesystem::path& path, TComponent* root, std::string& err,
+                              const std::function<void(const platform::TMemoryStream& binary)>& prepare = {});
+
+}  // namespace scene
