@@ -165,9 +165,12 @@ void TvgDesignMenu::doDesignPopupDesignHide(TObject*) {
   TvgVisualObject* selected = scene ? scene->GetSelected() : nullptr;
   if (!selected || !selected->GetParent()) return;
   const bool hide = !selected->GetDesignHide();
+  // A hidden object hands the selection to its parent first.
+  if (TvgVisualObject* parent = selected->GetVisualParent(); hide && parent) {
+    scene->SetSelected(parent);
+    if (vgDesigner) vgDesigner->SelectObject(scene->GetOwner(), parent, {});
+  }
   selected->SetDesignHide(hide);
-  if (hide)
-    if (TvgVisualObject* parent = selected->GetVisualParent()) scene->SetSelected(parent);
   scene->AddUpdateRect({ 0, 0, float(scene->GetWidth()), float(scene->GetHeight()) });
   scene->DesignModified();
 }

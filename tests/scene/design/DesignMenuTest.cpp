@@ -204,6 +204,7 @@ TEST(DesignMenu, DeleteHideAndOrderActOnTheSelection) {
   m.Choose(u"Hide in Design-time");
   EXPECT_TRUE(a->GetDesignHide());
   EXPECT_EQ(m.Scene->GetSelected(), m.Root);
+  EXPECT_EQ(m.Designer.CountOf("Select(R)"), 1);
   EXPECT_EQ(m.Designer.CountOf("Modified"), 3);
 
   // The root is neither hidden nor deleted.
