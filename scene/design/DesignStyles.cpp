@@ -15,7 +15,8 @@ TvgResources& SheetOf(TvgCustomScene& scene) {
   TComponent* owner = scene.GetOwner();
   auto* sheet = dynamic_cast<TvgResources*>(scene.GetStyle());
   if (!sheet) {
-    sheet = new TvgResources(owner);
+    // A scene without a form keeps the sheet itself.
+    sheet = new TvgResources(owner ? owner : &scene);
     sheet->SetRoot(new TvgBackground(nullptr));
     if (vgDesigner) sheet->SetName(vgDesigner->UniqueName(owner, u"TvgResources"));
     scene.SetStyle(sheet);
