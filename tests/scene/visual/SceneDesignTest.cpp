@@ -220,6 +220,26 @@ TEST(SceneDesign, AHandleSnapsOntoTheEdgeOfAGuide) {
   EXPECT_FLOAT_EQ(b->LocalToAbsolute(local).X, 200);
 }
 
+TEST(SceneDesign, ADragShowsItsGuidesAndTheOfferedParentUntilTheRelease) {
+  DesignScene d;
+  TTestBox* guide = d.Add(d.Root, 100, 120, 60, 60, "C");
+  TTestBox* target = d.Add(d.Root, 200, 40, 80, 50, "T");
+  d.Add(d.Root, 10, 10, 20, 20, "S");
+  d.Press(20, 20);
+  // S's left edge ends 1 right of C's: it snaps there, C is a guide.
+  d.Move(111, 60);
+  EXPECT_EQ(d.Scene->GetSnapGuides(), std::vector<TvgVisualObject*> { guide });
+  EXPECT_FLOAT_EQ(d.Scene->GetSelected()->GetPosition()->GetX(), 100);
+  // Over T without Alt: T is offered, with its label above it.
+  d.Move(230, 70);
+  EXPECT_EQ(d.Scene->GetDesignPlaceObject(), target);
+  EXPECT_EQ(d.Pixel(290, 22), 0xFF5B91DEu);
+  d.Release(230, 70);
+  EXPECT_TRUE(d.Scene->GetSnapGuides().empty());
+  EXPECT_EQ(d.Scene->GetDesignPlaceObject(), nullptr);
+  EXPECT_NE(d.Pixel(290, 22), 0xFF5B91DEu);
+}
+
 TEST(SceneDesign, DraggingWithAltOrCtrlShiftPutsTheObjectIntoANewParent) {
   for (const TShiftState shift : { TShiftState { ssAlt }, TShiftState { ssCtrl, ssShift } }) {
     DesignScene d;
