@@ -8,6 +8,7 @@
 #include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
+#include "scene/design/TvgDesignMenu.h"
 #include "tools/vgdesign/VgDesignCommand.h"
 #include "tools/vgrender/VgRenderCommand.h"
 
@@ -139,6 +140,7 @@ TEST_F(VgDesignTest, FailuresNameTheirLine) {
     { "menu Add object/No such\n", 1, "script.txt:1: menu: no menu item Add object/No such" },
     { "inspect Width 10\n", 1, "script.txt:1: inspect: nothing is selected" },
     { "select Panel\ninspect Width wide\n", 1, "script.txt:2: inspect:" },
+    { "save /nonexistent/folder/out.txt\n", 1, "script.txt:1: save:" },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -146,6 +148,18 @@ TEST_F(VgDesignTest, FailuresNameTheirLine) {
     EXPECT_NE(m_err.find(c.message), std::string::npos) << m_err;
   }
   EXPECT_EQ(Read("scene.txt"), kFixture);
+}
+
+TEST_F(VgDesignTest, APasteOfNoSceneObjectIsRefusedWithAMessage) {
+  const std::string scene = File("scene.txt", kFixture);
+  // The copy buffer holds the text form of the scene's root window, no scene object.
+  const std::string script =
+      "select Panel\n"
+      "menu Edit/Paste from clipboard\n"
+      "expect @design Modified False\n";
+  scene::DesignCopyBuffer = "object Other: TvgScene\nend\n";
+  ASSERT_EQ(Design(script + "expect @design Message The clipboard holds no scene object.\n", scene), 0) << m_err;
+  scene::DesignCopyBuffer.clear();
 }
 
 TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {

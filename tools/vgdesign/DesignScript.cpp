@@ -218,7 +218,7 @@ void DesignScript::Expect(const ScriptLine& line) {
     } else if (property == "Modified") {
       actual = designer.GetModified() ? "True" : "False";
     } else if (property == "Message") {
-      actual = platform::Utf16ToUtf8(m_session.Menu().GetLastMessage());
+      actual = platform::Utf16ToUtf8(m_session.GetLastMessage());
     } else {
       throw std::invalid_argument("@design has no " + property);
     }

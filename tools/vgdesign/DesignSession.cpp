@@ -133,6 +133,7 @@ void DesignSession::UpdateCaption() {
 }
 
 void DesignSession::ShowMessage(const scene::UnicodeString& message) {
+  m_lastMessage = message;
   if (m_interactive) {
     scene::ShowSystemMessageBox(u"vgdesign", message);
     return;

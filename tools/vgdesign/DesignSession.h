@@ -32,6 +32,8 @@ class DesignSession : public scene::TObject {
   void Show();
   // Refusals show in a message box rather than on standard error.
   void SetInteractive(bool value) { m_interactive = value; }
+  // The last refusal or failure told to the user.
+  const scene::UnicodeString& GetLastMessage() const { return m_lastMessage; }
   // Writes the scene's text form over path, atomically; throws on failure.
   void Save(const std::filesystem::path& path);
   const std::filesystem::path& GetPath() const { return m_path; }
@@ -64,6 +66,7 @@ class DesignSession : public scene::TObject {
   scene::TvgScene* m_scene { nullptr };
   std::filesystem::path m_path;
   bool m_interactive { false };
+  scene::UnicodeString m_lastMessage;
 };
 
 }  // namespace vgdesign
