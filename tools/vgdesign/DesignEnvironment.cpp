@@ -29,11 +29,13 @@ void TDesignEnvironment::SelectObject(TComponent*, scene::TvgObject* object,
                                       std::span<scene::TvgObject* const> multiSelection) {
   m_selection = object;
   m_extra.assign(multiSelection.begin(), multiSelection.end());
+  if (m_onSelect) m_onSelect(object);
   Changed();
 }
 
 void TDesignEnvironment::Modified(TComponent*) {
   m_modified = true;
+  if (m_onModified) m_onModified();
   Changed();
 }
 

@@ -28,6 +28,10 @@ class TDesignEnvironment : public scene::TvgDesigner {
   void SetModified(bool value);
   // Told after every change of the selection or of the modified state.
   void SetOnChange(std::function<void()> handler) { m_onChange = std::move(handler); }
+  // Told of the new primary selection.
+  void SetOnSelect(std::function<void(scene::TvgObject* object)> handler) { m_onSelect = std::move(handler); }
+  // Told of every change to the edited tree.
+  void SetOnModified(std::function<void()> handler) { m_onModified = std::move(handler); }
 
  private:
   void Changed();
@@ -36,6 +40,8 @@ class TDesignEnvironment : public scene::TvgDesigner {
   std::vector<scene::TWeakRef<scene::TvgObject>> m_extra;
   bool m_modified { false };
   std::function<void()> m_onChange;
+  std::function<void(scene::TvgObject* object)> m_onSelect;
+  std::function<void()> m_onModified;
 };
 
 }  // namespace vgdesign

@@ -44,10 +44,15 @@ DesignSession::DesignSession(platform::WindowSystem& system) : m_application(sys
   scene::vgDesignMenu = &m_menu;
   m_menu.SetOnMessage([this](const scene::UnicodeString& message) { ShowMessage(message); });
   m_designer.SetOnChange([this] { UpdateCaption(); });
+  m_pane = std::make_unique<InspectorPane>();
+  m_designer.SetOnSelect([this](scene::TvgObject* object) { m_pane->Inspect(object); });
+  m_designer.SetOnModified([this] { m_pane->RefreshSoon(); });
 }
 
 DesignSession::~DesignSession() {
   m_designer.SetOnChange({});
+  m_designer.SetOnSelect({});
+  m_designer.SetOnModified({});
   // The scene leaves the designer and the menu before they go.
   m_form.reset();
   scene::vgDesignMenu = nullptr;
@@ -60,6 +65,8 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   m_form->SetClientWidth(kWidth);
   m_form->SetClientHeight(kHeight);
   m_form->SetBorderStyle(scene::bsSingle);
+  m_form->SetPosition(scene::poDesigned);
+  m_form->SetDesignedPlace(kLeft, kTop);
   m_scene = new scene::TvgScene(m_form.get());
   const auto name = [this](const platform::TMemoryStream& binary) { m_scene->SetName(RootNameOf(binary)); };
   if (!scene::ReadComponentFile(path, m_scene, err, name)) return false;
@@ -72,6 +79,9 @@ void DesignSession::Show() {
   m_application.SetMainForm(m_form.get());
   UpdateCaption();
   m_form->Show();
+  m_pane->Show(kLeft + kWidth + kGap, kTop, kHeight);
+  // The keys go to the design window first.
+  if (platform::Window* window = m_scene->GetWindow()) window->SetFocus();
 }
 
 void DesignSession::Save(const std::filesystem::path& path) {
@@ -102,8 +112,8 @@ void DesignSession::Select(scene::TvgVisualObject& object) {
 void DesignSession::Inspect(const std::string& property, const std::string& value) {
   scene::TvgVisualObject* selected = m_scene->GetSelected();
   if (!selected) throw std::invalid_argument("nothing is selected");
-  WritePropertyText(*selected, property, value, m_form.get());
-  m_scene->DesignModified();
+  m_pane->Inspect(selected);
+  m_pane->SetValue(property, value);
 }
 
 void DesignSession::ChooseMenu(const std::string& path) {

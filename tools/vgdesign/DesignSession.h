@@ -10,16 +10,22 @@
 #include "scene/forms/TForm.h"
 #include "scene/visual/TvgScene.h"
 #include "tools/vgdesign/DesignEnvironment.h"
+#include "tools/vgdesign/InspectorPane.h"
 
 namespace vgdesign {
 
 // One scene file edited in design mode: a form in the design state holds the
-// scene read from the file, with the designer and the design menu installed.
-// Ctrl+S writes the scene back in the text form, atomically.
+// scene read from the file, with the designer and the design menu installed,
+// and the property inspector beside it shows the selected object. Ctrl+S
+// writes the scene back in the text form, atomically.
 class DesignSession : public scene::TObject {
  public:
+  // Where the design window opens, and its size; the inspector stands beside it.
+  static constexpr int kLeft = 16;
+  static constexpr int kTop = 40;
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
+  static constexpr int kGap = 16;
 
   explicit DesignSession(platform::WindowSystem& system);
   ~DesignSession() override;
@@ -48,7 +54,9 @@ class DesignSession : public scene::TObject {
   scene::TPersistent* FindObject(std::u16string_view name) const;
   // Selects an object as a click would, and tells the designer.
   void Select(scene::TvgVisualObject& object);
-  // Sets a property of the selected object from a text; throws on failure.
+  InspectorPane& Pane() { return *m_pane; }
+  // Sets a property of the selected object from a text in the inspector;
+  // throws on failure.
   void Inspect(const std::string& property, const std::string& value);
   // Chooses the design menu's item at a path of captions, from the open menu
   // or one built for the selection; throws when there is none.
@@ -62,6 +70,7 @@ class DesignSession : public scene::TObject {
   scene::TApplication m_application;
   TDesignEnvironment m_designer;
   scene::TvgDesignMenu m_menu;
+  std::unique_ptr<InspectorPane> m_pane;
   std::unique_ptr<scene::TForm> m_form;
   scene::TvgScene* m_scene { nullptr };
   std::filesystem::path m_path;

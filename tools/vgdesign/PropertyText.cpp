@@ -1,6 +1,5 @@
 #include "tools/vgdesign/PropertyText.h"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "platform/UnicodeText.h"
@@ -20,12 +19,6 @@ scene::TPropertyTarget Target(scene::TPersistent& object, const std::string& pat
   return target;
 }
 
-int64_t Integer(const std::string& text) {
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) throw std::invalid_argument("not a whole number: " + text);
-  return value;
-}
 
 std::string SetText(const scene::TPropInfo& prop, int64_t mask) {
   std::string text = "[";
@@ -34,33 +27,8 @@ std::string SetText(const scene::TPropInfo& prop, int64_t mask) {
   return text + "]";
 }
 
-int64_t SetMask(const scene::TPropInfo& prop, std::string text) {
-  if (text.size() < 2 || text.front() != '[' || text.back() != ']') throw std::invalid_argument("not a set: " + text);
-  text = text.substr(1, text.size() - 2);
-  int64_t mask = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t comma = std::min(text.find(',', start), text.size());
-    std::string name = text.substr(start, comma - start);
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    const int value = prop.Enum() ? prop.Enum()->ValueOf(Utf8ToUtf16(name)) : -1;
-    if (value < 0) throw std::invalid_argument("no member " + name);
-    mask |= int64_t(1) << value;
-    start = comma + 1;
-  }
-  return mask;
-}
 
 }  // namespace
-
-scene::TComponent* FindNamed(scene::TComponent& root, std::u16string_view name) {
-  if (platform::SameText(root.GetName(), name)) return &root;
-  for (int i = 0; i < root.GetComponentCount(); ++i)
-    if (scene::TComponent* owned = root.GetComponent(i))
-      if (scene::TComponent* found = FindNamed(*owned, name)) return found;
-  return nullptr;
-}
 
 std::string ReadPropertyText(scene::TPersistent& object, const std::string& path) {
   if (path == "ClassName") return Utf16ToUtf8(object.ClassName());
@@ -93,35 +61,6 @@ std::string ReadPropertyText(scene::TPersistent& object, const std::string& path
     case TPropKind::Method: break;
   }
   throw std::invalid_argument(path + " has no text form");
-}
-
-void WritePropertyText(scene::TPersistent& object, const std::string& path, const std::string& text,
-                       scene::TComponent* lookupRoot) {
-  const scene::TPropertyTarget target = Target(object, path);
-  const scene::TPropInfo& prop = *target.Prop;
-  scene::TPersistent& instance = *target.Instance;
-  const std::u16string wide = Utf8ToUtf16(text);
-  switch (prop.Kind()) {
-    case TPropKind::Integer:
-    case TPropKind::Int64: prop.SetOrd(instance, Integer(text)); return;
-    case TPropKind::Char:
-      if (wide.size() != 1) throw std::invalid_argument("not one character: " + text);
-      prop.SetOrd(instance, wide[0]);
-      return;
-    case TPropKind::Boolean:
-    case TPropKind::Enumeration: prop.SetEnumName(instance, wide); return;
-    case TPropKind::Set: prop.SetOrd(instance, SetMask(prop, text)); return;
-    case TPropKind::Float: prop.SetFloat(instance, scene::vgStrToFloat(text)); return;
-    case TPropKind::String: prop.SetString(instance, wide); return;
-    case TPropKind::Reference: {
-      scene::TComponent* component = text.empty() || !lookupRoot ? nullptr : FindNamed(*lookupRoot, wide);
-      if (!text.empty() && !component) throw std::invalid_argument("no component named " + text);
-      prop.SetObject(instance, component);
-      return;
-    }
-    default: break;
-  }
-  throw std::invalid_argument(path + " cannot be set from a text");
 }
 
 }  // namespace vgdesign

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "scene/core/ClassRegistry.h"
-#include "scene/core/TComponent.h"
 
 namespace vgdesign {
 
@@ -13,14 +12,5 @@ namespace vgdesign {
 // their class. Pseudo-properties: "ClassName", and "Parent" (the parent's
 // name) of scene objects. Throws std::invalid_argument for an unknown path.
 std::string ReadPropertyText(scene::TPersistent& object, const std::string& path);
-
-// Sets the property from such a text; references are looked up in the
-// components below lookupRoot. Throws std::invalid_argument naming what is
-// wrong.
-void WritePropertyText(scene::TPersistent& object, const std::string& path, const std::string& text,
-                       scene::TComponent* lookupRoot);
-
-// A component named so below root (root itself included); nullptr if none.
-scene::TComponent* FindNamed(scene::TComponent& root, std::u16string_view name);
 
 }  // namespace vgdesign

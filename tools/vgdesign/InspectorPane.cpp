@@ -1,0 +1,125 @@
+#include "tools/vgdesign/InspectorPane.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/UnicodeText.h"
+#include "scene/controls/TvgPopupBox.h"
+#include "scene/controls/TvgTextBox.h"
+#include "scene/controls/TvgTreeViewItem.h"
+#include "scene/styles/TvgBackground.h"
+#include "scene/visual/TvgScene.h"
+
+namespace vgdesign {
+namespace {
+
+using scene::TvgTreeViewItem;
+using scene::UnicodeString;
+
+// The captions of a row and of the rows above it, the top one first.
+std::vector<UnicodeString> PathOf(TvgTreeViewItem* row) {
+  std::vector<UnicodeString> path;
+  for (scene::TvgObject* at = row; at; at = at->GetParent()) {
+    auto* item = dynamic_cast<TvgTreeViewItem*>(at);
+    if (!item) break;
+    path.insert(path.begin(), item->GetText());
+  }
+  return path;
+}
+
+TvgTreeViewItem* FindRow(scene::TvgInspector& inspector, const std::vector<UnicodeString>& path) {
+  TvgTreeViewItem* found = nullptr;
+  for (const UnicodeString& caption : path) {
+    const int count = found ? found->GetCount() : inspector.GetCount();
+    TvgTreeViewItem* next = nullptr;
+    for (int i = 0; i < count && !next; ++i) {
+      TvgTreeViewItem* row = found ? found->GetItem(i) : inspector.GetItem(i);
+      if (row && row->GetText() == caption) next = row;
+    }
+    if (!next) return nullptr;
+    found = next;
+  }
+  return found;
+}
+
+std::vector<UnicodeString> SplitPath(const std::string& path) {
+  std::vector<UnicodeString> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t dot = std::min(path.find('.', start), path.size());
+    parts.push_back(platform::Utf8ToUtf16(path.substr(start, dot - start)));
+    start = dot + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+InspectorPane::InspectorPane() : m_form(std::make_unique<scene::TForm>(nullptr)) {
+  m_form->SetCaption(u"Inspector - vgdesign");
+  m_form->SetBorderStyle(scene::bsSingle);
+  m_form->SetPosition(scene::poDesigned);
+  auto* view = new scene::TvgScene(m_form.get());
+  auto* root = new scene::TvgBackground(nullptr);
+  view->AddObject(root);
+  m_inspector = new scene::TvgInspector(m_form.get());
+  m_inspector->SetAlign(scene::vaClient);
+  root->AddObject(m_inspector);
+}
+
+InspectorPane::~InspectorPane() {
+  if (m_refreshTimer)
+    if (platform::TimerService* timers = platform::TimerService::Current()) timers->KillTimer(m_refreshTimer);
+}
+
+void InspectorPane::Show(int left, int top, int height) {
+  m_form->SetDesignedPlace(left, top);
+  m_form->SetClientWidth(kWidth);
+  m_form->SetClientHeight(height);
+  m_form->Show();
+}
+
+void InspectorPane::Inspect(scene::TComponent* object) {
+  if (object != m_inspector->GetSelectedObject()) m_inspector->SetSelectedObject(object);
+}
+
+void InspectorPane::RefreshSoon() {
+  platform::TimerService* timers = platform::TimerService::Current();
+  if (m_refreshTimer || !timers) return;
+  m_refreshTimer = timers->SetTimer(1, [this, timers](platform::TimerId id) {
+    timers->KillTimer(id);
+    m_refreshTimer = 0;
+    Refresh();
+  });
+}
+
+void InspectorPane::Refresh() {
+  const std::vector<UnicodeString> selected = PathOf(m_inspector->GetSelected());
+  m_inspector->RebuildList();
+  if (TvgTreeViewItem* row = FindRow(*m_inspector, selected)) m_inspector->SetSelected(row);
+}
+
+void InspectorPane::SetValue(const std::string& path, const std::string& text) {
+  TvgTreeViewItem* row = FindRow(*m_inspector, SplitPath(path));
+  if (!row) throw std::invalid_argument("the inspector has no row " + path);
+  m_inspector->SetSelected(row);
+  const UnicodeString value = platform::Utf8ToUtf16(text);
+  scene::TvgPopupBox* names = m_inspector->GetPopupBoxEditor();
+  scene::TvgTextBox* box = m_inspector->GetTextBoxEditor();
+  if (names && names->GetVisible()) {
+    const int index = names->GetItems()->IndexOf(value);
+    if (index < 0) throw std::invalid_argument(path + " has no value " + text);
+    names->SetItemIndex(index);
+  } else if (box && box->GetVisible()) {
+    box->SetText(value);
+    // Leaving the row writes the edited text; a refused one keeps the row.
+    m_inspector->SetSelected(nullptr);
+    if (m_inspector->GetSelected()) throw std::invalid_argument("the inspector refused " + text + " for " + path);
+    return;
+  } else {
+    throw std::invalid_argument(path + " is edited in a design window");
+  }
+  m_inspector->SetSelected(nullptr);
+}
+
+}  // namespace vgdesign

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/TimerService.h"
+#include "scene/design/TvgInspector.h"
+#include "scene/forms/TForm.h"
+
+namespace vgdesign {
+
+// The window beside the design window that shows the selected object's
+// properties in the property inspector, where they are edited.
+class InspectorPane {
+ public:
+  static constexpr int kWidth = 300;
+
+  InspectorPane();
+  ~InspectorPane();
+  InspectorPane(const InspectorPane&) = delete;
+  InspectorPane& operator=(const InspectorPane&) = delete;
+
+  // Shows the window at a screen place, height pixels high.
+  void Show(int left, int top, int height);
+  scene::TvgInspector& Inspector() const { return *m_inspector; }
+  void Inspect(scene::TComponent* object);
+  // The values may have changed elsewhere: the rows are made anew on a later
+  // turn of the loop (never inside an edit being written), keeping the
+  // selected row.
+  void RefreshSoon();
+  // Sets a property of the inspected object as a person does in the
+  // inspector: selects its row ("Fill.Color" for a nested one), puts the text
+  // into the row's editor and leaves the row. Throws std::invalid_argument
+  // when there is no such row, it has no text or name editor, or the text is
+  // refused.
+  void SetValue(const std::string& path, const std::string& text);
+
+ private:
+  void Refresh();
+
+  std::unique_ptr<scene::TForm> m_form;
+  scene::TvgInspector* m_inspector { nullptr };
+  platform::TimerId m_refreshTimer { 0 };
+};
+
+}  // namespace vgdesign
