@@ -66,8 +66,6 @@ void TvgTabOrderEditor::doDesignTabOrderRebuildList(TvgVisualObject* keep) {
     item->SetUserObject(object);
     m_list->AddObject(item);
   }
-  // Counting numbers the new items, which selecting by index needs.
-  m_list->GetCount();
   if (keep) m_list->SetItemIndex(keep->GetTabOrder());
 }
 
