@@ -23,7 +23,7 @@ constexpr float kMinRotationRadius = 0.5f;
 
 bool InRect(const TvgRect& r, TvgPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
-bool HasStringKind(const TPropInfo& prop) {
+bool IsWritableString(const TPropInfo& prop) {
   return prop.Kind() == TPropKind::String && prop.IsWritable();
 }
 
@@ -382,7 +382,7 @@ void TvgCustomScene::InsertObject(const UnicodeString& className) {
     TvgVisualObject* visual = AsVisual(object.Get());
     if (!visual) return;
     if (selected) {
-      if (const TPropInfo* text = GetPropInfo(*visual, u"Text"); text && HasStringKind(*text))
+      if (const TPropInfo* text = GetPropInfo(*visual, u"Text"); text && IsWritableString(*text))
         text->SetString(*visual, className.substr(std::min<size_t>(3, className.size())));
       if (info->Name().find(u"Item") == UnicodeString::npos) PlaceInserted(*visual, selected);
     } else {
