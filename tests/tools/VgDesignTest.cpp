@@ -1,10 +1,13 @@
 // vgdesign driven by scripts on the headless window system, in process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/PngFile.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
@@ -73,8 +76,20 @@ TEST_F(VgDesignTest, InsertMoveOnTheGridSetPropertiesSaveAndReload) {
       "expect Rectangle1 Position.X 35\n"
       "expect Rectangle1 Position.Y 32\n"
       "inspect Width 80\n"
-      "inspect Fill.Color #FFFF0000\n"
+      "inspect Stroke.Color #FF0000FF\n"
       "expect @design Modified True\n"
+      "# The brush designer opens on the solid page; its colour text is at (250,191)\n"
+      "inspect Fill Edit...\n"
+      "expect @design Window Brush Designer\n"
+      "expect brushTabControl ItemIndex 1\n"
+      "press 250 191\n"
+      "release 250 191\n"
+      "key Home Shift+End # F F F F 0 0 0 0 Return\n"
+      "expect Rectangle1 Fill.Color #FFFF0000\n"
+      "# its close button\n"
+      "press 304 19\n"
+      "release 304 19\n"
+      "expect @design Window\n"
       "key Ctrl+S\n"
       "expect @design Modified False\n";
   ASSERT_EQ(Design(edit, scene), 0) << m_err;
@@ -87,8 +102,34 @@ TEST_F(VgDesignTest, InsertMoveOnTheGridSetPropertiesSaveAndReload) {
       "expect Rectangle1 Width 80\n"
       "expect Rectangle1 Position.X 35\n"
       "expect Rectangle1 Fill.Color #FFFF0000\n"
+      "expect Rectangle1 Stroke.Color #FF0000FF\n"
       "expect @design Modified False\n";
   EXPECT_EQ(Design(check, scene), 0) << m_err;
+
+  // vgrender draws the saved fill: Rectangle1's middle is at (20+35+40, 20+32+25).
+  const std::filesystem::path picture = m_dir.Path() / "scene.png";
+  ASSERT_EQ(vgrender::Run({ scene, picture.string(), "--size", "400x300" }, m_err), 0) << m_err;
+  const platform::BgraImage image = platform::ReadPngFile(picture);
+  const uint8_t* middle = &image.pixels[size_t((77 * image.width + 95) * 4)];
+  EXPECT_EQ((std::vector<int> { middle[0], middle[1], middle[2], middle[3] }), (std::vector<int> { 0, 0, 255, 255 }));
+}
+
+TEST_F(VgDesignTest, AScriptReachesOnlyTheBrushDesignerThroughEdit) {
+  const std::string scene = File("scene.txt", kFixture);
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+    { "select Panel\ninspect Fill Blue\n", "script.txt:2: inspect: Fill is edited in a design window (Edit...)" },
+    { "select Panel\ninspect Width Edit...\n", "script.txt:2: inspect: Could not convert variant value 'Edit...'" },
+    { "select Panel\ninspect Fill Edit...\nexpect @design Window\n", "script.txt:3: expected @design Window = , it is Brush Designer" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_NE(Design(c.script, scene), 0);
+    EXPECT_NE(m_err.find(c.message), std::string::npos) << m_err;
+  }
 }
 
 TEST_F(VgDesignTest, AltDragPlacesIntoAParentAndDeleteKeepsTheRoot) {

@@ -74,6 +74,8 @@ uint16_t KeyCode(const std::string& name) {
   if (const auto found = named.find(name); found != named.end()) return found->second;
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
     return uint16_t(std::toupper(static_cast<unsigned char>(name[0])));
+  // Other printable characters have no key of their own here; they only type.
+  if (name.size() == 1 && std::isgraph(static_cast<unsigned char>(name[0]))) return 0;
   throw std::invalid_argument("unknown key " + name);
 }
 
@@ -157,8 +159,14 @@ void DesignScript::Execute(const ScriptLine& line) {
 platform::IntPoint DesignScript::ScreenPoint(const ScriptLine& line) const {
   Need(line, 2);
   const platform::IntPoint client { Coordinate(line.words[0]), Coordinate(line.words[1]) };
-  platform::Window* window = m_session.Scene().GetWindow();
+  platform::Window* window = TargetWindow();
   return window ? window->ClientToScreen(client) : client;
+}
+
+platform::Window* DesignScript::TargetWindow() const {
+  const scene::TForm* design = m_session.DesignWindow();
+  const scene::TvgScene* scene = design ? design->GetScene() : &m_session.Scene();
+  return scene ? scene->GetWindow() : nullptr;
 }
 
 void DesignScript::Pointer(const ScriptLine& line) {
@@ -190,7 +198,12 @@ void DesignScript::Pointer(const ScriptLine& line) {
 
 void DesignScript::Key(const ScriptLine& line) {
   Need(line, 1);
-  std::string name = line.words[0];
+  // The keys reach the open design window, else the scene's window.
+  if (platform::Window* window = TargetWindow(); window && !window->IsFocused()) window->SetFocus();
+  for (const std::string& name : line.words) PressAndRelease(name);
+}
+
+void DesignScript::PressAndRelease(std::string name) {
   TShiftState shift;
   for (const auto& [prefix, item] : { std::pair { "Ctrl+", platform::ssCtrl }, std::pair { "Shift+", platform::ssShift },
                                       std::pair { "Alt+", platform::ssAlt } }) {
@@ -200,12 +213,15 @@ void DesignScript::Key(const ScriptLine& line) {
     }
   }
   const uint16_t code = KeyCode(name);
-  m_system.PressKey(code, shift);
+  // A character types itself unless Ctrl or Alt makes it a command.
+  const bool types = name.size() == 1 && !shift.Contains(platform::ssCtrl) && !shift.Contains(platform::ssAlt);
+  m_system.PressKey(code, shift, types ? Utf8ToUtf16(name) : std::u16string());
   m_system.ReleaseKey(code, shift);
 }
 
 void DesignScript::Expect(const ScriptLine& line) {
-  Need(line, 3);
+  // Without a value the property is expected to be empty.
+  Need(line, 2);
   const std::string& name = line.words[0];
   const std::string& property = line.words[1];
   const std::string expected = After(line.argument, 2);
@@ -219,6 +235,9 @@ void DesignScript::Expect(const ScriptLine& line) {
       actual = designer.GetModified() ? "True" : "False";
     } else if (property == "Message") {
       actual = platform::Utf16ToUtf8(m_session.GetLastMessage());
+    } else if (property == "Window") {
+      const scene::TForm* window = m_session.DesignWindow();
+      actual = window ? platform::Utf16ToUtf8(window->GetCaption()) : "";
     } else {
       throw std::invalid_argument("@design has no " + property);
     }
@@ -237,9 +256,11 @@ void DesignScript::Expect(const ScriptLine& line) {
 
 void DesignScript::Screenshot(const ScriptLine& line) {
   Need(line, 1);
-  auto* window = dynamic_cast<platform::HeadlessWindow*>(m_session.Scene().GetWindow());
+  const scene::TForm* design = m_session.DesignWindow();
+  scene::TvgScene* scene = design ? design->GetScene() : &m_session.Scene();
+  auto* window = scene ? dynamic_cast<platform::HeadlessWindow*>(scene->GetWindow()) : nullptr;
   if (!window) throw std::invalid_argument("the scene has no window");
-  m_session.Scene().Draw();
+  scene->Draw();
   window->SaveFrameToPng(line.argument);
 }
 

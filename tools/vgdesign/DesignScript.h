@@ -26,14 +26,16 @@ std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path);
 //   press X Y [left|right|middle] [ctrl] [shift] [alt] [double]
 //   move X Y [ctrl] [shift] [alt]
 //   release X Y [left|right|middle] [ctrl] [shift] [alt]
-//   key [Ctrl+][Shift+][Alt+]NAME      (Delete, Escape, Return, Tab, a letter, ...)
+//   key [Ctrl+][Shift+][Alt+]NAME...   (Delete, Escape, Return, Tab, a character, ...)
 //   menu PATH                          (captions joined by "/")
 //   select NAME
-//   inspect PROPERTY VALUE
-//   expect NAME PROPERTY VALUE         (NAME "@design": Selected, Modified)
+//   inspect PROPERTY VALUE             (VALUE "Edit..." opens the brush designer)
+//   expect NAME PROPERTY [VALUE]       (NAME "@design": Selected, Modified, Message, Window)
 //   save FILE
 //   screenshot FILE.png
-// Coordinates are pixels of the scene. Returns 0, kExpectationFailed after a
+// Coordinates are pixels of the scene, or of the open design window while
+// there is one; the keys go there too, and expect finds its components by
+// name after the scene's objects. Returns 0, kExpectationFailed after a
 // failed expectation or 1 after another error, with err naming the line.
 class DesignScript {
  public:
@@ -46,10 +48,13 @@ class DesignScript {
   void Execute(const ScriptLine& line);
   void Pointer(const ScriptLine& line);
   void Key(const ScriptLine& line);
+  void PressAndRelease(std::string name);
   void Expect(const ScriptLine& line);
   void Screenshot(const ScriptLine& line);
   void Settle();
   platform::IntPoint ScreenPoint(const ScriptLine& line) const;
+  // The window of the open design window's scene, else of the edited scene.
+  platform::Window* TargetWindow() const;
 
   platform::HeadlessWindowSystem& m_system;
   DesignSession& m_session;

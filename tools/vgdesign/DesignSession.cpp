@@ -9,6 +9,7 @@
 #include "scene/core/ComponentFile.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"
+#include "scene/design/TvgBrushDesign.h"
 #include "scene/forms/SystemMessageBox.h"
 #include "tools/vgdesign/PropertyText.h"
 
@@ -22,6 +23,15 @@ scene::TvgObject* FindInTree(scene::TvgObject& object, std::u16string_view name)
   if (platform::SameText(object.GetName(), name)) return &object;
   for (int i = 0; i < object.GetChildrenCount(); ++i)
     if (scene::TvgObject* found = FindInTree(*object.GetChild(i), name)) return found;
+  return nullptr;
+}
+
+// A component owned by root, or below one it owns, of that name.
+scene::TComponent* FindOwned(const scene::TComponent& root, std::u16string_view name) {
+  if (scene::TComponent* found = root.FindComponent(name)) return found;
+  for (int i = 0; i < root.GetComponentCount(); ++i)
+    if (const scene::TComponent* owned = root.GetComponent(i))
+      if (scene::TComponent* found = FindOwned(*owned, name)) return found;
   return nullptr;
 }
 
@@ -53,7 +63,10 @@ DesignSession::~DesignSession() {
   m_designer.SetOnChange({});
   m_designer.SetOnSelect({});
   m_designer.SetOnModified({});
-  // The scene leaves the designer and the menu before they go.
+  // The brush designer is owned by no one and refers to the edited objects and
+  // to the window system: it goes first. The scene leaves the designer and
+  // the menu before they go.
+  delete scene::BrushDesignWindow();
   m_form.reset();
   scene::vgDesignMenu = nullptr;
 }
@@ -100,6 +113,14 @@ scene::TPersistent* DesignSession::FindObject(std::u16string_view name) const {
   if (platform::SameText(m_scene->GetName(), name)) return m_scene;
   for (int i = 0; i < m_scene->GetCount(); ++i)
     if (scene::TvgObject* found = FindInTree(*m_scene->GetChildrenObject(i), name)) return found;
+  const scene::TForm* window = DesignWindow();
+  return window ? FindOwned(*window, name) : nullptr;
+}
+
+scene::TForm* DesignSession::DesignWindow() const {
+  const std::vector<scene::TForm*>& forms = m_application.Forms();
+  for (auto at = forms.rbegin(); at != forms.rend(); ++at)
+    if (*at != m_form.get() && *at != &m_pane->Form() && (*at)->GetVisible()) return *at;
   return nullptr;
 }
 

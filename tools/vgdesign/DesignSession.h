@@ -50,8 +50,12 @@ class DesignSession : public scene::TObject {
   TDesignEnvironment& Designer() { return m_designer; }
   scene::TvgDesignMenu& Menu() { return m_menu; }
 
-  // The scene (by its name) or an object of its tree; nullptr if none.
+  // The scene (by its name) or an object of its tree, else a component of the
+  // open design window; nullptr if none.
   scene::TPersistent* FindObject(std::u16string_view name) const;
+  // The last shown of the open design windows (the brush designer, a modal
+  // dialog), which the pointer and the keys of a script reach; nullptr if none.
+  scene::TForm* DesignWindow() const;
   // Selects an object as a click would, and tells the designer.
   void Select(scene::TvgVisualObject& object);
   InspectorPane& Pane() { return *m_pane; }

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "platform/UnicodeText.h"
+#include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgTreeViewItem.h"
 #include "scene/styles/TvgBackground.h"
+#include "scene/drawing/TvgBrush.h"
 #include "scene/visual/TvgScene.h"
 
 namespace vgdesign {
@@ -51,6 +53,14 @@ std::vector<UnicodeString> SplitPath(const std::string& path) {
     start = dot + 1;
   }
   return parts;
+}
+
+// The value object a row's property holds, or nullptr.
+scene::TObject* PropertyObject(TvgTreeViewItem* row) {
+  auto* instance = dynamic_cast<scene::TPersistent*>(row->GetUserObject());
+  const scene::TClassInfo* info = instance ? instance->ClassInfo() : nullptr;
+  const scene::TPropInfo* prop = info ? info->FindProperty(row->GetUserText()) : nullptr;
+  return prop && prop->Kind() == scene::TPropKind::Owned ? prop->GetObject(*instance) : nullptr;
 }
 
 }  // namespace
@@ -106,6 +116,7 @@ void InspectorPane::SetValue(const std::string& path, const std::string& text) {
   const UnicodeString value = platform::Utf8ToUtf16(text);
   scene::TvgPopupBox* names = m_inspector->GetPopupBoxEditor();
   scene::TvgTextBox* box = m_inspector->GetTextBoxEditor();
+  scene::TvgButton* button = m_inspector->GetButtonEditor();
   if (names && names->GetVisible()) {
     const int index = names->GetItems()->IndexOf(value);
     if (index < 0) throw std::invalid_argument(path + " has no value " + text);
@@ -116,8 +127,14 @@ void InspectorPane::SetValue(const std::string& path, const std::string& text) {
     m_inspector->SetSelected(nullptr);
     if (m_inspector->GetSelected()) throw std::invalid_argument("the inspector refused " + text + " for " + path);
     return;
+  } else if (button && button->GetVisible() && text == "Edit...") {
+    // Only the brush designer leaves the script running; the others are modal.
+    if (!dynamic_cast<scene::TvgBrush*>(PropertyObject(row)))
+      throw std::invalid_argument(path + " opens a modal window, which scripts do not drive");
+    m_inspector->DoEditorChange(button);
+    return;
   } else {
-    throw std::invalid_argument(path + " is edited in a design window");
+    throw std::invalid_argument(path + " is edited in a design window (Edit...)");
   }
   m_inspector->SetSelected(nullptr);
 }

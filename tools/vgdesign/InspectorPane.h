@@ -23,6 +23,7 @@ class InspectorPane {
   // Shows the window at a screen place, height pixels high.
   void Show(int left, int top, int height);
   scene::TvgInspector& Inspector() const { return *m_inspector; }
+  scene::TForm& Form() const { return *m_form; }
   void Inspect(scene::TComponent* object);
   // The values may have changed elsewhere: the rows are made anew on a later
   // turn of the loop (never inside an edit being written), keeping the
@@ -32,7 +33,8 @@ class InspectorPane {
   // inspector: selects its row ("Fill.Color" for a nested one), puts the text
   // into the row's editor and leaves the row. Throws std::invalid_argument
   // when there is no such row, it has no text or name editor, or the text is
-  // refused.
+  // refused. The text "Edit..." presses a brush row's button instead, which
+  // opens the brush designer.
   void SetValue(const std::string& path, const std::string& text);
 
  private:
