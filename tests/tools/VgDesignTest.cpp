@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/HeadlessWindow.h"
+#include "platform/HeadlessWindowSystem.h"
 #include "platform/PngFile.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
 #include "scene/design/TvgDesignMenu.h"
+#include "tools/vgdesign/DesignSession.h"
 #include "tools/vgdesign/VgDesignCommand.h"
 #include "tools/vgrender/VgRenderCommand.h"
 
@@ -219,6 +222,107 @@ TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {
   ASSERT_EQ(Design(script, scene), 0) << m_err;
   EXPECT_NE(Read("gallery.txt").find("Position.Point = '(12,38)'"), std::string::npos);
   EXPECT_EQ(vgrender::Run({ scene, (m_dir.Path() / "gallery.png").string(), "--size", "800x600" }, m_err), 0) << m_err;
+}
+
+// A design session on the headless window system, driven directly.
+class VgDesignSessionTest : public VgDesignTest {
+ protected:
+  // A new session on the fixture, shown. Closing the main window ends the
+  // window system's loop, so each session has a window system of its own.
+  void Open() {
+    m_scene = File("scene.txt", kFixture);
+    m_session.reset();
+    m_system = std::make_unique<platform::HeadlessWindowSystem>();
+    m_session = std::make_unique<vgdesign::DesignSession>(*m_system);
+    std::string err;
+    ASSERT_TRUE(m_session->Load(m_scene, err)) << err;
+    m_session->Show();
+    m_system->ProcessMessages();
+  }
+  // Sets Panel's width in the inspector: the scene has changes.
+  void Change() {
+    m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"Panel")));
+    m_session->Inspect("Width", "90");
+    m_system->Advance(20);
+    ASSERT_TRUE(m_session->Designer().GetModified());
+  }
+  void CloseWindow() {
+    m_system->RequestClose(*dynamic_cast<platform::HeadlessWindow*>(m_session->Scene().GetWindow()));
+    m_system->ProcessMessages();
+  }
+  bool Saved() { return Read("scene.txt").find("Width = 90") != std::string::npos; }
+
+  std::unique_ptr<platform::HeadlessWindowSystem> m_system;
+  std::unique_ptr<vgdesign::DesignSession> m_session;
+  std::string m_scene;
+};
+
+TEST_F(VgDesignSessionTest, ClosingWithChangesAsksWhetherToSave) {
+  struct Case {
+    const char* name;
+    bool changed;
+    scene::TModalResult answer;
+    bool unwritable;
+    bool staysOpen;
+    bool saved;
+  };
+  const Case cases[] = {
+    { "Yes", true, vgdesign::DesignSession::kAnswerYes, false, false, true },
+    { "No", true, vgdesign::DesignSession::kAnswerNo, false, false, false },
+    { "Cancel", true, scene::mrCancel, false, true, false },
+    { "Yes, but the file cannot be replaced", true, vgdesign::DesignSession::kAnswerYes, true, true, false },
+    { "no changes: nothing is asked", false, scene::mrCancel, false, false, false },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    if (c.changed) Change();
+    // A folder in the file's place cannot be replaced by a file.
+    if (c.unwritable) std::filesystem::remove(m_scene), std::filesystem::create_directory(m_scene);
+    int asked = 0;
+    m_session->SetAskToSave([&](const scene::UnicodeString& question) {
+      ++asked;
+      EXPECT_EQ(question, u"Save the changes to scene.txt?");
+      return c.answer;
+    });
+    CloseWindow();
+    EXPECT_EQ(asked, c.changed ? 1 : 0);
+    EXPECT_EQ(m_session->Form().GetVisible(), c.staysOpen);
+    if (c.unwritable) {
+      EXPECT_NE(platform::Utf16ToUtf8(m_session->GetLastMessage()).find("scene.txt"), std::string::npos);
+      std::filesystem::remove(m_scene);
+    } else {
+      EXPECT_EQ(Saved(), c.saved);
+    }
+  }
+}
+
+TEST_F(VgDesignSessionTest, TheMessagePopupAsksByDefault) {
+  Open();
+  Change();
+  // Escape answers the popup with Cancel: the window stays, unsaved.
+  const platform::TimerId escape = m_system->SetTimer(50, [this](platform::TimerId) {
+    m_system->PressKey(platform::vk::Escape);
+    m_system->ReleaseKey(platform::vk::Escape);
+  });
+  CloseWindow();
+  m_system->KillTimer(escape);
+  EXPECT_TRUE(m_session->Form().GetVisible());
+  EXPECT_FALSE(Saved());
+}
+
+TEST_F(VgDesignSessionTest, CtrlSSavesFromTheInspectorToo) {
+  Open();
+  Change();
+  // A click on a row of the inspector gives its window the keys.
+  const platform::IntPoint row = m_session->Pane().Form().GetScene()->GetWindow()->ClientToScreen({ 60, 30 });
+  m_system->MoveMouse(row);
+  m_system->PressMouse(platform::mbLeft, row);
+  m_system->ReleaseMouse(platform::mbLeft, row);
+  m_system->PressKey('S', { platform::ssCtrl });
+  m_system->ReleaseKey('S', { platform::ssCtrl });
+  EXPECT_FALSE(m_session->Designer().GetModified());
+  EXPECT_TRUE(Saved());
 }
 
 TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {

@@ -9,6 +9,7 @@
 #include "scene/core/ComponentFile.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"
+#include "scene/controls/TvgMessagePopup.h"
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/forms/SystemMessageBox.h"
 #include "tools/vgdesign/PropertyText.h"
@@ -57,6 +58,7 @@ DesignSession::DesignSession(platform::WindowSystem& system) : m_application(sys
   m_pane = std::make_unique<InspectorPane>();
   m_designer.SetOnSelect([this](scene::TvgObject* object) { m_pane->Inspect(object); });
   m_designer.SetOnModified([this] { m_pane->RefreshSoon(); });
+  m_pane->SetOnKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::SaveKeyDown>(this));
 }
 
 DesignSession::~DesignSession() {
@@ -83,7 +85,8 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   m_scene = new scene::TvgScene(m_form.get());
   const auto name = [this](const platform::TMemoryStream& binary) { m_scene->SetName(RootNameOf(binary)); };
   if (!scene::ReadComponentFile(path, m_scene, err, name)) return false;
-  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
+  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::SaveKeyDown>(this));
+  m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
   m_designer.SetModified(false);
   return true;
 }
@@ -145,16 +148,35 @@ void DesignSession::ChooseMenu(const std::string& path) {
   m_menu.GetMenu()->Choose(item);
 }
 
-void DesignSession::DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift) {
+void DesignSession::SaveKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift) {
   const bool save = shift.Contains(platform::ssCtrl) && (key == 'S' || keyChar == u's' || keyChar == u'S');
   if (!save) return;
   key = 0;
   keyChar = 0;
+  SaveOrTell();
+}
+
+bool DesignSession::SaveOrTell() {
   try {
     Save(m_path);
+    return true;
   } catch (const std::exception& error) {
     ShowMessage(Utf8ToUtf16(m_path.string() + ": " + error.what()));
+    return false;
   }
+}
+
+void DesignSession::FormCloseQuery(scene::TObject*, bool& canClose) {
+  if (!m_designer.GetModified()) return;
+  const scene::UnicodeString question = u"Save the changes to " + Utf8ToUtf16(m_path.filename().string()) + u"?";
+  const scene::TModalResult answer = m_askToSave ? m_askToSave(question) : AskToSave(question);
+  if (answer == kAnswerYes) canClose = SaveOrTell();
+  else canClose = answer == kAnswerNo;
+}
+
+scene::TModalResult DesignSession::AskToSave(const scene::UnicodeString& question) {
+  const scene::TvgMessageButtons buttons { scene::vgButtonYes, scene::vgButtonNo, scene::vgButtonCancel };
+  return scene::MessagePopup(u"vgdesign", question, scene::vgMessageConfirmation, buttons, m_scene);
 }
 
 void DesignSession::UpdateCaption() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/WindowSystem.h"
+#include "scene/controls/ControlTypes.h"
 #include "scene/design/TvgDesignMenu.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
@@ -16,8 +18,9 @@ namespace vgdesign {
 
 // One scene file edited in design mode: a form in the design state holds the
 // scene read from the file, with the designer and the design menu installed,
-// and the property inspector beside it shows the selected object. Ctrl+S
-// writes the scene back in the text form, atomically.
+// and the property inspector beside it shows the selected object. Ctrl+S, in
+// either window, writes the scene back in the text form, atomically; closing
+// the window with changes asks whether to save them.
 class DesignSession : public scene::TObject {
  public:
   // Where the design window opens, and its size; the inspector stands beside it.
@@ -38,6 +41,13 @@ class DesignSession : public scene::TObject {
   void Show();
   // Refusals show in a message box rather than on standard error.
   void SetInteractive(bool value) { m_interactive = value; }
+  // Answers to "save the changes?" when the window closes with changes: the
+  // message popup's results for Yes, No and Cancel (kAnswerYes...).
+  using TAskToSave = std::function<scene::TModalResult(const scene::UnicodeString& question)>;
+  static constexpr scene::TModalResult kAnswerYes = 6;
+  static constexpr scene::TModalResult kAnswerNo = 7;
+  // Tests answer the question themselves; by default a message popup asks.
+  void SetAskToSave(TAskToSave ask) { m_askToSave = std::move(ask); }
   // The last refusal or failure told to the user.
   const scene::UnicodeString& GetLastMessage() const { return m_lastMessage; }
   // Writes the scene's text form over path, atomically; throws on failure.
@@ -67,7 +77,14 @@ class DesignSession : public scene::TObject {
   void ChooseMenu(const std::string& path);
 
  private:
-  void DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift);
+  // Ctrl+S in the design window or the inspector's.
+  void SaveKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift);
+  // Saves over the file; false after telling the user why it failed.
+  bool SaveOrTell();
+  // Closing with changes asks whether to save them first; Cancel or a failed
+  // save keeps the window open.
+  void FormCloseQuery(scene::TObject* sender, bool& canClose);
+  scene::TModalResult AskToSave(const scene::UnicodeString& question);
   void UpdateCaption();
   void ShowMessage(const scene::UnicodeString& message);
 
@@ -80,6 +97,7 @@ class DesignSession : public scene::TObject {
   std::filesystem::path m_path;
   bool m_interactive { false };
   scene::UnicodeString m_lastMessage;
+  TAskToSave m_askToSave;
 };
 
 }  // namespace vgdesign

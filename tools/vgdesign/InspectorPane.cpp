@@ -87,6 +87,8 @@ void InspectorPane::Show(int left, int top, int height) {
   m_form->SetClientWidth(kWidth);
   m_form->SetClientHeight(height);
   m_form->Show();
+  // The window's keys (Ctrl+S among them) reach the inspector before a click does.
+  m_inspector->SetFocus();
 }
 
 void InspectorPane::Inspect(scene::TComponent* object) {
@@ -137,6 +139,13 @@ void InspectorPane::SetValue(const std::string& path, const std::string& text) {
     throw std::invalid_argument(path + " is edited in a design window (Edit...)");
   }
   m_inspector->SetSelected(nullptr);
+}
+
+void InspectorPane::SetOnKeyDown(const scene::TvgKeyEvent& handler) {
+  m_inspector->SetOnKeyDown(handler);
+  m_inspector->GetTextBoxEditor()->SetOnKeyDown(handler);
+  m_inspector->GetPopupBoxEditor()->SetOnKeyDown(handler);
+  m_inspector->GetButtonEditor()->SetOnKeyDown(handler);
 }
 
 }  // namespace vgdesign

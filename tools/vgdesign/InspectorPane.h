@@ -36,6 +36,8 @@ class InspectorPane {
   // refused. The text "Edit..." presses a brush row's button instead, which
   // opens the brush designer.
   void SetValue(const std::string& path, const std::string& text);
+  // Told of the keys the inspector and its editors get first.
+  void SetOnKeyDown(const scene::TvgKeyEvent& handler);
 
  private:
   void Refresh();
