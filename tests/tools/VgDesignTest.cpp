@@ -133,6 +133,12 @@ TEST_F(VgDesignTest, AScriptReachesOnlyTheBrushDesignerThroughEdit) {
     EXPECT_NE(Design(c.script, scene), 0);
     EXPECT_NE(m_err.find(c.message), std::string::npos) << m_err;
   }
+  // A font is edited in a modal dialog, which would stop the script.
+  const std::string text = File("text.txt",
+                                "object Texts: TvgScene\n  object Root: TvgBackground\n"
+                                "    object Label: TvgText\n      Width = 80\n      Height = 20\n    end\n  end\nend\n");
+  EXPECT_EQ(Design("select Label\ninspect Font Edit...\n", text), 1);
+  EXPECT_NE(m_err.find("script.txt:2: inspect: Font opens a modal window"), std::string::npos) << m_err;
 }
 
 TEST_F(VgDesignTest, AltDragPlacesIntoAParentAndDeleteKeepsTheRoot) {
