@@ -191,6 +191,7 @@ TEST_F(VgDesignTest, FailuresNameTheirLine) {
     { "inspect Width 10\n", 1, "script.txt:1: inspect: nothing is selected" },
     { "select Panel\ninspect Width wide\n", 1, "script.txt:2: inspect:" },
     { "save /nonexistent/folder/out.txt\n", 1, "script.txt:1: save:" },
+    { "key Return Ctrl+#\n", 1, "script.txt:1: key: no key types # with Ctrl or Alt" },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -215,6 +215,7 @@ void DesignScript::PressAndRelease(std::string name) {
   const uint16_t code = KeyCode(name);
   // A character types itself unless Ctrl or Alt makes it a command.
   const bool types = name.size() == 1 && !shift.Contains(platform::ssCtrl) && !shift.Contains(platform::ssAlt);
+  if (code == 0 && !types) throw std::invalid_argument("no key types " + name + " with Ctrl or Alt");
   m_system.PressKey(code, shift, types ? Utf8ToUtf16(name) : std::u16string());
   m_system.ReleaseKey(code, shift);
 }
