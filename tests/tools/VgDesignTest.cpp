@@ -305,17 +305,21 @@ TEST_F(VgDesignSessionTest, ClosingWithChangesAsksWhetherToSave) {
 }
 
 TEST_F(VgDesignSessionTest, TheMessagePopupAsksByDefault) {
-  Open();
-  Change();
-  // Escape answers the popup with Cancel: the window stays, unsaved.
-  const platform::TimerId escape = m_system->SetTimer(50, [this](platform::TimerId) {
-    m_system->PressKey(platform::vk::Escape);
-    m_system->ReleaseKey(platform::vk::Escape);
-  });
-  CloseWindow();
-  m_system->KillTimer(escape);
-  EXPECT_TRUE(m_session->Form().GetVisible());
-  EXPECT_FALSE(Saved());
+  // Return chooses the popup's default button, Yes; Escape its Cancel.
+  for (const uint16_t key : { platform::vk::Escape, platform::vk::Return }) {
+    SCOPED_TRACE(key);
+    Open();
+    Change();
+    const platform::TimerId answer = m_system->SetTimer(50, [this, key](platform::TimerId) {
+      m_system->PressKey(key);
+      m_system->ReleaseKey(key);
+    });
+    CloseWindow();
+    m_system->KillTimer(answer);
+    const bool yes = key == platform::vk::Return;
+    EXPECT_EQ(m_session->Form().GetVisible(), !yes);
+    EXPECT_EQ(Saved(), yes);
+  }
 }
 
 TEST_F(VgDesignSessionTest, CtrlSSavesFromTheInspectorToo) {
