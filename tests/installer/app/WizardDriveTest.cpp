@@ -257,20 +257,22 @@ click RadioButtonChoosePathChooseManually
 type TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\Missing\Deeper\
 click ButtonChoosePathChooseManuallyBrowse
 expect-text FolderText C:\Program Files\Pelvorin\
-expect-text Folder1 CAD Talvora PRO
-click Folder1
+expect-enabled ButtonOk 1
 click ButtonNewFolder
-expect-text FolderText C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+expect-text FolderText C:\Program Files\Pelvorin\New folder\
+click ButtonNewFolder
+expect-text FolderText C:\Program Files\Pelvorin\New folder\New folder\
 click ButtonOk
-expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\New folder\New folder\
 click ButtonChoosePathChooseManuallyBrowse
+expect-text FolderText C:\Program Files\Pelvorin\New folder\New folder\
 click ButtonCancel
-expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\CAD Talvora PRO\New folder\
+expect-text TextBoxPathChooseManuallyPath C:\Program Files\Pelvorin\New folder\New folder\
 click ButtonExit
 answer yes
 )");
   EXPECT_EQ(result.exitCode, 2) << result.errors;
-  EXPECT_TRUE(fs::is_directory(Prefix() / kProgramFolder / "New folder"));
+  EXPECT_TRUE(fs::is_directory(Prefix() / kProgramFolder.parent_path() / "New folder/New folder"));
 }
 
 TEST_F(WizardDrive, EmptyRelativeAndDrivelessTargetsAreRefusedBeforeTheEngine) {
