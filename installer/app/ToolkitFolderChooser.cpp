@@ -179,7 +179,9 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
   }
 
   scene::TForm& Window() { return *m_window; }
-  scene::TvgText* Label(std::u16string_view name) { return dynamic_cast<scene::TvgText*>(m_window->FindComponent(name)); }
+  scene::TvgText* Label(std::u16string_view name) {
+    return dynamic_cast<scene::TvgText*>(m_window->FindComponent(name));
+  }
 
  private:
   scene::TvgButton* Button(std::u16string_view name) {
@@ -309,6 +311,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
                                  });
       m_tree->Realign();
       row = ChildNamed(*parent, name);
+      if (!row) return;
     }
     // The new folder is empty: no expander.
     if (const auto children = ChildItems(*row); children.size() == 1 && IsPlaceholder(*children.front()))
@@ -380,7 +383,8 @@ std::vector<UnicodeString> ToolkitFolderChooser::Subfolders(const UnicodeString&
   return found;
 }
 
-std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeString& parent, UnicodeString& reason) const {
+std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeString& parent,
+                                                                 UnicodeString& reason) const {
   const auto host = m_fileOp.HostPath(parent);
   if (!host) {
     reason = u"the folder is not on a drive of the prefix.";

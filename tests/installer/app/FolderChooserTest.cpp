@@ -176,6 +176,26 @@ TEST_F(FolderChooserTest, CancelAndEscapeAnswerNothing) {
   EXPECT_EQ(Choose(u"C:\\Start\\", [&] { Click(u"ButtonOk"); }), UnicodeString(u"C:\\Start\\"));
 }
 
+TEST_F(FolderChooserTest, TheSizeGripMakesTheWindowAndItsTreeLarger) {
+  Choose({}, [&] {
+    const platform::IntRect before = m_chooser.Window()->Bounds();
+    const float treeHeight = Tree().GetHeight();
+    const scene::TvgRect grip = Part<scene::TvgVisualObject>(u"SizeGrip").GetAbsoluteRect();
+    const platform::IntPoint from { before.left + int(grip.Left + grip.Right) / 2,
+                                    before.top + int(grip.Top + grip.Bottom) / 2 };
+    const platform::IntPoint to { from.x + 100, from.y + 80 };
+    m_system.MoveMouse(from);
+    m_system.PressMouse(platform::mbLeft, from);
+    m_system.MoveMouse(to);
+    m_system.ReleaseMouse(platform::mbLeft, to);
+    m_system.ProcessMessages();
+    EXPECT_EQ(m_chooser.Window()->Bounds().Width(), before.Width() + 100);
+    EXPECT_EQ(m_chooser.Window()->Bounds().Height(), before.Height() + 80);
+    EXPECT_FLOAT_EQ(Tree().GetHeight(), treeHeight + 80);
+    Click(u"ButtonCancel");
+  });
+}
+
 TEST_F(FolderChooserTest, ANewFolderTakesTheFirstFreeNameAndIsSelected) {
   Folder("Work/NEW FOLDER");
   Folder("Work/Zebra");

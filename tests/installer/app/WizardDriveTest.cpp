@@ -369,7 +369,13 @@ TEST_P(WizardLanguages, EveryPageFitsItsTextsAndIsDrawn) {
   EXPECT_EQ(overwrite.exitCode, 2) << overwrite.errors;
   const DriveResult notice = Drive(shot("8-notice.png") + "answer ok\n", options + " --resource DB01INI=");
   EXPECT_EQ(notice.exitCode, 3) << notice.errors;
-  for (const char* name : { "1-welcome.png", "5-installation.png", "7-overwrite-question.png", "8-notice.png" })
+  const DriveResult chooser = Drive("click ButtonMkay\nclick RadioButtonChoosePathChooseManually\n"
+                                    "click ButtonChoosePathChooseManuallyBrowse\nwait 300\n" +
+                                    shot("9-folder-chooser.png") + "click ButtonCancel\nclick ButtonExit\nanswer yes\n",
+                                    options);
+  EXPECT_EQ(chooser.exitCode, 2) << chooser.errors;
+  for (const char* name : { "1-welcome.png", "5-installation.png", "7-overwrite-question.png", "8-notice.png",
+                            "9-folder-chooser.png" })
     EXPECT_TRUE(fs::is_regular_file(shots / name)) << name;
 }
 
