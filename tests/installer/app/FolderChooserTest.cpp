@@ -76,15 +76,18 @@ class FolderChooserTest : public ::testing::Test {
     return rows;
   }
 
-  void ClickAt(scene::TvgVisualObject& object) {
+  // One click, or two quick ones that make a double click.
+  void ClickAt(scene::TvgVisualObject& object, int clicks = 1) {
     const scene::TvgRect rect = object.GetAbsoluteRect();
     const scene::TvgScene& scene = *m_chooser.Window()->GetScene();
     const platform::IntPoint point { scene.GetLeft() + int(std::lround((rect.Left + rect.Right) / 2)),
                                      scene.GetTop() + int(std::lround((rect.Top + rect.Bottom) / 2)) };
-    m_system.Advance(1000);  // never a double click
+    m_system.Advance(1000);
     m_system.MoveMouse(point);
-    m_system.PressMouse(platform::mbLeft, point);
-    m_system.ReleaseMouse(platform::mbLeft, point);
+    for (int i = 0; i < clicks; ++i) {
+      m_system.PressMouse(platform::mbLeft, point);
+      m_system.ReleaseMouse(platform::mbLeft, point);
+    }
     m_system.ProcessMessages();
   }
   void Click(std::u16string_view name) { ClickAt(Part<scene::TvgVisualObject>(name)); }
@@ -133,8 +136,13 @@ TEST_F(FolderChooserTest, TheTreeListsEachFolderWhenItOpensInCaseInsensitiveOrde
     // A folder with nothing below shows no rows once opened.
     driveC->ItemByIndex(0)->SetIsExpanded(true);
     EXPECT_EQ(driveC->ItemByIndex(0)->GetCount(), 0);
-    // A click on a row selects it; OK answers its folder.
+    // A double click on a row opens or closes its branch.
     Settle();
+    ClickAt(*driveC->ItemByIndex(2), 2);
+    EXPECT_TRUE(driveC->ItemByIndex(2)->GetIsExpanded());
+    ClickAt(*driveC->ItemByIndex(2), 2);
+    EXPECT_FALSE(driveC->ItemByIndex(2)->GetIsExpanded());
+    // A click on a row selects it; OK answers its folder.
     ClickAt(*gamma->ItemByIndex(1));
     EXPECT_EQ(Shown(u"FolderText"), u"C:\\gamma\\later\\");
     Click(u"ButtonOk");
