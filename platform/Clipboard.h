@@ -40,7 +40,12 @@ class Clipboard {
 // fake of tests, which can refuse to be taken.
 class MemoryClipboard final : public Clipboard {
  public:
-  UnicodeString GetText() override { return m_text; }
+  UnicodeString GetText() override {
+    ++m_reads;
+    return m_text;
+  }
+  // Known at once here, without a read.
+  bool OffersText() override { return !m_text.empty(); }
   // Taking the clipboard for text drops whatever else it offered.
   bool SetText(std::u16string_view text) override;
   std::optional<std::string> GetData(std::string_view mediaType) override;
@@ -50,12 +55,15 @@ class MemoryClipboard final : public Clipboard {
 
   void SetRefusing(bool refusing) { m_refusing = refusing; }
   int Writes() const { return m_writes; }
+  // How often the text was read, so tests see a quick question stay quick.
+  int Reads() const { return m_reads; }
 
  private:
   UnicodeString m_text;
   std::map<std::string, std::string, std::less<>> m_data;
   bool m_refusing { false };
   int m_writes { 0 };
+  int m_reads { 0 };
 };
 
 }  // namespace platform

@@ -21,6 +21,9 @@ class TvgComboListBox : public TvgListBox {
   void ApplyResource() override;
   void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
+  // The list is all the popup shows, so the popup's opening and closing
+  // reach the list's style, whose animations fade it.
+  bool IsTriggerPassThrough() const override { return true; }
 
  private:
   bool IsOpenInPopup() const;

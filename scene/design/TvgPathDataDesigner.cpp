@@ -1,6 +1,6 @@
 #include "scene/design/TvgPathDataDesigner.h"
 
-#include "platform/Clipboard.h"
+#include "scene/controls/EditMenu.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/design/DesignLayouts.h"
@@ -24,10 +24,11 @@ void TvgPathDataDesigner::PathDataChange(TObject*) {
 }
 
 // The clipboard's text replaces the whole path as one step of undo; an empty
-// clipboard leaves the path as it is.
+// clipboard leaves the path as it is. Only the quick question is asked first:
+// reading the text of another program's clipboard may wait, and the paste
+// reads it anyway.
 void TvgPathDataDesigner::Button1Click(TObject*) {
-  platform::Clipboard* clipboard = platform::Clipboard::Current();
-  if (!clipboard || !clipboard->HasText()) return;
+  if (!ClipboardOffersText()) return;
   TvgMemo& memo = GetPathData();
   memo.SelectAll();
   memo.PasteFromClipboard();

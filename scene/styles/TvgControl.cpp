@@ -89,7 +89,10 @@ void TvgControl::ApplyResource() {
   if (!m_styleStale) return;
   m_styleStale = false;
   try {
-    ApplyNewStyle();
+    // A control not yet in a window cannot see the window's sheet (a
+    // constructor that names the style runs this): finding nothing then
+    // leaves the style stale, to be looked up once the control is placed.
+    if (!ApplyNewStyle() && !GetScene()) m_styleStale = true;
   } catch (const std::exception&) {
     // A style that cannot be copied or applied leaves the control as it is.
   }
@@ -103,10 +106,10 @@ int TvgControl::StyleNesting() const {
   return depth;
 }
 
-void TvgControl::ApplyNewStyle() {
-  if (StyleNesting() >= kMaxStyleNesting) return;
+bool TvgControl::ApplyNewStyle() {
+  if (StyleNesting() >= kMaxStyleNesting) return true;
   TvgObject* style = GetResourceObject();
-  if (!style) return;
+  if (!style) return false;
   try {
     if (style->IsLoading()) FinishLoading(*style);
   } catch (...) {
@@ -118,6 +121,7 @@ void TvgControl::ApplyNewStyle() {
   InstallStyle(style);
   ApplyStyle();
   UpdateEffects();
+  return true;
 }
 
 void TvgControl::InstallStyle(TvgObject* style) {

@@ -92,7 +92,8 @@ class TvgControl : public TvgVisualObject {
 
  private:
   friend class TvgControlActionLink;
-  void ApplyNewStyle();
+  // False when no style was found.
+  bool ApplyNewStyle();
   // How many style copies of enclosing controls this control sits in.
   int StyleNesting() const;
   void InstallStyle(TvgObject* style);

@@ -294,5 +294,33 @@ TEST(StringComboBox, TheSelectedItemIsDrawnInsideTheBox) {
   EXPECT_EQ(outside(), 0);
 }
 
+// The list's style fades the list out as the popup closes; opening again
+// shows it whole (the list taking the focus ends the fade-in at once).
+TEST(ComboBox, TheListFadesOutOnClosingAndShowsWholeOnOpening) {
+  for (const bool hud : { false, true }) {
+    SCOPED_TRACE(hud ? "hud" : "plain");
+    ComboScene s;
+    TvgComboListBox* list = s.Combo->GetListBox();
+    if (hud) list->SetResource(u"hudcombolistboxstyle");
+    const auto settle = [&] {
+      for (int i = 0; i < 10; ++i) {
+        s.System.Advance(50);
+        s.Pump();
+      }
+    };
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      s.Combo->DropDown();
+      ASSERT_TRUE(s.IsOpen());
+      settle();
+      EXPECT_EQ(list->GetOpacity(), 1);
+      s.Combo->DropDown();
+      EXPECT_FALSE(s.IsOpen());
+      settle();
+      EXPECT_EQ(list->GetOpacity(), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace scene::testing

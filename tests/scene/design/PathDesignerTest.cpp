@@ -1,10 +1,11 @@
 // The path designer on a headless window system: the preview follows the
-// memo, Paste replaces the path only with text, and the window's result.
+// memo, Paste replaces the path only with text (read once), and the window's result.
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/Clipboard.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/core/TvgPathData.h"
 #include "scene/design/DesignPart.h"
@@ -68,13 +69,18 @@ TEST_F(PathDesigner, ThePreviewFollowsEveryChangeTheMemoReports) {
 TEST_F(PathDesigner, PasteReplacesThePathOnlyWithTextAndUndoesInOneStep) {
   const char16_t* original = u"M 0 0 L 40 0 L 20 30 Z";
   Memo().GetLines()->SetText(original);
-  // An empty clipboard wipes nothing.
-  Design.System.GetClipboard().SetText(u"");
+  platform::MemoryClipboard& clipboard = Design.System.GetClipboard();
+  // An empty clipboard wipes nothing, and its text is not even read.
+  clipboard.SetText(u"");
+  const int readsBefore = clipboard.Reads();
   Design.Click(*Designer, u"Button1");
   EXPECT_EQ(Memo().GetText(), original);
-  Design.System.GetClipboard().SetText(u"M 1 1 H 9 V 9");
+  EXPECT_EQ(clipboard.Reads(), readsBefore);
+  // Text is read once, by the paste itself.
+  clipboard.SetText(u"M 1 1 H 9 V 9");
   Design.Click(*Designer, u"Button1");
   EXPECT_EQ(Text(), "M 1 1 H 9 V 9");
+  EXPECT_EQ(clipboard.Reads(), readsBefore + 1);
   ASSERT_TRUE(Memo().UnDo());
   EXPECT_EQ(Memo().GetText(), original);
 }

@@ -62,6 +62,12 @@ class TTestWidget : public TvgControl {
   explicit TTestWidget(TComponent* owner) : TvgControl(owner) { SetCanFocused(true); }
 };
 
+// Names its style as it is made, long before it is placed in a window.
+class TTestNamedWidget : public TTestWidget {
+ public:
+  explicit TTestNamedWidget(TComponent* owner) : TTestWidget(owner) { SetResource(u"mystyle"); }
+};
+
 // A style part that reports its loading and its destruction.
 class TStyleProbe : public TvgVisualObject {
  public:
@@ -90,8 +96,9 @@ void RegisterControlTestClasses() {
     r.Class<TTestButton, TvgControl>(u"TvgTestButton");
     r.Class<TTestHudButton, TTestButton>(u"TvgHudTestButton");
     r.Class<TTestWidget, TvgControl>(u"TvgTestWidget");
+    r.Class<TTestNamedWidget, TTestWidget>(u"TvgTestNamedWidget");
     r.Class<TStyleProbe, TvgVisualObject>(u"TStyleProbe");
-    RegisterClasses<TTestButton, TTestHudButton, TTestWidget, TStyleProbe>();
+    RegisterClasses<TTestButton, TTestHudButton, TTestWidget, TTestNamedWidget, TStyleProbe>();
   });
 }
 
@@ -197,6 +204,21 @@ TEST(ControlStyles, ResourceNamesAStyleInTheScenesSheetTheDefaultSheetOrAnySheet
     const bool named = c.Expected != kDefaultBlue && c.Expected != kGround;
     EXPECT_EQ(button->GetStyleObject()->GetResourceName().empty(), named) << c.Name;
   }
+}
+
+// A control that named its style before any sheet held it finds it once it
+// is placed in a window whose sheet does.
+TEST(ControlStyles, AStyleNamedBeforeItsSheetExistsIsFoundOncePlaced) {
+  ControlScene scene;
+  auto* widget = new TTestNamedWidget(nullptr);
+  EXPECT_EQ(widget->GetStyleObject(), nullptr);
+  auto sheet = MakeSheet({{"mystyle", kYellow}});
+  scene.Scene->SetStyle(sheet.get());
+  widget->SetBounds(10, 10, 40, 30);
+  scene.Root->AddObject(widget);
+  scene.Pump();
+  EXPECT_NE(widget->GetStyleObject(), nullptr);
+  EXPECT_EQ(scene.Pixel(30, 25), kYellow);
 }
 
 TEST(ControlStyles, ChangingTheSheetRestylesALiveScene) {
