@@ -1,9 +1,11 @@
 #include "platform/SharedMemoryBlock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/SafeFiles.h"
@@ -14,6 +16,19 @@ namespace {
 uint8_t* Map(int fd, size_t size) {
   void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return view == MAP_FAILED ? nullptr : static_cast<uint8_t*>(view);
+}
+
+// A creator makes the object and sizes it in two steps: an empty object is
+// most likely one being made right now, so its size is asked again for a
+// short, bounded while.
+bool StatOnceSized(int fd, struct stat& info) {
+  constexpr auto kPatience = std::chrono::seconds(1);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (true) {
+    if (::fstat(fd, &info) != 0) return false;
+    if (info.st_size != 0 || std::chrono::steady_clock::now() >= deadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace
@@ -37,7 +52,7 @@ std::unique_ptr<SharedMemoryBlock> SharedMemoryBlock::Open(const std::string& na
   // Another process made it first: the reader of our progress, or a stranger.
   const UniqueFd existing(::shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0));
   struct stat info {};
-  if (!existing.Valid() || ::fstat(existing.Get(), &info) != 0) return nullptr;
+  if (!existing.Valid() || !StatOnceSized(existing.Get(), info)) return nullptr;
   if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
     outcome = Outcome::Foreign;
     return nullptr;

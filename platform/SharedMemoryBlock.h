@@ -18,7 +18,8 @@ class SharedMemoryBlock {
 
   // Creates the block (mode 0600, zero-filled) or joins one that exists. An
   // existing block is joined only when it is a regular object of this user at
-  // least `size` bytes long; otherwise nothing is mapped (the outcome says why)
+  // least `size` bytes long (an empty one, still being sized by its creator, is
+  // waited for up to a second); otherwise nothing is mapped (the outcome says why)
   // and the caller skips its reports. The creator removes the name when the
   // block goes away or the process exits through ExitProcess.
   static std::unique_ptr<SharedMemoryBlock> Open(const std::string& name, size_t size, Outcome& outcome);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -59,6 +61,25 @@ TEST(SharedMemoryBlock, JoinsALargeEnoughBlockAndSkipsASmallOne) {
   EXPECT_TRUE(NameExists(name));  // only the creator removes the name
   EXPECT_FALSE(SharedMemoryBlock::Open("a/b", 16, outcome));
   EXPECT_EQ(outcome, SharedMemoryBlock::Outcome::Failed);
+}
+
+// The creator names the object before it sizes it; a joiner in between waits
+// for the size instead of taking the block for a small one.
+TEST(SharedMemoryBlock, AJoinerWaitsForABlockBeingSized) {
+  const std::string name = UniqueName("sizing");
+  const int fd = ::shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  std::thread creator([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(::ftruncate(fd, 4096), 0);
+  });
+  SharedMemoryBlock::Outcome outcome {};
+  auto joined = SharedMemoryBlock::Open(name, 1024, outcome);
+  creator.join();
+  ::close(fd);
+  ::shm_unlink(("/" + name).c_str());
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(outcome, SharedMemoryBlock::Outcome::Joined);
 }
 
 TEST(SharedMemoryBlock, ASecondProcessReadsWhatWasWritten) {
