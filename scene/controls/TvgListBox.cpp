@@ -6,6 +6,7 @@
 #include "platform/UnicodeText.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
+#include "scene/controls/ItemOrder.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/FlagGuard.h"
@@ -473,16 +474,7 @@ TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) 
 void TvgListBox::SortItems() {
   TvgScrollContent* content = GetContent();
   if (!m_sorted || !content) return;
-  const auto less = [this](TvgObject* a, TvgObject* b) {
-    TvgListBoxItem* first = AsListItem(a);
-    TvgListBoxItem* second = AsListItem(b);
-    int order = 0;
-    if (m_onCompare)
-      m_onCompare(first, second, order);
-    else
-      order = platform::CompareText(first->GetText(), second->GetText());
-    return order < 0;
-  };
+  const auto less = ItemOrder(m_onCompare);
   content->SortChildrenStably(IsListItem, less);
 }
 

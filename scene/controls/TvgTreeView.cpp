@@ -4,6 +4,7 @@
 
 #include "platform/UnicodeText.h"
 #include "scene/controls/TvgCustomButton.h"
+#include "scene/controls/ItemOrder.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/TvgTimer.h"
@@ -304,16 +305,7 @@ void TvgTreeView::HideBranch(TvgTreeViewItem& item) {
 void TvgTreeView::SortItems() {
   TvgScrollContent* content = GetContent();
   if (!m_sorted || !content) return;
-  const auto less = [this](TvgObject* a, TvgObject* b) {
-    TvgTreeViewItem* first = AsTreeItem(a);
-    TvgTreeViewItem* second = AsTreeItem(b);
-    int order = 0;
-    if (m_onCompare)
-      m_onCompare(first, second, order);
-    else
-      order = platform::CompareText(first->GetText(), second->GetText());
-    return order < 0;
-  };
+  const auto less = ItemOrder(m_onCompare);
   content->SortChildrenStably(IsTreeItem, less);
   ForEachChildItem(*content, [&](TvgTreeViewItem& item) {
     item.SortChildrenStably(IsTreeItem, less);
