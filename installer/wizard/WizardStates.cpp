@@ -1,6 +1,5 @@
 // The wizard's states and navigation, the installation road, the exit
 // question and the fatal notice.
-#include <cstdio>
 
 #include "installer/engine/InstallerRuntime.h"
 #include "installer/wizard/MainDbInstallForm.h"
@@ -31,7 +30,7 @@ platform::UnicodeString Text(int number) { return GeneralMod->TextById(number); 
 
 // Diagnostic strings of the page changes, for whoever reads the debug output.
 void Debug(const char* line) {
-  if (std::getenv("DBINSTALL_DEBUG")) std::fprintf(stderr, "%s\n", line);
+  if (GeneralMod) GeneralMod->DebugOutput(line);
 }
 
 // Whatever leaves the installation steps: the last lines of the logs say why.

@@ -63,7 +63,7 @@ TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside
     level->SetPlacement(vgPlacementAbsolute);
     // Kept on the screen: left of the point when it would pass the right
     // edge, above it when it would pass the bottom.
-    if (auto* system = dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current())) {
+    if (auto* system = platform::WindowSystem::Current()) {
       const platform::IntRect bounds = system->ScreenBounds();
       if (screen.X + level->GetWidth() > float(bounds.right)) screen.X = std::max(float(bounds.left), screen.X - level->GetWidth());
       if (screen.Y + level->GetHeight() > float(bounds.bottom)) screen.Y = std::max(float(bounds.top), screen.Y - level->GetHeight());

@@ -106,7 +106,6 @@ class TReader final : public TFiler {
   // Objects.
   void ReadComponentData(TComponent* component);
   void ReadChild(TComponent* parent);
-  void ReadProperties(TPersistent* instance);
   void ReadProperty(TPersistent* instance);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
   void ReadCollection(TPersistent* instance, const TPropInfo& prop);

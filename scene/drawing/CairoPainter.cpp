@@ -47,8 +47,6 @@ bool IsDrawableRect(const TvgRect& r) {
 
 bool IsDrawablePoint(TvgPoint p) { return IsDrawable(p.X) && IsDrawable(p.Y); }
 
-cairo_matrix_t ToCairo(const TvgMatrix& m) { return { m.m11, m.m12, m.m21, m.m22, m.m31, m.m32 }; }
-
 CairoPainter::CairoPainter(cairo_surface_t* surface) : m_surface(surface), m_context(cairo_create(surface)) {
   cairo_set_fill_rule(m_context.get(), CAIRO_FILL_RULE_EVEN_ODD);
 }

@@ -121,6 +121,5 @@ class CairoPainter {
 // Whether every value is finite and within what Cairo's fixed point holds.
 bool IsDrawableRect(const TvgRect& rect);
 bool IsDrawablePoint(TvgPoint point);
-cairo_matrix_t ToCairo(const TvgMatrix& m);
 
 }  // namespace scene

@@ -121,7 +121,6 @@ class TvgBrush : public TPersistent {
 
  private:
   void PartChanged(TObject* sender) { Changed(); }
-  TvgColor SolidColorAt(int depth) const;
 
   TvgColor m_color;
   TvgBrushStyle m_style;

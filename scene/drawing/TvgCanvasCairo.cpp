@@ -51,13 +51,6 @@ TvgMatrix Scaling(float sx, float sy) {
   return m;
 }
 
-TvgMatrix Translation(float dx, float dy) {
-  TvgMatrix m = IdentityMatrix;
-  m.m31 = dx;
-  m.m32 = dy;
-  return m;
-}
-
 bool IsValidOpacity(float opacity) { return !std::isnan(opacity); }
 
 // Whether a rectangle is finite and not turned inside out.
@@ -440,7 +433,7 @@ TvgPaint TvgCanvasCairo::PaintOf(TvgBrush& brush, const TvgRect& rect, float opa
       if (!forStroke && last->GetOffset() < 1) paint.Stops.push_back({ 1, vgOpacity(last->ColorValue, opacity) });
       if (gradient->GetStyle() == vgRadialGradient && !forStroke) {
         paint.Kind = TvgPaint::TKind::Radial;
-        TvgMatrix unitToPath = vgMatrixMultiply(Scaling(c - a, d - b), Translation(a, b));
+        TvgMatrix unitToPath = vgMatrixMultiply(Scaling(c - a, d - b), vgCreateTranslationMatrix(a, b));
         paint.UnitToUser = vgMatrixMultiply(unitToPath, gradient->GetRadialTransform()->GetMatrix());
         return paint;
       }

@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/base/TimerService.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowTypes.h"
@@ -75,7 +74,7 @@ class TApplication {
 
   platform::WindowSystem& m_system;
   // Timers and animations of the toolkit run on the loop's clock.
-  platform::ScopedTimerService m_timers { m_system };
+  platform::ScopedWindowSystem m_timers { m_system };
   platform::UnicodeString m_title;
   platform::WindowIcon m_icon;
   TWeakRef<TForm> m_mainForm;

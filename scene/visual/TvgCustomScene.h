@@ -303,7 +303,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void PostDraw();
   void RestartHintTimer();
   void ShowHintNow();
-  void QueuedDraw();
   void PaintBackground();
   void PaintRoots();
   void PaintUpdateRectFrames();

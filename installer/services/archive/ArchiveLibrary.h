@@ -42,8 +42,9 @@ class TArchiveLibrary {
   bool m_complete { false };
 };
 
-// Where the installer looks for the library: its private library folder's
-// "7z.dll", then the system package's file.
+// Where the library is looked for until a caller prefers another file: the
+// system package's file. The file operations put the private library
+// folder's "7z.dll" first with PreferFile before each archive is opened.
 std::vector<std::filesystem::path> ArchiveLibraryCandidates();
 
 // The process-wide library that archives use unless given another.

@@ -109,7 +109,7 @@ class X11ClipboardSmoke : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     system = std::make_unique<X11WindowSystem>();
-    timers = std::make_unique<platform::ScopedTimerService>(*system);
+    timers = std::make_unique<platform::ScopedWindowSystem>(*system);
   }
   void TearDown() override {
     timers.reset();
@@ -117,7 +117,7 @@ class X11ClipboardSmoke : public ::testing::Test {
   }
 
   std::unique_ptr<X11WindowSystem> system;
-  std::unique_ptr<platform::ScopedTimerService> timers;
+  std::unique_ptr<platform::ScopedWindowSystem> timers;
 };
 
 TEST_F(X11ClipboardSmoke, CopiedTextComesBackThroughTheServerSmallAndLarge) {

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "platform/base/TimerService.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "scene/controls/TvgMemo.h"
 
@@ -15,7 +14,7 @@ namespace {
 TEST(MemoX11Smoke, TextCopiedFromOneMemoIsPastedIntoAnotherThroughTheServer) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
   platform::X11WindowSystem system;
-  const platform::ScopedTimerService timers(system);
+  const platform::ScopedWindowSystem timers(system);
   const UnicodeString text = u"Za\u017C\u00F3\u0142\u0107\r\n\U0001F600 ok\r\nend";
   TvgMemo source(nullptr);
   source.SetText(text);

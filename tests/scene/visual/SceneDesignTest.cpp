@@ -326,7 +326,7 @@ TEST(SceneDesign, APressOnAnEmptySceneMakesARoot) {
   testing_support::UsePrivateFonts();
   RegisterSceneTestClasses();
   platform::HeadlessWindowSystem system;
-  platform::ScopedTimerService timers(system);
+  platform::ScopedWindowSystem timers(system);
   TDesignerLog designer;
   TComponent form(nullptr);
   form.SetDesigning(true);
