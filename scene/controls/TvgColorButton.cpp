@@ -24,6 +24,8 @@ TvgPoint PointerPosition() {
 
 void SetColorDialogFactory(TvgColorDialogFactory factory) { DialogFactory() = std::move(factory); }
 
+const TvgColorDialogFactory& GetColorDialogFactory() { return DialogFactory(); }
+
 TvgColorButton::TvgColorButton(TComponent* owner) : TvgCustomButton(owner) { SetAutoTranslate(false); }
 
 void TvgColorButton::SetColor(const UnicodeString& value) {

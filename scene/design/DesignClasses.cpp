@@ -47,8 +47,6 @@ void RegisterDesignClasses() {
     DeclarePathDataDesigner();
     RegisterDialogForms(Classes());
     DeclareBrushDesignClasses();
-    // Colour buttons of design environments pick colours in the design dialogs.
-    InstallColorButtonDialogs();
     // The property inspector.
     DeclareInspectorClass(Classes());
     RegisterVGObjects<TvgInspector>(u"Design");

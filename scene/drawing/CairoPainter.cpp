@@ -291,14 +291,24 @@ bool CairoPainter::InFill(const PathBuilder& path, TvgPoint point) {
 }
 
 void CairoPainter::ShowLayout(PangoLayout* layout, double x, double y, const TvgPaint& paint) {
-  if (!m_matrixUsable || !layout || !std::isfinite(x) || !std::isfinite(y)) return;
+  if (!layout) return;
+  ShowText([layout](cairo_t* cr) { pango_cairo_show_layout(cr, layout); }, x, y, paint);
+}
+
+void CairoPainter::ShowLayoutLine(PangoLayoutLine* line, double x, double y, const TvgPaint& paint) {
+  if (!line) return;
+  ShowText([line](cairo_t* cr) { pango_cairo_show_layout_line(cr, line); }, x, y, paint);
+}
+
+void CairoPainter::ShowText(const std::function<void(cairo_t*)>& show, double x, double y, const TvgPaint& paint) {
+  if (!m_matrixUsable || !std::isfinite(x) || !std::isfinite(y)) return;
   CairoPatternPtr source = MakeSource(paint);
   if (!source) return;
   cairo_t* cr = m_context.get();
   cairo_new_path(cr);
   cairo_set_source(cr, source.get());
   cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
+  show(cr);
   cairo_new_path(cr);
   CheckStatus();
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Resources.h"
 #include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TReader.h"
@@ -28,6 +29,14 @@ void TForm::ReadLayout(std::span<const uint8_t> binary) {
   reader.ReadRootComponent(this);
   m_layout.assign(binary.begin(), binary.end());
   if (m_onCreate) m_onCreate(this);
+}
+
+void ReadLinkedLayout(TForm& form, std::u16string_view name) {
+  const platform::LinkedResources resources;
+  const auto layout = resources.Find(name);
+  if (!layout)
+    throw platform::Exception("the window layout " + platform::Utf16ToUtf8(name) + " is not linked into this program");
+  form.ReadLayout(*layout);
 }
 
 TComponent* TForm::CreateFormCopy() {

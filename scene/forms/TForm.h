@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/WindowTypes.h"
@@ -129,8 +130,13 @@ class TForm : public TComponent, public IvgHostForm {
   int m_modalResult { mrNone };
 };
 
-// Declares TForm with its enumerations for streams. Programs with forms call it
-// after StartToolkit.
+// Reads a layout that the program carries (a resource linked into it, in the
+// binary form the build compiled) into the form; throws platform::Exception
+// naming the layout when the program carries none.
+void ReadLinkedLayout(TForm& form, std::u16string_view name);
+
+// Declares TForm with its enumerations for streams. Called once by the
+// toolkit's start-up, after the controls.
 void RegisterFormClasses();
 
 }  // namespace scene

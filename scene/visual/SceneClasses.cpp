@@ -122,7 +122,8 @@ void RegisterFrame() {
       .Prop(u"SceneObject", &TvgFrame::GetSceneObject, &TvgFrame::SetSceneObject);
 }
 
-// Paints the visual object of a visual brush into a rectangle of a canvas.
+}  // namespace
+
 void PaintVisualBrush(TvgObject& object, TvgCanvas& canvas, const TvgRect& rect, float opacity) {
   TvgVisualObject* visual = AsVisual(&object);
   IvgScene* scene = visual ? visual->GetScene() : nullptr;
@@ -143,8 +144,6 @@ void PaintVisualBrush(TvgObject& object, TvgCanvas& canvas, const TvgRect& rect,
   scene->SetDisableUpdate(updatesDisabled);
 }
 
-}  // namespace
-
 void RegisterSceneClasses() {
   static std::once_flag registered;
   std::call_once(registered, [] {
@@ -155,7 +154,6 @@ void RegisterSceneClasses() {
     RegisterClasses<TvgVisualObject>();
     RegisterVGObjects<TvgFrame, TvgLayout>(u"Layout");
     RegisterClasses<TvgScene>();
-    vgVisualPainter = &PaintVisualBrush;
   });
 }
 

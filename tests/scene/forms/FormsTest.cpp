@@ -12,9 +12,11 @@
 #include "platform/base/Streams.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/core/ObjectText.h"
+#include "scene/forms/SystemMessageBox.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
 #include "scene/forms/TTimer.h"
+#include "scene/shapes/TvgText.h"
 #include "scene/toolkit/Toolkit.h"
 #include "scene/visual/TvgScene.h"
 #include "tests/support/PrivateFonts.h"
@@ -156,6 +158,26 @@ TEST_F(Forms, ATimerNeverEntersItsRunningHandlerAgainAndStopsWhenDisabled) {
   timer.SetEnabled(false);
   System.Advance(1000);
   EXPECT_EQ(ticks.entered, before);
+}
+
+// The notice read from the layout the program carries: caption in the title
+// and on the bar, the text beside the sign, OK ends it.
+TEST_F(Forms, TheSystemMessageBoxShowsItsCaptionAndTextUntilOk) {
+  std::u16string title, bar, message;
+  System.SetOnIdle([&] {
+    TForm* box = Application.ModalForm();
+    if (!box || !title.empty()) return;
+    title = box->GetCaption();
+    bar = dynamic_cast<TvgText&>(*box->FindComponent(u"CaptionText")).GetText();
+    message = dynamic_cast<TvgText&>(*box->FindComponent(u"MessageText")).GetText();
+    dynamic_cast<TvgButton&>(*box->FindComponent(u"OkButton")).Click();
+  });
+  ShowSystemMessageBox(u"Notice", u"The disk is full.");
+  System.SetOnIdle({});
+  EXPECT_EQ(title, u"Notice");
+  EXPECT_EQ(bar, u"Notice");
+  EXPECT_EQ(message, u"The disk is full.");
+  EXPECT_EQ(Application.ModalForm(), nullptr);
 }
 
 }  // namespace
