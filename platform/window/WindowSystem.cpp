@@ -12,7 +12,8 @@ WindowSystem::~WindowSystem() { FreeEverythingDeferred(); }
 
 WindowSystem* WindowSystem::Current() { return s_current; }
 
-ScopedWindowSystem::ScopedWindowSystem(WindowSystem& system) : m_timers(system), m_previous(WindowSystem::s_current) {
+ScopedWindowSystem::ScopedWindowSystem(WindowSystem& system)
+    : m_timers(static_cast<TimerService&>(system)), m_previous(WindowSystem::s_current) {
   WindowSystem::s_current = &system;
 }
 

@@ -78,15 +78,20 @@ void TRichTextLayout::Relayout() {
   m_height = y;
 }
 
-void TRichTextLayout::DrawLine(TvgCanvas& canvas, const Line& line, double x, double y, float opacity) const {
+void TRichTextLayout::DrawLine(TvgCanvas& canvas, const Line& line, double x, double y, TvgColor color,
+                               float opacity) const {
+  canvas.GetFill()->SetStyle(vgBrushSolid);
+  canvas.GetFill()->SetSolidColor(color);
   const TvgPoint baseline { float(x + line.Left), float(y + line.Top + line.Baseline) };
   canvas.FillParagraphLine(*m_paragraphs, line.Paragraph, line.Index, baseline, opacity);
 }
 
-void TRichTextLayout::Draw(TvgCanvas& canvas, double x, double y, double top, double bottom, float opacity) const {
+void TRichTextLayout::Draw(TvgCanvas& canvas, double x, double y, double top, double bottom, TvgColor color,
+                           float opacity) const {
   const auto first = std::lower_bound(m_lines.begin(), m_lines.end(), top,
                                       [](const Line& line, double at) { return line.Top + line.Height <= at; });
-  for (auto line = first; line != m_lines.end() && line->Top < bottom; ++line) DrawLine(canvas, *line, x, y, opacity);
+  for (auto line = first; line != m_lines.end() && line->Top < bottom; ++line)
+    DrawLine(canvas, *line, x, y, color, opacity);
 }
 
 }  // namespace scene

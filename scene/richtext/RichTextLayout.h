@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/core/Colors.h"
 #include "scene/drawing/TvgParagraphLayouts.h"
 #include "scene/richtext/RichDocument.h"
 
@@ -39,11 +40,11 @@ class TRichTextLayout {
   double Height() const { return m_height; }
   const std::vector<Line>& Lines() const { return m_lines; }
 
-  // Fills one line with the canvas's fill brush, the top-left of the
-  // document at (x, y).
-  void DrawLine(TvgCanvas& canvas, const Line& line, double x, double y, float opacity) const;
-  // Fills the lines that reach into [top, bottom) of the document.
-  void Draw(TvgCanvas& canvas, double x, double y, double top, double bottom, float opacity) const;
+  // Draws one line in the colour, the top-left of the document at (x, y);
+  // the canvas's fill becomes that colour.
+  void DrawLine(TvgCanvas& canvas, const Line& line, double x, double y, TvgColor color, float opacity) const;
+  // Draws the lines that reach into [top, bottom) of the document.
+  void Draw(TvgCanvas& canvas, double x, double y, double top, double bottom, TvgColor color, float opacity) const;
 
  private:
   void Relayout();

@@ -15,11 +15,6 @@ constexpr double kFooterSizePt = 8;
 constexpr TvgColor kTextColor = 0xFF000000;
 constexpr TvgColor kPageNumberColor = 0xFF666666;
 
-void SetSolidFill(TvgCanvas& canvas, TvgColor color) {
-  canvas.GetFill()->SetStyle(vgBrushSolid);
-  canvas.GetFill()->SetSolidColor(color);
-}
-
 // The page number, centred in the bottom margin.
 void DrawPageNumber(TvgCanvas& canvas, const TRichPageSetup& setup, int page) {
   TRichDocument footer;
@@ -30,8 +25,8 @@ void DrawPageNumber(TvgCanvas& canvas, const TRichPageSetup& setup, int page) {
   footer.Paragraphs.push_back(paragraph);
   TRichTextLayout layout(footer, setup.Family, 1);
   layout.SetWidth(setup.WidthPt - 2 * setup.MarginPt);
-  SetSolidFill(canvas, kPageNumberColor);
-  layout.Draw(canvas, setup.MarginPt, setup.HeightPt - setup.MarginPt / 2 - layout.Height() / 2, 0, layout.Height(), 1);
+  layout.Draw(canvas, setup.MarginPt, setup.HeightPt - setup.MarginPt / 2 - layout.Height() / 2, 0, layout.Height(),
+              kPageNumberColor, 1);
 }
 
 // Where the page must reach for line i to be placed: its own bottom, or for
@@ -74,9 +69,8 @@ int PrintRichText(const TRichDocument& document, int fd, const TRichPageSetup& s
     if (page > 0) printer->NewPage();
     const size_t end = page + 1 < starts.size() ? starts[page + 1] : lines.size();
     const double pageTop = starts[page] < lines.size() ? lines[starts[page]].Top : 0;
-    SetSolidFill(canvas, kTextColor);
     for (size_t i = starts[page]; i < end; ++i)
-      layout.DrawLine(canvas, lines[i], setup.MarginPt, setup.MarginPt - pageTop, 1);
+      layout.DrawLine(canvas, lines[i], setup.MarginPt, setup.MarginPt - pageTop, kTextColor, 1);
     DrawPageNumber(canvas, setup, int(page + 1));
   }
   const int pages = int(starts.size());

@@ -103,8 +103,8 @@ void TvgRichTextView::Paint() {
   canvas->IntersectClipRect(r);
   SetSolidFill(*canvas, kPage);
   canvas->FillRect(r, 0, 0, AllCorners, opacity);
-  SetSolidFill(*canvas, kText);
-  layout.Draw(*canvas, r.Left + kMargin, r.Top + kMargin - m_scroll, m_scroll - kMargin, m_scroll + GetHeight(), opacity);
+  layout.Draw(*canvas, r.Left + kMargin, r.Top + kMargin - m_scroll, m_scroll - kMargin, m_scroll + GetHeight(), kText,
+              opacity);
   if (maxScroll <= 0) return;
   // The scroll bar: a pale track and a rounded thumb sized to the share in sight.
   const float height = r.Bottom - r.Top, x = r.Right - kScrollBarWidth - 2;
