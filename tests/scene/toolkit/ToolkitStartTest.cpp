@@ -19,6 +19,7 @@
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/forms/TApplication.h"
+#include "scene/shapes/TvgShape.h"
 #include "scene/visual/SceneHosts.h"
 #include "tests/support/PrivateFonts.h"
 
