@@ -255,6 +255,8 @@ click ButtonMkay
 TEST_F(WizardDrive, AProgramFolderOnADriveTheScanLeftOutDoesNotValidate) {
   if (!testing_support::CanMountPrivately()) GTEST_SKIP() << "no mount namespace for drives of the test's own";
   const std::string program = Quoted((Prefix() / kProgramFolder).string());
+  // D: a drive of 4 MB; E: one of 20 GB (a size a tmpfs only promises) whose
+  // root is read-only. Each holds a copy of the program folder of C:.
   std::string setup = "true";
   for (const auto& [letter, size, readOnly] : { std::tuple('d', "4m", false), std::tuple('e', "20g", true) }) {
     const fs::path root = m_folder.Path() / (std::string("drive-") + letter);
@@ -265,7 +267,6 @@ TEST_F(WizardDrive, AProgramFolderOnADriveTheScanLeftOutDoesNotValidate) {
     if (readOnly) setup += " && mount -o remount,ro " + Quoted(root.string());
   }
   m_shellPrefix = testing_support::InPrivateMounts(setup);
-  // The same program files on drive C validate.
   const DriveResult result = Drive(R"(click ButtonMkay
 click RadioButtonChoosePathChooseManually
 click ButtonChoosePathChooseManuallyBrowse
