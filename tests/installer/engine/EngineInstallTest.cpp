@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "installer/dwx/KlasaDwx.h"
 #include "installer/engine/ProgressFigures.h"
@@ -187,6 +190,74 @@ TEST(Installation, MaterialsInTheLegacyAndTheCurrentLayout) {
   EXPECT_FALSE(run.legacy);
   EXPECT_TRUE(run.extracted && run.installed && run.fixedUp);
   EXPECT_EQ(current.Tree(u"C:\\Cad\\Materialy"), TFileSet({{"a.ini", "a"}, {"b.ini", "new b"}, {"t.jpg", "t"}}));
+}
+
+namespace {
+
+// How an installation run in a child process ended, and its installation log.
+struct ChildInstallation {
+  bool stopped { false };  // it reached the point
+  int exitCode { -1 };     // 0 when the install step succeeded, 1 when it failed
+  std::vector<std::string> log;
+};
+
+// The machine's installation in a child process that the test hook stops at
+// `point`; `atPoint` acts there, then the child goes on to its end.
+ChildInstallation InstallStoppingAt(EngineMachine& machine, std::u16string_view folder, const char* point,
+                                    const std::function<void()>& atPoint) {
+  const testing_support::TempFolder logFolder;
+  const fs::path logFile = logFolder.Path() / "log.txt";
+  machine.Engine();
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("DBINSTALL_TEST_PAUSE_AT", point, 1);
+    const bool installed = machine.Install(folder).installed;
+    std::ofstream log(logFile);
+    for (const std::string& line : Lines(machine.Module().installLog)) log << line << "\n";
+    log.close();
+    _exit(installed ? 0 : 1);
+  }
+  ChildInstallation result;
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    result.stopped = true;
+    atPoint();
+    kill(child, SIGCONT);
+    waitpid(child, &status, 0);
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  std::ifstream log(logFile);
+  for (std::string line; std::getline(log, line);) result.log.push_back(line);
+  return result;
+}
+
+}  // namespace
+
+// A folder replaced whole goes aside first; when the new one cannot take its
+// place, the old one comes back under its own name and the run fails.
+TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
+  EngineMachine machine;
+  machine.AddInstallation(1, u"C:\\Cad", Layout::Old, {u"2.0.0.0", u"6.0.0.0", u"2.0.3.1"})
+      .AddDatabase(1, {"", "MATERIALS", "", 5, false}, ArchiveOf({{"x/new.jpg", "new"}}))
+      .AddFile(u"C:\\Cad\\Materialy\\DB01FULL\\mine.jpg", "the user's picture");
+  const TFileSet before = machine.Tree(u"C:\\Cad\\Materialy");
+  const fs::path materials = machine.Host(u"C:\\Cad\\Materialy");
+  int stagingFolders = 0;
+  const ChildInstallation run = InstallStoppingAt(machine, u"C:\\Cad", "rename", [&] {
+    for (const auto& entry : fs::directory_iterator(materials))
+      if (entry.path().filename().string().starts_with(".dbinstall-staging-")) {
+        fs::remove_all(entry.path());
+        ++stagingFolders;
+      }
+  });
+  ASSERT_TRUE(run.stopped);
+  EXPECT_EQ(stagingFolders, 1);
+  EXPECT_EQ(run.exitCode, 1) << "the run reports the failure";
+  EXPECT_EQ(machine.Tree(u"C:\\Cad\\Materialy"), before) << "the old folder is back, nothing hidden beside it";
+  EXPECT_NE(std::find(run.log.begin(), run.log.end(), "The database () was not installed: its folder could not be replaced"),
+            run.log.end())
+      << ::testing::PrintToString(run.log);
 }
 
 TEST(Installation, ObjectFilesAndDatabasePairsFollowTheTileLibrary) {

@@ -9,6 +9,7 @@
 #include "installer/engine/EngineRecords.h"
 #include "installer/engine/ProgressFigures.h"
 #include "installer/engine/StagedUnpack.h"
+#include "installer/services/HostFiles.h"
 #include "tests/installer/engine/EngineMachine.h"
 
 using namespace installer;
@@ -190,6 +191,22 @@ TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
   EXPECT_EQ(ReadFile(folder.Path() / "target/Sub/b.txt"), "new b");
   EXPECT_FALSE(fs::is_symlink(folder.Path() / "target/link"));
   EXPECT_FALSE(fs::exists(folder.Path() / "elsewhere"));
+}
+
+// A merge walks the folders that staging and target share; one that would go
+// deeper than the cap moves nothing.
+TEST(StagedUnpack, MergeStopsAtTheDepthCap) {
+  for (const int depth : {host_files::kMaxTreeDepth, host_files::kMaxTreeDepth + 1}) {
+    const testing_support::TempFolder folder;
+    fs::path chain;
+    for (int level = 0; level < depth; ++level) chain /= "d";
+    folder.WriteFile("staging" / chain / "new.txt", "new");
+    folder.WriteFile("target" / chain / "old.txt", "old");
+    const bool withinCap = depth <= host_files::kMaxTreeDepth;
+    EXPECT_EQ(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"), withinCap) << depth;
+    EXPECT_EQ(fs::exists(folder.Path() / "target" / chain / "new.txt"), withinCap) << depth;
+    EXPECT_EQ(fs::exists(folder.Path() / "staging" / chain / "new.txt"), !withinCap) << depth;
+  }
 }
 
 TEST(StagedUnpack, StagingFolderGoesWhenTheProcessEnds) {

@@ -4,9 +4,13 @@
 
 #include "tests/installer/engine/EngineMachine.h"
 #include "tests/installer/engine/RunFixtures.h"
+#include "tests/support/PrivateMounts.h"
 #include "tests/support/ToolRun.h"
 
 using namespace installer::testing;
+using testing_support::CanMountPrivately;
+using testing_support::InPrivateMounts;
+using testing_support::Quoted;
 using testing_support::RunTool;
 using testing_support::ToolRun;
 namespace fs = std::filesystem;
@@ -118,9 +122,9 @@ void ExpectFullDiskFails(bool smallDisk) {
   // The 7-Zip library is in place already: only the databases meet the full disk.
   fs::create_directories(folders.data.Path() / "dbinstall/system");
   fs::copy_file(DBI_LIB7Z, folders.data.Path() / "dbinstall/system/7z.dll");
-  const std::string command = smallDisk ? folders.Variables() + " unshare -Urm sh -c 'mount -t tmpfs -o size=64k none \"$0\" && exec \"$@\"' '" +
-                                              tiles.string() + "'"
-                                        : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
+  const std::string command =
+      smallDisk ? folders.Variables() + " " + InPrivateMounts("mount -t tmpfs -o size=64k none " + Quoted(tiles.string()))
+                : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
   const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_TRUE(Holds(run.output, "result: failed")) << run.output;
@@ -136,7 +140,7 @@ void ExpectFullDiskFails(bool smallDisk) {
 }
 
 TEST(DbinstallRun, AFullDiskIsAFailure) {
-  if (std::system("unshare -Urm true >/dev/null 2>&1") == 0) ExpectFullDiskFails(true);
+  if (CanMountPrivately()) ExpectFullDiskFails(true);
   ExpectFullDiskFails(false);
 }
 
@@ -216,19 +220,25 @@ TEST(PrefixWithoutZ, InstallsLikeThePrefixWithIt) {
 }
 
 TEST(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full disk";
   const auto prefix = MakePrefixWithProInstallation();
   const RunFolders folders;
   const std::string text = folders.temp.WriteFile("t.txt", "text").string();
-  // Standard output goes to a full device, standard error to the test.
-  const std::string toFullDevice = folders.Variables() + " sh -c '\"$@\" 2>&1 >/dev/full' sh";
+  // Standard output goes to a file on a small disk of the test's own, filled
+  // up first; standard error to the test.
+  const testing_support::TempFolder disk;
+  const std::string fullDisk = Quoted(disk.Path().string());
+  const std::string toFullDisk =
+      folders.Variables() + " " +
+      InPrivateMounts("mount -t tmpfs -o size=16k none " + fullDisk + " && { yes >" + fullDisk + "/filler 2>/dev/null || true; }") +
+      " sh -c '\"$@\" 2>&1 >\"$0\"/output' " + fullDisk;
   const struct { const char* name; std::string tool; std::string arguments; } cases[] = {
       {"dbprobe", DBI_DBPROBE, "--catalogue TILES"},
       {"dbinstall-run", DBI_DBINSTALL_RUN, ""},
       {"dwxtool", DWXTOOL_PATH, "probe '" + text + "'"},
   };
   for (const auto& c : cases) {
-    const ToolRun run = RunTool(c.tool, prefix, c.arguments, toFullDevice);
+    const ToolRun run = RunTool(c.tool, prefix, c.arguments, toFullDisk);
     EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
     EXPECT_NE(run.output.find(std::string(c.name) + ": cannot write the output: No space left on device"), std::string::npos)
         << c.name << "\n" << run.output;

@@ -7,15 +7,18 @@
 #include <unistd.h>
 #include <spawn.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PrivateMounts.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Quoted;
 using testing_support::TempFolder;
 
 const fs::path kProgramFolder = "drive_c/Program Files/Pelvorin/CAD Talvora PRO";
@@ -25,12 +28,6 @@ struct DriveResult {
   int exitCode { -1 };
   std::string errors;
 };
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 // A stand-in CAD program: /bin/sleep under the name given, running until the object goes.
 class StandInProgram {
@@ -80,7 +77,7 @@ class WizardDrive : public ::testing::Test {
     const fs::path scriptFile = m_folder.WriteFile("script-" + std::to_string(++m_runs) + ".txt", script);
     const fs::path errorsFile = m_folder.Path() / "errors.txt";
     const std::string command =
-        "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
+        m_shellPrefix + " env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
         " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
@@ -112,6 +109,7 @@ class WizardDrive : public ::testing::Test {
 
   TempFolder m_folder;
   int m_runs { 0 };
+  std::string m_shellPrefix;  // comes before the driver's command, as RunTool's does
 };
 
 constexpr const char* kHappyPath = R"(expect-page 0
@@ -249,6 +247,43 @@ click ButtonMkay
 )");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase));
+}
+
+// The drive scan leaves out a small drive and one whose root takes no new
+// file: a program folder there never validates. The warning shows, and the
+// install button stays usable as for any folder that fails validation.
+TEST_F(WizardDrive, AProgramFolderOnADriveTheScanLeftOutDoesNotValidate) {
+  if (!testing_support::CanMountPrivately()) GTEST_SKIP() << "no mount namespace for drives of the test's own";
+  const std::string program = Quoted((Prefix() / kProgramFolder).string());
+  // D: a drive of 4 MB; E: one of 20 GB (a size a tmpfs only promises) whose
+  // root is read-only. Each holds a copy of the program folder of C:.
+  std::string setup = "true";
+  for (const auto& [letter, size, readOnly] : { std::tuple('d', "4m", false), std::tuple('e', "20g", true) }) {
+    const fs::path root = m_folder.Path() / (std::string("drive-") + letter);
+    fs::create_directories(root);
+    fs::create_directory_symlink(root, Prefix() / "dosdevices" / (std::string(1, letter) + ":"));
+    setup += " && mount -t tmpfs -o size=" + std::string(size) + " none " + Quoted(root.string()) + " && cp -r " +
+             program + " " + Quoted((root / "Cad").string());
+    if (readOnly) setup += " && mount -o remount,ro " + Quoted(root.string());
+  }
+  m_shellPrefix = testing_support::InPrivateMounts(setup);
+  const DriveResult result = Drive(R"(click ButtonMkay
+click RadioButtonChoosePathChooseManually
+click ButtonChoosePathChooseManuallyBrowse
+choose-folder D:\Cad\
+expect-visible TextChoosePathChooseManuallyWarning 1
+expect-enabled ButtonMkay 1
+click ButtonChoosePathChooseManuallyBrowse
+choose-folder E:\Cad\
+expect-visible TextChoosePathChooseManuallyWarning 1
+expect-enabled ButtonMkay 1
+click ButtonChoosePathChooseManuallyBrowse
+choose-folder C:\Program Files\Pelvorin\CAD Talvora PRO\
+expect-visible TextChoosePathChooseManuallyWarning 0
+click ButtonExit
+answer yes
+)");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
 TEST_F(WizardDrive, TheFolderChooserOpensAtTheTypedFolderAndMakesNewFolders) {

@@ -23,6 +23,9 @@ TEST(Collation, WithoutCaseLettersOfEitherCaseAreEqualButAccentsCount) {
       { u"", u"a", -1, -1 },
       { u"", u"", 0, 0 },
       { u"abc", u"abc", 0, 0 },
+      // One letter written whole or as a letter and a combining accent: the
+      // collator takes them for equal, with case they still need an order.
+      { u"\u00E9", u"e\u0301", 0, 1 },
   };
   for (const auto& c : cases) {
     const std::string what = Utf16ToUtf8(c.a) + " / " + Utf16ToUtf8(c.b);

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -94,10 +96,43 @@ TEST(SafeFiles, DeleteTreeNeverFollowsLinksAndRefusesRoots) {
   folder.WriteFile("namedX.txt", "other");
   EXPECT_TRUE(DeleteTree(folder.Path() / "named*.txt"));
   EXPECT_TRUE(fs::exists(folder.Path() / "namedX.txt"));
-  for (const char* refused : {"", "/", "//", "/.", "/tmp/..", "."})
+  for (const char* refused : {"", "/", "//", "/.", "/tmp/.."})
     EXPECT_FALSE(DeleteTree(refused)) << refused;
-  EXPECT_FALSE(DeleteTree(folder.Path() / "sub" / ".."));
   EXPECT_TRUE(fs::exists(folder.Path()));
+}
+
+namespace {
+
+// Makes a folder the working folder while it lives.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const fs::path& folder) : m_saved(fs::current_path()) { fs::current_path(folder); }
+  ~ScopedWorkingFolder() { fs::current_path(m_saved); }
+  ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+  ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+ private:
+  fs::path m_saved;
+};
+
+}  // namespace
+
+// Names ending in "." or ".." mean a folder above the one they name: refused
+// before anything is deleted. Called from inside a folder of the test only,
+// with a canary at every level they could reach.
+TEST(SafeFiles, DeleteTreeRefusesNamesEndingInDots) {
+  TempFolder folder;
+  const std::vector<fs::path> canaries = {folder.WriteFile("canary.txt", "top"),
+                                          folder.WriteFile("inside/canary.txt", "working folder"),
+                                          folder.WriteFile("inside/sub/canary.txt", "below")};
+  {
+    const ScopedWorkingFolder inside(folder.Path() / "inside");
+    for (const char* refused : {".", "./", "..", "../", "./..", "sub/.", "sub/..", "sub/../"})
+      EXPECT_FALSE(DeleteTree(refused)) << refused;
+  }
+  EXPECT_FALSE(DeleteTree(folder.Path() / "inside/sub/.."));
+  EXPECT_FALSE(DeleteTree(folder.Path() / "inside/."));
+  for (const fs::path& canary : canaries) EXPECT_TRUE(fs::exists(canary)) << canary;
 }
 
 TEST(SafeFiles, DeleteTreeStopsAtTheDepthCap) {

@@ -59,8 +59,37 @@ TEST(SharedMemoryBlock, JoinsALargeEnoughBlockAndSkipsASmallOne) {
   EXPECT_EQ(outcome, SharedMemoryBlock::Outcome::TooSmall);
   joined.reset();
   EXPECT_TRUE(NameExists(name));  // only the creator removes the name
-  EXPECT_FALSE(SharedMemoryBlock::Open("a/b", 16, outcome));
+}
+
+// A block name is one plain name. The C library refuses a slash inside a name
+// but drops leading ones, so "/name" would open the object "name": that one
+// only this refusal keeps out.
+TEST(SharedMemoryBlock, ANameWithASlashIsRefused) {
+  const std::string name = UniqueName("slash");
+  SharedMemoryBlock::Outcome outcome {};
+  EXPECT_FALSE(SharedMemoryBlock::Open("/" + name, 16, outcome));
   EXPECT_EQ(outcome, SharedMemoryBlock::Outcome::Failed);
+  EXPECT_FALSE(NameExists(name));
+}
+
+// A block of the same name that another user made is never joined, even by
+// root, whom its permissions would let in.
+TEST(SharedMemoryBlock, ABlockOfAnotherUserIsForeign) {
+  const std::string name = UniqueName("foreign");
+  const int fd = ::shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  const uid_t stranger = ::geteuid() + 1000;
+  const bool handedOver = ::ftruncate(fd, 4096) == 0 && ::fchown(fd, stranger, stranger) == 0;
+  ::close(fd);
+  if (!handedOver) {
+    ::shm_unlink(("/" + name).c_str());
+    GTEST_SKIP() << "cannot give a block to another user here";
+  }
+  SharedMemoryBlock::Outcome outcome {};
+  EXPECT_FALSE(SharedMemoryBlock::Open(name, 1024, outcome));
+  EXPECT_EQ(outcome, SharedMemoryBlock::Outcome::Foreign);
+  EXPECT_TRUE(NameExists(name)) << "a stranger's block is left alone";
+  ::shm_unlink(("/" + name).c_str());
 }
 
 // The creator names the object before it sizes it; a joiner in between waits
