@@ -236,12 +236,14 @@ void TvgMemo::SelectAtPos(TCaretPosition p) {
   m_selectionEnd = p;
 }
 
+// The caret jumps to the end without scrolling there: focus entry selects
+// all, and the view must stay where the user pressed. Ctrl+A scrolls through
+// the key's own caret update.
 void TvgMemo::SelectAll() {
   m_selectionBegin = {};
   m_selectionEnd = TextPosToPos(int(m_text.size()));
   m_selectionActive = true;
   m_caret = ClampPosition(m_selectionEnd);
-  UpdateCaretPosition(true);
   Repaint();
 }
 
@@ -536,10 +538,10 @@ void TvgMemo::EnterFocus() {
   TvgScrollBox::EnterFocus();
   if (!self) return;
   m_pendingChange = false;
+  UpdateCaretPosition(false);
   ShowCaret();
   m_caret = {};
   if (m_autoSelect) SelectAll();
-  PlaceCaret();
 }
 
 void TvgMemo::KillFocus() {

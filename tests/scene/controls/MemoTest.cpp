@@ -398,6 +398,54 @@ TEST(Memo, TheMouseSetsTheCaretAndSelects) {
   EXPECT_EQ(Utf8(s.Memo->GetSelText()), "two ") << "a double click selects the word; no drag follows it";
 }
 
+// Focus entry selects all (AutoSelect is on) without scrolling: the press
+// that brought the focus is read against the view the user saw.
+TEST(Memo, TheFirstPressIntoALongUnfocusedMemoLandsWhereItWasMade) {
+  struct Case {
+    const char* Name;
+    int FromRow;
+    int ToRow;
+    const char* Selected;
+  };
+  const Case cases[] = {
+    { "a click on the fourth row", 3, 3, "" },
+    { "a drag from the third row to the fifth", 2, 4, "L2\r\nL3\r\n" },
+  };
+  UnicodeString text;
+  for (int i = 0; i < 200; ++i) text += u"L" + platform::FromAscii(std::to_string(i)) + u"\r\n";
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    auto* other = s.Add<TvgMemo>(220, 10, 100, 50, "Other");
+    s.Memo->SetText(text);
+    s.Pump();
+    other->SetFocus();
+    const auto rowStart = [&](int row) {
+      const TvgPoint point = s.Memo->GetPositionPoint({ row, 0 });
+      return TvgPoint { point.X + 10 + 1, point.Y + 10 + s.Memo->GetLineHeight() / 2 };
+    };
+    const TvgPoint from = rowStart(test.FromRow);
+    const TvgPoint to = rowStart(test.ToRow);
+    s.ControlScene::Press(from.X, from.Y);
+    s.Move(to.X, to.Y);
+    s.Release(to.X, to.Y);
+    EXPECT_TRUE(s.Memo->GetIsFocused());
+    EXPECT_EQ(s.Memo->VScrollBarValue(), 0) << "the view stays";
+    EXPECT_EQ(s.Memo->GetCaretPosition(), (TCaretPosition { test.ToRow, 0 }));
+    EXPECT_EQ(Utf8(s.Memo->GetSelText()), test.Selected);
+  }
+
+  MemoScene s;
+  auto* other = s.Add<TvgMemo>(220, 10, 100, 50, "Other");
+  s.Memo->SetText(text);
+  s.Pump();
+  other->SetFocus();
+  s.Press(vk::Tab, { ssShift });
+  ASSERT_TRUE(s.Memo->GetIsFocused());
+  EXPECT_EQ(s.Memo->VScrollBarValue(), 0) << "tabbing in keeps the view too";
+  EXPECT_EQ(s.Memo->GetSelText(), text) << "and selects everything";
+}
+
 // ---- clipboard and menu ----
 
 TEST(MemoText, WhatAPasteTakes) {
