@@ -42,14 +42,13 @@ UnicodeString TvgMemo::ConvertCase(std::u16string_view text) const {
   }
 }
 
-// A text from outside: the map is built anew and the undo history, which
-// refers to the old text, goes.
+// A text from outside: the map is built anew. The undo history stays; undo
+// replays it at its offsets in the new text, as far as they reach.
 void TvgMemo::SetText(const UnicodeString& value) {
   if (!ValidText(value)) return;
   UnicodeString text = ConvertCase(value);
   if (text == m_text) return;
   m_text = std::move(text);
-  m_undo.Clear();
   m_selectionActive = false;
   UpdateLines();
   m_caret = ClampPosition(m_caret);
@@ -101,20 +100,16 @@ void TvgMemo::KeepPositions(int offset, int removed, int inserted) {
   }
 }
 
-void TvgMemo::RecordOutsideChange(TRecord record) {
-  if (record == TRecord::Forget) m_undo.Clear();
-}
-
 // Inserted breaks become CR LF: a lone CR typed before an LF would join it,
 // and the text would no longer hold what undo recorded.
 void TvgMemo::InsertAfter(TCaretPosition p, std::u16string_view text, TInsertOptions options) {
   bool cut = false;
   const UnicodeString clean = CleanMemoText(text, SIZE_MAX, cut);
-  InsertText(PosToTextPos(p), clean, options, options.Contains(ioCanUndo) ? TRecord::Undoable : TRecord::Forget);
+  InsertText(PosToTextPos(p), clean, options, options.Contains(ioCanUndo) ? TRecord::Undoable : TRecord::Unrecorded);
 }
 
 void TvgMemo::DeleteFrom(TCaretPosition p, int count, TDeleteOptions options) {
-  DeleteText(PosToTextPos(p), count, options, options.Contains(doCanUndo) ? TRecord::Undoable : TRecord::Forget);
+  DeleteText(PosToTextPos(p), count, options, options.Contains(doCanUndo) ? TRecord::Undoable : TRecord::Unrecorded);
 }
 
 // The cut never splits a pair or a CR LF; what undo puts back is never cut.
@@ -137,7 +132,6 @@ void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions op
   RestorePositions();
   if (record == TRecord::Undoable)
     m_undo.FragmentInserted(offset, length, options.Contains(ioUnDoPairedWithPriv));
-  RecordOutsideChange(record);
   if (options.Contains(ioSelected)) {
     m_selectionBegin = TextPosToPos(offset);
     m_selectionEnd = TextPosToPos(offset + length);
@@ -174,7 +168,6 @@ void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord 
   }
   RestorePositions();
   if (record == TRecord::Undoable) m_undo.FragmentDeleted(offset + 1, fragment);
-  RecordOutsideChange(record);
   if (options.Contains(doMoveCaret) || selectionSpans) {
     m_selectionActive = false;
     m_caret = ClampPosition(TextPosToPos(offset));
@@ -204,11 +197,11 @@ void TvgMemo::DeleteLine(int line) {
   const int start = m_map.Start(line);
   const int length = int(GetLineInternal(line).size());
   if (line < count - 1 || line == 0) {
-    DeleteText(start, length, {}, TRecord::Forget);
+    DeleteText(start, length, {}, TRecord::Unrecorded);
     return;
   }
   const int before = BreakLength(m_text, start - 2) == 2 ? 2 : (BreakLength(m_text, start - 1) > 0 ? 1 : 0);
-  DeleteText(start - before, length + before, {}, TRecord::Forget);
+  DeleteText(start - before, length + before, {}, TRecord::Unrecorded);
 }
 
 // ---- selection ----
