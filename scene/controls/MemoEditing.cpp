@@ -124,7 +124,11 @@ void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions op
   }
   if (text.empty()) return;
   const int length = int(text.size());
+  const int caret = PosToTextPos(m_caret);
   KeepPositions(offset, 0, length);
+  // The caret moves on by what was inserted, wherever that was (a loading
+  // memo keeps it).
+  m_storedCaret = IsLoading() ? caret : caret + length;
   if (!Edit(offset, 0, text)) {
     m_storedCaret = m_storedSelectionBegin = m_storedSelectionEnd = -1;
     return;

@@ -860,6 +860,32 @@ TEST(Memo, CharCaseMapsEachCharacterToOne) {
   }
 }
 
+TEST(Memo, AnInsertionMovesTheCaretOnByItsLengthWhereverItWas) {
+  struct Case {
+    const char* Name;
+    int Caret;
+    TCaretPosition At;
+    std::u16string_view Inserted;
+    TInsertOptions Options;
+    int CaretAfter;
+  };
+  const Case cases[] = {
+    { "before the caret", 4, { 0, 1 }, u"XY", {}, 6 },
+    { "at the caret", 4, { 1, 0 }, u"XY", {}, 6 },
+    { "after the caret on its line", 4, { 1, 2 }, u"XY", {}, 6 },
+    { "on a line below it", 0, { 1, 1 }, u"XY", { ioMoveCaret }, 2 },
+    { "lines and all", 1, { 1, 2 }, u"x\r\ny", {}, 5 },
+    { "selected: the caret goes to the end of the selection", 0, { 1, 1 }, u"XY", { ioSelected }, 7 },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    s.Start(u"ab\r\ncd", test.Caret);
+    s.Memo->InsertAfter(test.At, test.Inserted, test.Options);
+    EXPECT_EQ(s.Caret(), test.CaretAfter);
+  }
+}
+
 TEST(Memo, ADeletionPastTheEndTakesOnlyWhatIsThere) {
   MemoScene s;
   s.Start(u"ab\r\ncd", 0);
@@ -884,10 +910,10 @@ TEST(Memo, LineOperationsAndTheirRange) {
   lines.Delete(1);
   EXPECT_EQ(Utf8(s.Memo->GetText()), "a") << "the last line goes with the break before it";
   lines.Add(u"x");
-  EXPECT_EQ(s.Caret(), 0) << "an insertion after the caret leaves it";
+  EXPECT_EQ(s.Caret(), 3) << "the caret moves on by what was inserted, wherever that was";
   lines.Insert(0, u"first");
   EXPECT_EQ(Utf8(s.Memo->GetText()), "first\r\na\r\nx");
-  EXPECT_EQ(s.Caret(), 7) << "one at the caret moves it along";
+  EXPECT_EQ(s.Caret(), 10);
 
   const std::string before = Utf8(s.Memo->GetText());
   EXPECT_THROW(lines.Insert(-1, u"bad"), platform::EListError);
