@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <utility>
 
 #include "platform/Collation.h"
 #include "platform/Numbers.h"
@@ -63,18 +65,24 @@ void TvgMemo::TextChanged() {
 }
 
 // The text is edited in place and put back when refused: a copy of a long
-// text would cost more than the edit.
+// text would cost more than the edit. A CharCase takes the whole text, so
+// text from before a change of it is converted at the next edit; the
+// conversion keeps every offset, though not every line's width.
 bool TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
   const UnicodeString converted = ConvertCase(inserted);
   const UnicodeString old = m_text.substr(size_t(offset), size_t(removed));
   m_text.replace(size_t(offset), size_t(removed), converted);
+  std::optional<UnicodeString> unconverted;
+  if (m_charCase != ecNormal)
+    if (UnicodeString whole = ConvertCase(m_text); whole != m_text) unconverted = std::exchange(m_text, std::move(whole));
   if (!ValidText(m_text)) {
+    if (unconverted) m_text = std::move(*unconverted);
     m_text.replace(size_t(offset), converted.size(), old);
     return false;
   }
   const TMemoLayout layout = Layout();
   const bool remeasure = bool(layout.Measure) != m_mapMeasured || (m_wordWrap && layout.Width != m_mapWidth);
-  if (remeasure) {
+  if (remeasure || unconverted) {
     m_map.Build(m_text, layout);
     m_mapMeasured = bool(layout.Measure);
     m_mapWidth = layout.Width;

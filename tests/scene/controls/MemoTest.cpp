@@ -802,6 +802,9 @@ TEST(Memo, ARefusedEditChangesNothing) {
   EXPECT_EQ(memo->GetUndoStack().Count(), 1);
   memo->SetText(u"no!");
   EXPECT_EQ(Utf8(memo->GetText()), "ab\r\ncxd");
+  memo->SetCharCase(ecUpperCase);
+  s.Type(u"!");
+  EXPECT_EQ(Utf8(memo->GetText()), "ab\r\ncxd") << "a refused edit converts nothing either";
 }
 
 TEST(Memo, MaxLengthCutsOnlyWholeCharactersAndBreaks) {
@@ -883,6 +886,33 @@ TEST(Memo, AnInsertionMovesTheCaretOnByItsLengthWhereverItWas) {
     s.Start(u"ab\r\ncd", test.Caret);
     s.Memo->InsertAfter(test.At, test.Inserted, test.Options);
     EXPECT_EQ(s.Caret(), test.CaretAfter);
+  }
+}
+
+// The whole text goes through the conversion at every edit, so a new
+// CharCase takes the text that was there before it at the next key.
+TEST(Memo, ANewCharCaseTakesTheWholeTextAtTheNextEdit) {
+  struct Case {
+    const char* Name;
+    TEditCharCase CharCase;
+    const char* Text;
+  };
+  const Case cases[] = {
+    { "upper case", ecUpperCase, "ABC\r\nDEF\r\nGHIJ" },
+    { "lower case", ecLowerCase, "abc\r\ndef\r\nghij" },
+    { "normal", ecNormal, "aBc\r\nDeF\r\nGhIj" },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    s.Start(u"aBc\r\nDeF\r\nGhI", 13);
+    s.Memo->SetCharCase(test.CharCase);
+    EXPECT_EQ(Utf8(s.Memo->GetText()), "aBc\r\nDeF\r\nGhI") << "setting it converts nothing";
+    s.PressTyping(vk::LetterA + ('j' - 'a'), test.CharCase == ecLowerCase ? u"J" : u"j");
+    EXPECT_EQ(Utf8(s.Memo->GetText()), test.Text);
+    EXPECT_EQ(Starts(*s.Memo), (std::vector<int> { 0, 5, 10 }));
+    EXPECT_EQ(s.Memo->GetUndoStack().Count(), 1) << "only the typing is undone";
+    EXPECT_EQ(s.Caret(), 14);
   }
 }
 
