@@ -228,6 +228,28 @@ TEST(TreeView, TypeAheadSearchesTheCaptionsAndForgetsAfterASecond) {
   EXPECT_EQ(s.Tree->GetUserText(), u"");
 }
 
+// Letters beyond A-Z find their captions in either case.
+TEST(TreeView, TypeAheadFoldsTheCaseOfEveryLetter) {
+  TreeScene s;
+  s.AddItems({ "Zebra", "Zaba", "Olej", "Sigma" });
+  s.Item("Zaba")->SetText(u"\u017Baba");
+  s.Item("Olej")->SetText(u"\u00D6lfarbe");
+  s.Item("Sigma")->SetText(u"\u03A3\u0399\u0393\u039C\u0391");
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("Zebra"));
+  const struct {
+    std::u16string_view Typed;
+    const char* Selected;
+  } cases[] = { { u"\u017C", "Zaba" }, { u"\u00F6", "Olej" }, { u"\u03C3", "Sigma" }, { u"Z", "Zebra" } };
+  for (const auto& c : cases) {
+    s.System.PressKey(0, {}, c.Typed);
+    EXPECT_EQ(s.Tree->GetSelected(), s.Item(c.Selected)) << c.Selected;
+    s.System.Advance(1000);
+  }
+  s.System.PressKey(0, {}, u"\u00DF");
+  EXPECT_EQ(s.Tree->GetUserText(), u"") << "a lone letter that finds nothing is dropped, one that folds to two as well";
+}
+
 TEST(TreeView, RowHeights) {
   TreeScene s;
   s.AddItems({ "A", "B", "C" });
