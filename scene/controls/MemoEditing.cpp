@@ -73,8 +73,10 @@ bool TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
   const UnicodeString old = m_text.substr(size_t(offset), size_t(removed));
   m_text.replace(size_t(offset), size_t(removed), converted);
   std::optional<UnicodeString> unconverted;
-  if (m_charCase != ecNormal)
-    if (UnicodeString whole = ConvertCase(m_text); whole != m_text) unconverted = std::exchange(m_text, std::move(whole));
+  if (m_charCase != ecNormal) {
+    UnicodeString whole = ConvertCase(m_text);
+    if (whole != m_text) unconverted = std::exchange(m_text, std::move(whole));
+  }
   if (!ValidText(m_text)) {
     if (unconverted) m_text = std::move(*unconverted);
     m_text.replace(size_t(offset), converted.size(), old);
