@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "scene/core/ClassRegistry.h"
+#include "scene/design/DesignDialogs.h"
 #include "scene/design/TvgBitmapEditor.h"
 #include "scene/design/TvgBrushDialog.h"
 #include "scene/design/TvgPathDataDesigner.h"
@@ -47,8 +48,10 @@ void RegisterDesignClasses() {
     DeclarePathDataDesigner();
     RegisterDialogForms(Classes());
     DeclareBrushDesignClasses();
-    // Colour buttons of design environments pick colours in the design dialogs.
+    // Colour buttons and image controls of design environments pick colours
+    // and pictures in the design dialogs.
     InstallColorButtonDialogs();
+    InstallImageControlDialogs();
     // The property inspector.
     DeclareInspectorClass(Classes());
     RegisterVGObjects<TvgInspector>(u"Design");

@@ -26,6 +26,9 @@ TDesignDialogs ToolkitDesignDialogs();
 // The dialogs in use.
 const TDesignDialogs& DesignDialogs();
 
+// Image controls choose their pictures in the open-file dialog in use.
+void InstallImageControlDialogs();
+
 // Puts other dialogs in place for its lifetime (a makers left empty keeps the one in use).
 class TScopedDesignDialogs {
  public:
