@@ -545,10 +545,11 @@ void TvgMemo::EnterFocus() {
   TvgScrollBox::EnterFocus();
   if (!self) return;
   m_pendingChange = false;
-  UpdateCaretPosition(false);
   ShowCaret();
   m_caret = {};
   if (m_autoSelect) SelectAll();
+  // The caret is drawn where it went; the view stays where it was.
+  PlaceCaret();
 }
 
 void TvgMemo::KillFocus() {
