@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Collation.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Collation.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/ItemOrder.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Cursors.h"
+#include "platform/window/Cursors.h"
 #include "scene/core/IvgScene.h"
 #include "scene/drawing/TvgCanvas.h"
 

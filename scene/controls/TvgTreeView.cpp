@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Collation.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Collation.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/ItemOrder.h"
 #include "scene/controls/TvgPanel.h"

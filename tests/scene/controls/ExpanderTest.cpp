@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgExpander.h"
 #include "scene/core/ObjectStreaming.h"

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "platform/Clipboard.h"
-#include "platform/TimerService.h"
-#include "platform/X11WindowSystem.h"
+#include "platform/base/TimerService.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "scene/controls/TvgMemo.h"
 
 namespace scene {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgBitmapStateButton.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgImageControl.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
