@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "scene/core/ClassRegistry.h"
+#include "scene/design/DesignDialogs.h"
 #include "scene/design/TvgBitmapEditor.h"
 #include "scene/design/TvgBrushDialog.h"
 #include "scene/design/TvgPathDataDesigner.h"

@@ -24,7 +24,9 @@
 #include "scene/controls/ControlClasses.h"
 #include "scene/controls/TvgColorButton.h"
 #include "scene/controls/TvgHintWindow.h"
+#include "scene/controls/TvgImageControl.h"
 #include "scene/design/DesignClasses.h"
+#include "scene/design/DesignDialogs.h"
 #include "scene/design/TvgBrushDialog.h"
 #include "scene/forms/TForm.h"
 #include "scene/richtext/TvgRichTextView.h"
@@ -39,6 +41,7 @@ void ConnectLibraries() {
   vgVisualPainter = &PaintVisualBrush;
   HintWindowClass = &MakeHintWindow;
   SetColorDialogFactory(&MakeColorButtonDialog);
+  SetImageFileChooser(&ChooseImageFile);
 }
 
 }  // namespace
@@ -82,6 +85,7 @@ std::vector<std::string> MissingToolkitHooks() {
   if (!vgVisualPainter) missing.push_back("vgVisualPainter");
   if (!HintWindowClass) missing.push_back("HintWindowClass");
   if (!GetColorDialogFactory()) missing.push_back("the colour dialog factory");
+  if (!HasImageFileChooser()) missing.push_back("the image file chooser");
   return missing;
 }
 

@@ -158,6 +158,17 @@ TEST_F(X11ClipboardSmoke, OtherProgramsGetTheTargetsUtf8AndLatin1Text) {
   EXPECT_TRUE(pieces.bytes == large);
 }
 
+// Other programs on X take lines ended by LF alone: the toolkit's CR LF and
+// lone CR leave as LF, in every form.
+TEST_F(X11ClipboardSmoke, LineBreaksLeaveAsLineFeeds) {
+  ASSERT_TRUE(system->GetClipboard().SetText(u"one\r\ntwo\rthree\nfour\r\n"));
+  OtherClient other;
+  const auto pump = [&] { system->ProcessMessages(); };
+  EXPECT_EQ(other.Request("UTF8_STRING", pump).bytes, "one\ntwo\nthree\nfour\n");
+  EXPECT_EQ(other.Request("STRING", pump).bytes, "one\ntwo\nthree\nfour\n");
+  EXPECT_EQ(system->GetClipboard().GetText(), u"one\ntwo\nthree\nfour\n");
+}
+
 // Another program that owns the clipboard and offers one target; it serves
 // from a thread of its own while our side waits.
 class ForeignOwner {

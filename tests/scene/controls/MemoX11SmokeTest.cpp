@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/base/TimerService.h"
+#include "platform/window/Clipboard.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "scene/controls/TvgMemo.h"
 
@@ -20,6 +22,8 @@ TEST(MemoX11Smoke, TextCopiedFromOneMemoIsPastedIntoAnotherThroughTheServer) {
   source.SetText(text);
   source.SelectAll();
   source.CopyToClipboard();
+  EXPECT_EQ(platform::Clipboard::Current()->GetText(), u"Za\u017C\u00F3\u0142\u0107\n\U0001F600 ok\nend")
+      << "other programs get lines ended by LF";
   TvgMemo target(nullptr);
   EXPECT_TRUE(target.PasteFromClipboard());
   EXPECT_EQ(target.GetText(), text);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Streams.h"
+#include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgNumberBox.h"
@@ -21,7 +23,9 @@
 #include "scene/design/SaveFileDialog.h"
 #include "scene/design/StandardColorDialog.h"
 #include "scene/design/TextInputDialog.h"
+#include "scene/core/ObjectText.h"
 #include "scene/design/TvgFontDialogForm.h"
+#include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgFont.h"
 #include "scene/shapes/TvgText.h"
 #include "tests/scene/design/DesignFixture.h"
@@ -99,6 +103,48 @@ TEST_F(Dialogs, TheOpenWindowEntersAFolderAndChoosesOnlyAFileThatExists) {
   ASSERT_TRUE(chosen);
   EXPECT_EQ(*chosen, folder.Path() / "pictures" / "inner.png");
   EXPECT_EQ(refusal, u"No such file: missing.png");
+}
+
+// A click on an image control opens the toolkit's open window on the
+// picture types, and the chosen file becomes its picture.
+TEST_F(Dialogs, AnImageControlsClickChoosesItsPictureInTheOpenWindow) {
+  static constexpr char kLayout[] = R"(object Host: TForm
+  ClientWidth = 200
+  ClientHeight = 100
+  object HostScene: TvgScene
+    object Root: TvgBackground
+      Align = vaClient
+      object Picture: TvgImageControl
+        Position.Point = '(10,10)'
+        Width = 60
+        Height = 60
+      end
+    end
+  end
+end
+)";
+  platform::TMemoryStream text(kLayout, sizeof kLayout - 1), binary;
+  ObjectTextToBinary(text, binary);
+  TForm host(nullptr);
+  host.ReadLayout(binary.Bytes());
+  TvgBitmap picture(30, 20);
+  picture.FillColor(0xFF336699);
+  picture.SaveToFile(platform::Utf8ToUtf16Lenient((folder.Path() / "pictures" / "photo.png").string()));
+  host.Show();
+  System.ProcessMessages();
+
+  UnicodeString filter;
+  WhenIdle([&] {
+    if (!App.ModalForm()) return;
+    filter = DesignPart<TvgPopupBox>(Modal(), u"filterBox").GetText();
+    Type(u"fileNameBox", platform::Utf8ToUtf16Lenient((folder.Path() / "pictures" / "photo.png").string()));
+    Click(Modal(), u"btnOK");
+  });
+  Click(host, u"Picture");
+  EXPECT_EQ(filter, u"Images");
+  const TvgBitmap& chosen = *DesignPart<TvgImageControl>(host, u"Picture").GetBitmap();
+  EXPECT_EQ(chosen.GetWidth(), 30);
+  EXPECT_EQ(chosen.GetHeight(), 20);
 }
 
 TEST_F(Dialogs, TheSaveWindowAddsTheExtensionAndNeedsAnExistingFolder) {
