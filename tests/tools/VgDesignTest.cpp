@@ -14,6 +14,7 @@
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
 #include "scene/design/TvgDesignMenu.h"
+#include "tools/vgdesign/DesignScript.h"
 #include "tools/vgdesign/DesignSession.h"
 #include "tools/vgdesign/VgDesignCommand.h"
 #include "tools/vgrender/VgRenderCommand.h"
@@ -234,10 +235,10 @@ TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {
 // A design session on the headless window system, driven directly.
 class VgDesignSessionTest : public VgDesignTest {
  protected:
-  // A new session on the fixture, shown. Closing the main window ends the
+  // A new session on a scene, shown. Closing the main window ends the
   // window system's loop, so each session has a window system of its own.
-  void Open() {
-    m_scene = File("scene.txt", kFixture);
+  void Open(const char* fixture = kFixture) {
+    m_scene = File("scene.txt", fixture);
     m_session.reset();
     m_system = std::make_unique<platform::HeadlessWindowSystem>();
     m_session = std::make_unique<vgdesign::DesignSession>(*m_system);
@@ -334,6 +335,50 @@ TEST_F(VgDesignSessionTest, CtrlSSavesFromTheInspectorToo) {
   m_system->ReleaseKey('S', { platform::ssCtrl });
   EXPECT_FALSE(m_session->Designer().GetModified());
   EXPECT_TRUE(Saved());
+}
+
+TEST_F(VgDesignSessionTest, AScriptRefusesTheModalWindowsByName) {
+  constexpr const char* kWithButton =
+      "object Fixture: TvgScene\n"
+      "  object Root: TvgBackground\n"
+      "    Align = vaClient\n"
+      "    object Panel: TvgRectangle\n"
+      "      Width = 200\n"
+      "      Height = 150\n"
+      "    end\n"
+      "    object Ok: TvgButton\n"
+      "      Position.Point = '(300,40)'\n"
+      "      Text = 'OK'\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+    { "select Ok\nmenu Tab Order...\n",
+      "script.txt:2: menu: Tab Order... opens the modal window \"TabOrder Editor\", which scripts do not drive" },
+    { "menu Load From File...\n",
+      "script.txt:1: menu: Load From File... opens the modal window \"Load From File\"" },
+    // The brush designer's "Make a Resource" button asks for a name.
+    { "select Panel\ninspect Fill Edit...\npress 77 385\nrelease 77 385\n",
+      "script.txt:4: release: it opens the modal window \"New TvgBrushObject\"" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Open(kWithButton);
+    const std::filesystem::path path = File("script.txt", c.script);
+    vgdesign::DesignScript script(*m_system, *m_session, "script.txt");
+    // A modal window that ran would wait for ever: the clock ends the test instead.
+    const platform::TimerId stop = m_system->SetTimer(60'000, [this](platform::TimerId) { m_system->Terminate(); });
+    std::string err;
+    EXPECT_EQ(script.Run(vgdesign::ParseDesignScript(path), err), 1);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_FALSE(m_system->Terminated());
+    m_system->KillTimer(stop);
+    EXPECT_EQ(Read("scene.txt"), kWithButton);
+  }
 }
 
 TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {
