@@ -336,6 +336,13 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void CreateDesignRoot();
   void ReportDesignSelection();
   bool DesignDragging() const { return m_designMoving || m_designDragHandle != dhNone; }
+  // Where an object stands; a drag that leaves it there changed nothing.
+  struct TDesignPlace {
+    const TvgObject* parent { nullptr };
+    float x { 0 }, y { 0 }, width { 0 }, height { 0 }, angle { 0 };
+    bool operator==(const TDesignPlace&) const = default;
+  };
+  static TDesignPlace PlaceOf(const TvgVisualObject& object);
   bool ShowsDesignOverlays() const;
   void PaintDesignOverlays();
   void PaintSelectionFrame(TvgVisualObject& selected);
@@ -407,6 +414,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_designMoving { false };
   TDesignHandle m_designDragHandle { dhNone };
   std::array<bool, kDesignHandleCount> m_designHover {};
+  // The selected object's place when the press that began the drag came.
+  TDesignPlace m_dragStart;
   TNotifyEvent m_onDesignSelectionChange;
   TvgKeyEvent m_onDesignKeyDown;
 };

@@ -69,6 +69,7 @@ TEST_F(VgDesignTest, InsertMoveOnTheGridSetPropertiesSaveAndReload) {
       "press 100 100\n"
       "release 100 100\n"
       "expect @design Selected Panel\n"
+      "expect @design Modified False\n"
       "menu Add object/Shapes/Rectangle\n"
       "expect @design Selected Rectangle1\n"
       "expect Rectangle1 Parent Panel\n"
@@ -222,9 +223,14 @@ TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {
   // NormalButton covers (28,90)-(204,116); a drag of 10 down moves it from y 28 to 38.
   const std::string script =
       "press 100 100\n"
+      "release 100 100\n"
+      "expect @design Selected NormalButton\n"
+      "expect @design Modified False\n"
+      "press 100 100\n"
       "move 100 110\n"
       "release 100 110\n"
       "expect @design Selected NormalButton\n"
+      "expect @design Modified True\n"
       "expect NormalButton Position.Y 38\n"
       "key Ctrl+S\n";
   ASSERT_EQ(Design(script, scene), 0) << m_err;
