@@ -129,10 +129,14 @@ void TvgCustomScene::DesignMouseDown(TMouseButton button, TShiftState shift) {
   m_snapGuides.clear();
   if (m_roots.empty()) CreateDesignRoot();
   const TWeakRef<TvgCustomScene> self(this);
-  if (button == platform::mbRight) {
-    OpenDesignPopup();
-    if (!self) return;
-  }
+  DesignPress(shift);
+  // The menu is built after the press has selected: its items show, and act
+  // on, the object pressed.
+  if (self && button == platform::mbRight) OpenDesignPopup();
+}
+
+void TvgCustomScene::DesignPress(TShiftState shift) {
+  const TWeakRef<TvgCustomScene> self(this);
   if (TvgVisualObject* selected = m_selected.Get(); selected && !selected->GetDisableDesignResize())
     if (GrabDesignHandle(*selected)) return;
   const TWeakRef<TvgVisualObject> object(ObjectByPoint(m_rawMousePos.X, m_rawMousePos.Y));

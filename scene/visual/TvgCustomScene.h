@@ -322,6 +322,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void DragObjectDrop(TObject* source, TvgPoint point);
   // ---- design mode ----
   void DesignMouseDown(TMouseButton button, TShiftState shift);
+  // Takes a handle of the selection, or selects the object under the pointer.
+  void DesignPress(TShiftState shift);
   void DesignMouseMove(TShiftState shift);
   void DesignMouseUp();
   bool GrabDesignHandle(TvgVisualObject& selected);

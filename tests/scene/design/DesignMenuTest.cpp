@@ -94,6 +94,31 @@ TEST(DesignMenu, TheItemsFollowTheSelection) {
   }
 }
 
+TEST(DesignMenu, ARightPressOnAnotherObjectOpensTheMenuOfThatObject) {
+  MenuScene m;
+  vgDesignMenu = &m.Menu;
+  TTestBox* box = m.Add(m.Root, 10, 10, 40, 40, "Box");
+  auto* list = new TvgListBox(&m.Form);
+  list->SetName(u"List");
+  list->SetBounds(100, 10, 80, 80);
+  m.Root->AddObject(list);
+  const TWeakRef<TvgListBox> doomed(list);
+  m.Click(30, 30);
+  ASSERT_EQ(m.Scene->GetSelected(), box);
+  m.Press(140, 50, {}, platform::mbRight);
+  m.Release(140, 50, {}, platform::mbRight);
+  EXPECT_EQ(m.Scene->GetSelected(), list);
+  ASSERT_NE(m.Menu.GetMenu(), nullptr);
+  EXPECT_TRUE(m.Menu.GetMenu()->IsOpen());
+  // The list's own items, and what they do goes to the list.
+  EXPECT_NE(m.Menu.FindItem(u"Add ListBoxItem"), nullptr);
+  EXPECT_NE(m.Menu.FindItem(u"Tab Order..."), nullptr);
+  m.Menu.GetMenu()->Choose(m.Menu.FindItem(u"Delete object"));
+  EXPECT_FALSE(doomed);
+  EXPECT_EQ(box->GetParent(), m.Root);
+  vgDesignMenu = nullptr;
+}
+
 TEST(DesignMenu, TheGridItemsShowAndSwitchTheSnapping) {
   struct Case {
     bool grid, lines;
