@@ -173,6 +173,7 @@ TEST_F(VgDesignTest, CopyAndPasteGiveTheCopyANewName) {
       "menu Edit/Paste from clipboard\n"
       "expect Rectangle1 Parent Panel\n"
       "expect Rectangle1 Width 60\n"
+      "expect @design Selected Rectangle1\n"
       "screenshot " + (m_dir.Path() / "shot.png").string() + "\n";
   ASSERT_EQ(Design(script, scene), 0) << m_err;
   EXPECT_TRUE(std::filesystem::file_size(m_dir.Path() / "shot.png") > 0);
