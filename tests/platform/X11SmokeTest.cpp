@@ -538,6 +538,29 @@ TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithIt
   popup.reset();
 }
 
+// A submenu takes the popup grab while the pointer rests on the menu below it:
+// the menu goes on hearing the pointer move over it.
+TEST_F(X11Smoke, AWindowKeepsThePointerWhenAPopupOfTheProgramTakesTheGrab) {
+  OpenWindow(IntRect::OfSize(40, 40, 300, 200));
+  FakeMove({ 60, 60 });
+  ASSERT_TRUE(PumpUntil([&] { return Heard("move 20,20"); }));
+  RecordingListener popupEvents;
+  WindowOptions options;
+  options.bounds = IntRect::OfSize(400, 60, 80, 60);
+  options.popup = true;
+  options.owner = window->Id();
+  std::unique_ptr<platform::Window> popup = system->CreateWindow(options, popupEvents);
+  popup->Show();
+  popup->SetPopupGrab(true);
+  ASSERT_TRUE(PumpUntil([&] { return !popupEvents.paints.empty(); }));
+  Settle();
+  listener.Take();
+  FakeMove({ 90, 80 });
+  EXPECT_TRUE(PumpUntil([&] { return Heard("move 50,40"); }));
+  for (const std::string& event : popupEvents.Take()) EXPECT_EQ(event.find("move"), std::string::npos) << event;
+  popup.reset();
+}
+
 // Its focus would fall to the root when it unmaps: the popup hands it to its owner.
 TEST_F(X11Smoke, APopupThatTookTheFocusGivesItBackToItsOwnerWhenItHides) {
   OpenWindow(IntRect::OfSize(40, 40, 300, 200));
