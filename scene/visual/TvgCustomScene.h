@@ -58,6 +58,11 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   int GetHeight() const { return m_bounds.Height(); }
   // Screen position and client size; resizes the buffer and the root.
   void SetBounds(int left, int top, int width, int height);
+  // The place and size the scene's stream holds. Outside the design state
+  // they are its window's; a scene being designed keeps its own apart from
+  // the window a design environment shows it in.
+  platform::IntRect GetStreamedBounds() const { return m_designTime ? m_streamedBounds : m_bounds; }
+  void SetStreamedBounds(platform::IntRect bounds);
   // The smallest size the window may be given (by the size grip, too).
   void SetMinSize(int width, int height);
   // Embedded mode: no window of its own; each drawing pass ends with flush.
@@ -356,6 +361,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   std::unique_ptr<TvgBrush> m_fill;
   std::unique_ptr<platform::Window> m_window;
   platform::IntRect m_bounds { platform::IntRect::OfSize(0, 0, 100, 100) };
+  platform::IntRect m_streamedBounds { m_bounds };
   int m_minWidth { 1 };
   int m_minHeight { 1 };
   std::vector<TvgObject*> m_roots;

@@ -179,6 +179,35 @@ TEST_F(VgDesignTest, CopyAndPasteGiveTheCopyANewName) {
   EXPECT_TRUE(std::filesystem::file_size(m_dir.Path() / "shot.png") > 0);
 }
 
+TEST_F(VgDesignTest, TheSavedSceneKeepsItsOwnPlaceAndSizeNotTheDesignWindows) {
+  struct Case {
+    const char* name;
+    std::string geometry;  // the scene's own lines in the file
+  };
+  const Case cases[] = {
+    { "none", "" },
+    { "its own", "  Left = 5\n  Top = 6\n  Width = 640\n  Height = 480\n" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = kFixture;
+    text.insert(text.find('\n') + 1, c.geometry);
+    const std::string scene = File("scene.txt", text);
+    ASSERT_EQ(Design("select Box\ninspect Width 70\nkey Ctrl+S\n", scene), 0) << m_err;
+    // The scene's own lines are the ones indented by two blanks.
+    std::string saved;
+    std::istringstream lines(Read("scene.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const bool own = line.rfind("  ", 0) == 0 && line[2] != ' ';
+      for (const char* name : { "Left ", "Top ", "Width ", "Height " })
+        if (own && line.substr(2).rfind(name, 0) == 0) saved += line + "\n";
+    }
+    EXPECT_EQ(saved, c.geometry);
+    EXPECT_EQ(Design("expect Box Width 70\n", scene), 0) << m_err;
+  }
+}
+
 TEST_F(VgDesignTest, FailuresNameTheirLine) {
   const std::string scene = File("scene.txt", kFixture);
   struct Case {
