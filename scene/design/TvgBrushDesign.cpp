@@ -502,6 +502,9 @@ void TvgBrushDesign::rebuilResList() {
     list.AddObject(item);
     m_resources.push_back({ TWeakRef<TvgListBoxItem>(item), TWeakRef<TvgBrushObject>(holder) });
   }
+  // Only the resource the brush links to shows selected: a row that shows
+  // selected already could not be chosen by a click.
+  list.SetItemIndex(-1);
   for (size_t i = 0; i < m_resources.size(); ++i)
     if (m_resources[i].holder.Get() == linked) list.SetItemIndex(int(i));
 }

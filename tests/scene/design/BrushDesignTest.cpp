@@ -265,6 +265,24 @@ TEST_F(BrushDesign, TheResourceListOffersTheScenesOwnResourcesOnly) {
   EXPECT_EQ(LabelOf(*resources.ItemByIndex(0))->GetText(), u"Accent");
 }
 
+TEST_F(BrushDesign, AClickOnTheResourceTabThenOnAResourceLinksTheBrushToIt) {
+  window->SetComp(&Box());
+  window->Show();
+  System.ProcessMessages();
+  Click(*window, u"tabRes");
+  EXPECT_EQ(Box().GetFill()->GetStyle(), vgBrushResource);
+  auto& resources = Part<TvgListBox>(*window, u"resList");
+  ASSERT_EQ(resources.GetCount(), 1);
+  EXPECT_EQ(resources.GetItemIndex(), -1) << "no resource is linked yet";
+  const TvgRect row = resources.ItemByIndex(0)->GetAbsoluteRect();
+  const TvgPoint at = window->GetScene()->LocalToScreen({ (row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2 });
+  System.PressMouse(platform::mbLeft, { int(at.X), int(at.Y) });
+  System.ReleaseMouse(platform::mbLeft, { int(at.X), int(at.Y) });
+  System.ProcessMessages();
+  EXPECT_EQ(Box().GetFill()->GetResource()->GetResource(), &Accent());
+  EXPECT_EQ(Box().GetFill()->GetSolidColor(), 0xFF00FF00u);
+}
+
 TEST_F(BrushDesign, TheListsAreReadableAndShowTheirSelectionUnfocused) {
   Box().GetFill()->SetStyle(vgBrushResource);
   Box().GetFill()->GetResource()->SetResource(&Accent());
