@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/NumberText.h"
 #include "tools/vgdesign/PropertyText.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/controls/TvgAngleButton.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgColorButton.h"

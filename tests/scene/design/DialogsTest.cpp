@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgNumberBox.h"
