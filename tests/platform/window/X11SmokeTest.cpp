@@ -188,6 +188,21 @@ class X11Smoke : public ::testing::Test {
     listener.Take();
   }
 
+  // A popup of the window, shown, painted and holding the popup grab;
+  // nullptr when it never painted.
+  std::unique_ptr<platform::Window> OpenGrabbingPopup(IntRect bounds, RecordingListener& events) {
+    WindowOptions options;
+    options.bounds = bounds;
+    options.popup = true;
+    options.owner = window->Id();
+    std::unique_ptr<platform::Window> popup = system->CreateWindow(options, events);
+    popup->Show();
+    popup->SetPopupGrab(true);
+    if (!PumpUntil([&] { return !events.paints.empty(); })) return nullptr;
+    Settle();
+    return popup;
+  }
+
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     const TimerId guard = system->SetTimer(5, [](TimerId) {});
     const int64_t end = system->NowMs() + timeoutMs;
@@ -493,15 +508,8 @@ TEST_F(X11Smoke, WithoutAWindowManagerTheCallerMovesTheWindowItself) {
 TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithItsOwner) {
   OpenWindow(IntRect::OfSize(40, 40, 300, 200));
   RecordingListener popupEvents;
-  WindowOptions options;
-  options.bounds = IntRect::OfSize(100, 100, 80, 60);
-  options.popup = true;
-  options.owner = window->Id();
-  std::unique_ptr<platform::Window> popup = system->CreateWindow(options, popupEvents);
-  popup->Show();
-  popup->SetPopupGrab(true);
-  ASSERT_TRUE(PumpUntil([&] { return !popupEvents.paints.empty(); }));
-  Settle();
+  std::unique_ptr<platform::Window> popup = OpenGrabbingPopup(IntRect::OfSize(100, 100, 80, 60), popupEvents);
+  ASSERT_TRUE(popup);
 
   XWindowAttributes attributes {};
   XGetWindowAttributes(display, system->NativeWindow(*popup), &attributes);
@@ -545,15 +553,8 @@ TEST_F(X11Smoke, AWindowKeepsThePointerWhenAPopupOfTheProgramTakesTheGrab) {
   FakeMove({ 60, 60 });
   ASSERT_TRUE(PumpUntil([&] { return Heard("move 20,20"); }));
   RecordingListener popupEvents;
-  WindowOptions options;
-  options.bounds = IntRect::OfSize(400, 60, 80, 60);
-  options.popup = true;
-  options.owner = window->Id();
-  std::unique_ptr<platform::Window> popup = system->CreateWindow(options, popupEvents);
-  popup->Show();
-  popup->SetPopupGrab(true);
-  ASSERT_TRUE(PumpUntil([&] { return !popupEvents.paints.empty(); }));
-  Settle();
+  std::unique_ptr<platform::Window> popup = OpenGrabbingPopup(IntRect::OfSize(400, 60, 80, 60), popupEvents);
+  ASSERT_TRUE(popup);
   listener.Take();
   FakeMove({ 90, 80 });
   EXPECT_TRUE(PumpUntil([&] { return Heard("move 50,40"); }));
