@@ -241,6 +241,11 @@ void Window::ReportLeave() {
   SendLeaveIfOwed();
 }
 
+bool Window::ProgramHoldsPopupGrab() const {
+  const std::vector<Window*> windows = m_system.Windows();
+  return std::any_of(windows.begin(), windows.end(), [](const Window* window) { return window->HasPopupGrab(); });
+}
+
 void Window::ReportPointerTaken() {
   if (HoldsPointer()) LosePointer();
   m_pointerInside = false;

@@ -151,6 +151,9 @@ class Window {
   void ReportLeave();
   // Another program took the pointer away.
   void ReportPointerTaken();
+  // Whether a window of this program holds the popup grab: a leave that its
+  // grab causes leaves the pointer where it was, over a window of ours.
+  bool ProgramHoldsPopupGrab() const;
   void ReportFocus(bool focused);
   void ReportShown(bool shown);
   void ReportConfigured(IntRect bounds);

@@ -29,6 +29,7 @@ void RegisterDialogForms(TClassRegistry& r) {
   r.Class<N, TForm>(u"TvgFontDialogForm")
       .Handler<&N::familyListChange>(u"familyListChange")
       .Handler<&N::sizeBoxChange>(u"sizeBoxChange")
+      .Handler<&N::sizeBoxKeyDown>(u"sizeBoxKeyDown")
       .Handler<&N::styleBoxChange>(u"styleBoxChange");
   using C = TvgColorDialogForm;
   r.Class<C, TForm>(u"TvgColorDialogForm")

@@ -124,6 +124,7 @@ void TForm::Hide() {
 int TForm::ShowModal() {
   if (m_modal) return mrCancel;
   TApplication& application = *Application();
+  if (!application.MayRunModal(*this)) return mrCancel;
   // A form that cannot have a window fails before it counts as modal.
   EnsureWindow();
   m_modal = true;

@@ -547,6 +547,9 @@ void X11Window::Handle(XEvent& event) {
       }
       break;
     case LeaveNotify:
+      // A popup of ours taking the grab (a submenu opening) does not move
+      // the pointer: it is still over this window, which goes on hearing it.
+      if (event.xcrossing.mode == NotifyGrab && !HoldsPointer() && ProgramHoldsPopupGrab()) break;
       // A grab by someone else while the pointer is ours takes it away; any
       // other leave during a held button or capture is part of the drag.
       if (event.xcrossing.mode == NotifyGrab && HoldsPointer()) ReportPointerTaken();

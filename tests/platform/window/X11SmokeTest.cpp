@@ -188,6 +188,21 @@ class X11Smoke : public ::testing::Test {
     listener.Take();
   }
 
+  // A popup of the window, shown, painted and holding the popup grab;
+  // nullptr when it never painted.
+  std::unique_ptr<platform::Window> OpenGrabbingPopup(IntRect bounds, RecordingListener& events) {
+    WindowOptions options;
+    options.bounds = bounds;
+    options.popup = true;
+    options.owner = window->Id();
+    std::unique_ptr<platform::Window> popup = system->CreateWindow(options, events);
+    popup->Show();
+    popup->SetPopupGrab(true);
+    if (!PumpUntil([&] { return !events.paints.empty(); })) return nullptr;
+    Settle();
+    return popup;
+  }
+
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     const TimerId guard = system->SetTimer(5, [](TimerId) {});
     const int64_t end = system->NowMs() + timeoutMs;
@@ -493,15 +508,8 @@ TEST_F(X11Smoke, WithoutAWindowManagerTheCallerMovesTheWindowItself) {
 TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithItsOwner) {
   OpenWindow(IntRect::OfSize(40, 40, 300, 200));
   RecordingListener popupEvents;
-  WindowOptions options;
-  options.bounds = IntRect::OfSize(100, 100, 80, 60);
-  options.popup = true;
-  options.owner = window->Id();
-  std::unique_ptr<platform::Window> popup = system->CreateWindow(options, popupEvents);
-  popup->Show();
-  popup->SetPopupGrab(true);
-  ASSERT_TRUE(PumpUntil([&] { return !popupEvents.paints.empty(); }));
-  Settle();
+  std::unique_ptr<platform::Window> popup = OpenGrabbingPopup(IntRect::OfSize(100, 100, 80, 60), popupEvents);
+  ASSERT_TRUE(popup);
 
   XWindowAttributes attributes {};
   XGetWindowAttributes(display, system->NativeWindow(*popup), &attributes);
@@ -535,6 +543,22 @@ TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithIt
   Settle();
   XGetWindowAttributes(display, system->NativeWindow(*popup), &attributes);
   EXPECT_EQ(attributes.map_state, IsUnmapped);
+  popup.reset();
+}
+
+// A submenu takes the popup grab while the pointer rests on the menu below it:
+// the menu goes on hearing the pointer move over it.
+TEST_F(X11Smoke, AWindowKeepsThePointerWhenAPopupOfTheProgramTakesTheGrab) {
+  OpenWindow(IntRect::OfSize(40, 40, 300, 200));
+  FakeMove({ 60, 60 });
+  ASSERT_TRUE(PumpUntil([&] { return Heard("move 20,20"); }));
+  RecordingListener popupEvents;
+  std::unique_ptr<platform::Window> popup = OpenGrabbingPopup(IntRect::OfSize(400, 60, 80, 60), popupEvents);
+  ASSERT_TRUE(popup);
+  listener.Take();
+  FakeMove({ 90, 80 });
+  EXPECT_TRUE(PumpUntil([&] { return Heard("move 50,40"); }));
+  for (const std::string& event : popupEvents.Take()) EXPECT_EQ(event.find("move"), std::string::npos) << event;
   popup.reset();
 }
 
