@@ -36,6 +36,7 @@ constexpr const char kLayout[] = R"(object FolderChooser: TForm
   ClientWidth = 480
   ClientHeight = 440
   Position = poMainFormCenter
+  Sizeable = True
   object Scene: TvgScene
     ActiveControl = TreeFolders
     object Root: TvgRectangle

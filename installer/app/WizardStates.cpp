@@ -34,7 +34,7 @@ void Debug(const char* line) {
   if (std::getenv("DBINSTALL_DEBUG")) std::fprintf(stderr, "%s\n", line);
 }
 
-// Whatever leaves the installation steps: the last lines of the logs say why.
+// A failure the engine gave no reason for: the last line of its log names it.
 platform::UnicodeString LastLine(const platform::TStringList& log) {
   return log.Count() > 0 ? log[log.Count() - 1] : platform::UnicodeString();
 }
@@ -225,9 +225,8 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
   LeaveIfExitRequested();
   outcome.succeeded = extracted && installed && fixedUp;
   if (!outcome.succeeded) {
-    platform::UnicodeString reason = LastLine(module.installLog);
-    if (reason.empty()) reason = LastLine(module.diagnosticLog);
-    outcome.reason = reason;
+    outcome.reason = engine->FailureReason();
+    if (outcome.reason.empty()) outcome.reason = UserText(316, {LastLine(module.installLog)});
   }
   return outcome;
 }
@@ -243,7 +242,7 @@ void TFormMainDbInstall::RunInstallation() {
   } catch (const std::exception& error) {
     // The failure page instead of a dead window; the timers stop with it.
     Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
-    outcome = { false, platform::Utf8ToUtf16Lenient(error.what()) };
+    outcome = { false, UserText(316, {platform::Utf8ToUtf16Lenient(error.what())}) };
   }
   LeaveIfExitRequested();
   FinishInstallation(outcome);

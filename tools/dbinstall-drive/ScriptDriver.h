@@ -55,11 +55,14 @@ class ScriptDriver {
 
   void Click(const Command& command, const std::string& name);
   void Type(const Command& command);
+  void Key(const Command& command);
   void Answer(const Command& command);
   void ChooseFolder(const Command& command);
   void ExpectPage(const Command& command);
   void ExpectText(const Command& command);
   void ExpectEnabled(const Command& command);
+  void ExpectFocused(const Command& command);
+  void ExpectTitle(const Command& command);
   void Screenshot(const Command& command);
   void CheckFit(const Command& command);
 

@@ -75,12 +75,14 @@ class WizardDrive : public ::testing::Test {
   fs::path Temporary() const { return m_folder.Path() / "tmp"; }
   fs::path DataHome() const { return m_folder.Path() / "data"; }
 
-  DriveResult Drive(const std::string& script, const std::string& options = "", const std::string& dataHome = "") {
+  // `environment` holds NAME=VALUE settings of the run's own.
+  DriveResult Drive(const std::string& script, const std::string& options = "", const std::string& dataHome = "",
+                    const std::string& environment = "") {
     fs::create_directories(Temporary());
     const fs::path scriptFile = m_folder.WriteFile("script-" + std::to_string(++m_runs) + ".txt", script);
     const fs::path errorsFile = m_folder.Path() / "errors.txt";
     const std::string command =
-        "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
+        "env -u XDG_RUNTIME_DIR -u DISPLAY " + environment + " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
         " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
@@ -210,9 +212,18 @@ TEST_F(WizardDrive, ADamagedArchiveShowsTheFailurePageAndExitsWithFour) {
 click ButtonMkay
 expect-page 5
 expect-text ButtonMkay Finish
+expect-text TextFinalMessage The installation failed: The Fendrell database could not be unpacked into C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. The archive is damaged.
 click ButtonMkay
 )", "--resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(result.exitCode, 4) << result.errors;
+  // The reason speaks the user's language, as the page around it does.
+  const DriveResult russian = Drive(R"(click ButtonMkay
+click ButtonMkay
+expect-page 5
+expect-text TextFinalMessage Установка не удалась: Не удалось распаковать базу Fendrell в папку C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. Архив повреждён.
+click ButtonMkay
+)", "--language lang5 --resource DB01FULL=" + Quoted(damaged.string()));
+  EXPECT_EQ(russian.exitCode, 4) << russian.errors;
 }
 
 TEST_F(WizardDrive, AManualTargetInsideTheProgramSubfolderInstallsIntoTheProgram) {
@@ -291,6 +302,100 @@ answer yes
     EXPECT_EQ(result.exitCode, 2) << result.errors;
     EXPECT_TRUE(DatabaseFiles().empty());
   }
+}
+
+TEST_F(WizardDrive, FolderNamesWindowsForbidsAreRefusedBeforeTheEngine) {
+  const auto entries = [this] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(Prefix() / "drive_c")) found.push_back(entry.path());
+    return found;
+  };
+  const std::vector<fs::path> before = entries();
+  for (const char* typed : { "C:\\a<b>c|d?e*f\"g", "C:\\Program Files\\a:b", "C:\\Program Files\\CON",
+                             "C:\\Data\\nul.txt\\Deeper", "C:\\Data\\Lpt1 .db" }) {
+    SCOPED_TRACE(typed);
+    const DriveResult result = Drive(std::string(R"(click ButtonMkay
+click RadioButtonChoosePathChooseManually
+type TextBoxPathChooseManuallyPath )") + typed + R"(
+click ButtonMkay
+expect-page 2
+expect-enabled ButtonMkay 0
+expect-text TextChoosePathChooseManuallyWarning Folder names may not contain the characters < > : " | ? * or be device names such as CON, PRN, AUX, NUL, COM1 or LPT1.
+click ButtonExit
+answer yes
+)");
+    EXPECT_EQ(result.exitCode, 2) << result.errors;
+  }
+  EXPECT_TRUE(DatabaseFiles().empty());
+  EXPECT_EQ(entries(), before) << "no folder was made";
+}
+
+TEST_F(WizardDrive, EnterPressesTheFocusedButtonElseTheDefault) {
+  const DriveResult result = Drive(R"(click ButtonMkay
+expect-page 2
+expect-focused ButtonMkay
+key Shift+Tab
+expect-focused ButtonPrev
+key Enter
+expect-page 0
+key Enter
+expect-page 2
+key Shift+Tab
+expect-focused ButtonExit
+key Enter
+expect-text TextMessage Are you sure you want to exit The Database Installer?
+key Enter
+expect-page 2
+click RadioButtonChoosePathRemainingOnes
+expect-focused RadioButtonChoosePathRemainingOnes
+key Enter
+expect-page 5
+key Enter
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase));
+}
+
+TEST_F(WizardDrive, AWebLinkWithoutAProgramToOpenItSaysSo) {
+  const fs::path noPrograms = m_folder.Path() / "no-programs";
+  fs::create_directories(noPrograms);
+  const DriveResult result = Drive(R"(click Image1
+expect-text TextMessage No program to open web pages was found. Open this address in your browser: https://www.example.com/
+answer ok
+expect-page 0
+click ButtonExit
+answer yes
+)", "", "", "PATH=" + Quoted(noPrograms.string()));
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+}
+
+TEST_F(WizardDrive, TheMessageWindowIsTitledAsTheWizard) {
+  const DriveResult result = Drive(R"(expect-title The installation of the database
+click ButtonExit
+expect-text TextMessage Are you sure you want to exit The Database Installer?
+expect-title The installation of the database
+answer yes
+)");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+}
+
+// A program in a folder whose name is longer than the tree is wide: its item
+// keeps one line in its row, cut with "…".
+TEST_F(WizardDrive, ALongTreeItemStaysOnOneLine) {
+  const std::string longName = "CAD Talvora PRO of the design office on the second floor, kept for the Fendrell catalogue";
+  fs::rename(Prefix() / kProgramFolder, Prefix() / kProgramFolder.parent_path() / longName);
+  {
+    std::ifstream in(Prefix() / "system.reg");
+    std::string registry(std::istreambuf_iterator<char>(in), {});
+    const std::string old = "Pelvorin\\\\CAD Talvora PRO\"";
+    ASSERT_NE(registry.find(old), std::string::npos);
+    registry.replace(registry.find(old), old.size(), "Pelvorin\\\\" + longName + "\"");
+    std::ofstream(Prefix() / "system.reg") << registry;
+  }
+  const fs::path shot = fs::path(DBI_SCREENSHOTS) / "long-tree-item.png";
+  const DriveResult result = Drive("click ButtonMkay\nexpect-page 2\nwait 300\ncheck-fit\nscreenshot " + shot.string() +
+                                   "\nclick ButtonExit\nanswer yes\n");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
 TEST_F(WizardDrive, ARunningCadProgramKeepsNextDisabled) {
