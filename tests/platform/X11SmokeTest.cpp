@@ -475,6 +475,65 @@ TEST_F(X11Smoke, AWindowManagerThatMovesWindowsTakesOverTheHeldButton) {
   EXPECT_FALSE(Heard("capture lost"));
 }
 
+TEST_F(X11Smoke, AClickAlreadyReleasedStartsNoWindowManagerMove) {
+  Display* manager = XOpenDisplay(nullptr);
+  const ::Window root = DefaultRootWindow(manager);
+  const Atom supported = XInternAtom(manager, "_NET_SUPPORTED", False);
+  const Atom moveResize = XInternAtom(manager, "_NET_WM_MOVERESIZE", False);
+  XChangeProperty(manager, root, supported, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&moveResize), 1);
+  XSelectInput(manager, root, SubstructureNotifyMask);
+  XSync(manager, False);
+  system = std::make_unique<X11WindowSystem>();
+  display = system->NativeDisplay();
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+
+  // A quick click: the release is on its way before the press is handled.
+  FakeMove({ 150, 160 });
+  FakeButton(Button1, true);
+  FakeButton(Button1, false);
+  XSync(display, False);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("down L 50,60 [Left]"); }));
+  EXPECT_FALSE(window->BeginSystemMove(platform::mbLeft));
+  EXPECT_FALSE(window->BeginSystemResize(platform::mbLeft));
+  bool asked = false;
+  for (int i = 0; i < 20 && !asked; ++i) {
+    XSync(manager, False);
+    while (XPending(manager) && !asked) {
+      XEvent request {};
+      XNextEvent(manager, &request);
+      asked = request.type == ClientMessage && request.xclient.message_type == moveResize;
+    }
+  }
+  XDeleteProperty(manager, root, supported);
+  XCloseDisplay(manager);
+  EXPECT_FALSE(asked) << "the window manager was asked to move the window";
+}
+
+TEST_F(X11Smoke, AFixedSizeWindowTellsTheWindowManagerItsMaximumIsItsMinimum) {
+  for (const bool fixed : { true, false }) {
+    WindowOptions options;
+    options.bounds = IntRect::OfSize(60, 60, 240, 120);
+    options.borderless = true;
+    options.minWidth = 240;
+    options.minHeight = 120;
+    options.fixedSize = fixed;
+    std::unique_ptr<platform::Window> shown = system->CreateWindow(options, listener);
+    shown->Show();
+    XSync(display, False);
+    XSizeHints hints {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, system->NativeWindow(*shown), &hints, &supplied));
+    EXPECT_EQ((hints.flags & PMaxSize) != 0, fixed);
+    EXPECT_EQ(hints.min_width, 240);
+    EXPECT_EQ(hints.min_height, 120);
+    if (fixed) {
+      EXPECT_EQ(hints.max_width, 240);
+      EXPECT_EQ(hints.max_height, 120);
+    }
+  }
+}
+
 TEST_F(X11Smoke, WithoutAWindowManagerTheCallerMovesTheWindowItself) {
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
   EXPECT_FALSE(window->BeginSystemMove(platform::mbLeft));

@@ -221,6 +221,7 @@ click ButtonMkay
 click ButtonMkay
 expect-page 5
 expect-text TextFinalMessage Установка не удалась: Не удалось распаковать базу Fendrell в папку C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. Архив повреждён.
+expect-text TextLogoFinalCatalogue Каталог Fendrell
 click ButtonMkay
 )", "--language lang5 --resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(russian.exitCode, 4) << russian.errors;
@@ -330,20 +331,28 @@ answer yes
   EXPECT_EQ(entries(), before) << "no folder was made";
 }
 
+// Enter presses the focused push button (Back, Cancel, No of the question),
+// and the default (Next, Install, Finish) when the focus is elsewhere.
 TEST_F(WizardDrive, EnterPressesTheFocusedButtonElseTheDefault) {
   const DriveResult result = Drive(R"(click ButtonMkay
 expect-page 2
-expect-focused ButtonMkay
+expect-focused TreeViewPaths
+key Shift+Tab
+key Shift+Tab
 key Shift+Tab
 expect-focused ButtonPrev
 key Enter
 expect-page 0
 key Enter
 expect-page 2
+click RadioButtonChoosePathRemainingOnes
+key Shift+Tab
+key Shift+Tab
 key Shift+Tab
 expect-focused ButtonExit
 key Enter
 expect-text TextMessage Are you sure you want to exit The Database Installer?
+expect-focused ButtonNo
 key Enter
 expect-page 2
 click RadioButtonChoosePathRemainingOnes
@@ -369,11 +378,13 @@ answer yes
   EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
-TEST_F(WizardDrive, TheMessageWindowIsTitledAsTheWizard) {
+TEST_F(WizardDrive, TheMessageWindowIsTitledAsTheWizardAndBothNameTheCatalogue) {
   const DriveResult result = Drive(R"(expect-title The installation of the database
+expect-text TextLogoCatalogue Fendrell catalogue
 click ButtonExit
 expect-text TextMessage Are you sure you want to exit The Database Installer?
 expect-title The installation of the database
+expect-text TextLogoCatalogue Fendrell catalogue
 answer yes
 )");
   EXPECT_EQ(result.exitCode, 2) << result.errors;
