@@ -34,6 +34,8 @@ void Debug(const char* line) {
   if (std::getenv("DBINSTALL_DEBUG")) std::fprintf(stderr, "%s\n", line);
 }
 
+constexpr float kFailureMessageHeight = 90;
+
 // A failure the engine gave no reason for: the last line of its log names it.
 platform::UnicodeString LastLine(const platform::TStringList& log) {
   return log.Count() > 0 ? log[log.Count() - 1] : platform::UnicodeString();
@@ -259,6 +261,10 @@ void TFormMainDbInstall::FinishInstallation(const InstallOutcome& outcome) {
     message->SetText(Text(77));
     message->GetFill()->SetSolidColor(0xFF1E2530);
   } else {
+    // A reason names folders: it takes the room down to the thank-you line,
+    // which the picture of a finished installation leaves free.
+    message->SetVertTextAlign(scene::vgTextAlignNear);
+    message->SetHeight(kFailureMessageHeight);
     message->SetText(FormatText(Text(290), { outcome.reason }));
     message->GetFill()->SetSolidColor(0xFFC04040);
   }

@@ -490,8 +490,17 @@ TEST_P(WizardLanguages, EveryPageFitsItsTextsAndIsDrawn) {
                                     shot("9-folder-chooser.png") + "click ButtonCancel\nclick ButtonExit\nanswer yes\n",
                                     options);
   EXPECT_EQ(chooser.exitCode, 2) << chooser.errors;
+  // The failure page names its reason in the page's language (the catalogue
+  // is there from the first run: the question comes first).
+  std::ifstream archive(DBI_DB01FULL, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(archive), {});
+  bytes.resize(bytes.size() / 3);
+  const fs::path damaged = m_folder.WriteFile("damaged.7z", bytes);
+  const DriveResult failure = Drive("click ButtonMkay\nclick ButtonMkay\nanswer ok\nexpect-page 5\n" + shot("10-failure.png") +
+                                    "click ButtonMkay\n", options + " --resource DB01FULL=" + Quoted(damaged.string()));
+  EXPECT_EQ(failure.exitCode, 4) << failure.errors;
   for (const char* name : { "1-welcome.png", "5-installation.png", "7-overwrite-question.png", "8-notice.png",
-                            "9-folder-chooser.png" })
+                            "9-folder-chooser.png", "10-failure.png" })
     EXPECT_TRUE(fs::is_regular_file(shots / name)) << name;
 }
 
