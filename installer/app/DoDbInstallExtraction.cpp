@@ -115,7 +115,7 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
                      (reason.empty() ? UnicodeString() : u": " + reason),
                  written || size <= 0 ? UserText(303, {name})
                                       : UserText(304, {name, folder}) +
-                                            CauseSentence(m_fileOp->ResourceFailureCause(), reason));
+                                            CauseSentence(m_fileOp->ResourceFailureCause()));
     }
     return false;
   }

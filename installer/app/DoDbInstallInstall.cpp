@@ -159,10 +159,9 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   try {
     if (!m_fileOp->Extract7zArchive(record.archivePath, *windowsStaging, mainBar, subBar))
       return Failure { u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason(),
-                       notUnpacked + CauseSentence(m_fileOp->ArchiveFailureCause(), m_fileOp->ArchiveFailureReason()) };
+                       notUnpacked + CauseSentence(m_fileOp->ArchiveFailureCause()) };
   } catch (const std::exception& error) {
-    const UnicodeString what = platform::Utf8ToUtf16Lenient(error.what());
-    return Failure { what, notUnpacked + CauseSentence(FailureCause::Other, what) };
+    return Failure { platform::Utf8ToUtf16Lenient(error.what()), notUnpacked };
   }
   platform::PauseAtTestPoint("rename");
   // A database whose folder is new takes the staging folder as it is, in one rename.

@@ -105,17 +105,17 @@ UnicodeString UserText(int number, std::initializer_list<std::u16string_view> ar
   return GeneralMod ? FormatText(GeneralMod->TextById(number), arguments) : UnicodeString();
 }
 
-UnicodeString CauseSentence(FailureCause cause, const UnicodeString& detail) {
+UnicodeString CauseSentence(FailureCause cause) {
   switch (cause) {
-    case FailureCause::None: return {};
     case FailureCause::DiskFull: return u" " + UserText(311);
     case FailureCause::AccessDenied: return u" " + UserText(312);
     case FailureCause::ReadOnlyDisk: return u" " + UserText(313);
     case FailureCause::DamagedArchive: return u" " + UserText(314);
     case FailureCause::ArchiveLibrary: return u" " + UserText(315);
-    case FailureCause::Other: break;
+    case FailureCause::None:
+    case FailureCause::Other: return {};
   }
-  return detail.empty() ? UnicodeString() : u" (" + detail + u")";
+  return {};
 }
 
 UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record) {

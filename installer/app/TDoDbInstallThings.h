@@ -150,7 +150,7 @@ platform::UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record);
 // A text of the user's language with its %s filled in.
 platform::UnicodeString UserText(int number, std::initializer_list<std::u16string_view> arguments = {});
 // The sentence that tells the user a failure's cause, with a blank before it;
-// a cause without advice names its detail in brackets, no cause gives nothing.
-platform::UnicodeString CauseSentence(FailureCause cause, const platform::UnicodeString& detail);
+// empty for a cause with no advice (the installation log keeps its detail).
+platform::UnicodeString CauseSentence(FailureCause cause);
 
 }  // namespace installer
