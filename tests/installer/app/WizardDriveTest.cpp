@@ -94,6 +94,14 @@ class WizardDrive : public ::testing::Test {
     return result;
   }
 
+  // The catalogue's archive cut to a third: it cannot be unpacked.
+  fs::path DamagedArchive() {
+    std::ifstream archive(DBI_DB01FULL, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(archive), {});
+    bytes.resize(bytes.size() / 3);
+    return m_folder.WriteFile("damaged.7z", bytes);
+  }
+
   // Files the installation left in the program's folder, besides the program's own.
   std::vector<fs::path> DatabaseFiles() const {
     std::vector<fs::path> files;
@@ -204,10 +212,7 @@ answer ok
 }
 
 TEST_F(WizardDrive, ADamagedArchiveShowsTheFailurePageAndExitsWithFour) {
-  std::ifstream archive(DBI_DB01FULL, std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(archive), {});
-  bytes.resize(bytes.size() / 3);
-  const fs::path damaged = m_folder.WriteFile("damaged.7z", bytes);
+  const fs::path damaged = DamagedArchive();
   const DriveResult result = Drive(R"(click ButtonMkay
 click ButtonMkay
 expect-page 5
@@ -287,41 +292,39 @@ answer yes
   EXPECT_TRUE(fs::is_directory(Prefix() / kProgramFolder.parent_path() / "New folder/New folder"));
 }
 
-TEST_F(WizardDrive, EmptyRelativeAndDrivelessTargetsAreRefusedBeforeTheEngine) {
-  for (const char* typed : { "", "relative\\folder", "\\\\server\\share\\CAD" }) {
-    SCOPED_TRACE(typed);
-    const DriveResult result = Drive(std::string(R"(click ButtonMkay
-click RadioButtonChoosePathChooseManually
-type TextBoxPathChooseManuallyPath )") + typed + R"(
-click ButtonMkay
-expect-page 2
-expect-enabled ButtonMkay 0
-expect-text TextChoosePathChooseManuallyWarning Choose a full folder path with a drive letter, for example C:\Programs\CAD\.
-click ButtonExit
-answer yes
-)");
-    EXPECT_EQ(result.exitCode, 2) << result.errors;
-    EXPECT_TRUE(DatabaseFiles().empty());
-  }
-}
-
-TEST_F(WizardDrive, FolderNamesWindowsForbidsAreRefusedBeforeTheEngine) {
+TEST_F(WizardDrive, TypedTargetsWindowsCannotUseAreRefusedBeforeTheEngine) {
+  const std::string notAbsolute = "Choose a full folder path with a drive letter, for example C:\\Programs\\CAD\\.";
+  const std::string forbidden = "Folder names may not contain the characters < > : \" | ? * or be device names such as "
+                                "CON, PRN, AUX, NUL, COM1 or LPT1.";
+  struct Case {
+    const char* typed;
+    const std::string& warning;
+  };
+  const Case cases[] = {
+    { "", notAbsolute },
+    { "relative\\folder", notAbsolute },
+    { "\\\\server\\share\\CAD", notAbsolute },
+    { "C:\\a<b>c|d?e*f\"g", forbidden },
+    { "C:\\Program Files\\a:b", forbidden },
+    { "C:\\Program Files\\CON", forbidden },
+    { "C:\\Data\\nul.txt\\Deeper", forbidden },
+    { "C:\\Data\\Lpt1 .db", forbidden },
+  };
   const auto entries = [this] {
     std::vector<fs::path> found;
     for (const auto& entry : fs::recursive_directory_iterator(Prefix() / "drive_c")) found.push_back(entry.path());
     return found;
   };
   const std::vector<fs::path> before = entries();
-  for (const char* typed : { "C:\\a<b>c|d?e*f\"g", "C:\\Program Files\\a:b", "C:\\Program Files\\CON",
-                             "C:\\Data\\nul.txt\\Deeper", "C:\\Data\\Lpt1 .db" }) {
-    SCOPED_TRACE(typed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     const DriveResult result = Drive(std::string(R"(click ButtonMkay
 click RadioButtonChoosePathChooseManually
-type TextBoxPathChooseManuallyPath )") + typed + R"(
+type TextBoxPathChooseManuallyPath )") + c.typed + R"(
 click ButtonMkay
 expect-page 2
 expect-enabled ButtonMkay 0
-expect-text TextChoosePathChooseManuallyWarning Folder names may not contain the characters < > : " | ? * or be device names such as CON, PRN, AUX, NUL, COM1 or LPT1.
+expect-text TextChoosePathChooseManuallyWarning )" + c.warning + R"(
 click ButtonExit
 answer yes
 )");
@@ -492,10 +495,7 @@ TEST_P(WizardLanguages, EveryPageFitsItsTextsAndIsDrawn) {
   EXPECT_EQ(chooser.exitCode, 2) << chooser.errors;
   // The failure page names its reason in the page's language (the catalogue
   // is there from the first run: the question comes first).
-  std::ifstream archive(DBI_DB01FULL, std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(archive), {});
-  bytes.resize(bytes.size() / 3);
-  const fs::path damaged = m_folder.WriteFile("damaged.7z", bytes);
+  const fs::path damaged = DamagedArchive();
   const DriveResult failure = Drive("click ButtonMkay\nclick ButtonMkay\nanswer ok\nexpect-page 5\n" + shot("10-failure.png") +
                                     "click ButtonMkay\n", options + " --resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(failure.exitCode, 4) << failure.errors;
