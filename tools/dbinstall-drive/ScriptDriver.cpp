@@ -6,12 +6,12 @@
 #include <set>
 #include <sstream>
 
-#include "installer/app/MainDbInstallForm.h"
-#include "installer/app/MessageForm.h"
-#include "installer/app/ToolkitFolderChooser.h"
+#include "installer/wizard/MainDbInstallForm.h"
+#include "installer/wizard/MessageForm.h"
+#include "installer/wizard/ToolkitFolderChooser.h"
 #include "installer/services/TGeneralMod.h"
-#include "platform/ExitCleanup.h"
-#include "platform/HeadlessWindow.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 
 namespace scene {
 class TApplication;
