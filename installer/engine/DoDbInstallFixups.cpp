@@ -78,7 +78,7 @@ bool TDoDbInstallThings::IsLegacyMaterialsTarget(const UnicodeString& folder) {
 
 bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
   if (!IsAbsoluteWindowsPath(folder)) {
-    LogInstall(u"The target folder is not valid: " + folder);
+    LogFailure(u"The target folder is not valid: " + folder, UserText(300, {folder}));
     return false;
   }
   m_dwxDowngradedCount = 0;

@@ -84,6 +84,11 @@ void TDoDbInstallThings::LogInstall(const UnicodeString& line) {
   if (GeneralMod) GeneralMod->installLog.Add(line);
 }
 
+void TDoDbInstallThings::LogFailure(const UnicodeString& line, const UnicodeString& reason) {
+  LogInstall(line);
+  if (m_failureReason.empty()) m_failureReason = reason;
+}
+
 bool TDoDbInstallThings::StopAsked() {
   if (!m_fileOp->Host().StopRequested()) return false;
   if (!m_stopLogged) LogInstall(u"The installation was stopped");
@@ -94,6 +99,23 @@ bool TDoDbInstallThings::StopAsked() {
 void TDoDbInstallThings::RemoveAbandonedExtractionFolders() {
   for (const UnicodeString& folder : m_fileOp->RemoveAbandonedExtractionFolders())
     LogInstall(u"Removed the extraction folder of an ended run: " + folder);
+}
+
+UnicodeString UserText(int number, std::initializer_list<std::u16string_view> arguments) {
+  return GeneralMod ? FormatText(GeneralMod->TextById(number), arguments) : UnicodeString();
+}
+
+UnicodeString CauseSentence(FailureCause cause) {
+  switch (cause) {
+    case FailureCause::DiskFull: return u" " + UserText(311);
+    case FailureCause::AccessDenied: return u" " + UserText(312);
+    case FailureCause::ReadOnlyDisk: return u" " + UserText(313);
+    case FailureCause::DamagedArchive: return u" " + UserText(314);
+    case FailureCause::ArchiveLibrary: return u" " + UserText(315);
+    case FailureCause::None:
+    case FailureCause::Other: return {};
+  }
+  return {};
 }
 
 UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record) {

@@ -33,7 +33,9 @@ void Debug(const char* line) {
   if (GeneralMod) GeneralMod->DebugOutput(line);
 }
 
-// Whatever leaves the installation steps: the last lines of the logs say why.
+constexpr float kFailureMessageHeight = 90;
+
+// A failure the engine gave no reason for: the last line of its log names it.
 platform::UnicodeString LastLine(const platform::TStringList& log) {
   return log.Count() > 0 ? log[log.Count() - 1] : platform::UnicodeString();
 }
@@ -224,9 +226,8 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
   LeaveIfExitRequested();
   outcome.succeeded = extracted && installed && fixedUp;
   if (!outcome.succeeded) {
-    platform::UnicodeString reason = LastLine(module.installLog);
-    if (reason.empty()) reason = LastLine(module.diagnosticLog);
-    outcome.reason = reason;
+    outcome.reason = engine->FailureReason();
+    if (outcome.reason.empty()) outcome.reason = UserText(316, {LastLine(module.installLog)});
   }
   return outcome;
 }
@@ -242,7 +243,7 @@ void TFormMainDbInstall::RunInstallation() {
   } catch (const std::exception& error) {
     // The failure page instead of a dead window; the timers stop with it.
     Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
-    outcome = { false, platform::Utf8ToUtf16Lenient(error.what()) };
+    outcome = { false, UserText(316, {platform::Utf8ToUtf16Lenient(error.what())}) };
   }
   LeaveIfExitRequested();
   FinishInstallation(outcome);
@@ -259,6 +260,10 @@ void TFormMainDbInstall::FinishInstallation(const InstallOutcome& outcome) {
     message->SetText(Text(77));
     message->GetFill()->SetSolidColor(0xFF1E2530);
   } else {
+    // A reason names folders: it takes the room down to the thank-you line,
+    // which the picture of a finished installation leaves free.
+    message->SetVertTextAlign(scene::vgTextAlignNear);
+    message->SetHeight(kFailureMessageHeight);
     message->SetText(FormatText(Text(290), { outcome.reason }));
     message->GetFill()->SetSolidColor(0xFFC04040);
   }

@@ -65,6 +65,19 @@ bool IsWindowsDriveRoot(std::u16string_view path) {
   return parts && parts->names.empty();
 }
 
+bool IsWindowsFileName(std::u16string_view name) {
+  if (name.empty()) return false;
+  for (char16_t c : name)
+    if (c < 0x20 || std::u16string_view(u"<>:\"|?*\\/").find(c) != std::u16string_view::npos) return false;
+  // A device name stays one with an extension, and with blanks before it.
+  std::u16string_view base = name.substr(0, name.find(u'.'));
+  while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
+  const UnicodeString upper = AsciiUpperCase(base);
+  if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return false;
+  const bool numbered = upper.size() == 4 && upper[3] >= u'1' && upper[3] <= u'9';
+  return !(numbered && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")));
+}
+
 char16_t FoldFileNameChar(char16_t c) {
   if (c < 0x80) return AsciiUpper(c);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);

@@ -32,6 +32,11 @@ UnicodeString NormalizeWindowsPath(std::u16string_view path);
 
 bool IsWindowsDriveRoot(std::u16string_view path);
 
+// Whether Windows lets a file or folder have this name: no control
+// characters, none of < > : " | ? * \ /, and no device name (CON, PRN, AUX,
+// NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension).
+bool IsWindowsFileName(std::u16string_view name);
+
 // File names compare as Windows compares them: each character folded to upper
 // case. The folding covers Latin, Greek and Cyrillic letters, which is what the
 // installer's languages write folder names in.

@@ -30,6 +30,7 @@ Window::Window(WindowSystem& system, WindowListener& listener, const WindowOptio
       m_owner(options.owner),
       m_parent(options.popup ? 0 : options.parent),
       m_takesFocus(options.takesFocus),
+      m_fixedSize(options.fixedSize),
       m_minWidth(std::max(1, options.minWidth)),
       m_minHeight(std::max(1, options.minHeight)) {
   m_bounds = IntRect::OfSize(options.bounds.left, options.bounds.top, std::max(m_minWidth, options.bounds.Width()),

@@ -91,6 +91,7 @@ void TForm::EnsureWindow() {
   options.borderless = m_borderStyle == bsNone;
   options.minWidth = bounds.Width();
   options.minHeight = bounds.Height();
+  options.fixedSize = m_borderStyle == bsNone && !m_sizeable;
   options.owner = OwnerWindow();
   scene->CreateHandle(application->System(), options);
   if (!application->GetIcon().Empty()) scene->GetWindow()->SetIcon(application->GetIcon());
@@ -205,6 +206,7 @@ void RegisterFormClasses() {
         .Prop(u"Caption", &TForm::GetCaption, &TForm::SetCaption)
         .Prop(u"Position", &TForm::GetPosition, &TForm::SetPosition).Default(poScreenCenter)
         .Prop(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle).Default(bsNone)
+        .Prop(u"Sizeable", &TForm::GetSizeable, &TForm::SetSizeable).Default(false)
         .Prop(u"OnCloseQuery", &TForm::GetOnCloseQuery, &TForm::SetOnCloseQuery)
         .Prop(u"OnActivate", &TForm::GetOnActivate, &TForm::SetOnActivate)
         .Prop(u"OnCreate", &TForm::GetOnCreate, &TForm::SetOnCreate)

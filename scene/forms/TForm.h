@@ -59,6 +59,10 @@ class TForm : public TComponent, public IvgHostForm {
   void SetPosition(TFormPosition value) { m_position = value; }
   TFormBorderStyle GetBorderStyle() const { return m_borderStyle; }
   void SetBorderStyle(TFormBorderStyle value) { m_borderStyle = value; }
+  // A borderless form keeps the size of its layout unless it is Sizeable (its
+  // own size grip resizes it); a form with a frame can always be resized.
+  bool GetSizeable() const { return m_sizeable; }
+  void SetSizeable(bool value) { m_sizeable = value; }
   const TCloseQueryEvent& GetOnCloseQuery() const { return m_onCloseQuery; }
   void SetOnCloseQuery(const TCloseQueryEvent& value) { m_onCloseQuery = value; }
   const TNotifyEvent& GetOnActivate() const { return m_onActivate; }
@@ -119,6 +123,7 @@ class TForm : public TComponent, public IvgHostForm {
   UnicodeString m_caption;
   TFormPosition m_position { poScreenCenter };
   TFormBorderStyle m_borderStyle { bsNone };
+  bool m_sizeable { false };
   TCloseQueryEvent m_onCloseQuery;
   TNotifyEvent m_onActivate;
   TNotifyEvent m_onCreate;

@@ -316,6 +316,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void FillChanged(TObject* sender);
   void ResizeBuffer();
   void TabCycle(bool backward);
+  bool FocusedHandlesEnter();
   void UpdateImeSpot();
   IvgHostForm* FindHostForm() const;
   void MoveForm(float x, float y);

@@ -24,9 +24,25 @@ namespace {
 
 using platform::UnicodeString;
 
-const std::set<std::string> kVerbs { "click", "type", "wait", "answer", "choose-folder", "expect-page",
-                                     "expect-text", "expect-enabled", "expect-visible", "screenshot", "check-fit",
+const std::set<std::string> kVerbs { "click", "type", "key", "wait", "answer", "choose-folder", "expect-page",
+                                     "expect-text", "expect-enabled", "expect-visible", "expect-focused", "expect-title", "screenshot", "check-fit",
                                      "cad-executable" };
+
+// A key of the keyboard by its name, with the character it types.
+struct NamedKey {
+  const char* name;
+  uint16_t key;
+  platform::TShiftState shift;
+  const char16_t* text;
+};
+
+const NamedKey kKeys[] = {
+  { "Enter", platform::vk::Return, {}, u"\r" },
+  { "Tab", platform::vk::Tab, {}, u"\t" },
+  { "Shift+Tab", platform::vk::Tab, { platform::ssShift }, u"\t" },
+  { "Space", platform::vk::Space, {}, u" " },
+  { "Escape", platform::vk::Escape, {}, u"\x1b" },
+};
 
 // The forms a user sees, the modal one first: a name is looked up there first.
 std::vector<scene::TForm*> FormsTopFirst() {
@@ -60,6 +76,8 @@ void MeasureTexts(scene::TvgObject& object, scene::TvgCanvas& canvas, std::vecto
   auto* visual = dynamic_cast<scene::TvgVisualObject*>(&object);
   if (visual && !visual->GetVisible()) return;
   if (auto* text = dynamic_cast<scene::TvgText*>(&object); text && !text->GetText().empty() && !text->GetStretch()) {
+    // A text that ends in "…" where it is cut fits its width by being cut.
+    const bool cutToWidth = text->GetEllipsis() && !text->GetWordWrap();
     const scene::TvgRect box = text->GetLocalRect();
     scene::TvgRect measured = box;
     canvas.GetFont()->Assign(text->GetFont());
@@ -68,7 +86,7 @@ void MeasureTexts(scene::TvgObject& object, scene::TvgCanvas& canvas, std::vecto
     const float height = measured.Bottom - measured.Top;
     const float boxWidth = box.Right - box.Left;
     const float boxHeight = box.Bottom - box.Top;
-    if (width > boxWidth + 1 || height > boxHeight + 1) {
+    if ((width > boxWidth + 1 && !cutToWidth) || height > boxHeight + 1) {
       std::ostringstream line;
       line << "'" << platform::Utf16ToUtf8(text->GetText()) << "' (" << platform::Utf16ToUtf8(text->GetName()) << ") needs "
            << std::lround(width) << "x" << std::lround(height) << ", its box is " << std::lround(boxWidth) << "x"
@@ -118,8 +136,8 @@ void ScriptDriver::Attach(scene::TApplication& application) {
 }
 
 bool ScriptDriver::MakesWork(const Command& command) {
-  return command.verb == "click" || command.verb == "type" || command.verb == "wait" || command.verb == "answer" ||
-         command.verb == "choose-folder";
+  return command.verb == "click" || command.verb == "type" || command.verb == "key" || command.verb == "wait" ||
+         command.verb == "answer" || command.verb == "choose-folder";
 }
 
 void ScriptDriver::Idle() {
@@ -180,6 +198,9 @@ void ScriptDriver::Execute(const Command& command) {
   } else if (command.verb == "type") {
     need(1);
     Type(command);
+  } else if (command.verb == "key") {
+    need(1);
+    Key(command);
   } else if (command.verb == "wait") {
     need(1);
     m_system.Advance(std::stoll(command.words[0]));
@@ -201,6 +222,11 @@ void ScriptDriver::Execute(const Command& command) {
   } else if (command.verb == "expect-visible") {
     need(2);
     ExpectVisible(command);
+  } else if (command.verb == "expect-focused") {
+    need(1);
+    ExpectFocused(command);
+  } else if (command.verb == "expect-title") {
+    ExpectTitle(command);
   } else if (command.verb == "cad-executable") {
     need(1);
     // From now on the running-program guard looks for this program.
@@ -243,6 +269,16 @@ void ScriptDriver::Type(const Command& command) {
   m_system.ReleaseKey(platform::vk::Delete);
   const std::u16string text = platform::Utf8ToUtf16Lenient(command.rest);
   if (!text.empty()) m_system.PressKey(0, {}, text);
+}
+
+void ScriptDriver::Key(const Command& command) {
+  for (const NamedKey& named : kKeys)
+    if (command.words[0] == named.name) {
+      m_system.PressKey(named.key, named.shift, named.text);
+      m_system.ReleaseKey(named.key, named.shift);
+      return;
+    }
+  Fail(command, "the keys are Enter, Tab, Shift+Tab, Space and Escape");
 }
 
 void ScriptDriver::Answer(const Command& command) {
@@ -298,6 +334,23 @@ void ScriptDriver::ExpectVisible(const Command& command) {
   const bool wanted = command.words[1] == "1";
   if (VisualNamed(command).GetVisible() != wanted)
     Fail(command, std::string("the object is ") + (wanted ? "hidden" : "shown"));
+}
+
+void ScriptDriver::ExpectFocused(const Command& command) {
+  const std::vector<scene::TForm*> forms = FormsTopFirst();
+  scene::TvgScene* scene = forms.empty() ? nullptr : forms.front()->GetScene();
+  scene::TvgVisualObject* focused = scene ? scene->GetFocused() : nullptr;
+  const std::string name = focused ? platform::Utf16ToUtf8(focused->GetName()) : std::string();
+  if (name != command.words[0]) Fail(command, "the focus is on '" + name + "'");
+}
+
+void ScriptDriver::ExpectTitle(const Command& command) {
+  const std::vector<scene::TForm*> forms = FormsTopFirst();
+  platform::Window* window = forms.empty() || !forms.front()->GetScene() ? nullptr : forms.front()->GetScene()->GetWindow();
+  auto* headless = dynamic_cast<platform::HeadlessWindow*>(window);
+  if (!headless) Fail(command, "no window is shown");
+  const std::string title = platform::Utf16ToUtf8(headless->Title());
+  if (title != command.argument) Fail(command, "the title is '" + title + "'");
 }
 
 void ScriptDriver::Screenshot(const Command& command) {

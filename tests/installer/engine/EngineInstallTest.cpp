@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -403,6 +404,9 @@ TEST(Installation, DamagedArchiveFailsAndLeavesTheTargetAsItWas) {
     for (const std::string& line : Lines(machine.Module().installLog))
       failureLogged |= line.starts_with("The database (Fendrell) was not installed: ");
     EXPECT_TRUE(failureLogged) << c.name << "\n" << ::testing::PrintToString(Lines(machine.Module().installLog));
+    EXPECT_EQ(platform::Utf16ToUtf8(machine.Engine().FailureReason()),
+              "The Fendrell database could not be unpacked into C:\\Cad\\Plytki. The archive is damaged.")
+        << c.name << ": the user is told in the words of the text table";
     EXPECT_TRUE(LogHolds(machine.Module(), "The Walls database installed")) << c.name << ": the others go on";
     EXPECT_EQ(machine.Tree(u"C:\\Cad\\WALLS"), TFileSet({{"w.dat", "w"}})) << c.name;
     const auto [total, base] = SharedTotalAndBase(*machine.SharedProgress());
@@ -445,6 +449,27 @@ TEST(Installation, ExtractionFailureStopsTheInstallStep) {
   EXPECT_TRUE(LogHolds(machine.Module(), "The Fendrell database archive could not be extracted: its folder cannot be made"));
   EXPECT_TRUE(LogHolds(machine.Module(), "The database (Fendrell) is not extracted correctly"));
   EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\Plytki")));
+  // The first failure is the one the user hears of.
+  EXPECT_EQ(platform::Utf16ToUtf8(engine.FailureReason()),
+            "The archive of the Fendrell database could not be copied to the temporary folder " +
+                platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(engine.FileOp().GetExtractionTempDir())) + ".");
+}
+
+TEST(Installation, FailureCausesAreToldInTheUsersWords) {
+  EngineMachine machine;
+  machine.Engine();  // the configuration module with the text table of the user's language
+  struct Case {
+    FailureCause cause;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {CauseOfErrno(ENOSPC), " The disk is full."},     {CauseOfErrno(EDQUOT), " The disk is full."},
+      {CauseOfErrno(EACCES), " Access was denied."},    {CauseOfErrno(EPERM), " Access was denied."},
+      {CauseOfErrno(EROFS), " The disk is read-only."}, {CauseOfErrno(EIO), ""},
+      {CauseOfErrno(0), ""},                            {FailureCause::DamagedArchive, " The archive is damaged."},
+      {FailureCause::ArchiveLibrary, " The archive library could not be loaded."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(CauseSentence(c.cause)), c.sentence) << c.sentence;
 }
 
 TEST(Installation, ExtractionStepNamesArchivesAndFillsJustOverFortyPercent) {

@@ -72,12 +72,14 @@ class WizardDrive : public ::testing::Test {
   fs::path Temporary() const { return m_folder.Path() / "tmp"; }
   fs::path DataHome() const { return m_folder.Path() / "data"; }
 
-  DriveResult Drive(const std::string& script, const std::string& options = "", const std::string& dataHome = "") {
+  // `environment` holds NAME=VALUE settings of the run's own.
+  DriveResult Drive(const std::string& script, const std::string& options = "", const std::string& dataHome = "",
+                    const std::string& environment = "") {
     fs::create_directories(Temporary());
     const fs::path scriptFile = m_folder.WriteFile("script-" + std::to_string(++m_runs) + ".txt", script);
     const fs::path errorsFile = m_folder.Path() / "errors.txt";
     const std::string command =
-        m_shellPrefix + " env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
+        m_shellPrefix + " env -u XDG_RUNTIME_DIR -u DISPLAY " + environment + " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
         " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
@@ -87,6 +89,14 @@ class WizardDrive : public ::testing::Test {
     std::ifstream errors(errorsFile);
     result.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
     return result;
+  }
+
+  // The catalogue's archive cut to a third: it cannot be unpacked.
+  fs::path DamagedArchive() {
+    std::ifstream archive(DBI_DB01FULL, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(archive), {});
+    bytes.resize(bytes.size() / 3);
+    return m_folder.WriteFile("damaged.7z", bytes);
   }
 
   // Files the installation left in the program's folder, besides the program's own.
@@ -200,17 +210,24 @@ answer ok
 }
 
 TEST_F(WizardDrive, ADamagedArchiveShowsTheFailurePageAndExitsWithFour) {
-  std::ifstream archive(DBI_DB01FULL, std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(archive), {});
-  bytes.resize(bytes.size() / 3);
-  const fs::path damaged = m_folder.WriteFile("damaged.7z", bytes);
+  const fs::path damaged = DamagedArchive();
   const DriveResult result = Drive(R"(click ButtonMkay
 click ButtonMkay
 expect-page 5
 expect-text ButtonMkay Finish
+expect-text TextFinalMessage The installation failed: The Fendrell database could not be unpacked into C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. The archive is damaged.
 click ButtonMkay
 )", "--resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(result.exitCode, 4) << result.errors;
+  // The reason speaks the user's language, as the page around it does.
+  const DriveResult russian = Drive(R"(click ButtonMkay
+click ButtonMkay
+expect-page 5
+expect-text TextFinalMessage Установка не удалась: Не удалось распаковать базу Fendrell в папку C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. Архив повреждён.
+expect-text TextLogoFinalCatalogue Каталог Fendrell
+click ButtonMkay
+)", "--language lang5 --resource DB01FULL=" + Quoted(damaged.string()));
+  EXPECT_EQ(russian.exitCode, 4) << russian.errors;
 }
 
 TEST_F(WizardDrive, AManualTargetInsideTheProgramSubfolderInstallsIntoTheProgram) {
@@ -310,22 +327,124 @@ answer yes
   EXPECT_TRUE(fs::is_directory(Prefix() / kProgramFolder.parent_path() / "New folder/New folder"));
 }
 
-TEST_F(WizardDrive, EmptyRelativeAndDrivelessTargetsAreRefusedBeforeTheEngine) {
-  for (const char* typed : { "", "relative\\folder", "\\\\server\\share\\CAD" }) {
-    SCOPED_TRACE(typed);
+TEST_F(WizardDrive, TypedTargetsWindowsCannotUseAreRefusedBeforeTheEngine) {
+  const std::string notAbsolute = "Choose a full folder path with a drive letter, for example C:\\Programs\\CAD\\.";
+  const std::string forbidden = "Folder names may not contain the characters < > : \" | ? * or be device names such as "
+                                "CON, PRN, AUX, NUL, COM1 or LPT1.";
+  struct Case {
+    const char* typed;
+    const std::string& warning;
+  };
+  const Case cases[] = {
+    { "", notAbsolute },
+    { "relative\\folder", notAbsolute },
+    { "\\\\server\\share\\CAD", notAbsolute },
+    { "C:\\a<b>c|d?e*f\"g", forbidden },
+    { "C:\\Program Files\\a:b", forbidden },
+    { "C:\\Program Files\\CON", forbidden },
+    { "C:\\Data\\nul.txt\\Deeper", forbidden },
+    { "C:\\Data\\Lpt1 .db", forbidden },
+  };
+  const auto entries = [this] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(Prefix() / "drive_c")) found.push_back(entry.path());
+    return found;
+  };
+  const std::vector<fs::path> before = entries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     const DriveResult result = Drive(std::string(R"(click ButtonMkay
 click RadioButtonChoosePathChooseManually
-type TextBoxPathChooseManuallyPath )") + typed + R"(
+type TextBoxPathChooseManuallyPath )") + c.typed + R"(
 click ButtonMkay
 expect-page 2
 expect-enabled ButtonMkay 0
-expect-text TextChoosePathChooseManuallyWarning Choose a full folder path with a drive letter, for example C:\Programs\CAD\.
+expect-text TextChoosePathChooseManuallyWarning )" + c.warning + R"(
 click ButtonExit
 answer yes
 )");
     EXPECT_EQ(result.exitCode, 2) << result.errors;
-    EXPECT_TRUE(DatabaseFiles().empty());
   }
+  EXPECT_TRUE(DatabaseFiles().empty());
+  EXPECT_EQ(entries(), before) << "no folder was made";
+}
+
+// Enter presses the focused push button (Back, Cancel, No of the question),
+// and the default (Next, Install, Finish) when the focus is elsewhere.
+TEST_F(WizardDrive, EnterPressesTheFocusedButtonElseTheDefault) {
+  const DriveResult result = Drive(R"(click ButtonMkay
+expect-page 2
+expect-focused TreeViewPaths
+key Shift+Tab
+key Shift+Tab
+key Shift+Tab
+expect-focused ButtonPrev
+key Enter
+expect-page 0
+key Enter
+expect-page 2
+click RadioButtonChoosePathRemainingOnes
+key Shift+Tab
+key Shift+Tab
+key Shift+Tab
+expect-focused ButtonExit
+key Enter
+expect-text TextMessage Are you sure you want to exit The Database Installer?
+expect-focused ButtonNo
+key Enter
+expect-page 2
+click RadioButtonChoosePathRemainingOnes
+expect-focused RadioButtonChoosePathRemainingOnes
+key Enter
+expect-page 5
+key Enter
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase));
+}
+
+TEST_F(WizardDrive, AWebLinkWithoutAProgramToOpenItSaysSo) {
+  const fs::path noPrograms = m_folder.Path() / "no-programs";
+  fs::create_directories(noPrograms);
+  const DriveResult result = Drive(R"(click Image1
+expect-text TextMessage No program to open web pages was found. Open this address in your browser: https://www.example.com/
+answer ok
+expect-page 0
+click ButtonExit
+answer yes
+)", "", "", "PATH=" + Quoted(noPrograms.string()));
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+}
+
+TEST_F(WizardDrive, TheMessageWindowIsTitledAsTheWizardAndBothNameTheCatalogue) {
+  const DriveResult result = Drive(R"(expect-title The installation of the database
+expect-text TextLogoCatalogue Fendrell catalogue
+click ButtonExit
+expect-text TextMessage Are you sure you want to exit The Database Installer?
+expect-title The installation of the database
+expect-text TextLogoCatalogue Fendrell catalogue
+answer yes
+)");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+}
+
+// A program in a folder whose name is longer than the tree is wide: its item
+// keeps one line in its row, cut with "…".
+TEST_F(WizardDrive, ALongTreeItemStaysOnOneLine) {
+  const std::string longName = "CAD Talvora PRO of the design office on the second floor, kept for the Fendrell catalogue";
+  fs::rename(Prefix() / kProgramFolder, Prefix() / kProgramFolder.parent_path() / longName);
+  {
+    std::ifstream in(Prefix() / "system.reg");
+    std::string registry(std::istreambuf_iterator<char>(in), {});
+    const std::string old = "Pelvorin\\\\CAD Talvora PRO\"";
+    ASSERT_NE(registry.find(old), std::string::npos);
+    registry.replace(registry.find(old), old.size(), "Pelvorin\\\\" + longName + "\"");
+    std::ofstream(Prefix() / "system.reg") << registry;
+  }
+  const fs::path shot = fs::path(DBI_SCREENSHOTS) / "long-tree-item.png";
+  const DriveResult result = Drive("click ButtonMkay\nexpect-page 2\nwait 300\ncheck-fit\nscreenshot " + shot.string() +
+                                   "\nclick ButtonExit\nanswer yes\n");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
 TEST_F(WizardDrive, ARunningCadProgramKeepsNextDisabled) {
@@ -409,8 +528,14 @@ TEST_P(WizardLanguages, EveryPageFitsItsTextsAndIsDrawn) {
                                     shot("9-folder-chooser.png") + "click ButtonCancel\nclick ButtonExit\nanswer yes\n",
                                     options);
   EXPECT_EQ(chooser.exitCode, 2) << chooser.errors;
+  // The failure page names its reason in the page's language (the catalogue
+  // is there from the first run: the question comes first).
+  const fs::path damaged = DamagedArchive();
+  const DriveResult failure = Drive("click ButtonMkay\nclick ButtonMkay\nanswer ok\nexpect-page 5\n" + shot("10-failure.png") +
+                                    "click ButtonMkay\n", options + " --resource DB01FULL=" + Quoted(damaged.string()));
+  EXPECT_EQ(failure.exitCode, 4) << failure.errors;
   for (const char* name : { "1-welcome.png", "5-installation.png", "7-overwrite-question.png", "8-notice.png",
-                            "9-folder-chooser.png" })
+                            "9-folder-chooser.png", "10-failure.png" })
     EXPECT_TRUE(fs::is_regular_file(shots / name)) << name;
 }
 

@@ -37,6 +37,25 @@ TEST(WindowsPath, ParsesDriveNamesAndTrailingSeparator) {
   EXPECT_FALSE(IsWindowsDriveRoot(u"C:\\x"));
 }
 
+TEST(WindowsPath, NamesWindowsForbidsAreTold) {
+  struct Case {
+    const char16_t* name;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {u"CAD Talvora PRO", true},   {u"Materiały 2.0", true},   {u"CONSOLE", true},
+      {u"COM10", true},             {u"LPT0", true},            {u"nul-x", true},
+      {u"a<b", false},              {u"a>b", false},            {u"a:b", false},
+      {u"a\"b", false},             {u"a|b", false},            {u"a?b", false},
+      {u"a*b", false},              {u"a\tb", false},           {u"a\x1F", false},
+      {u"", false},                 {u"CON", false},            {u"con", false},
+      {u"Nul.txt", false},          {u"aux.tar.gz", false},     {u"PRN ", false},
+      {u"prn .db", false},          {u"COM1", false},           {u"com9.log", false},
+      {u"LPT5", false},             {u"lpt1.", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsWindowsFileName(c.name), c.allowed) << Utf16ToUtf8(c.name);
+}
+
 TEST(WindowsPath, FileNamesFoldAcrossTheInstallersScripts) {
   EXPECT_TRUE(SameFileName(u"Materiały", u"MATERIAŁY"));
   EXPECT_TRUE(SameFileName(u"Материалы", u"МАТЕРИАЛЫ"));

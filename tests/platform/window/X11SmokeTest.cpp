@@ -448,16 +448,51 @@ TEST_F(X11Smoke, LongFileListsArriveInPiecesAndNamesAreNotCut) {
   EXPECT_EQ(listener.lastDrop.files.back(), u"/tmp/" + platform::UnicodeString(longName.begin(), longName.end()) + u"29");
 }
 
+namespace {
+
+// A stand-in window manager: it announces the move request and listens on the root.
+class StandInWindowManager {
+ public:
+  StandInWindowManager()
+      : m_display(XOpenDisplay(nullptr)),
+        m_root(DefaultRootWindow(m_display)),
+        m_supported(XInternAtom(m_display, "_NET_SUPPORTED", False)),
+        m_moveResize(XInternAtom(m_display, "_NET_WM_MOVERESIZE", False)) {
+    XChangeProperty(m_display, m_root, m_supported, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&m_moveResize), 1);
+    XSelectInput(m_display, m_root, SubstructureNotifyMask);
+    XSync(m_display, False);
+  }
+  ~StandInWindowManager() {
+    XDeleteProperty(m_display, m_root, m_supported);
+    XCloseDisplay(m_display);
+  }
+  StandInWindowManager(const StandInWindowManager&) = delete;
+  StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+  // Whether a move or resize request came within `tries` looks.
+  bool Asked(XEvent& request, int tries) {
+    for (int i = 0; i < tries; ++i) {
+      XSync(m_display, False);
+      while (XPending(m_display)) {
+        XNextEvent(m_display, &request);
+        if (request.type == ClientMessage && request.xclient.message_type == m_moveResize) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  Display* m_display;
+  ::Window m_root;
+  Atom m_supported;
+  Atom m_moveResize;
+};
+
+}  // namespace
+
 TEST_F(X11Smoke, AWindowManagerThatMovesWindowsTakesOverTheHeldButton) {
-  // A stand-in window manager: it announces the move request and listens on the root.
-  Display* manager = XOpenDisplay(nullptr);
-  const ::Window root = DefaultRootWindow(manager);
-  const Atom supported = XInternAtom(manager, "_NET_SUPPORTED", False);
-  const Atom moveResize = XInternAtom(manager, "_NET_WM_MOVERESIZE", False);
-  XChangeProperty(manager, root, supported, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&moveResize), 1);
-  XSelectInput(manager, root, SubstructureNotifyMask);
-  XSync(manager, False);
+  auto manager = std::make_unique<StandInWindowManager>();
   system = std::make_unique<X11WindowSystem>();  // reads what the manager supports
   display = system->NativeDisplay();
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
@@ -468,16 +503,8 @@ TEST_F(X11Smoke, AWindowManagerThatMovesWindowsTakesOverTheHeldButton) {
   EXPECT_TRUE(window->BeginSystemMove(platform::mbLeft));
   EXPECT_FALSE(window->HoldsPointer());
   XEvent request {};
-  bool asked = false;
-  for (int i = 0; i < 100 && !asked; ++i) {
-    XSync(manager, False);
-    while (XPending(manager) && !asked) {
-      XNextEvent(manager, &request);
-      asked = request.type == ClientMessage && request.xclient.message_type == moveResize;
-    }
-  }
-  XDeleteProperty(manager, root, supported);
-  XCloseDisplay(manager);
+  const bool asked = manager->Asked(request, 100);
+  manager.reset();
   ASSERT_TRUE(asked);
   EXPECT_EQ(request.xclient.window, system->NativeWindow(*window));
   EXPECT_EQ(request.xclient.data.l[0], 150);
@@ -488,6 +515,48 @@ TEST_F(X11Smoke, AWindowManagerThatMovesWindowsTakesOverTheHeldButton) {
   Settle();
   EXPECT_FALSE(Heard("up L 50,60"));
   EXPECT_FALSE(Heard("capture lost"));
+}
+
+TEST_F(X11Smoke, AClickAlreadyReleasedStartsNoWindowManagerMove) {
+  StandInWindowManager manager;
+  system = std::make_unique<X11WindowSystem>();
+  display = system->NativeDisplay();
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+
+  // A quick click: the release is on its way before the press is handled.
+  FakeMove({ 150, 160 });
+  FakeButton(Button1, true);
+  FakeButton(Button1, false);
+  XSync(display, False);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("down L 50,60 [Left]"); }));
+  EXPECT_FALSE(window->BeginSystemMove(platform::mbLeft));
+  EXPECT_FALSE(window->BeginSystemResize(platform::mbLeft));
+  XEvent request {};
+  EXPECT_FALSE(manager.Asked(request, 20)) << "the window manager was asked to move the window";
+}
+
+TEST_F(X11Smoke, AFixedSizeWindowTellsTheWindowManagerItsMaximumIsItsMinimum) {
+  for (const bool fixed : { true, false }) {
+    WindowOptions options;
+    options.bounds = IntRect::OfSize(60, 60, 240, 120);
+    options.borderless = true;
+    options.minWidth = 240;
+    options.minHeight = 120;
+    options.fixedSize = fixed;
+    std::unique_ptr<platform::Window> shown = system->CreateWindow(options, listener);
+    shown->Show();
+    XSync(display, False);
+    XSizeHints hints {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, system->NativeWindow(*shown), &hints, &supplied));
+    EXPECT_EQ((hints.flags & PMaxSize) != 0, fixed);
+    EXPECT_EQ(hints.min_width, 240);
+    EXPECT_EQ(hints.min_height, 120);
+    if (fixed) {
+      EXPECT_EQ(hints.max_width, 240);
+      EXPECT_EQ(hints.max_height, 120);
+    }
+  }
 }
 
 TEST_F(X11Smoke, WithoutAWindowManagerTheCallerMovesTheWindowItself) {

@@ -116,6 +116,31 @@ TEST_F(Forms, EveryFormsWindowCarriesTheApplicationsIcon) {
   EXPECT_THROW(later->GetScene()->GetWindow()->SetIcon({ 3, 3, { 0u } }), platform::Exception);
 }
 
+TEST_F(Forms, ABorderlessFormKeepsItsSizeUnlessItIsSizeable) {
+  struct Case {
+    const char* name;
+    TFormBorderStyle border;
+    bool sizeable;
+    bool fixed;
+  };
+  const Case cases[] = {
+    { "borderless", bsNone, false, true },
+    { "borderless with its own size grip", bsNone, true, false },
+    { "framed", bsSingle, false, false },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = MakeForm();
+    form->SetBorderStyle(c.border);
+    form->SetSizeable(c.sizeable);
+    form->Show();
+    const platform::Window& window = *form->GetScene()->GetWindow();
+    EXPECT_EQ(window.IsFixedSize(), c.fixed);
+    EXPECT_EQ(window.MinWidth(), 200);
+    EXPECT_EQ(window.MinHeight(), 100);
+  }
+}
+
 TEST_F(Forms, AnExceptionFromAHandlerIsReportedAndTheLoopGoesOn) {
   // A timer's tick comes from the loop, as every event of a real display does.
   TTimer timer(nullptr);
