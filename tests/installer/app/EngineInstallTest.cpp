@@ -340,6 +340,24 @@ TEST(Installation, DamagedArchiveFailsAndLeavesTheTargetAsItWas) {
   }
 }
 
+TEST(Installation, ATargetTypedInAnotherCaseLandsInTheRealFolder) {
+  EngineMachine machine;
+  machine.AddInstallation(1, u"C:\\Școală\\Έργα CAD", Layout::Old)
+      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf({{"plytki_Fendrell.fdb", "fdb"}}));
+  const UnicodeString typed = u"C:\\școală\\έργα cad\\";
+  bool filesOk = false, versionOk = false;
+  EXPECT_TRUE(machine.Engine().CheckInstallationDir(typed, 1, filesOk, versionOk));
+  EXPECT_TRUE(filesOk && versionOk);
+  const InstallationRun run = machine.Install(typed);
+  EXPECT_TRUE(run.extracted && run.installed && run.fixedUp);
+  const fs::path driveC = machine.FileHost().Prefix().DriveFolder('C');
+  EXPECT_EQ(archive_fixtures::ReadFile(driveC / "Școală/Έργα CAD/Plytki/plytki_Fendrell.fdb"), "fdb");
+  std::vector<std::string> topFolders;
+  for (const fs::directory_entry& entry : fs::directory_iterator(driveC)) topFolders.push_back(entry.path().filename());
+  std::sort(topFolders.begin(), topFolders.end());
+  EXPECT_EQ(topFolders, std::vector<std::string>({"temp", "Școală"})) << "no second folder tree";
+}
+
 TEST(Installation, EmptyOrRelativeTargetsAreRefused) {
   for (const char16_t* target : {u"", u"Cad", u"..\\Cad", u"\\Cad", u"C:Cad"}) {
     EngineMachine machine;
