@@ -47,6 +47,11 @@ std::optional<TemporaryFile> CreateUniqueFile(const std::filesystem::path& folde
 // so that any target leaves room for the rest of the name.
 std::optional<TemporaryFile> CreateTemporaryBeside(const std::filesystem::path& target, unsigned mode = 0600);
 
+// Opens a regular file for reading. A FIFO, a device or a folder is refused
+// without waiting for a writer at the other end: `why` then says so (or gives
+// the system's reason when nothing opens) and the descriptor is invalid.
+UniqueFd OpenRegularFile(const std::filesystem::path& path, std::string& why);
+
 // Writes every byte, retrying short writes; false (errno set) on any error.
 bool WriteAll(int fd, std::span<const uint8_t> bytes);
 
