@@ -95,6 +95,26 @@ TEST(DbinstallRun, InstallsTheEmbeddedCatalogue) {
   EXPECT_TRUE(folders.TempIsEmpty()) << "the run's folder is removed";
 }
 
+TEST(DbinstallRun, ADamagedPrivateLibraryIsWrittenAnew) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"the library cut after 1,000,000 bytes", archive_fixtures::ReadFile(DBI_LIB7Z).substr(0, 1000000)},
+      {"a library offering CreateObject alone", archive_fixtures::ReadFile(FAKE_CREATE_ONLY_LIBRARY_PATH)},
+  };
+  for (const Case& c : cases) {
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    const fs::path library = folders.data.WriteFile("dbinstall/system/7z.dll", c.bytes);
+    const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables(), true);
+    EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+    EXPECT_TRUE(Holds(run.output, "result: installed")) << c.name;
+    EXPECT_TRUE(archive_fixtures::ReadFile(library) == archive_fixtures::ReadFile(DBI_LIB7Z)) << c.name;
+    EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
+  }
+}
+
 TEST(DbinstallRun, ReportsFailures) {
   const auto prefix = MakePrefixWithProInstallation();
   const RunFolders folders;
