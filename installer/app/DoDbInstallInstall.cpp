@@ -102,6 +102,8 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
       const std::vector<UnicodeString> inisBefore = materials ? m_fileOp->FindFiles(folder, u"*.ini") : std::vector<UnicodeString>();
       const UnicodeString failure = UnpackIntoPlace(record, folder, legacy, mainBar, subBar);
       if (!failure.empty()) {
+        // Stopped before its files moved: this database and the rest stay out.
+        if (StopAsked()) break;
         LogInstall(u"The database (" + record.baza + u") was not installed: " + failure);
         everyDatabaseInstalled = false;
         continue;
@@ -156,6 +158,9 @@ UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& recor
     return platform::Utf8ToUtf16Lenient(error.what());
   }
   platform::PauseAtTestPoint("rename");
+  // A stop is honoured up to here; once the files move, the move and the
+  // fix-ups finish first, so the target is never left half done.
+  if (StopAsked()) return u"the installation was stopped";
   // A database whose folder is new takes the staging folder as it is, in one rename.
   const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder) == host_files::EntryKind::Missing;
   CreatedFolders created;

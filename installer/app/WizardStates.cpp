@@ -218,10 +218,11 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
   const bool extracted = engine->ExtractArchives(&mainBar, &subBar, &activity);
   LeaveIfExitRequested();
   const bool installed = extracted && engine->InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
-  LeaveIfExitRequested();
   diskTimer->SetEnabled(false);
   diskTimer->SetOnTimer({});
-  const bool fixedUp = installed && engine->PostInstallFixups(target.folder);
+  // The databases that reached the target are fixed up before a quit or a
+  // stop is honoured; the fix-ups touch nothing else.
+  const bool fixedUp = extracted && engine->PostInstallFixups(target.folder);
   LeaveIfExitRequested();
   outcome.succeeded = extracted && installed && fixedUp;
   if (!outcome.succeeded) {

@@ -453,3 +453,27 @@ TEST(Installation, AStopEndsTheStepsBetweenEntriesAndLeavesTheTargetAsItWas) {
     EXPECT_FALSE(LogHolds(machine.Module(), "Installing the database: Walls")) << c.name;
   }
 }
+
+TEST(Installation, AStopAfterADatabaseMovedInFixesItUpAndLeavesTheRestOut) {
+  EngineMachine machine;
+  machine.AddTileLibrary(u"C:\\Cad", u"2.0.5.3")
+      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
+      .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}));
+  // The stop comes with the first message once the tiles are in place.
+  machine.FileHost().onMessages = [&] {
+    if (LogHolds(machine.Module(), "The Fendrell database installed")) machine.FileHost().stopRequested = true;
+  };
+  const InstallationRun run = machine.Install(u"C:\\Cad");
+  EXPECT_TRUE(run.extracted);
+  EXPECT_FALSE(run.installed);
+  EXPECT_FALSE(run.fixedUp) << "the stop is honoured once the fix-ups are done";
+  const fs::path tiles = machine.Host(u"C:\\Cad\\Plytki");
+  EXPECT_EQ(VersionOf(tiles / "plytki_Fendrell/obj/t204.dwx"), 203);
+  EXPECT_FALSE(fs::exists(tiles / "plytki_Fendrell.mdb"));
+  EXPECT_TRUE(fs::exists(tiles / "plytki_Fendrell.fdb"));
+  EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\WALLS"))) << "the database after the stop stays out";
+  const std::vector<std::string> log = Lines(machine.Module().installLog);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "The installation was stopped"), 1);
+  EXPECT_FALSE(LogHolds(machine.Module(), "The database (Walls) was not installed: the installation was stopped"));
+  EXPECT_FALSE(fs::exists(machine.Host(machine.Engine().FileOp().GetExtractionTempDir())));
+}

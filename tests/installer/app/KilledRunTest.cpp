@@ -270,6 +270,46 @@ TEST(KilledRun, AStopSignalEndsTheRunWithTheCancelCodeAndLeavesNothing) {
   }
 }
 
+TEST(KilledRun, AStopOnceTheFilesMoveFinishesTheMoveAndTheFixupsFirst) {
+  // An uninterrupted run on a program of the 2.0.5 series converts object
+  // files back and drops the .mdb of the pair.
+  TFileSet complete;
+  {
+    const auto prefix = MakePrefixWithOlderInstallation();
+    const RunFolders folders;
+    ASSERT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables()).exitCode, 0);
+    complete = archive_fixtures::ReadTree(TargetOf(prefix));
+    ASSERT_FALSE(complete.contains("Plytki/plytki_Fendrell.mdb"));
+  }
+  enum class Target { AsBefore, Complete };
+  struct Case {
+    int signal;
+    const char* point;
+    Target target;
+  } cases[] = {
+      {SIGTERM, "rename", Target::AsBefore},
+      {SIGTERM, "fixups", Target::Complete},
+      {SIGINT, "fixups", Target::Complete},
+      {SIGHUP, "fixups", Target::Complete},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(strsignal(c.signal)) + " at " + c.point;
+    const auto prefix = MakePrefixWithOlderInstallation();
+    const RunFolders folders;
+    PlaceArchiveLibrary(folders);
+    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+    PausedRun run(prefix, folders, c.point);
+    ASSERT_TRUE(run.WaitUntilPaused()) << name << "\n" << run.Output();
+    EXPECT_EQ(run.End(c.signal), 2) << name << "\n" << run.Output();
+    EXPECT_TRUE(Holds(run.Output(), "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name;
+    const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
+    // Compared whole, object files included: no state an uninterrupted run never leaves.
+    EXPECT_TRUE(left == (c.target == Target::AsBefore ? before : complete))
+        << name << ": " << left.size() << " entries, the .mdb " << (left.contains("Plytki/plytki_Fendrell.mdb") ? "left" : "gone");
+    EXPECT_TRUE(folders.TempIsEmpty()) << name;
+  }
+}
+
 // In a private /dev/shm (a mount namespace of its own), so that the blocks
 // seen are this run's alone.
 TEST(KilledRun, AStoppedRunReleasesItsSharedMemory) {
