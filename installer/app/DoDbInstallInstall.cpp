@@ -185,6 +185,7 @@ UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& recor
     return u"its files could not be moved into " + shortFolder;
   }
   created.Keep();
+  platform::PauseAtTestPoint("moved");
   return {};
 }
 

@@ -335,6 +335,8 @@ bool ConfirmExit() {
 }
 
 void FatalNotice(const platform::UnicodeString& message) {
+  // A start cut short by a stop signal is the user's quit, not a damaged installer.
+  if (platform::StopRequested()) platform::ExitProcess(2);
   if (FormMessage) FormMessage->Inform(message);
   else scene::ShowSystemMessageBox(GeneralMod ? Text(20) : platform::UnicodeString(u"Notice"), message);
   platform::ExitProcess(3);

@@ -288,6 +288,7 @@ TEST(KilledRun, AStopOnceTheFilesMoveFinishesTheMoveAndTheFixupsFirst) {
     Target target;
   } cases[] = {
       {SIGTERM, "rename", Target::AsBefore},
+      {SIGTERM, "moved", Target::Complete},
       {SIGTERM, "fixups", Target::Complete},
       {SIGINT, "fixups", Target::Complete},
       {SIGHUP, "fixups", Target::Complete},

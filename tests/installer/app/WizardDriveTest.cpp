@@ -421,6 +421,31 @@ TEST_F(WizardStopSignal, DuringTheInstallationItEndsWithTwoAndLeavesNothing) {
   }
 }
 
+TEST_F(WizardStopSignal, OnceTheFilesMoveTheMoveAndTheFixupsFinishFirst) {
+  const std::string install = "click ButtonMkay\nclick ButtonMkay\nexpect-page 5\n";
+  EXPECT_EQ(DriveSignalled(install, "rename", SIGTERM), 2);
+  EXPECT_TRUE(DatabaseFiles().empty()) << "stopped before the move: the target as it was";
+  EXPECT_TRUE(HiddenEntriesOfTheProgram().empty());
+  for (const char* point : { "moved", "fixups" }) {
+    fs::remove_all(Prefix() / kProgramFolder / "Plytki");
+    EXPECT_EQ(DriveSignalled(install, point, SIGTERM), 2) << point;
+    EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase)) << point;
+    EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "Plytki/plytki_Fendrell.mdb")) << point << ": the fix-ups ran";
+    EXPECT_LE(TemporaryEntries(), 1u) << point;
+  }
+}
+
+TEST_F(WizardStopSignal, WhileTheFirstRunPlacesItsLibraryItEndsWithTwo) {
+  // An empty profile: the 7-Zip library is written, chunk by chunk, before the wizard shows.
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+    fs::remove_all(DataHome());
+    EXPECT_EQ(DriveSignalled("expect-page 0\n", "extraction", signal), 2) << strsignal(signal);
+    EXPECT_LE(TemporaryEntries(), 1u) << strsignal(signal);
+    std::error_code error;
+    EXPECT_TRUE(fs::is_empty(DataHome() / "dbinstall/system", error) || error) << strsignal(signal) << ": no part of the library";
+  }
+}
+
 TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
   EXPECT_EQ(DriveSignalled("wait 1000\nexpect-page 0\nwait 1000\nexpect-page 0\n", "wizard-shown", SIGTERM), 2);
   EXPECT_LE(TemporaryEntries(), 1u);
