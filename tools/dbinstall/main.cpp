@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "installer/app/DbInstallMain.h"
+#include "platform/ExitCleanup.h"
 #include "platform/X11WindowSystem.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
   std::unique_ptr<platform::X11WindowSystem> display;
   try {
-    display = std::make_unique<platform::X11WindowSystem>();
+    display = std::make_unique<platform::X11WindowSystem>(nullptr, [] { platform::ExitProcess(installer::kExitDisplayLost); });
   } catch (const std::exception&) {
     // No display: the main function says so on standard error and ends with code 3.
   }

@@ -451,4 +451,36 @@ TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
   EXPECT_LE(TemporaryEntries(), 1u);
 }
 
+// The X server goes away under the wizard: the program ends through its exit
+// routine with its own code. In a private /dev/shm (a mount namespace of its
+// own) and on an X server of the test's own, which the test ends.
+TEST_F(WizardDrive, WhenTheDisplayGoesAwayItEndsWithFiveAndLeavesNothing) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  fs::create_directories(Temporary());
+  const fs::path displayFile = m_folder.Path() / "display";
+  const std::string script =
+      "mount -t tmpfs none /dev/shm || exit 9\n"
+      "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" + Quoted(displayFile.string()) +
+      " 2>/dev/null & server=$!\n"
+      "for i in $(seq 100); do [ -s " + Quoted(displayFile.string()) + " ] && break; sleep 0.1; done\n"
+      "env -u XDG_RUNTIME_DIR DISPLAY=:$(head -n 1 " + Quoted(displayFile.string()) + ") WINEPREFIX=" +
+      Quoted(Prefix().string()) + " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" +
+      Quoted(DataHome().string()) + " DBINSTALL_TEST_PAUSE_AT=wizard-shown " + Quoted(DBI_DBINSTALL) +
+      " >/dev/null 2>&1 & pid=$!\n"
+      "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+      "echo paused: $(ls /dev/shm)\n"
+      "kill $server; wait $server\n"
+      "kill -CONT $pid; wait $pid; echo exit: $?\n"
+      "echo after: $(ls /dev/shm)\n";
+  const fs::path scriptFile = m_folder.WriteFile("display-lost.sh", script);
+  FILE* pipe = popen(("timeout 120 unshare -Urm sh " + Quoted(scriptFile.string())).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+  pclose(pipe);
+  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nexit: 5\nafter:\n");
+  EXPECT_LE(TemporaryEntries(), 1u) << "the run's private folder is removed";
+}
+
 }  // namespace
