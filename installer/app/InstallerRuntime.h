@@ -42,11 +42,13 @@ class InstallerRuntime {
   TGeneralMod& Module() { return *m_module; }
   const platform::Environment& Environment() const { return m_environment; }
   // The file services, the progress blocks and the engine on them, made on
-  // first use as the wizard makes them.
+  // first use as the wizard makes them. Throws platform::Exception naming the
+  // folder when no folder for temporary files can be used.
   TDoDbInstallThings& Engine();
 
  private:
   void ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Parts& parts);
+  std::unique_ptr<platform::PrefixPrivateFolder> MakePrefixPrivateFolder(std::string& why) const;
 
   const platform::Environment& m_environment;
   platform::Machine& m_machine;

@@ -174,9 +174,11 @@ struct ProgramFolder {
   std::string Program(const char* name) const { return (folder.Path() / name).string(); }
 };
 
-// The user's temporary folder of the prefix, as Wine writes it into user.reg.
-void WithUserTemp(testing_support::TestPrefix& prefix) {
-  prefix.WithFolder('C', "users/tester/AppData/Local/Temp").WithHkcu(R"([Environment] 1700000000
+// The user's temporary folder of the prefix, as Wine writes it into user.reg,
+// and the folder itself unless asked not to.
+void WithUserTemp(testing_support::TestPrefix& prefix, bool makeFolder = true) {
+  if (makeFolder) prefix.WithFolder('C', "users/tester/AppData/Local/Temp");
+  prefix.WithHkcu(R"([Environment] 1700000000
 "TEMP"=str(2):"%USERPROFILE%\\AppData\\Local\\Temp"
 )");
 }
@@ -233,6 +235,35 @@ TEST(PrefixWithoutZ, InstallsLikeThePrefixWithIt) {
   }
   EXPECT_FALSE(installed[true].empty());
   EXPECT_TRUE(installed[false] == installed[true]) << "the same files with the same content";
+}
+
+TEST(PrefixWithoutZ, AMissingTemporaryFolderIsMadeOrNamed) {
+  const ProgramFolder programs;
+  struct Case {
+    const char* name;
+    const char* inTheWay;  // a file where a folder of the path should be, or nothing
+    int exitCode;
+    const char* output;
+  } cases[] = {
+      {"made as Wine makes it", nullptr, 0, "result: installed"},
+      {"a file in its way",
+       "users/tester/AppData",
+       1,
+       "No folder for temporary files could be used: C:\\users\\tester\\AppData\\Local\\Temp ("},
+  };
+  for (const Case& c : cases) {
+    auto prefix = MakePrefixWithProInstallation();
+    WithUserTemp(prefix, false);
+    if (c.inTheWay) prefix.WithFile('C', c.inTheWay, "a file");
+    fs::remove(prefix.Root() / "dosdevices/z:");
+    const RunFolders folders;
+    const ToolRun run = RunTool(programs.Program("dbinstall-run"), prefix, "", folders.Variables() + " USER=tester", true);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.output), std::string::npos) << c.name << "\n" << run.output;
+    EXPECT_EQ(run.output.find("does not contain any databases"), std::string::npos) << c.name << "\n" << run.output;
+    const fs::path temp = prefix.DriveFolder('C') / "users/tester/AppData/Local/Temp";
+    EXPECT_EQ(fs::is_directory(temp) && fs::is_empty(temp), !c.inTheWay) << c.name;
+  }
 }
 
 TEST(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
