@@ -150,6 +150,12 @@ UniqueFd OpenRegularFile(const fs::path& path, std::string& why) {
   return fd;
 }
 
+bool FolderIsAt(int folder, const fs::path& path) {
+  struct stat open {}, named {};
+  return ::fstat(folder, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+         S_ISDIR(named.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 bool SameFile(const fs::path& a, const fs::path& b) {
   struct stat first {}, second {};
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&

@@ -66,6 +66,10 @@ bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 // Renames only when nothing has the target's name.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// True when the open folder is the one the path names now (not removed,
+// moved or swapped for another).
+bool FolderIsAt(int folder, const std::filesystem::path& path);
+
 // True when both paths name the same file or folder (same device and inode,
 // links followed), whatever the paths look like.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

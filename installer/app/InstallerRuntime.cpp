@@ -48,7 +48,8 @@ TDoDbInstallThings& InstallerRuntime::Engine() {
   parts.diagnosticLog = &m_module->diagnosticLog;
   parts.windowsFolder = platform::ReadSystemRoot(m_machine.Registry().Native());
   if (m_placesLibraries) parts.systemFolder = WindowsFolderOf(drives, platform::PrivateLibraryFolder(m_environment));
-  parts.tempFolder = WindowsFolderOf(drives, platform::PrivateTempFolder(m_environment));
+  if (const auto temp = platform::PrivateTempFolder(m_environment)) m_tempFolder = platform::SharedPrivateFolder::Open(*temp);
+  if (m_tempFolder) parts.tempFolder = WindowsFolderOf(drives, m_tempFolder->Path());
   ReachPrivateFoldersThroughThePrefix(parts);
   parts.processMessages = m_processMessages;
   m_host = std::make_unique<MachineFileOpHost>(std::move(parts));
@@ -80,7 +81,7 @@ void InstallerRuntime::ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Pa
 
 // The user's temporary folder of the prefix is made when missing, as Wine
 // makes it with the profile; then the run's private folder inside it.
-std::unique_ptr<platform::PrefixPrivateFolder> InstallerRuntime::MakePrefixPrivateFolder(std::string& why) const {
+std::unique_ptr<platform::SharedPrivateFolder> InstallerRuntime::MakePrefixPrivateFolder(std::string& why) const {
   const UnicodeString user = platform::Utf8ToUtf16Lenient(m_environment.UserName());
   const UnicodeString temp = platform::ReadUserTempFolder(m_machine.Registry().Native(), user);
   const std::string named = platform::Utf16ToUtf8(temp);
@@ -97,7 +98,7 @@ std::unique_ptr<platform::PrefixPrivateFolder> InstallerRuntime::MakePrefixPriva
     return nullptr;
   }
   errno = 0;
-  auto folder = platform::PrefixPrivateFolder::Create(*hostTemp);
+  auto folder = platform::SharedPrivateFolder::Open(platform::PrefixPrivateFolderPath(*hostTemp));
   if (!folder)
     why = where + ": no private folder could be made in it" + (errno ? std::string(": ") + std::strerror(errno) : "");
   return folder;

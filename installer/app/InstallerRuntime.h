@@ -48,7 +48,7 @@ class InstallerRuntime {
 
  private:
   void ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Parts& parts);
-  std::unique_ptr<platform::PrefixPrivateFolder> MakePrefixPrivateFolder(std::string& why) const;
+  std::unique_ptr<platform::SharedPrivateFolder> MakePrefixPrivateFolder(std::string& why) const;
 
   const platform::Environment& m_environment;
   platform::Machine& m_machine;
@@ -60,7 +60,8 @@ class InstallerRuntime {
   platform::StatvfsDiskSpace m_diskSpace;
   platform::ProcProcessList m_processes;
   // Declared before the engine, so removed after it has removed its own folders.
-  std::unique_ptr<platform::PrefixPrivateFolder> m_prefixFolder;
+  std::unique_ptr<platform::SharedPrivateFolder> m_tempFolder;
+  std::unique_ptr<platform::SharedPrivateFolder> m_prefixFolder;
   std::unique_ptr<platform::RunFolder> m_prefixLibraryFolder;
   std::unique_ptr<MachineFileOpHost> m_host;
   std::unique_ptr<SharedProgressBlocks> m_progress;

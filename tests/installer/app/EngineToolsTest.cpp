@@ -93,6 +93,7 @@ TEST(DbinstallRun, InstallsTheEmbeddedCatalogue) {
   }
   EXPECT_TRUE(fs::is_regular_file(folders.data.Path() / "dbinstall/system/7z.dll"));
   EXPECT_TRUE(folders.TempIsEmpty()) << "the run's folder is removed";
+  EXPECT_TRUE(fs::is_empty(folders.temp.Path())) << "and the private folder it was in";
 }
 
 TEST(DbinstallRun, ADamagedPrivateLibraryIsWrittenAnew) {

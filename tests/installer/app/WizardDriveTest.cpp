@@ -431,7 +431,7 @@ TEST_F(WizardStopSignal, OnceTheFilesMoveTheMoveAndTheFixupsFinishFirst) {
     EXPECT_EQ(DriveSignalled(install, point, SIGTERM), 2) << point;
     EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase)) << point;
     EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "Plytki/plytki_Fendrell.mdb")) << point << ": the fix-ups ran";
-    EXPECT_LE(TemporaryEntries(), 1u) << point;
+    EXPECT_EQ(TemporaryEntries(), 0u) << point;
   }
 }
 
@@ -440,7 +440,7 @@ TEST_F(WizardStopSignal, WhileTheFirstRunPlacesItsLibraryItEndsWithTwo) {
   for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
     fs::remove_all(DataHome());
     EXPECT_EQ(DriveSignalled("expect-page 0\n", "extraction", signal), 2) << strsignal(signal);
-    EXPECT_LE(TemporaryEntries(), 1u) << strsignal(signal);
+    EXPECT_EQ(TemporaryEntries(), 0u) << strsignal(signal);
     std::error_code error;
     EXPECT_TRUE(fs::is_empty(DataHome() / "dbinstall/system", error) || error) << strsignal(signal) << ": no part of the library";
   }
@@ -480,7 +480,7 @@ TEST_F(WizardDrive, WhenTheDisplayGoesAwayItEndsWithFiveAndLeavesNothing) {
   for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
   pclose(pipe);
   EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nexit: 5\nafter:\n");
-  EXPECT_LE(TemporaryEntries(), 1u) << "the run's private folder is removed";
+  EXPECT_EQ(TemporaryEntries(), 0u) << "the run's private folder is removed, and the folder it was in";
 }
 
 }  // namespace
