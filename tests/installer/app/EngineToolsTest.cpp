@@ -299,3 +299,41 @@ TEST(DbprobeCatalogue, ProbingWritesNothing) {
   for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
     EXPECT_TRUE(entry.is_directory()) << entry.path() << " is left";
 }
+
+TEST(Makecatalogue, RefusesWhatIsNoTreeOfItsAndFailsWhenItsWritesFail) {
+  const testing_support::TempFolder work;
+  const auto prefix = testing_support::MakePrefix();
+  auto make = [&](const std::string& arguments, const std::string& shellPrefix = "") {
+    return RunTool(DBI_MAKECATALOGUE, prefix, arguments, shellPrefix, true);
+  };
+  const fs::path tree = work.Path() / "tree", description = work.Path() / "DB01INI.ini";
+  const std::string made = "'" + tree.string() + "' '" + description.string() + "'";
+  ASSERT_EQ(make(made).exitCode, 0);
+  ASSERT_EQ(make(made).exitCode, 0) << "a tree it made is made again";
+  EXPECT_TRUE(fs::is_regular_file(tree / "plytki_Fendrell.fdb"));
+
+  const fs::path file = work.WriteFile("notes.txt", "the user's notes");
+  const fs::path folder = work.WriteFile("mine/letter.txt", "the user's letter").parent_path();
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string shellPrefix;
+    std::string message;
+  } cases[] = {
+      {"a file named as the tree", "'" + file.string() + "' '" + (work.Path() / "x").string() + "'", "",
+       file.string() + " exists and is not a folder"},
+      {"a folder of other files", "'" + folder.string() + "' '" + (work.Path() / "x").string() + "'", "",
+       folder.string() + " holds letter.txt"},
+      {"a full disk under the description", "'" + tree.string() + "' /dev/full", "", "No space left on device"},
+      {"a file size limit under the tree", "'" + (work.Path() / "tree2").string() + "' '" + (work.Path() / "x").string() + "'",
+       "trap '' XFSZ; ulimit -f 4; ", "makecatalogue: "},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = make(c.arguments, c.shellPrefix);
+    EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+  }
+  EXPECT_EQ(archive_fixtures::ReadFile(file), "the user's notes");
+  EXPECT_EQ(archive_fixtures::ReadFile(folder / "letter.txt"), "the user's letter");
+  EXPECT_FALSE(fs::exists(work.Path() / "x")) << "no description for a tree that was not made";
+}
