@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <spawn.h>
 #include <string>
@@ -82,7 +83,7 @@ class WizardDrive : public ::testing::Test {
     const std::string command =
         "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
-        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
+        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= timeout 300 " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
         " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
     const int status = std::system(command.c_str());
     DriveResult result;
@@ -338,6 +339,48 @@ click ButtonExit
 answer yes
 )");
   EXPECT_EQ(result.exitCode, 2) << result.errors;
+  EXPECT_TRUE(DatabaseFiles().empty());
+}
+
+TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
+  const fs::path fifo = m_folder.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path blocker = m_folder.WriteFile("blocker", "a file where a folder should be");
+  const std::string waits = "the wait is a whole number of milliseconds from 0 to 60000";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string options;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"a wait that is no number", "expect-page 0\nwait abc\n", "", 2, ":2: wait: " + waits},
+      {"a negative wait", "wait -5\n", "", 2, ":1: wait: " + waits},
+      {"a wait beyond any clock", "wait 9223372036854775807\n", "", 2, ":1: wait: " + waits},
+      {"a page that is no number", "expect-page x\n", "", 2, ":1: expect-page: the page is a state from 0 to 5"},
+      {"a state that is no 0 or 1", "expect-enabled ButtonMkay yes\n", "", 2, ":1: expect-enabled: the expected state is 0 or 1"},
+      {"an answer of no kind", "answer maybe\n", "", 2, ":1: answer: the answer is yes, no, ok or cancel"},
+      {"too few arguments", "\n# a comment\nclick\n", "", 2, ":3: click: too few arguments"},
+      {"a screenshot that cannot be written", "expect-page 0\nscreenshot " + (blocker / "shot.png").string() + "\n", "", 90,
+       ":2: screenshot: "},
+      {"a folder as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(m_folder.Path().string()), 2,
+       "It is not a regular file"},
+      {"a FIFO as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(fifo.string()), 2,
+       "It is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const DriveResult result = Drive(c.script, c.options);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.errors;
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.name << "\n" << result.errors;
+  }
+  // A FIFO as the script is refused without waiting for a writer.
+  const int status = std::system(("timeout 60 " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(fifo.string()) + " 2>" +
+                                  Quoted((m_folder.Path() / "fifo-errors.txt").string()))
+                                     .c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  std::ifstream errors(m_folder.Path() / "fifo-errors.txt");
+  const std::string text(std::istreambuf_iterator<char>(errors), {});
+  EXPECT_NE(text.find("cannot read the script: "), std::string::npos) << text;
   EXPECT_TRUE(DatabaseFiles().empty());
 }
 
