@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/toolkit/Toolkit.h"

@@ -1,8 +1,8 @@
 #include "tools/dbinstall-drive/OverlayResources.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 
 namespace dbinstall_drive {
 

@@ -8,13 +8,13 @@
 #include <set>
 #include <sstream>
 
-#include "installer/app/MainDbInstallForm.h"
-#include "installer/app/MessageForm.h"
-#include "installer/app/ToolkitFolderChooser.h"
+#include "installer/wizard/MainDbInstallForm.h"
+#include "installer/wizard/MessageForm.h"
+#include "installer/wizard/ToolkitFolderChooser.h"
 #include "installer/services/TGeneralMod.h"
-#include "platform/ExitCleanup.h"
-#include "platform/HeadlessWindow.h"
-#include "platform/Streams.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
@@ -31,7 +31,7 @@ using platform::UnicodeString;
 const std::map<std::string, size_t> kVerbs { { "click", 1 },          { "type", 1 },        { "wait", 1 },
                                              { "answer", 1 },         { "choose-folder", 1 }, { "expect-page", 1 },
                                              { "expect-text", 1 },    { "expect-enabled", 2 }, { "screenshot", 1 },
-                                             { "check-fit", 0 },      { "cad-executable", 1 } };
+                                             { "expect-visible", 2 }, { "check-fit", 0 },    { "cad-executable", 1 } };
 
 // The longest wait of one command: the virtual clock runs every timer of the
 // program through it, so a longer one would keep the script busy for long.
@@ -51,7 +51,8 @@ std::string ArgumentProblem(const Command& command) {
   if (command.verb == "wait" && !NumberIn(command.words[0], 0, kMaxWaitMs))
     return "the wait is a whole number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);
   if (command.verb == "expect-page" && !NumberIn(command.words[0], 0, 5)) return "the page is a state from 0 to 5";
-  if (command.verb == "expect-enabled" && command.words[1] != "0" && command.words[1] != "1")
+  if ((command.verb == "expect-enabled" || command.verb == "expect-visible") && command.words[1] != "0" &&
+      command.words[1] != "1")
     return "the expected state is 0 or 1";
   const std::set<std::string> answers { "yes", "no", "ok", "cancel" };
   if (command.verb == "answer" && !answers.contains(command.words[0])) return "the answer is yes, no, ok or cancel";
@@ -235,6 +236,8 @@ void ScriptDriver::Execute(const Command& command) {
     ExpectText(command);
   } else if (command.verb == "expect-enabled") {
     ExpectEnabled(command);
+  } else if (command.verb == "expect-visible") {
+    ExpectVisible(command);
   } else if (command.verb == "cad-executable") {
     // From now on the running-program guard looks for this program.
     if (installer::GeneralMod) installer::GeneralMod->cadExeName = platform::Utf8ToUtf16Lenient(command.argument);
@@ -313,12 +316,22 @@ void ScriptDriver::ExpectText(const Command& command) {
   if (text != command.rest) Fail(command, "the text is '" + text + "'");
 }
 
-void ScriptDriver::ExpectEnabled(const Command& command) {
-  const Found found = FindNamed(command.words[0]);
-  auto* visual = dynamic_cast<scene::TvgVisualObject*>(found.component);
+scene::TvgVisualObject& ScriptDriver::VisualNamed(const Command& command) {
+  auto* visual = dynamic_cast<scene::TvgVisualObject*>(FindNamed(command.words[0]).component);
   if (!visual) Fail(command, "no visible object named " + command.words[0]);
+  return *visual;
+}
+
+void ScriptDriver::ExpectEnabled(const Command& command) {
   const bool wanted = command.words[1] == "1";
-  if (visual->GetEnabled() != wanted) Fail(command, std::string("the object is ") + (wanted ? "disabled" : "enabled"));
+  if (VisualNamed(command).GetEnabled() != wanted)
+    Fail(command, std::string("the object is ") + (wanted ? "disabled" : "enabled"));
+}
+
+void ScriptDriver::ExpectVisible(const Command& command) {
+  const bool wanted = command.words[1] == "1";
+  if (VisualNamed(command).GetVisible() != wanted)
+    Fail(command, std::string("the object is ") + (wanted ? "hidden" : "shown"));
 }
 
 void ScriptDriver::Screenshot(const Command& command) {

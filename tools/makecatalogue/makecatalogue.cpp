@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/app/KlasaDwx.h"
-#include "platform/AtomicFile.h"
+#include "installer/dwx/KlasaDwx.h"
+#include "platform/base/AtomicFile.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SafeFiles.h"
+#include "platform/base/SafeFiles.h"
 
 namespace installer::archive {
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/UnicodeText.h"
+
+namespace platform {
+
+// An absolute Windows-form path taken apart: drive letter (upper case) and the
+// names below the drive root, with "." and ".." already applied.
+struct WindowsPathParts {
+  char16_t drive { u'C' };
+  std::vector<UnicodeString> names;
+  bool trailingSeparator { false };
+};
+
+// Accepts "C:\a\b", "c:/a//b\", "C:" and the "\\?\C:\..." form; "." and ".."
+// are applied ("C:\..\x" is "C:\x", as on Windows). Relative paths, UNC paths,
+// a drive without a separator before a name ("C:x") and names holding a NUL
+// give nullopt.
+std::optional<WindowsPathParts> ParseWindowsPath(std::u16string_view path);
+
+// "C:\a\b", with a trailing backslash when trailingSeparator is set; the root is "C:\".
+UnicodeString JoinWindowsPath(const WindowsPathParts& parts);
+
+// The same path with one form: upper-case drive, backslashes, no "." or "..",
+// no doubled separators, no trailing separator except at the root. Unparsable
+// text comes back as it was.
+UnicodeString NormalizeWindowsPath(std::u16string_view path);
+
+bool IsWindowsDriveRoot(std::u16string_view path);
+
+// Names (of files, folders, registry keys and values) compare without regard
+// to case as Wine compares them, by Unicode's case mapping of every letter.
+// The one place that folds a name; the folded text has the name's length.
+UnicodeString FoldFileName(std::u16string_view name);
+bool SameFileName(std::u16string_view a, std::u16string_view b);
+// Negative, zero or positive by folded name; names equal when folded are
+// ordered by their code units, so the order never depends on the listing.
+int CompareFileNames(std::u16string_view a, std::u16string_view b);
+
+}  // namespace platform
