@@ -103,6 +103,8 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
       const bool materials = record.type == kMaterialsDatabase && !legacy;
       const std::vector<UnicodeString> inisBefore = materials ? m_fileOp->FindFiles(folder, u"*.ini") : std::vector<UnicodeString>();
       if (const std::optional<Failure> failure = UnpackIntoPlace(record, folder, legacy, mainBar, subBar)) {
+        // Stopped before its files moved: this database and the rest stay out.
+        if (StopAsked()) break;
         LogFailure(u"The database (" + record.baza + u") was not installed: " + failure->log, failure->reason);
         everyDatabaseInstalled = false;
         continue;
@@ -164,6 +166,9 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
     return Failure { platform::Utf8ToUtf16Lenient(error.what()), notUnpacked };
   }
   platform::PauseAtTestPoint("rename");
+  // A stop is honoured up to here; once the files move, the move and the
+  // fix-ups finish first, so the target is never left half done.
+  if (StopAsked()) return Failure { u"the installation was stopped", UnicodeString() };
   // A database whose folder is new takes the staging folder as it is, in one rename.
   const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder) == host_files::EntryKind::Missing;
   CreatedFolders created;
@@ -191,6 +196,7 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
     return notMoved;
   }
   created.Keep();
+  platform::PauseAtTestPoint("moved");
   return std::nullopt;
 }
 

@@ -1,26 +1,12 @@
 #include "installer/engine/TDoDbInstallThings.h"
 
-#include <dlfcn.h>
-
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "installer/services/archive/ArchiveLibrary.h"
 
 namespace installer {
 
 using platform::UnicodeString;
-
-namespace {
-
-// A library file counts only when it loads and offers what the archive bridge calls.
-bool LibraryLoads(const std::filesystem::path& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return false;
-  const bool complete = dlsym(handle, "CreateObject") != nullptr;
-  dlclose(handle);
-  return complete;
-}
-
-}  // namespace
 
 TDoDbInstallThings::TDoDbInstallThings(FileOpHost& host, ShellHost& shellHost, SharedProgressBlocks* sharedProgress)
     : m_fileOp(std::make_unique<MyFileOp>(true, host, sharedProgress, std::make_unique<ShellOps>(shellHost))) {
@@ -39,7 +25,7 @@ bool TDoDbInstallThings::InstallRuntimeLibraries() {
   const UnicodeString path = IncludeTrailingPathDelimiter(folder) + u"7z.dll";
   auto loads = [&] {
     const auto host = m_fileOp->HostPath(path);
-    return host && LibraryLoads(*host);
+    return host && archive::TArchiveLibrary::IsUsableFile(*host);
   };
   if (loads()) return true;
   // Missing or damaged: written anew through a temporary file renamed into place.

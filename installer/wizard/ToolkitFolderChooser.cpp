@@ -8,6 +8,7 @@
 #include "installer/services/TextHelpers.h"
 #include "platform/machine/DriveMap.h"
 #include "platform/window/InputTypes.h"
+#include "platform/machine/WindowsPath.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/controls/TvgTreeViewItem.h"
@@ -132,7 +133,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
 
   scene::TvgTreeViewItem* ChildNamed(scene::TvgObject& parent, std::u16string_view name) {
     for (scene::TvgTreeViewItem* item : ChildItems(parent))
-      if (!IsPlaceholder(*item) && platform::SameText(item->GetText(), name)) return item;
+      if (!IsPlaceholder(*item) && platform::SameFileName(item->GetText(), name)) return item;
     return nullptr;
   }
 
@@ -215,8 +216,8 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
       AddFolderRows(parent, { *made });
       parent->SortChildrenStably([](scene::TvgObject* child) { return scene::AsTreeItem(child) != nullptr; },
                                  [](scene::TvgObject* a, scene::TvgObject* b) {
-                                   return platform::CompareText(scene::AsTreeItem(a)->GetText(),
-                                                                scene::AsTreeItem(b)->GetText()) < 0;
+                                   return platform::CompareFileNames(scene::AsTreeItem(a)->GetText(),
+                                                                     scene::AsTreeItem(b)->GetText()) < 0;
                                  });
       m_tree->Realign();
       row = ChildNamed(*parent, name);
@@ -287,7 +288,7 @@ std::vector<UnicodeString> ToolkitFolderChooser::Subfolders(const UnicodeString&
   }
   // By name: with the trailing backslash, "A (2)" would sort before "A".
   std::sort(found.begin(), found.end(), [](const UnicodeString& a, const UnicodeString& b) {
-    return platform::CompareText(ExcludeTrailingPathDelimiter(a), ExcludeTrailingPathDelimiter(b)) < 0;
+    return platform::CompareFileNames(ExcludeTrailingPathDelimiter(a), ExcludeTrailingPathDelimiter(b)) < 0;
   });
   return found;
 }

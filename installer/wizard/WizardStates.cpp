@@ -219,10 +219,11 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
   const bool extracted = engine->ExtractArchives(&mainBar, &subBar, &activity);
   LeaveIfExitRequested();
   const bool installed = extracted && engine->InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
-  LeaveIfExitRequested();
   diskTimer->SetEnabled(false);
   diskTimer->SetOnTimer({});
-  const bool fixedUp = installed && engine->PostInstallFixups(target.folder);
+  // The databases that reached the target are fixed up before a quit or a
+  // stop is honoured; the fix-ups touch nothing else.
+  const bool fixedUp = extracted && engine->PostInstallFixups(target.folder);
   LeaveIfExitRequested();
   outcome.succeeded = extracted && installed && fixedUp;
   if (!outcome.succeeded) {
@@ -338,6 +339,8 @@ bool ConfirmExit() {
 }
 
 void FatalNotice(const platform::UnicodeString& message) {
+  // A start cut short by a stop signal is the user's quit, not a damaged installer.
+  if (platform::StopRequested()) platform::ExitProcess(2);
   if (FormMessage) FormMessage->Inform(message);
   else scene::ShowSystemMessageBox(GeneralMod ? Text(20) : platform::UnicodeString(u"Notice"), message);
   platform::ExitProcess(3);

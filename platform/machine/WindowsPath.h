@@ -37,10 +37,9 @@ bool IsWindowsDriveRoot(std::u16string_view path);
 // NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension).
 bool IsWindowsFileName(std::u16string_view name);
 
-// File names compare as Windows compares them: each character folded to upper
-// case. The folding covers Latin, Greek and Cyrillic letters, which is what the
-// installer's languages write folder names in.
-char16_t FoldFileNameChar(char16_t c);
+// Names (of files, folders, registry keys and values) compare without regard
+// to case as Wine compares them, by Unicode's case mapping of every letter.
+// The one place that folds a name; the folded text has the name's length.
 UnicodeString FoldFileName(std::u16string_view name);
 bool SameFileName(std::u16string_view a, std::u16string_view b);
 // Negative, zero or positive by folded name; names equal when folded are

@@ -246,7 +246,7 @@ bool TvgBitmapEditor::SaveFile(const UnicodeString& fileName) {
   std::string why = encoded.Message;
   if (encoded) {
     try {
-      platform::ReplaceFileAtomically(std::filesystem::path(platform::Utf16ToUtf8(fileName)), bytes);
+      platform::WriteOutputFile(std::filesystem::path(platform::Utf16ToUtf8(fileName)), bytes);
     } catch (const platform::Exception& error) {
       why = error.what();
     }

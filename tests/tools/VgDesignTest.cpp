@@ -268,6 +268,23 @@ TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {
   EXPECT_EQ(vgrender::Run({ scene, (m_dir.Path() / "gallery.png").string(), "--size", "800x600" }, m_err), 0) << m_err;
 }
 
+TEST_F(VgDesignTest, SavingThroughALinkWritesTheFileItNames) {
+  File("scene.txt", kFixture);
+  File("out.txt", "old");
+  std::filesystem::create_symlink("scene.txt", m_dir.Path() / "scene-link.txt");
+  std::filesystem::create_symlink("out.txt", m_dir.Path() / "out-link.txt");
+  const std::string script =
+      "select Panel\n"
+      "inspect Width 90\n"
+      "key Ctrl+S\n"
+      "save " + (m_dir.Path() / "out-link.txt").string() + "\n";
+  ASSERT_EQ(Design(script, (m_dir.Path() / "scene-link.txt").string()), 0) << m_err;
+  for (const char* link : {"scene-link.txt", "out-link.txt"})
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir.Path() / link)) << link;
+  for (const char* file : {"scene.txt", "out.txt"})
+    EXPECT_NE(Read(file).find("Width = 90"), std::string::npos) << file << ": " << Read(file);
+}
+
 // A design session on the headless window system, driven directly.
 class VgDesignSessionTest : public VgDesignTest {
  protected:

@@ -108,7 +108,7 @@ void DesignSession::Save(const std::filesystem::path& path) {
   }
   binary.SetPosition(0);
   scene::ObjectBinaryToText(binary, text);
-  platform::ReplaceFileAtomically(path, text.Bytes());
+  platform::WriteOutputFile(path, text.Bytes());
   if (path == m_path) m_designer.SetModified(false);
 }
 

@@ -29,6 +29,12 @@ class TArchiveLibrary {
   // The library's CreateObject; the library must have loaded completely.
   HRESULT CreateObject(const GUID& classId, const GUID& interfaceId, void** object) const;
 
+  // The one test of whether a file can serve as the library: what
+  // LoadArchiveLibrary would answer for it alone. A file is mapped only once
+  // its headers show a shared object of this machine whose parts all lie
+  // within the file; the file is unloaded again afterwards.
+  static bool IsUsableFile(const std::filesystem::path& file);
+
  private:
   void LoadFirstCandidate();
   void ResolveExports();

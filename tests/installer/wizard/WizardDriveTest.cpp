@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <spawn.h>
 #include <string>
@@ -81,7 +82,7 @@ class WizardDrive : public ::testing::Test {
     const std::string command =
         m_shellPrefix + " env -u XDG_RUNTIME_DIR -u DISPLAY " + environment + " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
-        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
+        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= timeout 300 " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
         " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
     const int status = std::system(command.c_str());
     DriveResult result;
@@ -495,6 +496,48 @@ answer yes
   EXPECT_TRUE(DatabaseFiles().empty());
 }
 
+TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
+  const fs::path fifo = m_folder.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path blocker = m_folder.WriteFile("blocker", "a file where a folder should be");
+  const std::string waits = "the wait is a whole number of milliseconds from 0 to 60000";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string options;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"a wait that is no number", "expect-page 0\nwait abc\n", "", 2, ":2: wait: " + waits},
+      {"a negative wait", "wait -5\n", "", 2, ":1: wait: " + waits},
+      {"a wait beyond any clock", "wait 9223372036854775807\n", "", 2, ":1: wait: " + waits},
+      {"a page that is no number", "expect-page x\n", "", 2, ":1: expect-page: the page is a state from 0 to 5"},
+      {"a state that is no 0 or 1", "expect-enabled ButtonMkay yes\n", "", 2, ":1: expect-enabled: the expected state is 0 or 1"},
+      {"an answer of no kind", "answer maybe\n", "", 2, ":1: answer: the answer is yes, no, ok or cancel"},
+      {"too few arguments", "\n# a comment\nclick\n", "", 2, ":3: click: too few arguments"},
+      {"a screenshot that cannot be written", "expect-page 0\nscreenshot " + (blocker / "shot.png").string() + "\n", "", 90,
+       ":2: screenshot: "},
+      {"a folder as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(m_folder.Path().string()), 2,
+       "It is not a regular file"},
+      {"a FIFO as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(fifo.string()), 2,
+       "It is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const DriveResult result = Drive(c.script, c.options);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.errors;
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.name << "\n" << result.errors;
+  }
+  // A FIFO as the script is refused without waiting for a writer.
+  const int status = std::system(("timeout 60 " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(fifo.string()) + " 2>" +
+                                  Quoted((m_folder.Path() / "fifo-errors.txt").string()))
+                                     .c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  std::ifstream errors(m_folder.Path() / "fifo-errors.txt");
+  const std::string text(std::istreambuf_iterator<char>(errors), {});
+  EXPECT_NE(text.find("cannot read the script: "), std::string::npos) << text;
+  EXPECT_TRUE(DatabaseFiles().empty());
+}
+
 TEST_F(WizardDrive, AFailedExpectationNamesItsLineAndExitsWithNinety) {
   const DriveResult failed = Drive("expect-page 0\nexpect-page 4\n");
   EXPECT_EQ(failed.exitCode, 90);
@@ -581,9 +624,66 @@ TEST_F(WizardStopSignal, DuringTheInstallationItEndsWithTwoAndLeavesNothing) {
   }
 }
 
+TEST_F(WizardStopSignal, OnceTheFilesMoveTheMoveAndTheFixupsFinishFirst) {
+  const std::string install = "click ButtonMkay\nclick ButtonMkay\nexpect-page 5\n";
+  EXPECT_EQ(DriveSignalled(install, "rename", SIGTERM), 2);
+  EXPECT_TRUE(DatabaseFiles().empty()) << "stopped before the move: the target as it was";
+  EXPECT_TRUE(HiddenEntriesOfTheProgram().empty());
+  for (const char* point : { "moved", "fixups" }) {
+    fs::remove_all(Prefix() / kProgramFolder / "Plytki");
+    EXPECT_EQ(DriveSignalled(install, point, SIGTERM), 2) << point;
+    EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase)) << point;
+    EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "Plytki/plytki_Fendrell.mdb")) << point << ": the fix-ups ran";
+    EXPECT_EQ(TemporaryEntries(), 0u) << point;
+  }
+}
+
+TEST_F(WizardStopSignal, WhileTheFirstRunPlacesItsLibraryItEndsWithTwo) {
+  // An empty profile: the 7-Zip library is written, chunk by chunk, before the wizard shows.
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+    fs::remove_all(DataHome());
+    EXPECT_EQ(DriveSignalled("expect-page 0\n", "extraction", signal), 2) << strsignal(signal);
+    EXPECT_EQ(TemporaryEntries(), 0u) << strsignal(signal);
+    std::error_code error;
+    EXPECT_TRUE(fs::is_empty(DataHome() / "dbinstall/system", error) || error) << strsignal(signal) << ": no part of the library";
+  }
+}
+
 TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
   EXPECT_EQ(DriveSignalled("wait 1000\nexpect-page 0\nwait 1000\nexpect-page 0\n", "wizard-shown", SIGTERM), 2);
   EXPECT_LE(TemporaryEntries(), 1u);
+}
+
+// The X server goes away under the wizard: the program ends through its exit
+// routine with its own code. In a private /dev/shm (a mount namespace of its
+// own) and on an X server of the test's own, which the test ends.
+TEST_F(WizardDrive, WhenTheDisplayGoesAwayItEndsWithFiveAndLeavesNothing) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  fs::create_directories(Temporary());
+  const fs::path displayFile = m_folder.Path() / "display";
+  const std::string script =
+      "mount -t tmpfs none /dev/shm || exit 9\n"
+      "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" + Quoted(displayFile.string()) +
+      " 2>/dev/null & server=$!\n"
+      "for i in $(seq 100); do [ -s " + Quoted(displayFile.string()) + " ] && break; sleep 0.1; done\n"
+      "env -u XDG_RUNTIME_DIR DISPLAY=:$(head -n 1 " + Quoted(displayFile.string()) + ") WINEPREFIX=" +
+      Quoted(Prefix().string()) + " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" +
+      Quoted(DataHome().string()) + " DBINSTALL_TEST_PAUSE_AT=wizard-shown " + Quoted(DBI_DBINSTALL) +
+      " >/dev/null 2>&1 & pid=$!\n"
+      "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+      "echo paused: $(ls /dev/shm)\n"
+      "kill $server; wait $server\n"
+      "kill -CONT $pid; wait $pid; echo exit: $?\n"
+      "echo after: $(ls /dev/shm)\n";
+  const fs::path scriptFile = m_folder.WriteFile("display-lost.sh", script);
+  FILE* pipe = popen(("timeout 120 unshare -Urm sh " + Quoted(scriptFile.string())).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+  pclose(pipe);
+  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nexit: 5\nafter:\n");
+  EXPECT_EQ(TemporaryEntries(), 0u) << "the run's private folder is removed, and the folder it was in";
 }
 
 }  // namespace
