@@ -1,13 +1,15 @@
 // A memo of 1,000 to 40,000 lines in a headless scene window: a keystroke at
 // the end and one in the middle of the text (typed, then taken back with
 // Backspace, through the scene with the line map, caret and repaint), and
-// scrolling by a page. Each iteration is two keys.
+// scrolling by a page. Each iteration is two keys. Against them, the memo
+// repainted whole.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/BenchRatios.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgMemo.h"
@@ -81,10 +83,42 @@ void BM_ScrollByAPage(benchmark::State& state) {
   }
 }
 
+// The whole memo through the same path as a key's repaint: its rectangle
+// marked dirty, then drawn and put by the scene.
+void BM_FullRepaint(benchmark::State& state) {
+  MemoWindow window(int(state.range(0)));
+  window.Memo->SetCaretPosition({ window.Memo->GetLineCount() / 2, 0 });
+  window.System.ProcessMessages();
+  for (auto _ : state) {
+    window.Memo->Repaint();
+    window.System.ProcessMessages();
+  }
+}
+
 BENCHMARK(BM_KeystrokeAtTheEnd)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollByAPage)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+void PrintRatios(const bench_ratios::RatioReporter& report) {
+  std::printf("\nAt 40,000 lines against 1,000:\n");
+  for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+    report.PrintRatio(name, std::string(name) + "/40000", 1, std::string(name) + "/1000", 1, 1.1);
+  std::printf("\nOne key (half an iteration) against the memo's full repaint:\n");
+  for (const char* lines : { "/1000", "/40000" })
+    for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+      report.PrintRatio(std::string(name) + lines, std::string(name) + lines, 2, std::string("BM_FullRepaint") + lines,
+                        1, 0.5);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_ratios::RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  PrintRatios(report);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "scene/drawing/CairoBitmapCopies.h"
 #include "scene/drawing/CairoPixels.h"
 #include "scene/core/Colors.h"
 #include "scene/drawing/DrawingTypes.h"
@@ -97,6 +98,8 @@ class CairoPainter {
 
   // Recovers from an error state: a fresh context, replaying transform and clips.
   void CheckStatus();
+  // How many clip steps such a recovery would replay.
+  size_t RecordedClipSteps() const;
 
   bool GetHighSpeed() const { return m_highSpeed; }
 
@@ -120,6 +123,7 @@ class CairoPainter {
   bool m_highSpeed { false };
   // Clip operations of each save level, the outermost first, for replaying.
   std::vector<std::vector<ClipOp>> m_levels { {} };
+  mutable CairoBitmapCopies m_bitmapCopies;
 };
 
 // Whether every value is finite and within what Cairo's fixed point holds.

@@ -112,7 +112,7 @@ TvgMatrix TvgVisualObject::GetInvertAbsoluteMatrix() {
 }
 
 bool TvgVisualObject::HasUsableMatrix() {
-  GetAbsoluteMatrix();
+  if (m_absoluteMatrixStale) GetAbsoluteMatrix();
   return m_matrixUsable;
 }
 

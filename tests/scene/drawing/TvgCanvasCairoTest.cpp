@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -309,6 +310,68 @@ TEST_F(CanvasTest, DrawBitmapHonoursOpacityScaleAndSpeed) {
   canvas->DrawBitmap(halves, { 0, 0, 2, 1 }, { 20, 0, 30, 10 }, 1, true);
   EXPECT_EQ(At(*canvas, 24, 5), kRed);
   EXPECT_EQ(At(*canvas, 25, 5), kBlue);
+}
+
+// A picture drawn again shows its pixels as they are now, whatever changed
+// them since, at full size and shrunk (drawn from a copy made smaller), as a
+// brush too; and a picture that took a freed one's place shows its own.
+TEST_F(CanvasTest, APictureDrawnAgainShowsItsCurrentPixels) {
+  auto canvas = MakeCanvas(10, 10);
+  const auto drawn = [&](TvgBitmap& picture, TvgRect target) {
+    canvas->DrawBitmap(picture, { 0, 0, float(picture.GetWidth()), float(picture.GetHeight()) }, target, 1, false);
+    return At(*canvas, int(target.Left), int(target.Top));
+  };
+  TvgBitmap& brushPicture = *canvas->GetFill()->GetBitmap()->GetBitmap();
+  const auto brushed = [&] {
+    canvas->GetFill()->SetStyle(vgBrushBitmap);
+    canvas->FillRect({ 0, 0, 10, 10 }, 0, 0, AllCorners, 1);
+    return At(*canvas, 0, 0);
+  };
+  struct Change {
+    const char* how;
+    std::function<void(TvgBitmap&)> apply;
+  };
+  const Change changes[] = {
+      { "SetPixels",
+        [](TvgBitmap& b) {
+          for (int i = 0; i < 16; ++i) b.SetPixels(i % 4, i / 4, kBlue);
+        } },
+      { "scan lines written", [](TvgBitmap& b) {
+          for (int y = 0; y < 4; ++y) std::fill_n(b.GetScanline(y), 4, kBlue);
+        } },
+      { "Clear", [](TvgBitmap& b) { b.Clear(kBlue); } },
+      { "drawn on through its canvas",
+        [](TvgBitmap& b) {
+          TvgCanvas* own = b.GetCanvas();
+          own->BeginScene();
+          own->GetFill()->SetStyle(vgBrushSolid);
+          own->GetFill()->SetSolidColor(kBlue);
+          own->FillRect({ 0, 0, 4, 4 }, 0, 0, AllCorners, 1);
+          own->EndScene();
+        } },
+  };
+  for (const Change& change : changes) {
+    for (const TvgRect target : { TvgRect { 0, 0, 4, 4 }, TvgRect { 0, 0, 1, 1 } }) {
+      TvgBitmap picture(4, 4);
+      picture.Clear(kRed);
+      EXPECT_EQ(drawn(picture, target), kRed) << change.how;
+      change.apply(picture);
+      EXPECT_EQ(drawn(picture, target), kBlue) << change.how << ", drawn at " << target.Right;
+    }
+    brushPicture.SetSize(4, 4);
+    brushPicture.Clear(kRed);
+    EXPECT_EQ(brushed(), kRed) << change.how;
+    change.apply(brushPicture);
+    EXPECT_EQ(brushed(), kBlue) << change.how << " as a brush";
+  }
+  // Each picture in the same place, made the same way: only its colour tells it from the last.
+  alignas(TvgBitmap) std::byte place[sizeof(TvgBitmap)];
+  for (TvgColor colour : { kRed, kBlue, kBlack }) {
+    auto* picture = new (place) TvgBitmap(4, 4);
+    picture->Clear(colour);
+    EXPECT_EQ(drawn(*picture, { 0, 0, 4, 4 }), colour);
+    picture->~TvgBitmap();
+  }
 }
 
 TEST_F(CanvasTest, ThumbnailsOnABitmapKeepTheAspectRatio) {
