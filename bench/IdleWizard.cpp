@@ -13,7 +13,7 @@
 #include "installer/wizard/DbInstallMain.h"
 #include "installer/wizard/MainDbInstallForm.h"
 #include "platform/machine/ExitCleanup.h"
-#include "platform/X11WindowSystem.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "scene/forms/TApplication.h"
 #include "scene/visual/TvgScene.h"
 
