@@ -268,6 +268,26 @@ TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {
   EXPECT_EQ(vgrender::Run({ scene, (m_dir.Path() / "gallery.png").string(), "--size", "800x600" }, m_err), 0) << m_err;
 }
 
+TEST_F(VgDesignTest, EscapeSelectsTheParentOfAChildThatCoversIt) {
+  std::ifstream gallery(GALLERY_SCENE);
+  std::stringstream text;
+  text << gallery.rdbuf();
+  const std::string scene = File("gallery.txt", text.str());
+  // FocusedButton covers (28,122)-(204,148), and its FocusLook covers all of
+  // it: in design mode a click finds any object that is not locked, whatever
+  // its HitTest, so only the key reaches the button and the box around it.
+  const std::string script =
+      "press 100 135\n"
+      "release 100 135\n"
+      "expect @design Selected FocusLook\n"
+      "key Escape\n"
+      "expect @design Selected FocusedButton\n"
+      "key Escape\n"
+      "expect @design Selected Buttons\n"
+      "expect @design Modified False\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
+}
+
 // A design session on the headless window system, driven directly.
 class VgDesignSessionTest : public VgDesignTest {
  protected:

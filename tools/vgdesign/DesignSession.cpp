@@ -85,7 +85,7 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   m_scene = new scene::TvgScene(m_form.get());
   const auto name = [this](const platform::TMemoryStream& binary) { m_scene->SetName(RootNameOf(binary)); };
   if (!scene::ReadComponentFile(path, m_scene, err, name)) return false;
-  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::SaveKeyDown>(this));
+  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
   m_designer.SetModified(false);
   return true;
@@ -154,6 +154,19 @@ void DesignSession::SaveKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftS
   key = 0;
   keyChar = 0;
   SaveOrTell();
+}
+
+void DesignSession::DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift) {
+  SaveKeyDown(key, keyChar, shift);
+  if (key != platform::vk::Escape || !m_scene->GetSelected()) return;
+  // Parts of the file only: a control's content holder is written as the control.
+  scene::TvgObject* parent = m_scene->GetSelected()->GetParent();
+  while (parent && !parent->GetStored()) parent = parent->GetParent();
+  scene::TvgVisualObject* visual = scene::AsVisual(parent);
+  if (!visual) return;
+  key = 0;
+  keyChar = 0;
+  Select(*visual);
 }
 
 bool DesignSession::SaveOrTell() {
