@@ -208,6 +208,20 @@ TEST_F(VgDesignTest, TheSavedSceneKeepsItsOwnPlaceAndSizeNotTheDesignWindows) {
   }
 }
 
+TEST_F(VgDesignTest, HiddenInDesignAndTransparentAreKeptBySaveAndReload) {
+  // Both look like state a control sets while it runs (a tab control hides
+  // its other pages, a tree its collapsed items), yet here the user chose them.
+  const std::string scene = File("scene.txt", kFixture);
+  const std::string script =
+      "select Box\n"
+      "menu Hide in Design-time\n"
+      "select Panel\n"
+      "inspect Opacity 0\n"
+      "key Ctrl+S\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
+  EXPECT_EQ(Design("expect Box DesignHide True\nexpect Panel Opacity 0\n", scene), 0) << m_err;
+}
+
 TEST_F(VgDesignTest, FailuresNameTheirLine) {
   const std::string scene = File("scene.txt", kFixture);
   struct Case {
