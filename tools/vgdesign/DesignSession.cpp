@@ -10,8 +10,10 @@
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"
 #include "scene/controls/TvgMessagePopup.h"
+#include "scene/design/DesignClasses.h"
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/forms/SystemMessageBox.h"
+#include "scene/forms/TForm.h"
 #include "tools/vgdesign/PropertyText.h"
 
 namespace vgdesign {
@@ -52,6 +54,9 @@ scene::UnicodeString RootNameOf(const platform::TMemoryStream& binary) {
 }  // namespace
 
 DesignSession::DesignSession(platform::WindowSystem& system) : m_application(system) {
+  // The design windows and forms that the menu and the inspector open.
+  scene::RegisterFormClasses();
+  scene::RegisterDesignClasses();
   scene::vgDesignMenu = &m_menu;
   m_menu.SetOnMessage([this](const scene::UnicodeString& message) { ShowMessage(message); });
   m_designer.SetOnChange([this] { UpdateCaption(); });
