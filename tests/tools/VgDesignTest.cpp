@@ -208,6 +208,20 @@ TEST_F(VgDesignTest, TheSavedSceneKeepsItsOwnPlaceAndSizeNotTheDesignWindows) {
   }
 }
 
+TEST_F(VgDesignTest, HiddenInDesignAndTransparentAreKeptBySaveAndReload) {
+  // Both look like state a control sets while it runs (a tab control hides
+  // its other pages, a tree its collapsed items), yet here the user chose them.
+  const std::string scene = File("scene.txt", kFixture);
+  const std::string script =
+      "select Box\n"
+      "menu Hide in Design-time\n"
+      "select Panel\n"
+      "inspect Opacity 0\n"
+      "key Ctrl+S\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
+  EXPECT_EQ(Design("expect Box DesignHide True\nexpect Panel Opacity 0\n", scene), 0) << m_err;
+}
+
 TEST_F(VgDesignTest, FailuresNameTheirLine) {
   const std::string scene = File("scene.txt", kFixture);
   struct Case {
@@ -283,6 +297,26 @@ TEST_F(VgDesignTest, SavingThroughALinkWritesTheFileItNames) {
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir.Path() / link)) << link;
   for (const char* file : {"scene.txt", "out.txt"})
     EXPECT_NE(Read(file).find("Width = 90"), std::string::npos) << file << ": " << Read(file);
+}
+
+TEST_F(VgDesignTest, EscapeSelectsTheParentOfAChildThatCoversIt) {
+  std::ifstream gallery(GALLERY_SCENE);
+  std::stringstream text;
+  text << gallery.rdbuf();
+  const std::string scene = File("gallery.txt", text.str());
+  // FocusedButton covers (28,122)-(204,148), and its FocusLook covers all of
+  // it: in design mode a click finds any object that is not locked, whatever
+  // its HitTest, so only the key reaches the button and the box around it.
+  const std::string script =
+      "press 100 135\n"
+      "release 100 135\n"
+      "expect @design Selected FocusLook\n"
+      "key Escape\n"
+      "expect @design Selected FocusedButton\n"
+      "key Escape\n"
+      "expect @design Selected Buttons\n"
+      "expect @design Modified False\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
 }
 
 // A design session on the headless window system, driven directly.
