@@ -80,9 +80,9 @@ class WizardDrive : public ::testing::Test {
     const fs::path scriptFile = m_folder.WriteFile("script-" + std::to_string(++m_runs) + ".txt", script);
     const fs::path errorsFile = m_folder.Path() / "errors.txt";
     const std::string command =
-        m_shellPrefix + " env -u XDG_RUNTIME_DIR -u DISPLAY " + environment + " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
+        m_shellPrefix + " timeout 300 env -u XDG_RUNTIME_DIR -u DISPLAY " + environment + " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
-        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= timeout 300 " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
+        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
         " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
     const int status = std::system(command.c_str());
     DriveResult result;
@@ -202,8 +202,11 @@ answer ok
 }
 
 TEST_F(WizardDrive, LibrariesThatCannotBePlacedHaveTheirOwnNotice) {
-  // A data folder that is a file: no library folder can be made there.
+  // A data folder that is a file: no library folder can be made there; nor in
+  // the prefix's temporary folder of the user, since the users' folder is a file.
   const fs::path blocked = m_folder.WriteFile("blocked", "not a folder");
+  ASSERT_FALSE(fs::exists(Prefix() / "drive_c" / "users"));
+  m_folder.WriteFile("prefix/drive_c/users", "not a folder");
   const DriveResult result = Drive(R"(expect-text MessageText The installer could not place its libraries in its library folder; it cannot continue.
 answer ok
 )", "", (blocked / "inside").string());
