@@ -291,6 +291,25 @@ TEST_F(FontWindow, ALargeSampleStaysInsideItsFrame) {
   EXPECT_TRUE(outside() == small) << "the sample paints over the window";
 }
 
+TEST_F(FontWindow, TheChosenFamilyStaysMarkedWhileTheSizeIsTyped) {
+  auto& families = DesignPart<TvgListBox>(form, u"familyList");
+  ASSERT_GE(families.GetCount(), 2);
+  ASSERT_EQ(families.GetItemIndex(), 0);
+  const platform::IntPoint at = Centre(u"sizeBox");
+  System.MoveMouse(at);
+  System.PressMouse(platform::mbLeft, at);
+  System.ReleaseMouse(platform::mbLeft, at);
+  ASSERT_TRUE(DesignPart<TvgNumberBox>(form, u"sizeBox").GetIsFocused());
+  form.GetScene()->Draw();
+  System.ProcessMessages();
+  // A spot right of the names, in the chosen row and in the one below it.
+  const auto spot = [&](int index) {
+    const TvgRect r = families.GetItem(index)->GetAbsoluteRect();
+    return Window().PixelAt(int(r.Right) - 12, int((r.Top + r.Bottom) / 2));
+  };
+  EXPECT_NE(spot(0), spot(1)) << "the chosen family looks like any other once the list loses the focus";
+}
+
 }  // namespace
 }  // namespace scene
 
