@@ -34,6 +34,9 @@ std::optional<fs::path> TvgFileDialogForm::Run(TMode mode, const TFileDialogOpti
   m_result.reset();
   if (!options.title.empty()) SetCaption(options.title);
   DesignPart<TvgButton>(*this, u"btnOK").SetText(mode == TMode::Open ? u"Open" : u"Save");
+  auto& list = DesignPart<TvgListBox>(*this, u"fileList");
+  list.SetOnDblClick(TNotifyEvent::Bind<&TvgFileDialogForm::ListDblClick>(this));
+  list.SetOnMouseUp(TvgMouseEvent::Bind<&TvgFileDialogForm::ListMouseUp>(this));
   auto& filters = DesignPart<TvgPopupBox>(*this, u"filterBox");
   filters.GetItems()->Clear();
   for (const TFileFilter& filter : options.filters) filters.GetItems()->Add(filter.name);
@@ -54,8 +57,8 @@ void TvgFileDialogForm::EnterFolder(const fs::path& folder) {
 
 void TvgFileDialogForm::FillList() {
   auto& list = DesignPart<TvgListBox>(*this, u"fileList");
-  // The old items go once the event under way has returned: a double click
-  // on one of them is what enters a folder.
+  // The old items go once the event under way has returned: a release on one
+  // of them is what enters a folder.
   for (int i = list.GetCount() - 1; i >= 0; --i) {
     TvgListBoxItem* item = list.GetItem(i);
     item->SetParent(nullptr);
@@ -72,7 +75,6 @@ void TvgFileDialogForm::FillList() {
     auto* item = new TvgListBoxItem(this);
     item->SetText(entry.folder ? NameText(entry.path) + u"/" : NameText(entry.path));
     item->SetHeight(19);
-    item->SetOnDblClick(TNotifyEvent::Bind<&TvgFileDialogForm::ItemDblClick>(this));
     list.AddObject(item);
   }
 }
@@ -93,14 +95,19 @@ void TvgFileDialogForm::btnUpClick(TObject*) {
   if (m_folder.has_relative_path()) EnterFolder(m_folder.parent_path());
 }
 
-void TvgFileDialogForm::ItemDblClick(TObject* sender) {
-  auto& list = DesignPart<TvgListBox>(*this, u"fileList");
-  for (int i = 0; i < list.GetCount() && size_t(i) < m_entries.size(); ++i)
-    if (list.GetItem(i) == sender) {
-      const fs::path path = m_entries[size_t(i)].path;
-      Choose(path);
-      return;
-    }
+// The rows take no presses: the list gets the double click, on the row its
+// first press selected. The choice waits for the release, so that the list
+// does not go on to select a row of the new folder under the pointer.
+void TvgFileDialogForm::ListDblClick(TObject*) {
+  const int index = DesignPart<TvgListBox>(*this, u"fileList").GetItemIndex();
+  if (index >= 0 && size_t(index) < m_entries.size()) m_doubleClicked = m_entries[size_t(index)].path;
+}
+
+void TvgFileDialogForm::ListMouseUp(TObject*, TMouseButton, TShiftState, float, float) {
+  if (!m_doubleClicked) return;
+  const fs::path path = *m_doubleClicked;
+  m_doubleClicked.reset();
+  Choose(path);
 }
 
 void TvgFileDialogForm::btnOKClick(TObject*) {

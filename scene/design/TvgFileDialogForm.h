@@ -7,6 +7,7 @@
 #include "scene/design/FileDialogOptions.h"
 #include "scene/design/FileListing.h"
 #include "scene/forms/TForm.h"
+#include "scene/visual/VisualTypes.h"
 
 namespace scene {
 
@@ -33,7 +34,8 @@ class TvgFileDialogForm : public TForm {
   void btnUpClick(TObject* sender);
 
  private:
-  void ItemDblClick(TObject* sender);
+  void ListDblClick(TObject* sender);
+  void ListMouseUp(TObject* sender, TMouseButton button, TShiftState shift, float x, float y);
   void FillList();
   void Say(const UnicodeString& message);
   // Decides what a typed name means: a folder to enter, or the result.
@@ -44,6 +46,7 @@ class TvgFileDialogForm : public TForm {
   std::filesystem::path m_folder;
   std::vector<TFileEntry> m_entries;
   std::optional<std::filesystem::path> m_result;
+  std::optional<std::filesystem::path> m_doubleClicked;
 };
 
 }  // namespace scene

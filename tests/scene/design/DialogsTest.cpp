@@ -107,6 +107,36 @@ TEST_F(Dialogs, TheOpenWindowEntersAFolderAndChoosesOnlyAFileThatExists) {
   EXPECT_EQ(refusal, u"No such file: missing.png");
 }
 
+TEST_F(Dialogs, ADoubleClickOnAFolderEntersItAndOnAFileChoosesIt) {
+  // Two presses and releases on a row of the list, as the mouse sends them.
+  const auto doubleClick = [&](std::u16string_view text) {
+    auto& list = DesignPart<TvgListBox>(Modal(), u"fileList");
+    for (int i = 0; i < list.GetCount(); ++i) {
+      if (list.GetItem(i)->GetText() != text) continue;
+      const TvgRect r = list.GetItem(i)->GetAbsoluteRect();
+      const TvgPoint p = Modal().GetScene()->LocalToScreen({ r.Left + 10, (r.Top + r.Bottom) / 2 });
+      const platform::IntPoint at { int(p.X), int(p.Y) };
+      for (int press = 0; press < 2; ++press) {
+        System.PressMouse(platform::mbLeft, at);
+        System.ReleaseMouse(platform::mbLeft, at);
+        System.ProcessMessages();
+      }
+      return true;
+    }
+    return false;
+  };
+  bool found = false;
+  WhenIdle([&] {
+    found = doubleClick(u"pictures/") && doubleClick(u"inner.png");
+    if (Modal().GetModalResult() == mrNone) Modal().SetModalResult(mrCancel);
+  });
+  const std::optional<fs::path> chosen =
+      MakeToolkitOpenFileDialog()->Execute({ u"Open", folder.Path(), u"", { pngs }, u"" });
+  EXPECT_TRUE(found) << "the folder's or the file's row is not listed";
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(*chosen, folder.Path() / "pictures" / "inner.png");
+}
+
 // A click on an image control opens the toolkit's open window on the
 // picture types, and the chosen file becomes its picture.
 TEST_F(Dialogs, AnImageControlsClickChoosesItsPictureInTheOpenWindow) {
