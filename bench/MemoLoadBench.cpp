@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "bench/BenchRatios.h"
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"

@@ -7,8 +7,8 @@
 
 #include "bench/BenchFrame.h"
 #include "bench/BenchRatios.h"
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/toolkit/Toolkit.h"
 #include "scene/visual/TvgScene.h"
 

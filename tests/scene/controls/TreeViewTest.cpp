@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgScrollBar.h"
