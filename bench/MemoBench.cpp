@@ -23,7 +23,7 @@ using namespace scene;
 
 struct MemoWindow {
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   std::unique_ptr<TvgScene> Scene;
   TvgMemo* Memo { nullptr };
 

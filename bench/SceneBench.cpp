@@ -57,7 +57,7 @@ class FrameObject : public TvgVisualObject {
 // The frame as a tree: the background as root, every object its child.
 struct SceneFrame {
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   Paints Brushes;
   std::vector<std::unique_ptr<TvgBitmap>> Pictures;
   std::unique_ptr<TvgScene> Scene;

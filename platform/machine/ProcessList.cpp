@@ -11,6 +11,7 @@
 
 #include "platform/base/SafeFiles.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace platform {
 namespace {
@@ -84,14 +85,17 @@ void ReadLongNames(int root, const std::string& pid, ProcessInfo& process) {
   process.argv0Name = std::string(LastName(std::string_view(cmdline.c_str())));
 }
 
+// Executable names are file names: they match as Windows names do.
+bool SameExeName(std::string_view a, std::string_view b) { return SameFileName(Utf8ToUtf16Lenient(a), Utf8ToUtf16Lenient(b)); }
+
 }  // namespace
 
 bool ProcessHasName(const ProcessInfo& process, std::string_view exeName) {
   if (exeName.empty()) return false;
-  if (SameText(process.exeName, exeName) || SameText(process.argv0Name, exeName)) return true;
-  if (SameText(process.comm, exeName)) return true;
+  if (SameExeName(process.exeName, exeName) || SameExeName(process.argv0Name, exeName)) return true;
+  if (SameExeName(process.comm, exeName)) return true;
   return process.comm.size() == kCommLength && exeName.size() > kCommLength &&
-         SameText(process.comm, exeName.substr(0, kCommLength));
+         SameExeName(process.comm, exeName.substr(0, kCommLength));
 }
 
 std::vector<ProcessInfo> ProcProcessList::Snapshot() const {

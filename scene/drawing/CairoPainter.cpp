@@ -47,8 +47,6 @@ bool IsDrawableRect(const TvgRect& r) {
 
 bool IsDrawablePoint(TvgPoint p) { return IsDrawable(p.X) && IsDrawable(p.Y); }
 
-cairo_matrix_t ToCairo(const TvgMatrix& m) { return { m.m11, m.m12, m.m21, m.m22, m.m31, m.m32 }; }
-
 CairoPainter::CairoPainter(cairo_surface_t* surface) : m_surface(surface), m_context(cairo_create(surface)) {
   cairo_set_fill_rule(m_context.get(), CAIRO_FILL_RULE_EVEN_ODD);
 }
@@ -306,14 +304,24 @@ bool CairoPainter::InFill(const PathBuilder& path, TvgPoint point) {
 }
 
 void CairoPainter::ShowLayout(PangoLayout* layout, double x, double y, const TvgPaint& paint) {
-  if (!m_matrixUsable || !layout || !std::isfinite(x) || !std::isfinite(y)) return;
+  if (!layout) return;
+  ShowText([layout](cairo_t* cr) { pango_cairo_show_layout(cr, layout); }, x, y, paint);
+}
+
+void CairoPainter::ShowLayoutLine(PangoLayoutLine* line, double x, double y, const TvgPaint& paint) {
+  if (!line) return;
+  ShowText([line](cairo_t* cr) { pango_cairo_show_layout_line(cr, line); }, x, y, paint);
+}
+
+void CairoPainter::ShowText(const std::function<void(cairo_t*)>& show, double x, double y, const TvgPaint& paint) {
+  if (!m_matrixUsable || !std::isfinite(x) || !std::isfinite(y)) return;
   CairoPatternPtr source = MakeSource(paint);
   if (!source) return;
   cairo_t* cr = m_context.get();
   cairo_new_path(cr);
   cairo_set_source(cr, source.get());
   cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
+  show(cr);
   cairo_new_path(cr);
   CheckStatus();
 }

@@ -87,6 +87,8 @@ class CairoPainter {
 
   // A Pango layout with its top-left corner at (x, y).
   void ShowLayout(PangoLayout* layout, double x, double y, const TvgPaint& paint);
+  // One line of a Pango layout with its baseline starting at (x, y).
+  void ShowLayoutLine(PangoLayoutLine* line, double x, double y, const TvgPaint& paint);
 
   // Nearest-neighbour when highSpeed, else a smooth filter.
   void DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity, bool highSpeed);
@@ -111,6 +113,8 @@ class CairoPainter {
   void ApplyClip(const ClipOp& op);
   void Record(ClipOp op);
   void ApplyPen(const TvgPen& pen);
+  // Shows text from (x, y) in the paint.
+  void ShowText(const std::function<void(cairo_t*)>& show, double x, double y, const TvgPaint& paint);
 
   cairo_surface_t* m_surface;
   CairoContextPtr m_context;
@@ -125,6 +129,5 @@ class CairoPainter {
 // Whether every value is finite and within what Cairo's fixed point holds.
 bool IsDrawableRect(const TvgRect& rect);
 bool IsDrawablePoint(TvgPoint point);
-cairo_matrix_t ToCairo(const TvgMatrix& m);
 
 }  // namespace scene

@@ -205,6 +205,9 @@ class TvgVisualObject : public TvgObject {
   virtual void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift);
   virtual void KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift);
   virtual void DialogKey(uint16_t& key, TShiftState shift);
+  // Whether Enter is this object's own key while it has the focus (a push
+  // button clicks itself) rather than the window's default button's.
+  virtual bool HandlesEnterKey() const { return false; }
   virtual void MouseEnter();
   virtual void MouseLeave();
   virtual void ContextMenu(TvgPoint screenPoint);

@@ -476,6 +476,19 @@ TEST_F(CanvasTest, ResourceBrushesPaintTheirTargetAndCyclesPaintNothing) {
 // A visual painter that paints the visual's fill colour, and tries to paint
 // the same visual again through the canvas's own visual fill.
 int g_visualPaints = 0;
+
+// Puts a painter in the place of the toolkit's for the scope.
+class ScopedVisualPainter {
+ public:
+  explicit ScopedVisualPainter(TvgVisualPainter painter) { vgVisualPainter = painter; }
+  ~ScopedVisualPainter() { vgVisualPainter = m_saved; }
+  ScopedVisualPainter(const ScopedVisualPainter&) = delete;
+  ScopedVisualPainter& operator=(const ScopedVisualPainter&) = delete;
+
+ private:
+  TvgVisualPainter m_saved { vgVisualPainter };
+};
+
 void PaintVisualForTest(TvgObject& visual, TvgCanvas& canvas, const TvgRect& rect, float opacity) {
   ++g_visualPaints;
   TvgBrush saved(vgBrushSolid, 0);
@@ -492,13 +505,17 @@ TEST_F(CanvasTest, VisualBrushesPaintTheirObjectOnceWithoutRecursing) {
   auto canvas = MakeCanvas(10, 10);
   canvas->GetFill()->SetStyle(vgBrushVisual);
   canvas->GetFill()->GetVisual()->SetVisualObject(&visual);
-  canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1);
-  EXPECT_EQ(At(*canvas, 2, 2), 0u);  // no painter installed yet: nothing
+  {
+    const ScopedVisualPainter none(nullptr);
+    canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1);
+  }
+  EXPECT_EQ(At(*canvas, 2, 2), 0u);  // no painter: nothing
 
-  vgVisualPainter = PaintVisualForTest;
   g_visualPaints = 0;
-  canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1);
-  vgVisualPainter = nullptr;
+  {
+    const ScopedVisualPainter painter(PaintVisualForTest);
+    canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1);
+  }
   EXPECT_EQ(g_visualPaints, 1);
   EXPECT_EQ(At(*canvas, 2, 2), kRed);
   EXPECT_EQ(At(*canvas, 7, 7), 0u);  // clipped to the rectangle
@@ -516,11 +533,10 @@ TEST_F(CanvasTest, AThrowingVisualPainterLeavesTheCanvasFreeToPaintAgain) {
   auto canvas = MakeCanvas(10, 10);
   canvas->GetFill()->SetStyle(vgBrushVisual);
   canvas->GetFill()->GetVisual()->SetVisualObject(&visual);
-  vgVisualPainter = ThrowFromVisualPainter;
+  const ScopedVisualPainter painter(ThrowFromVisualPainter);
   g_visualPaints = 0;
   constexpr int kFills = 20;  // more than visual brushes may nest
   for (int i = 0; i < kFills; ++i) EXPECT_THROW(canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1), std::runtime_error);
-  vgVisualPainter = nullptr;
   EXPECT_EQ(g_visualPaints, kFills);
 }
 

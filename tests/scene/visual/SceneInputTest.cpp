@@ -335,7 +335,7 @@ class ClosingRoot : public TTestBox {
 
 TEST(SceneInput, ADialogKeyThatClosesTheWindowEndsTheRouting) {
   platform::HeadlessWindowSystem system;
-  platform::ScopedTimerService timers(system);
+  platform::ScopedWindowSystem timers(system);
   RegisterSceneTestClasses();
   auto* scene = new TvgScene(nullptr);
   scene->CreateHandle(system);
