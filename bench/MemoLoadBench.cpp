@@ -79,8 +79,12 @@ void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
 void BM_CheckMemoLines(benchmark::State& state) { Check(state, WriteMemoLines); }
 
-BENCHMARK(BM_CheckMemoText)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckMemoLines)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+// Each size is timed once its memory has been touched: the first pass over fresh pages
+// costs several warm passes here, and the smaller sizes, run many more times, would
+// hide theirs.
+constexpr const char* kWarmUp = "/min_warmup_time:1.000";  // as the runs are named
+BENCHMARK(BM_CheckMemoText)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckMemoLines)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&report);
   std::printf("\nProcessor time of 200,000 lines against 25,000 (linear: 8):\n");
   for (const char* name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
-    report.PrintRatio(name, std::string(name) + "/200000", 1, std::string(name) + "/25000", 1, 8);
+    report.PrintRatio(name, std::string(name) + "/200000" + kWarmUp, 1, std::string(name) + "/25000" + kWarmUp, 1, 8);
   benchmark::Shutdown();
   return 0;
 }
