@@ -573,3 +573,26 @@ TEST(Installation, AStopAfterADatabaseMovedInFixesItUpAndLeavesTheRestOut) {
   EXPECT_FALSE(LogHolds(machine.Module(), "The database (Walls) was not installed: the installation was stopped"));
   EXPECT_FALSE(fs::exists(machine.Host(machine.Engine().FileOp().GetExtractionTempDir())));
 }
+
+// A stop while a database unpacks (the unpacking is cut short) is honoured
+// before its files move: it stays out, and is not logged as failed.
+TEST(Installation, AStopWhileADatabaseUnpacksLeavesItOutAsNoFailure) {
+  EngineMachine machine;
+  machine.AddTileLibrary(u"C:\\Cad", u"2.0.5.3")
+      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
+      .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}));
+  machine.FileHost().onMessages = [&] {
+    if (LogHolds(machine.Module(), "Installing the database: Walls")) machine.FileHost().stopRequested = true;
+  };
+  const InstallationRun run = machine.Install(u"C:\\Cad");
+  EXPECT_FALSE(run.installed);
+  EXPECT_EQ(VersionOf(machine.Host(u"C:\\Cad\\Plytki") / "plytki_Fendrell/obj/t204.dwx"), 203);
+  EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\WALLS")));
+  const std::vector<std::string> log = Lines(machine.Module().installLog);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "The installation was stopped"), 1);
+  const auto wallsFailed = [](const std::string& line) {
+    return line.starts_with("The database (Walls) was not installed");
+  };
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(), wallsFailed)) << ::testing::PrintToString(log);
+  EXPECT_FALSE(fs::exists(machine.Host(machine.Engine().FileOp().GetExtractionTempDir())));
+}
