@@ -1,13 +1,16 @@
-// A memo of 1,000 to 40,000 lines in a headless scene window: a keystroke at
-// the end and one in the middle of the text (typed, then taken back with
+// A memo of 1,000 to 100,000 lines in a headless scene window: a keystroke
+// at the end and one in the middle of the text (typed, then taken back with
 // Backspace, through the scene with the line map, caret and repaint), and
-// scrolling by a page. Each iteration is two keys.
+// scrolling by a page. Each iteration is two keys. The cost at 100,000 lines
+// against 1,000 is printed at the end.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/BenchRatios.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "scene/controls/TvgMemo.h"
@@ -81,10 +84,24 @@ void BM_ScrollByAPage(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_KeystrokeAtTheEnd)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollByAPage)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+void Lines(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_KeystrokeAtTheEnd)->Apply(Lines);
+BENCHMARK(BM_KeystrokeInTheMiddle)->Apply(Lines);
+BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_ratios::RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  std::printf("\nCost at 100,000 lines against 1,000:\n");
+  for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+    report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
+  benchmark::Shutdown();
+  return 0;
+}

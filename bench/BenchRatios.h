@@ -1,0 +1,67 @@
+#pragma once
+
+// A console reporter that also keeps each run's CPU time per iteration, so that a benchmark
+// can print how one case compares with another once all have run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench_ratios {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Plain text: the ratios are read from logs as often as from a terminal.
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
+        m_seconds[run.benchmark_name()] = run.GetAdjustedCPUTime() / ToUnits(run.time_unit);
+        m_manualSeconds[run.benchmark_name()] = run.GetAdjustedRealTime() / ToUnits(run.time_unit);
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Seconds per iteration of a run by its full name ("BM_Add/1000"); -1 when it did not run.
+  double Seconds(const std::string& name) const {
+    const auto found = m_seconds.find(name);
+    return found == m_seconds.end() ? -1 : found->second;
+  }
+
+  // The time a run with UseManualTime gave per iteration; -1 when it did not run.
+  double ManualSeconds(const std::string& name) const {
+    const auto found = m_manualSeconds.find(name);
+    return found == m_manualSeconds.end() ? -1 : found->second;
+  }
+
+  // Prints big / small, each divided by its scale (items, lines) first, against the goal.
+  void PrintRatio(const std::string& what, const std::string& big, double bigScale, const std::string& small,
+                  double smallScale, double goal) const {
+    const double a = Seconds(big), b = Seconds(small);
+    if (a < 0 || b <= 0) {
+      std::printf("%-44s not measured\n", what.c_str());
+      return;
+    }
+    const double ratio = (a / bigScale) / (b / smallScale);
+    std::printf("%-44s %7.2f  (goal <= %.2f)%s\n", what.c_str(), ratio, goal, ratio <= goal ? "" : "  MISSED");
+  }
+
+ private:
+  static double ToUnits(benchmark::TimeUnit unit) {
+    switch (unit) {
+      case benchmark::kNanosecond: return 1e9;
+      case benchmark::kMicrosecond: return 1e6;
+      case benchmark::kMillisecond: return 1e3;
+      default: return 1;
+    }
+  }
+
+  std::map<std::string, double> m_seconds;
+  std::map<std::string, double> m_manualSeconds;
+};
+
+}  // namespace bench_ratios
