@@ -18,7 +18,7 @@
 #include "bench/ChildRun.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/ShellOps.h"
-#include "platform/DriveMap.h"
+#include "platform/machine/DriveMap.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/drawing/CairoPixels.h"
 #include "scene/drawing/TvgBitmap.h"
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "installer/services/MyFileOp.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace bench {
 

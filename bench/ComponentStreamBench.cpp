@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/TReader.h"
 #include "tests/scene/support/TestClasses.h"

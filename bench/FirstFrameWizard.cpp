@@ -2,10 +2,10 @@
 // frame is on the X server: the program the startup benchmark times.
 #include <memory>
 
-#include "installer/app/DbInstallMain.h"
-#include "installer/app/MainDbInstallForm.h"
-#include "platform/ExitCleanup.h"
-#include "platform/X11WindowSystem.h"
+#include "installer/wizard/DbInstallMain.h"
+#include "installer/wizard/MainDbInstallForm.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "scene/forms/TApplication.h"
 #include "scene/visual/TvgScene.h"
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
-#include "installer/app/ToolkitFolderChooser.h"
-#include "installer/app/WizardClasses.h"
+#include "installer/wizard/ToolkitFolderChooser.h"
+#include "installer/wizard/WizardClasses.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/ShellOps.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/forms/TApplication.h"
 #include "scene/visual/TvgScene.h"
 #include "tests/installer/support/TestFileOpHost.h"

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "bench/BenchRatios.h"
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
-#include "platform/InputTypes.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/window/InputTypes.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/styles/DefaultStyles.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/BenchRatios.h"
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/toolkit/Toolkit.h"

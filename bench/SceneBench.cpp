@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFrame.h"
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/toolkit/Toolkit.h"
 #include "scene/visual/TvgScene.h"
 

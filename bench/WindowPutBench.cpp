@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/WindowListener.h"
-#include "platform/X11WindowSystem.h"
+#include "platform/window/WindowListener.h"
+#include "platform/window/x11/X11WindowSystem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TFiler.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "installer/app/DwxError.h"
-#include "installer/app/KlasaDwx.h"
+#include "installer/dwx/DwxError.h"
+#include "installer/dwx/KlasaDwx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   installer::KlasaDwx model;

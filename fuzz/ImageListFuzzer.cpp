@@ -1,8 +1,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/drawing/TvgImageList.h"
 
 // The "Images" stream property of image lists: hostile counts, sizes and

@@ -1,8 +1,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/styles/TvgLang.h"
 
 // Language file bytes in: either refused whole with the tables untouched, or

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/core/TvgPathData.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/MemoryRegistry.h"
-#include "platform/WineRegFile.h"
+#include "platform/machine/MemoryRegistry.h"
+#include "platform/machine/WineRegFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::MemoryRegistry registry;

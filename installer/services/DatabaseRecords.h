@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "installer/services/DatabaseTypes.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer {
 

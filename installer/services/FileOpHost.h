@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/DriveMap.h"
-#include "platform/StringList.h"
-#include "platform/UnicodeText.h"
+#include "platform/machine/DriveMap.h"
+#include "platform/base/StringList.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer {
 

@@ -3,7 +3,7 @@
 
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/WindowsPath.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer {
 

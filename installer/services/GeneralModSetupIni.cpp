@@ -1,7 +1,7 @@
 // The optional Setup.ini beside the installer.
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/IniFile.h"
+#include "platform/machine/IniFile.h"
 
 namespace installer {
 

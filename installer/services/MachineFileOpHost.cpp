@@ -1,9 +1,9 @@
 #include "installer/services/MachineFileOpHost.h"
 
-#include "platform/PeVersion.h"
-#include "platform/ProgramRunner.h"
-#include "platform/SharedMemoryBlock.h"
-#include "platform/WindowsFacts.h"
+#include "platform/machine/PeVersion.h"
+#include "platform/machine/ProgramRunner.h"
+#include "platform/machine/SharedMemoryBlock.h"
+#include "platform/machine/WindowsFacts.h"
 
 namespace installer {
 

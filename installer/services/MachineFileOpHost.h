@@ -6,12 +6,12 @@
 #include "installer/services/FileOpHost.h"
 #include "installer/services/MMFile.h"
 #include "installer/services/ShellOps.h"
-#include "platform/DiskSpace.h"
-#include "platform/DriveMap.h"
-#include "platform/ProcessList.h"
-#include "platform/Registry.h"
-#include "platform/Resources.h"
-#include "platform/StopSignals.h"
+#include "platform/machine/DiskSpace.h"
+#include "platform/machine/DriveMap.h"
+#include "platform/machine/ProcessList.h"
+#include "platform/machine/Registry.h"
+#include "platform/base/Resources.h"
+#include "platform/machine/StopSignals.h"
 
 namespace installer {
 

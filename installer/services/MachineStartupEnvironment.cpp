@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "installer/services/TextHelpers.h"
-#include "platform/IniFile.h"
+#include "platform/machine/IniFile.h"
 
 namespace installer {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "installer/services/StartupEnvironment.h"
-#include "platform/Environment.h"
-#include "platform/Machine.h"
+#include "platform/machine/Environment.h"
+#include "platform/machine/Machine.h"
 
 namespace installer {
 

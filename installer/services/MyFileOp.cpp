@@ -9,10 +9,10 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/FolderListing.h"
-#include "platform/LockedFolder.h"
-#include "platform/SafeFiles.h"
-#include "platform/WindowsPath.h"
+#include "platform/machine/FolderListing.h"
+#include "platform/machine/LockedFolder.h"
+#include "platform/base/SafeFiles.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer {
 

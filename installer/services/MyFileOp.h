@@ -13,10 +13,10 @@
 #include "installer/services/FileOpHost.h"
 #include "installer/services/ProgressDisplay.h"
 #include "installer/services/ShellOps.h"
-#include "platform/ExitCleanup.h"
-#include "platform/IniFile.h"
-#include "platform/StringList.h"
-#include "platform/UnicodeText.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/machine/IniFile.h"
+#include "platform/base/StringList.h"
+#include "platform/base/UnicodeText.h"
 
 namespace platform {
 class LockedFolder;

@@ -6,8 +6,8 @@
 #include "installer/services/MyFileOp.h"
 #include "installer/services/archive/ArcProgress.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
-#include "platform/Exceptions.h"
-#include "platform/TestPausePoints.h"
+#include "platform/base/Exceptions.h"
+#include "platform/machine/TestPausePoints.h"
 
 namespace installer {
 

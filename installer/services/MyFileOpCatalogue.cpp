@@ -9,9 +9,9 @@
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/LockedFolder.h"
-#include "platform/SafeFiles.h"
-#include "platform/WindowsPath.h"
+#include "platform/machine/LockedFolder.h"
+#include "platform/base/SafeFiles.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer {
 

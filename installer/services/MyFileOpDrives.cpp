@@ -3,8 +3,8 @@
 
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/SafeFiles.h"
-#include "platform/WindowsPath.h"
+#include "platform/base/SafeFiles.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer {
 

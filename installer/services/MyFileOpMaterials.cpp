@@ -5,7 +5,7 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/WindowsPath.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer {
 

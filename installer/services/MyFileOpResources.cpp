@@ -9,9 +9,9 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/Resources.h"
-#include "platform/SafeFiles.h"
-#include "platform/TestPausePoints.h"
+#include "platform/base/Resources.h"
+#include "platform/base/SafeFiles.h"
+#include "platform/machine/TestPausePoints.h"
 
 namespace installer {
 

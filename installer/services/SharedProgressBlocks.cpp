@@ -6,7 +6,7 @@
 #include <string>
 
 #include "installer/services/TextHelpers.h"
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 
 namespace installer {
 

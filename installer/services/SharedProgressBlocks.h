@@ -1,7 +1,7 @@
 #pragma once
 
 #include "installer/services/MMFile.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer {
 

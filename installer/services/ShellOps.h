@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ProcessList.h"
-#include "platform/UnicodeText.h"
+#include "platform/machine/ProcessList.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Registry.h"
-#include "platform/UnicodeText.h"
+#include "platform/machine/Registry.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "installer/services/ProductLines.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer {
 

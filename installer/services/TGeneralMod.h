@@ -9,8 +9,8 @@
 #include "installer/services/ProductLines.h"
 #include "installer/services/StartupEnvironment.h"
 #include "installer/services/TProgramFileForCheckup.h"
-#include "platform/StringList.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/StringList.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer {
 

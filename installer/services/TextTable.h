@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/StringList.h"
+#include "platform/base/StringList.h"
 
 namespace installer {
 

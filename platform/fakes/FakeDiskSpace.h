@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/DiskSpace.h"
+#include "platform/machine/DiskSpace.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ProcessList.h"
+#include "platform/machine/ProcessList.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/Resources.h"
+#include "platform/base/Resources.h"
 
 namespace platform {
 

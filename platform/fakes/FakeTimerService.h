@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/TimerQueue.h"
-#include "platform/TimerService.h"
+#include "platform/base/TimerQueue.h"
+#include "platform/base/TimerService.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/TimerService.h"
+#include "platform/base/TimerService.h"
 
 namespace scene {
 

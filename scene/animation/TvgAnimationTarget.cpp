@@ -1,6 +1,6 @@
 #include "scene/animation/TvgAnimationTarget.h"
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/TvgObject.h"
 #include "scene/core/Utilities.h"
 

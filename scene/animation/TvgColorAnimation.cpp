@@ -1,6 +1,6 @@
 #include "scene/animation/TvgColorAnimation.h"
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace scene {
 

@@ -1,6 +1,6 @@
 #include "scene/controls/ColorPainting.h"
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/drawing/TvgCanvas.h"
 
 namespace scene {

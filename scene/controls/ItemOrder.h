@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/TEvent.h"
 #include "scene/core/TvgObject.h"
 

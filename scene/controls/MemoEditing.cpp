@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/Collation.h"
-#include "platform/Numbers.h"
+#include "platform/base/Collation.h"
+#include "platform/base/Numbers.h"
 #include "scene/controls/EditMenu.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgMemo.h"

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/Exceptions.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/NumberText.h"
 
 namespace scene {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgText.h"

@@ -1,6 +1,6 @@
 #include "scene/controls/TvgButton.h"
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgRectangle.h"
 

@@ -1,9 +1,9 @@
 #include "scene/controls/TvgColorButton.h"
 
-#include "platform/Numbers.h"
-#include "platform/TimerService.h"
-#include "platform/UnicodeText.h"
-#include "platform/WindowSystem.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/TimerService.h"
+#include "platform/base/UnicodeText.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/shapes/TvgShape.h"
 
 namespace scene {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgThumb.h"

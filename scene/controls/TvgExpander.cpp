@@ -1,6 +1,6 @@
 #include "scene/controls/TvgExpander.h"
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/NumberText.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/controls/ControlTypes.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/visual/FreeLater.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Numbers.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/drawing/TvgFilter.h"

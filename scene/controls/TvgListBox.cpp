@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/ItemOrder.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgScrollBar.h"

@@ -1,6 +1,6 @@
 #include "scene/controls/TvgNumberTextBox.h"
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/ObjectVariants.h"
 
 namespace scene {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Numbers.h"
-#include "platform/WindowSystem.h"
+#include "platform/base/Numbers.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/core/TvgTimer.h"
 #include "scene/drawing/TvgCanvas.h"

@@ -1,6 +1,6 @@
 #include "scene/controls/TvgPopupBox.h"
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/core/TWeakRef.h"

@@ -1,6 +1,6 @@
 #include "scene/controls/TvgPopupForm.h"
 
-#include "platform/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/controls/TvgPopup.h"
 #include "scene/visual/FreeLater.h"
 

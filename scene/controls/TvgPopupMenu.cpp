@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Numbers.h"
-#include "platform/WindowSystem.h"
+#include "platform/base/Numbers.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/FreeLater.h"

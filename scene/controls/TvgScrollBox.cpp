@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/TimerService.h"
+#include "platform/base/TimerService.h"
 #include "scene/animation/TvgFloatAnimation.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgScrollBar.h"

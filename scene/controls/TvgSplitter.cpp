@@ -1,6 +1,6 @@
 #include "scene/controls/TvgSplitter.h"
 
-#include "platform/Cursors.h"
+#include "platform/window/Cursors.h"
 #include "scene/core/IvgScene.h"
 #include "scene/drawing/TvgCanvas.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Clipboard.h"
-#include "platform/Numbers.h"
+#include "platform/window/Clipboard.h"
+#include "platform/base/Numbers.h"
 #include "scene/controls/EditMenu.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgPopupMenu.h"

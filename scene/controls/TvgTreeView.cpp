@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/ItemOrder.h"
 #include "scene/controls/ItemRows.h"

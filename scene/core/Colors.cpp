@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/Numbers.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/UnicodeText.h"
 
 namespace scene {
 namespace {

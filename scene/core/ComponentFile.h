@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/TComponent.h"
 
 namespace scene {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/ClassRegistry.h"
 
 namespace scene {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/Utilities.h"
 
 namespace scene {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 
 namespace scene {
 

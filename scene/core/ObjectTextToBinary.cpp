@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/ObjectTextSyntax.h"
 #include "scene/core/TWriter.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/core/TComponent.h"
 
 namespace scene {

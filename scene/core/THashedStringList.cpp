@@ -1,6 +1,6 @@
 #include "scene/core/THashedStringList.h"
 
-#include "platform/Collation.h"
+#include "platform/base/Collation.h"
 
 namespace scene {
 namespace {

@@ -1,6 +1,6 @@
 #include "scene/core/TPersistent.h"
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 namespace scene {
 

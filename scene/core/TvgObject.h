@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/AnimationTypes.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/TComponent.h"

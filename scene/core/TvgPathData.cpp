@@ -5,8 +5,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/Exceptions.h"
-#include "platform/Numbers.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/NumberText.h"
 #include "scene/core/TFiler.h"

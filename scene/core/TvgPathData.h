@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/Geometry.h"
 #include "scene/core/TPersistent.h"
 #include "scene/core/TWeakRef.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"
 

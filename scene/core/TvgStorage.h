@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/TPersistent.h"
 #include "scene/core/TvgWideStringList.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/TimerService.h"
+#include "platform/base/TimerService.h"
 #include "scene/core/TComponent.h"
 
 namespace scene {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Collation.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Collation.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
 #include "scene/core/Utilities.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/StringList.h"
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/StringList.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/TPersistent.h"
 
 namespace scene {

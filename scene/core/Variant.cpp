@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Exceptions.h"
-#include "platform/Numbers.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Numbers.h"
 
 namespace scene {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace scene {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/core/TvgPathData.h"
 #include "scene/design/DesignDialogs.h"

@@ -1,7 +1,7 @@
 #include "scene/design/DesignLayouts.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Resources.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Resources.h"
 #include "scene/forms/TForm.h"
 
 namespace scene {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/Exceptions.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/TComponent.h"
 
 namespace scene {

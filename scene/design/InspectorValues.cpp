@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string>
 
-#include "platform/Exceptions.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/TvgPathData.h"
 #include "scene/core/TvgObject.h"
 #include "scene/core/Variant.h"

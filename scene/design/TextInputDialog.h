@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace scene {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/Clipboard.h"
-#include "platform/Exceptions.h"
-#include "platform/Numbers.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/window/Clipboard.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Numbers.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgLabel.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/controls/TvgAngleButton.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgColorBox.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgColorButton.h"
 #include "scene/controls/TvgListBox.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/design/DesignDialogs.h"

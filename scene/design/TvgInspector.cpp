@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/InputTypes.h"
-#include "platform/UnicodeText.h"
+#include "platform/window/InputTypes.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/TvgPathData.h"
 #include "scene/controls/TvgButton.h"

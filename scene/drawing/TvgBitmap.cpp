@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/drawing/CairoPixels.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/core/ClassRegistry.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/Colors.h"
 #include "scene/core/Geometry.h"
 #include "scene/drawing/codecs/ImageCodecs.h"

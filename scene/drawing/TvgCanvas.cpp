@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/drawing/PixelConvert.h"
 #include "scene/core/Utilities.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/drawing/DrawingTypes.h"
 #include "scene/core/Geometry.h"
 #include "scene/core/TPersistent.h"

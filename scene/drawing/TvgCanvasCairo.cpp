@@ -3,7 +3,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/drawing/TvgFontLibrary.h"
 
 namespace scene {

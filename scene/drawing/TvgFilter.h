@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/Geometry.h"
 
 namespace scene {

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/Exceptions.h"
-#include "platform/Numbers.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Numbers.h"
 #include "scene/drawing/CairoPixels.h"
 #include "scene/drawing/TvgBitmap.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 namespace scene {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/drawing/TvgFontLibrary.h"
 
 namespace scene {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectText.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/MessagePump.h"
 #include "scene/forms/TForm.h"

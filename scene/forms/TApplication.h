@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/TimerService.h"
-#include "platform/UnicodeText.h"
-#include "platform/WindowSystem.h"
-#include "platform/WindowTypes.h"
+#include "platform/base/TimerService.h"
+#include "platform/base/UnicodeText.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/WindowTypes.h"
 #include "scene/core/TWeakRef.h"
 
 namespace scene {

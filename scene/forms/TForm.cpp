@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TReader.h"
 #include "scene/forms/TApplication.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/WindowTypes.h"
+#include "platform/window/WindowTypes.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TComponent.h"
 #include "scene/core/TEvent.h"

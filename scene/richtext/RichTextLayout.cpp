@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace scene {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/drawing/TvgCanvasCairo.h"
 #include "scene/richtext/RichTextLayout.h"
 

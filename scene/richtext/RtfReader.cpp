@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace scene {
 

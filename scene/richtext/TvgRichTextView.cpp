@@ -4,8 +4,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/InputTypes.h"
-#include "platform/UnicodeText.h"
+#include "platform/window/InputTypes.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/drawing/TvgCanvasCairo.h"
 #include "scene/richtext/RtfReader.h"

@@ -1,6 +1,6 @@
 #include "scene/shapes/TvgBlurEffect.h"
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/shapes/Blur.h"
 
 namespace scene {

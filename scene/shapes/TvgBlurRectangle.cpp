@@ -1,6 +1,6 @@
 #include "scene/shapes/TvgBlurRectangle.h"
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/shapes/Blur.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgCanvas.h"

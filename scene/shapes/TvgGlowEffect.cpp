@@ -1,7 +1,7 @@
 #include "scene/shapes/TvgGlowEffect.h"
 
-#include "platform/Numbers.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/shapes/Blur.h"
 #include "scene/drawing/TvgBitmap.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/drawing/TvgCanvas.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Numbers.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/shapes/Blur.h"
 #include "scene/drawing/TvgBitmap.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/Resources.h"
-#include "platform/Streams.h"
+#include "platform/base/Resources.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/styles/ToolkitResourceNames.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace scene {
 

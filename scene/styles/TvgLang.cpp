@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/styles/LanguageTables.h"
 #include "scene/core/TFiler.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/TFiler.h"

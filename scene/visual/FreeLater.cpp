@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/core/TWeakRef.h"
 
 namespace scene {

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/Numbers.h"
-#include "platform/WindowSystem.h"
+#include "platform/base/Numbers.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/visual/IvgDesignMenu.h"
 #include "scene/visual/TvgCustomScene.h"

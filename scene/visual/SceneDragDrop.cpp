@@ -1,8 +1,8 @@
 #include <exception>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 
-#include "platform/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/visual/TvgCustomScene.h"
 
 // Drag and drop: drops from other programs, and scene objects dragged to

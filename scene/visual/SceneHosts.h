@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/WindowTypes.h"
+#include "platform/window/WindowTypes.h"
 
 namespace scene {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "platform/Numbers.h"
-#include "platform/WindowSystem.h"
+#include "platform/base/Numbers.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/visual/TvgCustomScene.h"
 
 // Input routing of the scene window: the object under the pointer, the

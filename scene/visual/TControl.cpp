@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/visual/TvgCustomScene.h"
 
 namespace scene {

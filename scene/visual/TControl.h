@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/Window.h"
-#include "platform/WindowListener.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowListener.h"
 #include "scene/core/TComponent.h"
 #include "scene/core/TWeakRef.h"
 

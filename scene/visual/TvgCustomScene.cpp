@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Exceptions.h"
-#include "platform/Numbers.h"
-#include "platform/TimerService.h"
-#include "platform/WindowSystem.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/TimerService.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/visual/FreeLater.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/visual/TvgFrame.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/TimerService.h"
-#include "platform/Window.h"
-#include "platform/WindowListener.h"
+#include "platform/base/TimerService.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowListener.h"
 #include "scene/core/IvgScene.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/core/TWeakRef.h"

@@ -1,7 +1,7 @@
 #include "scene/visual/TvgFrame.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Numbers.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/FlagGuard.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/visual/SceneHosts.h"

@@ -515,7 +515,8 @@ void TvgVisualObject::AddedToParent() {
 void TvgVisualObject::ChildRemoved(TvgObject* child) {
   if (m_tabList && child->IsVisual()) m_tabList->RemoveLast(child);
   // A child being destroyed left the tallies in its own destructor.
-  if (TvgVisualObject* visual = AsVisual(child); visual && !child->IsDestroying()) TallyChild(*visual, -1);
+  if (!child->IsDestroying())
+    if (TvgVisualObject* visual = AsVisual(child)) TallyChild(*visual, -1);
   // A captured object taken out of the tree gets its release now. (One being
   // destroyed was forgotten by the scene already.)
   IvgScene* scene = GetScene();

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/IvgScene.h"
 #include "scene/visual/TvgVisualObject.h"
 

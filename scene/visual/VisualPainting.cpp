@@ -1,7 +1,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/Numbers.h"
+#include "platform/base/Numbers.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/IvgScene.h"
 #include "scene/drawing/CanvasStateGuard.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Cursors.h"
-#include "platform/InputTypes.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/InputTypes.h"
 #include "scene/core/Geometry.h"
 #include "scene/core/TEvent.h"
 #include "scene/core/Variant.h"

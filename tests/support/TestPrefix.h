@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/CpuInfo.h"
-#include "platform/DriveMap.h"
-#include "platform/WinePrefix.h"
-#include "platform/WineRegistry.h"
+#include "platform/machine/CpuInfo.h"
+#include "platform/machine/DriveMap.h"
+#include "platform/machine/WinePrefix.h"
+#include "platform/machine/WineRegistry.h"
 #include "tests/support/TempFolder.h"
 
 namespace testing_support {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/PngFile.h"
+#include "platform/window/PngFile.h"
 
 namespace {
 

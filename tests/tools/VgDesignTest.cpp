@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
-#include "platform/PngFile.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/window/PngFile.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"

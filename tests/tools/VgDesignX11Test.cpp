@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/X11WindowSystem.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "scene/design/DesignClasses.h"
 #include "scene/forms/TForm.h"
 #include "scene/toolkit/Toolkit.h"

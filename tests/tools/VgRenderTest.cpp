@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/PngFile.h"
+#include "platform/window/PngFile.h"
 #include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vgrender/VgRenderCommand.h"

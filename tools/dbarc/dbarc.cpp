@@ -17,7 +17,7 @@
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcPaths.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
-#include "platform/ProgramOutput.h"
+#include "platform/base/ProgramOutput.h"
 
 namespace {
 

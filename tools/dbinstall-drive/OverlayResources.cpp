@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace dbinstall_drive {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Resources.h"
+#include "platform/base/Resources.h"
 
 namespace dbinstall_drive {
 

@@ -6,12 +6,12 @@
 #include <set>
 #include <sstream>
 
-#include "installer/app/MainDbInstallForm.h"
-#include "installer/app/MessageForm.h"
-#include "installer/app/ToolkitFolderChooser.h"
+#include "installer/wizard/MainDbInstallForm.h"
+#include "installer/wizard/MessageForm.h"
+#include "installer/wizard/ToolkitFolderChooser.h"
 #include "installer/services/TGeneralMod.h"
-#include "platform/ExitCleanup.h"
-#include "platform/HeadlessWindow.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
@@ -25,7 +25,8 @@ namespace {
 using platform::UnicodeString;
 
 const std::set<std::string> kVerbs { "click", "type", "wait", "answer", "choose-folder", "expect-page",
-                                     "expect-text", "expect-enabled", "screenshot", "check-fit", "cad-executable" };
+                                     "expect-text", "expect-enabled", "expect-visible", "screenshot", "check-fit",
+                                     "cad-executable" };
 
 // The forms a user sees, the modal one first: a name is looked up there first.
 std::vector<scene::TForm*> FormsTopFirst() {
@@ -197,6 +198,9 @@ void ScriptDriver::Execute(const Command& command) {
   } else if (command.verb == "expect-enabled") {
     need(2);
     ExpectEnabled(command);
+  } else if (command.verb == "expect-visible") {
+    need(2);
+    ExpectVisible(command);
   } else if (command.verb == "cad-executable") {
     need(1);
     // From now on the running-program guard looks for this program.
@@ -278,12 +282,22 @@ void ScriptDriver::ExpectText(const Command& command) {
   if (text != command.rest) Fail(command, "the text is '" + text + "'");
 }
 
-void ScriptDriver::ExpectEnabled(const Command& command) {
-  const Found found = FindNamed(command.words[0]);
-  auto* visual = dynamic_cast<scene::TvgVisualObject*>(found.component);
+scene::TvgVisualObject& ScriptDriver::VisualNamed(const Command& command) {
+  auto* visual = dynamic_cast<scene::TvgVisualObject*>(FindNamed(command.words[0]).component);
   if (!visual) Fail(command, "no visible object named " + command.words[0]);
+  return *visual;
+}
+
+void ScriptDriver::ExpectEnabled(const Command& command) {
   const bool wanted = command.words[1] == "1";
-  if (visual->GetEnabled() != wanted) Fail(command, std::string("the object is ") + (wanted ? "disabled" : "enabled"));
+  if (VisualNamed(command).GetEnabled() != wanted)
+    Fail(command, std::string("the object is ") + (wanted ? "disabled" : "enabled"));
+}
+
+void ScriptDriver::ExpectVisible(const Command& command) {
+  const bool wanted = command.words[1] == "1";
+  if (VisualNamed(command).GetVisible() != wanted)
+    Fail(command, std::string("the object is ") + (wanted ? "hidden" : "shown"));
 }
 
 void ScriptDriver::Screenshot(const Command& command) {

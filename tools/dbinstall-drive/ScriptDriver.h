@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 
 namespace scene {
 class TApplication;
+class TvgVisualObject;
 }
 
 namespace dbinstall_drive {
@@ -59,7 +60,10 @@ class ScriptDriver {
   void ChooseFolder(const Command& command);
   void ExpectPage(const Command& command);
   void ExpectText(const Command& command);
+  // The visual object a command names by its first argument; fails the command when there is none.
+  scene::TvgVisualObject& VisualNamed(const Command& command);
   void ExpectEnabled(const Command& command);
+  void ExpectVisible(const Command& command);
   void Screenshot(const Command& command);
   void CheckFit(const Command& command);
 

@@ -11,9 +11,9 @@
 #include <exception>
 #include <string>
 
-#include "installer/app/DbInstallMain.h"
-#include "platform/ExitCleanup.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "installer/wizard/DbInstallMain.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/forms/TApplication.h"
 #include "tools/dbinstall-drive/OverlayResources.h"
 #include "tools/dbinstall-drive/ScriptDriver.h"

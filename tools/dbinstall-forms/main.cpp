@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/app/WizardClasses.h"
+#include "installer/wizard/WizardClasses.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tools/vgstream/VgStreamCommand.h"
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "installer/app/HeadlessProgress.h"
-#include "installer/app/InstallerRuntime.h"
+#include "installer/engine/HeadlessProgress.h"
+#include "installer/engine/InstallerRuntime.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/ExitCleanup.h"
-#include "platform/ProgramOutput.h"
-#include "platform/StopSignals.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/base/ProgramOutput.h"
+#include "platform/machine/StopSignals.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <exception>
 #include <memory>
 
-#include "installer/app/DbInstallMain.h"
-#include "platform/X11WindowSystem.h"
+#include "installer/wizard/DbInstallMain.h"
+#include "platform/window/x11/X11WindowSystem.h"
 
 int main(int argc, char** argv) {
   installer::DbInstallSession session;

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "installer/app/InstallerRuntime.h"
+#include "installer/engine/InstallerRuntime.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/ProgramOutput.h"
+#include "platform/base/ProgramOutput.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "installer/app/DwxDowngrade.h"
-#include "installer/app/DwxError.h"
-#include "installer/app/KlasaDwx.h"
-#include "platform/ProgramOutput.h"
-#include "platform/SafeFiles.h"
+#include "installer/dwx/DwxDowngrade.h"
+#include "installer/dwx/DwxError.h"
+#include "installer/dwx/KlasaDwx.h"
+#include "platform/base/ProgramOutput.h"
+#include "platform/base/SafeFiles.h"
 
 namespace {
 

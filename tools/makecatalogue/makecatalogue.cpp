@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/app/KlasaDwx.h"
+#include "installer/dwx/KlasaDwx.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace pefixture {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace vgdesign {
 namespace {

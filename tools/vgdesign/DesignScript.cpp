@@ -8,8 +8,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/NumberText.h"
 #include "tools/vgdesign/PropertyText.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "tools/vgdesign/DesignSession.h"
 
 namespace vgdesign {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/AtomicFile.h"
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ComponentFile.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 #include "scene/controls/ControlTypes.h"
 #include "scene/design/TvgDesignMenu.h"
 #include "scene/forms/TApplication.h"

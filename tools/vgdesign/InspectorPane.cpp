@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"

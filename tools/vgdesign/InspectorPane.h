@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/TimerService.h"
+#include "platform/base/TimerService.h"
 #include "scene/design/TvgInspector.h"
 #include "scene/forms/TForm.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/NumberText.h"
 #include "scene/core/TvgObject.h"
 

@@ -1,6 +1,6 @@
 #include "tools/vgdesign/VgDesignCommand.h"
 
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/core/MessagePump.h"
 #include "scene/design/DesignClasses.h"
 #include "scene/forms/TForm.h"

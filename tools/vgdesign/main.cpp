@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/X11WindowSystem.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tools/vgdesign/VgDesignCommand.h"
 

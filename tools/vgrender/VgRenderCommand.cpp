@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/core/ComponentFile.h"
 #include "scene/core/MessagePump.h"
 #include "scene/visual/TvgScene.h"

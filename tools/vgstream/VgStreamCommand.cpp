@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/AtomicFile.h"
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TFiler.h"
 #include "scene/core/TReader.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProgramOutput.h"
+#include "platform/base/ProgramOutput.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tools/vgstream/VgStreamCommand.h"
 

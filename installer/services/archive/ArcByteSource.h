@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 
 namespace installer::archive {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "installer/services/archive/ArcComAbi.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 namespace installer::archive {
 

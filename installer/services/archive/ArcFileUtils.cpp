@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "installer/services/archive/ArcErrors.h"
-#include "platform/Exceptions.h"
-#include "platform/SafeFiles.h"
-#include "platform/WindowsPath.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/SafeFiles.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer::archive {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/DriveMap.h"
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/machine/DriveMap.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer::archive {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 
 namespace installer::archive {
 

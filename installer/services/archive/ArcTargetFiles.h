@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/SafeFiles.h"
+#include "platform/base/SafeFiles.h"
 
 namespace installer::archive {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "installer/services/archive/ArcByteSource.h"
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 
 namespace installer::archive {
 

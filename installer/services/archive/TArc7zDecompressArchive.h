@@ -16,7 +16,7 @@
 #include "installer/services/archive/ArcLibraryInterfaces.h"
 #include "installer/services/archive/ArcVolumes.h"
 #include "installer/services/archive/ArchiveLibrary.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 
 namespace installer::archive {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "installer/services/StartupEnvironment.h"
-#include "platform/MemoryRegistry.h"
+#include "platform/machine/MemoryRegistry.h"
 
 namespace installer::testing {
 

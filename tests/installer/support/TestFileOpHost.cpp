@@ -1,8 +1,8 @@
 #include "tests/installer/support/TestFileOpHost.h"
 
 #include "installer/services/TextHelpers.h"
-#include "platform/PeVersion.h"
-#include "platform/StringList.h"
+#include "platform/machine/PeVersion.h"
+#include "platform/base/StringList.h"
 
 namespace installer::testing {
 

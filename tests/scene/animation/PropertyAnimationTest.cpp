@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "AnimationFixture.h"
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/animation/TvgColorAnimation.h"
 #include "scene/animation/TvgColorKeyAnimation.h"

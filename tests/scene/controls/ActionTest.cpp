@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/Actions.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/ObjectText.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/core/TvgWideStrings.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/controls/TvgButton.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/toolkit/Toolkit.h"
 #include "scene/core/TvgWideStringList.h"
 #include "tests/support/PrivateFonts.h"

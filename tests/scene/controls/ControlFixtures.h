@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/styles/DefaultStyles.h"

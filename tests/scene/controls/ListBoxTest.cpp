@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgListBox.h"

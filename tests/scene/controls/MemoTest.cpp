@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Numbers.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/MemoLineMap.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupMenu.h"

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/TimerService.h"
-#include "platform/X11WindowSystem.h"
+#include "platform/base/TimerService.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "scene/controls/TvgMemo.h"
 
 namespace scene {

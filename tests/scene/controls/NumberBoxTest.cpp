@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/NumberValue.h"
 #include "scene/controls/TvgNumberBox.h"
 #include "scene/controls/TvgSpinBox.h"

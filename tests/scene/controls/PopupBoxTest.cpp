@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "tests/scene/controls/ControlFixtures.h"

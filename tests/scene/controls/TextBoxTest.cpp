@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/controls/TvgPopupMenu.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCustomButton.h"

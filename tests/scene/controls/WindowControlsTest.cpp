@@ -4,7 +4,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgBitmapStateButton.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgImageControl.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TReader.h"

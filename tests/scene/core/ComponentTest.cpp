@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/core/Variant.h"
 #include "tests/scene/support/TestClasses.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 using namespace scene;
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/ObjectVariants.h"
 #include "tests/scene/support/TestClasses.h"
 

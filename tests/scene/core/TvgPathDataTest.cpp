@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 using namespace scene;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 using namespace scene;
 

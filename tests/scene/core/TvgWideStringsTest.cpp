@@ -1,6 +1,6 @@
 #include "scene/core/THashedStringList.h"
 
-#include "platform/Collation.h"
+#include "platform/base/Collation.h"
 #include "scene/core/TvgWideStringList.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 using namespace scene;
 using platform::TMemoryStream;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 using namespace scene;
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/HeadlessWindowSystem.h"
-#include "platform/Numbers.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/base/Numbers.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgLabel.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/controls/TvgAngleButton.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgColorButton.h"

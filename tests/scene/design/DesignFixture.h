@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
 

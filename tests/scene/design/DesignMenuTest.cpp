@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/design/DesignDialogs.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgPopupBox.h"

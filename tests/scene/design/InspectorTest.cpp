@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgLabel.h"

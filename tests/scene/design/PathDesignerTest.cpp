@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Clipboard.h"
+#include "platform/window/Clipboard.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/core/TvgPathData.h"
 #include "scene/design/DesignPart.h"

@@ -248,6 +248,24 @@ std::vector<uint8_t> GifClaiming(uint16_t width, uint16_t height) {
   return gif;
 }
 
+// An icon whose directory says its picture runs on past the end of the file.
+std::vector<uint8_t> IconRunningPastItsEnd() {
+  const std::vector<uint8_t> dib = MakeMaskedDib();
+  std::vector<uint8_t> icon = MakeIcon({ { 2, dib } });
+  PutLe32(icon, 6 + 8, uint32_t(dib.size() + 16));
+  return { icon.begin(), icon.end() };  // no spare capacity after the last byte
+}
+
+// A 32-bit icon bitmap whose count of colours puts a 4 GiB colour table before
+// its rows: the rows lie far past its end (and the offset does not fit the 32
+// bits of a BMP file header).
+std::vector<uint8_t> IconBitmapShorterThanItsRows() {
+  std::vector<uint8_t> dib = MakeMaskedDib();
+  dib[14] = 32;
+  PutLe32(dib, 32, 0x40000000);
+  return MakeIcon({ { 2, dib } });
+}
+
 std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes) {
   bytes.resize(bytes.size() * 2 / 3);
   return bytes;
@@ -273,7 +291,9 @@ TEST(ImageCodecs, BadImagesAreRefusedWithAClearErrorAndLeaveTheImageAlone) {
     { "truncated TIFF", Truncated(Encode(TvgImageFormat::Tiff, picture)), TvgImageError::Corrupt },
     { "truncated GIF", Truncated(Encode(TvgImageFormat::Gif, picture)), TvgImageError::Corrupt },
     { "truncated BMP", Truncated(Encode(TvgImageFormat::Bmp, picture)), TvgImageError::Corrupt },
-    { "icon pointing past its end", MakeIcon({ { 16, std::vector<uint8_t>(3, 0) } }), TvgImageError::Corrupt },
+    { "icon picture shorter than a bitmap header", MakeIcon({ { 16, std::vector<uint8_t>(3, 0) } }), TvgImageError::Corrupt },
+    { "icon entry running past the end of the file", IconRunningPastItsEnd(), TvgImageError::Corrupt },
+    { "icon bitmap shorter than its rows", IconBitmapShorterThanItsRows(), TvgImageError::Corrupt },
   };
   for (const auto& c : cases) {
     TvgRawImage image;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/TFiler.h"
 #include "scene/drawing/TvgImageList.h"
 #include "tests/scene/support/SceneFixtures.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/drawing/TvgBitmap.h"
 
 namespace scene {

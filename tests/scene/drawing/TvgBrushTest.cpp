@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/TWriter.h"

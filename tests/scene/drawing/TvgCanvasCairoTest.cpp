@@ -6,7 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/drawing/PixelConvert.h"
 #include "scene/drawing/TvgCanvasCairo.h"
 #include "tests/scene/support/DrawingFixtures.h"

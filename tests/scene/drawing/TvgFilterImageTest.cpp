@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgFilterImage.h"
 #include "tests/support/TempFolder.h"

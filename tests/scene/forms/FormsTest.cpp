@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
-#include "platform/HeadlessWindowSystem.h"
-#include "platform/Streams.h"
+#include "platform/base/Exceptions.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/base/Streams.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/core/ObjectText.h"
 #include "scene/forms/TApplication.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
-#include "platform/Streams.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectText.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"

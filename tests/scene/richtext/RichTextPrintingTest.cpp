@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SafeFiles.h"
+#include "platform/base/SafeFiles.h"
 #include "scene/richtext/RtfReader.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"

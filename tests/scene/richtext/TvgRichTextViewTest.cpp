@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/InputTypes.h"
+#include "platform/window/InputTypes.h"
 #include "tests/scene/shapes/ShapeFixtures.h"
 
 namespace scene::testing {

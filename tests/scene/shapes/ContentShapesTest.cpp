@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgCanvas.h"

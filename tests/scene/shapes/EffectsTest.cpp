@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Streams.h"
-#include "platform/UnicodeText.h"
+#include "platform/base/Streams.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/shapes/Blur.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/shapes/TvgBevelEffect.h"

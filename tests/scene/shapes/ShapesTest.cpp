@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/shapes/TvgBlurRectangle.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/styles/LanguageTables.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"

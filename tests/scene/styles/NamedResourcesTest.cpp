@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/styles/TvgBitmapObject.h"
 #include "scene/styles/TvgBrushObject.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/core/TReader.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"

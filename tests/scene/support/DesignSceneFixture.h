@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
-#include "platform/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/visual/TvgScene.h"
 #include "tests/scene/support/RecordingDesigner.h"
 #include "tests/scene/support/SceneFixtures.h"

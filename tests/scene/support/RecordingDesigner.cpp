@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/TvgObject.h"
 
 namespace scene::testing {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/visual/TvgScene.h"
 
 namespace scene::testing {

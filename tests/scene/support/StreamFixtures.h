@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Streams.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ObjectText.h"
 
 namespace scene::testing {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/visual/TvgLayout.h"
 #include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/CaseNames.h"

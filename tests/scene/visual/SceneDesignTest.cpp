@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/HeadlessWindow.h"
-#include "platform/HeadlessWindowSystem.h"
-#include "platform/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/visual/IvgDesignMenu.h"
 #include "scene/visual/TvgScene.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "tests/scene/support/SceneFixtures.h"
 
 namespace scene::testing {

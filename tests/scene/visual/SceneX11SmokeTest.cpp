@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Streams.h"
-#include "platform/X11WindowSystem.h"
+#include "platform/base/Streams.h"
+#include "platform/window/x11/X11WindowSystem.h"
 #include "scene/core/ObjectStreaming.h"
 #include "tests/scene/support/SceneFixtures.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "platform/UnicodeText.h"
+#include "platform/base/UnicodeText.h"
 #include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/CaseNames.h"
 

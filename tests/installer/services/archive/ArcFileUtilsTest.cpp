@@ -9,7 +9,7 @@
 #include "ArchiveFixtures.h"
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcFileUtils.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace installer::archive {

@@ -14,6 +14,7 @@
 #include "installer/services/archive/ArcComObject.h"
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace installer::archive {
 namespace {
@@ -240,6 +241,35 @@ TEST(ArchiveExtract, AFolderThatCannotBeMadeFailsItsEntries) {
   EXPECT_EQ(outcome.entries.at("taken2/x.txt"), kOutcomeFileFailed);
   EXPECT_EQ(outcome.entries.at("ok.txt"), kOutcomeOk);
   EXPECT_EQ(ReadFile(work.Path() / "out" / "taken"), "a file where a folder should go");
+}
+
+// A write that fails part-way (here at a file-size limit, as on a disk that
+// fills up) fails the extraction with its reason and leaves no part of the
+// file, under its name or a temporary one.
+TEST(ArchiveExtract, AFailedWriteLeavesNoPartOfItsFile) {
+  const struct {
+    const char* label;
+    std::string content;
+  } cases[] {
+    { "written as it comes", NoiseBytes(200000, 5) },
+    // Long runs of zeros become holes; the file reaches its length only before it is put in place.
+    { "zeros left as holes", std::string(300000, '\0') },
+  };
+  for (const auto& c : cases) {
+    TTemporaryFolder work;
+    const auto archiveFile =
+        MakeArchive(work.Path(), "a.7z", { { "big.bin", c.content }, { "fits.txt", "fits" } }, kPassword, { "-mhe=on" });
+    TOutcome outcome;
+    {
+      const testing_support::ScopedFileSizeLimit diskFillsUp(65536);
+      outcome = Extract(archiveFile, work.Path() / "out");
+    }
+    ASSERT_TRUE(outcome.category) << c.label;
+    EXPECT_NE(outcome.message.find("File too large"), std::string::npos) << c.label << ": " << outcome.message;
+    EXPECT_NE(outcome.entries.at("big.bin"), kOutcomeOk) << c.label;
+    for (const auto& [name, content] : ReadTree(work.Path() / "out"))
+      EXPECT_TRUE(name == "fits.txt" && content == "fits") << c.label << ": " << name << " is left";
+  }
 }
 
 TEST(ArchiveExtract, LinksAlreadyInTheDestinationAreNotFollowed) {

@@ -1,0 +1,124 @@
+// The extraction step: every database's archive resource written to this run's
+// extraction folder, with progress.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "installer/engine/EngineRecords.h"
+#include "installer/engine/ProgressFigures.h"
+#include "installer/engine/TDoDbInstallThings.h"
+#include "installer/services/HostFiles.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/base/Numbers.h"
+#include "platform/machine/TestPausePoints.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+namespace fs = std::filesystem;
+
+namespace {
+
+UnicodeString ArchiveFileName(const TDatabaseEmbedded& record, int position) {
+  if (record.targetName.empty()) return u"DB" + IntToStr(position) + u".7z";
+  return ChangeFileExt(record.targetName, u".7z");
+}
+
+int64_t FileSize(const std::optional<fs::path>& path) {
+  struct stat info {};
+  if (!path || lstat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return int64_t(info.st_size);
+}
+
+}  // namespace
+
+int64_t TDoDbInstallThings::TotalArchiveSize() {
+  int64_t total = 0;
+  for (const auto& [type, records] : m_databasesByType)
+    for (const TDatabaseEmbedded& record : records) {
+      const int64_t size = m_fileOp->GetResourceSize(record.fullResourceName);
+      if (size > 0) total = platform::SaturatingAdd(total, size);
+    }
+  return total;
+}
+
+bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
+  const UnicodeString folder = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
+  const auto hostFolder = folder.empty() ? std::nullopt : m_fileOp->HostPath(folder);
+  if (!hostFolder) {
+    LogInstall(u"Couldn't create the dir: " + folder);
+    return false;
+  }
+  if (!m_fileOp->MakeExtractionTempDir()) {
+    LogInstall(u"Couldn't create the dir: " + folder);
+    return false;
+  }
+  platform::PauseAtTestPoint("extraction-start");
+
+  const int64_t total = ExtractionStepTotal(TotalArchiveSize());
+  m_fileOp->SetSharedProgressTotals(total, 0, activityText ? activityText->Text() : UnicodeString());
+  const bool bars = mainBar && subBar;
+  if (bars) {
+    mainBar->SetMin(0);
+    mainBar->SetMax(float(total));
+    mainBar->SetValue(0);
+    subBar->SetMin(0);
+    subBar->SetMax(100);
+    subBar->SetValue(0);
+    m_fileOp->Host().ProcessMessages();
+  }
+
+  int position = 1;
+  for (auto& [type, records] : m_databasesByType)
+    for (TDatabaseEmbedded& record : records) {
+      if (StopAsked()) return false;
+      LogInstall(u"Extracting the archive for database: " + record.baza);
+      if (!IsValidDatabaseRecord(record)) {
+        LogInstall(u"The database (" + record.baza + u") is not read correctly");
+        return false;
+      }
+      const UnicodeString archive = folder + u"\\" + ArchiveFileName(record, position);
+      if (!ExtractOneArchive(record, archive, mainBar, subBar, activityText)) return false;
+      LogInstall(u"The " + record.baza + u" database archive extracted");
+      ++position;
+    }
+  return true;
+}
+
+// False, with a log line, when the folder is there and cannot go.
+bool TDoDbInstallThings::RemoveExtractionFolder(const UnicodeString& folder) {
+  if (m_fileOp->RemoveExtractionTempDir()) return true;
+  LogInstall(u"Couldn't delete the dir: " + folder);
+  return false;
+}
+
+bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive,
+                                           ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
+  const UnicodeString caption = FormatText(GeneralMod->TextById(244), {DatabaseDisplayName(record)});
+  m_fileOp->ReportSharedProgress(0, caption, false);
+  if (activityText) activityText->SetText(caption);
+  m_fileOp->Host().ProcessMessages();
+  const bool written = m_fileOp->ExtractResourceToFile(record.fullResourceName, archive, mainBar, subBar);
+  m_fileOp->Host().ProcessMessages();
+  const int64_t size = m_fileOp->GetResourceSize(record.fullResourceName);
+  // An archive that is missing or shorter than its resource is never handed on.
+  if (!written || size <= 0 || FileSize(m_fileOp->HostPath(archive)) != size) {
+    record.archivePath.clear();
+    record.archiveSize = 0;
+    // A stop cuts the copy short on purpose; the log says that instead.
+    if (!StopAsked()) {
+      // The reason goes with the line: a full disk is then told from a damaged program.
+      const UnicodeString reason = !written ? m_fileOp->ResourceFailureReason()
+                                            : UnicodeString(u"the written archive is not the size of its resource");
+      LogInstall(u"The " + record.baza + u" database archive could not be extracted" +
+                 (reason.empty() ? UnicodeString() : u": " + reason));
+    }
+    return false;
+  }
+  record.archivePath = archive;
+  record.archiveSize = size;
+  return true;
+}
+
+}  // namespace installer

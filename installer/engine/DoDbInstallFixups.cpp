@@ -1,0 +1,153 @@
+// The fix-ups after an installation: object files converted for older programs,
+// one file of each tile database pair removed, and the dated folders of one
+// materials catalogue merged.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/regex.hpp>
+#include <exception>
+#include <set>
+
+#include "installer/dwx/DwxDowngrade.h"
+#include "installer/engine/EngineRecords.h"
+#include "installer/engine/TDoDbInstallThings.h"
+#include "installer/services/HostFiles.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/machine/FolderListing.h"
+#include "platform/machine/TestPausePoints.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+using host_files::EntryKind;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Version4 {
+  int a { -1 }, b { -1 }, c { -1 }, d { -1 };
+};
+
+// Versions up to 2.0.5.x read only the older object files. Programs below 2
+// are older than every 2.x version and convert as well.
+bool ConvertsObjectFiles(const Version4& v) {
+  if (v.a == -1 || v.a > 2) return false;
+  if (v.a < 2) return true;
+  return v.b <= 0 && v.c < 6;
+}
+
+const boost::regex& ObjectFilePattern() {
+  static const boost::regex pattern(".(dwx)$", boost::regex::perl);
+  return pattern;
+}
+
+bool IsInstalled(const TDatabaseEmbedded& record) {
+  return IsValidDatabaseRecord(record) && !record.archivePath.empty() && IsAbsoluteWindowsPath(record.targetFolder);
+}
+
+UnicodeString HostText(const fs::path& path) { return platform::Utf8ToUtf16Lenient(path.string()); }
+
+}  // namespace
+
+TDoDbInstallThings::TileLibrary TDoDbInstallThings::LocateTileLibrary(const UnicodeString& folder) {
+  const UnicodeString installation = IncludeTrailingPathDelimiter(folder);
+  const UnicodeString v3 = installation + u"V3_I6x86\\mireth.dll";
+  if (FolderExists(installation + u"V3_I6x86") && FileExists(v3)) return {v3, true};
+  return {installation + u"mireth.dll", false};
+}
+
+bool TDoDbInstallThings::IsDbMaterialsTarget(const UnicodeString& folder) {
+  if (LocateTileLibrary(folder).inV3) return true;
+  const UnicodeString library = IncludeTrailingPathDelimiter(folder) + u"mireth.dll";
+  if (!FileExists(library)) return false;
+  Version4 v;
+  m_fileOp->shellOps->ReadVersion4(library, v.a, v.b, v.c, v.d);
+  if (v.a > 2) return true;
+  if (v.a < 2) return false;
+  return v.b > 1 || (v.b == 1 && (v.c > 0 || (v.c == 0 && v.d >= 26)));
+}
+
+bool TDoDbInstallThings::IsLegacyMaterialsTarget(const UnicodeString& folder) {
+  const UnicodeString library = IncludeTrailingPathDelimiter(folder) + u"mireth.dll";
+  if (!FileExists(library)) return false;
+  Version4 v;
+  m_fileOp->shellOps->ReadVersion4(library, v.a, v.b, v.c, v.d);
+  return v.a == 2 && v.b == 0 && ((v.c >= 1 && v.c <= 3) || (v.c == 4 && v.d <= 5));
+}
+
+bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
+  if (!IsAbsoluteWindowsPath(folder)) {
+    LogInstall(u"The target folder is not valid: " + folder);
+    return false;
+  }
+  m_dwxDowngradedCount = 0;
+  platform::PauseAtTestPoint("fixups");
+  if (StopAsked()) return false;
+  std::vector<const TDatabaseEmbedded*> installed;
+  for (const auto& [type, records] : m_databasesByType)
+    for (const TDatabaseEmbedded& record : records)
+      if (IsInstalled(record)) installed.push_back(&record);
+
+  const TileLibrary library = LocateTileLibrary(folder);
+  if (FileExists(library.path)) {
+    Version4 v;
+    m_fileOp->shellOps->ReadVersion4(library.path, v.a, v.b, v.c, v.d);
+    if (ConvertsObjectFiles(v))
+      for (const TDatabaseEmbedded* record : installed)
+        if (const auto host = m_fileOp->HostPath(record->targetFolder)) DowngradeDwxFiles(*host);
+    const bool keepFdb = library.inV3 || v.a == -1 || v.a >= 2;
+    for (const TDatabaseEmbedded* record : installed) {
+      if (keepFdb) DeleteMdbDuplicate(*record);
+      else DeleteFdbDuplicate(*record);
+    }
+  }
+  for (const TDatabaseEmbedded* record : installed) MergeCatalogueYears(*record);
+  return true;
+}
+
+void TDoDbInstallThings::CollectFiles(const fs::path& path, const boost::regex& pattern, std::vector<fs::path>& found,
+                                      int depth) {
+  const EntryKind kind = host_files::KindOf(path);
+  if (kind == EntryKind::Folder) {
+    if (depth >= host_files::kMaxTreeDepth) return;
+    for (const platform::FolderEntry& entry : platform::ListFolder(path))
+      CollectFiles(path / entry.hostName, pattern, found, depth + 1);
+  } else if (kind == EntryKind::File && boost::regex_search(path.string(), pattern)) {
+    found.push_back(path);
+  }
+}
+
+void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& folder) {
+  std::vector<fs::path> objectFiles;
+  CollectFiles(folder, ObjectFilePattern(), objectFiles);
+  for (const fs::path& file : objectFiles) {
+    if (StopAsked()) return;
+    DowngradeDwxFile(file);
+  }
+}
+
+void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {
+  const DwxDowngradeResult result = installer::DowngradeDwxFile(path);
+  if (result.saveCalled) ++m_dwxDowngradedCount;
+  if (!result.reason.empty())
+    LogInstall(u"The object file " + HostText(path) + u" was left as it was: " + platform::Utf8ToUtf16Lenient(result.reason));
+}
+
+void TDoDbInstallThings::DeleteFdbDuplicate(const TDatabaseEmbedded& record) { DeletePairMember(record, u".fdb"); }
+
+void TDoDbInstallThings::DeleteMdbDuplicate(const TDatabaseEmbedded& record) { DeletePairMember(record, u".mdb"); }
+
+// Only a pair of real files loses one of its members; a link is never touched.
+void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::u16string_view deletedExtension) {
+  if (record.type != kTilesDatabase) return;
+  const UnicodeString name = ExtractFileName(record.archivePath);
+  auto member = [&](std::u16string_view extension) {
+    return m_fileOp->HostPath(record.targetFolder + ChangeFileExt(name, extension));
+  };
+  auto isFile = [](const std::optional<fs::path>& path) { return path && host_files::KindOf(*path) == EntryKind::File; };
+  const auto doomed = member(deletedExtension);
+  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) unlink(doomed->c_str());
+}
+
+}  // namespace installer

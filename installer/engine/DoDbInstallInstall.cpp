@@ -1,0 +1,212 @@
+// The install step: every database's archive unpacked into the folder its type
+// prescribes inside the target, with progress.
+
+#include <exception>
+#include <set>
+
+#include "installer/engine/EngineRecords.h"
+#include "installer/engine/ProgressFigures.h"
+#include "installer/engine/StagedUnpack.h"
+#include "installer/engine/TDoDbInstallThings.h"
+#include "installer/services/HostFiles.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/SafeFiles.h"
+#include "platform/machine/TestPausePoints.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The legacy layout of types 4 to 6 replaces a folder named after the resource wholesale.
+bool ReplacesWholeFolder(const TDatabaseEmbedded& record, bool legacy) {
+  return legacy && record.type >= 4 && record.type <= 6 && record.baza.empty();
+}
+
+}  // namespace
+
+int64_t TDoDbInstallThings::TotalTargetSize() const {
+  int64_t total = 0;
+  for (const auto& [type, records] : m_databasesByType)
+    for (const TDatabaseEmbedded& record : records)
+      if (IsValidDatabaseRecord(record)) total = platform::SaturatingAdd(total, record.targetSize);
+  return total;
+}
+
+UnicodeString TDoDbInstallThings::InstallFolderOf(const TDatabaseEmbedded& record, const UnicodeString& targetDir,
+                                                  bool legacy) const {
+  const UnicodeString folder = GeneralMod->DatabaseTargetDir(targetDir, record.type);
+  if (folder.empty()) return {};
+  switch (record.type) {
+    case 0: return folder;
+    case 1:
+    case 2:
+    case 3: return folder + record.targetName + u"\\";
+    case 4:
+    case 5:
+    case 6:
+      if (!legacy) return folder;
+      return folder + (record.baza.empty() ? record.fullResourceName : record.baza);
+    default: return {};
+  }
+}
+
+bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, ProgressBar* mainBar, ProgressBar* subBar,
+                                          TextDisplay* activityText, bool legacy) {
+  if (!IsAbsoluteWindowsPath(targetDir)) {
+    LogInstall(u"The target folder is not valid: " + targetDir);
+    return false;
+  }
+  const UnicodeString temp = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
+  const int64_t max = InstallStepMax(TotalTargetSize());
+  const int64_t start = InstallStepStart(max);
+  const bool bars = mainBar && subBar;
+  if (bars) {
+    mainBar->SetMin(0);
+    mainBar->SetMax(float(max));
+    mainBar->SetValue(float(start));
+    subBar->SetMin(0);
+    subBar->SetMax(100);
+    subBar->SetValue(0);
+    m_fileOp->Host().ProcessMessages();
+  }
+  m_fileOp->SetSharedProgressTotals(max, start, u"");
+
+  bool everyDatabaseInstalled = true;
+  for (auto& [type, records] : m_databasesByType)
+    for (TDatabaseEmbedded& record : records) {
+      if (StopAsked()) {
+        RemoveExtractionFolder(temp);
+        return false;
+      }
+      LogInstall(u"Installing the database: " + record.baza);
+      if (!IsValidDatabaseRecord(record) || record.archivePath.empty()) {
+        LogInstall(u"The database (" + record.baza + u") is not extracted correctly");
+        return false;
+      }
+      const UnicodeString folder = InstallFolderOf(record, targetDir, legacy);
+      if (!StagingParentFor(record, folder, legacy)) {
+        LogInstall(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder));
+        return false;
+      }
+      const UnicodeString caption = FormatText(GeneralMod->TextById(152), {DatabaseDisplayName(record)});
+      if (activityText) activityText->SetText(caption);
+      m_fileOp->ReportSharedProgress(0, caption, false);
+      m_fileOp->Host().ProcessMessages();
+      const float before = mainBar ? mainBar->Value() : 0;
+      const bool materials = record.type == kMaterialsDatabase && !legacy;
+      const std::vector<UnicodeString> inisBefore = materials ? m_fileOp->FindFiles(folder, u"*.ini") : std::vector<UnicodeString>();
+      const UnicodeString failure = UnpackIntoPlace(record, folder, legacy, mainBar, subBar);
+      if (!failure.empty()) {
+        LogInstall(u"The database (" + record.baza + u") was not installed: " + failure);
+        everyDatabaseInstalled = false;
+        continue;
+      }
+      record.targetFolder = folder;
+      if (bars) {
+        mainBar->SetValue(float(double(record.targetSize) + double(before)));
+        subBar->SetValue(subBar->Max());
+        m_fileOp->Host().ProcessMessages();
+      }
+      m_fileOp->ReportSharedProgress(record.targetSize, u"", true);
+      LogInstall(u"The " + record.baza + u" database installed");
+      TidyMaterials(record, folder, legacy, inisBefore);
+    }
+  if (StopAsked()) everyDatabaseInstalled = false;
+
+  return RemoveExtractionFolder(temp) && everyDatabaseInstalled;
+}
+
+// Where the staging folder of a database goes: the folder it goes into (for a
+// folder replaced wholesale, the folder that holds it) or its nearest existing
+// parent. Missing folders are made only once the whole archive came out, so
+// that a run killed before leaves nothing visible behind.
+std::optional<fs::path> TDoDbInstallThings::StagingParentFor(const TDatabaseEmbedded& record, const UnicodeString& folder,
+                                                             bool legacy) {
+  if (folder.empty()) return std::nullopt;
+  const auto hostFolder = m_fileOp->HostPath(ExcludeTrailingPathDelimiter(folder));
+  if (!hostFolder) return std::nullopt;
+  return NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? hostFolder->parent_path() : *hostFolder);
+}
+
+// Unpacks one archive through a staging folder and moves its files into place
+// only when all of it came out. Empty on success, else why not; a failure
+// leaves the target as it was.
+UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder,
+                                                  bool legacy, ProgressBar* mainBar, ProgressBar* subBar) {
+  const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folder);
+  const std::optional<fs::path> host = m_fileOp->HostPath(shortFolder);
+  if (!host) return u"no drive holds " + shortFolder;
+  const fs::path& hostFolder = *host;
+  const bool replaceWhole = ReplacesWholeFolder(record, legacy);
+  const std::optional<fs::path> stagingParent = StagingParentFor(record, folder, legacy);
+  if (!stagingParent) return u"its folder could not be made";
+  RemoveAbandonedStagingFolders(*stagingParent);
+  StagingFolder staging(*stagingParent);
+  const auto windowsStaging = staging.Made() ? m_fileOp->Host().Drives().ToWindows(staging.Path()) : std::nullopt;
+  if (!windowsStaging) return u"no staging folder could be made in " + shortFolder;
+  try {
+    if (!m_fileOp->Extract7zArchive(record.archivePath, *windowsStaging, mainBar, subBar))
+      return u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason();
+  } catch (const std::exception& error) {
+    return platform::Utf8ToUtf16Lenient(error.what());
+  }
+  platform::PauseAtTestPoint("rename");
+  // A database whose folder is new takes the staging folder as it is, in one rename.
+  const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder) == host_files::EntryKind::Missing;
+  CreatedFolders created;
+  if (!created.Create(hostFolder.parent_path())) return u"its folder could not be made";
+  if (newFolder) {
+    if (!staging.MoveTo(hostFolder)) return u"its files could not be moved into " + shortFolder;
+  } else if (replaceWhole) {
+    // The old folder goes aside first and comes back if the new one cannot take its place.
+    std::optional<fs::path> aside;
+    if (host_files::KindOf(hostFolder) != host_files::EntryKind::Missing && !(aside = MoveAside(hostFolder)))
+      return u"its folder could not be replaced";
+    if (!staging.MoveTo(hostFolder)) {
+      if (aside && !platform::RenameNoReplace(*aside, hostFolder))
+        return u"its folder could not be replaced; the old one is kept as " +
+               m_fileOp->Host().Drives().ToWindows(*aside).value_or(platform::Utf8ToUtf16Lenient(aside->string()));
+      return u"its folder could not be replaced";
+    }
+    if (aside)
+      if (const auto windowsAside = m_fileOp->Host().Drives().ToWindows(*aside))
+        m_fileOp->DeletePath(platform::Utf16ToUtf8(*windowsAside), true);
+  } else if (!MergeFolderInto(staging.Path(), hostFolder)) {
+    return u"its files could not be moved into " + shortFolder;
+  }
+  created.Keep();
+  return {};
+}
+
+void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {
+  for (const fs::path& removed : RemoveAbandonedStagingFoldersIn(folder))
+    LogInstall(u"Removed the staging folder of an ended run: " +
+               m_fileOp->Host().Drives().ToWindows(removed).value_or(platform::Utf8ToUtf16Lenient(removed.string())));
+}
+
+void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
+                                       const std::vector<UnicodeString>& inisBefore) {
+  if (record.type != kMaterialsDatabase) return;
+  try {
+    if (legacy) m_fileOp->NormalizeDatabaseFolder(folder);
+    else KeepOnlyOldMaterialsInis(folder, inisBefore);
+  } catch (const std::exception& error) {
+    LogInstall(u"The database (" + record.baza + u") could not be tidied up: " + platform::Utf8ToUtf16Lenient(error.what()));
+  }
+}
+
+// Description files that a Materials archive adds beside the ones already there go again.
+void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const UnicodeString& folder, const std::vector<UnicodeString>& before) {
+  const std::vector<UnicodeString> after = m_fileOp->FindFiles(folder, u"*.ini");
+  if (after.size() == before.size()) return;
+  const std::set<UnicodeString> kept(before.begin(), before.end());
+  for (const UnicodeString& path : after)
+    if (!kept.contains(path)) DeleteFileIfPresent(*m_fileOp, path);
+}
+
+}  // namespace installer

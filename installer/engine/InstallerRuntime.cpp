@@ -1,0 +1,75 @@
+#include "installer/engine/InstallerRuntime.h"
+
+#include "installer/services/TextHelpers.h"
+#include "platform/machine/PrivateFolders.h"
+#include "platform/machine/WindowsFacts.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+
+namespace {
+
+// A private folder in Windows form; empty when none could be made or no drive reaches it.
+UnicodeString WindowsFolderOf(const platform::DriveMap& drives, const std::optional<std::filesystem::path>& folder) {
+  if (!folder) return {};
+  const auto windows = drives.ToWindows(*folder);
+  return windows ? IncludeTrailingPathDelimiter(*windows) : UnicodeString();
+}
+
+}  // namespace
+
+InstallerRuntime::InstallerRuntime(const platform::Environment& environment, platform::Machine& machine, Options options)
+    : m_environment(environment),
+      m_machine(machine),
+      m_processMessages(std::move(options.processMessages)),
+      m_resources(options.resources ? options.resources : &machine.Resources()),
+      m_placesLibraries(options.placesLibraries) {
+  m_startup = std::make_unique<MachineStartupEnvironment>(environment, m_machine, std::move(options.arguments));
+  m_module = std::make_unique<TGeneralMod>(*m_startup);
+}
+
+InstallerRuntime::~InstallerRuntime() = default;
+
+TDoDbInstallThings& InstallerRuntime::Engine() {
+  if (m_engine) return *m_engine;
+  const platform::DriveMap& drives = m_machine.Drives();
+  MachineFileOpHost::Parts parts;
+  parts.drives = &drives;
+  parts.resources = m_resources;
+  parts.diskSpace = &m_diskSpace;
+  parts.processes = &m_processes;
+  parts.nativeRegistry = &m_machine.Registry().Native();
+  parts.diagnosticLog = &m_module->diagnosticLog;
+  parts.windowsFolder = platform::ReadSystemRoot(m_machine.Registry().Native());
+  if (m_placesLibraries) parts.systemFolder = WindowsFolderOf(drives, platform::PrivateLibraryFolder(m_environment));
+  parts.tempFolder = WindowsFolderOf(drives, platform::PrivateTempFolder(m_environment));
+  ReachPrivateFoldersThroughThePrefix(parts);
+  parts.processMessages = m_processMessages;
+  m_host = std::make_unique<MachineFileOpHost>(std::move(parts));
+  m_progress = std::make_unique<SharedProgressBlocks>(MachineSharedMemoryOpener());
+  m_engine = std::make_unique<TDoDbInstallThings>(*m_host, *m_host, m_progress.get());
+  return *m_engine;
+}
+
+// A prefix may have no drive that reaches the user's private folders (Wine lets
+// the Z: drive be removed). The run then keeps its temporary files in a private
+// folder inside the prefix's own temporary folder for the user, and places the
+// libraries in a folder of the run there.
+void InstallerRuntime::ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Parts& parts) {
+  const bool needsLibraryFolder = m_placesLibraries && parts.systemFolder.empty();
+  if (!parts.tempFolder.empty() && !needsLibraryFolder) return;
+  const platform::DriveMap& drives = m_machine.Drives();
+  const UnicodeString user = platform::Utf8ToUtf16Lenient(m_environment.UserName());
+  const auto hostTemp = drives.ToHost(platform::ReadUserTempFolder(m_machine.Registry().Native(), user));
+  std::error_code error;
+  if (!hostTemp || !std::filesystem::is_directory(*hostTemp, error)) return;
+  m_prefixFolder = platform::PrefixPrivateFolder::Create(*hostTemp);
+  if (!m_prefixFolder) return;
+  if (parts.tempFolder.empty()) parts.tempFolder = WindowsFolderOf(drives, m_prefixFolder->Path());
+  if (!needsLibraryFolder) return;
+  m_prefixLibraryFolder = platform::RunFolder::Create(m_prefixFolder->Path());
+  if (m_prefixLibraryFolder) parts.systemFolder = WindowsFolderOf(drives, m_prefixLibraryFolder->Path());
+}
+
+}  // namespace installer

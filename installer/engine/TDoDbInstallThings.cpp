@@ -1,0 +1,105 @@
+#include "installer/engine/TDoDbInstallThings.h"
+
+#include <dlfcn.h>
+
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+
+namespace installer {
+
+using platform::UnicodeString;
+
+namespace {
+
+// A library file counts only when it loads and offers what the archive bridge calls.
+bool LibraryLoads(const std::filesystem::path& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return false;
+  const bool complete = dlsym(handle, "CreateObject") != nullptr;
+  dlclose(handle);
+  return complete;
+}
+
+}  // namespace
+
+TDoDbInstallThings::TDoDbInstallThings(FileOpHost& host, ShellHost& shellHost, SharedProgressBlocks* sharedProgress)
+    : m_fileOp(std::make_unique<MyFileOp>(true, host, sharedProgress, std::make_unique<ShellOps>(shellHost))) {
+  RemoveAbandonedExtractionFolders();
+  m_databasesByType = m_fileOp->GetEmbeddedDatabasesByType();
+  DetectTargets();
+}
+
+TDoDbInstallThings::~TDoDbInstallThings() = default;
+
+// The run-time library of the original compiler has no counterpart here; only
+// the 7-Zip library is placed.
+bool TDoDbInstallThings::InstallRuntimeLibraries() {
+  const UnicodeString folder = Trim(platform::Utf8ToUtf16Lenient(m_fileOp->shellOps->systemDir));
+  if (folder.empty()) return false;
+  const UnicodeString path = IncludeTrailingPathDelimiter(folder) + u"7z.dll";
+  auto loads = [&] {
+    const auto host = m_fileOp->HostPath(path);
+    return host && LibraryLoads(*host);
+  };
+  if (loads()) return true;
+  // Missing or damaged: written anew through a temporary file renamed into place.
+  m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr);
+  return loads();
+}
+
+bool TDoDbInstallThings::LoadLicenseText(std::vector<uint8_t>& text) const {
+  const UnicodeString code = GeneralMod ? GeneralMod->CurrentLanguageCode() : UnicodeString();
+  const char16_t* name = u"LICEN";
+  if (code == u"lang0" || code == u"lang2" || code == u"lang14") name = u"LICPL";
+  else if (code == u"lang5") name = u"LICRU";
+  else if (code == u"lang7") name = u"LICHU";
+  const std::span<const uint8_t> bytes = m_fileOp->Host().Resource(name);
+  if (bytes.empty()) return false;
+  text.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool TDoDbInstallThings::IsCadRunning() {
+  if (!GeneralMod || !m_fileOp->shellOps) return false;
+  const std::vector<UnicodeString> names { GeneralMod->cadExeName };
+  for (const UnicodeString& name : names)
+    if (m_fileOp->shellOps->FindProcessByExe(platform::Utf16ToUtf8(name), false)) return true;
+  return false;
+}
+
+int TDoDbInstallThings::EmbeddedDatabaseCount() const {
+  size_t count = 0;
+  for (const auto& [type, records] : m_databasesByType) count += records.size();
+  return int(count);
+}
+
+EDatabaseTypeVec TDoDbInstallThings::GetDatabaseTypes() const {
+  EDatabaseTypeVec types;
+  for (const auto& [type, records] : m_databasesByType)
+    if (!records.empty()) types.push_back(type);
+  return types;
+}
+
+void TDoDbInstallThings::LogInstall(const UnicodeString& line) {
+  if (GeneralMod) GeneralMod->installLog.Add(line);
+}
+
+bool TDoDbInstallThings::StopAsked() {
+  if (!m_fileOp->Host().StopRequested()) return false;
+  if (!m_stopLogged) LogInstall(u"The installation was stopped");
+  m_stopLogged = true;
+  return true;
+}
+
+void TDoDbInstallThings::RemoveAbandonedExtractionFolders() {
+  for (const UnicodeString& folder : m_fileOp->RemoveAbandonedExtractionFolders())
+    LogInstall(u"Removed the extraction folder of an ended run: " + folder);
+}
+
+UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record) {
+  if (!record.baza.empty()) return record.baza;
+  if (!record.targetName.empty()) return record.targetName;
+  return GeneralMod ? GeneralMod->DatabaseTypeText(record.type) : UnicodeString();
+}
+
+}  // namespace installer

@@ -1,0 +1,108 @@
+#include "installer/wizard/DbInstallMain.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "installer/engine/InstallerRuntime.h"
+#include "installer/wizard/MainDbInstallForm.h"
+#include "installer/wizard/MessageForm.h"
+#include "installer/wizard/Pictures.h"
+#include "installer/wizard/ToolkitFolderChooser.h"
+#include "installer/wizard/WizardClasses.h"
+#include "installer/services/TGeneralMod.h"
+#include "platform/machine/Environment.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/machine/Machine.h"
+#include "platform/machine/StopSignals.h"
+#include "platform/machine/TestPausePoints.h"
+#include "scene/forms/SystemMessageBox.h"
+#include "scene/forms/TApplication.h"
+#include "scene/shapes/TvgImage.h"
+
+namespace installer {
+
+namespace {
+
+using platform::UnicodeString;
+
+std::span<const uint8_t> LayoutResource(const FileOpHost& resources, std::u16string_view name) {
+  const std::span<const uint8_t> bytes = resources.Resource(name);
+  if (bytes.empty()) throw platform::Exception("the program has no window layout " + platform::Utf16ToUtf8(name));
+  return bytes;
+}
+
+constexpr uint32_t kStopCheckMs = 100;
+
+UnicodeString NoticeCaption() { return GeneralMod ? GeneralMod->TextById(20) : UnicodeString(u"Notice"); }
+
+// An exception that left an event handler: the user sees its message.
+void ShowHandlerException(const std::exception& error) {
+  const UnicodeString text = platform::Utf8ToUtf16Lenient(error.what());
+  if (FormMessage && !FormMessage->IsModal()) FormMessage->Inform(text);
+  else scene::ShowSystemMessageBox(NoticeCaption(), text);
+}
+
+void RunProgram(scene::TApplication& application, const DbInstallSession& session) {
+  const platform::Environment environment = platform::Environment::Process();
+  const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
+  InstallerRuntime runtime(environment, *machine,
+                           { session.arguments, session.resources, [&application] { application.ProcessMessages(); } });
+  if (!session.language.empty()) runtime.Module().LoadTexts(session.language);
+  if (!session.cadExecutable.empty()) runtime.Module().cadExeName = session.cadExecutable;
+  const FileOpHost& resources = runtime.Engine().FileOp().Host();
+
+  application.SetIcon(ReadWindowIcon(resources));
+  auto wizard = std::make_unique<TFormMainDbInstall>(nullptr);
+  FormMainDbInstall = wizard.get();
+  application.SetMainForm(wizard.get());
+  wizard->ReadLayout(LayoutResource(resources, u"TFORMMAINDBINSTALL"));
+  ToolkitFolderChooser folderChooser(runtime.Engine().FileOp());
+  wizard->FormCreate(runtime, folderChooser);
+
+  auto message = std::make_unique<TFormMessage>(nullptr);
+  message->ReadLayout(LayoutResource(resources, u"TFORMMESSAGE"));
+  LoadWindowStyleSheet(resources, *message);
+  for (const PictureSlot& slot : MessagePictures())
+    if (auto* image = dynamic_cast<scene::TvgImage*>(message->FindComponent(slot.object)))
+      LoadPicture(resources, *image, slot.resource);
+  message->FormCreate();
+  FormMessage = message.get();
+  wizard->ShareMessageImages();
+
+  // A stop signal ends the program with the quit code: here when no installation
+  // runs, else after the engine's current step, where the installation checks.
+  const platform::TimerId stopWatch = session.windows->SetTimer(kStopCheckMs, [](platform::TimerId) {
+    if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->Installing())) platform::ExitProcess(2);
+  });
+  platform::PauseAtTestPoint("wizard-shown");
+  application.Run();
+  session.windows->KillTimer(stopWatch);
+  // The windows and the engine are never torn down: the archive library may still hold threads.
+  platform::ExitProcess(0);
+}
+
+}  // namespace
+
+void DbInstallMain(const DbInstallSession& session) {
+  platform::InstallStopSignalHandlers();
+  if (!session.windows) {
+    std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");
+    platform::ExitProcess(3);
+  }
+  RegisterInstallerForms();
+  scene::TApplication application(*session.windows);
+  application.SetOnException(&ShowHandlerException);
+  if (session.onApplication) session.onApplication(application);
+  try {
+    RunProgram(application, session);
+  } catch (const std::exception& error) {
+    // A failure before the loop ran: the user learns why, and the exit code says so.
+    FormMessage = nullptr;
+    FormMainDbInstall = nullptr;
+    scene::ShowSystemMessageBox(NoticeCaption(), platform::Utf8ToUtf16Lenient(error.what()));
+    platform::ExitProcess(3);
+  }
+  platform::ExitProcess(0);
+}
+
+}  // namespace installer

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/base/Resources.h"
+#include "platform/base/UnicodeText.h"
+#include "platform/window/WindowSystem.h"
+
+namespace scene {
+class TApplication;
+}
+
+namespace installer {
+
+// What the program runs on: the window system (nullptr without a display) and
+// its command line. A driver may attach to the application object before the
+// windows are made.
+struct DbInstallSession {
+  platform::WindowSystem* windows { nullptr };
+  std::vector<platform::UnicodeString> arguments;
+  std::function<void(scene::TApplication&)> onApplication;
+  // A text section (such as lang8) shown instead of the one the machine's
+  // language picks; empty for the machine's choice.
+  platform::UnicodeString language;
+  // The executable name of the CAD program that must not run during the
+  // installation, in place of the configuration's; empty for the configuration's.
+  platform::UnicodeString cadExecutable;
+  // Resources served in place of the program's own; null for its own.
+  const platform::IResources* resources { nullptr };
+};
+
+// The program: the configuration module, the wizard, the message window and
+// the message loop. It never returns: every way out goes through one exit
+// routine that unlinks the shared memory and removes the private temporary
+// folder. Exit codes: 0 installed and closed on the final page (also an
+// ordinary end of the loop), 2 the user quit (or SIGTERM, SIGINT or SIGHUP
+// asked to stop), 3 a fatal notice or a failure before the wizard could run,
+// 4 the installation failed.
+[[noreturn]] void DbInstallMain(const DbInstallSession& session);
+
+}  // namespace installer

@@ -1,0 +1,123 @@
+// The wizard window: construction, the one-time set-up of its scene, and the
+// pictures it hands to the message window.
+#include "installer/wizard/MainDbInstallForm.h"
+
+#include "installer/engine/InstallerRuntime.h"
+#include "installer/wizard/MessageForm.h"
+#include "installer/wizard/Pictures.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/base/Streams.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgTabControl.h"
+#include "scene/richtext/TvgRichTextView.h"
+#include "scene/shapes/TvgImage.h"
+#include "scene/shapes/TvgText.h"
+#include "scene/styles/TvgResources.h"
+#include "scene/visual/TvgLayout.h"
+#include "scene/visual/TvgScene.h"
+
+namespace installer {
+
+TFormMainDbInstall* FormMainDbInstall = nullptr;
+
+namespace {
+
+platform::UnicodeString Text(int number) { return GeneralMod->TextById(number); }
+
+// The tab items in the tab control's order.
+constexpr const char16_t* kTabItems[] = { u"TabItem01Welcome", u"TabItem02ChoosePath", u"TabItem03VerifyPath",
+                                          u"TabItem04InstallDbs", u"TabItem05Final", u"TabItem02License" };
+
+}  // namespace
+
+TFormMainDbInstall::TFormMainDbInstall(scene::TComponent* owner) : TForm(owner) {}
+
+TFormMainDbInstall::~TFormMainDbInstall() = default;
+
+void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& folderChooser) {
+  m_runtime = &runtime;
+  m_folderChooser = &folderChooser;
+  slideImages.clear();
+  welcomeLabels.clear();
+  overwriteLabels.clear();
+  treeTargets.clear();
+  drivesByLetter.clear();
+  manualTarget = {};
+  engine = &runtime.Engine();
+  if (engine->EmbeddedDatabaseCount() < 1) FatalNotice(Text(224));
+  // The libraries have a notice of their own: the installer is whole, the machine refused.
+  if (!engine->InstallRuntimeLibraries()) FatalNotice(Text(291));
+  LoadStyleSheets();
+  LoadPictures(WizardPictures());
+  LoadLicence();
+  SetupUi();
+  FillPageTexts();
+  const TLogicalDriveFoundVec drives = engine->FileOp().FindLogicalDrives();
+  Show();
+  for (const TLogicalDriveFound& drive : drives) {
+    if (drive.driveLetter.empty()) continue;
+    drivesByLetter[platform::AsciiUpperCase(drive.driveLetter.substr(0, 1))] = drive;
+  }
+  slideIndex = 0;
+  Part<scene::TvgText>(u"ThankYouText")->SetText(Text(285));
+  Part<scene::TvgText>(u"SiteText")->SetText(Text(286));
+  Part<scene::TvgGroupBox>(u"licenceGroupBox")->SetText(Text(86));
+}
+
+void TFormMainDbInstall::LoadStyleSheets() { LoadWindowStyleSheet(engine->FileOp().Host(), *this); }
+
+void TFormMainDbInstall::LoadPictures(std::span<const PictureSlot> slots) {
+  for (const PictureSlot& slot : slots)
+    LoadPicture(engine->FileOp().Host(), *Part<scene::TvgImage>(slot.object), slot.resource);
+}
+
+void TFormMainDbInstall::LoadLicence() {
+  m_licence.clear();
+  engine->LoadLicenseText(m_licence);
+  Part<scene::TvgRichTextView>(u"LicenseText")->LoadRtf(m_licence);
+}
+
+void TFormMainDbInstall::SetupUi() {
+  state = 0;
+  indicatorColor = 0xFF77797D;
+  shineColor = 0x55D0D1D2;
+  for (const char16_t* name : { u"TextWelcomeDb01", u"TextWelcomeDb02", u"TextWelcomeDb03", u"TextWelcomeDb04",
+                                u"TextWelcomeDb05", u"TextWelcomeDb06" })
+    welcomeLabels.push_back(Part<scene::TvgText>(name));
+  for (int i = 1; i <= 4; ++i) {
+    const platform::UnicodeString number = u"0" + IntToStr(i);
+    overwriteLabels.emplace_back(Part<scene::TvgText>(u"TextVerifyPathDbname" + number),
+                                 Part<scene::TvgText>(u"TextVerifyPathDbdates" + number));
+  }
+  // The tab strip shrinks to an almost invisible line that takes no clicks:
+  // only the wizard's state chooses the page.
+  for (const char16_t* name : kTabItems) {
+    auto* tab = Part<scene::TvgTabItem>(name);
+    tab->SetOpacity(0.01f);
+    tab->SetHeight(2.0f);
+    tab->SetHitTest(false);
+  }
+  for (int i = 1; i <= 6; ++i) slideImages.push_back(Part<scene::TvgImage>(u"MainBaseImage" + IntToStr(i)));
+  GoToState(0);
+}
+
+void TFormMainDbInstall::SelectPage(std::u16string_view tabItem) {
+  int index = 0;
+  for (const char16_t* name : kTabItems) {
+    if (name == tabItem) break;
+    ++index;
+  }
+  Part<scene::TvgTabControl>(u"TabControlMain")->SetItemIndex(index);
+}
+
+void TFormMainDbInstall::ShareMessageImages() {
+  if (!FormMessage) return;
+  auto* logo = dynamic_cast<scene::TvgImage*>(FormMessage->FindComponent(u"Image1"));
+  auto* question = dynamic_cast<scene::TvgImage*>(FormMessage->FindComponent(u"ImageSpecimenQuestion"));
+  if (logo) logo->GetBitmap()->Assign(Part<scene::TvgImage>(u"Image3")->GetBitmap());
+  if (question) question->GetBitmap()->Assign(Part<scene::TvgImage>(u"Image4")->GetBitmap());
+}
+
+}  // namespace installer

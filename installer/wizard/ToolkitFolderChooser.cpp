@@ -1,0 +1,409 @@
+#include "installer/wizard/ToolkitFolderChooser.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "installer/services/MyFileOp.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/machine/DriveMap.h"
+#include "platform/window/InputTypes.h"
+#include "platform/base/Streams.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgTreeView.h"
+#include "scene/controls/TvgTreeViewItem.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/shapes/TvgText.h"
+#include "scene/visual/TvgScene.h"
+
+namespace installer {
+
+namespace {
+
+using platform::UnicodeString;
+namespace fs = std::filesystem;
+
+ToolkitFolderChooser* g_open = nullptr;
+
+// Marks the stand-in child of a folder not listed yet: it gives the folder
+// its expander until the folder is opened and its subfolders are read.
+constexpr int kPlaceholderTag = -1;
+
+// The window grows with its size grip; the tree takes the room it gains.
+// Controls aligned to one side keep the order of their positions.
+constexpr const char kLayout[] = R"(object FolderChooser: TForm
+  ClientWidth = 480
+  ClientHeight = 440
+  Position = poMainFormCenter
+  object Scene: TvgScene
+    ActiveControl = TreeFolders
+    object Root: TvgRectangle
+      Align = vaClient
+      Fill.Color = '#FFF4F5F7'
+      Stroke.Color = '#FF8A8F99'
+      object Bar: TvgRectangle
+        Align = vaTop
+        Height = 28
+        Fill.Color = '#FF2E3A48'
+        Stroke.Style = vgBrushNone
+        OnMouseDown = MoveByBarMouseDown
+      end
+      object CaptionText: TvgText
+        Align = vaTop
+        Height = 40
+        Padding.Rect = '(14,6,14,0)'
+        HitTest = False
+        WordWrap = True
+        HorzTextAlign = vgTextAlignNear
+        Fill.Color = '#FF1E2530'
+      end
+      object ButtonRow: TvgLayout
+        Align = vaBottom
+        Height = 48
+        Padding.Rect = '(14,0,0,0)'
+        object SizeGrip: TvgSizeGrip
+          Align = vaRight
+          Position.Point = '(462,0)'
+          Width = 16
+          Padding.Rect = '(0,30,2,2)'
+          Resource = 'sizegripstyle'
+        end
+        object ButtonNewFolder: TvgButton
+          Align = vaLeft
+          Width = 130
+          Padding.Rect = '(0,8,0,12)'
+        end
+        object ButtonCancel: TvgButton
+          Align = vaRight
+          Position.Point = '(360,0)'
+          Width = 100
+          Padding.Rect = '(0,8,0,12)'
+          Cancel = True
+        end
+        object ButtonOk: TvgButton
+          Align = vaRight
+          Position.Point = '(250,0)'
+          Width = 100
+          Padding.Rect = '(0,8,6,12)'
+          Default = True
+        end
+      end
+      object MessageText: TvgText
+        Align = vaBottom
+        Height = 20
+        Padding.Rect = '(14,2,14,0)'
+        Visible = False
+        HitTest = False
+        HorzTextAlign = vgTextAlignNear
+        Font.Style = vgFontBold
+        Fill.Color = '#FFC04040'
+      end
+      object FolderText: TvgText
+        Align = vaBottom
+        Height = 20
+        Padding.Rect = '(14,4,14,0)'
+        HitTest = False
+        HorzTextAlign = vgTextAlignNear
+        Fill.Color = '#FF1E2530'
+      end
+      object TreeFolders: TvgTreeView
+        Align = vaClient
+        Padding.Rect = '(14,4,14,0)'
+        ItemHeight = 22
+        HideSelectionUnfocused = False
+      end
+    end
+  end
+end
+)";
+
+UnicodeString Text(int number, const char16_t* english) {
+  UnicodeString text = GeneralMod ? GeneralMod->TextById(number) : UnicodeString();
+  return text.empty() ? UnicodeString(english) : text;
+}
+
+// The name a folder shows under, or nullopt for one that is hidden (a dot
+// name, as Wine hides them) or that no Windows path could name.
+std::optional<UnicodeString> ShownName(const fs::path& entry) {
+  const std::string name = entry.filename().string();
+  if (name.empty() || name[0] == '.' || !platform::IsValidUtf8(name)) return std::nullopt;
+  if (name.find_first_of("\\:*?\"<>|") != std::string::npos) return std::nullopt;
+  return platform::Utf8ToUtf16(name);
+}
+
+bool IsPlaceholder(scene::TvgTreeViewItem& item) { return item.GetTag() == kPlaceholderTag; }
+
+std::vector<scene::TvgTreeViewItem*> ChildItems(scene::TvgObject& parent) {
+  std::vector<scene::TvgTreeViewItem*> items;
+  for (int i = 0; i < parent.GetChildrenCount(); ++i)
+    if (scene::TvgTreeViewItem* item = scene::AsTreeItem(parent.GetChild(i))) items.push_back(item);
+  return items;
+}
+
+// A folder's Windows path from its row and those above it: drive rows show
+// "C:", folder rows their name.
+UnicodeString FolderOf(scene::TvgTreeViewItem& item) {
+  UnicodeString path;
+  for (scene::TvgObject* row = &item; scene::TvgTreeViewItem* above = scene::AsTreeItem(row); row = row->GetParent())
+    path = above->GetText() + u"\\" + path;
+  return path;
+}
+
+}  // namespace
+
+// The chooser's window (a plain form read from its layout), its folder tree
+// and the handlers its controls call back into.
+class ToolkitFolderChooser::Form final : public scene::TObject {
+ public:
+  Form(ToolkitFolderChooser& chooser, UnicodeString startFolder)
+      : m_chooser(chooser), m_startFolder(std::move(startFolder)), m_window(std::make_unique<scene::TForm>(nullptr)) {
+    platform::TMemoryStream source(kLayout, sizeof kLayout - 1), binary;
+    scene::ObjectTextToBinary(source, binary);
+    m_window->ReadLayout(binary.Bytes());
+    m_tree = dynamic_cast<scene::TvgTreeView*>(m_window->FindComponent(u"TreeFolders"));
+    Button(u"ButtonNewFolder")->SetOnClick(scene::TNotifyEvent::Bind<&Form::NewFolderClick>(this));
+    Button(u"ButtonOk")->SetOnClick(scene::TNotifyEvent::Bind<&Form::OkClick>(this));
+    Button(u"ButtonCancel")->SetOnClick(scene::TNotifyEvent::Bind<&Form::CancelClick>(this));
+    Button(u"ButtonNewFolder")->SetText(Text(293, u"New folder"));
+    Button(u"ButtonOk")->SetText(Text(155, u"OK"));
+    Button(u"ButtonCancel")->SetText(Text(22, u"Cancel"));
+    m_tree->SetOnItemExpand(scene::TNotifyEvent::Bind<&Form::ItemExpanded>(this));
+    m_tree->SetOnChange(scene::TNotifyEvent::Bind<&Form::SelectionChanged>(this));
+    m_tree->SetOnKeyDown(scene::TvgKeyEvent::Bind<&Form::TreeKeyDown>(this));
+    m_tree->SetOnDblClick(scene::TNotifyEvent::Bind<&Form::TreeDblClick>(this));
+    // The start folder is opened once the window is shown and its tree has a size to scroll in.
+    m_window->SetOnActivate(scene::TNotifyEvent::Bind<&Form::Activated>(this));
+    AddFolderRows(nullptr, m_chooser.Subfolders({}));
+    SelectionChanged(nullptr);
+  }
+
+  scene::TForm& Window() { return *m_window; }
+  scene::TvgText* Label(std::u16string_view name) {
+    return dynamic_cast<scene::TvgText*>(m_window->FindComponent(name));
+  }
+
+ private:
+  scene::TvgButton* Button(std::u16string_view name) {
+    return dynamic_cast<scene::TvgButton*>(m_window->FindComponent(name));
+  }
+
+  // Rows for folders (Windows paths, sorted) under parent (nullptr: the top).
+  void AddFolderRows(scene::TvgTreeViewItem* parent, const std::vector<UnicodeString>& folders) {
+    m_tree->BeginUpdate();
+    for (const UnicodeString& folder : folders) {
+      auto* row = new scene::TvgTreeViewItem(m_tree);
+      const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
+      row->SetText(parent ? ExtractFileName(bare) : bare);
+      AddPlaceholder(*row);
+      if (parent) row->SetParent(parent);
+      else m_tree->AddObject(row);
+    }
+    m_tree->EndUpdate();
+  }
+
+  void AddPlaceholder(scene::TvgTreeViewItem& row) {
+    auto* placeholder = new scene::TvgTreeViewItem(m_tree);
+    placeholder->SetTag(kPlaceholderTag);
+    placeholder->SetParent(&row);
+  }
+
+  // Reads a folder's subfolders the first time its branch opens.
+  void ListOnce(scene::TvgTreeViewItem& row) {
+    const std::vector<scene::TvgTreeViewItem*> children = ChildItems(row);
+    if (children.size() != 1 || !IsPlaceholder(*children.front())) return;
+    m_tree->RemoveItem(children.front());
+    AddFolderRows(&row, m_chooser.Subfolders(FolderOf(row)));
+    m_tree->Realign();
+  }
+
+  void ItemExpanded(scene::TObject* sender) {
+    if (auto* row = dynamic_cast<scene::TvgTreeViewItem*>(sender); row && row->GetIsExpanded()) ListOnce(*row);
+  }
+
+  scene::TvgTreeViewItem* ChildNamed(scene::TvgObject& parent, std::u16string_view name) {
+    for (scene::TvgTreeViewItem* item : ChildItems(parent))
+      if (!IsPlaceholder(*item) && platform::SameText(item->GetText(), name)) return item;
+    return nullptr;
+  }
+
+  // Opens the branches down to folder and selects its row; a folder the
+  // tree cannot reach selects the deepest row on its way.
+  void SelectFolder(const UnicodeString& folder) {
+    scene::TvgTreeViewItem* found = nullptr;
+    scene::TvgObject* level = m_tree->GetContent();
+    UnicodeString rest = IncludeTrailingPathDelimiter(folder);
+    while (level && !rest.empty()) {
+      const size_t end = rest.find(u'\\');
+      scene::TvgTreeViewItem* row = ChildNamed(*level, rest.substr(0, end));
+      if (!row) break;
+      found = row;
+      rest = rest.substr(end + 1);
+      if (rest.empty()) break;
+      row->SetIsExpanded(true);
+      ListOnce(*row);
+      level = row;
+    }
+    if (found) m_tree->SetSelected(found);
+  }
+
+  void Activated(scene::TObject*) {
+    // Scrolling needs the tree's viewport, which its style brings.
+    m_tree->ApplyResource();
+    m_tree->Realign();
+    m_tree->SetFocus();
+    if (!m_startFolder.empty()) SelectFolder(m_startFolder);
+  }
+
+  scene::TvgTreeViewItem* SelectedFolder() const {
+    scene::TvgTreeViewItem* selected = m_tree->GetSelected();
+    return selected && !IsPlaceholder(*selected) ? selected : nullptr;
+  }
+
+  void SelectionChanged(scene::TObject*) {
+    scene::TvgTreeViewItem* selected = SelectedFolder();
+    Label(u"FolderText")->SetText(selected ? FolderOf(*selected) : UnicodeString());
+    Label(u"MessageText")->SetVisible(false);
+    Button(u"ButtonOk")->SetEnabled(selected != nullptr);
+    Button(u"ButtonNewFolder")->SetEnabled(selected != nullptr);
+  }
+
+  // Right opens a branch or steps into it, Left closes it or steps out, as
+  // folder trees do.
+  void TreeKeyDown(uint16_t& key, char16_t&, scene::TShiftState) {
+    scene::TvgTreeViewItem* selected = SelectedFolder();
+    if (!selected || (key != platform::vk::Left && key != platform::vk::Right)) return;
+    const bool open = selected->GetIsExpanded() && selected->GetCount() > 0;
+    if (key == platform::vk::Right && !open) selected->SetIsExpanded(true);
+    else if (key == platform::vk::Right) m_tree->SetSelected(selected->ItemByIndex(0));
+    else if (open) selected->SetIsExpanded(false);
+    else if (scene::TvgTreeViewItem* parent = scene::AsTreeItem(selected->GetParent())) m_tree->SetSelected(parent);
+    key = 0;
+  }
+
+  void TreeDblClick(scene::TObject*) {
+    if (scene::TvgTreeViewItem* selected = SelectedFolder()) selected->SetIsExpanded(!selected->GetIsExpanded());
+  }
+
+  void NewFolderClick(scene::TObject*) {
+    scene::TvgTreeViewItem* parent = SelectedFolder();
+    if (!parent) return;
+    UnicodeString reason;
+    const std::optional<UnicodeString> made = m_chooser.MakeNewFolder(FolderOf(*parent), reason);
+    if (!made) {
+      auto* message = Label(u"MessageText");
+      message->SetText(u"No folder could be made in " + FolderOf(*parent) + u": " + reason);
+      message->SetVisible(true);
+      return;
+    }
+    const scene::TWeakRef<scene::TvgTreeViewItem> parentRef(parent);
+    parent->SetIsExpanded(true);
+    if (!parentRef) return;
+    ListOnce(*parent);
+    const UnicodeString name = ExtractFileName(ExcludeTrailingPathDelimiter(*made));
+    scene::TvgTreeViewItem* row = ChildNamed(*parent, name);
+    if (!row) {
+      AddFolderRows(parent, { *made });
+      parent->SortChildrenStably([](scene::TvgObject* child) { return scene::AsTreeItem(child) != nullptr; },
+                                 [](scene::TvgObject* a, scene::TvgObject* b) {
+                                   return platform::CompareText(scene::AsTreeItem(a)->GetText(),
+                                                                scene::AsTreeItem(b)->GetText()) < 0;
+                                 });
+      m_tree->Realign();
+      row = ChildNamed(*parent, name);
+      if (!row) return;
+    }
+    // The new folder is empty: no expander.
+    if (const auto children = ChildItems(*row); children.size() == 1 && IsPlaceholder(*children.front()))
+      m_tree->RemoveItem(children.front());
+    m_tree->SetSelected(row);
+    m_tree->SetFocus();
+  }
+
+  void OkClick(scene::TObject*) {
+    if (scene::TvgTreeViewItem* selected = SelectedFolder()) m_chooser.Answer(FolderOf(*selected));
+  }
+  void CancelClick(scene::TObject*) { m_window->Close(); }
+
+  ToolkitFolderChooser& m_chooser;
+  UnicodeString m_startFolder;
+  std::unique_ptr<scene::TForm> m_window;
+  scene::TvgTreeView* m_tree { nullptr };
+};
+
+ToolkitFolderChooser::ToolkitFolderChooser(MyFileOp& fileOp) : m_fileOp(fileOp) {}
+
+ToolkitFolderChooser::~ToolkitFolderChooser() = default;
+
+ToolkitFolderChooser* ToolkitFolderChooser::Open() { return g_open; }
+
+scene::TForm* ToolkitFolderChooser::Window() const { return m_form ? &m_form->Window() : nullptr; }
+
+std::optional<UnicodeString> ToolkitFolderChooser::Choose(const UnicodeString& caption, const UnicodeString& startFolder) {
+  // One chooser at a time: a second request while one is open is a cancel.
+  if (g_open) return std::nullopt;
+  m_form = std::make_unique<Form>(*this, startFolder);
+  m_form->Label(u"CaptionText")->SetText(caption);
+  m_form->Window().SetCaption(caption);
+  m_answer.reset();
+  g_open = this;
+  m_form->Window().ShowModal();
+  g_open = nullptr;
+  m_form.reset();
+  return m_answer;
+}
+
+void ToolkitFolderChooser::Answer(const UnicodeString& folder) {
+  if (!m_form) return;
+  if (!folder.empty()) m_answer = IncludeTrailingPathDelimiter(folder);
+  m_form->Window().SetModalResult(scene::mrOk);
+}
+
+std::vector<UnicodeString> ToolkitFolderChooser::Subfolders(const UnicodeString& folder) const {
+  std::vector<UnicodeString> found;
+  std::error_code error;
+  if (folder.empty()) {
+    for (const auto& [letter, root] : m_fileOp.Host().Drives().Drives())
+      if (fs::is_directory(root, error)) found.push_back(UnicodeString(1, char16_t(letter)) + u":\\");
+    return found;
+  }
+  const auto host = m_fileOp.HostPath(folder);
+  if (!host) return found;
+  // A folder that cannot be read shows no subfolders; an entry that cannot be examined is left out.
+  for (fs::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
+    std::error_code entryError;
+    if (!it->is_directory(entryError)) continue;
+    if (const std::optional<UnicodeString> name = ShownName(it->path()))
+      found.push_back(IncludeTrailingPathDelimiter(folder) + *name + u"\\");
+  }
+  // By name: with the trailing backslash, "A (2)" would sort before "A".
+  std::sort(found.begin(), found.end(), [](const UnicodeString& a, const UnicodeString& b) {
+    return platform::CompareText(ExcludeTrailingPathDelimiter(a), ExcludeTrailingPathDelimiter(b)) < 0;
+  });
+  return found;
+}
+
+std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeString& parent,
+                                                                 UnicodeString& reason) const {
+  const auto host = m_fileOp.HostPath(parent);
+  if (!host) {
+    reason = u"the folder is not on a drive of the prefix.";
+    return std::nullopt;
+  }
+  const UnicodeString base = Text(293, u"New folder");
+  for (int number = 1; number < 1000; ++number) {
+    const UnicodeString name = number == 1 ? base : base + u" (" + IntToStr(number) + u")";
+    const UnicodeString folder = IncludeTrailingPathDelimiter(parent) + name + u"\\";
+    // Names are taken without regard to case, as on Windows.
+    const auto existing = m_fileOp.HostPath(folder);
+    std::error_code error;
+    if (existing && fs::exists(fs::symlink_status(*existing, error))) continue;
+    if (fs::create_directory(*host / platform::Utf16ToUtf8(name), error)) return folder;
+    reason = platform::Utf8ToUtf16Lenient(error ? error.message() : std::string("the name is taken")) + u".";
+    return std::nullopt;
+  }
+  reason = u"every default name is taken.";
+  return std::nullopt;
+}
+
+}  // namespace installer

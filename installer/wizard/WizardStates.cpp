@@ -1,0 +1,342 @@
+// The wizard's states and navigation, the installation road, the exit
+// question and the fatal notice.
+#include <cstdio>
+
+#include "installer/engine/InstallerRuntime.h"
+#include "installer/wizard/MainDbInstallForm.h"
+#include "installer/wizard/MessageForm.h"
+#include "installer/wizard/Pictures.h"
+#include "installer/wizard/WizardAdapters.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/machine/StopSignals.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgProgressBar.h"
+#include "scene/core/TvgObject.h"
+#include "scene/forms/SystemMessageBox.h"
+#include "scene/shapes/TvgImage.h"
+#include "scene/shapes/TvgRectangle.h"
+#include "scene/shapes/TvgText.h"
+#include "scene/forms/TTimer.h"
+#include "scene/visual/TvgScene.h"
+#include "scene/controls/TvgRadioButton.h"
+#include "scene/drawing/TvgGradient.h"
+
+namespace installer {
+
+namespace {
+
+platform::UnicodeString Text(int number) { return GeneralMod->TextById(number); }
+
+// Diagnostic strings of the page changes, for whoever reads the debug output.
+void Debug(const char* line) {
+  if (std::getenv("DBINSTALL_DEBUG")) std::fprintf(stderr, "%s\n", line);
+}
+
+// Whatever leaves the installation steps: the last lines of the logs say why.
+platform::UnicodeString LastLine(const platform::TStringList& log) {
+  return log.Count() > 0 ? log[log.Count() - 1] : platform::UnicodeString();
+}
+
+}  // namespace
+
+int TFormMainDbInstall::GetNextState() {
+  Debug("GetNextState");
+  static const char* const kLines[] = { "GetNextState1", "GetNextState2", "GetNextState3",
+                                        "GetNextState4", "GetNextState5", "GetNextState6" };
+  static const int kNext[] = { 2, 2, 4, 4, 5, 5 };
+  if (state < 0 || state > 5) {
+    Debug("GetNextState7");
+    return 0;
+  }
+  Debug(kLines[state]);
+  return kNext[state];
+}
+
+int TFormMainDbInstall::GetPrevState() const {
+  if (state == 0) return 1;
+  if (state == 5) return 5;
+  return 0;
+}
+
+std::u16string_view TFormMainDbInstall::PageOfState() const {
+  switch (state) {
+    case 0: return u"TabItem01Welcome";
+    case 1: return u"TabItem02License";
+    case 2: return u"TabItem02ChoosePath";
+    case 3: return u"TabItem03VerifyPath";
+    case 4: return u"TabItem04InstallDbs";
+    default: return u"TabItem05Final";
+  }
+}
+
+void TFormMainDbInstall::RecolourProgressBar() {
+  auto* bar = Part<scene::TvgProgressBar>(u"ProgressBarInstallMainProcess");
+  if (auto* indicator = dynamic_cast<scene::TvgRectangle*>(bar->FindResource(u"hindicator"))) {
+    indicator->GetFill()->SetStyle(scene::vgBrushSolid);
+    indicator->GetFill()->SetSolidColor(indicatorColor);
+  }
+  if (auto* shine = dynamic_cast<scene::TvgRectangle*>(bar->FindResource(u"rectopac"))) {
+    scene::TvgGradientPoints* points = shine->GetFill()->GetGradient()->GetPoints();
+    if (points->GetCount() > 1) points->GetPoint(1)->ColorValue = shineColor;
+    shine->Repaint();
+  }
+}
+
+void TFormMainDbInstall::GoToState(int s) {
+  state = s;
+  auto* next = Part<scene::TvgButton>(u"ButtonMkay");
+  auto* exit = Part<scene::TvgButton>(u"ButtonExit");
+  auto* back = Part<scene::TvgButton>(u"ButtonPrev");
+  switch (s) {
+    case 0:
+      next->SetText(Text(23));
+      exit->SetText(Text(22));
+      back->SetText(Text(24));
+      TimerCheckRunningStuffTimer(nullptr);
+      Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetInterval(250);
+      Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetEnabled(true);
+      SelectPage(u"TabItem01Welcome");
+      back->SetVisible(false);
+      break;
+    case 1:
+      next->SetEnabled(false);
+      next->SetText(Text(23));
+      exit->SetText(Text(22));
+      SelectPage(u"TabItem02License");
+      back->SetVisible(true);
+      break;
+    case 2:
+      Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetEnabled(false);
+      RecheckFirstTreeItem();
+      next->SetText(Text(226));
+      exit->SetText(Text(22));
+      SelectPage(u"TabItem02ChoosePath");
+      RecolourProgressBar();
+      back->SetVisible(true);
+      UpdateInstallButton();
+      break;
+    case 3:
+      Part<scene::TvgButton>(u"ButtonChoosePathChooseManuallyBrowse")->SetEnabled(false);
+      if (CheckOverwrite()) {
+        GoToState(GetNextState());
+        return;
+      }
+      SelectPage(u"TabItem03VerifyPath");
+      next->SetText(Text(226));
+      exit->SetText(Text(22));
+      break;
+    case 4:
+      RunInstallation();
+      break;
+    case 5:
+      back->SetVisible(false);
+      Part<scene::TTimer>(u"ImageMainTimer")->SetEnabled(false);
+      SelectPage(u"TabItem05Final");
+      next->SetVisible(true);
+      next->SetEnabled(true);
+      next->SetText(Text(25));
+      exit->SetVisible(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TFormMainDbInstall::GoBack() {
+  state = GetPrevState();
+  auto* next = Part<scene::TvgButton>(u"ButtonMkay");
+  auto* exit = Part<scene::TvgButton>(u"ButtonExit");
+  auto* back = Part<scene::TvgButton>(u"ButtonPrev");
+  switch (state) {
+    case 0:
+      next->SetText(Text(23));
+      exit->SetText(Text(22));
+      SelectPage(u"TabItem01Welcome");
+      back->SetVisible(false);
+      // The running-program guard starts again, so Next is never enabled while a CAD program runs.
+      TimerCheckRunningStuffTimer(nullptr);
+      Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetEnabled(true);
+      break;
+    case 1:
+      back->SetVisible(true);
+      next->SetText(Text(23));
+      exit->SetText(Text(22));
+      SelectPage(u"TabItem02License");
+      break;
+    case 2:
+      back->SetVisible(true);
+      Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetEnabled(false);
+      RecheckFirstTreeItem();
+      next->SetText(Text(226));
+      exit->SetText(Text(22));
+      SelectPage(u"TabItem02ChoosePath");
+      UpdateInstallButton();
+      break;
+    case 3:
+      GoToState(3);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- the installation road ----
+
+void TFormMainDbInstall::SetInstallControlsEnabled(bool enabled) {
+  for (const char16_t* name : { u"ButtonMkay", u"ButtonPrev", u"ButtonChoosePathChooseManuallyBrowse",
+                                u"RadioButtonChoosePathRemainingOnes", u"RadioButtonChoosePathChooseManually",
+                                u"TreeViewPaths", u"TextBoxPathChooseManuallyPath" })
+    Part<scene::TvgVisualObject>(name)->SetEnabled(enabled);
+}
+
+void TFormMainDbInstall::LeaveIfExitRequested() {
+  // A stop signal ends the run like the user's quit; the engine has stopped between entries.
+  if (m_exitRequested || platform::StopRequested()) platform::ExitProcess(2);
+}
+
+InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) {
+  TGeneralMod& module = m_runtime->Module();
+  bool legacy = false;
+  if (engine->IsDbMaterialsTarget(target.folder)) module.OverrideMaterialsDir(module.separateMaterialsFolderName);
+  else legacy = engine->IsLegacyMaterialsTarget(target.folder);
+  LeaveIfExitRequested();
+  TimerDiskSpaceInfoTimer(nullptr);
+  auto* diskTimer = Part<scene::TTimer>(u"TimerDiskSpaceInfo");
+  diskTimer->SetInterval(1000);
+  diskTimer->SetOnTimer(scene::TNotifyEvent::Bind<&TFormMainDbInstall::TimerDiskSpaceInfoTimer>(this));
+  diskTimer->SetEnabled(true);
+  SelectPage(u"TabItem04InstallDbs");
+  Part<scene::TvgButton>(u"ButtonMkay")->SetVisible(false);
+  Part<scene::TvgButton>(u"ButtonExit")->SetText(Text(22));
+
+  VgProgressBar mainBar(*Part<scene::TvgProgressBar>(u"ProgressBarInstallMainProcess"));
+  VgProgressBar subBar(*Part<scene::TvgProgressBar>(u"ProgressBarInstallSubProcess"));
+  VgTextDisplay activity(*Part<scene::TvgText>(u"TextInstallSubActivity"));
+  InstallOutcome outcome;
+  const bool extracted = engine->ExtractArchives(&mainBar, &subBar, &activity);
+  LeaveIfExitRequested();
+  const bool installed = extracted && engine->InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
+  LeaveIfExitRequested();
+  diskTimer->SetEnabled(false);
+  diskTimer->SetOnTimer({});
+  const bool fixedUp = installed && engine->PostInstallFixups(target.folder);
+  LeaveIfExitRequested();
+  outcome.succeeded = extracted && installed && fixedUp;
+  if (!outcome.succeeded) {
+    platform::UnicodeString reason = LastLine(module.installLog);
+    if (reason.empty()) reason = LastLine(module.diagnosticLog);
+    outcome.reason = reason;
+  }
+  return outcome;
+}
+
+void TFormMainDbInstall::RunInstallation() {
+  Part<scene::TvgButton>(u"ButtonPrev")->SetVisible(false);
+  LoadPictures(SlideshowPictures());
+  ImageMainTimerTimer(nullptr);
+  Part<scene::TTimer>(u"ImageMainTimer")->SetEnabled(true);
+  InstallOutcome outcome;
+  try {
+    outcome = InstallSteps(*m_installTarget);
+  } catch (const std::exception& error) {
+    // The failure page instead of a dead window; the timers stop with it.
+    Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
+    outcome = { false, platform::Utf8ToUtf16Lenient(error.what()) };
+  }
+  LeaveIfExitRequested();
+  FinishInstallation(outcome);
+}
+
+void TFormMainDbInstall::FinishInstallation(const InstallOutcome& outcome) {
+  m_outcome = outcome;
+  Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
+  Part<scene::TTimer>(u"ImageMainTimer")->SetEnabled(false);
+  auto* message = Part<scene::TvgText>(u"TextFinalMessage");
+  // The picture of a finished installation belongs to the success only.
+  Part<scene::TvgImage>(u"FinalImage")->SetVisible(outcome.succeeded);
+  if (outcome.succeeded) {
+    message->SetText(Text(77));
+    message->GetFill()->SetSolidColor(0xFF1E2530);
+  } else {
+    message->SetText(FormatText(Text(290), { outcome.reason }));
+    message->GetFill()->SetSolidColor(0xFFC04040);
+  }
+  GoToState(GetNextState());
+}
+
+bool TFormMainDbInstall::ConfirmOverwrite() {
+  if (CheckOverwrite()) return true;
+  platform::UnicodeString message = Part<scene::TvgText>(u"TextVerifyPathHeader")->GetText() + u" ";
+  for (const auto& [name, dates] : overwriteLabels) {
+    if (!name->GetVisible()) continue;
+    message += name->GetText() + u"\n\n" + (dates->GetVisible() ? dates->GetText() : platform::UnicodeString()) + u"\n";
+  }
+  FormMessage->AskOkCancelWithDetail(message, Part<scene::TvgText>(u"TextVerifyPathFoota")->GetText(), false);
+  return FormMessage->answeredYes;
+}
+
+void TFormMainDbInstall::ButtonMkayClick(TObject*) {
+  if (state == 5) {
+    Close();
+    return;
+  }
+  if (m_installing) return;
+  if (state == 0 && engine->IsCadRunning()) {
+    TimerCheckRunningStuffTimer(nullptr);
+    return;
+  }
+  if (state == 2) {
+    // The first act of the click: no second click, edit or choice may slip in.
+    m_installing = true;
+    SetInstallControlsEnabled(false);
+    GetScene()->SetFocused(nullptr);
+    const TCadAppInstalled target = ChosenTarget();
+    const platform::UnicodeString refusal = TargetRefusal(target.folder);
+    const bool accepted = refusal.empty() && !engine->IsCadRunning() && ConfirmOverwrite();
+    if (!accepted) {
+      m_installing = false;
+      SetInstallControlsEnabled(true);
+      RadioButtonChoosePathChange(Part<scene::TvgRadioButton>(u"RadioButtonChoosePathRemainingOnes")->GetIsChecked()
+                                      ? Part<scene::TvgRadioButton>(u"RadioButtonChoosePathRemainingOnes")
+                                      : Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually"));
+      UpdateInstallButton();
+      return;
+    }
+    m_installTarget = target;
+  }
+  GoToState(GetNextState());
+}
+
+void TFormMainDbInstall::ButtonExitClick(TObject*) { Close(); }
+
+void TFormMainDbInstall::ButtonPrevClick(TObject*) {
+  if (m_installing || state != 2) return;
+  GoBack();
+}
+
+void TFormMainDbInstall::FormCloseQuery(TObject*, bool& canClose) {
+  if (state == 5) platform::ExitProcess(m_outcome.succeeded ? 0 : 4);
+  canClose = ConfirmExit();
+}
+
+bool ConfirmExit() {
+  // A question already open, or the folder chooser, answers for itself.
+  if (!FormMessage || FormMessage->IsModal()) return false;
+  FormMessage->AskYesNo(Text(242), false);
+  if (!FormMessage->answeredYes) return false;
+  if (FormMainDbInstall && FormMainDbInstall->Installing() && FormMainDbInstall->State() == 4) {
+    FormMainDbInstall->RequestExitDuringInstallation();
+    return false;
+  }
+  platform::ExitProcess(2);
+}
+
+void FatalNotice(const platform::UnicodeString& message) {
+  if (FormMessage) FormMessage->Inform(message);
+  else scene::ShowSystemMessageBox(GeneralMod ? Text(20) : platform::UnicodeString(u"Notice"), message);
+  platform::ExitProcess(3);
+}
+
+}  // namespace installer

@@ -1,0 +1,19 @@
+#include "platform/base/ProgramOutput.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+int FinishStandardOutput(std::string_view program, int code) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout)) return code;
+  const int error = errno;
+  std::fprintf(stderr, "%.*s: cannot write the output: %s\n", int(program.size()), program.data(),
+               error != 0 ? std::strerror(error) : "write error");
+  return 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+#include "platform/base/SafeFiles.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    m_fd = other.Release();
+  }
+  return *this;
+}
+
+int UniqueFd::Release() {
+  const int fd = m_fd;
+  m_fd = -1;
+  return fd;
+}
+
+void UniqueFd::Reset() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+UniqueFd CreateExclusive(const fs::path& path, unsigned mode) {
+  return UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::string_view prefix, unsigned mode) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name(prefix);
+    for (int i = 0; i < 12; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    name += ".tmp";
+    TemporaryFile file{CreateExclusive(folder / name, mode), folder / name};
+    if (file.fd.Valid()) return file;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsigned mode) {
+  constexpr size_t kKeptNameBytes = 64;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  return CreateUniqueFile(folder, "." + target.filename().string().substr(0, kKeptNameBytes) + ".", mode);
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes = bytes.subspan(size_t(written));
+  }
+  return true;
+}
+
+namespace {
+
+bool KernelCopyUnsupported(int error) {
+  return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
+}
+
+bool PwriteAll(int fd, const uint8_t* bytes, size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t written = ::pwrite(fd, bytes, count, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes += written;
+    count -= size_t(written);
+    offset += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t count) {
+  off_t from = off_t(inOffset);
+  off_t to = off_t(outOffset);
+  std::vector<uint8_t> buffer;
+  while (count > 0) {
+    if (buffer.empty()) {
+      const ssize_t copied = ::copy_file_range(in, &from, out, &to, count, 0);
+      if (copied < 0 && errno == EINTR) continue;
+      if (copied > 0) {
+        count -= size_t(copied);
+        continue;
+      }
+      if (copied == 0) errno = ENODATA;
+      if (copied == 0 || !KernelCopyUnsupported(errno)) return false;
+      buffer.resize(size_t(1) << 16);
+    }
+    const ssize_t read = ::pread(in, buffer.data(), std::min(count, buffer.size()), from);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) {
+      if (read == 0) errno = ENODATA;
+      return false;
+    }
+    if (!PwriteAll(out, buffer.data(), size_t(read), to)) return false;
+    from += read;
+    to += read;
+    count -= size_t(read);
+  }
+  return true;
+}
+
+bool RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /* RENAME_NOREPLACE */) == 0;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  struct stat first {}, second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+namespace {
+
+// The names in an open folder, read before anything in it is changed.
+std::vector<std::string> NamesIn(int folder) {
+  std::vector<std::string> names;
+  const int copy = ::dup(folder);
+  if (copy < 0) return names;
+  DIR* dir = ::fdopendir(copy);
+  if (dir == nullptr) {
+    ::close(copy);
+    return names;
+  }
+  while (const dirent* item = ::readdir(dir)) {
+    const std::string name = item->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+UniqueFd OpenFolderNoFollow(int parent, const char* name) {
+  return UniqueFd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Deletes the content of an open folder; depth counts the levels left.
+bool DeleteContent(int folder, int depth) {
+  bool complete = true;
+  for (const std::string& name : NamesIn(folder)) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      UniqueFd child = depth > 0 ? OpenFolderNoFollow(folder, name.c_str()) : UniqueFd();
+      if (!child.Valid() || !DeleteContent(child.Get(), depth - 1)) {
+        complete = false;
+        continue;
+      }
+      if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) complete = false;
+    } else if (::unlinkat(folder, name.c_str(), 0) != 0) {
+      complete = false;
+    }
+  }
+  return complete;
+}
+
+// Trailing separators would make the last name follow a link: they are dropped.
+fs::path WithoutTrailingSeparators(fs::path path) {
+  while (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
+  return path;
+}
+
+bool IsRefusedPath(const fs::path& target) {
+  if (target.empty() || !target.has_relative_path()) return true;
+  const std::string last = target.filename().string();
+  if (last == "." || last == "..") return true;
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(target, error);
+  return error || resolved == "/";
+}
+
+}  // namespace
+
+bool DeleteTree(const fs::path& path, DeleteTreeOptions options) {
+  const fs::path target = WithoutTrailingSeparators(path);
+  if (IsRefusedPath(target)) return false;
+  const fs::path parentPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const UniqueFd parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent.Valid()) return false;
+  const std::string name = target.filename().string();
+  struct stat info {};
+  if (::fstatat(parent.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) return !options.keepTop && ::unlinkat(parent.Get(), name.c_str(), 0) == 0;
+  const UniqueFd folder = OpenFolderNoFollow(parent.Get(), name.c_str());
+  if (!folder.Valid() || !DeleteContent(folder.Get(), options.maxDepth - 1)) return false;
+  return options.keepTop || ::unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+}  // namespace platform

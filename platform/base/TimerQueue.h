@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/base/TimerService.h"
+
+namespace platform {
+
+// The bookkeeping of running timers that every timer back end shares: due
+// times, order and firing. Event loops ask NextDue() how long they may wait.
+class TimerQueue {
+ public:
+  TimerId Add(uint32_t intervalMs, TimerCallback callback, int64_t now);
+  bool Remove(TimerId id);
+  size_t Count() const { return m_timers.size(); }
+  // The earliest due time; nothing when no timer runs.
+  std::optional<int64_t> NextDue() const;
+  // Fires the earliest timer due at or before now (the one started first on a
+  // tie) and schedules its next tick; ticks missed by a late loop are dropped,
+  // as a message loop coalesces them. False when no timer was due.
+  bool FireOne(int64_t now);
+
+ private:
+  struct Entry {
+    uint32_t interval;
+    int64_t due;
+    std::shared_ptr<TimerCallback> callback;  // kept alive while it runs, even if killed meanwhile
+  };
+  std::map<TimerId, Entry> m_timers;
+  TimerId m_lastId { 0 };
+};
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/machine/DriveMap.h"
+
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/machine/WinePrefix.h"
+#include "platform/machine/WindowsPath.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+bool EntryExists(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of a folder whose name equals `name` without regard to case; the
+// first in folded order when several do.
+std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::u16string_view name) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  UnicodeString bestName;
+  while (const dirent* item = ::readdir(dir.get())) {
+    const std::string hostName = item->d_name;
+    if (hostName == "." || hostName == ".." || !IsValidUtf8(hostName)) continue;
+    const UnicodeString candidate = Utf8ToUtf16(hostName);
+    if (!SameFileName(candidate, name)) continue;
+    if (!best || CompareFileNames(candidate, bestName) < 0) {
+      best = hostName;
+      bestName = candidate;
+    }
+  }
+  return best;
+}
+
+struct FileIdentity {
+  dev_t device {};
+  ino_t inode {};
+};
+
+std::optional<FileIdentity> IdentityOf(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// Each name that does not exist as written takes the entry that differs only in
+// case; names below the first one missing are kept as written.
+fs::path ResolveNames(fs::path current, const std::vector<UnicodeString>& names) {
+  bool resolving = true;
+  for (const UnicodeString& name : names) {
+    const std::string hostName = Utf16ToUtf8(name);
+    if (resolving && !EntryExists(current / hostName)) {
+      if (auto match = FindEntryIgnoringCase(current, name)) {
+        current /= *match;
+        continue;
+      }
+      resolving = false;
+    }
+    current /= hostName;
+  }
+  return current;
+}
+
+}  // namespace
+
+DriveMap::DriveMap(std::map<char, fs::path> drives) : m_drives(std::move(drives)) {}
+
+DriveMap DriveMap::FromPrefix(const WinePrefix& prefix) { return DriveMap(prefix.Drives()); }
+
+std::optional<fs::path> DriveMap::DriveRoot(char16_t letter) const {
+  const auto found = m_drives.find(char(AsciiUpper(letter)));
+  if (found == m_drives.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<fs::path> DriveMap::ToHost(std::u16string_view windowsPath) const {
+  const auto parts = ParseWindowsPath(windowsPath);
+  if (!parts) return std::nullopt;
+  const auto root = DriveRoot(parts->drive);
+  if (!root) return std::nullopt;
+  return ResolveNames(*root, parts->names);
+}
+
+std::optional<fs::path> DriveMap::ResolveBelow(const fs::path& folder, std::u16string_view relativePath) {
+  const auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(relativePath));
+  if (!parts) return std::nullopt;
+  return ResolveNames(folder, parts->names);
+}
+
+std::optional<UnicodeString> DriveMap::ToWindows(const fs::path& hostPath) const {
+  std::error_code error;
+  fs::path absolute = hostPath.is_absolute() ? hostPath : fs::current_path(error) / hostPath;
+  if (error) return std::nullopt;
+  absolute = absolute.lexically_normal();
+
+  std::vector<std::pair<char, FileIdentity>> roots;
+  for (const auto& [letter, root] : m_drives)
+    if (auto identity = IdentityOf(root)) roots.emplace_back(letter, *identity);
+
+  std::vector<std::string> below;  // names under the ancestor being tried, innermost first
+  for (fs::path ancestor = absolute;; ancestor = ancestor.parent_path()) {
+    if (auto identity = IdentityOf(ancestor)) {
+      for (const auto& [letter, root] : roots) {
+        if (root.device != identity->device || root.inode != identity->inode) continue;
+        WindowsPathParts parts;
+        parts.drive = char16_t(letter);
+        for (auto name = below.rbegin(); name != below.rend(); ++name) {
+          if (!IsValidUtf8(*name) || name->find('\\') != std::string::npos) return std::nullopt;
+          parts.names.push_back(Utf8ToUtf16(*name));
+        }
+        return JoinWindowsPath(parts);
+      }
+    }
+    if (!ancestor.has_relative_path()) return std::nullopt;
+    const std::string name = ancestor.filename().string();
+    if (!name.empty()) below.push_back(name);
+  }
+}
+
+bool DriveMap::IsDriveRootOnHost(const fs::path& hostPath) const {
+  const auto identity = IdentityOf(hostPath);
+  if (!identity) return false;
+  for (const auto& [letter, root] : m_drives) {
+    const auto rootIdentity = IdentityOf(root);
+    if (rootIdentity && rootIdentity->device == identity->device && rootIdentity->inode == identity->inode) return true;
+  }
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "platform/base/UnicodeText.h"
+
+namespace platform {
+
+class WinePrefix;
+
+// The one place where Windows-form paths ("C:\Prog\X\") become host paths and
+// back. Names resolve without regard to case, as on Windows.
+class DriveMap {
+ public:
+  // Upper-case letter -> host folder of the drive root (resolved, absolute).
+  explicit DriveMap(std::map<char, std::filesystem::path> drives);
+  static DriveMap FromPrefix(const WinePrefix& prefix);
+
+  const std::map<char, std::filesystem::path>& Drives() const { return m_drives; }
+  std::optional<std::filesystem::path> DriveRoot(char16_t letter) const;
+
+  // Each name that does not exist as written matches an entry of the folder
+  // that differs only in case (the first in folded order); names below the
+  // first one missing are kept as written. Relative, UNC and unknown-drive
+  // paths give nullopt.
+  std::optional<std::filesystem::path> ToHost(std::u16string_view windowsPath) const;
+
+  // A path relative to a host folder, in Windows form ("Lang\\Setup.ini"),
+  // resolved as ToHost resolves names below a drive root; ".." stops at the folder.
+  static std::optional<std::filesystem::path> ResolveBelow(const std::filesystem::path& folder,
+                                                           std::u16string_view relativePath);
+
+  // The Windows form of a host path under the drive whose folder covers it
+  // most closely (the lowest letter among equals). Paths no drive covers, and
+  // names that cannot be written in Windows form, give nullopt.
+  std::optional<UnicodeString> ToWindows(const std::filesystem::path& hostPath) const;
+
+  // True when the host path names the root folder of some drive, by whatever
+  // path (a link, "..", a second drive letter): such a folder is never deleted.
+  bool IsDriveRootOnHost(const std::filesystem::path& hostPath) const;
+
+ private:
+  std::map<char, std::filesystem::path> m_drives;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/machine/ExitCleanup.h"
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// The newest registration; the list runs backwards from it.
+ExitCleanup* g_newest = nullptr;
+
+}  // namespace
+
+ExitCleanup::ExitCleanup(std::function<void()> action) : m_action(std::move(action)), m_previous(g_newest) {
+  if (m_previous) m_previous->m_next = this;
+  g_newest = this;
+}
+
+ExitCleanup::~ExitCleanup() {
+  if (m_previous) m_previous->m_next = m_next;
+  if (m_next) m_next->m_previous = m_previous;
+  if (g_newest == this) g_newest = m_previous;
+}
+
+void RunExitCleanups() {
+  for (ExitCleanup* entry = g_newest; entry != nullptr; entry = entry->m_previous) {
+    auto action = std::move(entry->m_action);
+    entry->m_action = nullptr;
+    if (action) action();
+  }
+}
+
+void ExitProcess(int code) {
+  RunExitCleanups();
+  ::_exit(code);
+}
+
+}  // namespace platform

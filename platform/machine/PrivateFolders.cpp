@@ -1,0 +1,89 @@
+#include "platform/machine/PrivateFolders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/SafeFiles.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsOwnFolder(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// Makes the folder (mode 0700) or accepts an existing one that is private to the user.
+bool EnsurePrivateFolder(const fs::path& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  const UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (!folder.Valid() || ::fstat(folder.Get(), &info) != 0 || info.st_uid != ::geteuid()) return false;
+  return (info.st_mode & 077) == 0 || ::fchmod(folder.Get(), 0700) == 0;
+}
+
+}  // namespace
+
+std::optional<fs::path> PrivateTempFolder(const Environment& environment) {
+  if (auto runtime = environment.Get("XDG_RUNTIME_DIR"); runtime && fs::path(*runtime).is_absolute()) {
+    const fs::path folder = fs::path(*runtime) / "dbinstall";
+    if (IsOwnFolder(*runtime) && EnsurePrivateFolder(folder)) return folder;
+  }
+  fs::path temp = environment.Get("TMPDIR").value_or("/tmp");
+  if (!temp.is_absolute()) temp = "/tmp";
+  const fs::path folder = temp / ("dbinstall-" + std::to_string(::geteuid()));
+  if (EnsurePrivateFolder(folder)) return folder;
+  return std::nullopt;
+}
+
+std::optional<fs::path> PrivateLibraryFolder(const Environment& environment) {
+  fs::path data;
+  if (auto xdg = environment.Get("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) data = *xdg;
+  else if (const fs::path home = environment.HomeFolder(); home.is_absolute()) data = home / ".local" / "share";
+  else return std::nullopt;
+  std::error_code error;
+  fs::create_directories(data / "dbinstall", error);
+  const fs::path folder = data / "dbinstall" / "system";
+  if (error || !EnsurePrivateFolder(folder)) return std::nullopt;
+  return folder;
+}
+
+std::unique_ptr<PrefixPrivateFolder> PrefixPrivateFolder::Create(const fs::path& prefixTempFolder) {
+  const fs::path folder = prefixTempFolder / ("dbinstall-" + std::to_string(::geteuid()));
+  if (!EnsurePrivateFolder(folder)) return nullptr;
+  return std::unique_ptr<PrefixPrivateFolder>(new PrefixPrivateFolder(folder));
+}
+
+PrefixPrivateFolder::PrefixPrivateFolder(fs::path path)
+    : m_path(std::move(path)), m_exitCleanup([this] { RemoveIfEmpty(); }) {}
+
+PrefixPrivateFolder::~PrefixPrivateFolder() { RemoveIfEmpty(); }
+
+void PrefixPrivateFolder::RemoveIfEmpty() {
+  if (!m_path.empty()) ::rmdir(m_path.c_str());
+  m_path.clear();
+}
+
+std::unique_ptr<RunFolder> RunFolder::Create(const fs::path& privateTempFolder) {
+  std::string pattern = (privateTempFolder / "run-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return nullptr;
+  return std::unique_ptr<RunFolder>(new RunFolder(pattern));
+}
+
+RunFolder::RunFolder(fs::path path) : m_path(std::move(path)), m_exitCleanup([this] { Remove(); }) {}
+
+RunFolder::~RunFolder() { Remove(); }
+
+void RunFolder::Remove() {
+  if (!m_path.empty()) DeleteTree(m_path);
+  m_path.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/machine/SharedMemoryBlock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/base/SafeFiles.h"
+
+namespace platform {
+namespace {
+
+uint8_t* Map(int fd, size_t size) {
+  void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return view == MAP_FAILED ? nullptr : static_cast<uint8_t*>(view);
+}
+
+// A creator makes the object and sizes it in two steps: an empty object is
+// most likely one being made right now, so its size is asked again for a
+// short, bounded while.
+bool StatOnceSized(int fd, struct stat& info) {
+  constexpr auto kPatience = std::chrono::seconds(1);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (true) {
+    if (::fstat(fd, &info) != 0) return false;
+    if (info.st_size != 0 || std::chrono::steady_clock::now() >= deadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SharedMemoryBlock> SharedMemoryBlock::Open(const std::string& name, size_t size, Outcome& outcome) {
+  outcome = Outcome::Failed;
+  if (name.empty() || name.find('/') != std::string::npos || size == 0) return nullptr;
+  const std::string objectName = "/" + name;
+  const UniqueFd created(::shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (created.Valid()) {
+    uint8_t* view = ::ftruncate(created.Get(), off_t(size)) == 0 ? Map(created.Get(), size) : nullptr;
+    if (view == nullptr) {
+      ::shm_unlink(objectName.c_str());
+      return nullptr;
+    }
+    outcome = Outcome::Created;
+    return std::unique_ptr<SharedMemoryBlock>(new SharedMemoryBlock(objectName, view, size, true));
+  }
+  if (errno != EEXIST) return nullptr;
+
+  // Another process made it first: the reader of our progress, or a stranger.
+  const UniqueFd existing(::shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0));
+  struct stat info {};
+  if (!existing.Valid() || !StatOnceSized(existing.Get(), info)) return nullptr;
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    outcome = Outcome::Foreign;
+    return nullptr;
+  }
+  if (info.st_size < off_t(size)) {
+    outcome = Outcome::TooSmall;
+    return nullptr;
+  }
+  uint8_t* view = Map(existing.Get(), size);
+  if (view == nullptr) return nullptr;
+  outcome = Outcome::Joined;
+  return std::unique_ptr<SharedMemoryBlock>(new SharedMemoryBlock(objectName, view, size, false));
+}
+
+SharedMemoryBlock::SharedMemoryBlock(std::string name, uint8_t* view, size_t size, bool created)
+    : m_name(std::move(name)), m_view(view), m_size(size), m_created(created) {
+  if (m_created) m_exitCleanup = std::make_unique<ExitCleanup>([this] { Unlink(); });
+}
+
+SharedMemoryBlock::~SharedMemoryBlock() {
+  m_exitCleanup.reset();
+  ::munmap(m_view, m_size);
+  Unlink();
+}
+
+void SharedMemoryBlock::Unlink() {
+  if (m_created) ::shm_unlink(m_name.c_str());
+  m_created = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/machine/StopSignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+// Signal handlers can only reach the process's own state: the request and the
+// pipe that wakes a waiting loop.
+std::atomic<int> g_stopSignal { 0 };
+int g_wakePipe[2] { -1, -1 };
+
+void OnStopSignal(int signal) {
+  const int savedErrno = errno;
+  int expected = 0;
+  g_stopSignal.compare_exchange_strong(expected, signal);
+  if (g_wakePipe[1] >= 0) (void)!::write(g_wakePipe[1], "s", 1);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+void InstallStopSignalHandlers() {
+  if (g_wakePipe[0] < 0 && ::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wakePipe[0] = g_wakePipe[1] = -1;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // Restarted calls keep the archive library's reads and writes from failing half-way.
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+bool StopRequested() { return g_stopSignal.load() != 0; }
+
+int StopSignal() { return g_stopSignal.load(); }
+
+int StopWakeFd() { return g_wakePipe[0]; }
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/window/x11/X11WindowSystem.h"
+
+#include "platform/window/x11/X11Clipboard.h"
+#include "platform/window/x11/X11Display.h"
+#include "platform/window/x11/X11Window.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+X11WindowSystem::X11WindowSystem(const char* displayName) : m_shared(std::make_unique<X11Shared>()) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) {
+    const char* name = displayName ? displayName : std::getenv("DISPLAY");
+    throw EWindowSystemError(std::string("Cannot open the X display \"") + (name ? name : "") + "\"");
+  }
+  m_shared->display = display;
+  m_shared->previousErrorHandler = XSetErrorHandler(&ReportXError);
+  m_shared->screen = DefaultScreen(display);
+  m_shared->root = RootWindow(display, m_shared->screen);
+  m_shared->atoms = std::make_unique<X11Atoms>(display);
+  // Held keys repeat as presses alone, without releases in between.
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(display, True, &detectable);
+  int major = 0;
+  int minor = 0;
+  Bool pixmaps = False;
+  m_shared->sharedMemoryOffered = XShmQueryVersion(display, &major, &minor, &pixmaps);
+  m_shared->sharedMemory = m_shared->sharedMemoryOffered;
+  OpenInputMethod();
+  ReadWindowManagerSupport();
+  m_clipboard = std::make_unique<X11Clipboard>(*m_shared);
+}
+
+X11WindowSystem::~X11WindowSystem() {
+  FreeEverythingDeferred();
+  m_clipboard.reset();
+  Display* display = m_shared->display;
+  for (const auto& [shape, cursor] : m_shared->cursors) XFreeCursor(display, cursor);
+  if (m_shared->imeFontSet) XFreeFontSet(display, m_shared->imeFontSet);
+  if (m_shared->inputMethod) XCloseIM(m_shared->inputMethod);
+  XCloseDisplay(display);
+  XSetErrorHandler(m_shared->previousErrorHandler);
+}
+
+void X11WindowSystem::OpenInputMethod() {
+  Display* display = m_shared->display;
+  if (!XSupportsLocale()) return;
+  XSetLocaleModifiers("");
+  m_shared->inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+  if (!m_shared->inputMethod) {
+    XSetLocaleModifiers("@im=none");
+    m_shared->inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+  }
+  if (!m_shared->inputMethod) return;
+  // Over-the-spot composition draws in our window with a font set of ours.
+  char** missing = nullptr;
+  int missingCount = 0;
+  char* fallback = nullptr;
+  m_shared->imeFontSet = XCreateFontSet(display, "-*-*-medium-r-normal--14-*-*-*-*-*-*-*,-*-*-*-*-*--*-*-*-*-*-*-*-*,*",
+                                        &missing, &missingCount, &fallback);
+  if (missing) XFreeStringList(missing);
+}
+
+void X11WindowSystem::ReadWindowManagerSupport() {
+  Display* display = m_shared->display;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  X11ErrorTrap trap(display);
+  if (XGetWindowProperty(display, m_shared->root, m_shared->atoms->netSupported, 0, 4096, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success && data) {
+    if (format == 32) {
+      const Atom* atoms = reinterpret_cast<const Atom*>(data);
+      m_shared->wmMovesWindows = std::find(atoms, atoms + count, m_shared->atoms->netWmMoveResize) != atoms + count;
+    }
+    XFree(data);
+  }
+}
+
+std::unique_ptr<Window> X11WindowSystem::CreateWindow(const WindowOptions& options, WindowListener& listener) {
+  return std::make_unique<X11Window>(*this, *m_shared, listener, options);
+}
+
+IntPoint X11WindowSystem::CursorPos() const {
+  ::Window rootReturn = 0;
+  ::Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  XQueryPointer(m_shared->display, m_shared->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+  return { rootX, rootY };
+}
+
+IntRect X11WindowSystem::ScreenBounds() const {
+  Display* display = m_shared->display;
+  return IntRect::OfSize(0, 0, DisplayWidth(display, m_shared->screen), DisplayHeight(display, m_shared->screen));
+}
+
+int X11WindowSystem::ScreenPixelsPerInch() const {
+  Display* display = m_shared->display;
+  const int millimetres = DisplayWidthMM(display, m_shared->screen);
+  if (millimetres <= 0) return 96;
+  const int dpi = int(std::lround(DisplayWidth(display, m_shared->screen) * 25.4 / millimetres));
+  return dpi >= 48 && dpi <= 480 ? dpi : 96;
+}
+
+int64_t X11WindowSystem::NowMs() const { return MonotonicMs(); }
+
+Clipboard& X11WindowSystem::GetClipboard() { return *m_clipboard; }
+
+bool X11WindowSystem::CompositorRunning() const { return m_shared->CompositorRunning(); }
+
+bool X11WindowSystem::UsesSharedMemory() const { return m_shared->sharedMemory; }
+
+void X11WindowSystem::SetSharedMemory(bool use) { m_shared->sharedMemory = use && m_shared->sharedMemoryOffered; }
+
+int X11WindowSystem::ErrorCount() { return XErrorCount(); }
+
+_XDisplay* X11WindowSystem::NativeDisplay() const { return m_shared->display; }
+
+unsigned long X11WindowSystem::NativeWindow(const Window& window) const {
+  return static_cast<const X11Window&>(window).Handle();
+}
+
+void X11WindowSystem::ReadNative() {
+  Display* display = m_shared->display;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (XFilterEvent(&event, 0)) continue;  // the input method took it
+    if (event.type == MappingNotify) {
+      XRefreshKeyboardMapping(&event.xmapping);
+      continue;
+    }
+    if (m_clipboard->Handle(event)) continue;
+    auto found = m_shared->windows.find(event.xany.window);
+    if (found != m_shared->windows.end()) found->second->Handle(event);
+  }
+}
+
+bool X11WindowSystem::WaitNative(int timeoutMs) {
+  Display* display = m_shared->display;
+  XFlush(display);
+  if (XEventsQueued(display, QueuedAlready) > 0) return true;
+  pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+  poll(&connection, 1, timeoutMs);
+  return true;
+}
+
+}  // namespace platform

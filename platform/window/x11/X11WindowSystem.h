@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/window/WindowSystem.h"
+
+struct _XDisplay;
+
+namespace platform {
+
+struct X11Shared;
+class X11Clipboard;
+
+// The window system of an X server, through Xlib. The loop waits with poll() on
+// the connection until an event or the next timer is due. X protocol errors
+// are reported on standard error and counted, never fatal.
+class X11WindowSystem final : public WindowSystem {
+ public:
+  // Opens the display named by `displayName`, or by DISPLAY when null; throws
+  // EWindowSystemError when there is none.
+  explicit X11WindowSystem(const char* displayName = nullptr);
+  ~X11WindowSystem() override;
+
+  std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowListener& listener) override;
+  IntPoint CursorPos() const override;
+  int ScreenPixelsPerInch() const override;
+  IntRect ScreenBounds() const override;
+  int64_t NowMs() const override;
+  // The display's CLIPBOARD selection.
+  Clipboard& GetClipboard() override;
+
+  // A compositing manager runs: transparent windows get per-pixel alpha.
+  bool CompositorRunning() const;
+  // Frames go to the server through shared memory, where the server offers it.
+  bool UsesSharedMemory() const;
+  void SetSharedMemory(bool use);
+  // X errors reported so far, in the whole process.
+  static int ErrorCount();
+
+  // For tests that look at the server's side.
+  _XDisplay* NativeDisplay() const;
+  unsigned long NativeWindow(const Window& window) const;
+
+ protected:
+  void ReadNative() override;
+  bool WaitNative(int timeoutMs) override;
+
+ private:
+  void OpenInputMethod();
+  void ReadWindowManagerSupport();
+  std::unique_ptr<X11Shared> m_shared;
+  std::unique_ptr<X11Clipboard> m_clipboard;
+};
+
+}  // namespace platform

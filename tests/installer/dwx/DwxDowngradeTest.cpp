@@ -1,0 +1,161 @@
+// The fix-up's conversion of one file, and dwxtool, which drives it from the shell.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "DwxTestFiles.h"
+#include "installer/dwx/DwxDowngrade.h"
+#include "installer/dwx/KlasaDwx.h"
+
+using namespace installer;
+using namespace dwxtest;
+
+namespace {
+
+std::vector<uint8_t> V204WithCoordinate(float x) {
+  KlasaDwx model = MakeModelWithOneElement();
+  model.definition.elementPoints[0][0].x = x;
+  return model.ToBytes(204);
+}
+
+// Its tenths (50,000) do not fit 16 bits; a version 203 reader takes the float origin.
+std::vector<uint8_t> V204WithFarOrigin() {
+  KlasaDwx model = MakeModelWithOneElement();
+  model.origin = model.definition.origin = { 5000, -4000.5f, 0 };
+  return model.ToBytes(204);
+}
+
+struct ToolRun {
+  int exitCode;
+  std::string output;
+};
+
+// Runs dwxtool with the arguments (each quoted); output is stdout and stderr.
+ToolRun RunTool(const std::vector<std::string>& arguments) {
+  std::string command = DWXTOOL_PATH;
+  for (const auto& argument : arguments) command += " '" + argument + "'";
+  command += " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[256];
+  while (size_t n = std::fread(buffer, 1, sizeof(buffer), pipe)) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, output };
+}
+
+}  // namespace
+
+TEST(DwxDowngrade, ConvertsOnlyReadableFilesNewerThan203) {
+  const auto damaged = [] {
+    auto bytes = SampleV204().Take();
+    bytes.resize(bytes.size() - 3);
+    return bytes;
+  }();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    DwxDowngradeOutcome outcome;
+    bool saveCalled;
+  } cases[] = {
+    { "version 204", SampleV204().Take(), DwxDowngradeOutcome::Rewritten, true },
+    { "version 203", SampleV203().Take(), DwxDowngradeOutcome::NotNewer, false },
+    { "version 202", SampleV202().Take(), DwxDowngradeOutcome::NotNewer, false },
+    { "version 201", SampleV201().Take(), DwxDowngradeOutcome::NotNewer, false },
+    { "version 205", Header(205).Zeros(8).Take(), DwxDowngradeOutcome::NothingToWrite, true },
+    { "version 204 without elements", NoGroups(Header(204).Zeros(12)).I32(0).Take(), DwxDowngradeOutcome::NothingToWrite, true },
+    { "text", Bytes().Text("plain text").Take(), DwxDowngradeOutcome::NotDwx, false },
+    { "damaged version 204", damaged, DwxDowngradeOutcome::Damaged, false },
+    { "coordinate beyond 16 bits", V204WithCoordinate(40000), DwxDowngradeOutcome::Refused, true },
+    { "origin beyond 16-bit tenths", V204WithFarOrigin(), DwxDowngradeOutcome::Rewritten, true },
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    const auto path = folder.Write("chair.dwx", c.bytes);
+    const DwxDowngradeResult result = DowngradeDwxFile(path);
+    EXPECT_EQ(result.outcome, c.outcome) << c.name << ": " << result.reason;
+    EXPECT_EQ(result.saveCalled, c.saveCalled) << c.name;
+    const bool failed = c.outcome == DwxDowngradeOutcome::Damaged || c.outcome == DwxDowngradeOutcome::Refused;
+    EXPECT_EQ(result.reason.empty(), !failed) << c.name << ": " << result.reason;
+    EXPECT_EQ(folder.Names(), std::set<std::string> { "chair.dwx" }) << c.name;
+    if (c.outcome != DwxDowngradeOutcome::Rewritten) {
+      EXPECT_EQ(ReadFile(path), c.bytes) << c.name;
+      continue;
+    }
+    KlasaDwx converted;
+    EXPECT_EQ(converted.Load(path), 203);
+    KlasaDwx original;
+    original.LoadFromBytes(c.bytes);
+    EXPECT_EQ(converted.definition.elementPoints, original.definition.elementPoints);
+    EXPECT_EQ(converted.definition.polylineGroups, original.definition.polylineGroups);
+    EXPECT_EQ(converted.origin, original.origin);
+    EXPECT_EQ(DowngradeDwxFile(path).outcome, DwxDowngradeOutcome::NotNewer) << "a second pass";
+  }
+}
+
+TEST(DwxDowngrade, LeavesMissingFilesAndLinksAlone) {
+  ScratchFolder folder;
+  EXPECT_EQ(DowngradeDwxFile(folder.Path("missing.dwx")).outcome, DwxDowngradeOutcome::NotDwx);
+  const auto outside = folder.Write("outside.dwx", SampleV204().Take());
+  std::filesystem::create_symlink(outside, folder.Path("link.dwx"));
+  EXPECT_EQ(DowngradeDwxFile(folder.Path("link.dwx")).outcome, DwxDowngradeOutcome::Link);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.dwx")));
+  EXPECT_EQ(ReadFile(outside), SampleV204().Take());
+}
+
+TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
+  ScratchFolder folder;
+  const auto v204 = folder.Write("a.dwx", SampleV204().Take()).string();
+  const auto text = folder.Write("t.txt", Bytes().Text("hello").Take()).string();
+  auto cut = SampleV203().Take();
+  cut.resize(cut.size() - 2);
+  const auto damaged = folder.Write("cut.dwx", cut).string();
+  const auto tooWide = folder.Write("wide.dwx", V204WithCoordinate(40000)).string();
+  const auto farOrigin = folder.Write("far.dwx", V204WithFarOrigin()).string();
+  const auto v205 = folder.Write("v205.dwx", Header(205).Zeros(40).Take()).string();
+  const auto v200 = folder.Write("v200.dwx", Header(200).Zeros(40).Take()).string();
+  const auto missing = folder.Path("missing.dwx").string();
+  const auto out = folder.Path("out.dwx").string();
+
+  const struct { std::vector<std::string> arguments; int exitCode; std::string output; } cases[] = {
+    { { "probe", v204 }, 0, "204\n" },
+    { { "probe", text }, 0, "not-dwx\n" },
+    { { "probe", folder.Path("none").string() }, 0, "not-dwx\n" },
+    { { "save", "202", v204, out }, 0, "" },
+    { { "probe", out }, 0, "202\n" },
+    { { "save", "0", v204, out }, 0, "" },
+    { { "probe", out }, 0, "204\n" },
+    { { "save", "203", damaged, out }, 1, "damaged .dwx file: face count 1" },
+    { { "save", "203", tooWide, out }, 1, "does not fit a 16-bit integer" },
+    { { "save", "203", text, out }, 1, "not a .dwx file" },
+    { { "probe", out }, 0, "204\n" },
+    { { "save", "202", farOrigin, out }, 1, "does not fit a 16-bit number of tenths" },
+    { { "save", "203", farOrigin, out }, 0, "" },
+    { { "probe", out }, 0, "203\n" },
+    { { "downgrade", damaged }, 1, "not rewritten: damaged file" },
+    { { "downgrade", v204 }, 0, "rewritten\n" },
+    { { "probe", v204 }, 0, "203\n" },
+    { { "downgrade", v204 }, 0, "not rewritten: version 203 or older\n" },
+    { { "save", "203", v205, out }, 1, "version 205 is not supported" },
+    { { "save", "204", v200, out }, 1, "version 200 is not supported" },
+    { { "save", "203", missing, out }, 1, "cannot open " + missing + ": No such file" },
+    { { "downgrade", v205 }, 1, "not rewritten: version 205 is not supported" },
+    { { "downgrade", missing }, 1, "cannot open" },
+    { { "save", "256", v204, out }, 2, "usage" },
+    { { "frobnicate" }, 2, "usage" },
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.arguments);
+    const std::string label = c.arguments[0] + " " + c.arguments.back();
+    EXPECT_EQ(run.exitCode, c.exitCode) << label << ": " << run.output;
+    if (c.exitCode == 0 && c.output.find('\n') != std::string::npos) EXPECT_EQ(run.output, c.output) << label;
+    else EXPECT_NE(run.output.find(c.output), std::string::npos) << label << ": " << run.output;
+  }
+  EXPECT_EQ(ReadFile(damaged), cut);
+  EXPECT_EQ(ReadFile(v205), Header(205).Zeros(40).Take());
+  KlasaDwx written;
+  ASSERT_EQ(written.Load(out), 203);
+  EXPECT_EQ(written.originTenths[0], int16_t(50000 - 65536));
+  EXPECT_EQ(written.origin[0], 5000.0f);
+  EXPECT_EQ(written.origin[1], -4000.5f);
+}

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "installer/engine/EngineRecords.h"
+#include "installer/engine/ProgressFigures.h"
+#include "installer/engine/StagedUnpack.h"
+#include "installer/services/HostFiles.h"
+#include "tests/installer/engine/EngineMachine.h"
+
+using namespace installer;
+using namespace installer::testing;
+using platform::UnicodeString;
+namespace fs = std::filesystem;
+
+using archive_fixtures::ReadFile;
+
+TEST(ProgressFigures, StepRanges) {
+  struct Case {
+    int64_t bytes, extractionTotal, installMax, installStart;
+  } cases[] = {
+      {0, 0, 0, 0},
+      {2, 4, 3, 1},
+      {3, 7, 5, 2},
+      {100, 249, 166, 66},
+      {43926625, 109816562, 73211041, 29284416},
+      {50810936, 127027339, 84684893, 33873957},
+      {-3, 0, -5, -2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtractionStepTotal(c.bytes), c.extractionTotal) << c.bytes;
+    EXPECT_EQ(InstallStepMax(c.bytes), c.installMax) << c.bytes;
+    EXPECT_EQ(InstallStepStart(InstallStepMax(c.bytes)), c.installStart) << c.bytes;
+  }
+  EXPECT_EQ(ExtractionStepTotal(INT64_MAX), INT64_MAX) << "saturates";
+  EXPECT_EQ(InstallStepMax(INT64_MAX), INT64_MAX);
+}
+
+TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
+  const std::string library = ReadFile(DBI_LIB7Z);
+  ASSERT_FALSE(library.empty());
+  const fs::path placed = "windows/system32/7z.dll";
+  struct Case {
+    const char* name;
+    const char* present;  // nullptr: no file
+    bool resource;
+    bool result;
+    bool rewritten;
+  } cases[] = {
+      {"missing, written from the resource", nullptr, true, true, true},
+      {"damaged, written anew", "not a library", true, true, true},
+      {"a library present is kept", "library", true, true, false},
+      {"a library present needs no resource", "library", false, true, false},
+      {"missing without a resource", nullptr, false, false, false},
+      {"damaged without a resource stays damaged", "not a library", false, false, false},
+  };
+  for (const Case& c : cases) {
+    EngineMachine machine;
+    if (c.resource) machine.FileHost().AddResource("LIB7Z", library);
+    const fs::path file = machine.FileHost().Prefix().DriveFolder('C') / placed;
+    if (c.present) machine.FileHost().Prefix().WithFile('C', placed, c.present == std::string("library") ? library : c.present);
+    struct stat before {};
+    stat(file.c_str(), &before);
+    EXPECT_EQ(machine.Engine().InstallRuntimeLibraries(), c.result) << c.name;
+    struct stat after {};
+    const bool exists = stat(file.c_str(), &after) == 0;
+    if (c.rewritten) {
+      EXPECT_EQ(ReadFile(file), library) << c.name;
+      EXPECT_NE(after.st_ino, before.st_ino) << c.name << ": written through a new file";
+    } else if (c.present) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+    } else {
+      EXPECT_FALSE(exists) << c.name;
+    }
+    // No temporary file is left beside it.
+    size_t entries = 0;
+    if (fs::exists(file.parent_path()))
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
+    EXPECT_EQ(entries, exists ? 1u : 0u) << c.name;
+  }
+}
+
+TEST(LicenceText, ChosenByLanguageFromMemory) {
+  struct Case {
+    uint16_t langId;
+    const char* resource;
+  } cases[] = {
+      {0x0415, "LICPL"}, {0x0405, "LICPL"}, {0x041B, "LICPL"}, {0x0419, "LICRU"},
+      {0x040E, "LICHU"}, {0x0409, "LICEN"}, {0x040A, "LICEN"}, {0x0407, "LICEN"},
+  };
+  for (const Case& c : cases) {
+    EngineMachine machine;
+    for (const char* name : {"LICPL", "LICEN", "LICRU", "LICHU"}) machine.FileHost().AddResource(name, std::string("{\\rtf1 ") + name + "}");
+    machine.Environment().langId = c.langId;
+    std::vector<uint8_t> text;
+    ASSERT_TRUE(machine.Engine().LoadLicenseText(text)) << c.langId;
+    EXPECT_EQ(std::string(text.begin(), text.end()), std::string("{\\rtf1 ") + c.resource + "}")
+        << std::hex << c.langId << " (" << platform::Utf16ToUtf8(machine.Module().CurrentLanguageCode()) << ")";
+  }
+  EngineMachine withoutTexts;
+  std::vector<uint8_t> text = {1, 2};
+  EXPECT_FALSE(withoutTexts.Engine().LoadLicenseText(text));
+  EXPECT_EQ(text, std::vector<uint8_t>({1, 2})) << "kept";
+}
+
+TEST(TileLibraryVersion, MaterialsFolderAndLegacyLayout) {
+  struct Case {
+    const char16_t* version;
+    Layout layout;
+    bool materialsFolder, legacy;
+  } cases[] = {
+      {u"2.1.0.26", Layout::Old, true, false},  {u"2.1.0.25", Layout::Old, false, false},
+      {u"2.0.9.99", Layout::Old, false, false}, {u"2.2.0.0", Layout::Old, true, false},
+      {u"3.0.0.0", Layout::Old, true, false},   {u"2.0.4.5", Layout::Old, false, true},
+      {u"2.0.1.0", Layout::Old, false, true},   {u"2.0.4.6", Layout::Old, false, false},
+      {u"2.0.0.9", Layout::Old, false, false},  {u"2.0.5.0", Layout::Old, false, false},
+      {u"2.0.4", Layout::Old, false, false},    {u"", Layout::Old, false, false},
+      {u"1.1.1.0", Layout::Old, false, false},  {u"1.9.0.0", Layout::New, true, false},
+  };
+  for (const Case& c : cases) {
+    EngineMachine machine;
+    machine.AddTileLibrary(u"C:\\Cad", c.version, c.layout);
+    TDoDbInstallThings& engine = machine.Engine();
+    EXPECT_EQ(engine.IsDbMaterialsTarget(u"C:\\Cad"), c.materialsFolder) << platform::Utf16ToUtf8(c.version);
+    EXPECT_EQ(engine.IsLegacyMaterialsTarget(u"C:\\Cad\\"), c.legacy) << platform::Utf16ToUtf8(c.version);
+  }
+  EngineMachine none;
+  none.AddFolder(u"C:\\Cad\\V3_I6x86");
+  EXPECT_FALSE(none.Engine().IsDbMaterialsTarget(u"C:\\Cad")) << "a new-layout folder without the library";
+  EXPECT_FALSE(none.Engine().IsLegacyMaterialsTarget(u"C:\\Cad"));
+}
+
+TEST(DatabaseRecords, NamesThatBecomePathPartsArePlain) {
+  auto record = [](EDatabaseType type, std::u16string_view baza, std::u16string_view targetName) {
+    TDatabaseEmbedded r;
+    r.iniResourceName = u"DB01INI";
+    r.fullResourceName = u"DB01FULL";
+    r.iniPath = u"C:\\temp\\DbIni01.ini";
+    r.type = type;
+    r.baza = baza;
+    r.targetName = targetName;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    TDatabaseEmbedded record;
+    bool valid;
+  } cases[] = {
+      {"tiles", record(0, u"Fendrell", u"plytki_Fendrell"), true},
+      {"walls without names", record(4, u"", u""), true},
+      {"materials named", record(5, u"Oak", u""), true},
+      {"tiles without a name", record(0, u"", u"plytki"), false},
+      {"tiles without a target name", record(0, u"Fendrell", u""), false},
+      {"a target name with a separator", record(1, u"Sofas", u"..\\Sofas"), false},
+      {"a target name climbing out", record(1, u"Sofas", u".."), false},
+      {"a forward slash", record(2, u"Kitchen", u"a/b"), false},
+      {"a name with a drive", record(5, u"C:x", u""), false},
+      {"a name with a wildcard", record(4, u"w*", u""), false},
+      {"a blank around a name", record(4, u" Oak", u""), false},
+      {"an invalid type", record(7, u"Oak", u"oak"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidDatabaseRecord(c.record), c.valid) << c.name;
+  for (auto resource : {&TDatabaseEmbedded::fullResourceName, &TDatabaseEmbedded::iniResourceName}) {
+    TDatabaseEmbedded badResource = record(4, u"", u"");
+    badResource.*resource = u"..\\DB01";
+    EXPECT_FALSE(IsValidDatabaseRecord(badResource)) << "a resource name that is no plain name";
+  }
+}
+
+TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
+  const testing_support::TempFolder folder;
+  folder.WriteFile("staging/a.txt", "new a");
+  folder.WriteFile("staging/Sub/b.txt", "new b");
+  folder.WriteFile("staging/c", "a file");
+  folder.WriteFile("target/A.TXT", "old a");
+  folder.WriteFile("target/c/kept.txt", "a folder");
+  EXPECT_FALSE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"));
+  EXPECT_EQ(ReadFile(folder.Path() / "target/A.TXT"), "old a") << "nothing moved";
+  EXPECT_TRUE(fs::exists(folder.Path() / "staging/a.txt"));
+  EXPECT_FALSE(fs::exists(folder.Path() / "target/Sub"));
+
+  fs::remove(folder.Path() / "staging/c");
+  fs::create_symlink(folder.Path() / "elsewhere", folder.Path() / "target/link");
+  folder.WriteFile("staging/link", "replaces the link itself");
+  EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"));
+  EXPECT_EQ(ReadFile(folder.Path() / "target/A.TXT"), "new a") << "matched without regard to case";
+  EXPECT_EQ(ReadFile(folder.Path() / "target/Sub/b.txt"), "new b");
+  EXPECT_FALSE(fs::is_symlink(folder.Path() / "target/link"));
+  EXPECT_FALSE(fs::exists(folder.Path() / "elsewhere"));
+}
+
+// A merge walks the folders that staging and target share; one that would go
+// deeper than the cap moves nothing.
+TEST(StagedUnpack, MergeStopsAtTheDepthCap) {
+  for (const int depth : {host_files::kMaxTreeDepth, host_files::kMaxTreeDepth + 1}) {
+    const testing_support::TempFolder folder;
+    fs::path chain;
+    for (int level = 0; level < depth; ++level) chain /= "d";
+    folder.WriteFile("staging" / chain / "new.txt", "new");
+    folder.WriteFile("target" / chain / "old.txt", "old");
+    const bool withinCap = depth <= host_files::kMaxTreeDepth;
+    EXPECT_EQ(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"), withinCap) << depth;
+    EXPECT_EQ(fs::exists(folder.Path() / "target" / chain / "new.txt"), withinCap) << depth;
+    EXPECT_EQ(fs::exists(folder.Path() / "staging" / chain / "new.txt"), !withinCap) << depth;
+  }
+}
+
+TEST(StagedUnpack, StagingFolderGoesWhenTheProcessEnds) {
+  const testing_support::TempFolder folder;
+  const pid_t child = fork();
+  if (child == 0) {
+    StagingFolder staging(folder.Path());
+    std::ofstream(staging.Path() / "partial.bin") << "half";
+    platform::ExitProcess(staging.Made() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
+}

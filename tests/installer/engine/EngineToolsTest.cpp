@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/installer/engine/EngineMachine.h"
+#include "tests/installer/engine/RunFixtures.h"
+#include "tests/support/PrivateMounts.h"
+#include "tests/support/ToolRun.h"
+
+using namespace installer::testing;
+using testing_support::CanMountPrivately;
+using testing_support::InPrivateMounts;
+using testing_support::Quoted;
+using testing_support::RunTool;
+using testing_support::ToolRun;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 64-bit prefix with CAD Talvora too old in the old layout at C:\One and CAD
+// Brisenko current in the new layout at C:\Br, and Z: at the root folder as
+// Wine maps it.
+testing_support::TestPrefix MakePrefixWithTwoInstallations() {
+  auto prefix = testing_support::MakePrefix().WithDrive('C').WithDriveAt('Z', "/").Win64();
+  prefix.WithFile('C', "One/CadTalvora.exe", PeFile(u"2.0.3.0"))
+      .WithFile('C', "One/Quistor.dll", PeFile(u"5.9.0.0"))
+      .WithFile('C', "One/mireth.dll", PeFile(u"2.0.3.0"))
+      .WithFile('C', "Br/V3_I6x86/CADBrisenko.exe", PeFile(u"7.1.0.0"))
+      .WithFile('C', "Br/V3_I6x86/Quistor.dll", PeFile(u"7.0.0.0"))
+      .WithFile('C', "Br/V3_I6x86/mireth.dll", PeFile(u"3.0.0.0"))
+      .WithHklm(R"([Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS] 1700000000
+"TV"="One"
+"BR"="Br"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\One] 1700000000
+"PATH"="C:\\One"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Br] 1700000000
+"PATH"="C:\\Br"
+)");
+  return prefix;
+}
+
+bool Holds(const std::string& output, const std::string& line) { return output.find(line + "\n") != std::string::npos; }
+
+}  // namespace
+
+TEST(DbprobeCatalogue, CandidatesFollowTheCatalogueGiven) {
+  const auto prefix = MakePrefixWithTwoInstallations();
+  const RunFolders folders;
+  const std::string one = R"({"productLine": 1, "folder": "C:\\One\\", "programVersionText": "2.0"})";
+  const std::string br = R"({"productLine": 4, "folder": "C:\\Br\\", "programVersionText": "7.1"})";
+  struct Case {
+    const char* arguments;
+    std::string candidates;
+  } cases[] = {
+      {"--catalogue TILES", "[\n    " + one + ",\n    " + br + "\n  ]"},
+      {"--catalogue TILES:formatfdb", "[\n    " + br + "\n  ]"},
+      {"--catalogue WALLS --catalogue TILES:formatfdb", "[\n    " + br + "\n  ]"},
+      {"--catalogue CABINETS", "[\n    " + br + "\n  ]"},
+      {"--catalogue none", "[]"},
+      {"--catalogue TILES:formatfdb -- /path:C:\\\\One /product:TV",
+       "[\n    {\"productLine\": 1, \"folder\": \"C:\\\\One\\\\\", \"programVersionText\": \"2.0\"},\n    " + br + "\n  ]"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(DBI_DBPROBE, prefix, c.arguments, folders.Variables());
+    ASSERT_EQ(run.exitCode, 0) << c.arguments;
+    EXPECT_NE(run.output.find("\"startupError\": null"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"candidates\": " + c.candidates + "\n}\n"), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+  const ToolRun plain = RunTool(DBI_DBPROBE, prefix, "", folders.Variables());
+  EXPECT_EQ(plain.output.find("candidates"), std::string::npos) << "only with a catalogue";
+  EXPECT_TRUE(plain.output.ends_with("]\n}\n")) << plain.output;
+  for (const char* bad : {"--catalogue TILES:fdb", "--catalogue", "--catalogue TILES stray"})
+    EXPECT_EQ(RunTool(DBI_DBPROBE, prefix, bad, folders.Variables()).exitCode, 2) << bad;
+  EXPECT_TRUE(folders.TempIsEmpty()) << "the descriptions written for the catalogue are removed";
+}
+
+TEST(DbinstallRun, InstallsTheEmbeddedCatalogue) {
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"target: C:\\Cad\\ (product line 5)", "Extracting the archive for database: Fendrell",
+                           "The Fendrell database archive extracted", "Installing the database: Fendrell",
+                           "The Fendrell database installed", "progress: 100%", "result: installed"})
+    EXPECT_TRUE(Holds(run.output, line)) << line << "\n" << run.output;
+  EXPECT_NE(run.output.find("installed: Fendrell into C:\\Cad\\Plytki\\ ("), std::string::npos) << run.output;
+
+  archive_fixtures::TFileSet expected = archive_fixtures::ReadTree(DBI_DATABASE_TREE);
+  expected.erase("plytki_Fendrell.mdb");  // the new-layout program keeps the .fdb of the pair
+  const archive_fixtures::TFileSet installed = archive_fixtures::ReadTree(prefix.DriveFolder('C') / "Cad/Plytki");
+  EXPECT_EQ(installed.size(), expected.size());
+  for (const auto& [name, content] : expected) {
+    ASSERT_TRUE(installed.contains(name)) << name;
+    if (!name.ends_with(".dwx")) EXPECT_EQ(installed.at(name), content) << name;
+  }
+  EXPECT_TRUE(fs::is_regular_file(folders.data.Path() / "dbinstall/system/7z.dll"));
+  EXPECT_TRUE(folders.TempIsEmpty()) << "the run's folder is removed";
+}
+
+TEST(DbinstallRun, ReportsFailures) {
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const ToolRun beyond = RunTool(DBI_DBINSTALL_RUN, prefix, "--target 1", folders.Variables(), true);
+  EXPECT_EQ(beyond.exitCode, 1);
+  EXPECT_NE(beyond.output.find("no candidate target 1 (1 found)"), std::string::npos) << beyond.output;
+  for (const char* bad : {"--target", "--target x", "--target -1", "stray"})
+    EXPECT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, bad, folders.Variables()).exitCode, 2) << bad;
+  const auto empty = testing_support::MakePrefix().WithDrive('C').WithDriveAt('Z', "/");
+  EXPECT_EQ(RunTool(DBI_DBINSTALL_RUN, empty, "", folders.Variables()).exitCode, 1) << "no installation";
+  EXPECT_FALSE(fs::exists(prefix.DriveFolder('C') / "Cad/Plytki"));
+}
+
+// A small file system for the tile folder where one can be mounted (in a user
+// namespace), else a file-size limit that the archive copy already exceeds.
+void ExpectFullDiskFails(bool smallDisk) {
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const fs::path tiles = prefix.DriveFolder('C') / "Cad/Plytki";
+  fs::create_directories(tiles);
+  // The 7-Zip library is in place already: only the databases meet the full disk.
+  fs::create_directories(folders.data.Path() / "dbinstall/system");
+  fs::copy_file(DBI_LIB7Z, folders.data.Path() / "dbinstall/system/7z.dll");
+  const std::string command =
+      smallDisk ? folders.Variables() + " " + InPrivateMounts("mount -t tmpfs -o size=64k none " + Quoted(tiles.string()))
+                : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
+  const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_TRUE(Holds(run.output, "result: failed")) << run.output;
+  // The log says why: the disk is full, or the file too large.
+  const std::string line = smallDisk ? "The database (Fendrell) was not installed: its archive could not be unpacked: "
+                                     : "The Fendrell database archive could not be extracted: ";
+  const size_t at = run.output.find(line);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const std::string reason = run.output.substr(at + line.size(), run.output.find('\n', at) - at - line.size());
+  EXPECT_NE(reason.find(smallDisk ? "No space left on device" : "File too large"), std::string::npos) << reason;
+  EXPECT_TRUE(fs::is_empty(tiles)) << "nothing half-installed";
+  EXPECT_TRUE(folders.TempIsEmpty());
+}
+
+TEST(DbinstallRun, AFullDiskIsAFailure) {
+  if (CanMountPrivately()) ExpectFullDiskFails(true);
+  ExpectFullDiskFails(false);
+}
+
+namespace {
+
+// The programs copied into a folder of their own with a Setup.ini beside them,
+// for a prefix whose drives may not reach that folder.
+struct ProgramFolder {
+  testing_support::TempFolder folder;
+  ProgramFolder() {
+    for (const fs::path program : {DBI_DBPROBE, DBI_DBINSTALL_RUN})
+      fs::copy_file(program, folder.Path() / program.filename());
+    folder.WriteFile("Setup.ini", "[INFOPROD]\r\nLINE=BR\r\n");
+  }
+  std::string Program(const char* name) const { return (folder.Path() / name).string(); }
+};
+
+// The user's temporary folder of the prefix, as Wine writes it into user.reg.
+void WithUserTemp(testing_support::TestPrefix& prefix) {
+  prefix.WithFolder('C', "users/tester/AppData/Local/Temp").WithHkcu(R"([Environment] 1700000000
+"TEMP"=str(2):"%USERPROFILE%\\AppData\\Local\\Temp"
+)");
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find(from);
+  if (start == std::string::npos) return {};
+  return text.substr(start, text.find(to, start) - start);
+}
+
+}  // namespace
+
+TEST(PrefixWithoutZ, ProbesLikeThePrefixWithIt) {
+  auto prefix = MakePrefixWithTwoInstallations();
+  WithUserTemp(prefix);
+  const RunFolders folders;
+  const ProgramFolder programs;
+  const std::string variables = folders.Variables() + " USER=tester";
+  const ToolRun withZ = RunTool(programs.Program("dbprobe"), prefix, "--catalogue TILES:formatfdb", variables);
+  fs::remove(prefix.Root() / "dosdevices/z:");
+  const ToolRun withoutZ = RunTool(programs.Program("dbprobe"), prefix, "--catalogue TILES:formatfdb", variables);
+  ASSERT_EQ(withZ.exitCode, 0);
+  ASSERT_EQ(withoutZ.exitCode, 0);
+  const std::string candidates = Between(withZ.output, "\"candidates\"", "]");
+  EXPECT_NE(candidates.find(R"("folder": "C:\\Br\\")"), std::string::npos) << withZ.output;
+  EXPECT_EQ(Between(withoutZ.output, "\"candidates\"", "]"), candidates) << withoutZ.output;
+  for (const ToolRun* run : {&withZ, &withoutZ})
+    EXPECT_NE(run->output.find("\"Product name: CAD Brisenko\""), std::string::npos) << "Setup.ini is read\n" << run->output;
+  // The log shows the program's folder in Windows form where a drive reaches it, else as the host path.
+  const auto windowsForm = platform::DriveMap({{'Z', "/"}}).ToWindows(programs.folder.Path());
+  ASSERT_TRUE(windowsForm);
+  std::string windowsJson;
+  for (char c : platform::Utf16ToUtf8(*windowsForm)) windowsJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_NE(withZ.output.find("\"Installation files path: " + windowsJson + "\\\\\""), std::string::npos) << withZ.output;
+  EXPECT_NE(withoutZ.output.find("\"Installation files path: " + programs.folder.Path().string() + "/\""), std::string::npos)
+      << withoutZ.output;
+  EXPECT_TRUE(fs::is_empty(prefix.DriveFolder('C') / "users/tester/AppData/Local/Temp")) << "the private folder is removed";
+  EXPECT_FALSE(fs::exists(folders.data.Path() / "dbinstall")) << "probing places no library";
+}
+
+TEST(PrefixWithoutZ, InstallsLikeThePrefixWithIt) {
+  const ProgramFolder programs;
+  archive_fixtures::TFileSet installed[2];
+  for (const bool withZ : {true, false}) {
+    auto prefix = MakePrefixWithProInstallation();
+    WithUserTemp(prefix);
+    if (!withZ) fs::remove(prefix.Root() / "dosdevices/z:");
+    const RunFolders folders;
+    const ToolRun run = RunTool(programs.Program("dbinstall-run"), prefix, "", folders.Variables() + " USER=tester");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Holds(run.output, "result: installed")) << run.output;
+    installed[withZ] = archive_fixtures::ReadTree(prefix.DriveFolder('C') / "Cad/Plytki");
+    EXPECT_TRUE(fs::is_empty(prefix.DriveFolder('C') / "users/tester/AppData/Local/Temp")) << "withZ " << withZ;
+  }
+  EXPECT_FALSE(installed[true].empty());
+  EXPECT_TRUE(installed[false] == installed[true]) << "the same files with the same content";
+}
+
+TEST(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
+  if (!CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full disk";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const std::string text = folders.temp.WriteFile("t.txt", "text").string();
+  // Standard output goes to a file on a small disk of the test's own, filled
+  // up first; standard error to the test.
+  const testing_support::TempFolder disk;
+  const std::string fullDisk = Quoted(disk.Path().string());
+  const std::string toFullDisk =
+      folders.Variables() + " " +
+      InPrivateMounts("mount -t tmpfs -o size=16k none " + fullDisk + " && { yes >" + fullDisk + "/filler 2>/dev/null || true; }") +
+      " sh -c '\"$@\" 2>&1 >\"$0\"/output' " + fullDisk;
+  const struct { const char* name; std::string tool; std::string arguments; } cases[] = {
+      {"dbprobe", DBI_DBPROBE, "--catalogue TILES"},
+      {"dbinstall-run", DBI_DBINSTALL_RUN, ""},
+      {"dwxtool", DWXTOOL_PATH, "probe '" + text + "'"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.tool, prefix, c.arguments, toFullDisk);
+    EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(std::string(c.name) + ": cannot write the output: No space left on device"), std::string::npos)
+        << c.name << "\n" << run.output;
+  }
+}
+
+TEST(DbprobeCatalogue, ProbingWritesNothing) {
+  const auto prefix = MakePrefixWithTwoInstallations();
+  const testing_support::TempFolder home, temp;
+  const ToolRun run = RunTool(DBI_DBPROBE, prefix, "--catalogue TILES",
+                              "HOME='" + home.Path().string() + "' XDG_DATA_HOME= XDG_RUNTIME_DIR= TMPDIR='" +
+                                  temp.Path().string() + "'");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find(R"("folder": "C:\\Br\\")"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_empty(home.Path())) << "no library folder is made";
+  for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+    EXPECT_TRUE(entry.is_directory()) << entry.path() << " is left";
+}

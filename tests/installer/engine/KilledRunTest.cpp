@@ -1,0 +1,298 @@
+// Runs of dbinstall-run killed or signalled at named points of the
+// installation: the target stays whole, and nothing they leave outlives the
+// next run.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "tests/installer/engine/RunFixtures.h"
+#include "tests/support/ToolRun.h"
+
+extern char** environ;
+
+using namespace installer::testing;
+using archive_fixtures::TFileSet;
+using testing_support::RunTool;
+using testing_support::TestPrefix;
+namespace fs = std::filesystem;
+
+namespace {
+
+// dbinstall-run in a child process, stopped by its test hook when it reaches
+// the named point, so that the test kills or signals it exactly there.
+class PausedRun {
+ public:
+  PausedRun(const TestPrefix& prefix, const RunFolders& folders, const std::string& point) {
+    std::vector<std::string> variables = {"WINEPREFIX=" + prefix.Root().string(),
+                                          "TMPDIR=" + folders.temp.Path().string(),
+                                          "XDG_DATA_HOME=" + folders.data.Path().string(), "LANG=en_GB.UTF-8",
+                                          "DBINSTALL_TEST_PAUSE_AT=" + point};
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string_view text(*entry);
+      const std::string_view name = text.substr(0, text.find('='));
+      if (name != "WINEPREFIX" && name != "TMPDIR" && name != "XDG_DATA_HOME" && name != "XDG_RUNTIME_DIR" &&
+          name != "LANG" && !name.starts_with("LC_") && name != "DBINSTALL_TEST_PAUSE_AT")
+        variables.emplace_back(text);
+    }
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    const std::string output = m_outputFile.string();
+    m_pid = fork();
+    if (m_pid == 0) {
+      const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      char* arguments[] = {const_cast<char*>("dbinstall-run"), nullptr};
+      execve(DBI_DBINSTALL_RUN, arguments, environment.data());
+      _exit(127);
+    }
+  }
+  ~PausedRun() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  PausedRun(const PausedRun&) = delete;
+  PausedRun& operator=(const PausedRun&) = delete;
+
+  // False when the run ended before it reached its point.
+  bool WaitUntilPaused() {
+    int status = 0;
+    while (waitpid(m_pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(status)) return true;
+    m_pid = 0;  // it ended (or cannot be waited for)
+    return false;
+  }
+
+  // Sends the signal and lets the stopped run go on to meet it; the exit code,
+  // or 128 + the signal that ended it.
+  int End(int signal) {
+    kill(m_pid, signal);
+    kill(m_pid, SIGCONT);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string Output() const {
+    std::ifstream file(m_outputFile);
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
+
+ private:
+  testing_support::TempFolder m_outputFolder;
+  fs::path m_outputFile { m_outputFolder.Path() / "output.txt" };
+  pid_t m_pid { 0 };
+};
+
+bool IsHidden(const std::string& relative) {
+  return relative.starts_with(".") || relative.find("/.") != std::string::npos;
+}
+
+TFileSet Visible(const TFileSet& tree) {
+  TFileSet visible;
+  for (const auto& [name, content] : tree)
+    if (!IsHidden(name)) visible.emplace(name, content);
+  return visible;
+}
+
+// The hidden entries of a tree that are not inside another hidden one.
+std::vector<std::string> HiddenNames(const TFileSet& tree) {
+  std::vector<std::string> hidden;
+  for (const auto& [name, content] : tree) {
+    const std::string parent = fs::path(name.ends_with("/") ? name.substr(0, name.size() - 1) : name).parent_path();
+    if (IsHidden(name) && !IsHidden(parent)) hidden.push_back(name);
+  }
+  return hidden;
+}
+
+// The extraction folders anywhere in a private temporary folder.
+int ExtractionFolders(const fs::path& temp) {
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(temp))
+    count += entry.path().filename().string().starts_with("cad_db_extraction_temp-");
+  return count;
+}
+
+fs::path TargetOf(const TestPrefix& prefix) { return prefix.DriveFolder('C') / "Cad"; }
+
+// The installation folder after a whole run on a prefix of its own.
+TFileSet CompleteInstallation() {
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  EXPECT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables()).exitCode, 0);
+  return archive_fixtures::ReadTree(TargetOf(prefix));
+}
+
+// The 7-Zip library in place already, so that the runs' extraction is the archive's.
+void PlaceArchiveLibrary(const RunFolders& folders) {
+  fs::create_directories(folders.data.Path() / "dbinstall/system");
+  fs::copy_file(DBI_LIB7Z, folders.data.Path() / "dbinstall/system/7z.dll");
+}
+
+bool Holds(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
+
+}  // namespace
+
+TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
+  const TFileSet complete = CompleteInstallation();
+  // Killed before its fix-ups, the run has put the catalogue in place whole;
+  // the program of this layout then drops the .mdb of the pair.
+  TFileSet unfixed = complete;
+  unfixed["Plytki/plytki_Fendrell.mdb"] = archive_fixtures::ReadTree(DBI_DATABASE_TREE).at("plytki_Fendrell.mdb");
+  enum class Target { AsBefore, InstalledUnfixed };
+  struct Case {
+    const char* name;
+    const char* point;
+    Target target;
+    bool leavesStaging;
+    bool leavesExtraction;  // the install step removes it before the fix-ups
+  } cases[] = {
+      {"before extraction", "extraction-start", Target::AsBefore, false, true},
+      {"during extraction", "extraction", Target::AsBefore, false, true},
+      {"during the install step", "install", Target::AsBefore, true, true},
+      {"at the rename", "rename", Target::AsBefore, true, true},
+      {"during the fix-ups", "fixups", Target::InstalledUnfixed, false, false},
+  };
+  for (const Case& c : cases) {
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    PlaceArchiveLibrary(folders);
+    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+    {
+      PausedRun killed(prefix, folders, c.point);
+      ASSERT_TRUE(killed.WaitUntilPaused()) << c.name << "\n" << killed.Output();
+      EXPECT_EQ(killed.End(SIGKILL), 128 + SIGKILL) << c.name;
+    }
+    const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
+    EXPECT_EQ(Visible(left), c.target == Target::AsBefore ? before : unfixed) << c.name;
+    EXPECT_EQ(HiddenNames(left).size(), c.leavesStaging ? 1u : 0u) << c.name << ": what the kill left in the target";
+    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), c.leavesExtraction ? 1 : 0) << c.name << ": the killed run's extraction folder";
+
+    const testing_support::ToolRun next = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
+    EXPECT_EQ(next.exitCode, 0) << c.name << "\n" << next.output;
+    EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << c.name << ": one installation, no hidden copy";
+    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0) << c.name;
+    EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
+    EXPECT_EQ(Holds(next.output, "Removed the extraction folder of an ended run: "), c.leavesExtraction)
+        << c.name << "\n" << next.output;
+    EXPECT_EQ(Holds(next.output, "Removed the staging folder of an ended run: C:\\Cad\\.dbinstall-staging-"),
+              c.leavesStaging)
+        << c.name << "\n" << next.output;
+  }
+}
+
+TEST(KilledRun, AnyNumberOfKilledRunsAndOneGoodRunLeaveOneInstallation) {
+  const TFileSet complete = CompleteInstallation();
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  PlaceArchiveLibrary(folders);
+  // Each run clears what the one before left, so nothing piles up.
+  for (const char* point : {"install", "rename", "extraction", "install"}) {
+    PausedRun killed(prefix, folders, point);
+    ASSERT_TRUE(killed.WaitUntilPaused()) << point << "\n" << killed.Output();
+    killed.End(SIGKILL);
+    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 1) << point;
+    EXPECT_LE(HiddenNames(archive_fixtures::ReadTree(TargetOf(prefix))).size(), 1u) << point;
+  }
+
+  const testing_support::ToolRun good = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+  EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete);
+  EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0);
+  auto count = [&](const std::string& text) {
+    size_t found = 0;
+    for (size_t at = good.output.find(text); at != std::string::npos; at = good.output.find(text, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("Removed the extraction folder of an ended run: "), 1u) << good.output;
+  EXPECT_EQ(count("Removed the staging folder of an ended run: "), 1u) << good.output;
+}
+
+TEST(KilledRun, RunsGoingOnAtOnceKeepEachOthersFolders) {
+  const TFileSet complete = CompleteInstallation();
+  const auto first = MakePrefixWithProInstallation();
+  const auto second = MakePrefixWithProInstallation();
+  const RunFolders folders;  // one user: one private temporary folder for both
+  PlaceArchiveLibrary(folders);
+  PausedRun paused(first, folders, "install");
+  ASSERT_TRUE(paused.WaitUntilPaused()) << paused.Output();
+  const TFileSet held = archive_fixtures::ReadTree(TargetOf(first));
+  ASSERT_EQ(HiddenNames(held).size(), 1u) << "the paused run's staging folder";
+
+  // Another prefix, then the same target: the paused run's folders are in use and stay.
+  for (const TestPrefix* prefix : {&second, &first}) {
+    const testing_support::ToolRun other = RunTool(DBI_DBINSTALL_RUN, *prefix, "", folders.Variables());
+    EXPECT_EQ(other.exitCode, 0) << other.output;
+    EXPECT_FALSE(Holds(other.output, "Removed the")) << other.output;
+    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 1) << "the paused run's extraction folder";
+  }
+  EXPECT_EQ(HiddenNames(archive_fixtures::ReadTree(TargetOf(first))), HiddenNames(held));
+  EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(second)), complete);
+
+  EXPECT_EQ(paused.End(SIGCONT), 0) << paused.Output();
+  EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(first)), complete);
+  EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0);
+}
+
+TEST(KilledRun, AStopSignalEndsTheRunWithTheCancelCodeAndLeavesNothing) {
+  struct Case {
+    int signal;
+    const char* point;
+  } cases[] = {{SIGTERM, "install"}, {SIGINT, "install"}, {SIGHUP, "install"}, {SIGTERM, "extraction"}};
+  for (const Case& c : cases) {
+    const std::string name = std::string(strsignal(c.signal)) + " at " + c.point;
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    PlaceArchiveLibrary(folders);
+    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+    PausedRun run(prefix, folders, c.point);
+    ASSERT_TRUE(run.WaitUntilPaused()) << name << "\n" << run.Output();
+    EXPECT_EQ(run.End(c.signal), 2) << name << "\n" << run.Output();
+    const std::string output = run.Output();
+    EXPECT_TRUE(Holds(output, "The installation was stopped\n")) << name << "\n" << output;
+    EXPECT_TRUE(Holds(output, "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name << "\n" << output;
+    if (std::string(c.point) == "extraction")
+      EXPECT_FALSE(Holds(output, "Installing the database: ")) << name << ": the steps after the stop are not run";
+    EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), before) << name;
+    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0) << name;
+    EXPECT_TRUE(folders.TempIsEmpty()) << name;
+  }
+}
+
+// In a private /dev/shm (a mount namespace of its own), so that the blocks
+// seen are this run's alone.
+TEST(KilledRun, AStoppedRunReleasesItsSharedMemory) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  PlaceArchiveLibrary(folders);
+  const std::string run = folders.Variables() + " WINEPREFIX='" + prefix.Root().string() +
+                          "' DBINSTALL_TEST_PAUSE_AT=install '" DBI_DBINSTALL_RUN "' >/dev/null 2>&1";
+  const std::string script =
+      "mount -t tmpfs none /dev/shm || exit 9\n"
+      "env " + run + " & pid=$!\n"
+      "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+      "echo paused: $(ls /dev/shm)\n"
+      "kill -TERM $pid; kill -CONT $pid; wait $pid; echo exit: $?\n"
+      "echo after: $(ls /dev/shm)\n";
+  const testing_support::TempFolder scriptFolder;
+  const fs::path scriptFile = scriptFolder.WriteFile("run.sh", script);
+  FILE* pipe = popen(("unshare -Urm sh '" + scriptFile.string() + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+  pclose(pipe);
+  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nexit: 2\nafter:\n");
+}

@@ -1,0 +1,257 @@
+// The folder browser on a headless window system: its tree of the prefix's
+// drives, lazy listing, the start folder, new folders and its answers.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "installer/wizard/ToolkitFolderChooser.h"
+#include "installer/wizard/WizardClasses.h"
+#include "installer/services/MyFileOp.h"
+#include "installer/services/ShellOps.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/window/InputTypes.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgCustomButton.h"
+#include "scene/controls/TvgTreeView.h"
+#include "scene/forms/TApplication.h"
+#include "scene/shapes/TvgText.h"
+#include "scene/visual/TvgScene.h"
+#include "tests/installer/support/TestFileOpHost.h"
+#include "tests/support/PrivateFonts.h"
+
+namespace installer {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::UnicodeString;
+
+class FolderChooserTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testing_support::UsePrivateFonts();
+    RegisterInstallerForms();
+  }
+
+  fs::path DriveC() { return m_host.Prefix().DriveFolder('C'); }
+  void Folder(const fs::path& relative) { fs::create_directories(DriveC() / relative); }
+
+  // Opens the chooser and plays act once it is shown; a chooser that act
+  // left open is cancelled at the next rest, so that no test hangs.
+  std::optional<UnicodeString> Choose(const UnicodeString& start, const std::function<void()>& act) {
+    int rests = 0;
+    m_system.SetOnIdle([&] {
+      if (++rests == 1) act();
+      else if (ToolkitFolderChooser* open = ToolkitFolderChooser::Open()) open->Answer({});
+    });
+    std::optional<UnicodeString> chosen = m_chooser.Choose(u"Pick a folder", start);
+    m_system.SetOnIdle({});
+    return chosen;
+  }
+
+  template <class T>
+  T& Part(std::u16string_view name) {
+    auto* part = dynamic_cast<T*>(m_chooser.Window()->FindComponent(name));
+    if (!part) throw std::runtime_error("no part " + platform::Utf16ToUtf8(name));
+    return *part;
+  }
+  scene::TvgTreeView& Tree() { return Part<scene::TvgTreeView>(u"TreeFolders"); }
+  UnicodeString Shown(std::u16string_view name) { return Part<scene::TvgText>(name).GetText(); }
+
+  // The captions of the rows under parent (nullptr: the top rows).
+  std::vector<UnicodeString> Rows(scene::TvgTreeViewItem* parent) {
+    std::vector<UnicodeString> rows;
+    const int count = parent ? parent->GetCount() : Tree().GetCount();
+    for (int i = 0; i < count; ++i)
+      rows.push_back(parent ? parent->ItemByIndex(i)->GetText() : Tree().ItemByIndex(i)->GetText());
+    return rows;
+  }
+
+  // One click, or two quick ones that make a double click.
+  void ClickAt(scene::TvgVisualObject& object, int clicks = 1) {
+    const scene::TvgRect rect = object.GetAbsoluteRect();
+    const scene::TvgScene& scene = *m_chooser.Window()->GetScene();
+    const platform::IntPoint point { scene.GetLeft() + int(std::lround((rect.Left + rect.Right) / 2)),
+                                     scene.GetTop() + int(std::lround((rect.Top + rect.Bottom) / 2)) };
+    m_system.Advance(1000);
+    m_system.MoveMouse(point);
+    for (int i = 0; i < clicks; ++i) {
+      m_system.PressMouse(platform::mbLeft, point);
+      m_system.ReleaseMouse(platform::mbLeft, point);
+    }
+    m_system.ProcessMessages();
+  }
+  void Click(std::u16string_view name) { ClickAt(Part<scene::TvgVisualObject>(name)); }
+  void Key(uint16_t key) {
+    m_system.PressKey(key);
+    m_system.ReleaseKey(key);
+    m_system.ProcessMessages();
+  }
+  // Lets the expander's and the scroll bar's animations end.
+  void Settle() {
+    m_system.Advance(1000);
+    m_system.ProcessMessages();
+    m_chooser.Window()->GetScene()->Draw();
+  }
+
+  testing::TestFileOpHost m_host { testing_support::MakePrefix().WithDrive('C').WithDrive('E') };
+  MyFileOp m_fileOp { true, m_host, nullptr, std::make_unique<ShellOps>(m_host) };
+  platform::HeadlessWindowSystem m_system;
+  scene::TApplication m_application { m_system };
+  ToolkitFolderChooser m_chooser { m_fileOp };
+};
+
+TEST_F(FolderChooserTest, TheTreeListsEachFolderWhenItOpensInCaseInsensitiveOrder) {
+  for (const char* name : { "beta", "Alpha", "gamma/inner", ".hidden" }) Folder(name);
+  std::ofstream(DriveC() / "a-file.txt") << "x";
+  fs::create_directory_symlink("loop", DriveC() / "loop");  // cannot be examined: left out
+  const std::optional<UnicodeString> chosen = Choose({}, [&] {
+    EXPECT_EQ(Rows(nullptr), (std::vector<UnicodeString> { u"C:", u"E:" }));
+    EXPECT_EQ(Tree().GetSelected(), nullptr);
+    EXPECT_FALSE(Part<scene::TvgButton>(u"ButtonOk").GetEnabled());
+    EXPECT_FALSE(Part<scene::TvgButton>(u"ButtonNewFolder").GetEnabled());
+    Key(platform::vk::Return);  // OK is disabled: nothing happens
+    EXPECT_NE(ToolkitFolderChooser::Open(), nullptr);
+    // Read when opened, not before: a folder made now is listed.
+    Folder("Delta");
+    scene::TvgTreeViewItem* driveC = Tree().ItemByIndex(0);
+    Settle();
+    ASSERT_NE(driveC->GetButtonPart(), nullptr);
+    ClickAt(*driveC->GetButtonPart());
+    EXPECT_TRUE(driveC->GetIsExpanded());
+    EXPECT_EQ(Rows(driveC), (std::vector<UnicodeString> { u"Alpha", u"beta", u"Delta", u"gamma" }));
+    scene::TvgTreeViewItem* gamma = driveC->ItemByIndex(3);
+    Folder("gamma/later");
+    gamma->SetIsExpanded(true);
+    EXPECT_EQ(Rows(gamma), (std::vector<UnicodeString> { u"inner", u"later" }));
+    // A folder with nothing below shows no rows once opened.
+    driveC->ItemByIndex(0)->SetIsExpanded(true);
+    EXPECT_EQ(driveC->ItemByIndex(0)->GetCount(), 0);
+    // A double click on a row opens or closes its branch.
+    Settle();
+    ClickAt(*driveC->ItemByIndex(2), 2);
+    EXPECT_TRUE(driveC->ItemByIndex(2)->GetIsExpanded());
+    ClickAt(*driveC->ItemByIndex(2), 2);
+    EXPECT_FALSE(driveC->ItemByIndex(2)->GetIsExpanded());
+    // A click on a row selects it; OK answers its folder.
+    ClickAt(*gamma->ItemByIndex(1));
+    EXPECT_EQ(Shown(u"FolderText"), u"C:\\gamma\\later\\");
+    Click(u"ButtonOk");
+  });
+  EXPECT_EQ(chosen, UnicodeString(u"C:\\gamma\\later\\"));
+}
+
+TEST_F(FolderChooserTest, TheStartFolderIsOpenedSelectedAndScrolledIntoView) {
+  for (int i = 0; i < 40; ++i) Folder("f" + std::to_string(10 + i));
+  Folder("f45/Deep");
+  const std::optional<UnicodeString> chosen = Choose(u"c:\\F45\\deep\\", [&] {
+    Settle();
+    scene::TvgTreeViewItem* selected = Tree().GetSelected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->GetText(), u"Deep");
+    EXPECT_EQ(Shown(u"FolderText"), u"C:\\f45\\Deep\\");
+    EXPECT_TRUE(Tree().ItemByIndex(0)->GetIsExpanded());
+    const scene::TvgRect row = selected->GetAbsoluteRect();
+    const scene::TvgRect shown = Tree().GetContentLayout()->GetAbsoluteRect();
+    EXPECT_GE(row.Top, shown.Top);
+    EXPECT_LE(row.Bottom, shown.Bottom);
+    // The keys of folder trees: Left steps out, Left closes, Right opens.
+    Key(platform::vk::Left);
+    EXPECT_EQ(Shown(u"FolderText"), u"C:\\f45\\");
+    Key(platform::vk::Left);
+    EXPECT_FALSE(Tree().GetSelected()->GetIsExpanded());
+    Key(platform::vk::Right);
+    EXPECT_TRUE(Tree().GetSelected()->GetIsExpanded());
+    Key(platform::vk::Right);
+    Key(platform::vk::Return);
+  });
+  EXPECT_EQ(chosen, UnicodeString(u"C:\\f45\\Deep\\"));
+}
+
+TEST_F(FolderChooserTest, CancelAndEscapeAnswerNothing) {
+  Folder("Start");
+  EXPECT_EQ(Choose(u"C:\\Start\\", [&] { Click(u"ButtonCancel"); }), std::nullopt);
+  EXPECT_EQ(Choose(u"C:\\Start\\", [&] { Key(platform::vk::Escape); }), std::nullopt);
+  EXPECT_EQ(Choose(u"C:\\Start\\", [&] { Click(u"ButtonOk"); }), UnicodeString(u"C:\\Start\\"));
+}
+
+TEST_F(FolderChooserTest, TheSizeGripMakesTheWindowAndItsTreeLarger) {
+  Choose({}, [&] {
+    const platform::IntRect before = m_chooser.Window()->Bounds();
+    const float treeHeight = Tree().GetHeight();
+    const scene::TvgRect grip = Part<scene::TvgVisualObject>(u"SizeGrip").GetAbsoluteRect();
+    const platform::IntPoint from { before.left + int(grip.Left + grip.Right) / 2,
+                                    before.top + int(grip.Top + grip.Bottom) / 2 };
+    const platform::IntPoint to { from.x + 100, from.y + 80 };
+    m_system.MoveMouse(from);
+    m_system.PressMouse(platform::mbLeft, from);
+    m_system.MoveMouse(to);
+    m_system.ReleaseMouse(platform::mbLeft, to);
+    m_system.ProcessMessages();
+    EXPECT_EQ(m_chooser.Window()->Bounds().Width(), before.Width() + 100);
+    EXPECT_EQ(m_chooser.Window()->Bounds().Height(), before.Height() + 80);
+    EXPECT_FLOAT_EQ(Tree().GetHeight(), treeHeight + 80);
+    Click(u"ButtonCancel");
+  });
+}
+
+TEST_F(FolderChooserTest, ANewFolderTakesTheFirstFreeNameAndIsSelected) {
+  Folder("Work/NEW FOLDER");
+  Folder("Work/Zebra");
+  const std::optional<UnicodeString> chosen = Choose(u"C:\\Work\\", [&] {
+    Click(u"ButtonNewFolder");
+    EXPECT_EQ(Shown(u"FolderText"), u"C:\\Work\\New folder (2)\\");
+    scene::TvgTreeViewItem* work = scene::AsTreeItem(Tree().GetSelected()->GetParent());
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(Rows(work), (std::vector<UnicodeString> { u"NEW FOLDER", u"New folder (2)", u"Zebra" }));
+    EXPECT_FALSE(Part<scene::TvgText>(u"MessageText").GetVisible());
+    Key(platform::vk::Return);
+  });
+  EXPECT_EQ(chosen, UnicodeString(u"C:\\Work\\New folder (2)\\"));
+  EXPECT_TRUE(fs::is_directory(DriveC() / "Work/New folder (2)"));
+}
+
+// A read-only folder takes no new folder: the chooser says so and nothing
+// changes. Root writes anywhere, so the chooser runs as nobody in a child.
+TEST_F(FolderChooserTest, AReadOnlyFolderTakesNoNewFolderAndSaysWhy) {
+  Folder("Locked");
+  // The test's own folders become readable for nobody, from the drive up to the temporary folder.
+  const fs::path top = m_host.Prefix().Root().parent_path();
+  for (fs::path folder = DriveC(); folder != top.parent_path(); folder = folder.parent_path()) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  }
+  fs::permissions(DriveC() / "Locked", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    bool refused = false;
+    const std::optional<UnicodeString> chosen = Choose(u"C:\\Locked\\", [&] {
+      Click(u"ButtonNewFolder");
+      auto& message = Part<scene::TvgText>(u"MessageText");
+      refused = message.GetVisible() && message.GetText().starts_with(u"No folder could be made in C:\\Locked\\: ") &&
+                Shown(u"FolderText") == u"C:\\Locked\\" && !Tree().GetSelected()->GetIsExpanded();
+      Click(u"ButtonOk");
+    });
+    _exit(!refused ? 11 : chosen != UnicodeString(u"C:\\Locked\\") ? 12 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not become nobody, 11: not refused, 12: wrong answer";
+  EXPECT_TRUE(fs::is_empty(DriveC() / "Locked"));
+}
+
+}  // namespace
+}  // namespace installer

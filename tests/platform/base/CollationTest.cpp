@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/Collation.h"
+
+namespace platform {
+namespace {
+
+int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+TEST(Collation, WithoutCaseLettersOfEitherCaseAreEqualButAccentsCount) {
+  const TCollator root("");
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    int withoutCase;
+    int withCase;
+  } cases[] = {
+      { u"ąla", u"Ąla", 0, -1 },
+      { u"ŁÓDŹ", u"łódź", 0, 1 },
+      { u"Łódź", u"Zebra", -1, -1 },
+      { u"ala", u"ąla", -1, -1 },
+      { u"straße", u"STRASSE", 1, 1 },
+      { u"", u"a", -1, -1 },
+      { u"", u"", 0, 0 },
+      { u"abc", u"abc", 0, 0 },
+      // One letter written whole or as a letter and a combining accent: the
+      // collator takes them for equal, with case they still need an order.
+      { u"\u00E9", u"e\u0301", 0, 1 },
+  };
+  for (const auto& c : cases) {
+    const std::string what = Utf16ToUtf8(c.a) + " / " + Utf16ToUtf8(c.b);
+    EXPECT_EQ(Sign(root.Compare(c.a, c.b, false)), c.withoutCase) << what;
+    EXPECT_EQ(Sign(root.Compare(c.b, c.a, false)), -c.withoutCase) << what;
+    EXPECT_EQ(Sign(root.Compare(c.a, c.b, true)), c.withCase) << what;
+    EXPECT_EQ(Sign(root.Compare(c.b, c.a, true)), -c.withCase) << what;
+  }
+}
+
+TEST(Collation, TheLocaleDecidesWhereItsLettersGo) {
+  // Polish has ą as a letter of its own after a; the root collation takes it
+  // for an a with an accent, which counts only after the other letters.
+  EXPECT_GT(TCollator("pl_PL").Compare(u"ąb", u"az", false), 0);
+  EXPECT_LT(TCollator("").Compare(u"ąb", u"az", false), 0);
+  EXPECT_LT(TCollator("pl").Compare(u"łza", u"ma", false), 0);
+  EXPECT_GT(TCollator("pl").Compare(u"łza", u"lz", false), 0);
+}
+
+TEST(Collation, TheUsersLocaleComesFromTheEnvironment) {
+  EXPECT_EQ(CollationLocale("pl_PL.UTF-8", "de_DE", "en_US"), "pl_PL");
+  EXPECT_EQ(CollationLocale("", "de_DE@euro", "en_US"), "de_DE");
+  EXPECT_EQ(CollationLocale(nullptr, nullptr, "cs_CZ.ISO-8859-2"), "cs_CZ");
+  EXPECT_EQ(CollationLocale(nullptr, nullptr, nullptr), "");
+  EXPECT_EQ(CollationLocale("C", "pl_PL", nullptr), "");
+  EXPECT_EQ(CollationLocale("POSIX", nullptr, nullptr), "");
+  EXPECT_EQ(CollationLocale("C.UTF-8", nullptr, nullptr), "");
+}
+
+TEST(Collation, UpperCasingIsFullUnicode) {
+  EXPECT_EQ(UnicodeUpperCase(u"łódź ąla"), u"ŁÓDŹ ĄLA");
+  EXPECT_EQ(UnicodeUpperCase(u"straße"), u"STRASSE");
+  EXPECT_EQ(UnicodeUpperCase(u"ǆ ﬁ"), u"Ǆ FI");
+  EXPECT_EQ(UnicodeUpperCase(u"i"), u"I");  // the same in every locale
+  EXPECT_EQ(UnicodeUpperCase(u""), u"");
+}
+
+}  // namespace
+}  // namespace platform

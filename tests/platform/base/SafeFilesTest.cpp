@@ -1,0 +1,147 @@
+#include "platform/base/SafeFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+
+using namespace platform;
+using testing_support::TempFolder;
+namespace fs = std::filesystem;
+
+TEST(SafeFiles, ExclusiveCreateRefusesExistingNamesAndLinks) {
+  TempFolder folder;
+  const auto target = folder.WriteFile("target.txt", "keep");
+  fs::create_symlink(target, folder.Path() / "link.txt");
+  EXPECT_FALSE(CreateExclusive(folder.Path() / "link.txt").Valid());
+  EXPECT_FALSE(CreateExclusive(target).Valid());
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(CreateExclusive(folder.Path() / "new.txt").Valid());
+  EXPECT_EQ(fs::file_size(target), 4u);
+  const auto first = CreateUniqueFile(folder.Path(), "probe_");
+  const auto second = CreateUniqueFile(folder.Path(), "probe_");
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->path, second->path);
+  EXPECT_TRUE(first->path.filename().string().starts_with("probe_"));
+  EXPECT_FALSE(CreateUniqueFile(folder.Path() / "missing", "x"));
+}
+
+TEST(SafeFiles, ATemporaryFileBesideAnyTargetIsHiddenAndWrittenWhole) {
+  TempFolder folder;
+  for (const std::string& name : {std::string("db.7z"), std::string(255, 'n')}) {
+    auto file = CreateTemporaryBeside(folder.Path() / name, 0640);
+    ASSERT_TRUE(file) << name.size() << "-byte name";
+    EXPECT_EQ(file->path.parent_path(), folder.Path());
+    EXPECT_TRUE(file->path.filename().string().starts_with("." + name.substr(0, 64) + "."));
+    const std::vector<uint8_t> bytes(100000, 0x5A);
+    ASSERT_TRUE(WriteAll(file->fd.Get(), bytes));
+    EXPECT_EQ(fs::file_size(file->path), bytes.size());
+    EXPECT_EQ(fs::status(file->path).permissions() & fs::perms::group_write, fs::perms::none);
+  }
+  EXPECT_FALSE(CreateTemporaryBeside(folder.Path() / "missing" / "x"));
+}
+
+TEST(SafeFiles, RenamesAndRecognisesTheSameFileThroughAliases) {
+  TempFolder folder;
+  const auto a = folder.WriteFile("a.txt", "a");
+  const auto b = folder.WriteFile("b.txt", "b");
+  EXPECT_FALSE(RenameNoReplace(a, b));
+  EXPECT_TRUE(RenameOver(a, b));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(RenameNoReplace(b, a));
+  fs::create_directory_symlink(folder.Path(), folder.Path() / "alias");
+  EXPECT_TRUE(SameFile(a, folder.Path() / "alias" / "a.txt"));
+  EXPECT_TRUE(SameFile(a, folder.Path() / "." / "a.txt"));
+  EXPECT_FALSE(SameFile(a, folder.Path()));
+  EXPECT_FALSE(SameFile(a, folder.Path() / "missing"));
+}
+
+TEST(SafeFiles, CopyFileRangeCopiesFromOffsetToOffset) {
+  TempFolder folder;
+  const auto source = folder.WriteFile("source.bin", "0123456789abcdef");
+  const UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  const auto out = CreateUniqueFile(folder.Path(), "copy_");
+  ASSERT_TRUE(in.Valid() && out);
+  ASSERT_TRUE(WriteAll(out->fd.Get(), std::vector<uint8_t>(4, '-')));
+  ASSERT_TRUE(CopyFileRange(in.Get(), 10, out->fd.Get(), 2, 6));
+  std::ifstream copy(out->path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "--abcdef");
+  EXPECT_FALSE(CopyFileRange(in.Get(), 12, out->fd.Get(), 0, 10)) << "the source ends early";
+  EXPECT_EQ(errno, ENODATA);
+}
+
+TEST(SafeFiles, DeleteTreeNeverFollowsLinksAndRefusesRoots) {
+  TempFolder outside;
+  const auto precious = outside.WriteFile("precious.txt", "x");
+  TempFolder folder;
+  folder.WriteFile("tree/a/b/file.txt", "x");
+  fs::create_directory_symlink(outside.Path(), folder.Path() / "tree/a/link-to-outside");
+  fs::create_directory_symlink(folder.Path() / "tree", folder.Path() / "tree/loop");
+  fs::create_symlink(outside.Path(), folder.Path() / "top-link");
+  EXPECT_TRUE(DeleteTree(folder.Path() / "top-link"));  // removes the link itself
+  EXPECT_TRUE(fs::exists(precious));
+  EXPECT_TRUE(DeleteTree(folder.Path() / "tree/", {.keepTop = true}));
+  EXPECT_TRUE(fs::is_directory(folder.Path() / "tree"));
+  EXPECT_TRUE(fs::is_empty(folder.Path() / "tree"));
+  EXPECT_TRUE(fs::exists(precious));
+  folder.WriteFile("named*.txt", "literal");
+  folder.WriteFile("namedX.txt", "other");
+  EXPECT_TRUE(DeleteTree(folder.Path() / "named*.txt"));
+  EXPECT_TRUE(fs::exists(folder.Path() / "namedX.txt"));
+  for (const char* refused : {"", "/", "//", "/.", "/tmp/.."})
+    EXPECT_FALSE(DeleteTree(refused)) << refused;
+  EXPECT_TRUE(fs::exists(folder.Path()));
+}
+
+namespace {
+
+// Makes a folder the working folder while it lives.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const fs::path& folder) : m_saved(fs::current_path()) { fs::current_path(folder); }
+  ~ScopedWorkingFolder() { fs::current_path(m_saved); }
+  ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+  ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+ private:
+  fs::path m_saved;
+};
+
+}  // namespace
+
+// Names ending in "." or ".." mean a folder above the one they name: refused
+// before anything is deleted. Called from inside a folder of the test only,
+// with a canary at every level they could reach.
+TEST(SafeFiles, DeleteTreeRefusesNamesEndingInDots) {
+  TempFolder folder;
+  const std::vector<fs::path> canaries = {folder.WriteFile("canary.txt", "top"),
+                                          folder.WriteFile("inside/canary.txt", "working folder"),
+                                          folder.WriteFile("inside/sub/canary.txt", "below")};
+  {
+    const ScopedWorkingFolder inside(folder.Path() / "inside");
+    for (const char* refused : {".", "./", "..", "../", "./..", "sub/.", "sub/..", "sub/../"})
+      EXPECT_FALSE(DeleteTree(refused)) << refused;
+  }
+  EXPECT_FALSE(DeleteTree(folder.Path() / "inside/sub/.."));
+  EXPECT_FALSE(DeleteTree(folder.Path() / "inside/."));
+  for (const fs::path& canary : canaries) EXPECT_TRUE(fs::exists(canary)) << canary;
+}
+
+TEST(SafeFiles, DeleteTreeStopsAtTheDepthCap) {
+  TempFolder folder;
+  fs::path deep = folder.Path() / "top";
+  for (int level = 0; level < 10; ++level) deep /= "d";
+  fs::create_directories(deep);
+  EXPECT_FALSE(DeleteTree(folder.Path() / "top", {.maxDepth = 5}));
+  EXPECT_TRUE(fs::exists(folder.Path() / "top/d/d/d/d/d"));
+  EXPECT_TRUE(DeleteTree(folder.Path() / "top", {.maxDepth = 20}));
+  EXPECT_FALSE(fs::exists(folder.Path() / "top"));
+}

@@ -1,0 +1,113 @@
+#include "platform/machine/DriveMap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/machine/FolderListing.h"
+#include "platform/machine/WinePrefix.h"
+#include "tests/support/TestPrefix.h"
+
+using namespace platform;
+using testing_support::MakePrefix;
+namespace fs = std::filesystem;
+
+TEST(WinePrefix, ComesFromWineprefixElseHome) {
+  EXPECT_EQ(WinePrefix::Locate(Environment::FromValues({{"WINEPREFIX", "/p"}, {"HOME", "/h"}})).Root(), "/p");
+  EXPECT_EQ(WinePrefix::Locate(Environment::FromValues({{"HOME", "/h"}})).Root(), "/h/.wine");
+}
+
+TEST(WinePrefix, NoPrefixMeansZIsTheHostRoot) {
+  const auto drives = WinePrefix("/nonexistent/prefix").Drives();
+  ASSERT_EQ(drives.size(), 1u);
+  EXPECT_EQ(drives.at('Z'), "/");
+}
+
+TEST(WinePrefix, DrivesAreTheResolvingDosdevicesLinks) {
+  auto prefix = MakePrefix().WithDrive('C').WithDriveAt('Z', "/").WithDriveAt('D', "/nonexistent/target");
+  const auto drives = prefix.Prefix().Drives();
+  EXPECT_EQ(drives.size(), 2u);
+  EXPECT_EQ(drives.at('C'), fs::canonical(prefix.DriveFolder('C')));
+  EXPECT_EQ(drives.at('Z'), "/");
+  EXPECT_FALSE(drives.count('D'));
+}
+
+TEST(DriveMap, WindowsPathsBecomeHostPathsWithoutRegardToCase) {
+  auto prefix = MakePrefix().WithDrive('C').WithFile('C', "Program Files/Talvora/V3_I6x86/Mireth.DLL", "x");
+  const DriveMap map = prefix.Drives();
+  const fs::path c = fs::canonical(prefix.DriveFolder('C'));
+  struct Case {
+    const char* name;
+    const char16_t* windows;
+    std::optional<fs::path> host;
+  };
+  const Case cases[] = {
+      {"exact", u"C:\\Program Files\\Talvora", c / "Program Files/Talvora"},
+      {"other case", u"c:\\PROGRAM FILES\\talvora\\v3_i6x86\\mireth.dll", c / "Program Files/Talvora/V3_I6x86/Mireth.DLL"},
+      {"forward slashes, doubled", u"C:/program files//TALVORA/", c / "Program Files/Talvora"},
+      {"dot-dot", u"C:\\Program Files\\Talvora\\..\\..\\program files", c / "Program Files"},
+      {"missing tail kept as written", u"C:\\program files\\New\\Sub", c / "Program Files/New/Sub"},
+      {"drive root", u"C:\\", c},
+      {"unknown drive", u"Q:\\x", std::nullopt},
+      {"relative", u"Program Files", std::nullopt},
+      {"UNC", u"\\\\server\\share\\x", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(map.ToHost(c.windows), c.host) << c.name;
+}
+
+TEST(DriveMap, ExactNameWinsAndAmbiguousCaseTakesTheFirstFolded) {
+  auto prefix = MakePrefix().WithDrive('C').WithFolder('C', "data").WithFolder('C', "DATA").WithFolder('C', "Data");
+  const DriveMap map = prefix.Drives();
+  const fs::path c = fs::canonical(prefix.DriveFolder('C'));
+  EXPECT_EQ(map.ToHost(u"C:\\data"), c / "data");
+  EXPECT_EQ(map.ToHost(u"C:\\dAtA"), c / "DATA");
+}
+
+TEST(DriveMap, HostPathsGetTheDriveThatCoversThemMostClosely) {
+  auto prefix = MakePrefix().WithDrive('C').WithDriveAt('Z', "/").WithFolder('C', "Prog/X");
+  const DriveMap map = prefix.Drives();
+  struct Case {
+    const char* name;
+    fs::path host;
+    std::optional<UnicodeString> windows;
+  };
+  const Case cases[] = {
+      {"inside C", prefix.DriveFolder('C') / "Prog/X", u"C:\\Prog\\X"},
+      {"through the dosdevices link", prefix.Root() / "dosdevices/c:/Prog/../Prog/X/new.txt", u"C:\\Prog\\X\\new.txt"},
+      {"drive root", prefix.DriveFolder('C'), u"C:\\"},
+      {"elsewhere on Z", "/usr/lib", u"Z:\\usr\\lib"},
+      {"host root", "/", u"Z:\\"},
+      {"backslash in a name", "/tmp/a\\b", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(map.ToWindows(c.host), c.windows) << c.name;
+  EXPECT_EQ(DriveMap({{'C', prefix.DriveFolder('C')}}).ToWindows("/usr"), std::nullopt);
+}
+
+TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {
+  auto prefix = MakePrefix().WithDrive('C').WithDriveAt('Z', "/").WithFolder('C', "Prog");
+  const DriveMap map = prefix.Drives();
+  EXPECT_TRUE(map.IsDriveRootOnHost(prefix.Root() / "dosdevices/c:"));
+  EXPECT_TRUE(map.IsDriveRootOnHost(prefix.DriveFolder('C') / "Prog/.."));
+  EXPECT_TRUE(map.IsDriveRootOnHost("/"));
+  EXPECT_FALSE(map.IsDriveRootOnHost(prefix.DriveFolder('C') / "Prog"));
+  EXPECT_FALSE(map.IsDriveRootOnHost(prefix.DriveFolder('C') / "missing"));
+}
+
+TEST(DriveMap, BothDirectionsAgreeWithNoPrefix) {
+  const DriveMap map = DriveMap::FromPrefix(WinePrefix("/nonexistent/prefix"));
+  EXPECT_EQ(map.ToHost(u"z:\\USR\\LIB"), fs::path("/usr/lib"));
+  EXPECT_EQ(map.ToWindows("/usr/lib"), u"Z:\\usr\\lib");
+  EXPECT_EQ(map.ToHost(u"C:\\Windows"), std::nullopt);
+}
+
+TEST(FolderListing, SortsByFoldedNameAndReportsLinksAsLinks) {
+  auto prefix = MakePrefix().WithDrive('C').WithFile('C', "b.txt", "12345").WithFile('C', "A.txt").WithFolder('C', "c");
+  fs::create_directory_symlink("c", prefix.DriveFolder('C') / "D-link");
+  const auto entries = ListFolder(prefix.DriveFolder('C'));
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].name, u"A.txt");
+  EXPECT_EQ(entries[1].name, u"b.txt");
+  EXPECT_EQ(entries[1].size, 5);
+  EXPECT_EQ(entries[2].kind, FolderEntryKind::Folder);
+  EXPECT_EQ(entries[3].kind, FolderEntryKind::Link);
+  EXPECT_TRUE(entries[3].linkToFolder);
+  EXPECT_TRUE(ListFolder(prefix.DriveFolder('C') / "missing").empty());
+}
