@@ -56,7 +56,7 @@ struct Machine {
       fs::create_directory(Big() / name);
     }
   }
-  fs::path Big() const { return Host.Prefix().DriveFolder('C') / "Big"; }
+  fs::path Big() { return Host.Prefix().DriveFolder('C') / "Big"; }
 
   // CPU seconds from the call to the chooser's first rest, when its first
   // frame is on the window; false when it showed nothing.

@@ -126,8 +126,18 @@ void PerItem(benchmark::State& state) {
 
 // ---- work on every item ----
 
+// The first items of a size grow the process's heap: the system's page
+// faults, paid once per process (and ten times what a fill costs after
+// them on this machine), are left out of every size alike.
+void GrowHeapFor(ItemsWindow& window, int count) {
+  auto* list = window.Place<TvgListBox>();
+  FillList(*list, count);
+  window.Remove(list);
+}
+
 void BM_ListAdd(benchmark::State& state) {
   ItemsWindow window;
+  GrowHeapFor(window, int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     auto* list = window.Place<TvgListBox>();
@@ -198,6 +208,7 @@ void BM_ListSelectRange(benchmark::State& state) {
 
 void BM_TreeAdd(benchmark::State& state) {
   ItemsWindow window;
+  GrowHeapFor(window, int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     auto* tree = window.Place<TvgTreeView>();
