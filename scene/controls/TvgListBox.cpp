@@ -11,6 +11,7 @@
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/FlagGuard.h"
+#include "scene/visual/UpdateHold.h"
 #include "scene/core/TvgTimer.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/drawing/TvgBrush.h"
@@ -410,7 +411,14 @@ TvgRect TvgListBox::GetContentBounds() {
   SortItems();
   if (!m_multiSelect)
     if (TvgListBoxItem* selected = ItemByIndex(m_itemIndex)) selected->SetIsSelected(true);
-  return m_listStyle == vgListVertical ? LayOutVertical(*content, bounds) : LayOutHorizontal(*content, bounds);
+  TvgRect laidOut;
+  {
+    // The rows lie within the viewport: its one repaint stands for theirs.
+    const TUpdateHold hold(GetScene());
+    laidOut = m_listStyle == vgListVertical ? LayOutVertical(*content, bounds) : LayOutHorizontal(*content, bounds);
+  }
+  content->Repaint();
+  return laidOut;
 }
 
 // Rows of Columns cells; a row is as high as its highest item with its padding.

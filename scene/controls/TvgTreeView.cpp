@@ -9,6 +9,7 @@
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/TvgTimer.h"
+#include "scene/visual/UpdateHold.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/styles/TvgBrushObject.h"
@@ -281,7 +282,12 @@ TvgRect TvgTreeView::GetContentBounds() {
   if (TvgScrollContent* content = GetContent()) {
     SortItems();
     TvgPoint cursor;
-    LayOutRows(*content, m_contentRows, cursor, vgRectWidth(bounds), false);
+    {
+      // The rows lie within the viewport: its one repaint stands for theirs.
+      const TUpdateHold hold(GetScene());
+      LayOutRows(*content, m_contentRows, cursor, vgRectWidth(bounds), false);
+    }
+    content->Repaint();
     bounds.Bottom = bounds.Top + cursor.Y;
     m_rowsLaidOut = true;
   }
