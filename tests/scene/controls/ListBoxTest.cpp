@@ -303,6 +303,18 @@ struct ListLeaveCase {
 const ListLeaveCase kListLeaveCases[] = {
     { "the selected item freed", [](ListScene& s) { s.List->GetItem(3)->Free(); }, "I0 I1 I2", 2 },
     { "an item freed", [](ListScene& s) { s.List->GetItem(1)->Free(); }, "I0 I2 I3", 2 },
+    { "an item freed while the list is updated",
+      [](ListScene& s) {
+        s.List->BeginUpdate();  // no layout numbers the items
+        s.List->GetItem(1)->Free();
+      },
+      "I0 I2 I3", 2 },
+    { "the last item freed while the list is updated",
+      [](ListScene& s) {
+        s.List->BeginUpdate();
+        s.List->GetItem(3)->Free();
+      },
+      "I0 I1 I2", 2 },
     { "an item removed", [](ListScene& s) { s.List->RemoveItem(s.List->GetItem(0)); }, "I1 I2 I3", 2 },
     { "an item taken out", [](ListScene& s) { s.List->GetItem(2)->Remove(); }, "I0 I1 I3", 2 },
     { "an item detached", [](ListScene& s) { s.List->GetItem(2)->SetParent(nullptr); }, "I0 I1 I3", 3 },
