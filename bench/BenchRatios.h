@@ -1,7 +1,8 @@
 #pragma once
 
 // A console reporter that also keeps each run's CPU time per iteration, so that a benchmark
-// can print how one case compares with another once all have run.
+// can print how one case compares with another once all have run. With repetitions the
+// least time of each case counts: on a loaded machine the others mostly measure the load.
 
 #include <benchmark/benchmark.h>
 
@@ -14,14 +15,12 @@ namespace bench_ratios {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  // Plain text: the ratios are read from logs as often as from a terminal.
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-        m_seconds[run.benchmark_name()] = run.GetAdjustedCPUTime() / ToUnits(run.time_unit);
-        m_manualSeconds[run.benchmark_name()] = run.GetAdjustedRealTime() / ToUnits(run.time_unit);
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+      {
+        Keep(m_seconds, run.benchmark_name(), run.GetAdjustedCPUTime() / ToUnits(run.time_unit));
+        Keep(m_manualSeconds, run.benchmark_name(), run.GetAdjustedRealTime() / ToUnits(run.time_unit));
       }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -51,6 +50,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  static void Keep(std::map<std::string, double>& times, const std::string& name, double seconds) {
+    const auto [kept, fresh] = times.emplace(name, seconds);
+    if (!fresh && seconds < kept->second) kept->second = seconds;
+  }
   static double ToUnits(benchmark::TimeUnit unit) {
     switch (unit) {
       case benchmark::kNanosecond: return 1e9;

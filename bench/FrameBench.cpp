@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFrame.h"
+#include "bench/BenchRatios.h"
 #include "scene/drawing/DrawingClasses.h"
 #include "scene/toolkit/Toolkit.h"
 #include "scene/drawing/TvgCanvasCairo.h"
@@ -98,8 +99,18 @@ void BM_FrameReference(benchmark::State& state) {
   for (auto _ : state) frame.Draw();
 }
 
-}  // namespace
-
 BENCHMARK(BM_FrameCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameReference)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_ratios::RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  std::printf("\nProcessor time against Cairo directly:\n");
+  report.PrintRatio("canvas frame", "BM_FrameCanvas", 1, "BM_FrameReference", 1, 1.15);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,8 +1,8 @@
 // A memo of 1,000 to 100,000 lines in a headless scene window: a keystroke
 // at the end and one in the middle of the text (typed, then taken back with
 // Backspace, through the scene with the line map, caret and repaint), and
-// scrolling by a page. Each iteration is two keys. The cost at 100,000 lines
-// against 1,000 is printed at the end.
+// scrolling by a page. Each iteration is two keys. Against them, the memo
+// repainted whole.
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ using namespace scene;
 
 struct MemoWindow {
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   std::unique_ptr<TvgScene> Scene;
   TvgMemo* Memo { nullptr };
 
@@ -84,6 +84,18 @@ void BM_ScrollByAPage(benchmark::State& state) {
   }
 }
 
+// The whole memo through the same path as a key's repaint: its rectangle
+// marked dirty, then drawn and put by the scene.
+void BM_FullRepaint(benchmark::State& state) {
+  MemoWindow window(int(state.range(0)));
+  window.Memo->SetCaretPosition({ window.Memo->GetLineCount() / 2, 0 });
+  window.System.ProcessMessages();
+  for (auto _ : state) {
+    window.Memo->Repaint();
+    window.System.ProcessMessages();
+  }
+}
+
 void Lines(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }
@@ -91,6 +103,21 @@ void Lines(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_KeystrokeAtTheEnd)->Apply(Lines);
 BENCHMARK(BM_KeystrokeInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
+BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+void PrintRatios(const bench_ratios::RatioReporter& report) {
+  std::printf("\nAt 40,000 lines against 1,000:\n");
+  for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+    report.PrintRatio(name, std::string(name) + "/40000", 1, std::string(name) + "/1000", 1, 1.1);
+  std::printf("\nOne key (half an iteration) against the memo's full repaint:\n");
+  for (const char* lines : { "/1000", "/40000" })
+    for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+      report.PrintRatio(std::string(name) + lines, std::string(name) + lines, 2, std::string("BM_FullRepaint") + lines,
+                        1, 0.5);
+  std::printf("\nAt 100,000 lines against 1,000:\n");
+  for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+    report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
+}
 
 }  // namespace
 
@@ -99,9 +126,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench_ratios::RatioReporter report;
   benchmark::RunSpecifiedBenchmarks(&report);
-  std::printf("\nCost at 100,000 lines against 1,000:\n");
-  for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
-    report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
+  PrintRatios(report);
   benchmark::Shutdown();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFrame.h"
+#include "bench/BenchRatios.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/toolkit/Toolkit.h"
@@ -56,7 +57,7 @@ class FrameObject : public TvgVisualObject {
 // The frame as a tree: the background as root, every object its child.
 struct SceneFrame {
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   Paints Brushes;
   std::vector<std::unique_ptr<TvgBitmap>> Pictures;
   std::unique_ptr<TvgScene> Scene;
@@ -171,10 +172,22 @@ void BM_ReferenceProgressStep(benchmark::State& state) {
   }
 }
 
-}  // namespace
-
 BENCHMARK(BM_SceneFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceFullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneProgressStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceProgressStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_ratios::RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  std::printf("\nProcessor time against Cairo directly:\n");
+  report.PrintRatio("scene full repaint", "BM_SceneFullRepaint", 1, "BM_ReferenceFullFrame", 1, 1.10);
+  report.PrintRatio("progress step through its dirty rectangle", "BM_SceneProgressStep", 1, "BM_ReferenceProgressStep",
+                    1, 1.5);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,12 +1,15 @@
-// Exec to the first painted frame of the wizard, against a minimal Xlib
-// program that maps a window and paints one frame, in the same run. Needs
-// DISPLAY and WINEPREFIX (a prefix with an installation, as the run command
-// makes one); prints the median of 15 starts of each.
+// Exec to the first painted frame of the wizard, against two minimal programs
+// started in the same run: one that maps a window and puts one frame with Xlib
+// alone, and one that also starts Cairo, Pango and fontconfig and draws a line
+// of text into its frame. Needs DISPLAY and WINEPREFIX (a prefix with an
+// installation, as the run command makes one); prints the median of 15 starts
+// of each (of 1 with --smoke, a check that all three still start).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <vector>
 
@@ -38,21 +41,25 @@ double Median(const char* program, int runs) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "startup_bench: needs an X server on DISPLAY\n");
     return 1;
   }
-  constexpr int kRuns = 15;
+  const bool smoke = argc > 1 && std::string_view(argv[1]) == "--smoke";
+  const int runs = smoke ? 1 : 15;
   Median(FIRST_FRAME_WIZARD, 1);  // the first start fills the page cache and font caches
-  const double xlib = Median(FIRST_FRAME_XLIB, kRuns);
-  const double wizard = Median(FIRST_FRAME_WIZARD, kRuns);
-  if (xlib < 0 || wizard < 0) {
+  const double xlib = Median(FIRST_FRAME_XLIB, runs);
+  const double text = Median(FIRST_FRAME_TEXT, runs);
+  const double wizard = Median(FIRST_FRAME_WIZARD, runs);
+  if (xlib < 0 || text < 0 || wizard < 0) {
     std::fprintf(stderr, "startup_bench: a program did not reach its first frame (is WINEPREFIX set?)\n");
     return 1;
   }
-  std::printf("minimal Xlib program, exec to first frame: %8.1f ms (median of %d)\n", xlib, kRuns);
-  std::printf("installer wizard, exec to first frame:     %8.1f ms (median of %d)\n", wizard, kRuns);
-  std::printf("ratio: %.2f\n", wizard / xlib);
+  std::printf("minimal Xlib program, exec to first frame:       %8.1f ms (median of %d)\n", xlib, runs);
+  std::printf("Xlib, Cairo, Pango and one line of text:         %8.1f ms (median of %d)\n", text, runs);
+  std::printf("installer wizard, exec to first frame:           %8.1f ms (median of %d)\n", wizard, runs);
+  std::printf("ratio to the Xlib program:                       %8.2f\n", wizard / xlib);
+  std::printf("ratio to the program with text (goal <= 1.5):    %8.2f\n", wizard / text);
   return 0;
 }

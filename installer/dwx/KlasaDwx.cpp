@@ -5,7 +5,6 @@
 
 #include "installer/dwx/DwxBytes.h"
 #include "installer/dwx/DwxError.h"
-#include "platform/base/AtomicFile.h"
 #include "platform/base/Streams.h"
 
 namespace installer {
@@ -92,12 +91,12 @@ int KlasaDwx::LoadFromBytes(std::span<const uint8_t> file) {
   return version;
 }
 
-bool KlasaDwx::Save(uint8_t requestedVersion, const std::filesystem::path& path) {
+bool KlasaDwx::Save(uint8_t requestedVersion, const std::filesystem::path& path, FileWriter write) {
   if (definition.elementFaces.empty()) return false;
   const uint8_t fileVersion = requestedVersion == 0 ? version : requestedVersion;
   const std::vector<uint8_t> bytes = ToBytes(fileVersion);
   try {
-    platform::ReplaceFileAtomically(path, bytes);
+    write(path, bytes);
   } catch (const platform::Exception& error) {
     throw EDwxError(DwxErrorKind::WriteFailed, error.what());
   }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/AtomicFile.h"
+
 namespace installer {
 
 class DwxByteReader;
@@ -110,8 +112,12 @@ class KlasaDwx {
   int Load(const std::filesystem::path& path);
   // Writes the model as requestedVersion (0: the model's `version`; up to 202:
   // version 202; 203; above: version 204). A model without elements writes
-  // nothing and returns false.
-  bool Save(uint8_t requestedVersion, const std::filesystem::path& path);
+  // nothing and returns false. The bytes go to the file through `write`: a
+  // file of the fix-up is replaced, never followed; a program's output file
+  // goes through platform::WriteOutputFile.
+  using FileWriter = void (*)(const std::filesystem::path&, std::span<const uint8_t>);
+  bool Save(uint8_t requestedVersion, const std::filesystem::path& path,
+            FileWriter write = platform::ReplaceFileAtomically);
 
   // Load and the writers on the bytes of a whole file held in memory.
   int LoadFromBytes(std::span<const uint8_t> file);

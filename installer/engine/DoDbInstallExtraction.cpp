@@ -46,12 +46,9 @@ int64_t TDoDbInstallThings::TotalArchiveSize() {
 bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
   const UnicodeString folder = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
   const auto hostFolder = folder.empty() ? std::nullopt : m_fileOp->HostPath(folder);
-  if (!hostFolder) {
-    LogInstall(u"Couldn't create the dir: " + folder);
-    return false;
-  }
-  if (!m_fileOp->MakeExtractionTempDir()) {
-    LogInstall(u"Couldn't create the dir: " + folder);
+  m_failureReason.clear();
+  if (!hostFolder || !m_fileOp->MakeExtractionTempDir()) {
+    LogFailure(u"Couldn't create the dir: " + folder, UserText(301, {folder}));
     return false;
   }
   platform::PauseAtTestPoint("extraction-start");
@@ -75,7 +72,8 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
       if (StopAsked()) return false;
       LogInstall(u"Extracting the archive for database: " + record.baza);
       if (!IsValidDatabaseRecord(record)) {
-        LogInstall(u"The database (" + record.baza + u") is not read correctly");
+        LogFailure(u"The database (" + record.baza + u") is not read correctly",
+                   UserText(303, {DatabaseDisplayName(record)}));
         return false;
       }
       const UnicodeString archive = folder + u"\\" + ArchiveFileName(record, position);
@@ -89,7 +87,7 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
 // False, with a log line, when the folder is there and cannot go.
 bool TDoDbInstallThings::RemoveExtractionFolder(const UnicodeString& folder) {
   if (m_fileOp->RemoveExtractionTempDir()) return true;
-  LogInstall(u"Couldn't delete the dir: " + folder);
+  LogFailure(u"Couldn't delete the dir: " + folder, UserText(302, {folder}));
   return false;
 }
 
@@ -111,8 +109,13 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
       // The reason goes with the line: a full disk is then told from a damaged program.
       const UnicodeString reason = !written ? m_fileOp->ResourceFailureReason()
                                             : UnicodeString(u"the written archive is not the size of its resource");
-      LogInstall(u"The " + record.baza + u" database archive could not be extracted" +
-                 (reason.empty() ? UnicodeString() : u": " + reason));
+      const UnicodeString name = DatabaseDisplayName(record);
+      const UnicodeString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(archive));
+      LogFailure(u"The " + record.baza + u" database archive could not be extracted" +
+                     (reason.empty() ? UnicodeString() : u": " + reason),
+                 written || size <= 0 ? UserText(303, {name})
+                                      : UserText(304, {name, folder}) +
+                                            CauseSentence(m_fileOp->ResourceFailureCause()));
     }
     return false;
   }

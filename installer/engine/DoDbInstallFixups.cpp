@@ -78,12 +78,13 @@ bool TDoDbInstallThings::IsLegacyMaterialsTarget(const UnicodeString& folder) {
 
 bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
   if (!IsAbsoluteWindowsPath(folder)) {
-    LogInstall(u"The target folder is not valid: " + folder);
+    LogFailure(u"The target folder is not valid: " + folder, UserText(300, {folder}));
     return false;
   }
   m_dwxDowngradedCount = 0;
   platform::PauseAtTestPoint("fixups");
-  if (StopAsked()) return false;
+  // The databases in place are fixed up even when a stop came: a stop is
+  // honoured once they are (the result is then false).
   std::vector<const TDatabaseEmbedded*> installed;
   for (const auto& [type, records] : m_databasesByType)
     for (const TDatabaseEmbedded& record : records)
@@ -103,7 +104,7 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
     }
   }
   for (const TDatabaseEmbedded* record : installed) MergeCatalogueYears(*record);
-  return true;
+  return !StopAsked();
 }
 
 void TDoDbInstallThings::CollectFiles(const fs::path& path, const boost::regex& pattern, std::vector<fs::path>& found,
@@ -121,10 +122,7 @@ void TDoDbInstallThings::CollectFiles(const fs::path& path, const boost::regex& 
 void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& folder) {
   std::vector<fs::path> objectFiles;
   CollectFiles(folder, ObjectFilePattern(), objectFiles);
-  for (const fs::path& file : objectFiles) {
-    if (StopAsked()) return;
-    DowngradeDwxFile(file);
-  }
+  for (const fs::path& file : objectFiles) DowngradeDwxFile(file);
 }
 
 void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {

@@ -58,7 +58,7 @@ UnicodeString TDoDbInstallThings::InstallFolderOf(const TDatabaseEmbedded& recor
 bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, ProgressBar* mainBar, ProgressBar* subBar,
                                           TextDisplay* activityText, bool legacy) {
   if (!IsAbsoluteWindowsPath(targetDir)) {
-    LogInstall(u"The target folder is not valid: " + targetDir);
+    LogFailure(u"The target folder is not valid: " + targetDir, UserText(300, {targetDir}));
     return false;
   }
   const UnicodeString temp = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
@@ -85,12 +85,14 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
       }
       LogInstall(u"Installing the database: " + record.baza);
       if (!IsValidDatabaseRecord(record) || record.archivePath.empty()) {
-        LogInstall(u"The database (" + record.baza + u") is not extracted correctly");
+        LogFailure(u"The database (" + record.baza + u") is not extracted correctly",
+                   UserText(303, {DatabaseDisplayName(record)}));
         return false;
       }
       const UnicodeString folder = InstallFolderOf(record, targetDir, legacy);
       if (!StagingParentFor(record, folder, legacy)) {
-        LogInstall(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder));
+        LogFailure(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder),
+                   UserText(301, {ExcludeTrailingPathDelimiter(folder)}));
         return false;
       }
       const UnicodeString caption = FormatText(GeneralMod->TextById(152), {DatabaseDisplayName(record)});
@@ -100,9 +102,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
       const float before = mainBar ? mainBar->Value() : 0;
       const bool materials = record.type == kMaterialsDatabase && !legacy;
       const std::vector<UnicodeString> inisBefore = materials ? m_fileOp->FindFiles(folder, u"*.ini") : std::vector<UnicodeString>();
-      const UnicodeString failure = UnpackIntoPlace(record, folder, legacy, mainBar, subBar);
-      if (!failure.empty()) {
-        LogInstall(u"The database (" + record.baza + u") was not installed: " + failure);
+      if (const std::optional<Failure> failure = UnpackIntoPlace(record, folder, legacy, mainBar, subBar)) {
+        // Stopped before its files moved: this database and the rest stay out.
+        if (StopAsked()) break;
+        LogFailure(u"The database (" + record.baza + u") was not installed: " + failure->log, failure->reason);
         everyDatabaseInstalled = false;
         continue;
       }
@@ -134,53 +137,67 @@ std::optional<fs::path> TDoDbInstallThings::StagingParentFor(const TDatabaseEmbe
 }
 
 // Unpacks one archive through a staging folder and moves its files into place
-// only when all of it came out. Empty on success, else why not; a failure
+// only when all of it came out. Nothing on success, else why not; a failure
 // leaves the target as it was.
-UnicodeString TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder,
-                                                  bool legacy, ProgressBar* mainBar, ProgressBar* subBar) {
+auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
+                                         ProgressBar* mainBar, ProgressBar* subBar) -> std::optional<Failure> {
   const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folder);
+  const UnicodeString name = DatabaseDisplayName(record);
+  const Failure notMade { u"its folder could not be made", UserText(301, {shortFolder}) };
+  const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, {name, shortFolder}) };
+  const Failure notReplaced { u"its folder could not be replaced", UserText(309, {shortFolder}) };
   const std::optional<fs::path> host = m_fileOp->HostPath(shortFolder);
-  if (!host) return u"no drive holds " + shortFolder;
+  if (!host) return Failure { u"no drive holds " + shortFolder, UserText(306, {shortFolder}) };
   const fs::path& hostFolder = *host;
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
   const std::optional<fs::path> stagingParent = StagingParentFor(record, folder, legacy);
-  if (!stagingParent) return u"its folder could not be made";
+  if (!stagingParent) return notMade;
   RemoveAbandonedStagingFolders(*stagingParent);
   StagingFolder staging(*stagingParent);
   const auto windowsStaging = staging.Made() ? m_fileOp->Host().Drives().ToWindows(staging.Path()) : std::nullopt;
-  if (!windowsStaging) return u"no staging folder could be made in " + shortFolder;
+  if (!windowsStaging)
+    return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, {shortFolder}) };
+  const UnicodeString notUnpacked = UserText(305, {name, shortFolder});
   try {
     if (!m_fileOp->Extract7zArchive(record.archivePath, *windowsStaging, mainBar, subBar))
-      return u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason();
+      return Failure { u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason(),
+                       notUnpacked + CauseSentence(m_fileOp->ArchiveFailureCause()) };
   } catch (const std::exception& error) {
-    return platform::Utf8ToUtf16Lenient(error.what());
+    return Failure { platform::Utf8ToUtf16Lenient(error.what()), notUnpacked };
   }
   platform::PauseAtTestPoint("rename");
+  // A stop is honoured up to here; once the files move, the move and the
+  // fix-ups finish first, so the target is never left half done.
+  if (StopAsked()) return Failure { u"the installation was stopped", UnicodeString() };
   // A database whose folder is new takes the staging folder as it is, in one rename.
   const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder) == host_files::EntryKind::Missing;
   CreatedFolders created;
-  if (!created.Create(hostFolder.parent_path())) return u"its folder could not be made";
+  if (!created.Create(hostFolder.parent_path())) return notMade;
   if (newFolder) {
-    if (!staging.MoveTo(hostFolder)) return u"its files could not be moved into " + shortFolder;
+    if (!staging.MoveTo(hostFolder)) return notMoved;
   } else if (replaceWhole) {
     // The old folder goes aside first and comes back if the new one cannot take its place.
     std::optional<fs::path> aside;
     if (host_files::KindOf(hostFolder) != host_files::EntryKind::Missing && !(aside = MoveAside(hostFolder)))
-      return u"its folder could not be replaced";
+      return notReplaced;
     if (!staging.MoveTo(hostFolder)) {
-      if (aside && !platform::RenameNoReplace(*aside, hostFolder))
-        return u"its folder could not be replaced; the old one is kept as " +
-               m_fileOp->Host().Drives().ToWindows(*aside).value_or(platform::Utf8ToUtf16Lenient(aside->string()));
-      return u"its folder could not be replaced";
+      if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
+        const UnicodeString kept =
+            m_fileOp->Host().Drives().ToWindows(*aside).value_or(platform::Utf8ToUtf16Lenient(aside->string()));
+        return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
+                         UserText(310, {shortFolder, kept}) };
+      }
+      return notReplaced;
     }
     if (aside)
       if (const auto windowsAside = m_fileOp->Host().Drives().ToWindows(*aside))
         m_fileOp->DeletePath(platform::Utf16ToUtf8(*windowsAside), true);
   } else if (!MergeFolderInto(staging.Path(), hostFolder)) {
-    return u"its files could not be moved into " + shortFolder;
+    return notMoved;
   }
   created.Keep();
-  return {};
+  platform::PauseAtTestPoint("moved");
+  return std::nullopt;
 }
 
 void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {

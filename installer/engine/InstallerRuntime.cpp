@@ -1,5 +1,10 @@
 #include "installer/engine/InstallerRuntime.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/Exceptions.h"
+
 #include "installer/services/TextHelpers.h"
 #include "platform/machine/PrivateFolders.h"
 #include "platform/machine/WindowsFacts.h"
@@ -43,7 +48,8 @@ TDoDbInstallThings& InstallerRuntime::Engine() {
   parts.diagnosticLog = &m_module->diagnosticLog;
   parts.windowsFolder = platform::ReadSystemRoot(m_machine.Registry().Native());
   if (m_placesLibraries) parts.systemFolder = WindowsFolderOf(drives, platform::PrivateLibraryFolder(m_environment));
-  parts.tempFolder = WindowsFolderOf(drives, platform::PrivateTempFolder(m_environment));
+  if (const auto temp = platform::PrivateTempFolder(m_environment)) m_tempFolder = platform::SharedPrivateFolder::Open(*temp);
+  if (m_tempFolder) parts.tempFolder = WindowsFolderOf(drives, m_tempFolder->Path());
   ReachPrivateFoldersThroughThePrefix(parts);
   parts.processMessages = m_processMessages;
   m_host = std::make_unique<MachineFileOpHost>(std::move(parts));
@@ -55,21 +61,47 @@ TDoDbInstallThings& InstallerRuntime::Engine() {
 // A prefix may have no drive that reaches the user's private folders (Wine lets
 // the Z: drive be removed). The run then keeps its temporary files in a private
 // folder inside the prefix's own temporary folder for the user, and places the
-// libraries in a folder of the run there.
+// libraries in a folder of the run there. Without any folder for temporary
+// files the run cannot start: the exception names the folder that failed.
 void InstallerRuntime::ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Parts& parts) {
   const bool needsLibraryFolder = m_placesLibraries && parts.systemFolder.empty();
   if (!parts.tempFolder.empty() && !needsLibraryFolder) return;
+  std::string why;
+  m_prefixFolder = MakePrefixPrivateFolder(why);
+  if (!m_prefixFolder) {
+    if (parts.tempFolder.empty()) throw platform::Exception("No folder for temporary files could be used: " + why);
+    return;
+  }
   const platform::DriveMap& drives = m_machine.Drives();
-  const UnicodeString user = platform::Utf8ToUtf16Lenient(m_environment.UserName());
-  const auto hostTemp = drives.ToHost(platform::ReadUserTempFolder(m_machine.Registry().Native(), user));
-  std::error_code error;
-  if (!hostTemp || !std::filesystem::is_directory(*hostTemp, error)) return;
-  m_prefixFolder = platform::PrefixPrivateFolder::Create(*hostTemp);
-  if (!m_prefixFolder) return;
   if (parts.tempFolder.empty()) parts.tempFolder = WindowsFolderOf(drives, m_prefixFolder->Path());
   if (!needsLibraryFolder) return;
   m_prefixLibraryFolder = platform::RunFolder::Create(m_prefixFolder->Path());
   if (m_prefixLibraryFolder) parts.systemFolder = WindowsFolderOf(drives, m_prefixLibraryFolder->Path());
+}
+
+// The user's temporary folder of the prefix is made when missing, as Wine
+// makes it with the profile; then the run's private folder inside it.
+std::unique_ptr<platform::SharedPrivateFolder> InstallerRuntime::MakePrefixPrivateFolder(std::string& why) const {
+  const UnicodeString user = platform::Utf8ToUtf16Lenient(m_environment.UserName());
+  const UnicodeString temp = platform::ReadUserTempFolder(m_machine.Registry().Native(), user);
+  const std::string named = platform::Utf16ToUtf8(temp);
+  const auto hostTemp = m_machine.Drives().ToHost(temp);
+  if (!hostTemp) {
+    why = named + " (the user's temporary folder in the prefix) is on no drive of the prefix";
+    return nullptr;
+  }
+  const std::string where = named + " (" + hostTemp->string() + ")";
+  std::error_code error;
+  std::filesystem::create_directories(*hostTemp, error);
+  if (error || !std::filesystem::is_directory(*hostTemp, error)) {
+    why = where + ": " + (error ? error.message() : std::string("it is not a folder"));
+    return nullptr;
+  }
+  errno = 0;
+  auto folder = platform::SharedPrivateFolder::Open(platform::PrefixPrivateFolderPath(*hostTemp));
+  if (!folder)
+    why = where + ": no private folder could be made in it" + (errno ? std::string(": ") + std::strerror(errno) : "");
+  return folder;
 }
 
 }  // namespace installer

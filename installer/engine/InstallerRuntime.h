@@ -42,11 +42,13 @@ class InstallerRuntime {
   TGeneralMod& Module() { return *m_module; }
   const platform::Environment& Environment() const { return m_environment; }
   // The file services, the progress blocks and the engine on them, made on
-  // first use as the wizard makes them.
+  // first use as the wizard makes them. Throws platform::Exception naming the
+  // folder when no folder for temporary files can be used.
   TDoDbInstallThings& Engine();
 
  private:
   void ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Parts& parts);
+  std::unique_ptr<platform::SharedPrivateFolder> MakePrefixPrivateFolder(std::string& why) const;
 
   const platform::Environment& m_environment;
   platform::Machine& m_machine;
@@ -58,7 +60,8 @@ class InstallerRuntime {
   platform::StatvfsDiskSpace m_diskSpace;
   platform::ProcProcessList m_processes;
   // Declared before the engine, so removed after it has removed its own folders.
-  std::unique_ptr<platform::PrefixPrivateFolder> m_prefixFolder;
+  std::unique_ptr<platform::SharedPrivateFolder> m_tempFolder;
+  std::unique_ptr<platform::SharedPrivateFolder> m_prefixFolder;
   std::unique_ptr<platform::RunFolder> m_prefixLibraryFolder;
   std::unique_ptr<MachineFileOpHost> m_host;
   std::unique_ptr<SharedProgressBlocks> m_progress;

@@ -1,26 +1,12 @@
 #include "installer/engine/TDoDbInstallThings.h"
 
-#include <dlfcn.h>
-
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "installer/services/archive/ArchiveLibrary.h"
 
 namespace installer {
 
 using platform::UnicodeString;
-
-namespace {
-
-// A library file counts only when it loads and offers what the archive bridge calls.
-bool LibraryLoads(const std::filesystem::path& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return false;
-  const bool complete = dlsym(handle, "CreateObject") != nullptr;
-  dlclose(handle);
-  return complete;
-}
-
-}  // namespace
 
 TDoDbInstallThings::TDoDbInstallThings(FileOpHost& host, ShellHost& shellHost, SharedProgressBlocks* sharedProgress)
     : m_fileOp(std::make_unique<MyFileOp>(true, host, sharedProgress, std::make_unique<ShellOps>(shellHost))) {
@@ -39,7 +25,7 @@ bool TDoDbInstallThings::InstallRuntimeLibraries() {
   const UnicodeString path = IncludeTrailingPathDelimiter(folder) + u"7z.dll";
   auto loads = [&] {
     const auto host = m_fileOp->HostPath(path);
-    return host && LibraryLoads(*host);
+    return host && archive::TArchiveLibrary::IsUsableFile(*host);
   };
   if (loads()) return true;
   // Missing or damaged: written anew through a temporary file renamed into place.
@@ -84,6 +70,11 @@ void TDoDbInstallThings::LogInstall(const UnicodeString& line) {
   if (GeneralMod) GeneralMod->installLog.Add(line);
 }
 
+void TDoDbInstallThings::LogFailure(const UnicodeString& line, const UnicodeString& reason) {
+  LogInstall(line);
+  if (m_failureReason.empty()) m_failureReason = reason;
+}
+
 bool TDoDbInstallThings::StopAsked() {
   if (!m_fileOp->Host().StopRequested()) return false;
   if (!m_stopLogged) LogInstall(u"The installation was stopped");
@@ -94,6 +85,23 @@ bool TDoDbInstallThings::StopAsked() {
 void TDoDbInstallThings::RemoveAbandonedExtractionFolders() {
   for (const UnicodeString& folder : m_fileOp->RemoveAbandonedExtractionFolders())
     LogInstall(u"Removed the extraction folder of an ended run: " + folder);
+}
+
+UnicodeString UserText(int number, std::initializer_list<std::u16string_view> arguments) {
+  return GeneralMod ? FormatText(GeneralMod->TextById(number), arguments) : UnicodeString();
+}
+
+UnicodeString CauseSentence(FailureCause cause) {
+  switch (cause) {
+    case FailureCause::DiskFull: return u" " + UserText(311);
+    case FailureCause::AccessDenied: return u" " + UserText(312);
+    case FailureCause::ReadOnlyDisk: return u" " + UserText(313);
+    case FailureCause::DamagedArchive: return u" " + UserText(314);
+    case FailureCause::ArchiveLibrary: return u" " + UserText(315);
+    case FailureCause::None:
+    case FailureCause::Other: return {};
+  }
+  return {};
 }
 
 UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record) {

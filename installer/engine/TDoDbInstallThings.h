@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,10 @@ class TDoDbInstallThings {
   bool IsLegacyMaterialsTarget(const UnicodeString& folder);
   bool PostInstallFixups(const UnicodeString& folder);
   int DwxDowngradedCount() const { return m_dwxDowngradedCount; }
+  // Why the installation failed, in the user's language (the installation
+  // log keeps its English line); the first failure of the run, empty while
+  // none came.
+  const UnicodeString& FailureReason() const { return m_failureReason; }
 
   // Whether a process of the CAD program's executable runs on the machine.
   bool IsCadRunning();
@@ -91,8 +97,13 @@ class TDoDbInstallThings {
   UnicodeString InstallFolderOf(const TDatabaseEmbedded& record, const UnicodeString& targetDir, bool legacy) const;
   std::optional<std::filesystem::path> StagingParentFor(const TDatabaseEmbedded& record, const UnicodeString& folder,
                                                         bool legacy);
-  UnicodeString UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
-                                ProgressBar* mainBar, ProgressBar* subBar);
+  // Why a step failed: the installation log's English line and the user's sentence.
+  struct Failure {
+    UnicodeString log;
+    UnicodeString reason;
+  };
+  std::optional<Failure> UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
+                                         ProgressBar* mainBar, ProgressBar* subBar);
   void TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
                      const std::vector<UnicodeString>& inisBefore);
   void KeepOnlyOldMaterialsInis(const UnicodeString& folder, const std::vector<UnicodeString>& before);
@@ -110,6 +121,8 @@ class TDoDbInstallThings {
   void DeletePairMember(const TDatabaseEmbedded& record, std::u16string_view deletedExtension);
   void MergeCatalogueYears(const TDatabaseEmbedded& record);
   void LogInstall(const UnicodeString& line);
+  // Logs the line; the run's first failure keeps its reason for the user.
+  void LogFailure(const UnicodeString& line, const UnicodeString& reason);
   // True once the run was asked to stop; said in the log the first time.
   bool StopAsked();
   // Folders that killed runs left: extraction folders at start-up, staging
@@ -127,11 +140,17 @@ class TDoDbInstallThings {
   TCadAppInstalledVec m_candidateTargets;
   int m_dwxDowngradedCount { 0 };
   bool m_stopLogged { false };
+  UnicodeString m_failureReason;
   std::unique_ptr<MyFileOp> m_fileOp;
 };
 
 // The name under which a database is shown: its name, else its target name,
 // else the text of its type.
 platform::UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record);
+// A text of the user's language with its %s filled in.
+platform::UnicodeString UserText(int number, std::initializer_list<std::u16string_view> arguments = {});
+// The sentence that tells the user a failure's cause, with a blank before it;
+// empty for a cause with no advice (the installation log keeps its detail).
+platform::UnicodeString CauseSentence(FailureCause cause);
 
 }  // namespace installer

@@ -132,8 +132,7 @@ bool TGeneralMod::IsStandardRootPath(std::u16string_view path) const {
   const UnicodeString drive = ExtractFileDrive(path);
   if (drive.empty()) return false;
   const UnicodeString standard = drive.substr(0, 1) + u":\\" + rootFolderName;
-  return platform::AsciiLowerCase(ExcludeTrailingPathDelimiter(path)) ==
-         platform::AsciiLowerCase(ExcludeTrailingPathDelimiter(standard));
+  return platform::SameFileName(ExcludeTrailingPathDelimiter(path), ExcludeTrailingPathDelimiter(standard));
 }
 
 bool TGeneralMod::SetManualsFolders() {

@@ -185,12 +185,14 @@ TDatabaseDate MyFileOp::GetFileDate(const UnicodeString& path) const {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-bool MatchesMask(std::u16string_view name, std::u16string_view mask) {
+bool MatchesMask(std::u16string_view originalName, std::u16string_view originalMask) {
   // "*.*" matches every name, as Windows has it, names without a dot included.
-  if (mask == u"*.*") return true;
+  if (originalMask == u"*.*") return true;
+  const UnicodeString name = platform::FoldFileName(originalName);
+  const UnicodeString mask = platform::FoldFileName(originalMask);
   size_t n = 0, m = 0, starMask = std::u16string_view::npos, starName = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == u'?' || platform::FoldFileNameChar(mask[m]) == platform::FoldFileNameChar(name[n]))) {
+    if (m < mask.size() && (mask[m] == u'?' || mask[m] == name[n])) {
       ++n;
       ++m;
     } else if (m < mask.size() && mask[m] == u'*') {

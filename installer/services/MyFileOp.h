@@ -10,6 +10,7 @@
 #include <boost/regex_fwd.hpp>
 
 #include "installer/services/DatabaseRecords.h"
+#include "installer/services/FailureCause.h"
 #include "installer/services/FileOpHost.h"
 #include "installer/services/ProgressDisplay.h"
 #include "installer/services/ShellOps.h"
@@ -90,6 +91,7 @@ class MyFileOp {
                              ProgressBar* itemBar);
   // Why the last ExtractResourceToFile failed ("No space left on device"); empty after a success.
   const UnicodeString& ResourceFailureReason() const { return m_resourceFailure; }
+  FailureCause ResourceFailureCause() const { return m_resourceFailureCause; }
 
   // Catalogue of embedded databases and INI files of installed ones.
   TDatabaseEmbeddedVecAfterTypeMap GetEmbeddedDatabasesByType();
@@ -120,6 +122,7 @@ class MyFileOp {
                         ProgressBar* itemBar);
   // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
   const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
+  FailureCause ArchiveFailureCause() const { return m_archiveFailureCause; }
   // The password of the embedded archives, a build setting; handed to nothing but
   // the archive library.
   static UnicodeString ArchivePassword();
@@ -166,7 +169,9 @@ class MyFileOp {
   SharedProgressBlocks* m_sharedProgress { nullptr };
   UnicodeString m_extractionTempDir;
   UnicodeString m_resourceFailure;
+  FailureCause m_resourceFailureCause { FailureCause::None };
   UnicodeString m_archiveFailure;
+  FailureCause m_archiveFailureCause { FailureCause::None };
   std::unique_ptr<platform::LockedFolder> m_extractionFolder;
   // Removes the extraction folder when the process ends through ExitProcess.
   std::unique_ptr<platform::ExitCleanup> m_extractionCleanup;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "installer/services/MyFileOp.h"
+#include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcProgress.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
 #include "platform/base/Exceptions.h"
@@ -15,6 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the user is told of an archive error: a damaged archive, a missing
+// library, or the file error behind it.
+FailureCause CauseOfArchiveError(const archive::EArcError& error) {
+  switch (error.Category()) {
+    case archive::EArcErrorCategory::Library: return FailureCause::ArchiveLibrary;
+    case archive::EArcErrorCategory::LibraryResult:
+    case archive::EArcErrorCategory::Entry: return FailureCause::DamagedArchive;
+    case archive::EArcErrorCategory::File: return CauseOfErrno(error.Code());
+    default: return FailureCause::Other;
+  }
+}
+
 bool IsRegularFile(const std::optional<fs::path>& path) {
   std::error_code error;
   return path && fs::is_regular_file(*path, error);
@@ -25,10 +38,12 @@ bool IsRegularFile(const std::optional<fs::path>& path) {
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder,
                                 ProgressBar* overall, ProgressBar* item) {
   m_archiveFailure.clear();
+  m_archiveFailureCause = FailureCause::None;
   const std::optional<fs::path> hostArchive = HostPath(archive);
   if (!IsRegularFile(hostArchive)) {
     m_host.DiagnosticLog().Add(u"Archiwum nie istnieje: " + archive);
     m_archiveFailure = u"the archive is missing";
+    m_archiveFailureCause = FailureCause::Other;
     return false;
   }
   const std::optional<fs::path> hostTarget = HostPath(targetFolder);
@@ -60,6 +75,8 @@ bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeStrin
   } catch (const std::exception& error) {
     // Messages of the bridge name entries and codes, never the password.
     m_archiveFailure = platform::Utf8ToUtf16Lenient(error.what());
+    const auto* archiveError = dynamic_cast<const archive::EArcError*>(&error);
+    m_archiveFailureCause = archiveError ? CauseOfArchiveError(*archiveError) : FailureCause::Other;
     m_host.DiagnosticLog().Add(u"Archive extraction failed: " + archive + u": " + m_archiveFailure);
   }
   m_host.ProcessMessages();

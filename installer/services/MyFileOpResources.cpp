@@ -42,9 +42,11 @@ int64_t MyFileOp::GetResourceSize(const UnicodeString& name) {
 bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeString& target, ProgressBar* overall,
                                      ProgressBar* item) {
   m_resourceFailure.clear();
+  m_resourceFailureCause = FailureCause::None;
   const std::span<const uint8_t> resource = m_host.Resource(name);
-  auto fail = [this](UnicodeString reason) {
+  auto fail = [this](UnicodeString reason, FailureCause cause = FailureCause::Other) {
     m_resourceFailure = std::move(reason);
+    m_resourceFailureCause = cause;
     return false;
   };
   if (resource.empty()) return fail(u"the program holds no resource " + name);
@@ -58,7 +60,10 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
   // The resource goes to a file of its own; the old target is replaced only
   // when every byte was written.
   std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(*hostTarget, 0644);
-  if (!output) return fail(SystemErrorText(errno));
+  if (!output) {
+    const int error = errno;
+    return fail(SystemErrorText(error), CauseOfErrno(error));
+  }
   ReportSharedProgress(0, u"", false);
   m_host.ProcessMessages();
   const bool bars = overall && item;
@@ -103,7 +108,7 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
   if (error == 0 && !platform::RenameOver(output->path, *hostTarget)) error = errno;
   if (error != 0) {
     unlink(output->path.c_str());
-    return fail(SystemErrorText(error));
+    return fail(SystemErrorText(error), CauseOfErrno(error));
   }
   show(written);
   ReportSharedProgress(written, u"", true);

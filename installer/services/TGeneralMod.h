@@ -65,6 +65,8 @@ class TGeneralMod {
   bool SetManualsFolders();
   bool ParseCommandLine();
   UnicodeString SetupIniPath() const { return exeFolder + settingsFileName; }
+  // The debug output of the environment the module started in.
+  void DebugOutput(std::string_view text) const { m_environment.DebugOutput(text); }
 
   // Product lines.
   EProductLine ProductLineFromCode(std::u16string_view code) const;

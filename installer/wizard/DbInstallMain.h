@@ -36,7 +36,10 @@ struct DbInstallSession {
 // folder. Exit codes: 0 installed and closed on the final page (also an
 // ordinary end of the loop), 2 the user quit (or SIGTERM, SIGINT or SIGHUP
 // asked to stop), 3 a fatal notice or a failure before the wizard could run,
-// 4 the installation failed.
+// 4 the installation failed, 5 the connection to the display broke.
 [[noreturn]] void DbInstallMain(const DbInstallSession& session);
+
+// The exit code when the X server goes away under the program.
+constexpr int kExitDisplayLost = 5;
 
 }  // namespace installer

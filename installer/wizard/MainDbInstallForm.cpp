@@ -63,6 +63,8 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
   slideIndex = 0;
   Part<scene::TvgText>(u"ThankYouText")->SetText(Text(285));
   Part<scene::TvgText>(u"SiteText")->SetText(Text(286));
+  for (const char16_t* logoLine : { u"TextLogoCatalogue", u"TextLogoFinalCatalogue" })
+    Part<scene::TvgText>(logoLine)->SetText(Text(317));
   Part<scene::TvgGroupBox>(u"licenceGroupBox")->SetText(Text(86));
 }
 

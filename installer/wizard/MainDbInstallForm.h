@@ -159,6 +159,9 @@ platform::UnicodeString FormatDatabaseDate(const TDatabaseDate& date);
 // trailing backslash; any other folder stays as it is.
 platform::UnicodeString CutProgramSubfolder(const platform::UnicodeString& folder);
 
+// Whether a text is one of the refusals of a typed target (TargetRefusal).
+bool IsTargetRefusalText(const platform::UnicodeString& text);
+
 // The exit question: false when the user answered No. A Yes ends the process
 // with exit code 2 at once, or, while an installation runs, once the engine
 // has stopped between two entries.

@@ -2,6 +2,7 @@
 
 #include "installer/services/TGeneralMod.h"
 #include "scene/controls/TvgButton.h"
+#include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/TvgScene.h"
@@ -28,6 +29,9 @@ T* TFormMessage::Part(std::u16string_view name) const {
 void TFormMessage::FormCreate() {
   answeredYes = false;
   LabelButtons(153, 154);
+  Part<scene::TvgText>(u"TextLogoCatalogue")->SetText(Text(317));
+  // The window manager names the window as it names the wizard.
+  if (scene::TApplication* application = scene::Application()) SetCaption(application->GetTitle());
 }
 
 void TFormMessage::LabelButtons(int yesText, int noText) {

@@ -8,11 +8,10 @@
 #include "installer/services/TextHelpers.h"
 #include "platform/machine/DriveMap.h"
 #include "platform/window/InputTypes.h"
-#include "platform/base/Streams.h"
+#include "platform/machine/WindowsPath.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/controls/TvgTreeViewItem.h"
-#include "scene/core/ObjectText.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/TvgScene.h"
@@ -29,94 +28,6 @@ ToolkitFolderChooser* g_open = nullptr;
 // Marks the stand-in child of a folder not listed yet: it gives the folder
 // its expander until the folder is opened and its subfolders are read.
 constexpr int kPlaceholderTag = -1;
-
-// The window grows with its size grip; the tree takes the room it gains.
-// Controls aligned to one side keep the order of their positions.
-constexpr const char kLayout[] = R"(object FolderChooser: TForm
-  ClientWidth = 480
-  ClientHeight = 440
-  Position = poMainFormCenter
-  object Scene: TvgScene
-    ActiveControl = TreeFolders
-    object Root: TvgRectangle
-      Align = vaClient
-      Fill.Color = '#FFF4F5F7'
-      Stroke.Color = '#FF8A8F99'
-      object Bar: TvgRectangle
-        Align = vaTop
-        Height = 28
-        Fill.Color = '#FF2E3A48'
-        Stroke.Style = vgBrushNone
-        OnMouseDown = MoveByBarMouseDown
-      end
-      object CaptionText: TvgText
-        Align = vaTop
-        Height = 40
-        Padding.Rect = '(14,6,14,0)'
-        HitTest = False
-        WordWrap = True
-        HorzTextAlign = vgTextAlignNear
-        Fill.Color = '#FF1E2530'
-      end
-      object ButtonRow: TvgLayout
-        Align = vaBottom
-        Height = 48
-        Padding.Rect = '(14,0,0,0)'
-        object SizeGrip: TvgSizeGrip
-          Align = vaRight
-          Position.Point = '(462,0)'
-          Width = 16
-          Padding.Rect = '(0,30,2,2)'
-          Resource = 'sizegripstyle'
-        end
-        object ButtonNewFolder: TvgButton
-          Align = vaLeft
-          Width = 130
-          Padding.Rect = '(0,8,0,12)'
-        end
-        object ButtonCancel: TvgButton
-          Align = vaRight
-          Position.Point = '(360,0)'
-          Width = 100
-          Padding.Rect = '(0,8,0,12)'
-          Cancel = True
-        end
-        object ButtonOk: TvgButton
-          Align = vaRight
-          Position.Point = '(250,0)'
-          Width = 100
-          Padding.Rect = '(0,8,6,12)'
-          Default = True
-        end
-      end
-      object MessageText: TvgText
-        Align = vaBottom
-        Height = 20
-        Padding.Rect = '(14,2,14,0)'
-        Visible = False
-        HitTest = False
-        HorzTextAlign = vgTextAlignNear
-        Font.Style = vgFontBold
-        Fill.Color = '#FFC04040'
-      end
-      object FolderText: TvgText
-        Align = vaBottom
-        Height = 20
-        Padding.Rect = '(14,4,14,0)'
-        HitTest = False
-        HorzTextAlign = vgTextAlignNear
-        Fill.Color = '#FF1E2530'
-      end
-      object TreeFolders: TvgTreeView
-        Align = vaClient
-        Padding.Rect = '(14,4,14,0)'
-        ItemHeight = 22
-        HideSelectionUnfocused = False
-      end
-    end
-  end
-end
-)";
 
 UnicodeString Text(int number, const char16_t* english) {
   UnicodeString text = GeneralMod ? GeneralMod->TextById(number) : UnicodeString();
@@ -158,9 +69,8 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
  public:
   Form(ToolkitFolderChooser& chooser, UnicodeString startFolder)
       : m_chooser(chooser), m_startFolder(std::move(startFolder)), m_window(std::make_unique<scene::TForm>(nullptr)) {
-    platform::TMemoryStream source(kLayout, sizeof kLayout - 1), binary;
-    scene::ObjectTextToBinary(source, binary);
-    m_window->ReadLayout(binary.Bytes());
+    // The window grows with its size grip; the tree takes the room it gains.
+    scene::ReadLinkedLayout(*m_window, kFolderChooserLayout);
     m_tree = dynamic_cast<scene::TvgTreeView*>(m_window->FindComponent(u"TreeFolders"));
     Button(u"ButtonNewFolder")->SetOnClick(scene::TNotifyEvent::Bind<&Form::NewFolderClick>(this));
     Button(u"ButtonOk")->SetOnClick(scene::TNotifyEvent::Bind<&Form::OkClick>(this));
@@ -223,7 +133,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
 
   scene::TvgTreeViewItem* ChildNamed(scene::TvgObject& parent, std::u16string_view name) {
     for (scene::TvgTreeViewItem* item : ChildItems(parent))
-      if (!IsPlaceholder(*item) && platform::SameText(item->GetText(), name)) return item;
+      if (!IsPlaceholder(*item) && platform::SameFileName(item->GetText(), name)) return item;
     return nullptr;
   }
 
@@ -306,8 +216,8 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
       AddFolderRows(parent, { *made });
       parent->SortChildrenStably([](scene::TvgObject* child) { return scene::AsTreeItem(child) != nullptr; },
                                  [](scene::TvgObject* a, scene::TvgObject* b) {
-                                   return platform::CompareText(scene::AsTreeItem(a)->GetText(),
-                                                                scene::AsTreeItem(b)->GetText()) < 0;
+                                   return platform::CompareFileNames(scene::AsTreeItem(a)->GetText(),
+                                                                     scene::AsTreeItem(b)->GetText()) < 0;
                                  });
       m_tree->Realign();
       row = ChildNamed(*parent, name);
@@ -378,7 +288,7 @@ std::vector<UnicodeString> ToolkitFolderChooser::Subfolders(const UnicodeString&
   }
   // By name: with the trailing backslash, "A (2)" would sort before "A".
   std::sort(found.begin(), found.end(), [](const UnicodeString& a, const UnicodeString& b) {
-    return platform::CompareText(ExcludeTrailingPathDelimiter(a), ExcludeTrailingPathDelimiter(b)) < 0;
+    return platform::CompareFileNames(ExcludeTrailingPathDelimiter(a), ExcludeTrailingPathDelimiter(b)) < 0;
   });
   return found;
 }

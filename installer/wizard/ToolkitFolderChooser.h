@@ -11,6 +11,9 @@ namespace installer {
 
 class MyFileOp;
 
+// The chooser's layout, which the program carries in installer_ui_resources.
+inline constexpr char16_t kFolderChooserLayout[] = u"FOLDERCHOOSER";
+
 // The folder browser drawn with the toolkit: a tree of the prefix's drives
 // whose folders are listed when a branch is first opened, a new-folder
 // button, OK and Cancel. The window can be made larger with its size grip.

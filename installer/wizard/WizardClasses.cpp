@@ -13,7 +13,6 @@ void RegisterInstallerForms() {
   static std::once_flag once;
   std::call_once(once, [] {
     scene::StartToolkit();
-    scene::RegisterFormClasses();
     scene::TClassRegistry& r = scene::Classes();
     using W = TFormMainDbInstall;
     r.Class<W, scene::TForm>(u"TFormMainDbInstall")

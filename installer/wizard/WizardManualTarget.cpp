@@ -46,7 +46,7 @@ void TFormMainDbInstall::TextBoxPathChooseManuallyPathChangeTracking(TObject*) {
   // refusal is decided again for the new text.
   manualTarget = {};
   auto* warning = Part<scene::TvgText>(u"TextChoosePathChooseManuallyWarning");
-  if (warning->GetVisible() && warning->GetText() == GeneralMod->TextById(292)) warning->SetVisible(false);
+  if (warning->GetVisible() && IsTargetRefusalText(warning->GetText())) warning->SetVisible(false);
   UpdateInstallButton();
 }
 

@@ -6,6 +6,7 @@
 #include "installer/services/ProductLines.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/machine/WindowsPath.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/controls/TvgTreeViewItem.h"
@@ -250,8 +251,16 @@ TCadAppInstalled TFormMainDbInstall::ChosenTarget() {
 UnicodeString TFormMainDbInstall::TargetRefusal(const UnicodeString& folder) const {
   const bool absolute = folder.size() >= 3 && platform::AsciiUpper(folder[0]) >= u'A' &&
                         platform::AsciiUpper(folder[0]) <= u'Z' && folder[1] == u':' && folder[2] == u'\\';
-  return absolute ? UnicodeString() : Text(292);
+  if (!absolute) return Text(292);
+  // A folder that no Windows program could open would hold the database for nobody.
+  const std::optional<platform::WindowsPathParts> parts = platform::ParseWindowsPath(folder);
+  if (!parts || !std::all_of(parts->names.begin(), parts->names.end(),
+                             [](const UnicodeString& name) { return platform::IsWindowsFileName(name); }))
+    return Text(319);
+  return {};
 }
+
+bool IsTargetRefusalText(const UnicodeString& text) { return text == Text(292) || text == Text(319); }
 
 void TFormMainDbInstall::UpdateInstallButton() {
   if (state != 2 || m_installing) return;

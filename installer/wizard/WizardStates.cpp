@@ -1,6 +1,5 @@
 // The wizard's states and navigation, the installation road, the exit
 // question and the fatal notice.
-#include <cstdio>
 
 #include "installer/engine/InstallerRuntime.h"
 #include "installer/wizard/MainDbInstallForm.h"
@@ -31,10 +30,12 @@ platform::UnicodeString Text(int number) { return GeneralMod->TextById(number); 
 
 // Diagnostic strings of the page changes, for whoever reads the debug output.
 void Debug(const char* line) {
-  if (std::getenv("DBINSTALL_DEBUG")) std::fprintf(stderr, "%s\n", line);
+  if (GeneralMod) GeneralMod->DebugOutput(line);
 }
 
-// Whatever leaves the installation steps: the last lines of the logs say why.
+constexpr float kFailureMessageHeight = 90;
+
+// A failure the engine gave no reason for: the last line of its log names it.
 platform::UnicodeString LastLine(const platform::TStringList& log) {
   return log.Count() > 0 ? log[log.Count() - 1] : platform::UnicodeString();
 }
@@ -218,16 +219,16 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
   const bool extracted = engine->ExtractArchives(&mainBar, &subBar, &activity);
   LeaveIfExitRequested();
   const bool installed = extracted && engine->InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
-  LeaveIfExitRequested();
   diskTimer->SetEnabled(false);
   diskTimer->SetOnTimer({});
-  const bool fixedUp = installed && engine->PostInstallFixups(target.folder);
+  // The databases that reached the target are fixed up before a quit or a
+  // stop is honoured; the fix-ups touch nothing else.
+  const bool fixedUp = extracted && engine->PostInstallFixups(target.folder);
   LeaveIfExitRequested();
   outcome.succeeded = extracted && installed && fixedUp;
   if (!outcome.succeeded) {
-    platform::UnicodeString reason = LastLine(module.installLog);
-    if (reason.empty()) reason = LastLine(module.diagnosticLog);
-    outcome.reason = reason;
+    outcome.reason = engine->FailureReason();
+    if (outcome.reason.empty()) outcome.reason = UserText(316, {LastLine(module.installLog)});
   }
   return outcome;
 }
@@ -243,7 +244,7 @@ void TFormMainDbInstall::RunInstallation() {
   } catch (const std::exception& error) {
     // The failure page instead of a dead window; the timers stop with it.
     Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
-    outcome = { false, platform::Utf8ToUtf16Lenient(error.what()) };
+    outcome = { false, UserText(316, {platform::Utf8ToUtf16Lenient(error.what())}) };
   }
   LeaveIfExitRequested();
   FinishInstallation(outcome);
@@ -260,6 +261,10 @@ void TFormMainDbInstall::FinishInstallation(const InstallOutcome& outcome) {
     message->SetText(Text(77));
     message->GetFill()->SetSolidColor(0xFF1E2530);
   } else {
+    // A reason names folders: it takes the room down to the thank-you line,
+    // which the picture of a finished installation leaves free.
+    message->SetVertTextAlign(scene::vgTextAlignNear);
+    message->SetHeight(kFailureMessageHeight);
     message->SetText(FormatText(Text(290), { outcome.reason }));
     message->GetFill()->SetSolidColor(0xFFC04040);
   }
@@ -334,6 +339,8 @@ bool ConfirmExit() {
 }
 
 void FatalNotice(const platform::UnicodeString& message) {
+  // A start cut short by a stop signal is the user's quit, not a damaged installer.
+  if (platform::StopRequested()) platform::ExitProcess(2);
   if (FormMessage) FormMessage->Inform(message);
   else scene::ShowSystemMessageBox(GeneralMod ? Text(20) : platform::UnicodeString(u"Notice"), message);
   platform::ExitProcess(3);

@@ -3,6 +3,7 @@
 #include "installer/wizard/FolderChooser.h"
 #include "installer/engine/InstallerRuntime.h"
 #include "installer/wizard/MainDbInstallForm.h"
+#include "installer/wizard/MessageForm.h"
 #include "installer/services/DatabaseTypes.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
@@ -58,7 +59,10 @@ void TFormMainDbInstall::ImageMinimalizeClick(TObject*) { Minimize(); }
 
 void TFormMainDbInstall::OpenMakersAddress() {
   // Only ever an http or https address, handed to the browser without a shell.
-  platform::OpenWebAddress(platform::Utf16ToUtf8(Trim(GeneralMod->TextById(286))));
+  const platform::UnicodeString address = Trim(GeneralMod->TextById(286));
+  if (platform::OpenWebAddress(platform::Utf16ToUtf8(address))) return;
+  // Without a program to open it, the user can still type the address.
+  if (FormMessage && !FormMessage->IsModal()) FormMessage->Inform(UserText(318, {address}));
 }
 
 void TFormMainDbInstall::Image1Click(TObject*) { OpenMakersAddress(); }

@@ -69,20 +69,41 @@ int CompareUserText(std::u16string_view a, std::u16string_view b, bool caseSensi
   return UserCollator().Compare(a, b, caseSensitive);
 }
 
-UnicodeString UnicodeUpperCase(std::u16string_view text) {
-  UnicodeString upper(text.size(), u'\0');
+namespace {
+
+// Runs one of ICU's whole-text case functions, growing the buffer once when
+// the result is longer than the text.
+template <class Convert>
+UnicodeString ConvertWhole(std::u16string_view text, const char* what, Convert convert) {
+  UnicodeString out(text.size(), u'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_strToUpper(upper.data(), LengthOf(upper), text.data(), LengthOf(text), "", &status);
+    const int32_t length = convert(out.data(), LengthOf(out), text.data(), LengthOf(text), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
-      upper.resize(size_t(length));
+      out.resize(size_t(length));
       continue;
     }
-    if (U_FAILURE(status)) throw EConvertError(std::string("Cannot upper-case text: ") + u_errorName(status));
-    upper.resize(size_t(length));
-    return upper;
+    if (U_FAILURE(status)) throw EConvertError(std::string("Cannot ") + what + " text: " + u_errorName(status));
+    out.resize(size_t(length));
+    return out;
   }
-  throw EConvertError("Cannot upper-case text");
+  throw EConvertError(std::string("Cannot ") + what + " text");
+}
+
+}  // namespace
+
+UnicodeString UnicodeUpperCase(std::u16string_view text) {
+  return ConvertWhole(text, "upper-case",
+                      [](UChar* to, int32_t room, const UChar* from, int32_t length, UErrorCode* status) {
+                        return u_strToUpper(to, room, from, length, "", status);
+                      });
+}
+
+UnicodeString FoldCase(std::u16string_view text) {
+  return ConvertWhole(text, "fold the case of",
+                      [](UChar* to, int32_t room, const UChar* from, int32_t length, UErrorCode* status) {
+                        return u_strFoldCase(to, room, from, length, U_FOLD_CASE_DEFAULT, status);
+                      });
 }
 
 namespace {

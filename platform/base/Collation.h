@@ -48,6 +48,9 @@ int CompareUserText(std::u16string_view a, std::u16string_view b, bool caseSensi
 
 // Full Unicode upper-casing, the same in every locale ("straße" gives "STRASSE").
 UnicodeString UnicodeUpperCase(std::u16string_view text);
+// Full Unicode case folding, for matching texts without regard to case
+// ("Żaba" and "ŻABA" give "żaba", "Straße" gives "strasse").
+UnicodeString FoldCase(std::u16string_view text);
 // One-to-one case mapping of each character ("ß" stays "ß"), so the text keeps
 // its length and every offset into it stays valid; lone surrogates stay too.
 UnicodeString SimpleUpperCase(std::u16string_view text);

@@ -1,6 +1,7 @@
 #include "platform/base/SafeFiles.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -129,6 +130,30 @@ bool RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from
 
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /* RENAME_NOREPLACE */) == 0;
+}
+
+UniqueFd OpenRegularFile(const fs::path& path, std::string& why) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0) {
+    why = std::strerror(errno);
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    why = S_ISDIR(info.st_mode) ? "it is a folder, not a regular file" : "it is not a regular file";
+    return {};
+  }
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+  why.clear();
+  return fd;
+}
+
+bool FolderIsAt(int folder, const fs::path& path) {
+  struct stat open {}, named {};
+  return ::fstat(folder, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+         S_ISDIR(named.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {

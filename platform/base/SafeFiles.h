@@ -47,6 +47,11 @@ std::optional<TemporaryFile> CreateUniqueFile(const std::filesystem::path& folde
 // so that any target leaves room for the rest of the name.
 std::optional<TemporaryFile> CreateTemporaryBeside(const std::filesystem::path& target, unsigned mode = 0600);
 
+// Opens a regular file for reading. A FIFO, a device or a folder is refused
+// without waiting for a writer at the other end: `why` then says so (or gives
+// the system's reason when nothing opens) and the descriptor is invalid.
+UniqueFd OpenRegularFile(const std::filesystem::path& path, std::string& why);
+
 // Writes every byte, retrying short writes; false (errno set) on any error.
 bool WriteAll(int fd, std::span<const uint8_t> bytes);
 
@@ -60,6 +65,10 @@ bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t 
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 // Renames only when nothing has the target's name.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when the open folder is the one the path names now (not removed,
+// moved or swapped for another).
+bool FolderIsAt(int folder, const std::filesystem::path& path);
 
 // True when both paths name the same file or folder (same device and inode,
 // links followed), whatever the paths look like.

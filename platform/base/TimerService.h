@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class WindowSystem;
+
 using TimerId = uint64_t;  // 0 is never a running timer
 using TimerCallback = std::function<void(TimerId)>;
 
@@ -38,6 +40,9 @@ class TimerService {
 class ScopedTimerService {
  public:
   explicit ScopedTimerService(TimerService& service);
+  // A window system is installed with ScopedWindowSystem, which makes it the
+  // current window system as well.
+  explicit ScopedTimerService(WindowSystem&) = delete;
   ScopedTimerService(const ScopedTimerService&) = delete;
   ScopedTimerService& operator=(const ScopedTimerService&) = delete;
   ~ScopedTimerService();

@@ -19,13 +19,6 @@ UniqueFd OpenFolder(const fs::path& path) {
   return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// The open folder is the one the path names now (not removed, moved or swapped).
-bool IsAtPath(int folder, const fs::path& path) {
-  struct stat open {}, named {};
-  return ::fstat(folder, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
-         S_ISDIR(named.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 }  // namespace
 
 std::unique_ptr<LockedFolder> LockedFolder::Create(const fs::path& path, unsigned mode) {
@@ -33,15 +26,15 @@ std::unique_ptr<LockedFolder> LockedFolder::Create(const fs::path& path, unsigne
   UniqueFd folder = OpenFolder(path);
   // Between mkdir and flock another run may have found the folder unlocked and
   // removed it; then it is not ours to use.
-  if (!folder.Valid() || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !IsAtPath(folder.Get(), path)) {
-    if (folder.Valid() && IsAtPath(folder.Get(), path)) ::rmdir(path.c_str());
+  if (!folder.Valid() || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !FolderIsAt(folder.Get(), path)) {
+    if (folder.Valid() && FolderIsAt(folder.Get(), path)) ::rmdir(path.c_str());
     errno = EAGAIN;
     return nullptr;
   }
   return std::unique_ptr<LockedFolder>(new LockedFolder(path, std::move(folder)));
 }
 
-bool LockedFolder::StillInPlace() const { return IsAtPath(m_folder.Get(), m_path); }
+bool LockedFolder::StillInPlace() const { return FolderIsAt(m_folder.Get(), m_path); }
 
 std::vector<fs::path> RemoveAbandonedFolders(const fs::path& parent, std::string_view namePrefix, int maxDepth) {
   std::vector<fs::path> removed;
@@ -49,7 +42,7 @@ std::vector<fs::path> RemoveAbandonedFolders(const fs::path& parent, std::string
     if (entry.kind != FolderEntryKind::Folder || !entry.hostName.starts_with(namePrefix)) continue;
     const fs::path path = parent / entry.hostName;
     const UniqueFd folder = OpenFolder(path);
-    if (!folder.Valid() || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !IsAtPath(folder.Get(), path)) continue;
+    if (!folder.Valid() || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !FolderIsAt(folder.Get(), path)) continue;
     // The lock is held while the folder goes, so no run can start using it meanwhile.
     if (DeleteTree(path, {.maxDepth = maxDepth})) removed.push_back(path);
   }

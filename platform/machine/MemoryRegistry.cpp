@@ -93,8 +93,8 @@ UnicodeString Wow32RegistryView::Redirect(RegRoot root, std::u16string_view key)
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) path.push_back(u'\\');
     path += names[i];
-    const bool underSoftware = root == RegRoot::LocalMachine && i == 0 && SameText(names[0], u"Software");
-    if (underSoftware && names.size() > 1 && !SameText(names[1], u"Wow6432Node")) path += u"\\Wow6432Node";
+    const bool underSoftware = root == RegRoot::LocalMachine && i == 0 && SameFileName(names[0], u"Software");
+    if (underSoftware && names.size() > 1 && !SameFileName(names[1], u"Wow6432Node")) path += u"\\Wow6432Node";
   }
   return path;
 }

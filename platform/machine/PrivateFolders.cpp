@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,20 +56,33 @@ std::optional<fs::path> PrivateLibraryFolder(const Environment& environment) {
   return folder;
 }
 
-std::unique_ptr<PrefixPrivateFolder> PrefixPrivateFolder::Create(const fs::path& prefixTempFolder) {
-  const fs::path folder = prefixTempFolder / ("dbinstall-" + std::to_string(::geteuid()));
-  if (!EnsurePrivateFolder(folder)) return nullptr;
-  return std::unique_ptr<PrefixPrivateFolder>(new PrefixPrivateFolder(folder));
+fs::path PrefixPrivateFolderPath(const fs::path& prefixTempFolder) {
+  return prefixTempFolder / ("dbinstall-" + std::to_string(::geteuid()));
 }
 
-PrefixPrivateFolder::PrefixPrivateFolder(fs::path path)
-    : m_path(std::move(path)), m_exitCleanup([this] { RemoveIfEmpty(); }) {}
+std::unique_ptr<SharedPrivateFolder> SharedPrivateFolder::Open(const fs::path& path) {
+  // Another run may remove the folder between its making and our lock: then it is made again.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (!EnsurePrivateFolder(path)) return nullptr;
+    UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.Valid()) continue;
+    if (::flock(folder.Get(), LOCK_SH) != 0) return nullptr;
+    if (FolderIsAt(folder.Get(), path))
+      return std::unique_ptr<SharedPrivateFolder>(new SharedPrivateFolder(path, std::move(folder)));
+  }
+  return nullptr;
+}
 
-PrefixPrivateFolder::~PrefixPrivateFolder() { RemoveIfEmpty(); }
+SharedPrivateFolder::SharedPrivateFolder(fs::path path, UniqueFd folder)
+    : m_path(std::move(path)), m_folder(std::move(folder)), m_exitCleanup([this] { Release(); }) {}
 
-void PrefixPrivateFolder::RemoveIfEmpty() {
-  if (!m_path.empty()) ::rmdir(m_path.c_str());
-  m_path.clear();
+SharedPrivateFolder::~SharedPrivateFolder() { Release(); }
+
+void SharedPrivateFolder::Release() {
+  if (!m_folder.Valid()) return;
+  // Only the last holder removes it, and only when it is empty.
+  if (::flock(m_folder.Get(), LOCK_EX | LOCK_NB) == 0 && FolderIsAt(m_folder.Get(), m_path)) ::rmdir(m_path.c_str());
+  m_folder.Reset();
 }
 
 std::unique_ptr<RunFolder> RunFolder::Create(const fs::path& privateTempFolder) {

@@ -6,6 +6,7 @@
 
 #include "platform/machine/Environment.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/base/SafeFiles.h"
 
 namespace platform {
 
@@ -22,23 +23,30 @@ std::optional<std::filesystem::path> PrivateLibraryFolder(const Environment& env
 
 // The user's private folder inside a folder of the Wine prefix (its temporary
 // folder), for a prefix whose drives reach neither private folder above (one
-// without a Z: drive): "dbinstall-<uid>", made or taken as PrivateTempFolder
-// does. It is removed when the object goes away or the process ends through
-// ExitProcess, if nothing is left in it: a run still going keeps its files.
-class PrefixPrivateFolder {
+// without a Z: drive): "dbinstall-<uid>".
+std::filesystem::path PrefixPrivateFolderPath(const std::filesystem::path& prefixTempFolder);
+
+// A private folder of the user that the runs going on at once share (the
+// private temporary folder, or the one in the prefix), made or taken as
+// PrivateTempFolder does. Each run holds it (a shared lock on it) while the
+// object lives. When the object goes away or the process ends through
+// ExitProcess, the folder is removed if nothing is left in it and no other run
+// holds it; a run that finds it removed meanwhile makes it anew.
+class SharedPrivateFolder {
  public:
-  static std::unique_ptr<PrefixPrivateFolder> Create(const std::filesystem::path& prefixTempFolder);
-  ~PrefixPrivateFolder();
-  PrefixPrivateFolder(const PrefixPrivateFolder&) = delete;
-  PrefixPrivateFolder& operator=(const PrefixPrivateFolder&) = delete;
+  static std::unique_ptr<SharedPrivateFolder> Open(const std::filesystem::path& path);
+  ~SharedPrivateFolder();
+  SharedPrivateFolder(const SharedPrivateFolder&) = delete;
+  SharedPrivateFolder& operator=(const SharedPrivateFolder&) = delete;
 
   const std::filesystem::path& Path() const { return m_path; }
 
  private:
-  explicit PrefixPrivateFolder(std::filesystem::path path);
-  void RemoveIfEmpty();
+  SharedPrivateFolder(std::filesystem::path path, UniqueFd folder);
+  void Release();
 
   std::filesystem::path m_path;
+  UniqueFd m_folder;
   ExitCleanup m_exitCleanup;
 };
 

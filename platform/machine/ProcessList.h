@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <sys/types.h>
 #include <vector>
 
@@ -34,13 +36,24 @@ class IProcessList {
 };
 
 // Reads /proc (or another folder laid out like it, for tests); needs only read access.
+// A snapshot reads one file of each process, its stat line (short name and
+// start time); the executable link and argv[0] are read only for a process
+// not seen before, or one whose short name changed (an exec or a rename), and
+// are remembered from the last snapshot otherwise.
 class ProcProcessList final : public IProcessList {
  public:
   explicit ProcProcessList(std::filesystem::path procRoot = "/proc") : m_root(std::move(procRoot)) {}
   std::vector<ProcessInfo> Snapshot() const override;
 
  private:
+  // One process as the last snapshot found it; the start time tells a reused pid.
+  struct Seen {
+    uint64_t startTime { 0 };
+    ProcessInfo process;
+  };
+
   std::filesystem::path m_root;
+  mutable std::unordered_map<pid_t, Seen> m_seen;
 };
 
 // Asks a process to end (SIGTERM); false when it cannot be signalled.

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/base/SafeFiles.h"
+#include "platform/machine/FileUsers.h"
 
 namespace platform {
 namespace {
@@ -31,29 +33,60 @@ bool StatOnceSized(int fd, struct stat& info) {
   }
 }
 
+bool IsOwnObject(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == ::geteuid(); }
+
+bool NameMeans(const std::string& objectName, const struct stat& object) {
+  const UniqueFd named(::shm_open(objectName.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  struct stat info {};
+  return named.Valid() && ::fstat(named.Get(), &info) == 0 && info.st_dev == object.st_dev && info.st_ino == object.st_ino;
+}
+
+enum class Abandoned { Removed, InUse, BeingRemoved };
+
+// A block of the user that no process has open or mapped was left by a run
+// that ended without removing it (a killed one): its name goes. The remover
+// holds the object's lock, so that two runs never both remove a name, and
+// checks that the name still means the object it looked at.
+Abandoned RemoveIfAbandoned(const std::string& objectName, int fd) {
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !IsOwnObject(opened)) return Abandoned::InUse;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return Abandoned::BeingRemoved;
+  if (!NameMeans(objectName, opened) || FileUsedElsewhere(fd)) return Abandoned::InUse;
+  return ::shm_unlink(objectName.c_str()) == 0 ? Abandoned::Removed : Abandoned::InUse;
+}
+
 }  // namespace
 
 std::unique_ptr<SharedMemoryBlock> SharedMemoryBlock::Open(const std::string& name, size_t size, Outcome& outcome) {
   outcome = Outcome::Failed;
   if (name.empty() || name.find('/') != std::string::npos || size == 0) return nullptr;
   const std::string objectName = "/" + name;
-  const UniqueFd created(::shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (created.Valid()) {
-    uint8_t* view = ::ftruncate(created.Get(), off_t(size)) == 0 ? Map(created.Get(), size) : nullptr;
-    if (view == nullptr) {
-      ::shm_unlink(objectName.c_str());
-      return nullptr;
+  // A block a killed run left is removed and made anew; while another run
+  // removes one, its new block is waited for.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const UniqueFd created(::shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (created.Valid()) {
+      uint8_t* view = ::ftruncate(created.Get(), off_t(size)) == 0 ? Map(created.Get(), size) : nullptr;
+      if (view == nullptr) {
+        ::shm_unlink(objectName.c_str());
+        return nullptr;
+      }
+      outcome = Outcome::Created;
+      return std::unique_ptr<SharedMemoryBlock>(new SharedMemoryBlock(objectName, view, size, true));
     }
-    outcome = Outcome::Created;
-    return std::unique_ptr<SharedMemoryBlock>(new SharedMemoryBlock(objectName, view, size, true));
+    if (errno != EEXIST) return nullptr;
+    const UniqueFd existing(::shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0));
+    if (!existing.Valid() && errno == ENOENT) continue;  // gone meanwhile: made anew
+    const Abandoned abandoned = existing.Valid() ? RemoveIfAbandoned(objectName, existing.Get()) : Abandoned::InUse;
+    if (abandoned == Abandoned::InUse) break;
+    if (abandoned == Abandoned::BeingRemoved) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (errno != EEXIST) return nullptr;
 
-  // Another process made it first: the reader of our progress, or a stranger.
+  // Another process made it first and uses it: the reader of our progress, or a stranger.
   const UniqueFd existing(::shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0));
   struct stat info {};
   if (!existing.Valid() || !StatOnceSized(existing.Get(), info)) return nullptr;
-  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+  if (!IsOwnObject(info)) {
     outcome = Outcome::Foreign;
     return nullptr;
   }

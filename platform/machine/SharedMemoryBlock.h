@@ -21,7 +21,9 @@ class SharedMemoryBlock {
   // least `size` bytes long (an empty one, still being sized by its creator, is
   // waited for up to a second); otherwise nothing is mapped (the outcome says why)
   // and the caller skips its reports. The creator removes the name when the
-  // block goes away or the process exits through ExitProcess.
+  // block goes away or the process exits through ExitProcess; a block of the
+  // user that no process has open or mapped any more (its creator was killed)
+  // is removed and made anew.
   static std::unique_ptr<SharedMemoryBlock> Open(const std::string& name, size_t size, Outcome& outcome);
 
   ~SharedMemoryBlock();

@@ -1,5 +1,8 @@
 #include "platform/machine/WindowsPath.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 namespace platform {
 namespace {
 
@@ -65,45 +68,62 @@ bool IsWindowsDriveRoot(std::u16string_view path) {
   return parts && parts->names.empty();
 }
 
-char16_t FoldFileNameChar(char16_t c) {
-  if (c < 0x80) return AsciiUpper(c);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F) {
-    // Latin Extended-A pairs upper and lower case as even/odd, except in the
-    // runs 0x139..0x148 and 0x179..0x17E where upper case is odd.
-    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddUpper) return (c & 1) == 0 ? char16_t(c - 1) : c;
-    return (c & 1) == 1 ? char16_t(c - 1) : c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return char16_t(c - 0x20);
-  if (c >= 0x430 && c <= 0x44F) return char16_t(c - 0x20);
-  if (c >= 0x450 && c <= 0x45F) return char16_t(c - 0x50);
-  if (c >= 0x490 && c <= 0x4BF) return (c & 1) == 1 ? char16_t(c - 1) : c;
-  return c;
+bool IsWindowsFileName(std::u16string_view name) {
+  if (name.empty()) return false;
+  for (char16_t c : name)
+    if (c < 0x20 || std::u16string_view(u"<>:\"|?*\\/").find(c) != std::u16string_view::npos) return false;
+  // A device name stays one with an extension, and with blanks before it.
+  std::u16string_view base = name.substr(0, name.find(u'.'));
+  while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
+  const UnicodeString upper = AsciiUpperCase(base);
+  if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return false;
+  const bool numbered = upper.size() == 4 && upper[3] >= u'1' && upper[3] <= u'9';
+  return !(numbered && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")));
 }
+
+namespace {
+
+// Wine matches names by each character's simple upper case. Folding that
+// (Unicode simple case folding) keeps every match Wine makes, the dotless i
+// with I among them, and also joins the few capitals that upper-case apart
+// (ẞ and ß, the Kelvin sign and K). Lengths in code units never change.
+UChar32 FoldCharacter(UChar32 c) { return u_foldCase(u_toupper(c), U_FOLD_CASE_DEFAULT); }
+
+// Calls each(folded a, folded b) for the characters of a and b in step; false
+// when the lengths differ.
+template <class Each>
+bool ForEachFoldedPair(std::u16string_view a, std::u16string_view b, Each each) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0, j = 0; i < a.size();) {
+    UChar32 x = 0, y = 0;
+    U16_NEXT(a.data(), i, a.size(), x);
+    U16_NEXT(b.data(), j, b.size(), y);
+    if (!each(FoldCharacter(x), FoldCharacter(y))) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 UnicodeString FoldFileName(std::u16string_view name) {
   UnicodeString out(name);
-  for (char16_t& c : out) c = FoldFileNameChar(c);
+  for (size_t i = 0; i < name.size();) {
+    const size_t start = i;
+    UChar32 c = 0;
+    U16_NEXT(name.data(), i, name.size(), c);
+    size_t at = start;
+    U16_APPEND_UNSAFE(out.data(), at, FoldCharacter(c));
+  }
   return out;
 }
 
 bool SameFileName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldFileNameChar(a[i]) != FoldFileNameChar(b[i])) return false;
-  return true;
+  return ForEachFoldedPair(a, b, [](UChar32 x, UChar32 y) { return x == y; });
 }
 
 int CompareFileNames(std::u16string_view a, std::u16string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    const int difference = int(FoldFileNameChar(a[i])) - int(FoldFileNameChar(b[i]));
-    if (difference != 0) return difference;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  const int folded = FoldFileName(a).compare(FoldFileName(b));
+  if (folded != 0) return folded < 0 ? -1 : 1;
   return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 

@@ -32,10 +32,14 @@ UnicodeString NormalizeWindowsPath(std::u16string_view path);
 
 bool IsWindowsDriveRoot(std::u16string_view path);
 
-// File names compare as Windows compares them: each character folded to upper
-// case. The folding covers Latin, Greek and Cyrillic letters, which is what the
-// installer's languages write folder names in.
-char16_t FoldFileNameChar(char16_t c);
+// Whether Windows lets a file or folder have this name: no control
+// characters, none of < > : " | ? * \ /, and no device name (CON, PRN, AUX,
+// NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension).
+bool IsWindowsFileName(std::u16string_view name);
+
+// Names (of files, folders, registry keys and values) compare without regard
+// to case as Wine compares them, by Unicode's case mapping of every letter.
+// The one place that folds a name; the folded text has the name's length.
 UnicodeString FoldFileName(std::u16string_view name);
 bool SameFileName(std::u16string_view a, std::u16string_view b);
 // Negative, zero or positive by folded name; names equal when folded are

@@ -5,7 +5,7 @@
 namespace platform {
 
 Clipboard* Clipboard::Current() {
-  auto* system = dynamic_cast<WindowSystem*>(TimerService::Current());
+  WindowSystem* system = WindowSystem::Current();
   return system ? &system->GetClipboard() : nullptr;
 }
 

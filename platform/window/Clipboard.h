@@ -31,8 +31,8 @@ class Clipboard {
   // this before they open); a paste may still find none.
   virtual bool OffersText() { return HasText(); }
 
-  // The clipboard of the window system that serves as the current timer
-  // service (the running loop); nullptr without one.
+  // The clipboard of the current window system (the running loop's);
+  // nullptr without one.
   static Clipboard* Current();
 };
 

@@ -30,6 +30,7 @@ Window::Window(WindowSystem& system, WindowListener& listener, const WindowOptio
       m_owner(options.owner),
       m_parent(options.popup ? 0 : options.parent),
       m_takesFocus(options.takesFocus),
+      m_fixedSize(options.fixedSize),
       m_minWidth(std::max(1, options.minWidth)),
       m_minHeight(std::max(1, options.minHeight)) {
   m_bounds = IntRect::OfSize(options.bounds.left, options.bounds.top, std::max(m_minWidth, options.bounds.Width()),
@@ -239,6 +240,11 @@ void Window::ReportWheel(int delta, IntPoint screen, TShiftState modifiers) {
 void Window::ReportLeave() {
   m_pointerInside = false;
   SendLeaveIfOwed();
+}
+
+bool Window::ProgramHoldsPopupGrab() const {
+  const std::vector<Window*> windows = m_system.Windows();
+  return std::any_of(windows.begin(), windows.end(), [](const Window* window) { return window->HasPopupGrab(); });
 }
 
 void Window::ReportPointerTaken() {

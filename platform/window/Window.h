@@ -24,6 +24,9 @@ struct WindowOptions {
   bool transparent { false };  // per-pixel alpha, where the desktop can show it
   int minWidth { 1 };
   int minHeight { 1 };
+  // The user cannot change the size: the window manager is told that the
+  // minimum size is the maximum too.
+  bool fixedSize { false };
   // A popup (menu, drop-down, tooltip): no frame, no task-bar entry, stacked
   // above its owner, hidden when the owner is hidden or destroyed.
   bool popup { false };
@@ -62,6 +65,7 @@ class Window {
   void SetMinSize(int width, int height);
   int MinWidth() const { return m_minWidth; }
   int MinHeight() const { return m_minHeight; }
+  bool IsFixedSize() const { return m_fixedSize; }
 
   void Show();
   void Hide();
@@ -151,6 +155,9 @@ class Window {
   void ReportLeave();
   // Another program took the pointer away.
   void ReportPointerTaken();
+  // Whether a window of this program holds the popup grab: a leave that its
+  // grab causes leaves the pointer where it was, over a window of ours.
+  bool ProgramHoldsPopupGrab() const;
   void ReportFocus(bool focused);
   void ReportShown(bool shown);
   void ReportConfigured(IntRect bounds);
@@ -182,6 +189,7 @@ class Window {
   const WindowId m_owner;
   const WindowId m_parent;
   const bool m_takesFocus;
+  const bool m_fixedSize;
   IntRect m_bounds;
   int m_minWidth { 1 };
   int m_minHeight { 1 };

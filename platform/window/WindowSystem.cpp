@@ -6,7 +6,18 @@
 
 namespace platform {
 
+WindowSystem* WindowSystem::s_current = nullptr;
+
 WindowSystem::~WindowSystem() { FreeEverythingDeferred(); }
+
+WindowSystem* WindowSystem::Current() { return s_current; }
+
+ScopedWindowSystem::ScopedWindowSystem(WindowSystem& system)
+    : m_timers(static_cast<TimerService&>(system)), m_previous(WindowSystem::s_current) {
+  WindowSystem::s_current = &system;
+}
+
+ScopedWindowSystem::~ScopedWindowSystem() { WindowSystem::s_current = m_previous; }
 
 TimerId WindowSystem::SetTimer(uint32_t intervalMs, TimerCallback callback) {
   return m_timers.Add(intervalMs, std::move(callback), NowMs());

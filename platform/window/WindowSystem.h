@@ -80,6 +80,10 @@ class WindowSystem : public TimerService {
   // The text clipboard of this display.
   virtual Clipboard& GetClipboard() = 0;
 
+  // The window system of the running event loop (ScopedWindowSystem), which
+  // is the current timer service too; nullptr when none runs.
+  static WindowSystem* Current();
+
  protected:
   WindowSystem() = default;
   // Reads what the window system has ready, without waiting.
@@ -95,6 +99,7 @@ class WindowSystem : public TimerService {
 
  private:
   friend class Window;
+  friend class ScopedWindowSystem;
   struct Deferred {
     virtual ~Deferred() = default;
   };
@@ -137,6 +142,22 @@ class WindowSystem : public TimerService {
   bool m_terminated { false };
   int m_exitCode { 0 };
   std::function<void()> m_onIdle;
+
+  static WindowSystem* s_current;
+};
+
+// Installs a window system as the current one, and as the current timer
+// service, for its lifetime; restores the previous ones.
+class ScopedWindowSystem {
+ public:
+  explicit ScopedWindowSystem(WindowSystem& system);
+  ScopedWindowSystem(const ScopedWindowSystem&) = delete;
+  ScopedWindowSystem& operator=(const ScopedWindowSystem&) = delete;
+  ~ScopedWindowSystem();
+
+ private:
+  ScopedTimerService m_timers;
+  WindowSystem* m_previous;
 };
 
 }  // namespace platform

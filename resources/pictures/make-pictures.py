@@ -48,11 +48,12 @@ def mark(s, cx, cy, size):
          vertical(ORANGE_DARK, '#8A5010'), '#66FFFFFF', 2, max(size / 18, 0.8))
 
 
+# The line under the maker's name (the catalogue's name) is a text of the
+# windows, in the user's language; the logos leave its place free at (49, 28).
 def logo():
     s = Scene('PICLOGO', 220, 48)
     mark(s, 22, 24, 17)
     s.text(48, 5, 170, 24, 'Pelvorin', 19, '#FFFFFF', bold=True)
-    s.text(49, 28, 170, 16, 'Fendrell catalogue', 10, '#B9C4D0')
     return s
 
 
@@ -61,7 +62,6 @@ def logo_on_light():
     s = Scene('PICLOGOLIGHT', 220, 48)
     mark(s, 22, 24, 17)
     s.text(48, 5, 170, 24, 'Pelvorin', 19, INK, bold=True)
-    s.text(49, 28, 170, 16, 'Fendrell catalogue', 10, '#6B7785')
     return s
 
 

@@ -159,8 +159,6 @@ void RegisterBasicControlClasses() {
     RegisterControlTypes();
     DeclareClasses(Classes());
     RegisterPalette();
-    // Scene windows show their hints in the toolkit's tooltip.
-    HintWindowClass = &MakeHintWindow;
   });
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <utility>
 
 #include "platform/base/Collation.h"
 #include "platform/base/Numbers.h"
@@ -42,14 +44,13 @@ UnicodeString TvgMemo::ConvertCase(std::u16string_view text) const {
   }
 }
 
-// A text from outside: the map is built anew and the undo history, which
-// refers to the old text, goes.
+// A text from outside: the map is built anew. The undo history stays; undo
+// replays it at its offsets in the new text, as far as they reach.
 void TvgMemo::SetText(const UnicodeString& value) {
   if (!ValidText(value)) return;
   UnicodeString text = ConvertCase(value);
   if (text == m_text) return;
   m_text = std::move(text);
-  m_undo.Clear();
   m_selectionActive = false;
   UpdateLines();
   m_caret = ClampPosition(m_caret);
@@ -64,18 +65,26 @@ void TvgMemo::TextChanged() {
 }
 
 // The text is edited in place and put back when refused: a copy of a long
-// text would cost more than the edit.
+// text would cost more than the edit. A CharCase takes the whole text, so
+// text from before a change of it is converted at the next edit; the
+// conversion keeps every offset, though not every line's width.
 bool TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
   const UnicodeString converted = ConvertCase(inserted);
   const UnicodeString old = m_text.substr(size_t(offset), size_t(removed));
   m_text.replace(size_t(offset), size_t(removed), converted);
+  std::optional<UnicodeString> unconverted;
+  if (m_charCase != ecNormal) {
+    UnicodeString whole = ConvertCase(m_text);
+    if (whole != m_text) unconverted = std::exchange(m_text, std::move(whole));
+  }
   if (!ValidText(m_text)) {
+    if (unconverted) m_text = std::move(*unconverted);
     m_text.replace(size_t(offset), converted.size(), old);
     return false;
   }
   const TMemoLayout layout = Layout();
   const bool remeasure = bool(layout.Measure) != m_mapMeasured || (m_wordWrap && layout.Width != m_mapWidth);
-  if (remeasure) {
+  if (remeasure || unconverted) {
     m_map.Build(m_text, layout);
     m_mapMeasured = bool(layout.Measure);
     m_mapWidth = layout.Width;
@@ -101,20 +110,16 @@ void TvgMemo::KeepPositions(int offset, int removed, int inserted) {
   }
 }
 
-void TvgMemo::RecordOutsideChange(TRecord record) {
-  if (record == TRecord::Forget) m_undo.Clear();
-}
-
 // Inserted breaks become CR LF: a lone CR typed before an LF would join it,
 // and the text would no longer hold what undo recorded.
 void TvgMemo::InsertAfter(TCaretPosition p, std::u16string_view text, TInsertOptions options) {
   bool cut = false;
   const UnicodeString clean = CleanMemoText(text, SIZE_MAX, cut);
-  InsertText(PosToTextPos(p), clean, options, options.Contains(ioCanUndo) ? TRecord::Undoable : TRecord::Forget);
+  InsertText(PosToTextPos(p), clean, options, options.Contains(ioCanUndo) ? TRecord::Undoable : TRecord::Unrecorded);
 }
 
 void TvgMemo::DeleteFrom(TCaretPosition p, int count, TDeleteOptions options) {
-  DeleteText(PosToTextPos(p), count, options, options.Contains(doCanUndo) ? TRecord::Undoable : TRecord::Forget);
+  DeleteText(PosToTextPos(p), count, options, options.Contains(doCanUndo) ? TRecord::Undoable : TRecord::Unrecorded);
 }
 
 // The cut never splits a pair or a CR LF; what undo puts back is never cut.
@@ -129,7 +134,11 @@ void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions op
   }
   if (text.empty()) return;
   const int length = int(text.size());
+  const int caret = PosToTextPos(m_caret);
   KeepPositions(offset, 0, length);
+  // The caret moves on by what was inserted, wherever that was (a loading
+  // memo keeps it).
+  m_storedCaret = IsLoading() ? caret : caret + length;
   if (!Edit(offset, 0, text)) {
     m_storedCaret = m_storedSelectionBegin = m_storedSelectionEnd = -1;
     return;
@@ -137,7 +146,6 @@ void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions op
   RestorePositions();
   if (record == TRecord::Undoable)
     m_undo.FragmentInserted(offset, length, options.Contains(ioUnDoPairedWithPriv));
-  RecordOutsideChange(record);
   if (options.Contains(ioSelected)) {
     m_selectionBegin = TextPosToPos(offset);
     m_selectionEnd = TextPosToPos(offset + length);
@@ -174,7 +182,6 @@ void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord 
   }
   RestorePositions();
   if (record == TRecord::Undoable) m_undo.FragmentDeleted(offset + 1, fragment);
-  RecordOutsideChange(record);
   if (options.Contains(doMoveCaret) || selectionSpans) {
     m_selectionActive = false;
     m_caret = ClampPosition(TextPosToPos(offset));
@@ -204,11 +211,11 @@ void TvgMemo::DeleteLine(int line) {
   const int start = m_map.Start(line);
   const int length = int(GetLineInternal(line).size());
   if (line < count - 1 || line == 0) {
-    DeleteText(start, length, {}, TRecord::Forget);
+    DeleteText(start, length, {}, TRecord::Unrecorded);
     return;
   }
   const int before = BreakLength(m_text, start - 2) == 2 ? 2 : (BreakLength(m_text, start - 1) > 0 ? 1 : 0);
-  DeleteText(start - before, length + before, {}, TRecord::Forget);
+  DeleteText(start - before, length + before, {}, TRecord::Unrecorded);
 }
 
 // ---- selection ----
@@ -236,12 +243,14 @@ void TvgMemo::SelectAtPos(TCaretPosition p) {
   m_selectionEnd = p;
 }
 
+// The caret jumps to the end without scrolling there: focus entry selects
+// all, and the view must stay where the user pressed. Ctrl+A scrolls through
+// the key's own caret update.
 void TvgMemo::SelectAll() {
   m_selectionBegin = {};
   m_selectionEnd = TextPosToPos(int(m_text.size()));
   m_selectionActive = true;
   m_caret = ClampPosition(m_selectionEnd);
-  UpdateCaretPosition(true);
   Repaint();
 }
 
@@ -539,6 +548,7 @@ void TvgMemo::EnterFocus() {
   ShowCaret();
   m_caret = {};
   if (m_autoSelect) SelectAll();
+  // The caret is drawn where it went; the view stays where it was.
   PlaceCaret();
 }
 

@@ -116,7 +116,25 @@ void TMemoLineMap::Update(std::u16string_view text, int offset, int removed, int
   m_widths.erase(m_widths.begin() + first, m_widths.begin() + resume);
   m_starts.insert(m_starts.begin() + first, starts.begin(), starts.end());
   m_widths.insert(m_widths.begin() + first, widths.begin(), widths.end());
-  FindWidest();
+  KeepWidest(first, resume, int(widths.size()));
+}
+
+// After old lines [first, resume) became `laidOut` new ones. Only when the
+// widest line was among those replaced are all lines looked at again: lines
+// added one after another cost no walk over the text.
+void TMemoLineMap::KeepWidest(int first, int resume, int laidOut) {
+  if (m_widest < 0 || (m_widest >= first && m_widest < resume)) {
+    FindWidest();
+    return;
+  }
+  // The old widest, moved with the lines around it, against the new lines;
+  // of equal widths the first line wins.
+  int widest = m_widest >= resume ? m_widest + laidOut - (resume - first) : m_widest;
+  for (int line = first; line < first + laidOut; ++line) {
+    const float width = m_widths[size_t(line)], best = m_widths[size_t(widest)];
+    if (width > best || (width == best && line < widest)) widest = line;
+  }
+  m_widest = widest;
 }
 
 void TMemoLineMap::FindWidest() {

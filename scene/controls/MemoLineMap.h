@@ -49,6 +49,7 @@ class TMemoLineMap {
   void Wrap(std::u16string_view line, int from, const TMemoLayout& layout, std::vector<int>& starts,
             std::vector<float>& widths) const;
   void FindWidest();
+  void KeepWidest(int first, int resume, int laidOut);
 
   std::vector<int> m_starts;
   std::vector<float> m_widths;

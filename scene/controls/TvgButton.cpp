@@ -16,6 +16,23 @@ void TvgButton::DialogKey(uint16_t& key, TShiftState shift) {
   Click();
 }
 
+void TvgButton::SetDefault(bool value) {
+  if (value == m_default) return;
+  m_default = value;
+  ShowDefaultMark();
+}
+
+void TvgButton::ApplyStyle() {
+  const TWeakRef<TvgButton> self(this);
+  TvgCustomButton::ApplyStyle();
+  if (self) ShowDefaultMark();
+}
+
+// The user sees which button Enter presses when no other one has the focus.
+void TvgButton::ShowDefaultMark() {
+  if (TvgVisualObject* mark = AsVisual(FindResource(u"default"))) mark->SetVisible(m_default);
+}
+
 TvgCircleButton::TvgCircleButton(TComponent* owner) : TvgButton(owner) {
   SetWidth(21);
   SetHeight(21);

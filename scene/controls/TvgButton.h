@@ -4,21 +4,27 @@
 
 namespace scene {
 
-// A push button; Default makes Enter anywhere in the window press it, Cancel
-// does the same for Escape.
+// A push button; Default makes Enter press it wherever the focus is not on
+// another push button, and shows the style's part "default"; Cancel makes
+// Escape press it.
 class TvgButton : public TvgCustomButton {
  public:
   using TvgCustomButton::TvgCustomButton;
 
   bool GetDefault() const { return m_default; }
-  void SetDefault(bool value) { m_default = value; }
+  void SetDefault(bool value);
   bool GetCancel() const { return m_cancel; }
   void SetCancel(bool value) { m_cancel = value; }
 
   void DialogKey(uint16_t& key, TShiftState shift) override;
   bool TakesDialogKeys() const override { return true; }
 
+ protected:
+  void ApplyStyle() override;
+
  private:
+  void ShowDefaultMark();
+
   bool m_default { false };
   bool m_cancel { false };
 };

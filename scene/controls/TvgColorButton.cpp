@@ -1,7 +1,6 @@
 #include "scene/controls/TvgColorButton.h"
 
 #include "platform/base/Numbers.h"
-#include "platform/base/TimerService.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/window/WindowSystem.h"
 #include "scene/shapes/TvgShape.h"
@@ -16,7 +15,7 @@ TvgColorDialogFactory& DialogFactory() {
 }
 
 TvgPoint PointerPosition() {
-  auto* system = dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current());
+  auto* system = platform::WindowSystem::Current();
   const platform::IntPoint cursor = system ? system->CursorPos() : platform::IntPoint {};
   return { float(cursor.x), float(cursor.y) };
 }
@@ -24,6 +23,8 @@ TvgPoint PointerPosition() {
 }  // namespace
 
 void SetColorDialogFactory(TvgColorDialogFactory factory) { DialogFactory() = std::move(factory); }
+
+const TvgColorDialogFactory& GetColorDialogFactory() { return DialogFactory(); }
 
 TvgColorButton::TvgColorButton(TComponent* owner) : TvgCustomButton(owner) { SetAutoTranslate(false); }
 

@@ -27,8 +27,10 @@ class IvgColorDialog {
 // Makes the standard dialog (standard true) or the brush dialog; nullptr when
 // this program offers none.
 using TvgColorDialogFactory = std::function<std::unique_ptr<IvgColorDialog>(bool standard)>;
-// The dialogs colour buttons open; the toolkit has none of its own.
+// The dialogs colour buttons open: the toolkit's start-up sets the design
+// library's (TvgBrushDialog and the standard colour dialog); tests put fakes.
 void SetColorDialogFactory(TvgColorDialogFactory factory);
+const TvgColorDialogFactory& GetColorDialogFactory();
 
 using TvgBrushDialogEvent = TEvent<TObject*, TComponent*>;
 

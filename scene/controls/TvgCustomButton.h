@@ -36,6 +36,7 @@ class TvgCustomButton : public TvgTextControl {
   void MouseMove(TShiftState shift, float x, float y, float dx, float dy) override;
   void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
+  bool HandlesEnterKey() const override { return true; }
   void SetData(const Variant& value) override;
 
  protected:

@@ -24,6 +24,9 @@ TvgExpander::TvgExpander(TComponent* owner) : TvgTextControl(owner) {
   content->SetBounds(0, 0, GetWidth(), GetHeight());
   TvgTextControl::AddObject(content);
   m_content = content;
+  // The style comes at once, before a stream sets anything: IsExpanded False
+  // read from a layout then collapses to the header button's height.
+  ApplyResource();
 }
 
 TvgExpander::~TvgExpander() = default;

@@ -30,7 +30,7 @@ class TvgHintWindow final : public TvgCustomScene, public IvgHintWindow {
   bool m_released { false };
 };
 
-// The maker the controls' start-up hands to scene windows.
+// The maker the toolkit's start-up hands to scene windows (HintWindowClass).
 IvgHintWindow* MakeHintWindow(TvgCustomScene& scene);
 
 }  // namespace scene

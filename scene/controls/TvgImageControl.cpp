@@ -27,7 +27,16 @@ bool ListsExtension(const UnicodeString& fileTypes, const UnicodeString& extensi
   return false;
 }
 
+TvgImageControl::TFileChooser& DefaultFileChooser() {
+  static TvgImageControl::TFileChooser chooser;
+  return chooser;
+}
+
 }  // namespace
+
+void SetImageFileChooser(TvgImageControl::TFileChooser chooser) { DefaultFileChooser() = std::move(chooser); }
+
+bool HasImageFileChooser() { return static_cast<bool>(DefaultFileChooser()); }
 
 TvgImageControl::TvgImageControl(TComponent* owner) : TvgControl(owner), m_bitmap(std::make_unique<TvgBitmap>(1, 1)) {
   SetCanFocused(true);
@@ -102,8 +111,10 @@ void TvgImageControl::SetData(const Variant& value) {
 void TvgImageControl::Click() {
   const TWeakRef<TvgImageControl> self(this);
   TvgControl::Click();
-  if (!self || !m_fileChooser) return;
-  const std::optional<UnicodeString> chosen = m_fileChooser(FileTypes());
+  // A copy: the chooser runs a modal loop, in which the control may go.
+  const TFileChooser chooser = m_fileChooser ? m_fileChooser : DefaultFileChooser();
+  if (!self || !chooser) return;
+  const std::optional<UnicodeString> chosen = chooser(FileTypes());
   if (self && chosen) LoadFile(*chosen);
 }
 

@@ -35,6 +35,8 @@ class TvgImageControl : public TvgControl {
   void SetOnChange(const TNotifyEvent& value) { m_onChange = value; }
   const TLoadErrorEvent& GetOnLoadError() const { return m_onLoadError; }
   void SetOnLoadError(const TLoadErrorEvent& value) { m_onLoadError = value; }
+  // This control's own chooser; without one it asks the one set by
+  // SetImageFileChooser.
   void SetFileChooser(TFileChooser chooser) { m_fileChooser = std::move(chooser); }
 
   // The image filter's file types ("*.bmp;*.png;...").
@@ -63,6 +65,11 @@ class TvgImageControl : public TvgControl {
   TLoadErrorEvent m_onLoadError;
   TFileChooser m_fileChooser;
 };
+
+// The file chooser image controls ask when they have none of their own; the
+// toolkit has no file dialog of its own to offer.
+void SetImageFileChooser(TvgImageControl::TFileChooser chooser);
+bool HasImageFileChooser();
 
 void DeclareImageControlClass(TClassRegistry& registry);
 

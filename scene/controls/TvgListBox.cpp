@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/Collation.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
@@ -701,8 +702,8 @@ bool TvgListBox::HandleNavigationKey(uint16_t key) {
 // Typing the same letter again moves to the next match; other letters
 // narrow the search text.
 void TvgListBox::TypeAhead(char16_t keyChar) {
-  const UnicodeString typed(1, platform::AsciiLower(keyChar));
-  UnicodeString text = platform::AsciiLowerCase(GetUserText());
+  const UnicodeString typed = platform::FoldCase(std::u16string_view(&keyChar, 1));
+  UnicodeString text = platform::FoldCase(GetUserText());
   int start = m_itemIndex;
   if (text == typed)
     ++start;
@@ -711,7 +712,7 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
   SetUserText(text);
   const int count = GetCount();
   const auto matches = [&text](TvgListBoxItem* item) {
-    return item && platform::AsciiLowerCase(item->GetText()).starts_with(text);
+    return item && platform::FoldCase(item->GetText()).starts_with(text);
   };
   int found = -1;
   for (int i = std::max(start, 0); i < count && found < 0; ++i)
@@ -721,7 +722,7 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
   const TWeakRef<TvgListBox> self(this);
   if (found >= 0)
     SetItemIndex(found);
-  else if (text.size() == 1)
+  else if (text == typed)
     SetUserText({});
   if (self) m_typeAhead.Restart(this, TNotifyEvent::Bind<&TvgListBox::DoKeyDownTimer>(this));
 }

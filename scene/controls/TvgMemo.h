@@ -198,7 +198,7 @@ class TvgMemo : public TvgScrollBox {
 
  private:
   friend class TEdtActionStack;
-  enum class TRecord : uint8_t { Undoable, Replay, Forget };
+  enum class TRecord : uint8_t { Undoable, Replay, Unrecorded };
 
   TMemoLayout Layout();
   bool CanMeasure();
@@ -213,7 +213,6 @@ class TvgMemo : public TvgScrollBox {
   bool Edit(int offset, int removed, std::u16string_view inserted);
   void InsertText(int offset, std::u16string_view text, TInsertOptions options, TRecord record);
   void DeleteText(int offset, int count, TDeleteOptions options, TRecord record);
-  void RecordOutsideChange(TRecord record);
   UnicodeString ConvertCase(std::u16string_view text) const;
   void TextChanged();
   void StorePositions();

@@ -30,7 +30,7 @@ void Unlist(TvgPopup* popup) {
 }
 
 platform::WindowSystem* CurrentWindowSystem() {
-  return dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current());
+  return platform::WindowSystem::Current();
 }
 
 TvgCustomScene* SceneWindowOf(TvgObject* object) {

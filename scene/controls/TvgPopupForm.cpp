@@ -59,7 +59,7 @@ TvgPopupForm::~TvgPopupForm() {
 }
 
 void TvgPopupForm::CreateWindow(bool grab) {
-  platform::WindowSystem* system = dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current());
+  platform::WindowSystem* system = platform::WindowSystem::Current();
   TvgCustomScene* owner = m_ownerScene.Get();
   if (owner && owner->GetWindow()) system = &owner->GetWindow()->System();
   if (!system) return;

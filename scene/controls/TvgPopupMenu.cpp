@@ -1,6 +1,7 @@
 #include "scene/controls/TvgPopupMenu.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/base/Numbers.h"
 #include "platform/window/WindowSystem.h"
@@ -23,6 +24,28 @@ constexpr float kShortCutGap = 32;
 
 
 char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+
+std::optional<platform::IntRect> ScreenBounds() {
+  auto* system = platform::WindowSystem::Current();
+  if (!system) return std::nullopt;
+  return system->ScreenBounds();
+}
+
+// Where a submenu of `width` x `height` opens beside its row: right of the
+// row with its top level with the row's, left of it when that would pass the
+// screen's right edge, and moved up as far as needed to end above its bottom.
+TvgPoint SubmenuPlace(TvgVisualObject& row, float width, float height) {
+  IvgScene* scene = row.GetScene();
+  const TvgRect r = row.GetAbsoluteRect();
+  const TvgPoint right = scene ? scene->LocalToScreen({ r.Right, r.Top }) : TvgPoint { r.Right, r.Top };
+  const TvgPoint left = scene ? scene->LocalToScreen({ r.Left, r.Top }) : TvgPoint { r.Left, r.Top };
+  TvgPoint at = right;
+  if (const std::optional<platform::IntRect> screen = ScreenBounds()) {
+    if (at.X + width > float(screen->right)) at.X = std::max(float(screen->left), left.X - width);
+    if (at.Y + height > float(screen->bottom)) at.Y = std::max(float(screen->top), float(screen->bottom) - height);
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -54,22 +77,22 @@ TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside
   if (!style && component && component->GetScene())
     style = dynamic_cast<TvgResources*>(component->GetScene()->GetStyle());
   level->SetStyle(style);
+  // The window of the row, or of the component the menu is for, owns the
+  // level's window; the level is placed in screen coordinates, on the screen.
+  level->SetPlacement(vgPlacementAbsolute);
   if (beside) {
     level->SetPlacementTarget(beside);
-    level->SetPlacement(vgPlacementRight);
+    screen = SubmenuPlace(*beside, level->GetWidth(), level->GetHeight());
   } else {
-    // The window of the component the menu is for owns the menu's window.
     level->SetPlacementTarget(component);
-    level->SetPlacement(vgPlacementAbsolute);
-    // Kept on the screen: left of the point when it would pass the right
-    // edge, above it when it would pass the bottom.
-    if (auto* system = dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current())) {
-      const platform::IntRect bounds = system->ScreenBounds();
-      if (screen.X + level->GetWidth() > float(bounds.right)) screen.X = std::max(float(bounds.left), screen.X - level->GetWidth());
-      if (screen.Y + level->GetHeight() > float(bounds.bottom)) screen.Y = std::max(float(bounds.top), screen.Y - level->GetHeight());
+    // Left of the point when it would pass the right edge, above it when it
+    // would pass the bottom.
+    if (const std::optional<platform::IntRect> bounds = ScreenBounds()) {
+      if (screen.X + level->GetWidth() > float(bounds->right)) screen.X = std::max(float(bounds->left), screen.X - level->GetWidth());
+      if (screen.Y + level->GetHeight() > float(bounds->bottom)) screen.Y = std::max(float(bounds->top), screen.Y - level->GetHeight());
     }
-    level->GetPlacementRectangle()->SetRect({ screen.X, screen.Y, screen.X, screen.Y });
   }
+  level->GetPlacementRectangle()->SetRect({ screen.X, screen.Y, screen.X, screen.Y });
   m_levels.emplace_back(level);
   const TWeakRef<TvgMenuPopup> alive(level);
   level->Popup();

@@ -1,5 +1,7 @@
 #include "scene/controls/TvgSplitter.h"
 
+#include <algorithm>
+
 #include "platform/window/Cursors.h"
 #include "scene/core/IvgScene.h"
 #include "scene/drawing/TvgCanvas.h"
@@ -29,6 +31,19 @@ bool TvgSplitter::IsHorizontal() const { return InHorizontalGroup(GetAlign()); }
 void TvgSplitter::SetAlign(TvgAlign value) {
   TvgControl::SetAlign(value);
   SetCursor(value == vaTop || value == vaBottom ? platform::crVSplit : platform::crHSplit);
+  OrientGrip();
+}
+
+// The style's grip is drawn for one direction; its long side is turned to
+// run along the bar, so that it never sticks out of a horizontal one.
+void TvgSplitter::OrientGrip() {
+  TvgVisualObject* grip = AsVisual(FindResource(u"grip"));
+  if (!grip) return;
+  const float longSide = std::max(grip->GetWidth(), grip->GetHeight());
+  const float shortSide = std::min(grip->GetWidth(), grip->GetHeight());
+  const bool across = InVerticalGroup(GetAlign());
+  grip->SetWidth(across ? longSide : shortSide);
+  grip->SetHeight(across ? shortSide : longSide);
 }
 
 void TvgSplitter::SetShowGrip(bool value) {
@@ -40,6 +55,7 @@ void TvgSplitter::SetShowGrip(bool value) {
 void TvgSplitter::ApplyStyle() {
   TvgControl::ApplyStyle();
   if (TvgVisualObject* grip = AsVisual(FindResource(u"grip"))) grip->SetVisible(m_showGrip);
+  OrientGrip();
 }
 
 TvgVisualObject* TvgSplitter::FindObject() {

@@ -42,6 +42,7 @@ class TvgSplitter : public TvgControl {
 
  private:
   bool IsHorizontal() const;
+  void OrientGrip();
   void ComputeMaxSize(TvgVisualObject& neighbour);
 
   float m_minSize { 20 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Collation.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/ItemOrder.h"
@@ -478,8 +479,8 @@ bool TvgTreeView::HandleNavigationKey(uint16_t key, int row) {
 // Typing the same letter again moves to the next match; other letters
 // narrow the search text.
 void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
-  const UnicodeString typed(1, platform::AsciiLower(keyChar));
-  UnicodeString text = platform::AsciiLowerCase(GetUserText());
+  const UnicodeString typed = platform::FoldCase(std::u16string_view(&keyChar, 1));
+  UnicodeString text = platform::FoldCase(GetUserText());
   int start = row;
   if (text == typed) {
     ++start;
@@ -488,7 +489,7 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
   }
   SetUserText(text);
   const auto matches = [&text](TvgTreeViewItem* item) {
-    return item && platform::AsciiLowerCase(item->GetText()).starts_with(text);
+    return item && platform::FoldCase(item->GetText()).starts_with(text);
   };
   NumberRows();
   TvgTreeViewItem* found = nullptr;
@@ -499,7 +500,7 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
   const TWeakRef<TvgTreeView> self(this);
   if (found)
     SetSelected(found);
-  else if (text.size() == 1)
+  else if (text == typed)
     SetUserText({});
   if (self) m_typeAhead.Restart(this, TNotifyEvent::Bind<&TvgTreeView::DoKeyDownTimer>(this));
 }

@@ -117,8 +117,9 @@ void DeclareWindowClasses(TClassRegistry& registry) {
       .Default(vgDashSolid)
       .Prop(u"StrokeJoin", &H::GetStrokeJoin, &H::SetStrokeJoin)
       .Default(vgJoinMiter)
+      // The default a new window starts with, so that either side is kept.
       .Prop(u"ButtonAlign", &H::GetButtonAlign, &H::SetButtonAlign)
-      .Default(vgButtonAlignLeft)
+      .Default(vgButtonAlignRight)
       .Prop(u"ShowCaption", &H::GetShowCaption, &H::SetShowCaption)
       .Default(true)
       .Prop(u"DisableShadowOnOSX", &H::GetDisableShadowOnOSX, &H::SetDisableShadowOnOSX)

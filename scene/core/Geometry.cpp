@@ -199,6 +199,23 @@ TvgMatrix vgCreateRotationMatrix(float angle) {
   return m;
 }
 
+TvgMatrix vgCreateTranslationMatrix(float dx, float dy) {
+  TvgMatrix m = IdentityMatrix;
+  m.m31 = dx, m.m32 = dy;
+  return m;
+}
+
+TvgMatrix vgCreateTurnMatrix(float width, float height, float degrees, TvgRect& bounds) {
+  TvgMatrix m = vgMatrixMultiply(vgCreateTranslationMatrix(-width / 2, -height / 2),
+                                 vgCreateRotationMatrix(vgDegToRad(degrees)));
+  const TvgPoint source[4] = { { 0, 0 }, { width, 0 }, { width, height }, { 0, height } };
+  TvgPoint corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = vgPointFromVector(vgVectorTransform(vgVector(source[i]), m));
+  const TvgRect turned = vgNormalizeRect(corners);
+  bounds = { 0, 0, vgRectWidth(turned), vgRectHeight(turned) };
+  return vgMatrixMultiply(m, vgCreateTranslationMatrix(vgRectWidth(turned) / 2, vgRectHeight(turned) / 2));
+}
+
 TvgVector vgVector(float x, float y, float w) { return { x, y, w }; }
 TvgVector vgVector(TvgPoint p, float w) { return { p.X, p.Y, w }; }
 

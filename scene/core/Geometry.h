@@ -112,6 +112,10 @@ void vgScaleMatrix(TvgMatrix& m, float s);
 void vgInvertMatrix(TvgMatrix& m);
 // Radians; with y pointing down a positive angle turns clockwise on the screen.
 TvgMatrix vgCreateRotationMatrix(float angle);
+TvgMatrix vgCreateTranslationMatrix(float dx, float dy);
+// Turns a width x height picture by degrees about its centre and moves the
+// result to the origin; bounds gets the turned picture's bounds there.
+TvgMatrix vgCreateTurnMatrix(float width, float height, float degrees, TvgRect& bounds);
 TvgVector vgVector(float x, float y, float w = 1);
 TvgVector vgVector(TvgPoint p, float w = 1);
 TvgVector vgVectorTransform(const TvgVector& v, const TvgMatrix& m);

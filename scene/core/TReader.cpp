@@ -12,6 +12,14 @@
 namespace scene {
 namespace {
 
+// A-Z in lower case, the rest as it is: names compare so.
+std::string FoldedAscii(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return folded;
+}
+
 constexpr int kMaxDepth = 256;
 thread_local TLoadingScope* g_currentScope = nullptr;
 
@@ -447,7 +455,8 @@ void TReader::ReadComponentData(TComponent* component) {
     TComponent* Value;
     ~TRestore() { Field = Value; }
   } restore { m_parent, savedParent };
-  while (!EndOfList()) ReadProperty(component);
+  TGivenNames given;
+  while (!EndOfList()) ReadProperty(component, given);
   ReadListEnd();
   while (!EndOfList()) ReadChild(component);
   ReadListEnd();
@@ -485,12 +494,14 @@ void TReader::ReadChild(TComponent* parent) {
   m_finished.push_back(slot);
 }
 
-void TReader::ReadProperty(TPersistent* instance) {
+void TReader::ReadProperty(TPersistent* instance, TGivenNames& given) {
   m_itemOffset = GetPosition();
   const std::string path = ReadShortUtf8();
   const int64_t valueStart = GetPosition();
   const int64_t propertyStart = m_itemOffset;
   try {
+    if (m_strict && !given.insert(FoldedAscii(path)).second)
+      ValueError("Property " + path + " is given twice");
     ReadPropPath(instance, path);
   } catch (const EComponentStreamError& error) {
     if (error.Kind() == EComponentStreamError::TKind::Format) throw;
@@ -609,7 +620,8 @@ void TReader::ReadCollection(TPersistent* instance, const TPropInfo& prop) {
       if (ReadValueType() != TValueType::vaList) FormatError("Invalid stream format");
       TCollectionItem* item = collection->Add();
       TNesting itemNesting(*this);
-      while (!EndOfList()) ReadProperty(item);
+      TGivenNames given;
+      while (!EndOfList()) ReadProperty(item, given);
       ReadListEnd();
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,10 @@ class TReader final : public TFiler {
   // Objects.
   void ReadComponentData(TComponent* component);
   void ReadChild(TComponent* parent);
-  void ReadProperties(TPersistent* instance);
-  void ReadProperty(TPersistent* instance);
+  // The property names one object or collection item was given, compared
+  // without regard to case for A-Z: a strict read refuses a second value.
+  using TGivenNames = std::set<std::string>;
+  void ReadProperty(TPersistent* instance, TGivenNames& given);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
   void ReadCollection(TPersistent* instance, const TPropInfo& prop);
   bool OfferCustomProperty(TPersistent* instance, std::u16string_view name);

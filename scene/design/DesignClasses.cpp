@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "scene/core/ClassRegistry.h"
+#include "scene/design/DesignDialogs.h"
 #include "scene/design/TvgBitmapEditor.h"
 #include "scene/design/TvgBrushDialog.h"
 #include "scene/design/TvgPathDataDesigner.h"
@@ -28,6 +29,7 @@ void RegisterDialogForms(TClassRegistry& r) {
   r.Class<N, TForm>(u"TvgFontDialogForm")
       .Handler<&N::familyListChange>(u"familyListChange")
       .Handler<&N::sizeBoxChange>(u"sizeBoxChange")
+      .Handler<&N::sizeBoxKeyDown>(u"sizeBoxKeyDown")
       .Handler<&N::styleBoxChange>(u"styleBoxChange");
   using C = TvgColorDialogForm;
   r.Class<C, TForm>(u"TvgColorDialogForm")
@@ -47,8 +49,6 @@ void RegisterDesignClasses() {
     DeclarePathDataDesigner();
     RegisterDialogForms(Classes());
     DeclareBrushDesignClasses();
-    // Colour buttons of design environments pick colours in the design dialogs.
-    InstallColorButtonDialogs();
     // The property inspector.
     DeclareInspectorClass(Classes());
     RegisterVGObjects<TvgInspector>(u"Design");

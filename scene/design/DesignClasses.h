@@ -3,8 +3,8 @@
 namespace scene {
 
 // Declares the design tools' classes for streams and offers the published
-// ones under the palette category "Design". Design environments call it
-// after StartToolkit and RegisterFormClasses; the installer never does.
+// ones under the palette category "Design". Called once by the toolkit's
+// start-up, after the form classes.
 void RegisterDesignClasses();
 
 }  // namespace scene

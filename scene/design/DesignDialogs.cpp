@@ -1,5 +1,6 @@
 #include "scene/design/DesignDialogs.h"
 
+#include "scene/design/FileListing.h"
 #include "scene/design/StandardColorDialog.h"
 
 namespace scene {
@@ -19,6 +20,14 @@ TDesignDialogs ToolkitDesignDialogs() {
 }
 
 const TDesignDialogs& DesignDialogs() { return Current(); }
+
+std::optional<UnicodeString> ChooseImageFile(const UnicodeString& fileTypes) {
+  TFileDialogOptions options;
+  options.filters = { { u"Images", SplitFilterPatterns(fileTypes) } };
+  const std::optional<std::filesystem::path> chosen = DesignDialogs().openFile()->Execute(options);
+  if (!chosen) return std::nullopt;
+  return platform::Utf8ToUtf16Lenient(chosen->string());
+}
 
 TScopedDesignDialogs::TScopedDesignDialogs(const TDesignDialogs& dialogs) : m_previous(Current()) {
   TDesignDialogs& current = Current();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "scene/controls/TvgColorButton.h"
 #include "scene/design/FontDialog.h"
@@ -25,6 +26,10 @@ struct TDesignDialogs {
 TDesignDialogs ToolkitDesignDialogs();
 // The dialogs in use.
 const TDesignDialogs& DesignDialogs();
+
+// Asks for a picture of the given file types in the open-file dialog in use:
+// what image controls open when clicked.
+std::optional<UnicodeString> ChooseImageFile(const UnicodeString& fileTypes);
 
 // Puts other dialogs in place for its lifetime (a makers left empty keeps the one in use).
 class TScopedDesignDialogs {

@@ -6,6 +6,18 @@
 
 namespace scene {
 
+std::vector<platform::UnicodeString> SplitFilterPatterns(const platform::UnicodeString& patterns) {
+  std::vector<platform::UnicodeString> list;
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find(u';', start);
+    if (end == platform::UnicodeString::npos) end = patterns.size();
+    if (end > start) list.push_back(patterns.substr(start, end - start));
+    start = end + 1;
+  }
+  return list;
+}
+
 bool MatchesFilter(const std::filesystem::path& fileName, const TFileFilter* filter) {
   if (!filter || filter->patterns.empty()) return true;
   const std::string name = fileName.filename().string();

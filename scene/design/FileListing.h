@@ -13,6 +13,9 @@ struct TFileEntry {
   bool folder { false };
 };
 
+// "*.bmp;*.png" as the patterns {"*.bmp", "*.png"}.
+std::vector<platform::UnicodeString> SplitFilterPatterns(const platform::UnicodeString& patterns);
+
 // Whether the file name matches one of the filter's patterns, without regard
 // to case; no filter matches every name.
 bool MatchesFilter(const std::filesystem::path& fileName, const TFileFilter* filter);

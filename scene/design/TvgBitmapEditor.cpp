@@ -20,6 +20,7 @@
 #include "scene/design/DesignDialogs.h"
 #include "scene/design/DesignLayouts.h"
 #include "scene/design/DesignPart.h"
+#include "scene/design/FileListing.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/drawing/TvgFilterImage.h"
 #include "scene/forms/SystemMessageBox.h"
@@ -35,19 +36,6 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr char kClipboardPicture[] = "image/png";
 
 UnicodeString Utf16(const std::string& text) { return platform::Utf8ToUtf16Lenient(text); }
-
-// "*.bmp;*.png" as {"*.bmp", "*.png"}.
-std::vector<UnicodeString> SplitPatterns(const UnicodeString& patterns) {
-  std::vector<UnicodeString> list;
-  size_t start = 0;
-  while (start <= patterns.size()) {
-    size_t end = patterns.find(u';', start);
-    if (end == UnicodeString::npos) end = patterns.size();
-    if (end > start) list.push_back(patterns.substr(start, end - start));
-    start = end + 1;
-  }
-  return list;
-}
 
 TvgRect WholeOf(const TvgBitmap& bitmap) { return { 0, 0, float(bitmap.GetWidth()), float(bitmap.GetHeight()) }; }
 
@@ -83,7 +71,7 @@ std::unique_ptr<TvgBitmapEditor> TvgBitmapEditor::Create() {
 }
 
 std::vector<TFileFilter> TvgBitmapEditor::OpenFilters() {
-  return { { u"Images", SplitPatterns(TvgFilterImage().GetFileTypes()) } };
+  return { { u"Images", SplitFilterPatterns(TvgFilterImage().GetFileTypes()) } };
 }
 
 std::vector<TFileFilter> TvgBitmapEditor::SaveFilters() {
@@ -258,7 +246,7 @@ bool TvgBitmapEditor::SaveFile(const UnicodeString& fileName) {
   std::string why = encoded.Message;
   if (encoded) {
     try {
-      platform::ReplaceFileAtomically(std::filesystem::path(platform::Utf16ToUtf8(fileName)), bytes);
+      platform::WriteOutputFile(std::filesystem::path(platform::Utf16ToUtf8(fileName)), bytes);
     } catch (const platform::Exception& error) {
       why = error.what();
     }

@@ -143,15 +143,23 @@ void TvgBrushDesign::ClearBrushList() {
   Part<TvgListBox>(u"brushList").SetHeight(4);
 }
 
+TvgLabel* TvgBrushDesign::MakeListLabel(const UnicodeString& text) {
+  auto* label = new TvgLabel(this);
+  label->SetAlign(vaClient);
+  label->SetHitTest(false);
+  // The lists are dark: their names are drawn light, as HUD labels are.
+  label->SetResource(u"hudlabelstyle");
+  label->SetTextAlign(vgTextAlignNear);
+  label->GetPadding()->SetRect({ 4, 0, 0, 0 });
+  label->SetText(text);
+  return label;
+}
+
 void TvgBrushDesign::AddBrushItem(const UnicodeString& name, TvgBrush* brush) {
   auto& list = Part<TvgListBox>(u"brushList");
   auto* item = new TvgListBoxItem(this);
   item->SetHeight(kBrushItemHeight);
-  auto* label = new TvgLabel(this);
-  label->SetAlign(vaClient);
-  label->SetHitTest(false);
-  label->SetText(name);
-  item->AddObject(label);
+  item->AddObject(MakeListLabel(name));
   list.AddObject(item);
   list.SetHeight(list.GetHeight() + kBrushItemHeight);
   m_brushes.push_back({ TWeakRef<TvgListBoxItem>(item), brush });
@@ -166,19 +174,24 @@ void TvgBrushDesign::SetComp(TPersistent* comp, const TNamedBrushes& brushes) {
   if (m_compAsComponent) FreeNotification(m_compAsComponent);
   SetBrush(nullptr);
   ClearBrushList();
-  if (!comp) return;
-  for (const auto& [name, brush] : brushes) AddBrushItem(name, brush);
   auto& list = Part<TvgListBox>(u"brushList");
-  if (!brushes.empty()) SetBrush(brushes.front().second);
+  const bool listed = comp && !brushes.empty();
+  if (listed) {
+    for (const auto& [name, brush] : brushes) AddBrushItem(name, brush);
+    SetBrush(brushes.front().second);
+  }
   if (!m_brushes.empty()) {
     const TQuiet quiet(m_quiet);
     list.SetItemIndex(0);
   }
-  if (list.GetVisible() && !brushes.empty()) {
-    SetClientHeight(GetClientHeight() + int(platform::Round(list.GetHeight())));
-    if (TvgScene* scene = GetScene(); scene && scene->HandleAllocated())
-      scene->SetBounds(scene->GetLeft(), scene->GetTop(), scene->GetWidth(), GetClientHeight());
-  }
+  // The window grows by the list's height, once: a window reused for
+  // another component trades the old list's room for the new one's.
+  const int growth = listed && list.GetVisible() ? int(platform::Round(list.GetHeight())) : 0;
+  if (growth == m_listGrowth) return;
+  SetClientHeight(GetClientHeight() - m_listGrowth + growth);
+  m_listGrowth = growth;
+  if (TvgScene* scene = GetScene(); scene && scene->HandleAllocated())
+    scene->SetBounds(scene->GetLeft(), scene->GetTop(), scene->GetWidth(), GetClientHeight());
 }
 
 void TvgBrushDesign::Notification(TComponent* component, TOperation operation) {
@@ -465,6 +478,9 @@ void TvgBrushDesign::rebuilResList() {
   m_resources.clear();
   std::vector<TvgBrushObject*> holders;
   const std::function<void(TvgObject&)> collect = [&](TvgObject& object) {
+    // Copies of styles that controls wear are not stored: a link to a brush
+    // in one would be lost with the scene's file.
+    if (!object.GetStored()) return;
     if (auto* holder = dynamic_cast<TvgBrushObject*>(&object)) holders.push_back(holder);
     for (int i = 0; i < object.GetChildrenCount(); ++i) collect(*object.GetChild(i));
   };
@@ -474,11 +490,7 @@ void TvgBrushDesign::rebuilResList() {
     if (LinksBack(*holder)) continue;
     auto* item = new TvgListBoxItem(this);
     item->SetHeight(kBrushItemHeight);
-    auto* label = new TvgLabel(this);
-    label->SetAlign(vaClient);
-    label->SetHitTest(false);
-    label->SetText(holder->GetResourceName());
-    item->AddObject(label);
+    item->AddObject(MakeListLabel(holder->GetResourceName()));
     auto* swatch = new TvgRectangle(this);
     swatch->SetAlign(vaLeft);
     swatch->SetHitTest(false);
@@ -490,6 +502,9 @@ void TvgBrushDesign::rebuilResList() {
     list.AddObject(item);
     m_resources.push_back({ TWeakRef<TvgListBoxItem>(item), TWeakRef<TvgBrushObject>(holder) });
   }
+  // Only the resource the brush links to shows selected: a row that shows
+  // selected already could not be chosen by a click.
+  list.SetItemIndex(-1);
   for (size_t i = 0; i < m_resources.size(); ++i)
     if (m_resources[i].holder.Get() == linked) list.SetItemIndex(int(i));
 }

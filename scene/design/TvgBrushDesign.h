@@ -12,6 +12,7 @@ namespace scene {
 
 class IvgScene;
 class TvgBrushObject;
+class TvgLabel;
 class TvgListBoxItem;
 
 // Edits a picture for a bitmap brush; true when the user confirmed. Tests
@@ -83,6 +84,8 @@ class TvgBrushDesign : public TForm {
   T& Part(std::u16string_view name) const;
   void ClearBrushList();
   void AddBrushItem(const UnicodeString& name, TvgBrush* brush);
+  // The name of a row of the brush or resource list.
+  TvgLabel* MakeListLabel(const UnicodeString& text);
   void ShowSolidColor(TvgColor color);
   void ShowGradientAngle();
   // After an edit: the component shows it and the designer of its form hears of it.
@@ -103,6 +106,8 @@ class TvgBrushDesign : public TForm {
   // Set while the window itself moves its controls, so their changes edit nothing.
   bool m_quiet { false };
   bool m_reportsEdits { true };
+  // How much the window has grown to make room for the brush list.
+  int m_listGrowth { 0 };
 };
 
 // The published brush properties of comp's class, in the class's order.

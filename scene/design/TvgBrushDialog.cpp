@@ -159,11 +159,9 @@ std::optional<UnicodeString> ShowColorDialog(const UnicodeString& color) {
   return dialog.GetBrush()->GetColor();
 }
 
-void InstallColorButtonDialogs() {
-  SetColorDialogFactory([](bool standard) -> std::unique_ptr<IvgColorDialog> {
-    if (standard) return DesignDialogs().standardColor();
-    return std::make_unique<TBrushColorDialog>();
-  });
+std::unique_ptr<IvgColorDialog> MakeColorButtonDialog(bool standard) {
+  if (standard) return DesignDialogs().standardColor();
+  return std::make_unique<TBrushColorDialog>();
 }
 
 void DeclareBrushDesignClasses() {

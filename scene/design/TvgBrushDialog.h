@@ -10,6 +10,7 @@
 
 namespace scene {
 
+class IvgColorDialog;
 class TvgBrushDesign;
 class TvgGradient;
 
@@ -94,8 +95,10 @@ bool ShowGradientDialog(TvgGradient& gradient);
 // on OK, nothing after Cancel.
 std::optional<UnicodeString> ShowColorDialog(const UnicodeString& color);
 
-// Colour buttons open the toolkit's standard colour dialog or the brush dialog.
-void InstallColorButtonDialogs();
+// The dialog a colour button opens: the toolkit's standard colour dialog, or
+// the brush dialog on the solid tab; the toolkit's start-up hands it to
+// colour buttons (SetColorDialogFactory).
+std::unique_ptr<IvgColorDialog> MakeColorButtonDialog(bool standard);
 
 void DeclareBrushDesignClasses();
 

@@ -25,6 +25,27 @@ UnicodeString WithoutPrefix(const UnicodeString& className) {
   return className.starts_with(u"Tvg") ? className.substr(3) : className;
 }
 
+// How far a pasted object moves from a sibling that stands where it would.
+constexpr float kPasteStep = 10;
+
+// A copy pasted into its original's parent would land exactly on the
+// original and show nothing new: it moves down and right until no sibling
+// starts where it does. Aligned objects are placed by their parent.
+void MoveOffSiblings(TvgVisualObject& object) {
+  TvgObject* parent = object.GetParent();
+  if (!parent || object.GetAlign() != vaNone) return;
+  const auto taken = [&](TvgPoint at) {
+    for (int i = 0; i < parent->GetChildrenCount(); ++i) {
+      TvgVisualObject* sibling = AsVisual(parent->GetChild(i));
+      if (sibling && sibling != &object && sibling->GetPosition()->GetPoint() == at) return true;
+    }
+    return false;
+  };
+  TvgPoint at = object.GetPosition()->GetPoint();
+  for (int i = 0; i < parent->GetChildrenCount() && taken(at); ++i) at = { at.X + kPasteStep, at.Y + kPasteStep };
+  object.GetPosition()->SetPoint(at);
+}
+
 // The caption without its "&" marks.
 UnicodeString PlainCaption(TObject* sender) {
   auto* item = dynamic_cast<TvgMenuItem*>(sender);
@@ -243,6 +264,14 @@ void TvgDesignMenu::InsertFromText(TvgCustomScene& scene, platform::TStream& tex
   if (vgDesigner) {
     object->SetName(vgDesigner->UniqueName(owner, object->ClassName()));
     vgDesigner->AddObject(object);
+  }
+  // The new object is selected, where it can be seen, as an inserted one is.
+  if (TvgVisualObject* visual = AsVisual(object)) {
+    MoveOffSiblings(*visual);
+    const TWeakRef<TvgVisualObject> made(visual);
+    scene.SetSelected(visual);
+    if (made) made->DesignSelect();
+    if (made && vgDesigner) vgDesigner->SelectObject(owner, made.Get(), {});
   }
   scene.DesignModified();
 }

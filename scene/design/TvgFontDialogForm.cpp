@@ -36,7 +36,12 @@ void TvgFontDialogForm::Prepare(const TvgFont& font, std::vector<UnicodeString> 
   ShowSample();
 }
 
-void TvgFontDialogForm::TakeChoice(TvgFont& font) const {
+void TvgFontDialogForm::TakeChoice(TvgFont& font) {
+  DesignPart<TvgNumberBox>(*this, u"sizeBox").Change();
+  ChoiceInto(font);
+}
+
+void TvgFontDialogForm::ChoiceInto(TvgFont& font) const {
   const int family = DesignPart<TvgListBox>(*this, u"familyList").GetItemIndex();
   if (family >= 0 && size_t(family) < m_families.size()) font.SetFamily(m_families[size_t(family)]);
   font.SetSize(DesignPart<TvgNumberBox>(*this, u"sizeBox").GetValue());
@@ -46,12 +51,20 @@ void TvgFontDialogForm::TakeChoice(TvgFont& font) const {
 
 void TvgFontDialogForm::ShowSample() {
   auto& sample = DesignPart<TvgText>(*this, u"sampleText");
-  TakeChoice(*sample.GetFont());
+  ChoiceInto(*sample.GetFont());
 }
 
 void TvgFontDialogForm::familyListChange(TObject*) { ShowSample(); }
 void TvgFontDialogForm::sizeBoxChange(TObject*) { ShowSample(); }
 void TvgFontDialogForm::styleBoxChange(TObject*) { ShowSample(); }
+
+void TvgFontDialogForm::sizeBoxKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  if (shift != TShiftState { platform::ssCtrl }) return;
+  if (key != platform::vk::LetterA && keyChar != u'a' && keyChar != u'A') return;
+  DesignPart<TvgNumberBox>(*this, u"sizeBox").SelectAll();
+  key = 0;
+  keyChar = 0;
+}
 
 namespace {
 

@@ -30,8 +30,11 @@ TvgTabOrderEditor::TvgTabOrderEditor(TvgVisualObject& object)
   m_form->SetClientHeight(kHeight);
   m_form->SetPosition(poScreenCenter);
   m_form->SetBorderStyle(bsNone);
+  m_form->SetCaption(u"TabOrder Editor");
   auto* scene = new TvgScene(m_form.get());
   scene->SetTransparency(true);
+  // The window has no frame of its own, so Escape is a way out.
+  scene->SetCloseOnEscape(true);
   scene->SetAlign(alClient);
   scene->SetBounds(0, 0, kWidth, kHeight);
   auto* window = new TvgHudWindow(nullptr);
@@ -43,7 +46,9 @@ TvgTabOrderEditor::TvgTabOrderEditor(TvgVisualObject& object)
   m_down = MakeButton(*window, u"Down", 90, click);
   m_list = new TvgHudListBox(nullptr);
   m_list->SetAlign(vaClient);
-  m_list->GetMargins()->SetRect({ 26, 45, 86, 33 });
+  // Room around the list, which the window keeps clear for its title and
+  // the buttons (Margins would keep room inside the list only).
+  m_list->GetPadding()->SetRect({ 26, 45, 86, 33 });
   m_list->SetItemHeight(20);
   m_list->SetHideSelectionUnfocused(false);
   window->AddObject(m_list);
@@ -62,6 +67,7 @@ void TvgTabOrderEditor::doDesignTabOrderRebuildList(TvgVisualObject* keep) {
   for (int i = 0; i < tabs.GetCount(); ++i) {
     auto* object = static_cast<TvgVisualObject*>(tabs[i]);
     auto* item = new TvgListBoxItem(nullptr);
+    item->SetResource(u"hudlistboxitemstyle");
     item->SetText(object->GetName().empty() ? object->ClassName() : object->GetName());
     item->SetUserObject(object);
     m_list->AddObject(item);

@@ -47,8 +47,6 @@ bool IsDrawableRect(const TvgRect& r) {
 
 bool IsDrawablePoint(TvgPoint p) { return IsDrawable(p.X) && IsDrawable(p.Y); }
 
-cairo_matrix_t ToCairo(const TvgMatrix& m) { return { m.m11, m.m12, m.m21, m.m22, m.m31, m.m32 }; }
-
 CairoPainter::CairoPainter(cairo_surface_t* surface) : m_surface(surface), m_context(cairo_create(surface)) {
   cairo_set_fill_rule(m_context.get(), CAIRO_FILL_RULE_EVEN_ODD);
 }
@@ -79,6 +77,9 @@ void CairoPainter::RestoreTo(int depth) {
 
 void CairoPainter::Record(ClipOp op) {
   ApplyClip(op);
+  // A clip that starts afresh makes this level's earlier steps moot: the
+  // record stays as long as what a recovery needs, however many frames pass.
+  if (op.Kind == TClipKind::Reset || op.Kind == TClipKind::Rects) m_levels.back().clear();
   m_levels.back().push_back(std::move(op));
   CheckStatus();
 }
@@ -155,6 +156,12 @@ void CairoPainter::CheckStatus() {
   }
 }
 
+size_t CairoPainter::RecordedClipSteps() const {
+  size_t steps = 0;
+  for (const std::vector<ClipOp>& level : m_levels) steps += level.size();
+  return steps;
+}
+
 CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
   switch (paint.Kind) {
     case TvgPaint::TKind::None: return nullptr;
@@ -190,11 +197,15 @@ CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
       TvgBitmap* bitmap = paint.Bitmap;
       if (!bitmap || bitmap->IsEmpty()) return nullptr;
       const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
-      CairoSurfacePtr image = MakePremultipliedSurface(bitmap->ReadBits(), w, h);
+      cairo_surface_t* image = m_bitmapCopies.Get(*bitmap, 1, 1);
       if (!image) return nullptr;
-      if (paint.Wrap == vgWrapTileOriginal) image = MirroredPair(image.get(), w, h);
-      if (!image) return nullptr;
-      CairoPatternPtr pattern(cairo_pattern_create_for_surface(image.get()));
+      CairoSurfacePtr mirrored;
+      if (paint.Wrap == vgWrapTileOriginal) {
+        mirrored = MirroredPair(image, w, h);
+        if (!mirrored) return nullptr;
+        image = mirrored.get();
+      }
+      CairoPatternPtr pattern(cairo_pattern_create_for_surface(image));
       cairo_pattern_set_filter(pattern.get(), m_highSpeed ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
       if (paint.Wrap == vgWrapTileStretch) {
         if (!(paint.StretchX > 0) || !(paint.StretchY > 0) || !std::isfinite(paint.StretchX) ||
@@ -293,14 +304,24 @@ bool CairoPainter::InFill(const PathBuilder& path, TvgPoint point) {
 }
 
 void CairoPainter::ShowLayout(PangoLayout* layout, double x, double y, const TvgPaint& paint) {
-  if (!m_matrixUsable || !layout || !std::isfinite(x) || !std::isfinite(y)) return;
+  if (!layout) return;
+  ShowText([layout](cairo_t* cr) { pango_cairo_show_layout(cr, layout); }, x, y, paint);
+}
+
+void CairoPainter::ShowLayoutLine(PangoLayoutLine* line, double x, double y, const TvgPaint& paint) {
+  if (!line) return;
+  ShowText([line](cairo_t* cr) { pango_cairo_show_layout_line(cr, line); }, x, y, paint);
+}
+
+void CairoPainter::ShowText(const std::function<void(cairo_t*)>& show, double x, double y, const TvgPaint& paint) {
+  if (!m_matrixUsable || !std::isfinite(x) || !std::isfinite(y)) return;
   CairoPatternPtr source = MakeSource(paint);
   if (!source) return;
   cairo_t* cr = m_context.get();
   cairo_new_path(cr);
   cairo_set_source(cr, source.get());
   cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
+  show(cr);
   cairo_new_path(cr);
   CheckStatus();
 }
@@ -323,9 +344,9 @@ void CairoPainter::DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const Tv
     if (deviceScaleX < 0.5) reduceX = int(std::min(1.0 / deviceScaleX, 1024.0));
     if (deviceScaleY < 0.5) reduceY = int(std::min(1.0 / deviceScaleY, 1024.0));
   }
-  CairoSurfacePtr image = MakeReducedSurface(bitmap.ReadBits(), bitmap.GetWidth(), bitmap.GetHeight(), reduceX, reduceY);
+  cairo_surface_t* image = m_bitmapCopies.Get(bitmap, reduceX, reduceY);
   if (!image) return;
-  CairoPatternPtr pattern(cairo_pattern_create_for_surface(image.get()));
+  CairoPatternPtr pattern(cairo_pattern_create_for_surface(image));
   cairo_matrix_t userToImage;
   cairo_matrix_init_scale(&userToImage, 1.0 / reduceX, 1.0 / reduceY);
   cairo_matrix_translate(&userToImage, source.Left, source.Top);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "scene/drawing/CairoBitmapCopies.h"
 #include "scene/drawing/CairoPixels.h"
 #include "scene/core/Colors.h"
 #include "scene/drawing/DrawingTypes.h"
@@ -86,6 +87,8 @@ class CairoPainter {
 
   // A Pango layout with its top-left corner at (x, y).
   void ShowLayout(PangoLayout* layout, double x, double y, const TvgPaint& paint);
+  // One line of a Pango layout with its baseline starting at (x, y).
+  void ShowLayoutLine(PangoLayoutLine* line, double x, double y, const TvgPaint& paint);
 
   // Nearest-neighbour when highSpeed, else a smooth filter.
   void DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity, bool highSpeed);
@@ -95,6 +98,8 @@ class CairoPainter {
 
   // Recovers from an error state: a fresh context, replaying transform and clips.
   void CheckStatus();
+  // How many clip steps such a recovery would replay.
+  size_t RecordedClipSteps() const;
 
   bool GetHighSpeed() const { return m_highSpeed; }
 
@@ -108,6 +113,8 @@ class CairoPainter {
   void ApplyClip(const ClipOp& op);
   void Record(ClipOp op);
   void ApplyPen(const TvgPen& pen);
+  // Shows text from (x, y) in the paint.
+  void ShowText(const std::function<void(cairo_t*)>& show, double x, double y, const TvgPaint& paint);
 
   cairo_surface_t* m_surface;
   CairoContextPtr m_context;
@@ -116,11 +123,11 @@ class CairoPainter {
   bool m_highSpeed { false };
   // Clip operations of each save level, the outermost first, for replaying.
   std::vector<std::vector<ClipOp>> m_levels { {} };
+  mutable CairoBitmapCopies m_bitmapCopies;
 };
 
 // Whether every value is finite and within what Cairo's fixed point holds.
 bool IsDrawableRect(const TvgRect& rect);
 bool IsDrawablePoint(TvgPoint point);
-cairo_matrix_t ToCairo(const TvgMatrix& m);
 
 }  // namespace scene

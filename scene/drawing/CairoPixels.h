@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "scene/core/Geometry.h"
+
 // Small bridges between straight ARGB pixel buffers and Cairo, which only
 // draws premultiplied pixels.
 namespace scene {
@@ -21,6 +23,9 @@ struct CairoPatternDeleter {
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
 using CairoContextPtr = std::unique_ptr<cairo_t, CairoContextDeleter>;
 using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
+
+// The matrix as Cairo takes it.
+inline cairo_matrix_t ToCairo(const TvgMatrix& m) { return { m.m11, m.m12, m.m21, m.m22, m.m31, m.m32 }; }
 
 // A new image surface holding the premultiplied copy of straight pixels; null
 // when Cairo cannot make one.

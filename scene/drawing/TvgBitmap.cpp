@@ -20,15 +20,6 @@ namespace {
 
 std::filesystem::path HostPath(const UnicodeString& fileName) { return platform::Utf16ToUtf8(fileName); }
 
-cairo_matrix_t ToCairoMatrix(const TvgMatrix& m) { return { m.m11, m.m12, m.m21, m.m22, m.m31, m.m32 }; }
-
-TvgMatrix Translation(float dx, float dy) {
-  TvgMatrix m = IdentityMatrix;
-  m.m31 = dx;
-  m.m32 = dy;
-  return m;
-}
-
 }  // namespace
 
 TvgBitmap::TvgBitmap(int32_t width, int32_t height, bool saveFlag)
@@ -133,16 +124,11 @@ TvgCanvas* TvgBitmap::GetCanvas() {
 
 void TvgBitmap::Rotate(float degrees) {
   if (degrees == 0 || !std::isfinite(degrees) || !m_bits) return;
-  const float w = float(m_width), h = float(m_height);
-  TvgMatrix m = vgMatrixMultiply(Translation(-w / 2, -h / 2), vgCreateRotationMatrix(vgDegToRad(degrees)));
-  TvgPoint corners[4];
-  const TvgPoint source[4] = { { 0, 0 }, { w, 0 }, { w, h }, { 0, h } };
-  for (int i = 0; i < 4; ++i) corners[i] = vgPointFromVector(vgVectorTransform(vgVector(source[i]), m));
-  TvgRect bounds = vgNormalizeRect(corners);
-  m = vgMatrixMultiply(m, Translation(vgRectWidth(bounds) / 2, vgRectHeight(bounds) / 2));
+  TvgRect bounds;
+  const TvgMatrix m = vgCreateTurnMatrix(float(m_width), float(m_height), degrees, bounds);
   TvgBitmap rotated(platform::Trunc(vgRectWidth(bounds)), platform::Trunc(vgRectHeight(bounds)));
   DrawPixelsTransformed(Pixels(), m_width, m_height, rotated.m_bits.get(), rotated.m_width, rotated.m_height,
-                        ToCairoMatrix(m), CAIRO_FILTER_GOOD);
+                        ToCairo(m), CAIRO_FILTER_GOOD);
   CopyPixelsFrom(rotated);
   BitmapChanged();
 }

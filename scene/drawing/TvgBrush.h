@@ -24,8 +24,8 @@ class IvgBrushResource {
   ~IvgBrushResource() = default;
 };
 
-// Paints a visual object into a rectangle of a canvas at an opacity. The scene
-// installs the real painter; until then visual brushes paint nothing.
+// Paints a visual object into a rectangle of a canvas at an opacity; set by
+// the toolkit's start-up (StartToolkit) to the scene's painter.
 using TvgVisualPainter = void (*)(TvgObject& visual, TvgCanvas& canvas, const TvgRect& rect, float opacity);
 extern TvgVisualPainter vgVisualPainter;
 
@@ -121,7 +121,6 @@ class TvgBrush : public TPersistent {
 
  private:
   void PartChanged(TObject* sender) { Changed(); }
-  TvgColor SolidColorAt(int depth) const;
 
   TvgColor m_color;
   TvgBrushStyle m_style;

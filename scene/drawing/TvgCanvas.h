@@ -12,6 +12,7 @@
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgFont.h"
+#include "scene/drawing/TvgParagraphLayouts.h"
 #include "scene/core/TvgPathData.h"
 
 namespace scene {
@@ -108,6 +109,10 @@ class TvgCanvas : public TPersistent {
                            TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) = 0;
   virtual bool TextToPath(TvgPathData& path, const TvgRect& rect, std::u16string_view text, bool wordWrap,
                           TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) = 0;
+  // Fills one line of a laid-out paragraph with the fill brush, its baseline
+  // starting at the point; nothing for layouts of another back end's engine.
+  virtual void FillParagraphLine(const TvgParagraphLayouts& layouts, size_t paragraph, int line, TvgPoint baseline,
+                                 float opacity) = 0;
 
   // Buffer words as given (the buffer holds premultiplied words).
   void Clear(TvgColor color);
@@ -162,10 +167,12 @@ class TvgCanvas : public TPersistent {
   friend class TvgCanvasCairo;  // restores dash state from its saved slots
 };
 
-// The class that scenes and bitmaps instantiate their canvases from.
+// The class that scenes and bitmaps instantiate their canvases from, and
+// rich text its paragraph layouts (in the font family named).
 struct TvgCanvasClass {
   std::unique_ptr<TvgCanvas> (*CreateBuffered)(int32_t width, int32_t height);
   std::unique_ptr<TvgCanvas> (*CreateOnBitmap)(TvgBitmap& bitmap);
+  std::unique_ptr<TvgParagraphLayouts> (*CreateParagraphLayouts)(const std::string& family);
 };
 extern const TvgCanvasClass* DefaultCanvasClass;
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/Numbers.h"
 #include "scene/drawing/TvgFontLibrary.h"
+#include "scene/drawing/TvgPangoParagraphs.h"
 
 namespace scene {
 
@@ -48,13 +49,6 @@ TvgMatrix Scaling(float sx, float sy) {
   TvgMatrix m = IdentityMatrix;
   m.m11 = sx;
   m.m22 = sy;
-  return m;
-}
-
-TvgMatrix Translation(float dx, float dy) {
-  TvgMatrix m = IdentityMatrix;
-  m.m31 = dx;
-  m.m32 = dy;
   return m;
 }
 
@@ -228,9 +222,13 @@ CairoPainter::PathBuilder RoundedRectOf(const TvgRect& r, float xRadius, float y
   };
 }
 
+std::unique_ptr<TvgParagraphLayouts> CreatePangoParagraphs(const std::string& family) {
+  return std::make_unique<TvgPangoParagraphs>(family);
+}
+
 }  // namespace
 
-const TvgCanvasClass TvgCanvasCairo::Class { CreateBufferedCairo, CreateCairoOnBitmap };
+const TvgCanvasClass TvgCanvasCairo::Class { CreateBufferedCairo, CreateCairoOnBitmap, CreatePangoParagraphs };
 const TvgCanvasClass* DefaultCanvasClass = &TvgCanvasCairo::Class;
 
 TvgCanvasCairo::TvgCanvasCairo(int32_t width, int32_t height) : TvgCanvas(width, height) { MakeSurface(); }
@@ -305,17 +303,6 @@ bool TvgCanvasCairo::PrepareTarget() {
     m_bitmapDirty = true;
   }
   return true;
-}
-
-void TvgCanvasCairo::DrawWithCairo(const std::function<void(cairo_t*)>& draw) {
-  if (!PrepareTarget() || !m_painter->IsMatrixUsable()) return;
-  cairo_t* cr = m_painter->Context();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  draw(cr);
-  cairo_new_path(cr);
-  cairo_restore(cr);
-  m_painter->CheckStatus();
 }
 
 void TvgCanvasCairo::ShowPage() {
@@ -440,7 +427,7 @@ TvgPaint TvgCanvasCairo::PaintOf(TvgBrush& brush, const TvgRect& rect, float opa
       if (!forStroke && last->GetOffset() < 1) paint.Stops.push_back({ 1, vgOpacity(last->ColorValue, opacity) });
       if (gradient->GetStyle() == vgRadialGradient && !forStroke) {
         paint.Kind = TvgPaint::TKind::Radial;
-        TvgMatrix unitToPath = vgMatrixMultiply(Scaling(c - a, d - b), Translation(a, b));
+        TvgMatrix unitToPath = vgMatrixMultiply(Scaling(c - a, d - b), vgCreateTranslationMatrix(a, b));
         paint.UnitToUser = vgMatrixMultiply(unitToPath, gradient->GetRadialTransform()->GetMatrix());
         return paint;
       }
@@ -637,6 +624,20 @@ void TvgCanvasCairo::FillText(const TvgRect& rect, const TvgRect& clipRect, std:
   if (!placed) return;
   // Opaque text is drawn at 0.99 of its alpha, as it always has been.
   m_painter->ShowLayout(placed->Layout, placed->X, placed->Y, FillPaint(rect, opacity == 1 ? 0.99f : opacity));
+}
+
+void TvgCanvasCairo::FillParagraphLine(const TvgParagraphLayouts& layouts, size_t paragraph, int line,
+                                       TvgPoint baseline, float opacity) {
+  // Only the engine of this back end lays out what this canvas can draw.
+  const auto* pango = dynamic_cast<const TvgPangoParagraphs*>(&layouts);
+  PangoLayoutLine* layoutLine = pango ? pango->LineAt(paragraph, line) : nullptr;
+  if (!layoutLine || GetFill()->GetStyle() == vgBrushNone || !IsValidOpacity(opacity) || !PrepareTarget()) return;
+  PangoRectangle logical;
+  pango_layout_line_get_extents(layoutLine, nullptr, &logical);
+  const TvgRect extent { baseline.X + float(logical.x) / PANGO_SCALE, baseline.Y + float(logical.y) / PANGO_SCALE,
+                         baseline.X + float(logical.x + logical.width) / PANGO_SCALE,
+                         baseline.Y + float(logical.y + logical.height) / PANGO_SCALE };
+  m_painter->ShowLayoutLine(layoutLine, baseline.X, baseline.Y, FillPaint(extent, opacity));
 }
 
 void TvgCanvasCairo::MeasureText(TvgRect& rect, const TvgRect& clipRect, std::u16string_view text, bool wordWrap,

@@ -58,13 +58,11 @@ class TvgCanvasCairo : public TvgCanvas {
                    TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) override;
   bool TextToPath(TvgPathData& path, const TvgRect& rect, std::u16string_view text, bool wordWrap,
                   TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) override;
+  void FillParagraphLine(const TvgParagraphLayouts& layouts, size_t paragraph, int line, TvgPoint baseline,
+                         float opacity) override;
 
   void FlushToBitmap() override;
 
-  // For painters that draw with Cairo and Pango themselves (rich text): runs
-  // draw with the canvas's context, transform and clips, between a save and
-  // a restore; does nothing when the canvas cannot draw.
-  void DrawWithCairo(const std::function<void(cairo_t*)>& draw);
   // Ends the surface's current page (a printer's surface).
   void ShowPage();
 

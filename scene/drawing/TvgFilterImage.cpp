@@ -20,15 +20,6 @@ std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName) {
   return file.ReadBytes();
 }
 
-cairo_matrix_t ToCairoMatrix(const TvgMatrix& m) { return { m.m11, m.m12, m.m21, m.m22, m.m31, m.m32 }; }
-
-TvgMatrix Translation(float dx, float dy) {
-  TvgMatrix m = IdentityMatrix;
-  m.m31 = dx;
-  m.m32 = dy;
-  return m;
-}
-
 // Draws a decoded picture into a cleared bitmap through a matrix.
 void DrawInto(TvgBitmap& bitmap, const TvgRawImage& image, const cairo_matrix_t& matrix) {
   bitmap.Clear(0);
@@ -99,18 +90,13 @@ bool TvgFilterImage::LoadFromFile(const UnicodeString& fileName, float rotation,
     bitmap.TakePixels(TurnClockwise(std::move(image), angle > 0 ? angle / 90 : 0));
     return true;
   }
-  const float w = float(image.Width), h = float(image.Height);
-  TvgMatrix m = vgMatrixMultiply(Translation(-w / 2, -h / 2), vgCreateRotationMatrix(vgDegToRad(rotation)));
-  TvgPoint corners[4];
-  const TvgPoint source[4] = { { 0, 0 }, { w, 0 }, { w, h }, { 0, h } };
-  for (int i = 0; i < 4; ++i) corners[i] = vgPointFromVector(vgVectorTransform(vgVector(source[i]), m));
-  TvgRect bounds = vgNormalizeRect(corners);
-  m = vgMatrixMultiply(m, Translation(vgRectWidth(bounds) / 2, vgRectHeight(bounds) / 2));
+  TvgRect bounds;
+  const TvgMatrix m = vgCreateTurnMatrix(float(image.Width), float(image.Height), rotation, bounds);
   m_lastResult = CheckImageSize(platform::Trunc64(vgRectWidth(bounds)), platform::Trunc64(vgRectHeight(bounds)),
                                 TvgImageLimits {});
   if (!m_lastResult) return false;
   bitmap.SetSize(platform::Trunc(vgRectWidth(bounds)), platform::Trunc(vgRectHeight(bounds)));
-  DrawInto(bitmap, image, ToCairoMatrix(m));
+  DrawInto(bitmap, image, ToCairo(m));
   return true;
 }
 

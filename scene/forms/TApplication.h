@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/base/TimerService.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowTypes.h"
@@ -60,6 +59,12 @@ class TApplication {
   void EndModal(TForm& form);
   TForm* ModalForm() const;
   bool InModal() const { return !m_modalStack.empty(); }
+  // Asked before a form runs modally: false refuses the form, whose
+  // ShowModal then returns mrCancel at once without showing it (a scripted
+  // run has no one to answer a modal window).
+  using TModalQuery = std::function<bool(TForm& form)>;
+  void SetOnModalQuery(TModalQuery query) { m_onModalQuery = std::move(query); }
+  bool MayRunModal(TForm& form) const { return !m_onModalQuery || m_onModalQuery(form); }
   // A new form of a registered form class, owned by no one, read from a
   // layout. Throws what the class registry and the reader throw, and
   // platform::EConvertError for a class that is no form.
@@ -75,7 +80,7 @@ class TApplication {
 
   platform::WindowSystem& m_system;
   // Timers and animations of the toolkit run on the loop's clock.
-  platform::ScopedTimerService m_timers { m_system };
+  platform::ScopedWindowSystem m_timers { m_system };
   platform::UnicodeString m_title;
   platform::WindowIcon m_icon;
   TWeakRef<TForm> m_mainForm;
@@ -83,6 +88,7 @@ class TApplication {
   std::vector<TForm*> m_modalStack;
   TExceptionHandler m_onException;
   std::function<void()> m_onBusy;
+  TModalQuery m_onModalQuery;
   bool m_inBusy { false };
 };
 

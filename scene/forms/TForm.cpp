@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Resources.h"
 #include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TReader.h"
@@ -28,6 +29,14 @@ void TForm::ReadLayout(std::span<const uint8_t> binary) {
   reader.ReadRootComponent(this);
   m_layout.assign(binary.begin(), binary.end());
   if (m_onCreate) m_onCreate(this);
+}
+
+void ReadLinkedLayout(TForm& form, std::u16string_view name) {
+  const platform::LinkedResources resources;
+  const auto layout = resources.Find(name);
+  if (!layout)
+    throw platform::Exception("the window layout " + platform::Utf16ToUtf8(name) + " is not linked into this program");
+  form.ReadLayout(*layout);
 }
 
 TComponent* TForm::CreateFormCopy() {
@@ -82,6 +91,7 @@ void TForm::EnsureWindow() {
   options.borderless = m_borderStyle == bsNone;
   options.minWidth = bounds.Width();
   options.minHeight = bounds.Height();
+  options.fixedSize = m_borderStyle == bsNone && !m_sizeable;
   options.owner = OwnerWindow();
   scene->CreateHandle(application->System(), options);
   if (!application->GetIcon().Empty()) scene->GetWindow()->SetIcon(application->GetIcon());
@@ -115,6 +125,7 @@ void TForm::Hide() {
 int TForm::ShowModal() {
   if (m_modal) return mrCancel;
   TApplication& application = *Application();
+  if (!application.MayRunModal(*this)) return mrCancel;
   // A form that cannot have a window fails before it counts as modal.
   EnsureWindow();
   m_modal = true;
@@ -195,6 +206,7 @@ void RegisterFormClasses() {
         .Prop(u"Caption", &TForm::GetCaption, &TForm::SetCaption)
         .Prop(u"Position", &TForm::GetPosition, &TForm::SetPosition).Default(poScreenCenter)
         .Prop(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle).Default(bsNone)
+        .Prop(u"Sizeable", &TForm::GetSizeable, &TForm::SetSizeable).Default(false)
         .Prop(u"OnCloseQuery", &TForm::GetOnCloseQuery, &TForm::SetOnCloseQuery)
         .Prop(u"OnActivate", &TForm::GetOnActivate, &TForm::SetOnActivate)
         .Prop(u"OnCreate", &TForm::GetOnCreate, &TForm::SetOnCreate)

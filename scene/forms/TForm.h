@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/WindowTypes.h"
@@ -58,6 +59,10 @@ class TForm : public TComponent, public IvgHostForm {
   void SetPosition(TFormPosition value) { m_position = value; }
   TFormBorderStyle GetBorderStyle() const { return m_borderStyle; }
   void SetBorderStyle(TFormBorderStyle value) { m_borderStyle = value; }
+  // A borderless form keeps the size of its layout unless it is Sizeable (its
+  // own size grip resizes it); a form with a frame can always be resized.
+  bool GetSizeable() const { return m_sizeable; }
+  void SetSizeable(bool value) { m_sizeable = value; }
   const TCloseQueryEvent& GetOnCloseQuery() const { return m_onCloseQuery; }
   void SetOnCloseQuery(const TCloseQueryEvent& value) { m_onCloseQuery = value; }
   const TNotifyEvent& GetOnActivate() const { return m_onActivate; }
@@ -118,6 +123,7 @@ class TForm : public TComponent, public IvgHostForm {
   UnicodeString m_caption;
   TFormPosition m_position { poScreenCenter };
   TFormBorderStyle m_borderStyle { bsNone };
+  bool m_sizeable { false };
   TCloseQueryEvent m_onCloseQuery;
   TNotifyEvent m_onActivate;
   TNotifyEvent m_onCreate;
@@ -129,8 +135,13 @@ class TForm : public TComponent, public IvgHostForm {
   int m_modalResult { mrNone };
 };
 
-// Declares TForm with its enumerations for streams. Programs with forms call it
-// after StartToolkit.
+// Reads a layout that the program carries (a resource linked into it, in the
+// binary form the build compiled) into the form; throws platform::Exception
+// naming the layout when the program carries none.
+void ReadLinkedLayout(TForm& form, std::u16string_view name);
+
+// Declares TForm with its enumerations for streams. Called once by the
+// toolkit's start-up, after the controls.
 void RegisterFormClasses();
 
 }  // namespace scene

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/UnicodeText.h"
-#include "scene/drawing/TvgCanvasCairo.h"
+#include "scene/drawing/TvgCanvas.h"
 #include "scene/richtext/RichTextLayout.h"
 
 namespace scene {
@@ -12,8 +12,11 @@ namespace {
 
 constexpr double kFooterSizePt = 8;
 
+constexpr TvgColor kTextColor = 0xFF000000;
+constexpr TvgColor kPageNumberColor = 0xFF666666;
+
 // The page number, centred in the bottom margin.
-void DrawPageNumber(cairo_t* cr, const TRichPageSetup& setup, int page) {
+void DrawPageNumber(TvgCanvas& canvas, const TRichPageSetup& setup, int page) {
   TRichDocument footer;
   TRichParagraph paragraph;
   paragraph.Align = TRichAlign::Center;
@@ -22,8 +25,8 @@ void DrawPageNumber(cairo_t* cr, const TRichPageSetup& setup, int page) {
   footer.Paragraphs.push_back(paragraph);
   TRichTextLayout layout(footer, setup.Family, 1);
   layout.SetWidth(setup.WidthPt - 2 * setup.MarginPt);
-  cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
-  layout.Draw(cr, setup.MarginPt, setup.HeightPt - setup.MarginPt / 2 - layout.Height() / 2, 0, layout.Height());
+  layout.Draw(canvas, setup.MarginPt, setup.HeightPt - setup.MarginPt / 2 - layout.Height() / 2, 0, layout.Height(),
+              kPageNumberColor, 1);
 }
 
 // Where the page must reach for line i to be placed: its own bottom, or for
@@ -55,8 +58,7 @@ int PrintRichText(const TRichDocument& document, int fd, const TRichPageSetup& s
   if (!DefaultPrinterCanvasClass) return 0;
   const std::unique_ptr<TvgPrinterCanvas> printer =
       DefaultPrinterCanvasClass->CreateDocument(fd, setup.WidthPt, setup.HeightPt);
-  auto* canvas = dynamic_cast<TvgCanvasCairo*>(&printer->Canvas());
-  if (!canvas) return 0;
+  TvgCanvas& canvas = printer->Canvas();
   TRichTextLayout layout(document, setup.Family, 1);
   layout.SetWidth(std::max(setup.WidthPt - 2 * setup.MarginPt, 1.0));
   const double contentHeight = std::max(setup.HeightPt - 2 * setup.MarginPt, 1.0);
@@ -67,11 +69,9 @@ int PrintRichText(const TRichDocument& document, int fd, const TRichPageSetup& s
     if (page > 0) printer->NewPage();
     const size_t end = page + 1 < starts.size() ? starts[page + 1] : lines.size();
     const double pageTop = starts[page] < lines.size() ? lines[starts[page]].Top : 0;
-    canvas->DrawWithCairo([&](cairo_t* cr) {
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      for (size_t i = starts[page]; i < end; ++i) layout.DrawLine(cr, lines[i], setup.MarginPt, setup.MarginPt - pageTop);
-      DrawPageNumber(cr, setup, int(page + 1));
-    });
+    for (size_t i = starts[page]; i < end; ++i)
+      layout.DrawLine(canvas, lines[i], setup.MarginPt, setup.MarginPt - pageTop, kTextColor, 1);
+    DrawPageNumber(canvas, setup, int(page + 1));
   }
   const int pages = int(starts.size());
   return printer->Finish() ? pages : 0;

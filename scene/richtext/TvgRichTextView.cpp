@@ -7,7 +7,7 @@
 #include "platform/window/InputTypes.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
-#include "scene/drawing/TvgCanvasCairo.h"
+#include "scene/drawing/CanvasStateGuard.h"
 #include "scene/richtext/RtfReader.h"
 
 namespace scene {
@@ -19,6 +19,16 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr float kWheelStep = 48;
 constexpr float kLineStep = 16;
 constexpr float kMinThumb = 24;
+constexpr TvgColor kPage = 0xFFFFFFFF;
+constexpr TvgColor kText = 0xFF212121;
+constexpr TvgColor kScrollBar = 0xFF000000;
+constexpr float kTrackOpacity = 0.06f;
+constexpr float kThumbOpacity = 0.35f;
+
+void SetSolidFill(TvgCanvas& canvas, TvgColor color) {
+  canvas.GetFill()->SetStyle(vgBrushSolid);
+  canvas.GetFill()->SetSolidColor(color);
+}
 
 }  // namespace
 
@@ -82,36 +92,29 @@ void TvgRichTextView::SetScrollPosition(float value) {
 void TvgRichTextView::ScrollBy(float pixels) { SetScrollPosition(m_scroll + pixels); }
 
 void TvgRichTextView::Paint() {
-  auto* canvas = dynamic_cast<TvgCanvasCairo*>(GetCanvas());
+  TvgCanvas* canvas = GetCanvas();
   if (!canvas) return;
   const TvgRect r = GetLocalRect();
   const float opacity = GetAbsoluteOpacity();
   TRichTextLayout& layout = Layout();
   const float maxScroll = GetMaxScroll();
   m_scroll = std::clamp(m_scroll, 0.0f, maxScroll);
-  canvas->DrawWithCairo([&](cairo_t* cr) {
-    cairo_rectangle(cr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    cairo_clip(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, opacity);
-    cairo_paint(cr);
-    cairo_set_source_rgba(cr, 0.13, 0.13, 0.13, opacity);
-    layout.Draw(cr, r.Left + kMargin, r.Top + kMargin - m_scroll, m_scroll - kMargin, m_scroll + GetHeight());
-    if (maxScroll <= 0) return;
-    // The scroll bar: a pale track and a rounded thumb sized to the share in sight.
-    const double height = r.Bottom - r.Top, x = r.Right - kScrollBarWidth - 2;
-    const double thumb = std::max(double(kMinThumb), height * height / GetContentHeight());
-    const double thumbTop = r.Top + (height - thumb) * m_scroll / maxScroll;
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.06 * opacity);
-    cairo_rectangle(cr, x, r.Top, kScrollBarWidth, height);
-    cairo_fill(cr);
-    const double radius = kScrollBarWidth / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + radius, thumbTop + radius, radius, M_PI, 2 * M_PI);
-    cairo_arc(cr, x + radius, thumbTop + thumb - radius, radius, 0, M_PI);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.35 * opacity);
-    cairo_fill(cr);
-  });
+  const CanvasStateGuard state(*canvas);
+  canvas->IntersectClipRect(r);
+  SetSolidFill(*canvas, kPage);
+  canvas->FillRect(r, 0, 0, AllCorners, opacity);
+  layout.Draw(*canvas, r.Left + kMargin, r.Top + kMargin - m_scroll, m_scroll - kMargin, m_scroll + GetHeight(), kText,
+              opacity);
+  if (maxScroll <= 0) return;
+  // The scroll bar: a pale track and a rounded thumb sized to the share in sight.
+  const float height = r.Bottom - r.Top, x = r.Right - kScrollBarWidth - 2;
+  const float thumb = std::max(kMinThumb, height * height / GetContentHeight());
+  const float thumbTop = r.Top + (height - thumb) * m_scroll / maxScroll;
+  SetSolidFill(*canvas, kScrollBar);
+  canvas->FillRect({ x, r.Top, x + kScrollBarWidth, r.Bottom }, 0, 0, AllCorners, kTrackOpacity * opacity);
+  const float radius = kScrollBarWidth / 2;
+  canvas->FillRect({ x, thumbTop, x + kScrollBarWidth, thumbTop + thumb }, radius, radius, AllCorners,
+                   kThumbOpacity * opacity);
 }
 
 void TvgRichTextView::MouseWheel(TShiftState shift, int32_t delta, bool& handled) {

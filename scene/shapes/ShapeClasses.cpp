@@ -105,6 +105,7 @@ void DeclareContent(TClassRegistry& r) {
       .Prop(u"HorzTextAlign", &T::GetHorzTextAlign, &T::SetHorzTextAlign).Default(vgTextAlignCenter)
       .Prop(u"VertTextAlign", &T::GetVertTextAlign, &T::SetVertTextAlign).Default(vgTextAlignCenter)
       .Prop(u"WordWrap", &T::GetWordWrap, &T::SetWordWrap).Default(true)
+      .Prop(u"Ellipsis", &T::GetEllipsis, &T::SetEllipsis).Default(false)
       .Prop(u"AutoSize", &T::GetAutoSize, &T::SetAutoSize).Default(false)
       .Prop(u"Stretch", &T::GetStretch, &T::SetStretch).Default(false);
   using I = TvgImage;

@@ -13,6 +13,7 @@ TvgSelectionPoint::TvgSelectionPoint(TComponent* owner) : TvgVisualObject(owner)
   SetAutoCapture(true);
   SetDisableDesignResize(true);
   SetWidth(0);
+  SetHeight(0);
 }
 
 void TvgSelectionPoint::SetGripSize(float value) {
@@ -65,7 +66,8 @@ void TvgSelectionPoint::MouseDown(TMouseButton button, TShiftState shift, float 
 void TvgSelectionPoint::MouseMove(TShiftState shift, float x, float y, float dx, float dy) {
   const TWeakRef<TvgSelectionPoint> self(this);
   TvgVisualObject::MouseMove(shift, x, y, dx, dy);
-  TvgVisualObject* parent = self ? GetVisualParent() : nullptr;
+  if (!self) return;
+  TvgVisualObject* parent = GetVisualParent();
   if (!m_dragging || !parent) return;
   TvgPoint p = parent->AbsoluteToLocal(LocalToAbsolute({ x, y }));
   if (m_parentBounds) {

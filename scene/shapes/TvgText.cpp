@@ -86,7 +86,35 @@ void TvgText::Paint() {
     return;
   }
   const TvgRect local = GetLocalRect();
-  canvas->FillText(local, local, m_text, m_wordWrap, GetAbsoluteOpacity(), m_horzTextAlign, m_vertTextAlign);
+  canvas->FillText(local, local, ShownText(*canvas), m_wordWrap, GetAbsoluteOpacity(), m_horzTextAlign,
+                   m_vertTextAlign);
+}
+
+UnicodeString TvgText::ShownText(TvgCanvas& canvas) {
+  if (!m_ellipsis || m_wordWrap || m_text.empty()) return m_text;
+  canvas.GetFont()->Assign(m_font.get());
+  const float room = vgRectWidth(GetLocalRect());
+  auto fits = [&](std::u16string_view text) {
+    TvgRect r { 0, 0, kMeasureExtent, kMeasureExtent };
+    canvas.MeasureText(r, r, text, false, vgTextAlignNear, vgTextAlignNear);
+    return vgRectWidth(r) <= room;
+  };
+  if (fits(m_text)) return m_text;
+  // The longest beginning that fits with the mark; a surrogate pair is never cut.
+  auto shortened = [&](size_t length) {
+    if (length > 0 && length < m_text.size() && m_text[length] >= 0xDC00 && m_text[length] <= 0xDFFF) --length;
+    UnicodeString text = m_text.substr(0, length);
+    while (!text.empty() && text.back() == u' ') text.pop_back();
+    return text + u"\u2026";
+  };
+  size_t low = 0;
+  size_t high = m_text.size() - 1;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (fits(shortened(middle))) low = middle;
+    else high = middle - 1;
+  }
+  return shortened(low);
 }
 
 void TvgText::PaintStretched(TvgCanvas& canvas) {

@@ -26,6 +26,9 @@ class TvgText : public TvgShape {
   void SetVertTextAlign(TvgTextAlign value) { ChangeShape(m_vertTextAlign, value); }
   bool GetWordWrap() const { return m_wordWrap; }
   void SetWordWrap(bool value) { ChangeAndRepaint(m_wordWrap, value); }
+  // Without WordWrap: a text wider than the object ends in "…" where it is cut.
+  bool GetEllipsis() const { return m_ellipsis; }
+  void SetEllipsis(bool value) { ChangeAndRepaint(m_ellipsis, value); }
   bool GetAutoSize() const { return m_autoSize; }
   void SetAutoSize(bool value);
   bool GetStretch() const { return m_stretch; }
@@ -35,6 +38,9 @@ class TvgText : public TvgShape {
   // Sizes the object to its text (AutoSize): the width without WordWrap,
   // the height unless the text is centred vertically.
   void AdjustSize();
+  // The text as drawn on the canvas: with Ellipsis (and no WordWrap), the
+  // longest beginning that fits the width, followed by "…".
+  UnicodeString ShownText(TvgCanvas& canvas);
   void Realign() override;
   void Paint() override;
   Variant GetData() override { return Variant(m_text); }
@@ -53,6 +59,7 @@ class TvgText : public TvgShape {
   TvgTextAlign m_horzTextAlign { vgTextAlignCenter };
   TvgTextAlign m_vertTextAlign { vgTextAlignCenter };
   bool m_wordWrap { true };
+  bool m_ellipsis { false };
   bool m_autoSize { false };
   bool m_stretch { false };
 };

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/base/Exceptions.h"
 #include "scene/animation/AnimationClasses.h"
 #include "scene/core/Actions.h"
 #include "scene/animation/TvgAniThread.h"
@@ -21,9 +22,29 @@
 #include "scene/core/TvgTransform.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/controls/ControlClasses.h"
+#include "scene/controls/TvgColorButton.h"
+#include "scene/controls/TvgHintWindow.h"
+#include "scene/controls/TvgImageControl.h"
+#include "scene/design/DesignClasses.h"
+#include "scene/design/DesignDialogs.h"
+#include "scene/design/TvgBrushDialog.h"
+#include "scene/forms/TForm.h"
 #include "scene/richtext/TvgRichTextView.h"
 
 namespace scene {
+
+namespace {
+
+// Each hook is set here, where the library that calls it and the one that
+// serves it are both in sight.
+void ConnectLibraries() {
+  vgVisualPainter = &PaintVisualBrush;
+  HintWindowClass = &MakeHintWindow;
+  SetColorDialogFactory(&MakeColorButtonDialog);
+  SetImageFileChooser(&ChooseImageFile);
+}
+
+}  // namespace
 
 void StartToolkit() {
   static std::once_flag started;
@@ -48,7 +69,24 @@ void StartToolkit() {
     RegisterControlClasses();
     RegisterBasicControlClasses();
     RegisterRichTextClasses();
+    RegisterFormClasses();
+    RegisterDesignClasses();
+    ConnectLibraries();
   });
+  const std::vector<std::string> missing = MissingToolkitHooks();
+  if (missing.empty()) return;
+  std::string names;
+  for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+  throw platform::Exception("the toolkit started without its hooks " + names);
+}
+
+std::vector<std::string> MissingToolkitHooks() {
+  std::vector<std::string> missing;
+  if (!vgVisualPainter) missing.push_back("vgVisualPainter");
+  if (!HintWindowClass) missing.push_back("HintWindowClass");
+  if (!GetColorDialogFactory()) missing.push_back("the colour dialog factory");
+  if (!HasImageFileChooser()) missing.push_back("the image file chooser");
+  return missing;
 }
 
 void StopToolkit() {

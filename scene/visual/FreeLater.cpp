@@ -26,7 +26,7 @@ class DeferredFree {
 
 void FreeLater(TComponent* component) {
   if (!component) return;
-  if (auto* system = dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current())) {
+  if (auto* system = platform::WindowSystem::Current()) {
     system->DeleteLater(std::make_unique<DeferredFree>(component));
     return;
   }
@@ -35,7 +35,7 @@ void FreeLater(TComponent* component) {
 
 void FreeAfterOutermostDispatch(TComponent* component) {
   if (!component) return;
-  if (auto* system = dynamic_cast<platform::WindowSystem*>(platform::TimerService::Current())) {
+  if (auto* system = platform::WindowSystem::Current()) {
     system->DeleteAfterOutermostDispatch(std::make_unique<DeferredFree>(component));
     return;
   }

@@ -90,20 +90,31 @@ void RegisterLayout() {
       .Prop(u"OnDock", &TvgLayout::GetOnDock, &TvgLayout::SetOnDock);
 }
 
+platform::IntRect WithLeft(platform::IntRect r, int v) { return platform::IntRect::OfSize(v, r.top, r.Width(), r.Height()); }
+platform::IntRect WithTop(platform::IntRect r, int v) { return platform::IntRect::OfSize(r.left, v, r.Width(), r.Height()); }
+platform::IntRect WithWidth(platform::IntRect r, int v) { return platform::IntRect::OfSize(r.left, r.top, v, r.Height()); }
+platform::IntRect WithHeight(platform::IntRect r, int v) { return platform::IntRect::OfSize(r.left, r.top, r.Width(), v); }
+
 void RegisterScene() {
   TClassRegistry& r = Classes();
   r.Enum<TAlign>(u"TAlign", { u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient", u"alCustom" });
   using S = TvgCustomScene;
   r.Class<S, TComponent>(u"TvgCustomScene");
   r.Class<TvgScene, S>(u"TvgScene")
-      .Prop(u"Left", [](const S& s) { return int32_t(s.GetLeft()); },
-            [](S& s, int32_t v) { s.SetBounds(v, s.GetTop(), s.GetWidth(), s.GetHeight()); })
-      .Prop(u"Top", [](const S& s) { return int32_t(s.GetTop()); },
-            [](S& s, int32_t v) { s.SetBounds(s.GetLeft(), v, s.GetWidth(), s.GetHeight()); })
-      .Prop(u"Width", [](const S& s) { return int32_t(s.GetWidth()); },
-            [](S& s, int32_t v) { s.SetBounds(s.GetLeft(), s.GetTop(), v, s.GetHeight()); })
-      .Prop(u"Height", [](const S& s) { return int32_t(s.GetHeight()); },
-            [](S& s, int32_t v) { s.SetBounds(s.GetLeft(), s.GetTop(), s.GetWidth(), v); })
+      // The scene's place and size as its stream holds them; the defaults
+      // are the constructor's.
+      .Prop(u"Left", [](const S& s) { return int32_t(s.GetStreamedBounds().left); },
+            [](S& s, int32_t v) { s.SetStreamedBounds(WithLeft(s.GetStreamedBounds(), v)); })
+      .Default(0)
+      .Prop(u"Top", [](const S& s) { return int32_t(s.GetStreamedBounds().top); },
+            [](S& s, int32_t v) { s.SetStreamedBounds(WithTop(s.GetStreamedBounds(), v)); })
+      .Default(0)
+      .Prop(u"Width", [](const S& s) { return int32_t(s.GetStreamedBounds().Width()); },
+            [](S& s, int32_t v) { s.SetStreamedBounds(WithWidth(s.GetStreamedBounds(), v)); })
+      .Default(100)
+      .Prop(u"Height", [](const S& s) { return int32_t(s.GetStreamedBounds().Height()); },
+            [](S& s, int32_t v) { s.SetStreamedBounds(WithHeight(s.GetStreamedBounds(), v)); })
+      .Default(100)
       .Prop(u"Align", &S::GetAlign, &S::SetAlign).Default(alNone)
       .Prop(u"AnimatedCaret", [](const S& s) { return const_cast<S&>(s).GetAnimatedCaret(); }, &S::SetAnimatedCaret)
       .Default(true)
@@ -122,7 +133,8 @@ void RegisterFrame() {
       .Prop(u"SceneObject", &TvgFrame::GetSceneObject, &TvgFrame::SetSceneObject);
 }
 
-// Paints the visual object of a visual brush into a rectangle of a canvas.
+}  // namespace
+
 void PaintVisualBrush(TvgObject& object, TvgCanvas& canvas, const TvgRect& rect, float opacity) {
   TvgVisualObject* visual = AsVisual(&object);
   IvgScene* scene = visual ? visual->GetScene() : nullptr;
@@ -143,8 +155,6 @@ void PaintVisualBrush(TvgObject& object, TvgCanvas& canvas, const TvgRect& rect,
   scene->SetDisableUpdate(updatesDisabled);
 }
 
-}  // namespace
-
 void RegisterSceneClasses() {
   static std::once_flag registered;
   std::call_once(registered, [] {
@@ -155,7 +165,6 @@ void RegisterSceneClasses() {
     RegisterClasses<TvgVisualObject>();
     RegisterVGObjects<TvgFrame, TvgLayout>(u"Layout");
     RegisterClasses<TvgScene>();
-    vgVisualPainter = &PaintVisualBrush;
   });
 }
 

@@ -129,10 +129,14 @@ void TvgCustomScene::DesignMouseDown(TMouseButton button, TShiftState shift) {
   m_snapGuides.clear();
   if (m_roots.empty()) CreateDesignRoot();
   const TWeakRef<TvgCustomScene> self(this);
-  if (button == platform::mbRight) {
-    OpenDesignPopup();
-    if (!self) return;
-  }
+  DesignPress(shift);
+  // The menu is built after the press has selected: its items show, and act
+  // on, the object pressed.
+  if (self && button == platform::mbRight) OpenDesignPopup();
+}
+
+void TvgCustomScene::DesignPress(TShiftState shift) {
+  const TWeakRef<TvgCustomScene> self(this);
   if (TvgVisualObject* selected = m_selected.Get(); selected && !selected->GetDisableDesignResize())
     if (GrabDesignHandle(*selected)) return;
   const TWeakRef<TvgVisualObject> object(ObjectByPoint(m_rawMousePos.X, m_rawMousePos.Y));
@@ -152,6 +156,7 @@ bool TvgCustomScene::GrabDesignHandle(TvgVisualObject& selected) {
     if (!InRect(DesignHandleRect(handle, selected.GetWidth(), selected.GetHeight()), p)) continue;
     m_designDragHandle = handle;
     m_designMoving = false;
+    m_dragStart = PlaceOf(selected);
     m_designSelection.clear();
     ReportDesignSelection();
     m_onDesignSelectionChange(this);
@@ -191,6 +196,7 @@ void TvgCustomScene::DesignSelectForMove(TvgVisualObject& object) {
   target->RecalcUpdateRect();
   target->Repaint();
   m_designMoving = true;
+  m_dragStart = PlaceOf(*target.Get());
 }
 
 // ---- move ----
@@ -304,6 +310,12 @@ void TvgCustomScene::SetDesignPlaceObject(TvgVisualObject* object) {
 
 // ---- release ----
 
+TvgCustomScene::TDesignPlace TvgCustomScene::PlaceOf(const TvgVisualObject& object) {
+  const TvgPosition& position = *object.GetPosition();
+  return { object.GetParent(), position.GetX(), position.GetY(), object.GetWidth(), object.GetHeight(),
+           object.GetRotateAngle() };
+}
+
 void TvgCustomScene::DesignMouseUp() {
   SetDesignPlaceObject(nullptr);
   AddUpdateRectsFromGridLines();
@@ -315,7 +327,8 @@ void TvgCustomScene::DesignMouseUp() {
   if (!selected || !dragged) return;
   const TWeakRef<TvgVisualObject> alive(selected);
   if (TvgVisualObject* parent = selected->GetVisualParent()) parent->Realign();
-  DesignModified();
+  // A press that moved nothing (a click that selects) changed nothing.
+  if (alive && PlaceOf(*alive.Get()) != m_dragStart) DesignModified();
   if (alive && !alive->GetParent()) RealignRoot();
 }
 

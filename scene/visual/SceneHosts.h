@@ -46,8 +46,8 @@ class IvgHintWindow {
   ~IvgHintWindow() = default;
 };
 
-// Makes the tooltip of a scene: set by the start-up of the library that
-// provides it; without one, scenes show no hints.
+// Makes the tooltip of a scene: set by the toolkit's start-up
+// (StartToolkit) to the controls' tooltip.
 using THintWindowMaker = IvgHintWindow* (*)(TvgCustomScene& scene);
 extern THintWindowMaker HintWindowClass;
 

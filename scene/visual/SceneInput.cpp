@@ -344,7 +344,7 @@ void TvgCustomScene::UnicodeKeyDown(uint16_t& key, char16_t& keyChar, TShiftStat
     return;
   }
   const TWeakRef<TvgCustomScene> self(this);
-  if (IsDialogKey(key)) {
+  if (IsDialogKey(key) && !(key == platform::vk::Return && FocusedHandlesEnter())) {
     if (TvgVisualObject* root = AsVisual(GetRoot())) {
       root->DialogKey(key, shift);
       // A default or cancel button may have closed the window.
@@ -365,6 +365,13 @@ void TvgCustomScene::UnicodeKeyDown(uint16_t& key, char16_t& keyChar, TShiftStat
     focused->KeyDown(key, keyChar, shift);
     if (self) UpdateImeSpot();
   }
+}
+
+// Enter on a focused push button clicks that button, as on every desktop; the
+// default button answers Enter everywhere else.
+bool TvgCustomScene::FocusedHandlesEnter() {
+  TvgVisualObject* focused = m_focused.Get();
+  return focused && focused->HandlesEnterKey() && focused->CheckParentVisible() && focused->GetAbsoluteEnabled();
 }
 
 void TvgCustomScene::UnicodeKeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) {

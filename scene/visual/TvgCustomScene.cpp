@@ -119,6 +119,13 @@ void TvgCustomScene::SetBounds(int left, int top, int width, int height) {
   RealignRoot();
 }
 
+void TvgCustomScene::SetStreamedBounds(platform::IntRect bounds) {
+  if (m_designTime)
+    m_streamedBounds = bounds;
+  else
+    SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+}
+
 void TvgCustomScene::SetMinSize(int width, int height) {
   m_minWidth = std::max(width, 1);
   m_minHeight = std::max(height, 1);

@@ -58,6 +58,11 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   int GetHeight() const { return m_bounds.Height(); }
   // Screen position and client size; resizes the buffer and the root.
   void SetBounds(int left, int top, int width, int height);
+  // The place and size the scene's stream holds. Outside the design state
+  // they are its window's; a scene being designed keeps its own apart from
+  // the window a design environment shows it in.
+  platform::IntRect GetStreamedBounds() const { return m_designTime ? m_streamedBounds : m_bounds; }
+  void SetStreamedBounds(platform::IntRect bounds);
   // The smallest size the window may be given (by the size grip, too).
   void SetMinSize(int width, int height);
   // Embedded mode: no window of its own; each drawing pass ends with flush.
@@ -303,7 +308,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void PostDraw();
   void RestartHintTimer();
   void ShowHintNow();
-  void QueuedDraw();
   void PaintBackground();
   void PaintRoots();
   void PaintUpdateRectFrames();
@@ -312,6 +316,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void FillChanged(TObject* sender);
   void ResizeBuffer();
   void TabCycle(bool backward);
+  bool FocusedHandlesEnter();
   void UpdateImeSpot();
   IvgHostForm* FindHostForm() const;
   void MoveForm(float x, float y);
@@ -322,6 +327,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void DragObjectDrop(TObject* source, TvgPoint point);
   // ---- design mode ----
   void DesignMouseDown(TMouseButton button, TShiftState shift);
+  // Takes a handle of the selection, or selects the object under the pointer.
+  void DesignPress(TShiftState shift);
   void DesignMouseMove(TShiftState shift);
   void DesignMouseUp();
   bool GrabDesignHandle(TvgVisualObject& selected);
@@ -336,6 +343,13 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void CreateDesignRoot();
   void ReportDesignSelection();
   bool DesignDragging() const { return m_designMoving || m_designDragHandle != dhNone; }
+  // Where an object stands; a drag that leaves it there changed nothing.
+  struct TDesignPlace {
+    const TvgObject* parent { nullptr };
+    float x { 0 }, y { 0 }, width { 0 }, height { 0 }, angle { 0 };
+    bool operator==(const TDesignPlace&) const = default;
+  };
+  static TDesignPlace PlaceOf(const TvgVisualObject& object);
   bool ShowsDesignOverlays() const;
   void PaintDesignOverlays();
   void PaintSelectionFrame(TvgVisualObject& selected);
@@ -347,6 +361,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   std::unique_ptr<TvgBrush> m_fill;
   std::unique_ptr<platform::Window> m_window;
   platform::IntRect m_bounds { platform::IntRect::OfSize(0, 0, 100, 100) };
+  platform::IntRect m_streamedBounds { m_bounds };
   int m_minWidth { 1 };
   int m_minHeight { 1 };
   std::vector<TvgObject*> m_roots;
@@ -407,6 +422,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_designMoving { false };
   TDesignHandle m_designDragHandle { dhNone };
   std::array<bool, kDesignHandleCount> m_designHover {};
+  // The selected object's place when the press that began the drag came.
+  TDesignPlace m_dragStart;
   TNotifyEvent m_onDesignSelectionChange;
   TvgKeyEvent m_onDesignKeyDown;
 };

@@ -16,4 +16,8 @@ class TvgScene : public TvgCustomScene {
 // toolkit's start-up, after the drawing classes.
 void RegisterSceneClasses();
 
+// Paints the visual object of a visual brush into a rectangle of a canvas:
+// the painter that the toolkit's start-up hands to brushes (vgVisualPainter).
+void PaintVisualBrush(TvgObject& object, TvgCanvas& canvas, const TvgRect& rect, float opacity);
+
 }  // namespace scene

@@ -23,13 +23,6 @@ bool IsUsable(const TvgMatrix& m) {
   return std::isfinite(determinant) && std::abs(determinant) >= Epsilon;
 }
 
-TvgMatrix Translation(float x, float y) {
-  TvgMatrix m = IdentityMatrix;
-  m.m31 = x;
-  m.m32 = y;
-  return m;
-}
-
 }  // namespace
 
 TvgVisualObject::TvgVisualObject(TComponent* owner) : TvgObject(owner) {
@@ -91,8 +84,8 @@ void TvgVisualObject::MatrixChanged(TObject*) {
     // Rotate about the centre first, then scale and move.
     const float cx = m_rotateCenter->GetX() * m_width;
     const float cy = m_rotateCenter->GetY() * m_height;
-    TvgMatrix rotation = vgMatrixMultiply(Translation(-cx, -cy), vgCreateRotationMatrix(vgDegToRad(m_rotateAngle)));
-    rotation = vgMatrixMultiply(rotation, Translation(cx, cy));
+    TvgMatrix rotation = vgMatrixMultiply(vgCreateTranslationMatrix(-cx, -cy), vgCreateRotationMatrix(vgDegToRad(m_rotateAngle)));
+    rotation = vgMatrixMultiply(rotation, vgCreateTranslationMatrix(cx, cy));
     m = vgMatrixMultiply(rotation, m);
   }
   m_localMatrix = m;
@@ -125,7 +118,7 @@ TvgMatrix TvgVisualObject::GetInvertAbsoluteMatrix() {
 }
 
 bool TvgVisualObject::HasUsableMatrix() {
-  GetAbsoluteMatrix();
+  if (m_absoluteMatrixStale) GetAbsoluteMatrix();
   return m_matrixUsable;
 }
 

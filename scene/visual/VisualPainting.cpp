@@ -29,6 +29,11 @@ TvgRect Intersection(const TvgRect& a, const TvgRect& b) {
   return result;
 }
 
+// vgIntersectRect's test (touching counts), inline for the walk over every child.
+inline bool Meets(const TvgRect& a, const TvgRect& b) {
+  return !(a.Left > b.Right || a.Right < b.Left || a.Top > b.Bottom || a.Bottom < b.Top);
+}
+
 }  // namespace
 
 // ---- repainting ----
@@ -144,7 +149,7 @@ bool TvgVisualObject::ChildNeedsPainting(TvgVisualObject& child) {
                                                      : vgUnionRect(child.GetUpdateRect(), child.GetChildrenRect());
   const int count = scene->GetUpdateRectsCount();
   for (int i = 0; i < count; ++i)
-    if (vgIntersectRect(area, scene->GetUpdateRect(i))) return true;
+    if (Meets(area, scene->GetUpdateRect(i))) return true;
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
 #include "scene/design/TvgDesignMenu.h"
+#include "tools/vgdesign/DesignScript.h"
 #include "tools/vgdesign/DesignSession.h"
 #include "tools/vgdesign/VgDesignCommand.h"
 #include "tools/vgrender/VgRenderCommand.h"
@@ -68,6 +69,7 @@ TEST_F(VgDesignTest, InsertMoveOnTheGridSetPropertiesSaveAndReload) {
       "press 100 100\n"
       "release 100 100\n"
       "expect @design Selected Panel\n"
+      "expect @design Modified False\n"
       "menu Add object/Shapes/Rectangle\n"
       "expect @design Selected Rectangle1\n"
       "expect Rectangle1 Parent Panel\n"
@@ -171,9 +173,53 @@ TEST_F(VgDesignTest, CopyAndPasteGiveTheCopyANewName) {
       "menu Edit/Paste from clipboard\n"
       "expect Rectangle1 Parent Panel\n"
       "expect Rectangle1 Width 60\n"
+      "expect @design Selected Rectangle1\n"
       "screenshot " + (m_dir.Path() / "shot.png").string() + "\n";
   ASSERT_EQ(Design(script, scene), 0) << m_err;
   EXPECT_TRUE(std::filesystem::file_size(m_dir.Path() / "shot.png") > 0);
+}
+
+TEST_F(VgDesignTest, TheSavedSceneKeepsItsOwnPlaceAndSizeNotTheDesignWindows) {
+  struct Case {
+    const char* name;
+    std::string geometry;  // the scene's own lines in the file
+  };
+  const Case cases[] = {
+    { "none", "" },
+    { "its own", "  Left = 5\n  Top = 6\n  Width = 640\n  Height = 480\n" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = kFixture;
+    text.insert(text.find('\n') + 1, c.geometry);
+    const std::string scene = File("scene.txt", text);
+    ASSERT_EQ(Design("select Box\ninspect Width 70\nkey Ctrl+S\n", scene), 0) << m_err;
+    // The scene's own lines are the ones indented by two blanks.
+    std::string saved;
+    std::istringstream lines(Read("scene.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const bool own = line.rfind("  ", 0) == 0 && line[2] != ' ';
+      for (const char* name : { "Left ", "Top ", "Width ", "Height " })
+        if (own && line.substr(2).rfind(name, 0) == 0) saved += line + "\n";
+    }
+    EXPECT_EQ(saved, c.geometry);
+    EXPECT_EQ(Design("expect Box Width 70\n", scene), 0) << m_err;
+  }
+}
+
+TEST_F(VgDesignTest, HiddenInDesignAndTransparentAreKeptBySaveAndReload) {
+  // Both look like state a control sets while it runs (a tab control hides
+  // its other pages, a tree its collapsed items), yet here the user chose them.
+  const std::string scene = File("scene.txt", kFixture);
+  const std::string script =
+      "select Box\n"
+      "menu Hide in Design-time\n"
+      "select Panel\n"
+      "inspect Opacity 0\n"
+      "key Ctrl+S\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
+  EXPECT_EQ(Design("expect Box DesignHide True\nexpect Panel Opacity 0\n", scene), 0) << m_err;
 }
 
 TEST_F(VgDesignTest, FailuresNameTheirLine) {
@@ -221,9 +267,14 @@ TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {
   // NormalButton covers (28,90)-(204,116); a drag of 10 down moves it from y 28 to 38.
   const std::string script =
       "press 100 100\n"
+      "release 100 100\n"
+      "expect @design Selected NormalButton\n"
+      "expect @design Modified False\n"
+      "press 100 100\n"
       "move 100 110\n"
       "release 100 110\n"
       "expect @design Selected NormalButton\n"
+      "expect @design Modified True\n"
       "expect NormalButton Position.Y 38\n"
       "key Ctrl+S\n";
   ASSERT_EQ(Design(script, scene), 0) << m_err;
@@ -231,13 +282,50 @@ TEST_F(VgDesignTest, TheGallerySavedByTheDesignerRendersWithTheMove) {
   EXPECT_EQ(vgrender::Run({ scene, (m_dir.Path() / "gallery.png").string(), "--size", "800x600" }, m_err), 0) << m_err;
 }
 
+TEST_F(VgDesignTest, SavingThroughALinkWritesTheFileItNames) {
+  File("scene.txt", kFixture);
+  File("out.txt", "old");
+  std::filesystem::create_symlink("scene.txt", m_dir.Path() / "scene-link.txt");
+  std::filesystem::create_symlink("out.txt", m_dir.Path() / "out-link.txt");
+  const std::string script =
+      "select Panel\n"
+      "inspect Width 90\n"
+      "key Ctrl+S\n"
+      "save " + (m_dir.Path() / "out-link.txt").string() + "\n";
+  ASSERT_EQ(Design(script, (m_dir.Path() / "scene-link.txt").string()), 0) << m_err;
+  for (const char* link : {"scene-link.txt", "out-link.txt"})
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir.Path() / link)) << link;
+  for (const char* file : {"scene.txt", "out.txt"})
+    EXPECT_NE(Read(file).find("Width = 90"), std::string::npos) << file << ": " << Read(file);
+}
+
+TEST_F(VgDesignTest, EscapeSelectsTheParentOfAChildThatCoversIt) {
+  std::ifstream gallery(GALLERY_SCENE);
+  std::stringstream text;
+  text << gallery.rdbuf();
+  const std::string scene = File("gallery.txt", text.str());
+  // FocusedButton covers (28,122)-(204,148), and its FocusLook covers all of
+  // it: in design mode a click finds any object that is not locked, whatever
+  // its HitTest, so only the key reaches the button and the box around it.
+  const std::string script =
+      "press 100 135\n"
+      "release 100 135\n"
+      "expect @design Selected FocusLook\n"
+      "key Escape\n"
+      "expect @design Selected FocusedButton\n"
+      "key Escape\n"
+      "expect @design Selected Buttons\n"
+      "expect @design Modified False\n";
+  ASSERT_EQ(Design(script, scene), 0) << m_err;
+}
+
 // A design session on the headless window system, driven directly.
 class VgDesignSessionTest : public VgDesignTest {
  protected:
-  // A new session on the fixture, shown. Closing the main window ends the
+  // A new session on a scene, shown. Closing the main window ends the
   // window system's loop, so each session has a window system of its own.
-  void Open() {
-    m_scene = File("scene.txt", kFixture);
+  void Open(const char* fixture = kFixture) {
+    m_scene = File("scene.txt", fixture);
     m_session.reset();
     m_system = std::make_unique<platform::HeadlessWindowSystem>();
     m_session = std::make_unique<vgdesign::DesignSession>(*m_system);
@@ -334,6 +422,50 @@ TEST_F(VgDesignSessionTest, CtrlSSavesFromTheInspectorToo) {
   m_system->ReleaseKey('S', { platform::ssCtrl });
   EXPECT_FALSE(m_session->Designer().GetModified());
   EXPECT_TRUE(Saved());
+}
+
+TEST_F(VgDesignSessionTest, AScriptRefusesTheModalWindowsByName) {
+  constexpr const char* kWithButton =
+      "object Fixture: TvgScene\n"
+      "  object Root: TvgBackground\n"
+      "    Align = vaClient\n"
+      "    object Panel: TvgRectangle\n"
+      "      Width = 200\n"
+      "      Height = 150\n"
+      "    end\n"
+      "    object Ok: TvgButton\n"
+      "      Position.Point = '(300,40)'\n"
+      "      Text = 'OK'\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+    { "select Ok\nmenu Tab Order...\n",
+      "script.txt:2: menu: Tab Order... opens the modal window \"TabOrder Editor\", which scripts do not drive" },
+    { "menu Load From File...\n",
+      "script.txt:1: menu: Load From File... opens the modal window \"Load From File\"" },
+    // The brush designer's "Make a Resource" button asks for a name.
+    { "select Panel\ninspect Fill Edit...\npress 77 385\nrelease 77 385\n",
+      "script.txt:4: release: it opens the modal window \"New TvgBrushObject\"" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Open(kWithButton);
+    const std::filesystem::path path = File("script.txt", c.script);
+    vgdesign::DesignScript script(*m_system, *m_session, "script.txt");
+    // A modal window that ran would wait for ever: the clock ends the test instead.
+    const platform::TimerId stop = m_system->SetTimer(60'000, [this](platform::TimerId) { m_system->Terminate(); });
+    std::string err;
+    EXPECT_EQ(script.Run(vgdesign::ParseDesignScript(path), err), 1);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_FALSE(m_system->Terminated());
+    m_system->KillTimer(stop);
+    EXPECT_EQ(Read("scene.txt"), kWithButton);
+  }
 }
 
 TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {

@@ -100,6 +100,7 @@ TEST_F(VgStreamTest, CheckResolvesEveryNameAgainstTheRegistry) {
       {"    Buddy = Shape9", "form.txt:4: Reference Shape9 not found"},
       {"    OnClick = NoSuchHandler", "form.txt:4: Handler NoSuchHandler not found"},
       {"    Width.X = 1", "form.txt:4: Invalid property path"},
+      {"    Width = 2", "form.txt:4: Property Width is given twice"},
       {"    object TTestBrush\r\n    end", "form.txt:4: Class TTestBrush not found"},
   };
   for (const auto& c : cases) {

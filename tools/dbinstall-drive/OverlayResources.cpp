@@ -1,25 +1,29 @@
 #include "tools/dbinstall-drive/OverlayResources.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
 
 namespace dbinstall_drive {
 
-bool OverlayResources::Add(const std::string& argument) {
+std::string OverlayResources::Add(const std::string& argument) {
   const size_t equals = argument.find('=');
-  if (equals == 0 || equals == std::string::npos) return false;
+  if (equals == 0 || equals == std::string::npos) return "--resource takes NAME=FILE";
   const std::u16string name = platform::AsciiUpperCase(platform::Utf8ToUtf16Lenient(argument.substr(0, equals)));
   const std::string file = argument.substr(equals + 1);
   if (file.empty()) {
     m_overrides[name] = std::nullopt;
-    return true;
+    return {};
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  m_overrides[name] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  // A folder, a FIFO or a device is refused before anything is read from it.
+  platform::TMemoryStream bytes;
+  try {
+    bytes.LoadFromFile(file);
+  } catch (const platform::Exception& error) {
+    return "--resource " + argument + ": " + error.what();
+  }
+  m_overrides[name] = bytes.TakeBytes();
+  return {};
 }
 
 std::optional<std::span<const uint8_t>> OverlayResources::Find(std::u16string_view name) const {

@@ -1,8 +1,10 @@
 #include "tools/dbinstall-drive/ScriptDriver.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -12,6 +14,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/window/headless/HeadlessWindow.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
@@ -24,9 +27,65 @@ namespace {
 
 using platform::UnicodeString;
 
-const std::set<std::string> kVerbs { "click", "type", "wait", "answer", "choose-folder", "expect-page",
-                                     "expect-text", "expect-enabled", "expect-visible", "screenshot", "check-fit",
-                                     "cad-executable" };
+// Each command with the number of arguments it needs.
+const std::map<std::string, size_t> kVerbs { { "click", 1 },          { "type", 1 },        { "wait", 1 },
+                                             { "answer", 1 },         { "choose-folder", 1 }, { "expect-page", 1 },
+                                             { "expect-text", 1 },    { "expect-enabled", 2 }, { "screenshot", 1 },
+                                             { "expect-visible", 2 }, { "check-fit", 0 },    { "cad-executable", 1 },
+                                             { "key", 1 },            { "expect-focused", 1 }, { "expect-title", 0 } };
+
+// The longest wait of one command: the virtual clock runs every timer of the
+// program through it, so a longer one would keep the script busy for long.
+constexpr int64_t kMaxWaitMs = 60000;
+
+// A whole decimal number within [low, high].
+std::optional<int64_t> NumberIn(const std::string& text, int64_t low, int64_t high) {
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// What is wrong with a command's arguments; empty when nothing is.
+std::string ArgumentProblem(const Command& command) {
+  if (command.words.size() < kVerbs.at(command.verb)) return "too few arguments";
+  if (command.verb == "wait" && !NumberIn(command.words[0], 0, kMaxWaitMs))
+    return "the wait is a whole number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);
+  if (command.verb == "expect-page" && !NumberIn(command.words[0], 0, 5)) return "the page is a state from 0 to 5";
+  if ((command.verb == "expect-enabled" || command.verb == "expect-visible") && command.words[1] != "0" &&
+      command.words[1] != "1")
+    return "the expected state is 0 or 1";
+  const std::set<std::string> answers { "yes", "no", "ok", "cancel" };
+  if (command.verb == "answer" && !answers.contains(command.words[0])) return "the answer is yes, no, ok or cancel";
+  return {};
+}
+
+// The text of a script file; a FIFO, a device or a folder is refused unread.
+std::string ReadScriptText(const std::filesystem::path& path) {
+  platform::TMemoryStream bytes;
+  try {
+    bytes.LoadFromFile(path);
+  } catch (const platform::Exception& error) {
+    throw platform::Exception("cannot read the script: " + std::string(error.what()));
+  }
+  return std::string(bytes.Bytes().begin(), bytes.Bytes().end());
+}
+
+// A key of the keyboard by its name, with the character it types.
+struct NamedKey {
+  const char* name;
+  uint16_t key;
+  platform::TShiftState shift;
+  const char16_t* text;
+};
+
+const NamedKey kKeys[] = {
+  { "Enter", platform::vk::Return, {}, u"\r" },
+  { "Tab", platform::vk::Tab, {}, u"\t" },
+  { "Shift+Tab", platform::vk::Tab, { platform::ssShift }, u"\t" },
+  { "Space", platform::vk::Space, {}, u" " },
+  { "Escape", platform::vk::Escape, {}, u"\x1b" },
+};
 
 // The forms a user sees, the modal one first: a name is looked up there first.
 std::vector<scene::TForm*> FormsTopFirst() {
@@ -60,6 +119,8 @@ void MeasureTexts(scene::TvgObject& object, scene::TvgCanvas& canvas, std::vecto
   auto* visual = dynamic_cast<scene::TvgVisualObject*>(&object);
   if (visual && !visual->GetVisible()) return;
   if (auto* text = dynamic_cast<scene::TvgText*>(&object); text && !text->GetText().empty() && !text->GetStretch()) {
+    // A text that ends in "…" where it is cut fits its width by being cut.
+    const bool cutToWidth = text->GetEllipsis() && !text->GetWordWrap();
     const scene::TvgRect box = text->GetLocalRect();
     scene::TvgRect measured = box;
     canvas.GetFont()->Assign(text->GetFont());
@@ -68,7 +129,7 @@ void MeasureTexts(scene::TvgObject& object, scene::TvgCanvas& canvas, std::vecto
     const float height = measured.Bottom - measured.Top;
     const float boxWidth = box.Right - box.Left;
     const float boxHeight = box.Bottom - box.Top;
-    if (width > boxWidth + 1 || height > boxHeight + 1) {
+    if ((width > boxWidth + 1 && !cutToWidth) || height > boxHeight + 1) {
       std::ostringstream line;
       line << "'" << platform::Utf16ToUtf8(text->GetText()) << "' (" << platform::Utf16ToUtf8(text->GetName()) << ") needs "
            << std::lround(width) << "x" << std::lround(height) << ", its box is " << std::lround(boxWidth) << "x"
@@ -82,8 +143,7 @@ void MeasureTexts(scene::TvgObject& object, scene::TvgCanvas& canvas, std::vecto
 }  // namespace
 
 std::vector<Command> ParseScript(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  if (!file) throw platform::Exception("cannot read the script " + path.string());
+  std::istringstream file(ReadScriptText(path));
   std::vector<Command> commands;
   std::string text;
   for (int number = 1; std::getline(file, text); ++number) {
@@ -103,6 +163,8 @@ std::vector<Command> ParseScript(const std::filesystem::path& path) {
     const size_t nameEnd = nameStart == std::string::npos ? std::string::npos : text.find_first_of(" \t", nameStart);
     if (nameEnd != std::string::npos && nameEnd + 1 <= text.size()) command.rest = text.substr(nameEnd + 1);
     if (nameStart != std::string::npos) command.argument = text.substr(nameStart);
+    if (const std::string problem = ArgumentProblem(command); !problem.empty())
+      throw platform::Exception(path.string() + ":" + std::to_string(number) + ": " + command.verb + ": " + problem);
     commands.push_back(std::move(command));
   }
   return commands;
@@ -118,8 +180,8 @@ void ScriptDriver::Attach(scene::TApplication& application) {
 }
 
 bool ScriptDriver::MakesWork(const Command& command) {
-  return command.verb == "click" || command.verb == "type" || command.verb == "wait" || command.verb == "answer" ||
-         command.verb == "choose-folder";
+  return command.verb == "click" || command.verb == "type" || command.verb == "key" || command.verb == "wait" ||
+         command.verb == "answer" || command.verb == "choose-folder";
 }
 
 void ScriptDriver::Idle() {
@@ -160,7 +222,12 @@ bool ScriptDriver::RunNext(bool atRest) {
   const Command& command = m_commands[m_next];
   if (!atRest && command.verb.starts_with("expect")) return false;
   ++m_next;
-  Execute(command);
+  // What fails in a command (a screenshot that cannot be written) is the line's failure.
+  try {
+    Execute(command);
+  } catch (const std::exception& error) {
+    Fail(command, error.what());
+  }
   return true;
 }
 
@@ -170,43 +237,36 @@ void ScriptDriver::Fail(const Command& command, const std::string& message) {
   platform::ExitProcess(kExpectationFailed);
 }
 
+// The arguments were checked when the script was read.
 void ScriptDriver::Execute(const Command& command) {
-  const auto need = [&](size_t count) {
-    if (command.words.size() < count) Fail(command, "too few arguments");
-  };
   if (command.verb == "click") {
-    need(1);
     Click(command, command.words[0]);
   } else if (command.verb == "type") {
-    need(1);
     Type(command);
+  } else if (command.verb == "key") {
+    Key(command);
   } else if (command.verb == "wait") {
-    need(1);
-    m_system.Advance(std::stoll(command.words[0]));
+    m_system.Advance(*NumberIn(command.words[0], 0, kMaxWaitMs));
   } else if (command.verb == "answer") {
-    need(1);
     Answer(command);
   } else if (command.verb == "choose-folder") {
-    need(1);
     ChooseFolder(command);
   } else if (command.verb == "expect-page") {
-    need(1);
     ExpectPage(command);
   } else if (command.verb == "expect-text") {
-    need(1);
     ExpectText(command);
   } else if (command.verb == "expect-enabled") {
-    need(2);
     ExpectEnabled(command);
   } else if (command.verb == "expect-visible") {
-    need(2);
     ExpectVisible(command);
+  } else if (command.verb == "expect-focused") {
+    ExpectFocused(command);
+  } else if (command.verb == "expect-title") {
+    ExpectTitle(command);
   } else if (command.verb == "cad-executable") {
-    need(1);
     // From now on the running-program guard looks for this program.
     if (installer::GeneralMod) installer::GeneralMod->cadExeName = platform::Utf8ToUtf16Lenient(command.argument);
   } else if (command.verb == "screenshot") {
-    need(1);
     Screenshot(command);
   } else {
     CheckFit(command);
@@ -245,6 +305,16 @@ void ScriptDriver::Type(const Command& command) {
   if (!text.empty()) m_system.PressKey(0, {}, text);
 }
 
+void ScriptDriver::Key(const Command& command) {
+  for (const NamedKey& named : kKeys)
+    if (command.words[0] == named.name) {
+      m_system.PressKey(named.key, named.shift, named.text);
+      m_system.ReleaseKey(named.key, named.shift);
+      return;
+    }
+  Fail(command, "the keys are Enter, Tab, Shift+Tab, Space and Escape");
+}
+
 void ScriptDriver::Answer(const Command& command) {
   const std::string& answer = command.words[0];
   scene::TApplication* application = scene::Application();
@@ -258,8 +328,7 @@ void ScriptDriver::Answer(const Command& command) {
   if (modal->FindComponent(u"OkButton")) button = "OkButton";  // the system's notice
   else if (answer == "yes") button = "ButtonYes";
   else if (answer == "no" || answer == "cancel") button = "ButtonNo";
-  else if (answer == "ok") button = visible(u"ButtonOk") ? "ButtonOk" : "ButtonYes";
-  else Fail(command, "the answer is yes, no, ok or cancel");
+  else button = visible(u"ButtonOk") ? "ButtonOk" : "ButtonYes";
   Click(command, button);
 }
 
@@ -270,7 +339,7 @@ void ScriptDriver::ChooseFolder(const Command& command) {
 }
 
 void ScriptDriver::ExpectPage(const Command& command) {
-  const int wanted = std::stoi(command.words[0]);
+  const int wanted = int(*NumberIn(command.words[0], 0, 5));
   const int state = installer::FormMainDbInstall ? installer::FormMainDbInstall->State() : -1;
   if (state != wanted) Fail(command, "the wizard is in state " + std::to_string(state));
 }
@@ -298,6 +367,23 @@ void ScriptDriver::ExpectVisible(const Command& command) {
   const bool wanted = command.words[1] == "1";
   if (VisualNamed(command).GetVisible() != wanted)
     Fail(command, std::string("the object is ") + (wanted ? "hidden" : "shown"));
+}
+
+void ScriptDriver::ExpectFocused(const Command& command) {
+  const std::vector<scene::TForm*> forms = FormsTopFirst();
+  scene::TvgScene* scene = forms.empty() ? nullptr : forms.front()->GetScene();
+  scene::TvgVisualObject* focused = scene ? scene->GetFocused() : nullptr;
+  const std::string name = focused ? platform::Utf16ToUtf8(focused->GetName()) : std::string();
+  if (name != command.words[0]) Fail(command, "the focus is on '" + name + "'");
+}
+
+void ScriptDriver::ExpectTitle(const Command& command) {
+  const std::vector<scene::TForm*> forms = FormsTopFirst();
+  platform::Window* window = forms.empty() || !forms.front()->GetScene() ? nullptr : forms.front()->GetScene()->GetWindow();
+  auto* headless = dynamic_cast<platform::HeadlessWindow*>(window);
+  if (!headless) Fail(command, "no window is shown");
+  const std::string title = platform::Utf16ToUtf8(headless->Title());
+  if (title != command.argument) Fail(command, "the title is '" + title + "'");
 }
 
 void ScriptDriver::Screenshot(const Command& command) {

@@ -56,6 +56,7 @@ class ScriptDriver {
 
   void Click(const Command& command, const std::string& name);
   void Type(const Command& command);
+  void Key(const Command& command);
   void Answer(const Command& command);
   void ChooseFolder(const Command& command);
   void ExpectPage(const Command& command);
@@ -64,6 +65,8 @@ class ScriptDriver {
   scene::TvgVisualObject& VisualNamed(const Command& command);
   void ExpectEnabled(const Command& command);
   void ExpectVisible(const Command& command);
+  void ExpectFocused(const Command& command);
+  void ExpectTitle(const Command& command);
   void Screenshot(const Command& command);
   void CheckFit(const Command& command);
 

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
     } else if (option == "--cad-executable") {
       session.cadExecutable = platform::Utf8ToUtf16Lenient(argv[i + 1]);
     } else if (option == "--resource") {
-      if (!resources.Add(argv[i + 1])) {
-        std::fprintf(stderr, "dbinstall-drive: --resource takes NAME=FILE, and FILE must be readable\n");
+      if (const std::string refusal = resources.Add(argv[i + 1]); !refusal.empty()) {
+        std::fprintf(stderr, "dbinstall-drive: %s\n", refusal.c_str());
         return 2;
       }
     } else {

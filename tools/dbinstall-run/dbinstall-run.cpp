@@ -80,11 +80,11 @@ bool Install(installer::InstallerRuntime& runtime, const installer::TCadAppInsta
   bool legacy = false;
   if (engine.IsDbMaterialsTarget(target.folder)) module.OverrideMaterialsDir(module.separateMaterialsFolderName);
   else legacy = engine.IsLegacyMaterialsTarget(target.folder);
-  // A stop asked for ends the sequence after the step it came in.
+  // A stop asked for ends the sequence after the step it came in; the
+  // databases that reached the target are fixed up first.
   const bool extracted = engine.ExtractArchives(&mainBar, &subBar, &activity);
   if (platform::StopRequested()) return false;
   const bool installed = engine.InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
-  if (platform::StopRequested()) return false;
   const bool fixedUp = engine.PostInstallFixups(target.folder);
   return extracted && installed && fixedUp;
 }

@@ -4,20 +4,17 @@
 //   dwxtool downgrade F              converts F in place as the fix-up does
 // Exit codes: 0 done, 1 the file or the model was refused (a missing file, a
 // version it cannot read, output that cannot be written), 2 bad command line.
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "installer/dwx/DwxDowngrade.h"
 #include "installer/dwx/DwxError.h"
 #include "installer/dwx/KlasaDwx.h"
 #include "platform/base/ProgramOutput.h"
 #include "platform/base/SafeFiles.h"
+#include "platform/base/AtomicFile.h"
 
 namespace {
 
@@ -36,11 +33,12 @@ int Probe(const char* path) {
   return 0;
 }
 
-// A file that cannot be opened is said to be so, not taken for a file of another kind.
+// A file that cannot be opened is said to be so, not taken for a file of another
+// kind; a FIFO or a device is refused before anything waits on it.
 bool CanOpen(const char* path) {
-  const platform::UniqueFd file(::open(path, O_RDONLY | O_CLOEXEC));
-  if (file.Valid()) return true;
-  std::fprintf(stderr, "dwxtool: cannot open %s: %s\n", path, std::strerror(errno));
+  std::string why;
+  if (platform::OpenRegularFile(path, why).Valid()) return true;
+  std::fprintf(stderr, "dwxtool: cannot open %s: %s\n", path, why.c_str());
   return false;
 }
 
@@ -72,7 +70,7 @@ int Save(const char* versionText, const char* in, const char* out) {
       return 1;
     }
     if (!IsReadableVersion(loaded)) return UnsupportedVersion(in, loaded);
-    if (!model.Save(version, out)) std::printf("nothing written: %s has no elements\n", in);
+    if (!model.Save(version, out, platform::WriteOutputFile)) std::printf("nothing written: %s has no elements\n", in);
   } catch (const EDwxError& refusal) {
     std::fprintf(stderr, "dwxtool: %s\n", refusal.what());
     return 1;

@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "installer/dwx/KlasaDwx.h"
+#include "platform/base/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -33,11 +33,10 @@ struct Sizes {
   size_t mdbBytes;
 };
 
+// Every write is checked up to the disk (a full disk shows at the flush).
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), std::streamsize(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + path.string());
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  platform::WriteOutputFile(path, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
 std::string Utf16Le(const std::string& ascii) {
@@ -117,9 +116,28 @@ uintmax_t TreeSize(const fs::path& root) {
   return total;
 }
 
+// The names the catalogue's tree consists of, directly in its folder.
+std::vector<std::string> TreeNames() {
+  return {kName, std::string(kName) + ".fdb", std::string(kName) + ".mdb", std::string(kName) + ".ini"};
+}
+
+// An earlier tree goes before a new one is made; anything else in the folder
+// (or a file under its name) is no tree of ours and is refused, never removed.
+void ClearEarlierTree(const fs::path& root) {
+  const fs::file_status status = fs::symlink_status(root);
+  if (!fs::exists(status)) return;
+  if (!fs::is_directory(status)) throw std::runtime_error(root.string() + " exists and is not a folder");
+  const std::vector<std::string> ours = TreeNames();
+  for (const fs::directory_entry& entry : fs::directory_iterator(root))
+    if (std::find(ours.begin(), ours.end(), entry.path().filename().string()) == ours.end())
+      throw std::runtime_error(root.string() + " holds " + entry.path().filename().string() +
+                               ", which is no part of a catalogue tree");
+  for (const std::string& name : ours) fs::remove_all(root / name);
+}
+
 void MakeTree(const fs::path& root, const Sizes& sizes) {
   std::mt19937 random(20181127);
-  fs::remove_all(root);
+  ClearEarlierTree(root);
   const fs::path data = root / kName;
   for (int i = 0; i < sizes.tiles; ++i) {
     char name[32];

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/base/UnicodeText.h"
@@ -110,7 +111,15 @@ std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path) {
 }
 
 DesignScript::DesignScript(platform::HeadlessWindowSystem& system, DesignSession& session, std::filesystem::path name)
-    : m_system(system), m_session(session), m_name(std::move(name)) {}
+    : m_system(system), m_session(session), m_name(std::move(name)) {
+  // No one would answer a modal window: its loop would wait for ever.
+  m_session.Application().SetOnModalQuery([this](scene::TForm& form) {
+    m_modalAsked = platform::Utf16ToUtf8(form.GetCaption());
+    return false;
+  });
+}
+
+DesignScript::~DesignScript() { m_session.Application().SetOnModalQuery({}); }
 
 int DesignScript::Run(const std::vector<ScriptLine>& lines, std::string& err) {
   Settle();
@@ -154,6 +163,14 @@ void DesignScript::Execute(const ScriptLine& line) {
     Screenshot(line);
   }
   Settle();
+  RefuseModal(line);
+}
+
+void DesignScript::RefuseModal(const ScriptLine& line) {
+  if (!m_modalAsked) return;
+  const std::string caption = *std::exchange(m_modalAsked, std::nullopt);
+  const std::string what = line.verb == "menu" ? line.argument + " opens" : "it opens";
+  throw std::invalid_argument(what + " the modal window \"" + caption + "\", which scripts do not drive");
 }
 
 platform::IntPoint DesignScript::ScreenPoint(const ScriptLine& line) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,18 @@ std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path);
 //   screenshot FILE.png
 // Coordinates are pixels of the scene, or of the open design window while
 // there is one; the keys go there too, and expect finds its components by
-// name after the scene's objects. Returns 0, kExpectationFailed after a
+// name after the scene's objects. A command that would open a modal window
+// (the tab order, a file to load, a resource's name) is refused: the window
+// is not shown and the script stops there. Returns 0, kExpectationFailed after a
 // failed expectation or 1 after another error, with err naming the line.
 class DesignScript {
  public:
   static constexpr int kExpectationFailed = 90;
 
   DesignScript(platform::HeadlessWindowSystem& system, DesignSession& session, std::filesystem::path name);
+  ~DesignScript();
+  DesignScript(const DesignScript&) = delete;
+  DesignScript& operator=(const DesignScript&) = delete;
   int Run(const std::vector<ScriptLine>& lines, std::string& err);
 
  private:
@@ -52,6 +58,8 @@ class DesignScript {
   void Expect(const ScriptLine& line);
   void Screenshot(const ScriptLine& line);
   void Settle();
+  // Throws when the command asked for a modal window, naming it.
+  void RefuseModal(const ScriptLine& line);
   platform::IntPoint ScreenPoint(const ScriptLine& line) const;
   // The window of the open design window's scene, else of the edited scene.
   platform::Window* TargetWindow() const;
@@ -60,6 +68,8 @@ class DesignScript {
   DesignSession& m_session;
   std::filesystem::path m_name;
   std::string m_failure;
+  // The caption of the modal window the last command asked for.
+  std::optional<std::string> m_modalAsked;
 };
 
 }  // namespace vgdesign

@@ -10,8 +10,10 @@
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"
 #include "scene/controls/TvgMessagePopup.h"
+#include "scene/design/DesignClasses.h"
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/forms/SystemMessageBox.h"
+#include "scene/forms/TForm.h"
 #include "tools/vgdesign/PropertyText.h"
 
 namespace vgdesign {
@@ -52,6 +54,9 @@ scene::UnicodeString RootNameOf(const platform::TMemoryStream& binary) {
 }  // namespace
 
 DesignSession::DesignSession(platform::WindowSystem& system) : m_application(system) {
+  // The design windows and forms that the menu and the inspector open.
+  scene::RegisterFormClasses();
+  scene::RegisterDesignClasses();
   scene::vgDesignMenu = &m_menu;
   m_menu.SetOnMessage([this](const scene::UnicodeString& message) { ShowMessage(message); });
   m_designer.SetOnChange([this] { UpdateCaption(); });
@@ -85,7 +90,7 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   m_scene = new scene::TvgScene(m_form.get());
   const auto name = [this](const platform::TMemoryStream& binary) { m_scene->SetName(RootNameOf(binary)); };
   if (!scene::ReadComponentFile(path, m_scene, err, name)) return false;
-  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::SaveKeyDown>(this));
+  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
   m_designer.SetModified(false);
   return true;
@@ -108,7 +113,7 @@ void DesignSession::Save(const std::filesystem::path& path) {
   }
   binary.SetPosition(0);
   scene::ObjectBinaryToText(binary, text);
-  platform::ReplaceFileAtomically(path, text.Bytes());
+  platform::WriteOutputFile(path, text.Bytes());
   if (path == m_path) m_designer.SetModified(false);
 }
 
@@ -154,6 +159,19 @@ void DesignSession::SaveKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftS
   key = 0;
   keyChar = 0;
   SaveOrTell();
+}
+
+void DesignSession::DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift) {
+  SaveKeyDown(key, keyChar, shift);
+  if (key != platform::vk::Escape || !m_scene->GetSelected()) return;
+  // Parts of the file only: a control's content holder is written as the control.
+  scene::TvgObject* parent = m_scene->GetSelected()->GetParent();
+  while (parent && !parent->GetStored()) parent = parent->GetParent();
+  scene::TvgVisualObject* visual = scene::AsVisual(parent);
+  if (!visual) return;
+  key = 0;
+  keyChar = 0;
+  Select(*visual);
 }
 
 bool DesignSession::SaveOrTell() {

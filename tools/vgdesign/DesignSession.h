@@ -79,6 +79,9 @@ class DesignSession : public scene::TObject {
  private:
   // Ctrl+S in the design window or the inspector's.
   void SaveKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift);
+  // The design window's keys: Ctrl+S, and Escape, which selects the parent of
+  // the selection (the one way to a parent that a child covers whole).
+  void DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift);
   // Saves over the file; false after telling the user why it failed.
   bool SaveOrTell();
   // Closing with changes asks whether to save them first; Cancel or a failed

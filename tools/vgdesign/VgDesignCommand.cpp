@@ -2,8 +2,6 @@
 
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/core/MessagePump.h"
-#include "scene/design/DesignClasses.h"
-#include "scene/forms/TForm.h"
 #include "tools/vgdesign/DesignScript.h"
 #include "tools/vgdesign/DesignSession.h"
 
@@ -11,14 +9,6 @@ namespace vgdesign {
 namespace {
 
 constexpr const char* kUsage = "usage: vgdesign SCENE\n       vgdesign --script FILE SCENE\n";
-
-void RegisterClasses() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  scene::RegisterFormClasses();
-  scene::RegisterDesignClasses();
-}
 
 int RunScript(const std::string& scriptPath, const std::string& scenePath, std::string& err) {
   std::vector<ScriptLine> lines;
@@ -59,7 +49,6 @@ int RunWindow(const std::string& scenePath, platform::WindowSystem* windows, std
 }  // namespace
 
 int Run(const std::vector<std::string>& args, platform::WindowSystem* windows, std::string& err) {
-  RegisterClasses();
   if (args.size() == 1 && args[0] != "--script") return RunWindow(args[0], windows, err);
   if (args.size() == 3 && args[0] == "--script") return RunScript(args[1], args[2], err);
   err = kUsage;

@@ -93,7 +93,7 @@ int Run(const std::vector<std::string>& args, std::string& err) {
     return 1;
   }
   platform::HeadlessWindowSystem system;
-  platform::ScopedTimerService timers(system);
+  platform::ScopedWindowSystem timers(system);
   scene::SetProcessMessages([&system] { system.ProcessMessages(); });
   std::unique_ptr<scene::TComponent> root = ReadRoot(options->Scene, err);
   if (!root) {

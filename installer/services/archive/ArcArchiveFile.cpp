@@ -10,14 +10,18 @@
 namespace installer::archive {
 
 TArcArchiveFile::TArcArchiveFile(const std::filesystem::path& file) {
-  m_fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  m_fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (m_fd < 0) throw FileError(errno, "Cannot open archive " + file.string());
   struct stat info {};
   if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+    const int error = errno;
+    const bool regular = S_ISREG(info.st_mode);
     close(m_fd);
-    throw FileError(error, "Cannot read archive " + file.string());
+    if (regular) throw FileError(error, "Cannot read archive " + file.string());
+    throw EArcError(EArcErrorCategory::File, EINVAL, "Cannot read archive " + file.string() + ": it is not a regular file");
   }
+  fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
   m_size = uint64_t(info.st_size);
 }
 

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "installer/services/archive/SharedObjectFile.h"
+
 namespace installer::archive {
 
 namespace {
@@ -34,10 +36,19 @@ void TArchiveLibrary::PreferFile(const std::filesystem::path& file) {
   m_candidates.insert(m_candidates.begin(), file);
 }
 
+bool TArchiveLibrary::IsUsableFile(const std::filesystem::path& file) {
+  TArchiveLibrary probe({ file });
+  const bool usable = probe.LoadArchiveLibrary();
+  // Unloaded, so that a file put in its place later is loaded afresh.
+  if (probe.m_handle) dlclose(probe.m_handle);
+  return usable;
+}
+
 void TArchiveLibrary::LoadFirstCandidate() {
   for (const std::filesystem::path& file : m_candidates) {
-    // Only absolute names: a bare name would search the loader's paths.
-    if (!file.is_absolute()) continue;
+    // Only absolute names: a bare name would search the loader's paths. A
+    // damaged file is never mapped: a cut copy faults when its pages are touched.
+    if (!file.is_absolute() || !IsWholeSharedObject(file)) continue;
     // Local binding keeps the library's Win32-like exports away from our code.
     if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
       m_handle = handle;

@@ -29,6 +29,12 @@ class TArchiveLibrary {
   // The library's CreateObject; the library must have loaded completely.
   HRESULT CreateObject(const GUID& classId, const GUID& interfaceId, void** object) const;
 
+  // The one test of whether a file can serve as the library: what
+  // LoadArchiveLibrary would answer for it alone. A file is mapped only once
+  // its headers show a shared object of this machine whose parts all lie
+  // within the file; the file is unloaded again afterwards.
+  static bool IsUsableFile(const std::filesystem::path& file);
+
  private:
   void LoadFirstCandidate();
   void ResolveExports();
@@ -42,8 +48,9 @@ class TArchiveLibrary {
   bool m_complete { false };
 };
 
-// Where the installer looks for the library: its private library folder's
-// "7z.dll", then the system package's file.
+// Where the library is looked for until a caller prefers another file: the
+// system package's file. The file operations put the private library
+// folder's "7z.dll" first with PreferFile before each archive is opened.
 std::vector<std::filesystem::path> ArchiveLibraryCandidates();
 
 // The process-wide library that archives use unless given another.

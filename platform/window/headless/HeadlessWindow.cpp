@@ -1,12 +1,21 @@
 #include "platform/window/headless/HeadlessWindow.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "platform/window/PngFile.h"
 
 namespace platform {
+
+namespace {
+
+// The alpha byte (the fourth of B, G, R, A) of a pixel read as a word.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint32_t kAlphaByte = 0xFF000000u;
+
+}  // namespace
 
 HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, WindowListener& listener, const WindowOptions& options,
                                bool hasAlpha)
@@ -26,9 +35,17 @@ void HeadlessWindow::PutImage(const PixelView& pixels, std::span<const IntRect> 
     m_putArea += rect.Area();
     for (int y = rect.top; y < rect.bottom; ++y) {
       uint8_t* row = m_frame.data() + (size_t(y) * m_frameWidth + rect.left) * 4;
-      std::memcpy(row, pixels.Pixel(rect.left, y), size_t(rect.Width()) * 4);
-      if (!HasAlpha()) {
-        for (int x = 0; x < rect.Width(); ++x) row[x * 4 + 3] = 0xFF;
+      const uint8_t* source = pixels.Pixel(rect.left, y);
+      if (HasAlpha()) {
+        std::memcpy(row, source, size_t(rect.Width()) * 4);
+        continue;
+      }
+      // Whole words, so that the copy with every alpha byte set runs as fast as a plain one.
+      for (int x = 0; x < rect.Width(); ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, source + size_t(x) * 4, 4);
+        pixel |= kAlphaByte;
+        std::memcpy(row + size_t(x) * 4, &pixel, 4);
       }
     }
   }

@@ -35,6 +35,22 @@ UnicodeString FromLatin1(std::string_view bytes) {
   return text;
 }
 
+// Programs on X end lines with LF alone; a CR LF pair or a lone CR would
+// reach them as a stray CR.
+UnicodeString WithLineFeeds(std::u16string_view text) {
+  UnicodeString out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r') {
+      out.push_back(text[i]);
+      continue;
+    }
+    out.push_back(u'\n');
+    if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+  }
+  return out;
+}
+
 size_t LargestPiece(Display* display) {
   long words = XExtendedMaxRequestSize(display);
   if (words <= 0) words = XMaxRequestSize(display);
@@ -244,7 +260,7 @@ bool X11Clipboard::SetText(std::u16string_view text) {
   if (XGetSelectionOwner(m_display, m_clipboard) != m_window) return false;
   m_owning = true;
   m_ownedSince = time;
-  m_ownedUtf8 = Utf16ToUtf8(text);
+  m_ownedUtf8 = Utf16ToUtf8(WithLineFeeds(text));
   return true;
 }
 

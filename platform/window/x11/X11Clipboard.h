@@ -19,7 +19,9 @@ namespace platform {
 // still answering requests for its own text, so a paste of text this process
 // copied goes through the server like any other. Whether it offers text is
 // asked by TARGETS, with a short wait. Other targets (a picture
-// as "image/png") are read the same way; it offers only text itself.
+// as "image/png") are read the same way; it offers only text itself. Text
+// leaves with its lines ended by LF alone, as programs on X expect; text
+// that comes in keeps its breaks, LF or CR LF, for the reader to take.
 class X11Clipboard final : public Clipboard {
  public:
   explicit X11Clipboard(X11Shared& shared);

@@ -67,6 +67,8 @@ std::optional<X11TextProperty> TakeTextProperty(Display* display, ::Window windo
 struct X11Shared {
   Display* display { nullptr };
   XErrorHandler previousErrorHandler { nullptr };
+  XIOErrorHandler previousIOErrorHandler { nullptr };
+  void (*whenLost)() { nullptr };
   int screen { 0 };
   ::Window root { 0 };
   std::unique_ptr<X11Atoms> atoms;

@@ -236,6 +236,11 @@ void X11Window::WriteSizeHints() {
   hints->height = bounds.Height();
   hints->min_width = MinWidth();
   hints->min_height = MinHeight();
+  if (IsFixedSize()) {
+    hints->flags |= PMaxSize;
+    hints->max_width = MinWidth();
+    hints->max_height = MinHeight();
+  }
   XSetWMNormalHints(m_display, m_handle, hints);
   XFree(hints);
 }
@@ -387,7 +392,7 @@ IntPoint X11Window::ScreenToClient(IntPoint point) const {
 }
 
 bool X11Window::HandMoveResizeToManager(TMouseButton button, long direction) {
-  if (!m_shared.wmMovesWindows || !m_mapped) return false;
+  if (!m_shared.wmMovesWindows || !m_mapped || !ServerHoldsButton(button)) return false;
   const IntPoint pointer = System().CursorPos();
   // The manager can only take the pointer once this program lets it go.
   XUngrabPointer(m_display, CurrentTime);
@@ -405,6 +410,18 @@ bool X11Window::HandMoveResizeToManager(TMouseButton button, long direction) {
   XSendEvent(m_display, m_shared.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
   XFlush(m_display);
   return true;
+}
+
+// A press handled late may have been released already: a manager that took
+// the move then would hold the window to the pointer with no button down.
+bool X11Window::ServerHoldsButton(TMouseButton button) const {
+  ::Window root = 0;
+  ::Window child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(m_display, m_handle, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+  const unsigned int wanted = button == mbLeft ? Button1Mask : button == mbMiddle ? Button2Mask : Button3Mask;
+  return (mask & wanted) != 0;
 }
 
 void X11Window::PutImage(const PixelView& pixels, std::span<const IntRect> rects) {
@@ -547,6 +564,9 @@ void X11Window::Handle(XEvent& event) {
       }
       break;
     case LeaveNotify:
+      // A popup of ours taking the grab (a submenu opening) does not move
+      // the pointer: it is still over this window, which goes on hearing it.
+      if (event.xcrossing.mode == NotifyGrab && !HoldsPointer() && ProgramHoldsPopupGrab()) break;
       // A grab by someone else while the pointer is ours takes it away; any
       // other leave during a held button or capture is part of the drag.
       if (event.xcrossing.mode == NotifyGrab && HoldsPointer()) ReportPointerTaken();

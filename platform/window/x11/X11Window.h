@@ -56,6 +56,7 @@ class X11Window final : public Window {
   void HandleConfigure(const XConfigureEvent& event);
   void HandleClientMessage(const XClientMessageEvent& event);
   bool HandMoveResizeToManager(TMouseButton button, long direction);
+  bool ServerHoldsButton(TMouseButton button) const;
   bool PutThroughSharedMemory(const PixelView& pixels, std::span<const IntRect> rects);
   void PutPlain(const PixelView& pixels, std::span<const IntRect> rects);
   bool EnsureSharedImage(int width, int height);

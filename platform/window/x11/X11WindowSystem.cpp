@@ -8,19 +8,43 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 
-X11WindowSystem::X11WindowSystem(const char* displayName) : m_shared(std::make_unique<X11Shared>()) {
+namespace {
+
+// Says what happened and returns, so that Xlib goes on to the display's exit handler.
+int SayConnectionLost(Display* display) {
+  std::fprintf(stderr, "The connection to the X display \"%s\" broke (the server ended).\n", DisplayString(display));
+  return 0;
+}
+
+void EndWhenConnectionLost(Display*, void* handler) {
+  (*static_cast<const X11WindowSystem::ConnectionLostHandler*>(handler))();
+  ::_exit(1);
+}
+
+}  // namespace
+
+X11WindowSystem::X11WindowSystem(const char* displayName, ConnectionLostHandler whenLost)
+    : m_shared(std::make_unique<X11Shared>()) {
   Display* display = XOpenDisplay(displayName);
   if (!display) {
     const char* name = displayName ? displayName : std::getenv("DISPLAY");
     throw EWindowSystemError(std::string("Cannot open the X display \"") + (name ? name : "") + "\"");
   }
   m_shared->display = display;
+  // Xlib would otherwise end the process with exit(), past the program's own way out.
+  m_shared->whenLost = whenLost;
+  if (whenLost) {
+    m_shared->previousIOErrorHandler = XSetIOErrorHandler(&SayConnectionLost);
+    XSetIOErrorExitHandler(display, &EndWhenConnectionLost, &m_shared->whenLost);
+  }
   m_shared->previousErrorHandler = XSetErrorHandler(&ReportXError);
   m_shared->screen = DefaultScreen(display);
   m_shared->root = RootWindow(display, m_shared->screen);
@@ -47,6 +71,7 @@ X11WindowSystem::~X11WindowSystem() {
   if (m_shared->inputMethod) XCloseIM(m_shared->inputMethod);
   XCloseDisplay(display);
   XSetErrorHandler(m_shared->previousErrorHandler);
+  if (m_shared->whenLost) XSetIOErrorHandler(m_shared->previousIOErrorHandler);
 }
 
 void X11WindowSystem::OpenInputMethod() {

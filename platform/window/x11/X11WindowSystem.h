@@ -16,9 +16,14 @@ class X11Clipboard;
 // are reported on standard error and counted, never fatal.
 class X11WindowSystem final : public WindowSystem {
  public:
+  // What ends the program when the connection to the server breaks (the
+  // server went away), after Xlib said so on standard error. It must not return.
+  using ConnectionLostHandler = void (*)();
+
   // Opens the display named by `displayName`, or by DISPLAY when null; throws
-  // EWindowSystemError when there is none.
-  explicit X11WindowSystem(const char* displayName = nullptr);
+  // EWindowSystemError when there is none. Without `whenLost`, a broken
+  // connection ends the program as Xlib does, with exit code 1.
+  explicit X11WindowSystem(const char* displayName = nullptr, ConnectionLostHandler whenLost = nullptr);
   ~X11WindowSystem() override;
 
   std::unique_ptr<Window> CreateWindow(const WindowOptions& options, WindowListener& listener) override;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "DwxTestFiles.h"
@@ -32,10 +33,12 @@ struct ToolRun {
 };
 
 // Runs dwxtool with the arguments (each quoted); output is stdout and stderr.
-ToolRun RunTool(const std::vector<std::string>& arguments) {
-  std::string command = DWXTOOL_PATH;
+// `shellPrefix` runs before it in the same shell (a reader started in the
+// background); dwxtool is stopped after 20 s, so a run that blocks fails.
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& shellPrefix = "") {
+  std::string command = shellPrefix + " timeout 20 " DWXTOOL_PATH;
   for (const auto& argument : arguments) command += " '" + argument + "'";
-  command += " 2>&1";
+  command += " 2>&1; status=$?; wait; exit $status";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
   char buffer[256];
@@ -158,4 +161,48 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
   EXPECT_EQ(written.originTenths[0], int16_t(50000 - 65536));
   EXPECT_EQ(written.origin[0], 5000.0f);
   EXPECT_EQ(written.origin[1], -4000.5f);
+}
+
+TEST(DwxTool, OutputIsWrittenIntoAFifoAndThroughALink) {
+  ScratchFolder folder;
+  const auto in = folder.Write("in.dwx", SampleV204().Take()).string();
+  const auto fifo = folder.Path("fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto linked = folder.Write("linked.dwx", Bytes().Text("old").Take());
+  std::filesystem::create_symlink("linked.dwx", folder.Path("link.dwx"));
+
+  const ToolRun intoFifo = RunTool({"save", "203", in, fifo}, "timeout 20 cat '" + fifo + "' > '" + folder.Path("got").string() + "' &");
+  EXPECT_EQ(intoFifo.exitCode, 0) << intoFifo.output;
+  EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo) << "written in place";
+  KlasaDwx read;
+  EXPECT_EQ(read.Load(folder.Path("got")), 203);
+
+  const ToolRun throughLink = RunTool({"save", "202", in, folder.Path("link.dwx").string()});
+  EXPECT_EQ(throughLink.exitCode, 0) << throughLink.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.dwx")));
+  EXPECT_EQ(read.Load(linked), 202) << "the file the link names";
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"fifo", "got", "in.dwx", "link.dwx", "linked.dwx"}));
+}
+
+TEST(DwxTool, AFifoOrAFolderAsInputIsRefusedWithoutWaiting) {
+  ScratchFolder folder;
+  const auto fifo = folder.Path("fifo.dwx").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto out = folder.Path("out.dwx").string();
+  const std::string folderInput = folder.Path("").string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"save", "203", fifo, out}, "cannot open " + fifo + ": it is not a regular file"},
+      {{"downgrade", fifo}, "cannot open " + fifo + ": it is not a regular file"},
+      {{"save", "203", folderInput, out}, "it is a folder, not a regular file"},
+      {{"downgrade", folderInput}, "it is a folder, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments[0] << ": " << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"fifo.dwx"});
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -403,12 +404,33 @@ TEST(Installation, DamagedArchiveFailsAndLeavesTheTargetAsItWas) {
     for (const std::string& line : Lines(machine.Module().installLog))
       failureLogged |= line.starts_with("The database (Fendrell) was not installed: ");
     EXPECT_TRUE(failureLogged) << c.name << "\n" << ::testing::PrintToString(Lines(machine.Module().installLog));
+    EXPECT_EQ(platform::Utf16ToUtf8(machine.Engine().FailureReason()),
+              "The Fendrell database could not be unpacked into C:\\Cad\\Plytki. The archive is damaged.")
+        << c.name << ": the user is told in the words of the text table";
     EXPECT_TRUE(LogHolds(machine.Module(), "The Walls database installed")) << c.name << ": the others go on";
     EXPECT_EQ(machine.Tree(u"C:\\Cad\\WALLS"), TFileSet({{"w.dat", "w"}})) << c.name;
     const auto [total, base] = SharedTotalAndBase(*machine.SharedProgress());
     EXPECT_EQ(base, std::to_string(InstallStepStart(InstallStepMax(20)) + 10)) << c.name << ": only the walls committed";
     EXPECT_FALSE(fs::exists(machine.Host(machine.Engine().FileOp().GetExtractionTempDir()))) << c.name;
   }
+}
+
+TEST(Installation, ATargetTypedInAnotherCaseLandsInTheRealFolder) {
+  EngineMachine machine;
+  machine.AddInstallation(1, u"C:\\Școală\\Έργα CAD", Layout::Old)
+      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf({{"plytki_Fendrell.fdb", "fdb"}}));
+  const UnicodeString typed = u"C:\\școală\\έργα cad\\";
+  bool filesOk = false, versionOk = false;
+  EXPECT_TRUE(machine.Engine().CheckInstallationDir(typed, 1, filesOk, versionOk));
+  EXPECT_TRUE(filesOk && versionOk);
+  const InstallationRun run = machine.Install(typed);
+  EXPECT_TRUE(run.extracted && run.installed && run.fixedUp);
+  const fs::path driveC = machine.FileHost().Prefix().DriveFolder('C');
+  EXPECT_EQ(archive_fixtures::ReadFile(driveC / "Școală/Έργα CAD/Plytki/plytki_Fendrell.fdb"), "fdb");
+  std::vector<std::string> topFolders;
+  for (const fs::directory_entry& entry : fs::directory_iterator(driveC)) topFolders.push_back(entry.path().filename());
+  std::sort(topFolders.begin(), topFolders.end());
+  EXPECT_EQ(topFolders, std::vector<std::string>({"temp", "Școală"})) << "no second folder tree";
 }
 
 TEST(Installation, EmptyOrRelativeTargetsAreRefused) {
@@ -445,6 +467,27 @@ TEST(Installation, ExtractionFailureStopsTheInstallStep) {
   EXPECT_TRUE(LogHolds(machine.Module(), "The Fendrell database archive could not be extracted: its folder cannot be made"));
   EXPECT_TRUE(LogHolds(machine.Module(), "The database (Fendrell) is not extracted correctly"));
   EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\Plytki")));
+  // The first failure is the one the user hears of.
+  EXPECT_EQ(platform::Utf16ToUtf8(engine.FailureReason()),
+            "The archive of the Fendrell database could not be copied to the temporary folder " +
+                platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(engine.FileOp().GetExtractionTempDir())) + ".");
+}
+
+TEST(Installation, FailureCausesAreToldInTheUsersWords) {
+  EngineMachine machine;
+  machine.Engine();  // the configuration module with the text table of the user's language
+  struct Case {
+    FailureCause cause;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {CauseOfErrno(ENOSPC), " The disk is full."},     {CauseOfErrno(EDQUOT), " The disk is full."},
+      {CauseOfErrno(EACCES), " Access was denied."},    {CauseOfErrno(EPERM), " Access was denied."},
+      {CauseOfErrno(EROFS), " The disk is read-only."}, {CauseOfErrno(EIO), ""},
+      {CauseOfErrno(0), ""},                            {FailureCause::DamagedArchive, " The archive is damaged."},
+      {FailureCause::ArchiveLibrary, " The archive library could not be loaded."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(CauseSentence(c.cause)), c.sentence) << c.sentence;
 }
 
 TEST(Installation, ExtractionStepNamesArchivesAndFillsJustOverFortyPercent) {
@@ -505,4 +548,28 @@ TEST(Installation, AStopEndsTheStepsBetweenEntriesAndLeavesTheTargetAsItWas) {
     EXPECT_FALSE(LogHolds(machine.Module(), "The Walls database installed")) << c.name << ": no entry after the stop";
     EXPECT_FALSE(LogHolds(machine.Module(), "Installing the database: Walls")) << c.name;
   }
+}
+
+TEST(Installation, AStopAfterADatabaseMovedInFixesItUpAndLeavesTheRestOut) {
+  EngineMachine machine;
+  machine.AddTileLibrary(u"C:\\Cad", u"2.0.5.3")
+      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
+      .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}));
+  // The stop comes with the first message once the tiles are in place.
+  machine.FileHost().onMessages = [&] {
+    if (LogHolds(machine.Module(), "The Fendrell database installed")) machine.FileHost().stopRequested = true;
+  };
+  const InstallationRun run = machine.Install(u"C:\\Cad");
+  EXPECT_TRUE(run.extracted);
+  EXPECT_FALSE(run.installed);
+  EXPECT_FALSE(run.fixedUp) << "the stop is honoured once the fix-ups are done";
+  const fs::path tiles = machine.Host(u"C:\\Cad\\Plytki");
+  EXPECT_EQ(VersionOf(tiles / "plytki_Fendrell/obj/t204.dwx"), 203);
+  EXPECT_FALSE(fs::exists(tiles / "plytki_Fendrell.mdb"));
+  EXPECT_TRUE(fs::exists(tiles / "plytki_Fendrell.fdb"));
+  EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\WALLS"))) << "the database after the stop stays out";
+  const std::vector<std::string> log = Lines(machine.Module().installLog);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "The installation was stopped"), 1);
+  EXPECT_FALSE(LogHolds(machine.Module(), "The database (Walls) was not installed: the installation was stopped"));
+  EXPECT_FALSE(fs::exists(machine.Host(machine.Engine().FileOp().GetExtractionTempDir())));
 }

@@ -97,6 +97,27 @@ TEST(DbinstallRun, InstallsTheEmbeddedCatalogue) {
   }
   EXPECT_TRUE(fs::is_regular_file(folders.data.Path() / "dbinstall/system/7z.dll"));
   EXPECT_TRUE(folders.TempIsEmpty()) << "the run's folder is removed";
+  EXPECT_TRUE(fs::is_empty(folders.temp.Path())) << "and the private folder it was in";
+}
+
+TEST(DbinstallRun, ADamagedPrivateLibraryIsWrittenAnew) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"the library cut after 1,000,000 bytes", archive_fixtures::ReadFile(DBI_LIB7Z).substr(0, 1000000)},
+      {"a library offering CreateObject alone", archive_fixtures::ReadFile(FAKE_CREATE_ONLY_LIBRARY_PATH)},
+  };
+  for (const Case& c : cases) {
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    const fs::path library = folders.data.WriteFile("dbinstall/system/7z.dll", c.bytes);
+    const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables(), true);
+    EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+    EXPECT_TRUE(Holds(run.output, "result: installed")) << c.name;
+    EXPECT_TRUE(archive_fixtures::ReadFile(library) == archive_fixtures::ReadFile(DBI_LIB7Z)) << c.name;
+    EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
+  }
 }
 
 TEST(DbinstallRun, ReportsFailures) {
@@ -158,9 +179,11 @@ struct ProgramFolder {
   std::string Program(const char* name) const { return (folder.Path() / name).string(); }
 };
 
-// The user's temporary folder of the prefix, as Wine writes it into user.reg.
-void WithUserTemp(testing_support::TestPrefix& prefix) {
-  prefix.WithFolder('C', "users/tester/AppData/Local/Temp").WithHkcu(R"([Environment] 1700000000
+// The user's temporary folder of the prefix, as Wine writes it into user.reg,
+// and the folder itself unless asked not to.
+void WithUserTemp(testing_support::TestPrefix& prefix, bool makeFolder = true) {
+  if (makeFolder) prefix.WithFolder('C', "users/tester/AppData/Local/Temp");
+  prefix.WithHkcu(R"([Environment] 1700000000
 "TEMP"=str(2):"%USERPROFILE%\\AppData\\Local\\Temp"
 )");
 }
@@ -219,6 +242,35 @@ TEST(PrefixWithoutZ, InstallsLikeThePrefixWithIt) {
   EXPECT_TRUE(installed[false] == installed[true]) << "the same files with the same content";
 }
 
+TEST(PrefixWithoutZ, AMissingTemporaryFolderIsMadeOrNamed) {
+  const ProgramFolder programs;
+  struct Case {
+    const char* name;
+    const char* inTheWay;  // a file where a folder of the path should be, or nothing
+    int exitCode;
+    const char* output;
+  } cases[] = {
+      {"made as Wine makes it", nullptr, 0, "result: installed"},
+      {"a file in its way",
+       "users/tester/AppData",
+       1,
+       "No folder for temporary files could be used: C:\\users\\tester\\AppData\\Local\\Temp ("},
+  };
+  for (const Case& c : cases) {
+    auto prefix = MakePrefixWithProInstallation();
+    WithUserTemp(prefix, false);
+    if (c.inTheWay) prefix.WithFile('C', c.inTheWay, "a file");
+    fs::remove(prefix.Root() / "dosdevices/z:");
+    const RunFolders folders;
+    const ToolRun run = RunTool(programs.Program("dbinstall-run"), prefix, "", folders.Variables() + " USER=tester", true);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.output), std::string::npos) << c.name << "\n" << run.output;
+    EXPECT_EQ(run.output.find("does not contain any databases"), std::string::npos) << c.name << "\n" << run.output;
+    const fs::path temp = prefix.DriveFolder('C') / "users/tester/AppData/Local/Temp";
+    EXPECT_EQ(fs::is_directory(temp) && fs::is_empty(temp), !c.inTheWay) << c.name;
+  }
+}
+
 TEST(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
   if (!CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full disk";
   const auto prefix = MakePrefixWithProInstallation();
@@ -256,4 +308,42 @@ TEST(DbprobeCatalogue, ProbingWritesNothing) {
   EXPECT_TRUE(fs::is_empty(home.Path())) << "no library folder is made";
   for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
     EXPECT_TRUE(entry.is_directory()) << entry.path() << " is left";
+}
+
+TEST(Makecatalogue, RefusesWhatIsNoTreeOfItsAndFailsWhenItsWritesFail) {
+  const testing_support::TempFolder work;
+  const auto prefix = testing_support::MakePrefix();
+  auto make = [&](const std::string& arguments, const std::string& shellPrefix = "") {
+    return RunTool(DBI_MAKECATALOGUE, prefix, arguments, shellPrefix, true);
+  };
+  const fs::path tree = work.Path() / "tree", description = work.Path() / "DB01INI.ini";
+  const std::string made = "'" + tree.string() + "' '" + description.string() + "'";
+  ASSERT_EQ(make(made).exitCode, 0);
+  ASSERT_EQ(make(made).exitCode, 0) << "a tree it made is made again";
+  EXPECT_TRUE(fs::is_regular_file(tree / "plytki_Fendrell.fdb"));
+
+  const fs::path file = work.WriteFile("notes.txt", "the user's notes");
+  const fs::path folder = work.WriteFile("mine/letter.txt", "the user's letter").parent_path();
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string shellPrefix;
+    std::string message;
+  } cases[] = {
+      {"a file named as the tree", "'" + file.string() + "' '" + (work.Path() / "x").string() + "'", "",
+       file.string() + " exists and is not a folder"},
+      {"a folder of other files", "'" + folder.string() + "' '" + (work.Path() / "x").string() + "'", "",
+       folder.string() + " holds letter.txt"},
+      {"a full disk under the description", "'" + tree.string() + "' /dev/full", "", "No space left on device"},
+      {"a file size limit under the tree", "'" + (work.Path() / "tree2").string() + "' '" + (work.Path() / "x").string() + "'",
+       "trap '' XFSZ; ulimit -f 4; ", "makecatalogue: "},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = make(c.arguments, c.shellPrefix);
+    EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+  }
+  EXPECT_EQ(archive_fixtures::ReadFile(file), "the user's notes");
+  EXPECT_EQ(archive_fixtures::ReadFile(folder / "letter.txt"), "the user's letter");
+  EXPECT_FALSE(fs::exists(work.Path() / "x")) << "no description for a tree that was not made";
 }

@@ -270,29 +270,92 @@ TEST(KilledRun, AStopSignalEndsTheRunWithTheCancelCodeAndLeavesNothing) {
   }
 }
 
-// In a private /dev/shm (a mount namespace of its own), so that the blocks
-// seen are this run's alone.
+TEST(KilledRun, AStopOnceTheFilesMoveFinishesTheMoveAndTheFixupsFirst) {
+  // An uninterrupted run on a program of the 2.0.5 series converts object
+  // files back and drops the .mdb of the pair.
+  TFileSet complete;
+  {
+    const auto prefix = MakePrefixWithOlderInstallation();
+    const RunFolders folders;
+    ASSERT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables()).exitCode, 0);
+    complete = archive_fixtures::ReadTree(TargetOf(prefix));
+    ASSERT_FALSE(complete.contains("Plytki/plytki_Fendrell.mdb"));
+  }
+  enum class Target { AsBefore, Complete };
+  struct Case {
+    int signal;
+    const char* point;
+    Target target;
+  } cases[] = {
+      {SIGTERM, "rename", Target::AsBefore},
+      {SIGTERM, "moved", Target::Complete},
+      {SIGTERM, "fixups", Target::Complete},
+      {SIGINT, "fixups", Target::Complete},
+      {SIGHUP, "fixups", Target::Complete},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(strsignal(c.signal)) + " at " + c.point;
+    const auto prefix = MakePrefixWithOlderInstallation();
+    const RunFolders folders;
+    PlaceArchiveLibrary(folders);
+    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+    PausedRun run(prefix, folders, c.point);
+    ASSERT_TRUE(run.WaitUntilPaused()) << name << "\n" << run.Output();
+    EXPECT_EQ(run.End(c.signal), 2) << name << "\n" << run.Output();
+    EXPECT_TRUE(Holds(run.Output(), "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name;
+    const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
+    // Compared whole, object files included: no state an uninterrupted run never leaves.
+    EXPECT_TRUE(left == (c.target == Target::AsBefore ? before : complete))
+        << name << ": " << left.size() << " entries, the .mdb " << (left.contains("Plytki/plytki_Fendrell.mdb") ? "left" : "gone");
+    EXPECT_TRUE(folders.TempIsEmpty()) << name;
+  }
+}
+
+// Runs a shell script in a private /dev/shm (a mount namespace of its own), so
+// that the blocks seen are its runs' alone; `run` in the script starts
+// dbinstall-run on the prefix in the background, paused at `point`.
+std::string RunInPrivateSharedMemory(const TestPrefix& prefix, const RunFolders& folders, const std::string& point,
+                                     const std::string& body) {
+  const std::string run = folders.Variables() + " WINEPREFIX='" + prefix.Root().string() +
+                          "' DBINSTALL_TEST_PAUSE_AT=" + point + " '" DBI_DBINSTALL_RUN "' >/dev/null 2>&1";
+  const std::string script =
+      "mount -t tmpfs none /dev/shm || exit 9\n"
+      "env " + run + " & pid=$!\n"
+      "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+      "echo paused: $(ls /dev/shm)\n" + body;
+  const testing_support::TempFolder scriptFolder;
+  const fs::path scriptFile = scriptFolder.WriteFile("run.sh", script);
+  FILE* pipe = popen(("unshare -Urm sh '" + scriptFile.string() + "'").c_str(), "r");
+  if (!pipe) return "popen failed";
+  std::string output;
+  char buffer[512];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
+
 TEST(KilledRun, AStoppedRunReleasesItsSharedMemory) {
   if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
   const auto prefix = MakePrefixWithProInstallation();
   const RunFolders folders;
   PlaceArchiveLibrary(folders);
-  const std::string run = folders.Variables() + " WINEPREFIX='" + prefix.Root().string() +
-                          "' DBINSTALL_TEST_PAUSE_AT=install '" DBI_DBINSTALL_RUN "' >/dev/null 2>&1";
-  const std::string script =
-      "mount -t tmpfs none /dev/shm || exit 9\n"
-      "env " + run + " & pid=$!\n"
-      "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
-      "echo paused: $(ls /dev/shm)\n"
-      "kill -TERM $pid; kill -CONT $pid; wait $pid; echo exit: $?\n"
-      "echo after: $(ls /dev/shm)\n";
-  const testing_support::TempFolder scriptFolder;
-  const fs::path scriptFile = scriptFolder.WriteFile("run.sh", script);
-  FILE* pipe = popen(("unshare -Urm sh '" + scriptFile.string() + "'").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[512];
-  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-  pclose(pipe);
+  const std::string output = RunInPrivateSharedMemory(prefix, folders, "install",
+                                                      "kill -TERM $pid; kill -CONT $pid; wait $pid; echo exit: $?\n"
+                                                      "echo after: $(ls /dev/shm)\n");
   EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nexit: 2\nafter:\n");
+}
+
+TEST(KilledRun, TheSharedMemoryOfAKilledRunGoesWithTheNextRun) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  PlaceArchiveLibrary(folders);
+  const std::string next = folders.Variables() + " WINEPREFIX='" + prefix.Root().string() + "' '" DBI_DBINSTALL_RUN "'";
+  const std::string output = RunInPrivateSharedMemory(prefix, folders, "install",
+                                                      "kill -KILL $pid; kill -CONT $pid; wait $pid\n"
+                                                      "echo killed: $(ls /dev/shm)\n"
+                                                      "env " + next + " >/dev/null 2>&1; echo next: $?\n"
+                                                      "echo after: $(ls /dev/shm)\n");
+  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nkilled: CAD_DbInstall CAD_UpdateProgress\n"
+                    "next: 0\nafter:\n");
 }

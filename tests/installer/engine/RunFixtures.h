@@ -25,6 +25,22 @@ inline testing_support::TestPrefix MakePrefixWithProInstallation() {
   return prefix;
 }
 
+// A prefix with CAD Talvora of the 2.0.5 series in the older layout at C:\Cad:
+// its fix-ups convert object files back and drop the .mdb of the tile pair.
+inline testing_support::TestPrefix MakePrefixWithOlderInstallation() {
+  auto prefix = testing_support::MakePrefix().WithDrive('C').WithDriveAt('Z', "/").Win64();
+  prefix.WithFile('C', "Cad/CadTalvora.exe", PeFile(u"2.0.0.0"))
+      .WithFile('C', "Cad/Quistor.dll", PeFile(u"6.0.0.0"))
+      .WithFile('C', "Cad/mireth.dll", PeFile(u"2.0.5.3"))
+      .WithHklm(R"([Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS] 1700000000
+"TV"="Main"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Main] 1700000000
+"PATH"="C:\\Cad"
+)");
+  return prefix;
+}
+
 // Private folders of the run in a folder of the test: temporary files and the library folder.
 struct RunFolders {
   testing_support::TempFolder temp;

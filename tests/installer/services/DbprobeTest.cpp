@@ -64,6 +64,25 @@ TEST(Dbprobe, ReportsWhatTheConfigurationModuleFound) {
   EXPECT_NE(out.find(R"("Update product: CAD Talvora PRO")"), std::string::npos);
 }
 
+TEST(Dbprobe, RegistryAndDiskMayDifferInTheCaseOfAnyLetter) {
+  // The value names the subkey in capitals, the key is written in small
+  // letters and so is the folder, which has capitals on disk: Wine finds both.
+  const auto prefix = testing_support::MakePrefix()
+                          .WithDrive('C')
+                          .Win64()
+                          .WithFolder('C', "Școală/Έργα CAD")
+                          .WithHklm(R"([Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS] 1700000000
+"TVPRO"="ȘCOALĂ"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\școală] 1700000000
+"PATH"="C:\\școală\\έργα cad"
+)");
+  const ToolRun run = RunProbe(prefix, "");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find(R"("currentInstallPaths": {"5": "C:\\școală\\έργα cad\\"})"), std::string::npos)
+      << run.output;
+}
+
 TEST(Dbprobe, UpdateModeAndUsage) {
   const auto prefix = testing_support::MakePrefix().WithDrive('C');
   const ToolRun update = RunProbe(prefix, "-- /update");

@@ -93,6 +93,8 @@ TEST(TextTable, EmbeddedTableHoldsEveryUsedTextInEveryLanguage) {
   for (int n = 144; n <= 150; ++n) used.push_back(n);
   for (int n = 207; n <= 221; ++n) used.push_back(n);
   for (int n = 236; n <= 242; ++n) used.push_back(n);
+  for (int n = 290; n <= 293; ++n) used.push_back(n);
+  for (int n = 300; n <= 319; ++n) used.push_back(n);  // failure reasons, the logo, the link, forbidden names
   const char16_t* sections[] = {u"lang0", u"lang1", u"lang2", u"lang3",  u"lang5", u"lang7",
                                 u"lang8", u"lang9", u"lang11", u"lang12", u"lang14"};
   TStringList english;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <spawn.h>
 #include <string>
@@ -72,12 +73,14 @@ class WizardDrive : public ::testing::Test {
   fs::path Temporary() const { return m_folder.Path() / "tmp"; }
   fs::path DataHome() const { return m_folder.Path() / "data"; }
 
-  DriveResult Drive(const std::string& script, const std::string& options = "", const std::string& dataHome = "") {
+  // `environment` holds NAME=VALUE settings of the run's own.
+  DriveResult Drive(const std::string& script, const std::string& options = "", const std::string& dataHome = "",
+                    const std::string& environment = "") {
     fs::create_directories(Temporary());
     const fs::path scriptFile = m_folder.WriteFile("script-" + std::to_string(++m_runs) + ".txt", script);
     const fs::path errorsFile = m_folder.Path() / "errors.txt";
     const std::string command =
-        m_shellPrefix + " env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
+        m_shellPrefix + " timeout 300 env -u XDG_RUNTIME_DIR -u DISPLAY " + environment + " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
         Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
         " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
@@ -87,6 +90,14 @@ class WizardDrive : public ::testing::Test {
     std::ifstream errors(errorsFile);
     result.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
     return result;
+  }
+
+  // The catalogue's archive cut to a third: it cannot be unpacked.
+  fs::path DamagedArchive() {
+    std::ifstream archive(DBI_DB01FULL, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(archive), {});
+    bytes.resize(bytes.size() / 3);
+    return m_folder.WriteFile("damaged.7z", bytes);
   }
 
   // Files the installation left in the program's folder, besides the program's own.
@@ -191,8 +202,11 @@ answer ok
 }
 
 TEST_F(WizardDrive, LibrariesThatCannotBePlacedHaveTheirOwnNotice) {
-  // A data folder that is a file: no library folder can be made there.
+  // A data folder that is a file: no library folder can be made there; nor in
+  // the prefix's temporary folder of the user, since the users' folder is a file.
   const fs::path blocked = m_folder.WriteFile("blocked", "not a folder");
+  ASSERT_FALSE(fs::exists(Prefix() / "drive_c" / "users"));
+  m_folder.WriteFile("prefix/drive_c/users", "not a folder");
   const DriveResult result = Drive(R"(expect-text MessageText The installer could not place its libraries in its library folder; it cannot continue.
 answer ok
 )", "", (blocked / "inside").string());
@@ -200,17 +214,24 @@ answer ok
 }
 
 TEST_F(WizardDrive, ADamagedArchiveShowsTheFailurePageAndExitsWithFour) {
-  std::ifstream archive(DBI_DB01FULL, std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(archive), {});
-  bytes.resize(bytes.size() / 3);
-  const fs::path damaged = m_folder.WriteFile("damaged.7z", bytes);
+  const fs::path damaged = DamagedArchive();
   const DriveResult result = Drive(R"(click ButtonMkay
 click ButtonMkay
 expect-page 5
 expect-text ButtonMkay Finish
+expect-text TextFinalMessage The installation failed: The Fendrell database could not be unpacked into C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. The archive is damaged.
 click ButtonMkay
 )", "--resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(result.exitCode, 4) << result.errors;
+  // The reason speaks the user's language, as the page around it does.
+  const DriveResult russian = Drive(R"(click ButtonMkay
+click ButtonMkay
+expect-page 5
+expect-text TextFinalMessage Установка не удалась: Не удалось распаковать базу Fendrell в папку C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. Архив повреждён.
+expect-text TextLogoFinalCatalogue Каталог Fendrell
+click ButtonMkay
+)", "--language lang5 --resource DB01FULL=" + Quoted(damaged.string()));
+  EXPECT_EQ(russian.exitCode, 4) << russian.errors;
 }
 
 TEST_F(WizardDrive, AManualTargetInsideTheProgramSubfolderInstallsIntoTheProgram) {
@@ -310,22 +331,124 @@ answer yes
   EXPECT_TRUE(fs::is_directory(Prefix() / kProgramFolder.parent_path() / "New folder/New folder"));
 }
 
-TEST_F(WizardDrive, EmptyRelativeAndDrivelessTargetsAreRefusedBeforeTheEngine) {
-  for (const char* typed : { "", "relative\\folder", "\\\\server\\share\\CAD" }) {
-    SCOPED_TRACE(typed);
+TEST_F(WizardDrive, TypedTargetsWindowsCannotUseAreRefusedBeforeTheEngine) {
+  const std::string notAbsolute = "Choose a full folder path with a drive letter, for example C:\\Programs\\CAD\\.";
+  const std::string forbidden = "Folder names may not contain the characters < > : \" | ? * or be device names such as "
+                                "CON, PRN, AUX, NUL, COM1 or LPT1.";
+  struct Case {
+    const char* typed;
+    const std::string& warning;
+  };
+  const Case cases[] = {
+    { "", notAbsolute },
+    { "relative\\folder", notAbsolute },
+    { "\\\\server\\share\\CAD", notAbsolute },
+    { "C:\\a<b>c|d?e*f\"g", forbidden },
+    { "C:\\Program Files\\a:b", forbidden },
+    { "C:\\Program Files\\CON", forbidden },
+    { "C:\\Data\\nul.txt\\Deeper", forbidden },
+    { "C:\\Data\\Lpt1 .db", forbidden },
+  };
+  const auto entries = [this] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(Prefix() / "drive_c")) found.push_back(entry.path());
+    return found;
+  };
+  const std::vector<fs::path> before = entries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     const DriveResult result = Drive(std::string(R"(click ButtonMkay
 click RadioButtonChoosePathChooseManually
-type TextBoxPathChooseManuallyPath )") + typed + R"(
+type TextBoxPathChooseManuallyPath )") + c.typed + R"(
 click ButtonMkay
 expect-page 2
 expect-enabled ButtonMkay 0
-expect-text TextChoosePathChooseManuallyWarning Choose a full folder path with a drive letter, for example C:\Programs\CAD\.
+expect-text TextChoosePathChooseManuallyWarning )" + c.warning + R"(
 click ButtonExit
 answer yes
 )");
     EXPECT_EQ(result.exitCode, 2) << result.errors;
-    EXPECT_TRUE(DatabaseFiles().empty());
   }
+  EXPECT_TRUE(DatabaseFiles().empty());
+  EXPECT_EQ(entries(), before) << "no folder was made";
+}
+
+// Enter presses the focused push button (Back, Cancel, No of the question),
+// and the default (Next, Install, Finish) when the focus is elsewhere.
+TEST_F(WizardDrive, EnterPressesTheFocusedButtonElseTheDefault) {
+  const DriveResult result = Drive(R"(click ButtonMkay
+expect-page 2
+expect-focused TreeViewPaths
+key Shift+Tab
+key Shift+Tab
+key Shift+Tab
+expect-focused ButtonPrev
+key Enter
+expect-page 0
+key Enter
+expect-page 2
+click RadioButtonChoosePathRemainingOnes
+key Shift+Tab
+key Shift+Tab
+key Shift+Tab
+expect-focused ButtonExit
+key Enter
+expect-text TextMessage Are you sure you want to exit The Database Installer?
+expect-focused ButtonNo
+key Enter
+expect-page 2
+click RadioButtonChoosePathRemainingOnes
+expect-focused RadioButtonChoosePathRemainingOnes
+key Enter
+expect-page 5
+key Enter
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase));
+}
+
+TEST_F(WizardDrive, AWebLinkWithoutAProgramToOpenItSaysSo) {
+  const fs::path noPrograms = m_folder.Path() / "no-programs";
+  fs::create_directories(noPrograms);
+  const DriveResult result = Drive(R"(click Image1
+expect-text TextMessage No program to open web pages was found. Open this address in your browser: https://www.example.com/
+answer ok
+expect-page 0
+click ButtonExit
+answer yes
+)", "", "", "PATH=" + Quoted(noPrograms.string()));
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+}
+
+TEST_F(WizardDrive, TheMessageWindowIsTitledAsTheWizardAndBothNameTheCatalogue) {
+  const DriveResult result = Drive(R"(expect-title The installation of the database
+expect-text TextLogoCatalogue Fendrell catalogue
+click ButtonExit
+expect-text TextMessage Are you sure you want to exit The Database Installer?
+expect-title The installation of the database
+expect-text TextLogoCatalogue Fendrell catalogue
+answer yes
+)");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+}
+
+// A program in a folder whose name is longer than the tree is wide: its item
+// keeps one line in its row, cut with "…".
+TEST_F(WizardDrive, ALongTreeItemStaysOnOneLine) {
+  const std::string longName = "CAD Talvora PRO of the design office on the second floor, kept for the Fendrell catalogue";
+  fs::rename(Prefix() / kProgramFolder, Prefix() / kProgramFolder.parent_path() / longName);
+  {
+    std::ifstream in(Prefix() / "system.reg");
+    std::string registry(std::istreambuf_iterator<char>(in), {});
+    const std::string old = "Pelvorin\\\\CAD Talvora PRO\"";
+    ASSERT_NE(registry.find(old), std::string::npos);
+    registry.replace(registry.find(old), old.size(), "Pelvorin\\\\" + longName + "\"");
+    std::ofstream(Prefix() / "system.reg") << registry;
+  }
+  const fs::path shot = fs::path(DBI_SCREENSHOTS) / "long-tree-item.png";
+  const DriveResult result = Drive("click ButtonMkay\nexpect-page 2\nwait 300\ncheck-fit\nscreenshot " + shot.string() +
+                                   "\nclick ButtonExit\nanswer yes\n");
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
 TEST_F(WizardDrive, ARunningCadProgramKeepsNextDisabled) {
@@ -376,6 +499,48 @@ answer yes
   EXPECT_TRUE(DatabaseFiles().empty());
 }
 
+TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
+  const fs::path fifo = m_folder.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path blocker = m_folder.WriteFile("blocker", "a file where a folder should be");
+  const std::string waits = "the wait is a whole number of milliseconds from 0 to 60000";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string options;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"a wait that is no number", "expect-page 0\nwait abc\n", "", 2, ":2: wait: " + waits},
+      {"a negative wait", "wait -5\n", "", 2, ":1: wait: " + waits},
+      {"a wait beyond any clock", "wait 9223372036854775807\n", "", 2, ":1: wait: " + waits},
+      {"a page that is no number", "expect-page x\n", "", 2, ":1: expect-page: the page is a state from 0 to 5"},
+      {"a state that is no 0 or 1", "expect-enabled ButtonMkay yes\n", "", 2, ":1: expect-enabled: the expected state is 0 or 1"},
+      {"an answer of no kind", "answer maybe\n", "", 2, ":1: answer: the answer is yes, no, ok or cancel"},
+      {"too few arguments", "\n# a comment\nclick\n", "", 2, ":3: click: too few arguments"},
+      {"a screenshot that cannot be written", "expect-page 0\nscreenshot " + (blocker / "shot.png").string() + "\n", "", 90,
+       ":2: screenshot: "},
+      {"a folder as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(m_folder.Path().string()), 2,
+       "It is not a regular file"},
+      {"a FIFO as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(fifo.string()), 2,
+       "It is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const DriveResult result = Drive(c.script, c.options);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.errors;
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.name << "\n" << result.errors;
+  }
+  // A FIFO as the script is refused without waiting for a writer.
+  const int status = std::system(("timeout 60 " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(fifo.string()) + " 2>" +
+                                  Quoted((m_folder.Path() / "fifo-errors.txt").string()))
+                                     .c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  std::ifstream errors(m_folder.Path() / "fifo-errors.txt");
+  const std::string text(std::istreambuf_iterator<char>(errors), {});
+  EXPECT_NE(text.find("cannot read the script: "), std::string::npos) << text;
+  EXPECT_TRUE(DatabaseFiles().empty());
+}
+
 TEST_F(WizardDrive, AFailedExpectationNamesItsLineAndExitsWithNinety) {
   const DriveResult failed = Drive("expect-page 0\nexpect-page 4\n");
   EXPECT_EQ(failed.exitCode, 90);
@@ -409,8 +574,14 @@ TEST_P(WizardLanguages, EveryPageFitsItsTextsAndIsDrawn) {
                                     shot("9-folder-chooser.png") + "click ButtonCancel\nclick ButtonExit\nanswer yes\n",
                                     options);
   EXPECT_EQ(chooser.exitCode, 2) << chooser.errors;
+  // The failure page names its reason in the page's language (the catalogue
+  // is there from the first run: the question comes first).
+  const fs::path damaged = DamagedArchive();
+  const DriveResult failure = Drive("click ButtonMkay\nclick ButtonMkay\nanswer ok\nexpect-page 5\n" + shot("10-failure.png") +
+                                    "click ButtonMkay\n", options + " --resource DB01FULL=" + Quoted(damaged.string()));
+  EXPECT_EQ(failure.exitCode, 4) << failure.errors;
   for (const char* name : { "1-welcome.png", "5-installation.png", "7-overwrite-question.png", "8-notice.png",
-                            "9-folder-chooser.png" })
+                            "9-folder-chooser.png", "10-failure.png" })
     EXPECT_TRUE(fs::is_regular_file(shots / name)) << name;
 }
 
@@ -456,9 +627,66 @@ TEST_F(WizardStopSignal, DuringTheInstallationItEndsWithTwoAndLeavesNothing) {
   }
 }
 
+TEST_F(WizardStopSignal, OnceTheFilesMoveTheMoveAndTheFixupsFinishFirst) {
+  const std::string install = "click ButtonMkay\nclick ButtonMkay\nexpect-page 5\n";
+  EXPECT_EQ(DriveSignalled(install, "rename", SIGTERM), 2);
+  EXPECT_TRUE(DatabaseFiles().empty()) << "stopped before the move: the target as it was";
+  EXPECT_TRUE(HiddenEntriesOfTheProgram().empty());
+  for (const char* point : { "moved", "fixups" }) {
+    fs::remove_all(Prefix() / kProgramFolder / "Plytki");
+    EXPECT_EQ(DriveSignalled(install, point, SIGTERM), 2) << point;
+    EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase)) << point;
+    EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "Plytki/plytki_Fendrell.mdb")) << point << ": the fix-ups ran";
+    EXPECT_EQ(TemporaryEntries(), 0u) << point;
+  }
+}
+
+TEST_F(WizardStopSignal, WhileTheFirstRunPlacesItsLibraryItEndsWithTwo) {
+  // An empty profile: the 7-Zip library is written, chunk by chunk, before the wizard shows.
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+    fs::remove_all(DataHome());
+    EXPECT_EQ(DriveSignalled("expect-page 0\n", "extraction", signal), 2) << strsignal(signal);
+    EXPECT_EQ(TemporaryEntries(), 0u) << strsignal(signal);
+    std::error_code error;
+    EXPECT_TRUE(fs::is_empty(DataHome() / "dbinstall/system", error) || error) << strsignal(signal) << ": no part of the library";
+  }
+}
+
 TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
   EXPECT_EQ(DriveSignalled("wait 1000\nexpect-page 0\nwait 1000\nexpect-page 0\n", "wizard-shown", SIGTERM), 2);
   EXPECT_LE(TemporaryEntries(), 1u);
+}
+
+// The X server goes away under the wizard: the program ends through its exit
+// routine with its own code. In a private /dev/shm (a mount namespace of its
+// own) and on an X server of the test's own, which the test ends.
+TEST_F(WizardDrive, WhenTheDisplayGoesAwayItEndsWithFiveAndLeavesNothing) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  fs::create_directories(Temporary());
+  const fs::path displayFile = m_folder.Path() / "display";
+  const std::string script =
+      "mount -t tmpfs none /dev/shm || exit 9\n"
+      "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" + Quoted(displayFile.string()) +
+      " 2>/dev/null & server=$!\n"
+      "for i in $(seq 100); do [ -s " + Quoted(displayFile.string()) + " ] && break; sleep 0.1; done\n"
+      "env -u XDG_RUNTIME_DIR DISPLAY=:$(head -n 1 " + Quoted(displayFile.string()) + ") WINEPREFIX=" +
+      Quoted(Prefix().string()) + " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" +
+      Quoted(DataHome().string()) + " DBINSTALL_TEST_PAUSE_AT=wizard-shown " + Quoted(DBI_DBINSTALL) +
+      " >/dev/null 2>&1 & pid=$!\n"
+      "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+      "echo paused: $(ls /dev/shm)\n"
+      "kill $server; wait $server\n"
+      "kill -CONT $pid; wait $pid; echo exit: $?\n"
+      "echo after: $(ls /dev/shm)\n";
+  const fs::path scriptFile = m_folder.WriteFile("display-lost.sh", script);
+  FILE* pipe = popen(("timeout 120 unshare -Urm sh " + Quoted(scriptFile.string())).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+  pclose(pipe);
+  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nexit: 5\nafter:\n");
+  EXPECT_EQ(TemporaryEntries(), 0u) << "the run's private folder is removed, and the folder it was in";
 }
 
 }  // namespace

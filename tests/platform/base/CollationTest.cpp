@@ -63,5 +63,13 @@ TEST(Collation, UpperCasingIsFullUnicode) {
   EXPECT_EQ(UnicodeUpperCase(u""), u"");
 }
 
+TEST(Collation, FoldingMatchesEitherCase) {
+  EXPECT_EQ(FoldCase(u"Żaba"), u"żaba");
+  EXPECT_EQ(FoldCase(u"ŻABA"), u"żaba");
+  EXPECT_EQ(FoldCase(u"Straße"), u"strasse");
+  EXPECT_EQ(FoldCase(u"ΣΙΣ"), FoldCase(u"σις"));
+  EXPECT_EQ(FoldCase(u""), u"");
+}
+
 }  // namespace
 }  // namespace platform

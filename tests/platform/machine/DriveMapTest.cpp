@@ -53,6 +53,14 @@ TEST(DriveMap, WindowsPathsBecomeHostPathsWithoutRegardToCase) {
   for (const Case& c : cases) EXPECT_EQ(map.ToHost(c.windows), c.host) << c.name;
 }
 
+TEST(DriveMap, NamesInEveryScriptFindTheFolderThatDiffersOnlyInCase) {
+  auto prefix = MakePrefix().WithDrive('C').WithFolder('C', "Școală/Έργα CAD").WithFolder('C', "Tiếng Việt/Ǆ");
+  const DriveMap map = prefix.Drives();
+  const fs::path c = fs::canonical(prefix.DriveFolder('C'));
+  EXPECT_EQ(map.ToHost(u"C:\\școală\\έργα cad\\Plytki"), c / "Școală/Έργα CAD/Plytki");
+  EXPECT_EQ(map.ToHost(u"C:\\TIẾNG VIỆT\\ǆ"), c / "Tiếng Việt/Ǆ");
+}
+
 TEST(DriveMap, ExactNameWinsAndAmbiguousCaseTakesTheFirstFolded) {
   auto prefix = MakePrefix().WithDrive('C').WithFolder('C', "data").WithFolder('C', "DATA").WithFolder('C', "Data");
   const DriveMap map = prefix.Drives();

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/TempFolder.h"
@@ -56,7 +57,7 @@ TEST(PrivateFolders, TheFolderInThePrefixIsTheUsersAndGoesWhenEmpty) {
   TempFolder prefixTemp;
   const fs::path expected = prefixTemp.Path() / ("dbinstall-" + std::to_string(::geteuid()));
   {
-    auto folder = PrefixPrivateFolder::Create(prefixTemp.Path());
+    auto folder = SharedPrivateFolder::Open(PrefixPrivateFolderPath(prefixTemp.Path()));
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->Path(), expected);
     struct stat info {};
@@ -65,7 +66,7 @@ TEST(PrivateFolders, TheFolderInThePrefixIsTheUsersAndGoesWhenEmpty) {
   }
   EXPECT_FALSE(fs::exists(expected)) << "removed at the end";
   {
-    auto folder = PrefixPrivateFolder::Create(prefixTemp.Path());
+    auto folder = SharedPrivateFolder::Open(PrefixPrivateFolderPath(prefixTemp.Path()));
     ASSERT_TRUE(folder);
     std::ofstream(expected / "of-another-run") << "x";
   }
@@ -74,7 +75,31 @@ TEST(PrivateFolders, TheFolderInThePrefixIsTheUsersAndGoesWhenEmpty) {
 
   TempFolder elsewhere;
   fs::create_directory_symlink(elsewhere.Path(), expected);
-  EXPECT_FALSE(PrefixPrivateFolder::Create(prefixTemp.Path())) << "a link planted under the name is never used";
+  EXPECT_FALSE(SharedPrivateFolder::Open(PrefixPrivateFolderPath(prefixTemp.Path()))) << "a link planted under the name is never used";
+}
+
+TEST(PrivateFolders, TheLastRunToEndRemovesTheSharedFolder) {
+  TempFolder base;
+  const fs::path path = base.Path() / "shared";
+  auto first = SharedPrivateFolder::Open(path);
+  auto second = SharedPrivateFolder::Open(path);
+  ASSERT_TRUE(first && second);
+  first.reset();
+  EXPECT_TRUE(fs::is_directory(path)) << "another run still holds it";
+  second.reset();
+  EXPECT_FALSE(fs::exists(path)) << "the last run took it";
+
+  // Ended by ExitProcess, as every run ends.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto held = SharedPrivateFolder::Open(path);
+    if (!held) ::_exit(9);
+    ExitProcess(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(PrivateFolders, TheLibraryFolderLivesInTheUsersDataFolder) {

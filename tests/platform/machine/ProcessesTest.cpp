@@ -18,14 +18,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The stat line of a process with its short name and start time.
+void WriteStat(const fs::path& folder, int pid, const std::string& comm, unsigned long long startTime) {
+  std::ofstream(folder / "stat") << pid << " (" << comm << ") S 1 " << pid << " " << pid
+                                  << " 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 " << startTime
+                                  << " 1000000 200 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 3 0 0\n";
+}
+
 // A folder laid out like /proc with one process in it.
 void AddFakeProcess(const fs::path& root, int pid, const std::string& exeTarget, std::string_view cmdline,
-                    const std::string& comm) {
+                    const std::string& comm, unsigned long long startTime = 100) {
   const fs::path folder = root / std::to_string(pid);
   fs::create_directories(folder);
   if (!exeTarget.empty()) fs::create_symlink(exeTarget, folder / "exe");
   std::ofstream(folder / "cmdline", std::ios::binary).write(cmdline.data(), std::streamsize(cmdline.size()));
   std::ofstream(folder / "comm") << comm << "\n";
+  WriteStat(folder, pid, comm, startTime);
+}
+
+void WriteArgv0(const fs::path& root, int pid, std::string_view argv0) {
+  std::ofstream(root / std::to_string(pid) / "cmdline", std::ios::binary)
+      .write(argv0.data(), std::streamsize(argv0.size()));
 }
 
 // $PATH set to one folder while the object lives.
@@ -75,6 +88,36 @@ TEST(ProcessList, ReadsEveryProcessOfAProcFolder) {
   EXPECT_EQ(cad->exeName, "");
   EXPECT_EQ(cad->argv0Name, "icad.exe");
   EXPECT_EQ(cad->comm, "icad.exe");
+}
+
+// Between snapshots only the stat line of a known process is read; its other
+// names are read again when its short name or its start time (a pid taken by
+// a new process) changed, and a process that is gone is forgotten.
+TEST(ProcessList, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) {
+  testing_support::TempFolder proc;
+  AddFakeProcess(proc.Path(), 10, "", std::string("wine\0", 5), "wine-preloader");
+  AddFakeProcess(proc.Path(), 11, "", std::string("sleep\0", 6), "sleep");
+  const ProcProcessList list(proc.Path());
+  const auto argv0Of = [&list](pid_t pid) {
+    for (const ProcessInfo& process : list.Snapshot())
+      if (process.pid == pid) return process.argv0Name;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(argv0Of(10), "wine");
+  // Wine renames its process once the program starts: the new name makes the
+  // long names worth reading again.
+  WriteArgv0(proc.Path(), 10, std::string("C:\\CAD\\icad.exe\0", 16));
+  EXPECT_EQ(argv0Of(10), "wine") << "an unchanged stat line keeps what was read";
+  WriteStat(proc.Path() / "10", 10, "icad.exe", 100);
+  EXPECT_EQ(argv0Of(10), "icad.exe");
+  // The same short name with another start time is another process.
+  WriteArgv0(proc.Path(), 11, std::string("/bin/other\0", 11));
+  WriteStat(proc.Path() / "11", 11, "sleep", 200);
+  EXPECT_EQ(argv0Of(11), "other");
+  fs::remove_all(proc.Path() / "11");
+  EXPECT_EQ(argv0Of(11), "(none)");
+  AddFakeProcess(proc.Path(), 11, "", std::string("again\0", 6), "sleep", 200);
+  EXPECT_EQ(argv0Of(11), "again") << "a pid that came back after a gap is read afresh";
 }
 
 TEST(ProcessList, SeesThisProcessInTheRealProc) {

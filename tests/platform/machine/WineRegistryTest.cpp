@@ -187,6 +187,21 @@ TEST(WineRegistry, AThirtyTwoBitProgramSeesWow6432NodeOnAWin64Prefix) {
   EXPECT_EQ(Wow32RegistryView::Redirect(RegRoot::CurrentUser, u"Software\\X"), u"Software\\X");
 }
 
+TEST(WineRegistry, KeysAndValuesAreFoundWithoutRegardToCaseInEveryScript) {
+  // Wine writes letters beyond ASCII as \x escapes: "Școală" and "Έργα".
+  auto prefix = MakePrefix().Win32().WithHklm(
+      "[Software\\\\\\x0218coal\\x0103\\\\\\x0388\\x03c1\\x03b3\\x03b1] 1\n\"\\x021aar\\x0103\"=\"ro\"\n");
+  auto registry = prefix.LoadRegistry();
+  IRegistry& view = registry->ProgramView();
+  EXPECT_TRUE(view.KeyExists(RegRoot::LocalMachine, u"SOFTWARE\\ȘCOALĂ\\έργα"));
+  EXPECT_EQ(ReadRegString(view, RegRoot::LocalMachine, u"software\\școală\\ΈΡΓΑ", u"țară").value, u"ro");
+  TRegistry reg(view);
+  reg.SetRootKey(RegRoot::LocalMachine);
+  ASSERT_TRUE(reg.OpenKey(u"Software\\ȘCOALĂ", false));
+  ASSERT_TRUE(reg.OpenKey(u"ΈΡΓΑ", false));
+  EXPECT_TRUE(reg.ValueExists(u"ȚARĂ"));
+}
+
 TEST(WineRegistry, AWin32PrefixHasNoRedirection) {
   auto prefix = MakePrefix().Win32().WithHklm("[Software\\\\Pelvorin] 1\n\"RootPath\"=\"C:\\\\Pelvorin\"");
   auto registry = prefix.LoadRegistry();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
@@ -22,6 +23,29 @@ struct OwnedWindow : RecordingListener {
 };
 
 }  // namespace
+
+// Code that needs the window system (popups, deferred frees, the clipboard)
+// finds the one installed, and nothing once its scope has ended.
+TEST(WindowLoop, AnInstalledWindowSystemIsCurrentUntilItsScopeEnds) {
+  HeadlessWindowSystem outer, inner;
+  EXPECT_EQ(WindowSystem::Current(), nullptr);
+  EXPECT_EQ(Clipboard::Current(), nullptr);
+  {
+    const ScopedWindowSystem installOuter(outer);
+    {
+      const ScopedWindowSystem installInner(inner);
+      EXPECT_EQ(WindowSystem::Current(), &inner);
+      EXPECT_EQ(TimerService::Current(), &inner);
+      EXPECT_EQ(Clipboard::Current(), &inner.GetClipboard());
+    }
+    EXPECT_EQ(WindowSystem::Current(), &outer);
+    EXPECT_EQ(TimerService::Current(), &outer);
+  }
+  EXPECT_EQ(WindowSystem::Current(), nullptr);
+  EXPECT_EQ(TimerService::Current(), nullptr);
+  // Installed as a timer service alone, a window system would not be found as one.
+  static_assert(!std::is_constructible_v<ScopedTimerService, HeadlessWindowSystem&>);
+}
 
 TEST(WindowLoop, PostedMessagesAreKeyedByWindowAndDroppedForDeadWindows) {
   HeadlessWindowSystem system;

@@ -109,7 +109,7 @@ class X11ClipboardSmoke : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     system = std::make_unique<X11WindowSystem>();
-    timers = std::make_unique<platform::ScopedTimerService>(*system);
+    timers = std::make_unique<platform::ScopedWindowSystem>(*system);
   }
   void TearDown() override {
     timers.reset();
@@ -117,7 +117,7 @@ class X11ClipboardSmoke : public ::testing::Test {
   }
 
   std::unique_ptr<X11WindowSystem> system;
-  std::unique_ptr<platform::ScopedTimerService> timers;
+  std::unique_ptr<platform::ScopedWindowSystem> timers;
 };
 
 TEST_F(X11ClipboardSmoke, CopiedTextComesBackThroughTheServerSmallAndLarge) {
@@ -156,6 +156,17 @@ TEST_F(X11ClipboardSmoke, OtherProgramsGetTheTargetsUtf8AndLatin1Text) {
   EXPECT_EQ(pieces.type, "UTF8_STRING in pieces");
   EXPECT_EQ(pieces.bytes.size(), large.size());
   EXPECT_TRUE(pieces.bytes == large);
+}
+
+// Other programs on X take lines ended by LF alone: the toolkit's CR LF and
+// lone CR leave as LF, in every form.
+TEST_F(X11ClipboardSmoke, LineBreaksLeaveAsLineFeeds) {
+  ASSERT_TRUE(system->GetClipboard().SetText(u"one\r\ntwo\rthree\nfour\r\n"));
+  OtherClient other;
+  const auto pump = [&] { system->ProcessMessages(); };
+  EXPECT_EQ(other.Request("UTF8_STRING", pump).bytes, "one\ntwo\nthree\nfour\n");
+  EXPECT_EQ(other.Request("STRING", pump).bytes, "one\ntwo\nthree\nfour\n");
+  EXPECT_EQ(system->GetClipboard().GetText(), u"one\ntwo\nthree\nfour\n");
 }
 
 // Another program that owns the clipboard and offers one target; it serves

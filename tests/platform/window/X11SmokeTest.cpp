@@ -188,6 +188,21 @@ class X11Smoke : public ::testing::Test {
     listener.Take();
   }
 
+  // A popup of the window, shown, painted and holding the popup grab;
+  // nullptr when it never painted.
+  std::unique_ptr<platform::Window> OpenGrabbingPopup(IntRect bounds, RecordingListener& events) {
+    WindowOptions options;
+    options.bounds = bounds;
+    options.popup = true;
+    options.owner = window->Id();
+    std::unique_ptr<platform::Window> popup = system->CreateWindow(options, events);
+    popup->Show();
+    popup->SetPopupGrab(true);
+    if (!PumpUntil([&] { return !events.paints.empty(); })) return nullptr;
+    Settle();
+    return popup;
+  }
+
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     const TimerId guard = system->SetTimer(5, [](TimerId) {});
     const int64_t end = system->NowMs() + timeoutMs;
@@ -433,16 +448,51 @@ TEST_F(X11Smoke, LongFileListsArriveInPiecesAndNamesAreNotCut) {
   EXPECT_EQ(listener.lastDrop.files.back(), u"/tmp/" + platform::UnicodeString(longName.begin(), longName.end()) + u"29");
 }
 
+namespace {
+
+// A stand-in window manager: it announces the move request and listens on the root.
+class StandInWindowManager {
+ public:
+  StandInWindowManager()
+      : m_display(XOpenDisplay(nullptr)),
+        m_root(DefaultRootWindow(m_display)),
+        m_supported(XInternAtom(m_display, "_NET_SUPPORTED", False)),
+        m_moveResize(XInternAtom(m_display, "_NET_WM_MOVERESIZE", False)) {
+    XChangeProperty(m_display, m_root, m_supported, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&m_moveResize), 1);
+    XSelectInput(m_display, m_root, SubstructureNotifyMask);
+    XSync(m_display, False);
+  }
+  ~StandInWindowManager() {
+    XDeleteProperty(m_display, m_root, m_supported);
+    XCloseDisplay(m_display);
+  }
+  StandInWindowManager(const StandInWindowManager&) = delete;
+  StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+  // Whether a move or resize request came within `tries` looks.
+  bool Asked(XEvent& request, int tries) {
+    for (int i = 0; i < tries; ++i) {
+      XSync(m_display, False);
+      while (XPending(m_display)) {
+        XNextEvent(m_display, &request);
+        if (request.type == ClientMessage && request.xclient.message_type == m_moveResize) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  Display* m_display;
+  ::Window m_root;
+  Atom m_supported;
+  Atom m_moveResize;
+};
+
+}  // namespace
+
 TEST_F(X11Smoke, AWindowManagerThatMovesWindowsTakesOverTheHeldButton) {
-  // A stand-in window manager: it announces the move request and listens on the root.
-  Display* manager = XOpenDisplay(nullptr);
-  const ::Window root = DefaultRootWindow(manager);
-  const Atom supported = XInternAtom(manager, "_NET_SUPPORTED", False);
-  const Atom moveResize = XInternAtom(manager, "_NET_WM_MOVERESIZE", False);
-  XChangeProperty(manager, root, supported, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&moveResize), 1);
-  XSelectInput(manager, root, SubstructureNotifyMask);
-  XSync(manager, False);
+  auto manager = std::make_unique<StandInWindowManager>();
   system = std::make_unique<X11WindowSystem>();  // reads what the manager supports
   display = system->NativeDisplay();
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
@@ -453,16 +503,8 @@ TEST_F(X11Smoke, AWindowManagerThatMovesWindowsTakesOverTheHeldButton) {
   EXPECT_TRUE(window->BeginSystemMove(platform::mbLeft));
   EXPECT_FALSE(window->HoldsPointer());
   XEvent request {};
-  bool asked = false;
-  for (int i = 0; i < 100 && !asked; ++i) {
-    XSync(manager, False);
-    while (XPending(manager) && !asked) {
-      XNextEvent(manager, &request);
-      asked = request.type == ClientMessage && request.xclient.message_type == moveResize;
-    }
-  }
-  XDeleteProperty(manager, root, supported);
-  XCloseDisplay(manager);
+  const bool asked = manager->Asked(request, 100);
+  manager.reset();
   ASSERT_TRUE(asked);
   EXPECT_EQ(request.xclient.window, system->NativeWindow(*window));
   EXPECT_EQ(request.xclient.data.l[0], 150);
@@ -473,6 +515,48 @@ TEST_F(X11Smoke, AWindowManagerThatMovesWindowsTakesOverTheHeldButton) {
   Settle();
   EXPECT_FALSE(Heard("up L 50,60"));
   EXPECT_FALSE(Heard("capture lost"));
+}
+
+TEST_F(X11Smoke, AClickAlreadyReleasedStartsNoWindowManagerMove) {
+  StandInWindowManager manager;
+  system = std::make_unique<X11WindowSystem>();
+  display = system->NativeDisplay();
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+
+  // A quick click: the release is on its way before the press is handled.
+  FakeMove({ 150, 160 });
+  FakeButton(Button1, true);
+  FakeButton(Button1, false);
+  XSync(display, False);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("down L 50,60 [Left]"); }));
+  EXPECT_FALSE(window->BeginSystemMove(platform::mbLeft));
+  EXPECT_FALSE(window->BeginSystemResize(platform::mbLeft));
+  XEvent request {};
+  EXPECT_FALSE(manager.Asked(request, 20)) << "the window manager was asked to move the window";
+}
+
+TEST_F(X11Smoke, AFixedSizeWindowTellsTheWindowManagerItsMaximumIsItsMinimum) {
+  for (const bool fixed : { true, false }) {
+    WindowOptions options;
+    options.bounds = IntRect::OfSize(60, 60, 240, 120);
+    options.borderless = true;
+    options.minWidth = 240;
+    options.minHeight = 120;
+    options.fixedSize = fixed;
+    std::unique_ptr<platform::Window> shown = system->CreateWindow(options, listener);
+    shown->Show();
+    XSync(display, False);
+    XSizeHints hints {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, system->NativeWindow(*shown), &hints, &supplied));
+    EXPECT_EQ((hints.flags & PMaxSize) != 0, fixed);
+    EXPECT_EQ(hints.min_width, 240);
+    EXPECT_EQ(hints.min_height, 120);
+    if (fixed) {
+      EXPECT_EQ(hints.max_width, 240);
+      EXPECT_EQ(hints.max_height, 120);
+    }
+  }
 }
 
 TEST_F(X11Smoke, WithoutAWindowManagerTheCallerMovesTheWindowItself) {
@@ -493,15 +577,8 @@ TEST_F(X11Smoke, WithoutAWindowManagerTheCallerMovesTheWindowItself) {
 TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithItsOwner) {
   OpenWindow(IntRect::OfSize(40, 40, 300, 200));
   RecordingListener popupEvents;
-  WindowOptions options;
-  options.bounds = IntRect::OfSize(100, 100, 80, 60);
-  options.popup = true;
-  options.owner = window->Id();
-  std::unique_ptr<platform::Window> popup = system->CreateWindow(options, popupEvents);
-  popup->Show();
-  popup->SetPopupGrab(true);
-  ASSERT_TRUE(PumpUntil([&] { return !popupEvents.paints.empty(); }));
-  Settle();
+  std::unique_ptr<platform::Window> popup = OpenGrabbingPopup(IntRect::OfSize(100, 100, 80, 60), popupEvents);
+  ASSERT_TRUE(popup);
 
   XWindowAttributes attributes {};
   XGetWindowAttributes(display, system->NativeWindow(*popup), &attributes);
@@ -535,6 +612,22 @@ TEST_F(X11Smoke, APopupWindowIsOverrideRedirectGrabsOutsidePressesAndHidesWithIt
   Settle();
   XGetWindowAttributes(display, system->NativeWindow(*popup), &attributes);
   EXPECT_EQ(attributes.map_state, IsUnmapped);
+  popup.reset();
+}
+
+// A submenu takes the popup grab while the pointer rests on the menu below it:
+// the menu goes on hearing the pointer move over it.
+TEST_F(X11Smoke, AWindowKeepsThePointerWhenAPopupOfTheProgramTakesTheGrab) {
+  OpenWindow(IntRect::OfSize(40, 40, 300, 200));
+  FakeMove({ 60, 60 });
+  ASSERT_TRUE(PumpUntil([&] { return Heard("move 20,20"); }));
+  RecordingListener popupEvents;
+  std::unique_ptr<platform::Window> popup = OpenGrabbingPopup(IntRect::OfSize(400, 60, 80, 60), popupEvents);
+  ASSERT_TRUE(popup);
+  listener.Take();
+  FakeMove({ 90, 80 });
+  EXPECT_TRUE(PumpUntil([&] { return Heard("move 50,40"); }));
+  for (const std::string& event : popupEvents.Take()) EXPECT_EQ(event.find("move"), std::string::npos) << event;
   popup.reset();
 }
 

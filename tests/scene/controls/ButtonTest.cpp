@@ -6,6 +6,7 @@
 #include "scene/shapes/TvgText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCloseButton.h"
+#include "scene/controls/TvgTextBox.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -104,13 +105,46 @@ TEST(Button, KeysClickTheFocusedButtonAndDialogKeysFindDefaultAndCancel) {
 
   s.Key(vk::Space);
   EXPECT_EQ(s.Log.Take(), "Other.Click");
-  s.Key(vk::Return);  // the default button answers before the focused one hears it
-  EXPECT_EQ(s.Log.Take(), "OK.Click");
+  s.Key(vk::Return);  // a focused button is the one Enter presses, not the default
+  EXPECT_EQ(s.Log.Take(), "Other.Click");
   s.Key(vk::Escape);
   EXPECT_EQ(s.Log.Take(), "Cancel.Click");
   s.Button->SetDefault(false);
   s.Key(vk::Return);
   EXPECT_EQ(s.Log.Take(), "Other.Click");
+}
+
+TEST(Button, EnterPressesTheFocusedButtonElseTheDefaultOnce) {
+  struct Case {
+    const char* name;
+    const char* focus;  // "default", "other", "other on a hidden page", "text box" or "none"
+    const char* clicked;
+  };
+  const Case cases[] = {
+    { "a focused button", "other", "Other.Click" },
+    { "the focused default button, once", "default", "OK.Click" },
+    { "a focused text box", "text box", "OK.Click" },
+    { "no focus", "none", "OK.Click" },
+    { "a focused button whose page was hidden", "other on a hidden page", "OK.Click" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ButtonScene s;
+    s.Button->SetDefault(true);
+    auto* page = s.Add<TvgLayout>(120, 0, 200, 100, "Page");
+    auto* other = s.Add<TvgButton>(120, 20, 80, 22, "Other");
+    other->SetParent(page);
+    other->SetOnClick(s.Log.OnClick());
+    auto* box = s.Add<TvgTextBox>(20, 60, 120, 22, "Box");
+    const std::string focus = c.focus;
+    if (focus == "default") s.Button->SetFocus();
+    if (focus.starts_with("other")) other->SetFocus();
+    if (focus == "text box") box->SetFocus();
+    if (focus == "other on a hidden page") page->SetVisible(false);
+    ASSERT_EQ(s.Scene->GetFocused() != nullptr, focus != "none");
+    s.Key(vk::Return);
+    EXPECT_EQ(s.Log.Take(), c.clicked);
+  }
 }
 
 TEST(Button, ADisabledButtonIgnoresClicksAndKeys) {

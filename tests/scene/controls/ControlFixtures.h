@@ -89,7 +89,7 @@ class ControlScene {
   void Key(uint16_t key);
 
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   TTestForm* Form { nullptr };
   TvgResources* Sheet { nullptr };
   TvgScene* Scene { nullptr };

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "platform/base/Streams.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgExpander.h"
+#include "scene/core/ObjectStreaming.h"
 #include "scene/styles/TvgContent.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
@@ -46,6 +50,32 @@ TEST(Expander, CollapsingLeavesTheHeaderAndExpandingBringsTheContentBack) {
   EXPECT_EQ(s.Expander->GetHeight(), button->GetHeight() + contentHeight);
   s.Expander->SetIsExpanded(true);  // unchanged: no event
   EXPECT_EQ(s.Log.Take(), "Expander.Click");
+}
+
+// A layout that holds an expander collapsed shows its header alone, whatever
+// height the layout gives it: the style is there while the stream is read.
+TEST(Expander, OneReadCollapsedShowsOnlyItsHeader) {
+  StyledScene s;
+  constexpr std::string_view kLayout = "object TvgExpander\r\n  Width = 150\r\n  Height = 130\r\n  IsExpanded = False\r\nend\r\n";
+  platform::TMemoryStream stream(kLayout.data(), kLayout.size());
+  auto* read = dynamic_cast<TvgExpander*>(CreateObjectFromStream(nullptr, stream));
+  ASSERT_NE(read, nullptr);
+  s.Root->AddObject(read);
+  s.Pump();
+  auto* button = dynamic_cast<TvgCustomButton*>(read->FindResource(u"button"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(read->GetIsExpanded());
+  EXPECT_FALSE(read->GetContent()->GetVisible());
+  EXPECT_EQ(read->GetHeight(), button->GetHeight());
+  EXPECT_EQ(read->GetHeight(), 25);
+}
+
+// The header's toggle is an expander button, which never takes the focus.
+TEST(Expander, ItsHeaderButtonIsAnExpanderButton) {
+  ExpanderScene s;
+  auto* button = dynamic_cast<TvgExpanderButton*>(s.Button());
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->GetCanFocused());
 }
 
 TEST(Expander, UncheckingItsCheckBoxDisablesTheContent) {

@@ -163,10 +163,13 @@ struct ColorButtonScene : StyledScene {
     Pump();
   }
   ~ColorButtonScene() {
-    SetColorDialogFactory(nullptr);
+    SetColorDialogFactory(m_toolkitDialogs);
     TFakeColorDialog::Victim = nullptr;
   }
   TvgColorButton* Button;
+
+ private:
+  const TvgColorDialogFactory m_toolkitDialogs { GetColorDialogFactory() };
 };
 
 TEST(ColorButton, TheStandardDialogGivesAnOpaqueColourAndTheFillShowsIt) {

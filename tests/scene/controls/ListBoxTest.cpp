@@ -208,6 +208,28 @@ TEST(ListBox, TypeAheadSearchesTheCaptionsAndForgetsAfterASecond) {
   EXPECT_EQ(s.List->GetUserText(), u"");
 }
 
+// Letters beyond A-Z find their captions in either case.
+TEST(ListBox, TypeAheadFoldsTheCaseOfEveryLetter) {
+  ListScene s;
+  s.Place(202, 102);
+  s.List->BeginUpdate();
+  for (const char* text : { "Zebra", "Zaba", "Olej" }) s.AddItem(text);
+  s.List->EndUpdate();
+  s.List->GetItem(1)->SetText(u"\u017Baba");
+  s.List->GetItem(2)->SetText(u"\u00D6lfarbe");
+  s.List->SetFocus();
+  s.List->SetItemIndex(0);
+  const struct {
+    std::u16string_view Typed;
+    int Index;
+  } cases[] = { { u"\u017C", 1 }, { u"\u00F6", 2 }, { u"Z", 0 } };
+  for (const auto& c : cases) {
+    s.System.PressKey(0, {}, c.Typed);
+    EXPECT_EQ(s.List->GetItemIndex(), c.Index) << c.Index;
+    s.System.Advance(1000);
+  }
+}
+
 TEST(ListBox, SortsByCaptionOrByOnCompareEvenWhenItIsNoOrdering) {
   ListScene s;
   s.List->SetSorted(true);

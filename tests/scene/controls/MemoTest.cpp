@@ -398,6 +398,54 @@ TEST(Memo, TheMouseSetsTheCaretAndSelects) {
   EXPECT_EQ(Utf8(s.Memo->GetSelText()), "two ") << "a double click selects the word; no drag follows it";
 }
 
+// Focus entry selects all (AutoSelect is on) without scrolling: the press
+// that brought the focus is read against the view the user saw.
+TEST(Memo, TheFirstPressIntoALongUnfocusedMemoLandsWhereItWasMade) {
+  struct Case {
+    const char* Name;
+    int FromRow;
+    int ToRow;
+    const char* Selected;
+  };
+  const Case cases[] = {
+    { "a click on the fourth row", 3, 3, "" },
+    { "a drag from the third row to the fifth", 2, 4, "L2\r\nL3\r\n" },
+  };
+  UnicodeString text;
+  for (int i = 0; i < 200; ++i) text += u"L" + platform::FromAscii(std::to_string(i)) + u"\r\n";
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    auto* other = s.Add<TvgMemo>(220, 10, 100, 50, "Other");
+    s.Memo->SetText(text);
+    s.Pump();
+    other->SetFocus();
+    const auto rowStart = [&](int row) {
+      const TvgPoint point = s.Memo->GetPositionPoint({ row, 0 });
+      return TvgPoint { point.X + 10 + 1, point.Y + 10 + s.Memo->GetLineHeight() / 2 };
+    };
+    const TvgPoint from = rowStart(test.FromRow);
+    const TvgPoint to = rowStart(test.ToRow);
+    s.ControlScene::Press(from.X, from.Y);
+    s.Move(to.X, to.Y);
+    s.Release(to.X, to.Y);
+    EXPECT_TRUE(s.Memo->GetIsFocused());
+    EXPECT_EQ(s.Memo->VScrollBarValue(), 0) << "the view stays";
+    EXPECT_EQ(s.Memo->GetCaretPosition(), (TCaretPosition { test.ToRow, 0 }));
+    EXPECT_EQ(Utf8(s.Memo->GetSelText()), test.Selected);
+  }
+
+  MemoScene s;
+  auto* other = s.Add<TvgMemo>(220, 10, 100, 50, "Other");
+  s.Memo->SetText(text);
+  s.Pump();
+  other->SetFocus();
+  s.Press(vk::Tab, { ssShift });
+  ASSERT_TRUE(s.Memo->GetIsFocused());
+  EXPECT_EQ(s.Memo->VScrollBarValue(), 0) << "tabbing in keeps the view too";
+  EXPECT_EQ(s.Memo->GetSelText(), text) << "and selects everything";
+}
+
 // ---- clipboard and menu ----
 
 TEST(MemoText, WhatAPasteTakes) {
@@ -692,13 +740,15 @@ TEST(Memo, UndoReplaysWhatWasRecordedAndNothingElse) {
     { "typing over a selection undoes as one", u"abcd", 1, 3, { Typed(u"x"), Undo() }, u"abcd", u"bc", 0 },
     { "pasting over a selection too", u"abcd", 1, 3, { Paste(u"xyz"), Undo() }, u"abcd", u"bc", 0 },
     { "a deleted break comes back unselected", u"ab\r\ncd", 4, -1, { Keys(vk::Back), Undo() }, u"ab\r\ncd", u"", 0 },
-    { "setting the text forgets the history", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"wxyz"); }, Undo() }, u"wxyz", u"", 0 },
-    { "a line operation forgets it", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->GetLines()->Add(u"z"); }, Undo() }, u"abc\r\nz", u"", 0 },
-    { "data set by a binding forgets it", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetData(Variant(UnicodeString(u"qrst"))); }, Undo() }, u"qrst",
+    { "setting the text keeps the history: it is replayed at its offsets", u"", 0, -1,
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"wxyz"); }, Undo() }, u"z", u"", 0 },
+    { "a line operation keeps it, unrecorded", u"", 0, -1,
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->GetLines()->Add(u"z"); }, Undo() }, u"\r\nz", u"", 0 },
+    { "data set by a binding keeps it", u"", 0, -1,
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetData(Variant(UnicodeString(u"qrst"))); }, Undo() }, u"t",
       u"", 0 },
+    { "a history that no longer fits the text is dropped, not replayed", u"", 0, -1,
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"w"); }, Undo() }, u"w", u"", 0 },
     { "a pasted lone CR goes in as CR LF and comes out exactly", u"ab\ncd", 2, -1, { Paste(u"x\r"), Undo() },
       u"ab\ncd", u"", 0 },
     { "a pasted lone LF as well", u"abcd", 2, -1, { Paste(u"\n"), Undo() }, u"abcd", u"", 0 },
@@ -752,6 +802,9 @@ TEST(Memo, ARefusedEditChangesNothing) {
   EXPECT_EQ(memo->GetUndoStack().Count(), 1);
   memo->SetText(u"no!");
   EXPECT_EQ(Utf8(memo->GetText()), "ab\r\ncxd");
+  memo->SetCharCase(ecUpperCase);
+  s.Type(u"!");
+  EXPECT_EQ(Utf8(memo->GetText()), "ab\r\ncxd") << "a refused edit converts nothing either";
 }
 
 TEST(Memo, MaxLengthCutsOnlyWholeCharactersAndBreaks) {
@@ -810,6 +863,59 @@ TEST(Memo, CharCaseMapsEachCharacterToOne) {
   }
 }
 
+TEST(Memo, AnInsertionMovesTheCaretOnByItsLengthWhereverItWas) {
+  struct Case {
+    const char* Name;
+    int Caret;
+    TCaretPosition At;
+    std::u16string_view Inserted;
+    TInsertOptions Options;
+    int CaretAfter;
+  };
+  const Case cases[] = {
+    { "before the caret", 4, { 0, 1 }, u"XY", {}, 6 },
+    { "at the caret", 4, { 1, 0 }, u"XY", {}, 6 },
+    { "after the caret on its line", 4, { 1, 2 }, u"XY", {}, 6 },
+    { "on a line below it", 0, { 1, 1 }, u"XY", { ioMoveCaret }, 2 },
+    { "lines and all", 1, { 1, 2 }, u"x\r\ny", {}, 5 },
+    { "selected: the caret goes to the end of the selection", 0, { 1, 1 }, u"XY", { ioSelected }, 7 },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    s.Start(u"ab\r\ncd", test.Caret);
+    s.Memo->InsertAfter(test.At, test.Inserted, test.Options);
+    EXPECT_EQ(s.Caret(), test.CaretAfter);
+  }
+}
+
+// The whole text goes through the conversion at every edit, so a new
+// CharCase takes the text that was there before it at the next key.
+TEST(Memo, ANewCharCaseTakesTheWholeTextAtTheNextEdit) {
+  struct Case {
+    const char* Name;
+    TEditCharCase CharCase;
+    const char* Text;
+  };
+  const Case cases[] = {
+    { "upper case", ecUpperCase, "ABC\r\nDEF\r\nGHIJ" },
+    { "lower case", ecLowerCase, "abc\r\ndef\r\nghij" },
+    { "normal", ecNormal, "aBc\r\nDeF\r\nGhIj" },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    MemoScene s;
+    s.Start(u"aBc\r\nDeF\r\nGhI", 13);
+    s.Memo->SetCharCase(test.CharCase);
+    EXPECT_EQ(Utf8(s.Memo->GetText()), "aBc\r\nDeF\r\nGhI") << "setting it converts nothing";
+    s.PressTyping(vk::LetterA + ('j' - 'a'), test.CharCase == ecLowerCase ? u"J" : u"j");
+    EXPECT_EQ(Utf8(s.Memo->GetText()), test.Text);
+    EXPECT_EQ(Starts(*s.Memo), (std::vector<int> { 0, 5, 10 }));
+    EXPECT_EQ(s.Memo->GetUndoStack().Count(), 1) << "only the typing is undone";
+    EXPECT_EQ(s.Caret(), 14);
+  }
+}
+
 TEST(Memo, ADeletionPastTheEndTakesOnlyWhatIsThere) {
   MemoScene s;
   s.Start(u"ab\r\ncd", 0);
@@ -834,10 +940,10 @@ TEST(Memo, LineOperationsAndTheirRange) {
   lines.Delete(1);
   EXPECT_EQ(Utf8(s.Memo->GetText()), "a") << "the last line goes with the break before it";
   lines.Add(u"x");
-  EXPECT_EQ(s.Caret(), 0) << "an insertion after the caret leaves it";
+  EXPECT_EQ(s.Caret(), 3) << "the caret moves on by what was inserted, wherever that was";
   lines.Insert(0, u"first");
   EXPECT_EQ(Utf8(s.Memo->GetText()), "first\r\na\r\nx");
-  EXPECT_EQ(s.Caret(), 7) << "one at the caret moves it along";
+  EXPECT_EQ(s.Caret(), 10);
 
   const std::string before = Utf8(s.Memo->GetText());
   EXPECT_THROW(lines.Insert(-1, u"bad"), platform::EListError);

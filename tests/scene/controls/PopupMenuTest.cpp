@@ -159,6 +159,77 @@ TEST(PopupMenu, ALetterChoosesItsItemAndHoverOpensSubmenus) {
   EXPECT_TRUE(s.Menu->IsOpen());
 }
 
+// Two submenus side by side, the second long: &Alpha > (A1, A2) | &Beta > (B1 ... B8)
+struct SubmenuScene : MenuScene {
+  SubmenuScene() {
+    Menu = new TvgPopupMenu(Form);
+    TvgMenuItem* alpha = Menu->Add(u"&Alpha");
+    Name(alpha->Add(u"A1", Log.OnClick()), u"A1");
+    Name(alpha->Add(u"A2", Log.OnClick()), u"A2");
+    TvgMenuItem* beta = Menu->Add(u"&Beta");
+    for (const char16_t* caption : { u"B1", u"B2", u"B3", u"B4", u"B5", u"B6", u"B7", u"B8" })
+      Name(beta->Add(caption, Log.OnClick()), caption);
+    Menu->SetPopupComponent(Target);
+  }
+  // The menu item whose submenu the given level shows.
+  std::u16string LevelOf(int level) const {
+    TvgMenuPopup* popup = Menu->GetLevel(level);
+    return popup && popup->GetMenuItem() ? popup->GetMenuItem()->GetDisplayCaption() : u"";
+  }
+  platform::IntRect Bounds(int level) const {
+    return Menu->GetLevel(level)->GetForm()->GetScene()->GetWindow()->Bounds();
+  }
+};
+
+TEST(PopupMenu, HoveringAnotherItemSwitchesTheOpenSubmenu) {
+  SubmenuScene s;
+  s.Menu->Popup(50, 30);
+  const std::u16string sequence[] = { u"Alpha", u"Beta", u"Alpha" };
+  for (const std::u16string& caption : sequence) {
+    TvgMenuItemView* row = s.Row(0, caption.c_str());
+    ASSERT_NE(row, nullptr);
+    s.System.Advance(100);
+    s.System.MoveMouse(s.Centre(*row));
+    s.Pump();
+    EXPECT_EQ(s.Menu->GetLevelCount(), 2);
+    EXPECT_EQ(s.LevelOf(1), caption);
+  }
+  s.ClickRow(1, u"A2");
+  EXPECT_EQ(s.Log.Take(), "A2.Click");
+}
+
+TEST(PopupMenu, ASubmenuIsKeptOnTheScreen) {
+  struct Case {
+    const char* name;
+    platform::IntPoint at;
+    bool leftOfTheMenu;
+  };
+  // The screen is 400 x 200; the Beta submenu is 180 high.
+  const Case cases[] = {
+    { "near the bottom", { 20, 150 }, false },
+    { "near the bottom right corner", { 250, 150 }, true },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubmenuScene s;
+    s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 400, 200));
+    s.Menu->Popup(c.at.x, c.at.y);
+    TvgMenuItemView* beta = s.Row(0, u"Beta");
+    ASSERT_NE(beta, nullptr);
+    s.System.MoveMouse(s.Centre(*beta));
+    s.Pump();
+    ASSERT_EQ(s.LevelOf(1), u"Beta");
+    const platform::IntRect menu = s.Bounds(0);
+    const platform::IntRect sub = s.Bounds(1);
+    EXPECT_GE(sub.top, 0);
+    EXPECT_LE(sub.bottom, 200);
+    EXPECT_GE(sub.left, 0);
+    EXPECT_LE(sub.right, 400);
+    if (c.leftOfTheMenu) EXPECT_LE(sub.right, menu.left + 2);
+    else EXPECT_GE(sub.left, menu.right - 2);
+  }
+}
+
 TEST(PopupMenu, APressOutsideClosesEveryLevel) {
   MenuScene s;
   s.RightClick(50, 30);

@@ -41,6 +41,30 @@ struct SplitScene : StyledScene {
   TvgSplitter* Splitter;
 };
 
+// The default style's grip lies along the bar and inside it, whichever
+// way the bar runs, also once the bar is turned.
+TEST(Splitter, TheGripLiesAlongTheBar) {
+  struct { const char* Name; TvgAlign Side, TurnedTo; } cases[] = {
+      { "left", vaLeft, vaLeft },     { "right", vaRight, vaRight }, { "top", vaTop, vaTop },
+      { "bottom", vaBottom, vaBottom }, { "left turned to top", vaLeft, vaTop },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SplitScene s(c.Side);
+    s.Splitter->SetAlign(c.TurnedTo);
+    const bool across = c.TurnedTo == vaTop || c.TurnedTo == vaBottom;
+    if (across) s.Splitter->SetHeight(5);
+    s.Pump();
+    TvgVisualObject* grip = AsVisual(s.Splitter->FindResource(u"grip"));
+    ASSERT_NE(grip, nullptr);
+    const TvgRect g = grip->GetAbsoluteRect();
+    const TvgRect bar = s.Splitter->GetAbsoluteRect();
+    EXPECT_TRUE(g.Left >= bar.Left && g.Right <= bar.Right && g.Top >= bar.Top && g.Bottom <= bar.Bottom)
+        << "grip (" << g.Left << "," << g.Top << ")-(" << g.Right << "," << g.Bottom << ")";
+    EXPECT_EQ(vgRectWidth(g) > vgRectHeight(g), across);
+  }
+}
+
 TEST(Splitter, ResizesItsNeighbourWithinMinAndMaxSize) {
   struct { const char* Name; TvgAlign Side; float Dx, Dy, Expected; } cases[] = {
       { "left, 30 right", vaLeft, 30, 0, 130 },

@@ -10,6 +10,7 @@
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgTreeView.h"
+#include "scene/shapes/TvgText.h"
 #include "tests/scene/controls/ContainerStyles.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
@@ -230,6 +231,28 @@ TEST(TreeView, TypeAheadSearchesTheCaptionsAndForgetsAfterASecond) {
   EXPECT_EQ(s.Tree->GetUserText(), u"");
 }
 
+// Letters beyond A-Z find their captions in either case.
+TEST(TreeView, TypeAheadFoldsTheCaseOfEveryLetter) {
+  TreeScene s;
+  s.AddItems({ "Zebra", "Zaba", "Olej", "Sigma" });
+  s.Item("Zaba")->SetText(u"\u017Baba");
+  s.Item("Olej")->SetText(u"\u00D6lfarbe");
+  s.Item("Sigma")->SetText(u"\u03A3\u0399\u0393\u039C\u0391");
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("Zebra"));
+  const struct {
+    std::u16string_view Typed;
+    const char* Selected;
+  } cases[] = { { u"\u017C", "Zaba" }, { u"\u00F6", "Olej" }, { u"\u03C3", "Sigma" }, { u"Z", "Zebra" } };
+  for (const auto& c : cases) {
+    s.System.PressKey(0, {}, c.Typed);
+    EXPECT_EQ(s.Tree->GetSelected(), s.Item(c.Selected)) << c.Selected;
+    s.System.Advance(1000);
+  }
+  s.System.PressKey(0, {}, u"\u00DF");
+  EXPECT_EQ(s.Tree->GetUserText(), u"") << "a lone letter that finds nothing is dropped, one that folds to two as well";
+}
+
 TEST(TreeView, RowHeights) {
   TreeScene s;
   s.AddItems({ "A", "B", "C" });
@@ -448,6 +471,54 @@ TEST(TreeView, AClearInTheMiddleOfATypeAheadLeavesNoRowBehind) {
   EXPECT_EQ(s.Tree->GetGlobalCount(), 0);
   s.Type('b');
   EXPECT_EQ(s.Selected(), "none");
+}
+
+// The item's own "text" part: found in its style without looking into the
+// styles of the controls the style holds.
+TvgText* OwnCaption(TvgObject& object) {
+  for (int i = 0; i < object.GetChildrenCount(); ++i) {
+    TvgObject* child = object.GetChild(i);
+    if (auto* text = dynamic_cast<TvgText*>(child); text && text->GetResourceName() == u"text") return text;
+    if (child->IsControl()) continue;
+    if (TvgText* found = OwnCaption(*child)) return found;
+  }
+  return nullptr;
+}
+
+// In the default style captions start 20 into their row, whether or not the
+// row shows an expand button: a child's caption sits one indent step right of
+// its parent's, and a leaf's lines up with its branching sibling's. The item
+// finds its own caption part before the one inside its check box.
+TEST(TreeView, CaptionsLineUpByLevelInTheDefaultStyle) {
+  for (const bool checkboxes : { false, true }) {
+    SCOPED_TRACE(checkboxes ? "with check boxes" : "without");
+    StyledScene s;
+    auto* tree = s.Add<TvgTreeView>(0, 0, 200, 150, "Tree");
+    tree->SetShowCheckboxes(checkboxes);
+    const auto make = [&](TvgObject* parent, const char16_t* text) {
+      auto* item = new TvgTreeViewItem(tree);
+      item->SetText(text);
+      parent->AddObject(item);
+      return item;
+    };
+    TvgTreeViewItem* branch = make(tree, u"Branch");
+    TvgTreeViewItem* child = make(branch, u"Child");
+    TvgTreeViewItem* leaf = make(tree, u"Leaf");
+    branch->SetIsExpanded(true);
+    s.Pump();
+    const float left = tree->GetContentLayout()->GetAbsoluteRect().Left;
+    const auto caption = [&](TvgTreeViewItem* item) {
+      TvgText* own = item->GetStyleObject() ? OwnCaption(*item->GetStyleObject()) : nullptr;
+      EXPECT_EQ(item->FindResource(u"text"), own);
+      return own ? own->GetAbsoluteRect().Left - left : -1;
+    };
+    EXPECT_EQ(caption(leaf), caption(branch));
+    EXPECT_EQ(caption(child), caption(branch) + tree->GetItemMarginStep());
+    EXPECT_GE(caption(branch), 20) << "clear of the expand button";
+    leaf->SetText(u"Renamed");
+    ASSERT_NE(leaf->GetStyleObject(), nullptr);
+    EXPECT_EQ(OwnCaption(*leaf->GetStyleObject())->GetText(), u"Renamed");
+  }
 }
 
 TEST(TreeView, ItemsOutsideATreeKeepToThemselves) {

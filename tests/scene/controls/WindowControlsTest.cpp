@@ -2,13 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
+#include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgBitmapStateButton.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgWindow.h"
+#include "scene/core/ObjectStreaming.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/styles/TvgResources.h"
 #include "scene/shapes/TvgImage.h"
@@ -118,6 +121,26 @@ TEST(WindowControls, AHudWindowSizesItsCaptionFromTheStrokeAndHidesIt) {
     TvgVisualObject* object = AsVisual(window->FindResource(part));
     ASSERT_NE(object, nullptr);
     EXPECT_FALSE(object->GetVisible()) << platform::Utf16ToUtf8(part);
+  }
+}
+
+// The close button's side survives a save and a load, either side.
+TEST(WindowControls, AHudWindowKeepsItsCloseButtonSideThroughAStream) {
+  StartControlTests();
+  for (const TvgCloseAlign side : { vgButtonAlignLeft, vgButtonAlignRight }) {
+    const std::unique_ptr<TvgLayout, void (*)(TvgLayout*)> root(new TvgLayout(nullptr), [](TvgLayout* l) { l->Free(); });
+    auto* window = new TvgHudWindow(nullptr);
+    window->SetButtonAlign(side);
+    root->AddObject(window);
+    platform::TMemoryStream stream;
+    root->SaveToStream(stream);
+    stream.SetPosition(0);
+    const std::unique_ptr<TvgObject, void (*)(TvgObject*)> copy(CreateObjectFromStream(nullptr, stream),
+                                                               [](TvgObject* o) { if (o) o->Free(); });
+    ASSERT_NE(copy, nullptr);
+    auto* read = dynamic_cast<TvgHudWindow*>(copy->GetChild(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetButtonAlign(), side);
   }
 }
 

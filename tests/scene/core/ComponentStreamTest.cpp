@@ -404,6 +404,42 @@ TEST_F(ComponentStreamTest, RootNamesAreMadeUniqueAmongTopLevelComponents) {
   SetFindGlobalComponent(nullptr);
 }
 
+// A checked layout names each property of an object once: a second value
+// would silently win. The same name on another object or item is no repeat.
+TEST_F(ComponentStreamTest, StrictReadingRefusesAPropertyGivenTwice) {
+  const struct {
+    const char* name;
+    const char* lines;
+    const char* message;  // nullptr: accepted
+  } cases[] = {
+      {"a value twice", "    Width = 1\r\n    Width = 2\r\n", "Property Width is given twice"},
+      {"in another case", "    Width = 1\r\n    WIDTH = 2\r\n", "Property WIDTH is given twice"},
+      {"a nested value twice", "    Fill.Color = 'a'\r\n    Fill.Color = 'b'\r\n", "Property Fill.Color is given twice"},
+      {"twice in one item", "    Points = <\r\n      item\r\n        Offset = 1\r\n        Offset = 2\r\n      end>\r\n",
+       "Property Offset is given twice"},
+      {"once in each item", "    Points = <\r\n      item\r\n        Offset = 1\r\n      end\r\n      item\r\n"
+       "        Offset = 2\r\n      end>\r\n", nullptr},
+      {"nested and plain names apart", "    Fill.Color = 'a'\r\n    Fill.Kind = taTop\r\n    Width = 1\r\n", nullptr},
+      {"the same name on a child", "    Width = 1\r\n    object TTestShape\r\n      Width = 2\r\n    end\r\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = FormWith(c.lines);
+    TMemoryStream lenient(TextToBinary(text));
+    EXPECT_NE(std::unique_ptr<TComponent>(TReader(lenient).ReadRootComponent()), nullptr) << "only a check refuses it";
+    TMemoryStream binary(TextToBinary(text));
+    TReader strict(binary);
+    strict.SetStrict(true);
+    try {
+      std::unique_ptr<TComponent>(strict.ReadRootComponent());
+      EXPECT_EQ(c.message, nullptr) << "accepted";
+    } catch (const EComponentStreamError& error) {
+      ASSERT_NE(c.message, nullptr) << error.what();
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
 TEST_F(ComponentStreamTest, StrictReadingRefusesUnresolvedReferencesAndHandlers) {
   const struct {
     const char* line;

@@ -16,12 +16,6 @@ void ExpectRect(const TvgRect& actual, const TvgRect& expected) {
   EXPECT_FLOAT_EQ(actual.Bottom, expected.Bottom);
 }
 
-TvgMatrix Translation(float dx, float dy) {
-  TvgMatrix m = IdentityMatrix;
-  m.m31 = dx, m.m32 = dy;
-  return m;
-}
-
 TvgMatrix Scaling(float sx, float sy) {
   TvgMatrix m = IdentityMatrix;
   m.m11 = sx, m.m22 = sy;
@@ -46,7 +40,7 @@ TEST(Geometry, NormalizeAngleKeepsResultsInItsRange) {
 }
 
 TEST(Geometry, MatricesApplyLeftOperandFirst) {
-  const TvgMatrix m = vgMatrixMultiply(Translation(10, 0), Scaling(2, 2));
+  const TvgMatrix m = vgMatrixMultiply(vgCreateTranslationMatrix(10, 0), Scaling(2, 2));
   const TvgVector p = vgVectorTransform(vgVector(1, 1), m);
   EXPECT_FLOAT_EQ(p.X, 22);
   EXPECT_FLOAT_EQ(p.Y, 2);
@@ -57,14 +51,40 @@ TEST(Geometry, MatricesApplyLeftOperandFirst) {
   EXPECT_NEAR(turned.Y, 1, 1e-6);
 }
 
+TEST(Geometry, ATurnAboutTheCentreLandsInItsBoundsAtTheOrigin) {
+  const float r2 = std::sqrt(2.0f);
+  const struct {
+    const char* name;
+    float width, height, degrees;
+    TvgPoint topLeftTo, bounds;
+  } cases[] = {
+      { "none", 4, 2, 0, { 0, 0 }, { 4, 2 } },
+      { "quarter clockwise", 4, 2, 90, { 2, 0 }, { 2, 4 } },
+      { "half", 4, 2, 180, { 4, 2 }, { 4, 2 } },
+      { "eighth", 2, 2, 45, { r2, 0 }, { 2 * r2, 2 * r2 } },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TvgRect bounds;
+    const TvgMatrix m = vgCreateTurnMatrix(c.width, c.height, c.degrees, bounds);
+    const TvgVector topLeft = vgVectorTransform(vgVector(0, 0), m);
+    EXPECT_NEAR(topLeft.X, c.topLeftTo.X, 1e-5);
+    EXPECT_NEAR(topLeft.Y, c.topLeftTo.Y, 1e-5);
+    EXPECT_NEAR(bounds.Left, 0, 1e-5);
+    EXPECT_NEAR(bounds.Top, 0, 1e-5);
+    EXPECT_NEAR(bounds.Right, c.bounds.X, 1e-5);
+    EXPECT_NEAR(bounds.Bottom, c.bounds.Y, 1e-5);
+  }
+}
+
 TEST(Geometry, InvertMatrix) {
   TvgMatrix singular = { 1, 2, 0, 2, 4, 0, 0, 0, 1 };
   vgInvertMatrix(singular);
   EXPECT_EQ(singular, IdentityMatrix);
 
-  TvgMatrix translation = Translation(5, 7);
+  TvgMatrix translation = vgCreateTranslationMatrix(5, 7);
   vgInvertMatrix(translation);
-  EXPECT_EQ(translation, Translation(-5, -7));
+  EXPECT_EQ(translation, vgCreateTranslationMatrix(-5, -7));
 
   TvgMatrix general = { 2, 1, 0, -1, 3, 0, 4, 5, 1 };
   TvgMatrix inverse = general;

@@ -404,6 +404,16 @@ TEST_F(BitmapEditor, AFailedSaveIsToldAndLeavesTheFileAsItWas) {
   EXPECT_NE(Messages[1].find(".png, .jpeg or .bmp"), std::string::npos) << Messages[1];
 }
 
+TEST_F(BitmapEditor, SavingThroughALinkWritesThePictureItNames) {
+  testing_support::TempFolder folder;
+  const std::filesystem::path picture = folder.WriteFile("picture.png", "previous picture");
+  std::filesystem::create_symlink("picture.png", folder.Path() / "link.png");
+  Assign(*MakeQuarters(30, 20));
+  ASSERT_TRUE(Editor->SaveFile(Utf8ToUtf16((folder.Path() / "link.png").string())));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link.png"));
+  EXPECT_EQ(ReadFile(picture).substr(1, 3), "PNG");
+}
+
 TEST_F(BitmapEditor, PasteTakesAPngPictureFromTheClipboard) {
   Part<TvgButton>(u"btnPaste").SetVisible(true);
   auto kept = MakeMarkedPicture(40, 30);

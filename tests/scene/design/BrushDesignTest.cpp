@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Streams.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/controls/TvgAngleButton.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgColorButton.h"
+#include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgNumberBox.h"
 #include "scene/controls/TvgPopupBox.h"
@@ -27,6 +29,7 @@
 #include "scene/drawing/TvgGradient.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgRectangle.h"
+#include "scene/shapes/TvgText.h"
 #include "scene/styles/TvgBrushObject.h"
 #include "scene/visual/TvgDesigner.h"
 #include "scene/visual/TvgScene.h"
@@ -103,6 +106,12 @@ class BrushDesign : public ::testing::Test, public testing::DesignFixture {
     auto& textBox = Part<TvgTextBox>(form, box);
     textBox.SetText(UnicodeString(text));
     textBox.Change();
+  }
+  // The label that names a row of the brush or resource list.
+  static TvgLabel* LabelOf(TvgListBoxItem& item) {
+    for (int i = 0; i < item.GetChildrenCount(); ++i)
+      if (auto* label = dynamic_cast<TvgLabel*>(item.GetChild(i))) return label;
+    return nullptr;
   }
   TvgBrushDesign& Modal() { return dynamic_cast<TvgBrushDesign&>(*App.ModalForm()); }
 
@@ -225,6 +234,81 @@ TEST_F(BrushDesign, AComponentsBrushesAreListedByNameAndTheFirstIsEdited) {
   System.ProcessMessages();
   EXPECT_FALSE(closing) << "the designer frees itself on closing";
   EXPECT_EQ(BrushDesignWindow(), nullptr);
+}
+
+TEST_F(BrushDesign, TheWindowMakesRoomForTheBrushListOnce) {
+  window->SetComp(nullptr);
+  const int bare = window->GetClientHeight();
+  window->SetComp(&Box());
+  const int withList = window->GetClientHeight();
+  EXPECT_GT(withList, bare);
+  // The same component again, or another with as many brushes: no more room.
+  window->SetComp(&Box());
+  window->SetComp(&Box());
+  EXPECT_EQ(window->GetClientHeight(), withList);
+  window->SetComp(nullptr);
+  EXPECT_EQ(window->GetClientHeight(), bare);
+}
+
+TEST_F(BrushDesign, TheResourceListOffersTheScenesOwnResourcesOnly) {
+  // A button wears a copy of its style, which holds brush objects of its own.
+  auto* button = new TvgButton(host.get());
+  Part<TvgObject>(*host, u"Root").AddObject(button);
+  host->Show();
+  System.ProcessMessages();
+  ASSERT_NE(button->FindResource(u"foreground"), nullptr) << "the style is applied";
+  window->SetComp(&Box());
+  window->rebuilResList();
+  auto& resources = Part<TvgListBox>(*window, u"resList");
+  ASSERT_EQ(resources.GetCount(), 1);
+  ASSERT_NE(LabelOf(*resources.ItemByIndex(0)), nullptr);
+  EXPECT_EQ(LabelOf(*resources.ItemByIndex(0))->GetText(), u"Accent");
+}
+
+TEST_F(BrushDesign, AClickOnTheResourceTabThenOnAResourceLinksTheBrushToIt) {
+  window->SetComp(&Box());
+  window->Show();
+  System.ProcessMessages();
+  Click(*window, u"tabRes");
+  EXPECT_EQ(Box().GetFill()->GetStyle(), vgBrushResource);
+  auto& resources = Part<TvgListBox>(*window, u"resList");
+  ASSERT_EQ(resources.GetCount(), 1);
+  EXPECT_EQ(resources.GetItemIndex(), -1) << "no resource is linked yet";
+  const TvgRect row = resources.ItemByIndex(0)->GetAbsoluteRect();
+  const TvgPoint at = window->GetScene()->LocalToScreen({ (row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2 });
+  System.PressMouse(platform::mbLeft, { int(at.X), int(at.Y) });
+  System.ReleaseMouse(platform::mbLeft, { int(at.X), int(at.Y) });
+  System.ProcessMessages();
+  EXPECT_EQ(Box().GetFill()->GetResource()->GetResource(), &Accent());
+  EXPECT_EQ(Box().GetFill()->GetSolidColor(), 0xFF00FF00u);
+}
+
+TEST_F(BrushDesign, TheListsAreReadableAndShowTheirSelectionUnfocused) {
+  Box().GetFill()->SetStyle(vgBrushResource);
+  Box().GetFill()->GetResource()->SetResource(&Accent());
+  window->SetComp(&Box());
+  window->Show();
+  System.ProcessMessages();
+  for (const char16_t* name : { u"brushList", u"resList" }) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    auto& list = Part<TvgListBox>(*window, name);
+    ASSERT_GE(list.GetCount(), 1);
+    EXPECT_EQ(list.GetItemIndex(), 0);
+    EXPECT_FALSE(list.GetIsFocused());
+    // The name is drawn light, on the dark list.
+    TvgListBoxItem& item = *list.ItemByIndex(0);
+    TvgLabel* label = LabelOf(item);
+    ASSERT_NE(label, nullptr);
+    auto* text = dynamic_cast<TvgText*>(label->FindResource(u"text"));
+    ASSERT_NE(text, nullptr);
+    const TvgColor color = text->GetFill()->GetSolidColor();
+    for (int shift : { 0, 8, 16 }) EXPECT_GE((color >> shift) & 0xFF, 0xC0u) << vgColorToStr(color);
+    // The selected row shows the list's blue selection, though the list has no focus.
+    const TvgRect row = item.GetAbsoluteRect();
+    const uint32_t shown = static_cast<platform::HeadlessWindow&>(*window->GetScene()->GetWindow())
+                               .PixelAt(int(row.Right) - 8, int((row.Top + row.Bottom) / 2));
+    EXPECT_GT(int(shown & 0xFF), int((shown >> 16) & 0xFF) + 40) << std::hex << shown;
+  }
 }
 
 TEST_F(BrushDesign, TheDesignerClosedByItsOwnCloseButtonGoesAfterTheClick) {

@@ -94,6 +94,31 @@ TEST(DesignMenu, TheItemsFollowTheSelection) {
   }
 }
 
+TEST(DesignMenu, ARightPressOnAnotherObjectOpensTheMenuOfThatObject) {
+  MenuScene m;
+  vgDesignMenu = &m.Menu;
+  TTestBox* box = m.Add(m.Root, 10, 10, 40, 40, "Box");
+  auto* list = new TvgListBox(&m.Form);
+  list->SetName(u"List");
+  list->SetBounds(100, 10, 80, 80);
+  m.Root->AddObject(list);
+  const TWeakRef<TvgListBox> doomed(list);
+  m.Click(30, 30);
+  ASSERT_EQ(m.Scene->GetSelected(), box);
+  m.Press(140, 50, {}, platform::mbRight);
+  m.Release(140, 50, {}, platform::mbRight);
+  EXPECT_EQ(m.Scene->GetSelected(), list);
+  ASSERT_NE(m.Menu.GetMenu(), nullptr);
+  EXPECT_TRUE(m.Menu.GetMenu()->IsOpen());
+  // The list's own items, and what they do goes to the list.
+  EXPECT_NE(m.Menu.FindItem(u"Add ListBoxItem"), nullptr);
+  EXPECT_NE(m.Menu.FindItem(u"Tab Order..."), nullptr);
+  m.Menu.GetMenu()->Choose(m.Menu.FindItem(u"Delete object"));
+  EXPECT_FALSE(doomed);
+  EXPECT_EQ(box->GetParent(), m.Root);
+  vgDesignMenu = nullptr;
+}
+
 TEST(DesignMenu, TheGridItemsShowAndSwitchTheSnapping) {
   struct Case {
     bool grid, lines;
@@ -155,7 +180,26 @@ TEST(DesignMenu, CopyAndPasteMakeANamedCopyInTheSelection) {
   auto* copy = AsVisual(target->GetChild(0));
   EXPECT_EQ(Utf16ToUtf8(copy->GetName()), "TTestBox1");
   EXPECT_FLOAT_EQ(copy->GetHeight(), 30);
-  EXPECT_EQ(m.Designer.Take(), "UniqueName(TTestBox)=TTestBox1 Add(TTestBox1) Modified");
+  EXPECT_EQ(m.Designer.Take(), "UniqueName(TTestBox)=TTestBox1 Add(TTestBox1) Select(TTestBox1) Modified");
+  EXPECT_EQ(m.Scene->GetSelected(), copy);
+}
+
+TEST(DesignMenu, APasteBesideItsOriginalIsMovedClearOfItAndSelected) {
+  MenuScene m;
+  TTestBox* box = m.Add(m.Root, 10, 20, 40, 30, "Box");
+  m.Scene->SetSelected(box);
+  m.Choose(u"Edit/Copy to clipboard");
+  std::vector<TvgPoint> places;
+  for (int i = 0; i < 2; ++i) {
+    m.Scene->SetSelected(m.Root);
+    m.Choose(u"Edit/Paste from clipboard");
+    TvgVisualObject* copy = m.Scene->GetSelected();
+    ASSERT_NE(copy, m.Root);
+    EXPECT_EQ(copy->GetParent(), m.Root);
+    places.push_back(copy->GetPosition()->GetPoint());
+  }
+  EXPECT_EQ(places, (std::vector<TvgPoint> { { 20, 30 }, { 30, 40 } }));
+  EXPECT_EQ(box->GetPosition()->GetPoint(), (TvgPoint { 10, 20 }));
 }
 
 TEST(DesignMenu, ABadStreamIsRefusedWithAMessage) {

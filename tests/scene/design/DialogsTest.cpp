@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Streams.h"
+#include "scene/controls/TvgImageControl.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgNumberBox.h"
@@ -21,9 +24,12 @@
 #include "scene/design/SaveFileDialog.h"
 #include "scene/design/StandardColorDialog.h"
 #include "scene/design/TextInputDialog.h"
+#include "scene/core/ObjectText.h"
 #include "scene/design/TvgFontDialogForm.h"
+#include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgFont.h"
 #include "scene/shapes/TvgText.h"
+#include "scene/visual/TvgScene.h"
 #include "tests/scene/design/DesignFixture.h"
 #include "tests/scene/design/FakeDialogs.h"
 #include "tests/support/TempFolder.h"
@@ -101,6 +107,48 @@ TEST_F(Dialogs, TheOpenWindowEntersAFolderAndChoosesOnlyAFileThatExists) {
   EXPECT_EQ(refusal, u"No such file: missing.png");
 }
 
+// A click on an image control opens the toolkit's open window on the
+// picture types, and the chosen file becomes its picture.
+TEST_F(Dialogs, AnImageControlsClickChoosesItsPictureInTheOpenWindow) {
+  static constexpr char kLayout[] = R"(object Host: TForm
+  ClientWidth = 200
+  ClientHeight = 100
+  object HostScene: TvgScene
+    object Root: TvgBackground
+      Align = vaClient
+      object Picture: TvgImageControl
+        Position.Point = '(10,10)'
+        Width = 60
+        Height = 60
+      end
+    end
+  end
+end
+)";
+  platform::TMemoryStream text(kLayout, sizeof kLayout - 1), binary;
+  ObjectTextToBinary(text, binary);
+  TForm host(nullptr);
+  host.ReadLayout(binary.Bytes());
+  TvgBitmap picture(30, 20);
+  picture.FillColor(0xFF336699);
+  picture.SaveToFile(platform::Utf8ToUtf16Lenient((folder.Path() / "pictures" / "photo.png").string()));
+  host.Show();
+  System.ProcessMessages();
+
+  UnicodeString filter;
+  WhenIdle([&] {
+    if (!App.ModalForm()) return;
+    filter = DesignPart<TvgPopupBox>(Modal(), u"filterBox").GetText();
+    Type(u"fileNameBox", platform::Utf8ToUtf16Lenient((folder.Path() / "pictures" / "photo.png").string()));
+    Click(Modal(), u"btnOK");
+  });
+  Click(host, u"Picture");
+  EXPECT_EQ(filter, u"Images");
+  const TvgBitmap& chosen = *DesignPart<TvgImageControl>(host, u"Picture").GetBitmap();
+  EXPECT_EQ(chosen.GetWidth(), 30);
+  EXPECT_EQ(chosen.GetHeight(), 20);
+}
+
 TEST_F(Dialogs, TheSaveWindowAddsTheExtensionAndNeedsAnExistingFolder) {
   UnicodeString refusal;
   WhenIdle([&] {
@@ -172,6 +220,75 @@ TEST_F(Dialogs, TheFontWindowWritesFamilySizeAndStyle) {
   ASSERT_NE(list.GetItem(1), nullptr);
   EXPECT_TRUE(list.GetItem(1)->GetIsSelected());
   EXPECT_EQ(list.GetCount(), 2);
+}
+
+class FontWindow : public Dialogs {
+ protected:
+  FontWindow() {
+    ReadDesignLayout(form, u"TVGFONTDIALOG");
+    form.Prepare(TvgFont(), { u"Alpha", u"Beta" });
+    form.Show();
+    System.ProcessMessages();
+  }
+  platform::HeadlessWindow& Window() { return static_cast<platform::HeadlessWindow&>(*form.GetScene()->GetWindow()); }
+  platform::IntPoint Centre(std::u16string_view name) {
+    const TvgRect r = DesignPart<TvgVisualObject>(form, name).GetAbsoluteRect();
+    const TvgPoint p = form.GetScene()->LocalToScreen({ (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 });
+    return { int(p.X), int(p.Y) };
+  }
+  void Key(uint16_t key, TShiftState shift = {}, std::u16string_view text = {}) {
+    System.PressKey(key, shift, text);
+    System.ReleaseKey(key, shift);
+  }
+
+  TvgFontDialogForm form { nullptr };
+};
+
+TEST_F(FontWindow, CtrlASelectsTheWholeSizeToTypeOverAndEnterTakesIt) {
+  auto& size = DesignPart<TvgNumberBox>(form, u"sizeBox");
+  size.SetValue(11);
+  form.Hide();
+  WhenIdle([&] {
+    const platform::IntPoint at = Centre(u"sizeBox");
+    System.MoveMouse(at);
+    System.PressMouse(platform::mbLeft, at);
+    System.ReleaseMouse(platform::mbLeft, at);
+    ASSERT_TRUE(size.GetIsFocused());
+    Key(platform::vk::End);
+    // Ctrl+A as the keyboard sends it: the key, then its control character.
+    const char16_t controlA = 1;
+    Key(platform::vk::LetterA, { platform::ssCtrl }, std::u16string_view(&controlA, 1));
+    Key(0, {}, u"2");
+    Key(0, {}, u"4");
+    // Enter is the OK button's.
+    Key(platform::vk::Return);
+    if (form.GetModalResult() == mrNone) form.SetModalResult(mrCancel);
+  });
+  ASSERT_EQ(form.ShowModal(), mrOk);
+  TvgFont chosen;
+  form.TakeChoice(chosen);
+  EXPECT_EQ(chosen.GetSize(), 24);
+}
+
+TEST_F(FontWindow, ALargeSampleStaysInsideItsFrame) {
+  // Every pixel outside the sample's frame and the size box, at two sizes.
+  const auto outside = [&] {
+    form.GetScene()->Draw();
+    System.ProcessMessages();
+    const TvgRect frame = DesignPart<TvgVisualObject>(form, u"sampleFrame").GetAbsoluteRect();
+    const TvgRect box = DesignPart<TvgVisualObject>(form, u"sizeBox").GetAbsoluteRect();
+    const auto in = [](const TvgRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; };
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < form.GetScene()->GetHeight(); ++y)
+      for (int x = 0; x < form.GetScene()->GetWidth(); ++x)
+        if (!in(frame, x, y) && !in(box, x, y)) pixels.push_back(Window().PixelAt(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> small = outside();
+  DesignPart<TvgNumberBox>(form, u"sizeBox").SetValue(400);
+  form.sizeBoxChange(nullptr);
+  ASSERT_EQ(DesignPart<TvgText>(form, u"sampleText").GetFont()->GetSize(), 400);
+  EXPECT_TRUE(outside() == small) << "the sample paints over the window";
 }
 
 }  // namespace

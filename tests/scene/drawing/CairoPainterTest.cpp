@@ -97,6 +97,35 @@ TEST(CairoPainter, AnErrorStateIsRecoveredWithTheSameClip) {
   EXPECT_EQ(s.At(7, 2), 0u);
 }
 
+// Every frame of a scene resets the clip and sets its dirty rectangles: the
+// record kept for a recovery must not grow with the frames, and a recovery
+// must bring back the last frame's clip, not the union or meet of them all.
+TEST(CairoPainter, FramesOfClipsKeepTheRecordShortAndRecoverTheLastClip) {
+  Surface s(10, 10);
+  const int outer = s.Painter->Save();
+  s.Painter->IntersectClipRect({ 0, 0, 10, 8 });  // an outer clip that a nested reset does not make moot
+  s.Painter->Save();
+  for (int frame = 0; frame < 1000; ++frame) {
+    s.Painter->ResetClip();
+    s.Painter->SetClipRects({ { float(frame % 5), 0, float(frame % 5) + 1, 10 } });
+    s.Painter->IntersectClipRect({ 0, 0, 10, 10 });
+  }
+  EXPECT_LE(s.Painter->RecordedClipSteps(), 4u);
+  s.Painter->Fill(
+      [](cairo_t* cr) {
+        cairo_pop_group_to_source(cr);  // no group pushed: breaks the context
+        return false;
+      },
+      Solid(0xFFFF0000));
+  s.Painter->Fill(Rect({ 0, 0, 10, 10 }), Solid(0xFF00FF00));
+  EXPECT_EQ(s.At(4, 5), 0xFF00FF00u) << "the last frame's column";
+  EXPECT_EQ(s.At(3, 5), 0u) << "an earlier frame's column";
+  s.Painter->RestoreTo(outer);
+  s.Painter->Fill(Rect({ 0, 0, 10, 10 }), Solid(0xFF0000FF));
+  EXPECT_EQ(s.At(3, 5), 0xFF0000FFu);
+  EXPECT_EQ(s.At(3, 9), 0u) << "the outer clip is kept across the recovery";
+}
+
 TEST(CairoPainter, AZeroWidthPenDrawsOneDevicePixel) {
   Surface s(10, 10);
   TvgMatrix scale = IdentityMatrix;

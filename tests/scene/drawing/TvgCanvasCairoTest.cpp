@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -311,6 +312,68 @@ TEST_F(CanvasTest, DrawBitmapHonoursOpacityScaleAndSpeed) {
   EXPECT_EQ(At(*canvas, 25, 5), kBlue);
 }
 
+// A picture drawn again shows its pixels as they are now, whatever changed
+// them since, at full size and shrunk (drawn from a copy made smaller), as a
+// brush too; and a picture that took a freed one's place shows its own.
+TEST_F(CanvasTest, APictureDrawnAgainShowsItsCurrentPixels) {
+  auto canvas = MakeCanvas(10, 10);
+  const auto drawn = [&](TvgBitmap& picture, TvgRect target) {
+    canvas->DrawBitmap(picture, { 0, 0, float(picture.GetWidth()), float(picture.GetHeight()) }, target, 1, false);
+    return At(*canvas, int(target.Left), int(target.Top));
+  };
+  TvgBitmap& brushPicture = *canvas->GetFill()->GetBitmap()->GetBitmap();
+  const auto brushed = [&] {
+    canvas->GetFill()->SetStyle(vgBrushBitmap);
+    canvas->FillRect({ 0, 0, 10, 10 }, 0, 0, AllCorners, 1);
+    return At(*canvas, 0, 0);
+  };
+  struct Change {
+    const char* how;
+    std::function<void(TvgBitmap&)> apply;
+  };
+  const Change changes[] = {
+      { "SetPixels",
+        [](TvgBitmap& b) {
+          for (int i = 0; i < 16; ++i) b.SetPixels(i % 4, i / 4, kBlue);
+        } },
+      { "scan lines written", [](TvgBitmap& b) {
+          for (int y = 0; y < 4; ++y) std::fill_n(b.GetScanline(y), 4, kBlue);
+        } },
+      { "Clear", [](TvgBitmap& b) { b.Clear(kBlue); } },
+      { "drawn on through its canvas",
+        [](TvgBitmap& b) {
+          TvgCanvas* own = b.GetCanvas();
+          own->BeginScene();
+          own->GetFill()->SetStyle(vgBrushSolid);
+          own->GetFill()->SetSolidColor(kBlue);
+          own->FillRect({ 0, 0, 4, 4 }, 0, 0, AllCorners, 1);
+          own->EndScene();
+        } },
+  };
+  for (const Change& change : changes) {
+    for (const TvgRect target : { TvgRect { 0, 0, 4, 4 }, TvgRect { 0, 0, 1, 1 } }) {
+      TvgBitmap picture(4, 4);
+      picture.Clear(kRed);
+      EXPECT_EQ(drawn(picture, target), kRed) << change.how;
+      change.apply(picture);
+      EXPECT_EQ(drawn(picture, target), kBlue) << change.how << ", drawn at " << target.Right;
+    }
+    brushPicture.SetSize(4, 4);
+    brushPicture.Clear(kRed);
+    EXPECT_EQ(brushed(), kRed) << change.how;
+    change.apply(brushPicture);
+    EXPECT_EQ(brushed(), kBlue) << change.how << " as a brush";
+  }
+  // Each picture in the same place, made the same way: only its colour tells it from the last.
+  alignas(TvgBitmap) std::byte place[sizeof(TvgBitmap)];
+  for (TvgColor colour : { kRed, kBlue, kBlack }) {
+    auto* picture = new (place) TvgBitmap(4, 4);
+    picture->Clear(colour);
+    EXPECT_EQ(drawn(*picture, { 0, 0, 4, 4 }), colour);
+    picture->~TvgBitmap();
+  }
+}
+
 TEST_F(CanvasTest, ThumbnailsOnABitmapKeepTheAspectRatio) {
   TvgBitmap picture(100, 100);
   picture.Clear(kBlue);
@@ -413,6 +476,19 @@ TEST_F(CanvasTest, ResourceBrushesPaintTheirTargetAndCyclesPaintNothing) {
 // A visual painter that paints the visual's fill colour, and tries to paint
 // the same visual again through the canvas's own visual fill.
 int g_visualPaints = 0;
+
+// Puts a painter in the place of the toolkit's for the scope.
+class ScopedVisualPainter {
+ public:
+  explicit ScopedVisualPainter(TvgVisualPainter painter) { vgVisualPainter = painter; }
+  ~ScopedVisualPainter() { vgVisualPainter = m_saved; }
+  ScopedVisualPainter(const ScopedVisualPainter&) = delete;
+  ScopedVisualPainter& operator=(const ScopedVisualPainter&) = delete;
+
+ private:
+  TvgVisualPainter m_saved { vgVisualPainter };
+};
+
 void PaintVisualForTest(TvgObject& visual, TvgCanvas& canvas, const TvgRect& rect, float opacity) {
   ++g_visualPaints;
   TvgBrush saved(vgBrushSolid, 0);
@@ -429,13 +505,17 @@ TEST_F(CanvasTest, VisualBrushesPaintTheirObjectOnceWithoutRecursing) {
   auto canvas = MakeCanvas(10, 10);
   canvas->GetFill()->SetStyle(vgBrushVisual);
   canvas->GetFill()->GetVisual()->SetVisualObject(&visual);
-  canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1);
-  EXPECT_EQ(At(*canvas, 2, 2), 0u);  // no painter installed yet: nothing
+  {
+    const ScopedVisualPainter none(nullptr);
+    canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1);
+  }
+  EXPECT_EQ(At(*canvas, 2, 2), 0u);  // no painter: nothing
 
-  vgVisualPainter = PaintVisualForTest;
   g_visualPaints = 0;
-  canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1);
-  vgVisualPainter = nullptr;
+  {
+    const ScopedVisualPainter painter(PaintVisualForTest);
+    canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1);
+  }
   EXPECT_EQ(g_visualPaints, 1);
   EXPECT_EQ(At(*canvas, 2, 2), kRed);
   EXPECT_EQ(At(*canvas, 7, 7), 0u);  // clipped to the rectangle
@@ -453,11 +533,10 @@ TEST_F(CanvasTest, AThrowingVisualPainterLeavesTheCanvasFreeToPaintAgain) {
   auto canvas = MakeCanvas(10, 10);
   canvas->GetFill()->SetStyle(vgBrushVisual);
   canvas->GetFill()->GetVisual()->SetVisualObject(&visual);
-  vgVisualPainter = ThrowFromVisualPainter;
+  const ScopedVisualPainter painter(ThrowFromVisualPainter);
   g_visualPaints = 0;
   constexpr int kFills = 20;  // more than visual brushes may nest
   for (int i = 0; i < kFills; ++i) EXPECT_THROW(canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1), std::runtime_error);
-  vgVisualPainter = nullptr;
   EXPECT_EQ(g_visualPaints, kFills);
 }
 

@@ -12,9 +12,11 @@
 #include "platform/base/Streams.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/core/ObjectText.h"
+#include "scene/forms/SystemMessageBox.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
 #include "scene/forms/TTimer.h"
+#include "scene/shapes/TvgText.h"
 #include "scene/toolkit/Toolkit.h"
 #include "scene/visual/TvgScene.h"
 #include "tests/support/PrivateFonts.h"
@@ -114,6 +116,31 @@ TEST_F(Forms, EveryFormsWindowCarriesTheApplicationsIcon) {
   EXPECT_THROW(later->GetScene()->GetWindow()->SetIcon({ 3, 3, { 0u } }), platform::Exception);
 }
 
+TEST_F(Forms, ABorderlessFormKeepsItsSizeUnlessItIsSizeable) {
+  struct Case {
+    const char* name;
+    TFormBorderStyle border;
+    bool sizeable;
+    bool fixed;
+  };
+  const Case cases[] = {
+    { "borderless", bsNone, false, true },
+    { "borderless with its own size grip", bsNone, true, false },
+    { "framed", bsSingle, false, false },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = MakeForm();
+    form->SetBorderStyle(c.border);
+    form->SetSizeable(c.sizeable);
+    form->Show();
+    const platform::Window& window = *form->GetScene()->GetWindow();
+    EXPECT_EQ(window.IsFixedSize(), c.fixed);
+    EXPECT_EQ(window.MinWidth(), 200);
+    EXPECT_EQ(window.MinHeight(), 100);
+  }
+}
+
 TEST_F(Forms, AnExceptionFromAHandlerIsReportedAndTheLoopGoesOn) {
   // A timer's tick comes from the loop, as every event of a real display does.
   TTimer timer(nullptr);
@@ -156,6 +183,26 @@ TEST_F(Forms, ATimerNeverEntersItsRunningHandlerAgainAndStopsWhenDisabled) {
   timer.SetEnabled(false);
   System.Advance(1000);
   EXPECT_EQ(ticks.entered, before);
+}
+
+// The notice read from the layout the program carries: caption in the title
+// and on the bar, the text beside the sign, OK ends it.
+TEST_F(Forms, TheSystemMessageBoxShowsItsCaptionAndTextUntilOk) {
+  std::u16string title, bar, message;
+  System.SetOnIdle([&] {
+    TForm* box = Application.ModalForm();
+    if (!box || !title.empty()) return;
+    title = box->GetCaption();
+    bar = dynamic_cast<TvgText&>(*box->FindComponent(u"CaptionText")).GetText();
+    message = dynamic_cast<TvgText&>(*box->FindComponent(u"MessageText")).GetText();
+    dynamic_cast<TvgButton&>(*box->FindComponent(u"OkButton")).Click();
+  });
+  ShowSystemMessageBox(u"Notice", u"The disk is full.");
+  System.SetOnIdle({});
+  EXPECT_EQ(title, u"Notice");
+  EXPECT_EQ(bar, u"Notice");
+  EXPECT_EQ(message, u"The disk is full.");
+  EXPECT_EQ(Application.ModalForm(), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/SafeFiles.h"
+#include "scene/drawing/TvgCanvasCairo.h"
 #include "scene/richtext/RtfReader.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
@@ -48,6 +49,13 @@ PdfFacts Inspect(const std::string& pdf) {
   return facts;
 }
 
+// One short line a paragraph.
+TRichDocument LinesDocument(int count) {
+  TRichDocument document;
+  for (int i = 0; i < count; ++i) document.Paragraphs.push_back(TRichParagraph { .Runs = { TRichRun { .Text = u"Line" } } });
+  return document;
+}
+
 class LicencePdf : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { testing_support::UsePrivateFonts(); }
@@ -74,18 +82,76 @@ INSTANTIATE_TEST_SUITE_P(Licences, LicencePdf, ::testing::Values("LICPL", "LICEN
 
 TEST(RichTextPrinting, EveryLineLandsOnAPageInOrder) {
   testing_support::UsePrivateFonts();
-  TRichDocument document;
-  for (int i = 0; i < 200; ++i) {
-    TRichParagraph paragraph;
-    paragraph.Runs.push_back(TRichRun { .Text = u"Line" });
-    document.Paragraphs.push_back(paragraph);
-  }
+  const TRichDocument document = LinesDocument(200);
   testing_support::TempFolder folder;
   const std::filesystem::path path = folder.Path() / "lines.pdf";
   platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   ASSERT_TRUE(fd.Valid());
   // 200 lines of 12 pt (about 14 pt apart) in 728 pt of text height: 52 a page, 4 pages.
   EXPECT_EQ(PrintRichText(document, fd.Get()), 4);
+}
+
+// Stands in as the default printer for its lifetime and keeps, page by
+// page, the baselines of the laid-out lines that printing fills.
+class TRecordingPrinter {
+ public:
+  TRecordingPrinter() {
+    s_current = this;
+    DefaultPrinterCanvasClass = &kClass;
+  }
+  ~TRecordingPrinter() {
+    DefaultPrinterCanvasClass = m_saved;
+    s_current = nullptr;
+  }
+  TRecordingPrinter(const TRecordingPrinter&) = delete;
+  TRecordingPrinter& operator=(const TRecordingPrinter&) = delete;
+
+  std::vector<std::vector<TvgPoint>> Pages;
+
+ private:
+  class RecordingCanvas final : public TvgCanvasCairo {
+   public:
+    RecordingCanvas() : TvgCanvasCairo(1, 1) {}
+    void FillParagraphLine(const TvgParagraphLayouts&, size_t, int, TvgPoint baseline, float) override {
+      s_current->Pages.back().push_back(baseline);
+    }
+  };
+  class Document final : public TvgPrinterCanvas {
+   public:
+    Document() { s_current->Pages.emplace_back(); }
+    TvgCanvas& Canvas() override { return m_canvas; }
+    void NewPage() override { s_current->Pages.emplace_back(); }
+    bool Finish() override { return true; }
+
+   private:
+    RecordingCanvas m_canvas;
+  };
+  static std::unique_ptr<TvgPrinterCanvas> Create(int, double, double) { return std::make_unique<Document>(); }
+
+  static inline TRecordingPrinter* s_current { nullptr };
+  static inline const TvgPrinterCanvasClass kClass { &Create };
+  const TvgPrinterCanvasClass* m_saved { DefaultPrinterCanvasClass };
+};
+
+TEST(RichTextPrinting, EachPageFillsItsLinesAndItsNumberThroughThePrinterCanvas) {
+  testing_support::UsePrivateFonts();
+  const TRichPageSetup setup;
+  TRecordingPrinter printer;
+  ASSERT_EQ(PrintRichText(LinesDocument(200), -1, setup), 4);
+  ASSERT_EQ(printer.Pages.size(), 4u);
+  size_t lines = 0;
+  for (const std::vector<TvgPoint>& page : printer.Pages) {
+    ASSERT_GE(page.size(), 2u);
+    lines += page.size() - 1;
+    // The text between the margins, the page number last, in the bottom margin.
+    for (size_t i = 0; i + 1 < page.size(); ++i) {
+      EXPECT_NEAR(page[i].X, setup.MarginPt, 0.01);
+      EXPECT_GT(page[i].Y, setup.MarginPt);
+      EXPECT_LT(page[i].Y, setup.HeightPt - setup.MarginPt);
+    }
+    EXPECT_GT(page.back().Y, setup.HeightPt - setup.MarginPt);
+  }
+  EXPECT_EQ(lines, 200u);
 }
 
 // Filler lines, then a heading and the paragraph it belongs to.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/window/InputTypes.h"
+#include "scene/drawing/TvgCanvasCairo.h"
 #include "tests/scene/shapes/ShapeFixtures.h"
 
 namespace scene::testing {
@@ -44,6 +45,33 @@ TEST(TvgRichTextView, DrawsTheLicenceInsideItsMargins) {
   EXPECT_GT(scene.View->GetMaxScroll(), 300);
   const uint32_t thumb = scene.Pixel(400 - 5, 5);
   EXPECT_LT(Red(thumb), 235);
+}
+
+// A canvas that keeps the baselines of the laid-out lines it is asked to fill.
+class TLineRecordingCanvas : public TvgCanvasCairo {
+ public:
+  using TvgCanvasCairo::TvgCanvasCairo;
+  void FillParagraphLine(const TvgParagraphLayouts& layouts, size_t paragraph, int line, TvgPoint baseline,
+                         float opacity) override {
+    Baselines.push_back(baseline);
+    TvgCanvasCairo::FillParagraphLine(layouts, paragraph, line, baseline, opacity);
+  }
+  std::vector<TvgPoint> Baselines;
+};
+
+TEST(TvgRichTextView, DrawsItsLinesThroughTheCanvasItIsGiven) {
+  ViewScene scene;
+  scene.View->LoadRtf(Licence("LICEN"));
+  TLineRecordingCanvas canvas(400, 300);
+  scene.View->PaintTo(&canvas, { 0, 0, 400, 300 });
+  // The lines in sight and no others, top to bottom, inside the left margin.
+  ASSERT_GT(canvas.Baselines.size(), 5u);
+  EXPECT_LT(canvas.Baselines.front().Y, 40);
+  EXPECT_LT(canvas.Baselines.back().Y, 300 + 30);
+  for (size_t i = 0; i < canvas.Baselines.size(); ++i) {
+    EXPECT_GE(canvas.Baselines[i].X, TvgRichTextView::kMargin);
+    if (i > 0) EXPECT_GT(canvas.Baselines[i].Y, canvas.Baselines[i - 1].Y);
+  }
 }
 
 TEST(TvgRichTextView, ScrollsWithWheelAndKeysWithinTheText) {

@@ -109,6 +109,44 @@ TEST(Text, StretchSwitchesAutoSizeOffAndFillsTheObject) {
   EXPECT_GT(last, 10 + 65);
 }
 
+TEST(Text, EllipsisCutsALongLineWhereItStillFits) {
+  TextScene scene;
+  TvgCanvas& canvas = *scene.Scene->GetCanvas();
+  const UnicodeString longLine = u"C:\\Program Files\\Pelvorin\\CAD Talvora PRO of the design office";
+  const auto width = [&](const UnicodeString& text) {
+    canvas.GetFont()->Assign(scene.Text->GetFont());
+    TvgRect r { 0, 0, 1000, 1000 };
+    canvas.MeasureText(r, r, text, false, vgTextAlignNear, vgTextAlignNear);
+    return vgRectWidth(r);
+  };
+  scene.Text->SetText(longLine);
+  EXPECT_EQ(scene.Text->ShownText(canvas), longLine) << "wrapped, nothing is cut";
+  scene.Text->SetWordWrap(false);
+  EXPECT_EQ(scene.Text->ShownText(canvas), longLine) << "without Ellipsis, nothing is cut";
+  scene.Text->SetEllipsis(true);
+  const UnicodeString shown = scene.Text->ShownText(canvas);
+  ASSERT_TRUE(shown.ends_with(u"\u2026")) << platform::Utf16ToUtf8(shown);
+  const UnicodeString kept = shown.substr(0, shown.size() - 1);
+  EXPECT_TRUE(longLine.starts_with(kept));
+  EXPECT_LE(width(shown), 120);
+  size_t next = kept.size() + 1;
+  while (longLine[next - 1] == u' ') ++next;  // blanks before the mark are dropped
+  EXPECT_GT(width(longLine.substr(0, next) + u"\u2026"), 120) << "one character more would not fit";
+  scene.Pump();
+  EXPECT_EQ(InkIn(scene, 130, 0, 160, 120), 0);
+  EXPECT_EQ(InkIn(scene, 0, 50, 160, 120), 0);
+
+  scene.Text->SetText(u"Short");
+  EXPECT_EQ(scene.Text->ShownText(canvas), u"Short");
+  // Cut between the halves of a surrogate pair, the pair goes whole.
+  UnicodeString faces;
+  for (int i = 0; i < 20; ++i) faces += u"\xD83D\xDE00";
+  scene.Text->SetText(faces);
+  const UnicodeString pairs = scene.Text->ShownText(canvas);
+  ASSERT_TRUE(pairs.ends_with(u"\u2026"));
+  EXPECT_EQ((pairs.size() - 1) % 2, 0u) << "whole pairs only";
+}
+
 TEST(Text, CarriesItsTextAsData) {
   TvgText text(nullptr);
   text.SetData(Variant(u"bound"));

@@ -5,6 +5,7 @@
 
 #include "scene/shapes/TvgSelection.h"
 #include "scene/shapes/TvgSelectionPoint.h"
+#include "scene/core/TWeakRef.h"
 #include "tests/scene/support/SceneFixtures.h"
 
 namespace scene::testing {
@@ -117,6 +118,30 @@ TEST(Selection, WithoutAParentItResizesInSceneCoordinates) {
   fixture.Pump();
   EXPECT_NEAR(selection->GetWidth(), 130, 0.5);
   EXPECT_NEAR(selection->GetHeight(), 70, 0.5);
+}
+
+TEST(SelectionPoint, IsMadeTwiceItsGripSizeEachWay) {
+  TvgSelectionPoint point(nullptr);
+  EXPECT_EQ(point.GetWidth(), 6);
+  EXPECT_EQ(point.GetHeight(), 6);
+}
+
+// Frees the point it hears from, as a handler that ends an edit may.
+struct TPointFreer : TObject {
+  void Move(TObject* sender, TShiftState, float, float, float, float) { static_cast<TComponent*>(sender)->Free(); }
+};
+
+TEST(SelectionPoint, AMoveHandlerMayFreeThePointWhileItIsDragged) {
+  SelectionScene s;
+  auto* point = new TvgSelectionPoint(nullptr);
+  point->GetPosition()->SetPoint({ 20, 20 });
+  s.Parent->AddObject(point);
+  s.Pump();
+  TPointFreer freer;
+  point->SetOnMouseMove(TvgMouseMoveEvent::Bind<&TPointFreer::Move>(&freer));
+  const TWeakRef<TvgSelectionPoint> alive(point);
+  s.Drag({ 20, 20 }, { 60, 60 });
+  EXPECT_FALSE(alive);
 }
 
 TEST(SelectionPoint, IsHitInsideItsOpenSquareAndFollowsTheMouseWithinItsParent) {

@@ -78,7 +78,7 @@ struct DesignScene {
   }
 
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   TDesignerLog Designer;
   TComponent Form { nullptr };
   TvgScene* Scene { nullptr };

@@ -45,7 +45,7 @@ class SceneFixture {
   ~SceneFixture();
 
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   std::unique_ptr<TvgScene> Scene;
 
   platform::HeadlessWindow& Window() const;

@@ -108,7 +108,7 @@ struct WizardScene {
     return dynamic_cast<T*>(Form->FindComponent(platform::FromAscii(name)));
   }
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   std::unique_ptr<TComponent> Form;
   TvgScene* Scene { nullptr };
 };

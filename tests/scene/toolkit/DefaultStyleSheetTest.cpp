@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "scene/core/ClassRegistry.h"
@@ -264,6 +267,45 @@ TEST(DefaultStyleSheet, AButtonLightsUnderThePointerAndDarkensWhilePressed) {
   scene.System.Advance(300);
   scene.Pump();
   EXPECT_EQ(face(), hover);
+}
+
+// How far two drawings of the same rectangle differ: the largest change of
+// one channel of one pixel.
+int LargestChange(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int largest = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8)
+      largest = std::max(largest, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+  return largest;
+}
+
+TEST(DefaultStyleSheet, TheDefaultAndTheFocusedButtonArePlainlyMarked) {
+  testing::SceneFixture scene(200, 100);
+  testing::TTestBox* root = scene.AddBox(nullptr, 0, 0, 200, 100);
+  auto* button = new TvgButton(nullptr);
+  button->SetBounds(20, 20, 100, 28);
+  root->AddObject(button);
+  const auto drawn = [&] {
+    scene.System.Advance(300);
+    scene.Pump();
+    std::vector<uint32_t> pixels;
+    for (int y = 18; y < 50; ++y)
+      for (int x = 18; x < 122; ++x) pixels.push_back(scene.Window().PixelAt(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> plain = drawn();
+  button->SetDefault(true);
+  const std::vector<uint32_t> asDefault = drawn();
+  EXPECT_GE(LargestChange(plain, asDefault), 80) << "the default button stands out";
+  button->SetDefault(false);
+  EXPECT_EQ(LargestChange(plain, drawn()), 0);
+  button->SetFocus();
+  const std::vector<uint32_t> focused = drawn();
+  EXPECT_GE(LargestChange(plain, focused), 80) << "the focused button stands out";
+  button->SetDefault(true);
+  EXPECT_GE(LargestChange(focused, drawn()), 80) << "focused and default: both marks";
+  scene.Scene->SetFocused(nullptr);
+  EXPECT_EQ(LargestChange(asDefault, drawn()), 0);
 }
 
 TEST(DefaultStyleSheet, TheFocusGlowFollowsTheFocus) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
@@ -76,8 +77,38 @@ TEST(SceneDesign, APressSelectsAndReportsTheObject) {
   d.Click(30, 30);
   EXPECT_EQ(d.Scene->GetSelected(), a);
   EXPECT_EQ(changes, 1);
-  // A click is the end of a move: the parent realigns and the designer hears of it.
-  EXPECT_EQ(d.Designer.Take(), "Select(A) Modified");
+  // A click selects and moves nothing: the designer hears of no change.
+  EXPECT_EQ(d.Designer.Take(), "Select(A)");
+}
+
+TEST(SceneDesign, AReleaseReportsAChangeOnlyWhenTheDragChangedSomething) {
+  struct Case {
+    const char* name;
+    std::vector<TvgPoint> path;  // pressed at the first point, released at the last
+    int modified;
+  };
+  // B is 100 x 60 at (50, 50) and selected: its bottom-right handle is at (150, 110).
+  const Case cases[] = {
+    { "a click inside", { { 100, 80 } }, 0 },
+    { "a click on a handle", { { 150, 110 } }, 0 },
+    { "a move", { { 100, 80 }, { 110, 85 } }, 1 },
+    { "a move there and back", { { 100, 80 }, { 130, 90 }, { 100, 80 } }, 0 },
+    { "a resize", { { 150, 110 }, { 160, 120 } }, 1 },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignScene d;
+    TTestBox* b = d.Add(d.Root, 50, 50, 100, 60, "B");
+    d.Scene->SetSelected(b);
+    d.Root->Realigns = 0;
+    d.Designer.Take();
+    d.Press(c.path.front().X, c.path.front().Y);
+    for (size_t i = 1; i < c.path.size(); ++i) d.Move(c.path[i].X, c.path[i].Y);
+    d.Release(c.path.back().X, c.path.back().Y);
+    EXPECT_EQ(d.Designer.CountOf("Modified"), c.modified);
+    // The parent realigns after every drag all the same.
+    EXPECT_GE(d.Root->Realigns, 1);
+  }
 }
 
 TEST(SceneDesign, EachHandleDragsItsEdges) {
@@ -326,7 +357,7 @@ TEST(SceneDesign, APressOnAnEmptySceneMakesARoot) {
   testing_support::UsePrivateFonts();
   RegisterSceneTestClasses();
   platform::HeadlessWindowSystem system;
-  platform::ScopedTimerService timers(system);
+  platform::ScopedWindowSystem timers(system);
   TDesignerLog designer;
   TComponent form(nullptr);
   form.SetDesigning(true);

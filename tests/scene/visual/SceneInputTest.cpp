@@ -387,7 +387,7 @@ TEST(SceneInput, DialogKeysReachTheObjectsThatTakeThemWhereverTheyAre) {
 
 TEST(SceneInput, ADialogKeyThatClosesTheWindowEndsTheRouting) {
   platform::HeadlessWindowSystem system;
-  platform::ScopedTimerService timers(system);
+  platform::ScopedWindowSystem timers(system);
   RegisterSceneTestClasses();
   auto* scene = new TvgScene(nullptr);
   scene->CreateHandle(system);

@@ -230,7 +230,7 @@ TEST(SceneInvalidation, AnObjectSquashedToNothingPaintsNothingAndTheFrameGoesOn)
 
 TEST(SceneInvalidation, AQueuedRepaintForADestroyedSceneIsDropped) {
   platform::HeadlessWindowSystem system;
-  platform::ScopedTimerService timers(system);
+  platform::ScopedWindowSystem timers(system);
   RegisterSceneTestClasses();
   auto scene = std::make_unique<TvgScene>(nullptr);
   scene->SetTransparency(true);

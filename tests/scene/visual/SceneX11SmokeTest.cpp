@@ -56,7 +56,7 @@ class SceneX11Smoke : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     RegisterSceneTestClasses();
     system = std::make_unique<platform::X11WindowSystem>();
-    timers = std::make_unique<platform::ScopedTimerService>(*system);
+    timers = std::make_unique<platform::ScopedWindowSystem>(*system);
     display = system->NativeDisplay();
   }
   void TearDown() override {
@@ -106,7 +106,7 @@ class SceneX11Smoke : public ::testing::Test {
   TvgVisualObject* Child(int index) { return AsVisual(scene->GetRoot()->GetChild(index)); }
 
   std::unique_ptr<platform::X11WindowSystem> system;
-  std::unique_ptr<platform::ScopedTimerService> timers;
+  std::unique_ptr<platform::ScopedWindowSystem> timers;
   Display* display { nullptr };
   std::unique_ptr<TvgScene> scene;
 };

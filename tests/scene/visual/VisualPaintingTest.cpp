@@ -142,7 +142,7 @@ class FlushLog : public TObject {
 
 TEST(EmbeddedScene, RequestsOfATurnEndInOneFlushOfThePaintedBuffer) {
   platform::HeadlessWindowSystem system;
-  platform::ScopedTimerService timers(system);
+  platform::ScopedWindowSystem timers(system);
   RegisterSceneTestClasses();
   FlushLog log;
   TvgScene scene(nullptr);
@@ -159,7 +159,7 @@ TEST(EmbeddedScene, RequestsOfATurnEndInOneFlushOfThePaintedBuffer) {
 
 TEST(AnimationClock, GoesWithTheLastSceneAndComesBackWithTheNextAnimation) {
   platform::HeadlessWindowSystem system;
-  platform::ScopedTimerService timers(system);
+  platform::ScopedWindowSystem timers(system);
   RegisterSceneTestClasses();
   const auto startFade = [](TvgScene& scene) {
     auto* root = new TTestBox(nullptr);

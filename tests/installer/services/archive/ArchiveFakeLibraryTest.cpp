@@ -188,5 +188,49 @@ TEST(ArchiveLibraryLoading, AMissingLibraryLoadsOnceItIsPlaced) {
   EXPECT_EQ(library.LoadedFile(), placed);
 }
 
+// A copy of a library file cut after its first `bytes`.
+std::filesystem::path CutCopy(const TTemporaryFolder& work, const char* library, size_t bytes) {
+  return work.WriteFile("cut.dll", ReadFile(library).substr(0, bytes));
+}
+
+TEST(ArchiveLibraryUsability, OneTestForEveryLibraryFile) {
+  TTemporaryFolder work;
+  ASSERT_EQ(::mkfifo((work.Path() / "fifo.dll").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    bool usable;
+  } cases[] = {
+      {"the system's library", DBI_LIB7Z, true},
+      {"a stand-in with every export", FAKE_LIBRARY_PATH, true},
+      {"a stand-in lacking SetLargePageMode", FAKE_INCOMPLETE_LIBRARY_PATH, false},
+      {"a stand-in offering CreateObject alone", FAKE_CREATE_ONLY_LIBRARY_PATH, false},
+      {"text", work.WriteFile("text.dll", "not a library"), false},
+      {"an empty file", work.WriteFile("empty.dll", ""), false},
+      {"a FIFO, refused without waiting", work.Path() / "fifo.dll", false},
+      {"a missing file", work.Path() / "missing.dll", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TArchiveLibrary::IsUsableFile(c.file), c.usable) << c.name;
+}
+
+// The cut copies would fault inside the loader if they were ever mapped: each
+// runs in a child process, so that a fault fails the test instead of ending it.
+TEST(ArchiveLibraryUsability, ACutCopyIsRefusedBeforeItIsMapped) {
+  for (const size_t bytes : {size_t(1000000), size_t(64), size_t(2000)}) {
+    TTemporaryFolder work;
+    const std::filesystem::path cut = CutCopy(work, DBI_LIB7Z, bytes);
+    EXPECT_EXIT(std::exit(TArchiveLibrary::IsUsableFile(cut) ? 1 : 0), ::testing::ExitedWithCode(0), "")
+        << bytes << " bytes";
+    // The bridge passes it over and loads the next candidate.
+    EXPECT_EXIT(
+        {
+          TArchiveLibrary library({ cut, FAKE_LIBRARY_PATH });
+          std::exit(library.LoadArchiveLibrary() && library.LoadedFile() == FAKE_LIBRARY_PATH ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << bytes << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace installer::archive

@@ -1,6 +1,7 @@
 // The dbarc tool: its lines and exit codes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ArchiveFixtures.h"
 
@@ -53,6 +54,26 @@ TEST(DbarcTool, RefusedEntriesExitOneAndUnopenableArchivesTwo) {
   EXPECT_EQ(wrongPassword.errors.find("not-it"), std::string::npos);
   EXPECT_EQ(RunDbarc(work.Path(), "pw", { "list", (work.Path() / "missing.7z").string() }).exitCode, 2);
   EXPECT_EQ(RunDbarc(work.Path(), "pw", { "unpack", archiveFile.string() }).exitCode, 2);
+}
+
+TEST(DbarcTool, AFifoOrAFolderAsTheArchiveIsRefusedWithoutWaiting) {
+  TTemporaryFolder work;
+  const std::filesystem::path fifo = work.Path() / "fifo.7z";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::filesystem::path& archive : { fifo, work.Path() }) {
+    for (const std::string command : { "list", "extract" }) {
+      std::vector<std::string> run { "sh", "-c",
+                                     "printf 'pw\\n' | timeout 20 \"$0\" \"$@\" > out.txt 2> err.txt; echo $? > rc.txt",
+                                     DBARC_PATH, command, archive.string() };
+      if (command == "extract") run.push_back("out");
+      // Stopped after 20 s, so that a tool that waits for a writer fails the test.
+      RunTool(run, work.Path());
+      EXPECT_EQ(ReadFile(work.Path() / "rc.txt"), "2\n") << command << " " << archive;
+      EXPECT_NE(ReadFile(work.Path() / "err.txt").find("it is not a regular file"), std::string::npos)
+          << command << " " << archive << ": " << ReadFile(work.Path() / "err.txt");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(work.Path() / "out"));
 }
 
 TEST(DbarcTool, AWrongPasswordOnReadableNamesWritesNothing) {

@@ -204,6 +204,7 @@ FAKE_EXPORT HRESULT CreateObject(const GUID* classId, const GUID* interfaceId, v
   return S_OK;
 }
 
+#ifndef FAKE_ONLY_CREATE_OBJECT
 FAKE_EXPORT HRESULT GetHandlerProperty2(uint32_t, PROPID, PROPVARIANT*) { return E_NOTIMPL; }
 FAKE_EXPORT HRESULT GetHandlerProperty(PROPID, PROPVARIANT*) { return E_NOTIMPL; }
 FAKE_EXPORT HRESULT GetMethodProperty(uint32_t, PROPID, PROPVARIANT*) { return E_NOTIMPL; }
@@ -211,6 +212,7 @@ FAKE_EXPORT HRESULT GetNumberOfFormats(uint32_t* count) { *count = 1; return S_O
 FAKE_EXPORT HRESULT GetNumberOfMethods(uint32_t* count) { *count = 0; return S_OK; }
 #ifndef FAKE_WITHOUT_LARGE_PAGE_MODE
 FAKE_EXPORT HRESULT SetLargePageMode() { return S_OK; }
+#endif
 #endif
 
 FAKE_EXPORT void FakeSetScript(const FakeScript* script) {

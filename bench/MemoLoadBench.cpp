@@ -1,0 +1,97 @@
+// Loading a memo of 25,000 to 200,000 lines: vgstream's check of its text
+// form (the text read to the binary form, then the memo made from it), which
+// should grow with the lines and no faster. The memo's text comes as its Text,
+// as the toolkit writes it, or as the string list of its Lines, each line
+// added in turn.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "bench/BenchRatios.h"
+#include "platform/base/Streams.h"
+#include "scene/controls/TvgMemo.h"
+#include "scene/core/ObjectText.h"
+#include "scene/core/TWriter.h"
+#include "scene/toolkit/Toolkit.h"
+#include "tools/vgstream/VgStreamCommand.h"
+
+namespace {
+
+using namespace scene;
+namespace fs = std::filesystem;
+
+// A folder of the benchmark's own, removed when it ends.
+struct TempFolder {
+  fs::path Path { fs::temp_directory_path() / ("memo_load_bench." + std::to_string(::getpid())) };
+  TempFolder() { fs::create_directories(Path); }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(Path, ignored);
+  }
+};
+
+std::u16string LineText(int i) {
+  return u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
+}
+
+// The memo's text form as the toolkit writes it.
+void WriteMemoText(const fs::path& file, int lines) {
+  TvgMemo memo(nullptr);
+  memo.SetName(u"Memo");
+  memo.SetBounds(0, 0, 620, 460);
+  UnicodeString text;
+  for (int i = 0; i < lines; ++i) text += LineText(i) + u"\r\n";
+  memo.SetText(text);
+  platform::TMemoryStream binary, textForm;
+  {
+    TWriter writer(binary);
+    writer.WriteRootComponent(&memo);
+  }
+  binary.SetPosition(0);
+  ObjectBinaryToText(binary, textForm);
+  textForm.SaveToFile(file);
+}
+
+// The same lines as the string list of the memo's Lines.
+void WriteMemoLines(const fs::path& file, int lines) {
+  std::string text = "object Memo: TvgMemo\n  Width = 620\n  Height = 460\n  Lines.strings = (";
+  for (int i = 0; i < lines; ++i) text += "\n    '" + platform::Utf16ToUtf8(LineText(i)) + "'";
+  text += ")\nend\n";
+  platform::TMemoryStream textForm(text.data(), text.size());
+  textForm.SaveToFile(file);
+}
+
+void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
+  const TToolkitScope toolkit;
+  const TempFolder folder;
+  const fs::path file = folder.Path / "memo.txt";
+  write(file, int(state.range(0)));
+  for (auto _ : state) {
+    std::string out, err;
+    if (vgstream::Run({ "check", file.string() }, out, err) != 0) state.SkipWithError(err.c_str());
+  }
+}
+
+void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
+void BM_CheckMemoLines(benchmark::State& state) { Check(state, WriteMemoLines); }
+
+BENCHMARK(BM_CheckMemoText)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckMemoLines)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_ratios::RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  std::printf("\nProcessor time of 200,000 lines against 25,000 (linear: 8):\n");
+  for (const char* name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
+    report.PrintRatio(name, std::string(name) + "/200000", 1, std::string(name) + "/25000", 1, 8);
+  benchmark::Shutdown();
+  return 0;
+}
