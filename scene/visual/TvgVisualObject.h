@@ -211,15 +211,12 @@ class TvgVisualObject : public TvgObject {
   // Offers a dialog key to the children; the walk enters only branches that
   // hold an object whose class takes dialog keys.
   virtual void DialogKey(uint16_t& key, TShiftState shift);
-<<<<<<< HEAD
   // Whether this class answers dialog keys: a class that overrides
   // DialogKey says so here, or the key never reaches it.
   virtual bool TakesDialogKeys() const { return false; }
-=======
   // Whether Enter is this object's own key while it has the focus (a push
   // button clicks itself) rather than the window's default button's.
   virtual bool HandlesEnterKey() const { return false; }
->>>>>>> main
   virtual void MouseEnter();
   virtual void MouseLeave();
   virtual void ContextMenu(TvgPoint screenPoint);
