@@ -18,7 +18,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        Keep(run.benchmark_name(), run.GetAdjustedCPUTime() / ToUnits(run.time_unit));
+      {
+        Keep(m_seconds, run.benchmark_name(), run.GetAdjustedCPUTime() / ToUnits(run.time_unit));
+        Keep(m_manualSeconds, run.benchmark_name(), run.GetAdjustedRealTime() / ToUnits(run.time_unit));
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -26,6 +29,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   double Seconds(const std::string& name) const {
     const auto found = m_seconds.find(name);
     return found == m_seconds.end() ? -1 : found->second;
+  }
+
+  // The time a run with UseManualTime gave per iteration; -1 when it did not run.
+  double ManualSeconds(const std::string& name) const {
+    const auto found = m_manualSeconds.find(name);
+    return found == m_manualSeconds.end() ? -1 : found->second;
   }
 
   // Prints big / small, each divided by its scale (items, lines) first, against the goal.
@@ -41,8 +50,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  void Keep(const std::string& name, double seconds) {
-    const auto [kept, fresh] = m_seconds.emplace(name, seconds);
+  static void Keep(std::map<std::string, double>& times, const std::string& name, double seconds) {
+    const auto [kept, fresh] = times.emplace(name, seconds);
     if (!fresh && seconds < kept->second) kept->second = seconds;
   }
   static double ToUnits(benchmark::TimeUnit unit) {
@@ -55,6 +64,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> m_seconds;
+  std::map<std::string, double> m_manualSeconds;
 };
 
 }  // namespace bench_ratios

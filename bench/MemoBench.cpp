@@ -1,11 +1,12 @@
-// A memo of 1,000 to 40,000 lines in a headless scene window: a keystroke at
-// the end and one in the middle of the text (typed, then taken back with
+// A memo of 1,000 to 100,000 lines in a headless scene window: a keystroke
+// at the end and one in the middle of the text (typed, then taken back with
 // Backspace, through the scene with the line map, caret and repaint), and
 // scrolling by a page. Each iteration is two keys. Against them, the memo
 // repainted whole.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -95,9 +96,13 @@ void BM_FullRepaint(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_KeystrokeAtTheEnd)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollByAPage)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+void Lines(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_KeystrokeAtTheEnd)->Apply(Lines);
+BENCHMARK(BM_KeystrokeInTheMiddle)->Apply(Lines);
+BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const bench_ratios::RatioReporter& report) {
@@ -109,6 +114,9 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
     for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
       report.PrintRatio(std::string(name) + lines, std::string(name) + lines, 2, std::string("BM_FullRepaint") + lines,
                         1, 0.5);
+  std::printf("\nAt 100,000 lines against 1,000:\n");
+  for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+    report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class TvgButton : public TvgCustomButton {
   void SetCancel(bool value) { m_cancel = value; }
 
   void DialogKey(uint16_t& key, TShiftState shift) override;
+  bool TakesDialogKeys() const override { return true; }
 
  protected:
   void ApplyStyle() override;

@@ -8,9 +8,11 @@
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/ItemOrder.h"
+#include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/FlagGuard.h"
+#include "scene/visual/UpdateHold.h"
 #include "scene/core/TvgTimer.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/drawing/TvgBrush.h"
@@ -55,6 +57,12 @@ TvgListBox* TvgListBoxItem::ListBox() const {
   for (TvgObject* above = GetParent(); above; above = above->GetParent())
     if (auto* list = dynamic_cast<TvgListBox*>(above)) return list;
   return nullptr;
+}
+
+void TvgListBoxItem::SetIndex(int value) {
+  if (value == m_listIndex) return;
+  m_listIndex = value;
+  if (TvgListBox* list = ListBox()) list->ItemRenumbered();
 }
 
 int TvgListBoxItem::GetListIndex() const {
@@ -172,6 +180,8 @@ TvgListBox::TvgListBox(TComponent* owner)
     : TvgScrollBox(owner),
       m_selectionBrush(std::make_unique<TvgBrush>(vgBrushSolid, kSelectionColor)),
       m_alternatingBrush(std::make_unique<TvgBrush>(vgBrushSolid, kAlternatingColor)) {
+  // A scroll moves the rows in view only.
+  GetContent()->DeferChildGeometry();
   SetCanFocused(true);
   SetAutoCapture(true);
   SetWidth(100);
@@ -231,7 +241,7 @@ void TvgListBox::SetShowCheckboxes(bool value) {
 
 int TvgListBox::GetCount() {
   NumberItems();
-  return GetContent() ? m_numberedCount : 0;
+  return GetContent() ? int(m_numbered.size()) : 0;
 }
 
 // A layout numbers the items too, but only once the style is applied: a list
@@ -243,19 +253,25 @@ void TvgListBox::NumberItems() {
   if (content == m_numberedContent && content->GetChildrenRevision() == m_numberedRevision) return;
   const FlagGuard numbering(m_numbering);
   SortItems();
-  int count = 0;
-  ForEachItem(*content, [&count](TvgListBoxItem& item) { item.SetIndex(count++); });
+  m_numbered.clear();
+  ForEachItem(*content, [this](TvgListBoxItem& item) {
+    item.m_listIndex = int(m_numbered.size());
+    m_numbered.push_back(&item);
+  });
+  m_renumberedByHand = false;
   m_numberedContent = content;
   m_numberedRevision = content->GetChildrenRevision();
-  m_numberedCount = count;
 }
 
+// The item at a number is found at once, unless a number was set by hand
+// since the items were numbered, or OnCompare asks while they are sorted.
 TvgListBoxItem* TvgListBox::ItemByIndex(int index) {
   TvgScrollContent* content = GetContent();
   if (!content || index < 0) return nullptr;
   NumberItems();
+  if (!m_renumberedByHand && !m_numbering) return index < int(m_numbered.size()) ? m_numbered[size_t(index)] : nullptr;
   for (int i = 0; i < content->GetChildrenCount(); ++i)
-    if (TvgListBoxItem* item = AsListItem(content->GetChild(i)); item && item->GetListIndex() == index) return item;
+    if (TvgListBoxItem* item = AsListItem(content->GetChild(i)); item && item->m_listIndex == index) return item;
   return nullptr;
 }
 
@@ -308,6 +324,14 @@ void TvgListBox::RemoveItem(TvgListBoxItem* item) {
 
 void TvgListBox::ItemRemoved(TvgListBoxItem* item) {
   if (m_anchorItem.Get() == item) m_anchorItem = nullptr;
+  // The last item leaving numbered items (as Clear takes them) leaves the
+  // others' numbers as they are: no need to number them all again.
+  TvgScrollContent* content = GetContent();
+  if (content && content == m_numberedContent && content->GetChildrenRevision() == m_numberedRevision + 1 &&
+      !m_numbered.empty() && m_numbered.back() == item) {
+    m_numbered.pop_back();
+    m_numberedRevision = content->GetChildrenRevision();
+  }
   Realign();
   const int count = GetCount();
   if (m_itemIndex >= count) SetItemIndex(count - 1);
@@ -388,7 +412,14 @@ TvgRect TvgListBox::GetContentBounds() {
   SortItems();
   if (!m_multiSelect)
     if (TvgListBoxItem* selected = ItemByIndex(m_itemIndex)) selected->SetIsSelected(true);
-  return m_listStyle == vgListVertical ? LayOutVertical(*content, bounds) : LayOutHorizontal(*content, bounds);
+  TvgRect laidOut;
+  {
+    // The rows lie within the viewport: its one repaint stands for theirs.
+    const TUpdateHold hold(GetScene());
+    laidOut = m_listStyle == vgListVertical ? LayOutVertical(*content, bounds) : LayOutHorizontal(*content, bounds);
+  }
+  content->Repaint();
+  return laidOut;
 }
 
 // Rows of Columns cells; a row is as high as its highest item with its padding.
@@ -409,6 +440,7 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
   const float cellWidth = m_itemWidth != 0 ? m_itemWidth : width / float(m_columns);
   float y = 0;
   int number = 0;
+  m_rows.Begin(false);
   for (int rowStart = 0; rowStart < children; rowStart += m_columns) {
     const int rowEnd = std::min(rowStart + m_columns, children);
     float rowHeight = 0;
@@ -422,9 +454,11 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
       item->SetBounds(float(i - rowStart) * cellWidth + padding.GetLeft(), y + padding.GetTop(), cellWidth,
                       rowHeight - padding.GetTop() - padding.GetBottom());
       item->SetIndex(number++);
+      m_rows.Add(i, item->GetPosition()->GetY(), rowHeight);
     }
     y += rowHeight;
   }
+  m_rows.End(content);
   if (y > 0) bounds.Bottom = bounds.Top + y;
   if (m_itemWidth != 0) bounds.Right = bounds.Left + float(m_columns) * m_itemWidth;
   return bounds;
@@ -449,6 +483,7 @@ TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) 
   const float cellHeight = m_itemHeight != 0 ? m_itemHeight : height / float(m_columns);
   float x = 0;
   int number = 0;
+  m_rows.Begin(true);
   for (int columnStart = 0; columnStart < children; columnStart += m_columns) {
     const int columnEnd = std::min(columnStart + m_columns, children);
     float columnWidth = 0;
@@ -462,9 +497,11 @@ TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) 
       item->SetBounds(x + padding.GetLeft(), float(i - columnStart) * cellHeight + padding.GetTop(),
                       columnWidth - padding.GetLeft() - padding.GetRight(), cellHeight);
       item->SetIndex(number++);
+      m_rows.Add(i, item->GetPosition()->GetX(), columnWidth);
     }
     x += columnWidth;
   }
+  m_rows.End(content);
   if (x > 0) bounds.Right = bounds.Left + x;
   if (m_itemHeight != 0) bounds.Bottom = bounds.Top + float(m_columns) * m_itemHeight;
   return bounds;
@@ -491,10 +528,16 @@ void TvgListBox::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
     canvas.FillRect({ origin.X, origin.Y, origin.X + item.GetWidth(), origin.Y + item.GetHeight() }, 0, 0, AllCorners,
                     opacity);
   };
+  int first = 0, last = 0;
+  ShownChildren(first, last);
+  const auto forEachShown = [&](const auto& visit) {
+    for (int i = first; i < last && i < content->GetChildrenCount(); ++i)
+      if (TvgListBoxItem* item = AsListItem(content->GetChild(i))) visit(*item);
+  };
   if (m_alternatingRowBackground) {
     canvas.GetFill()->Assign(m_alternatingBrush.get());
-    ForEachItem(*content, [&](TvgListBoxItem& item) {
-      if (item.GetListIndex() % 2 == 1) fill(item);
+    forEachShown([&](TvgListBoxItem& item) {
+      if (item.m_listIndex % 2 == 1) fill(item);
     });
   }
   if (m_hideSelectionUnfocused && !GetIsFocused()) return;
@@ -503,9 +546,27 @@ void TvgListBox::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
     if (TvgListBoxItem* selected = GetSelected()) fill(*selected);
     return;
   }
-  ForEachItem(*content, [&](TvgListBoxItem& item) {
+  forEachShown([&](TvgListBoxItem& item) {
     if (item.GetIsSelected()) fill(item);
   });
+}
+
+// The content's children [first, last) that can show in the repainted part
+// of the viewport; all of them when their rows are not known.
+void TvgListBox::ShownChildren(int& first, int& last) {
+  TvgScrollContent* content = GetContent();
+  first = 0;
+  last = content ? content->GetChildrenCount() : 0;
+  TvgRect area;
+  if (!content || !RepaintedArea(*content, area)) return;
+  if (!vgIntersectRect(area, area, content->GetClipRect())) {
+    last = 0;
+    return;
+  }
+  if (!m_rows.Range(*content, area, first, last)) {
+    first = 0;
+    last = content->GetChildrenCount();
+  }
 }
 
 void TvgListBox::EnterFocus() {

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/ItemRows.h"
 #include "scene/controls/TypeAheadTimer.h"
 #include "scene/controls/TvgTextControl.h"
 
@@ -36,7 +38,7 @@ class TvgListBoxItem : public TvgTextControl {
   // The item's number among its list's items, numbered afresh when the items
   // changed since they were last numbered.
   int GetListIndex() const;
-  void SetIndex(int value) { m_listIndex = value; }
+  void SetIndex(int value);
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
 
   TvgListBox* ListBox() const;
@@ -66,6 +68,7 @@ class TvgListBoxItem : public TvgTextControl {
   void DoCheckClick(TObject* sender);
   void DoCheckChange(TObject* sender);
 
+  friend class TvgListBox;  // numbers the items
   int m_listIndex { 0 };
   bool m_isChecked { false };
   TWeakRef<TvgCheckBox> m_checkPart;
@@ -134,6 +137,8 @@ class TvgListBox : public TvgScrollBox {
   void RemoveItem(TvgListBoxItem* item);
   // Forgets an item that leaves the list.
   void ItemRemoved(TvgListBoxItem* item);
+  // An item's number was set by hand: numbers no longer follow the order.
+  void ItemRenumbered() { m_renumberedByHand = true; }
 
   // The selected item's text.
   Variant GetData() override;
@@ -150,6 +155,8 @@ class TvgListBox : public TvgScrollBox {
   TvgRect GetHintRect(float x, float y) override;
   TvgRect GetContentBounds() override;
   void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) override;
+  bool StylesItemsWhenPainted() const override { return true; }
+  const TItemRows* ContentRows() const override { return &m_rows; }
 
  protected:
   void ApplyStyle() override;
@@ -158,6 +165,7 @@ class TvgListBox : public TvgScrollBox {
 
  private:
   void SortItems();
+  void ShownChildren(int& first, int& last);
   TvgRect LayOutVertical(TvgScrollContent& content, TvgRect bounds);
   TvgRect LayOutHorizontal(TvgScrollContent& content, TvgRect bounds);
   void ScrollIntoView(TvgListBoxItem& item);
@@ -185,10 +193,13 @@ class TvgListBox : public TvgScrollBox {
   bool m_selectOnKey { true };
   TTypeAheadTimer m_typeAhead;
   TWeakRef<TvgListBoxItem> m_anchorItem;
-  // What the items were numbered from: the content and its children's revision.
+  // What the items were numbered from: the content and its children's
+  // revision; the items in the order of their numbers.
   const TvgObject* m_numberedContent { nullptr };
   uint32_t m_numberedRevision { 0 };
-  int m_numberedCount { 0 };
+  std::vector<TvgListBoxItem*> m_numbered;
+  bool m_renumberedByHand { false };
+  TItemRows m_rows;  // where the last layout put the items
   bool m_numbering { false };
   std::unique_ptr<TvgBrush> m_selectionBrush;
   std::unique_ptr<TvgBrush> m_alternatingBrush;

@@ -48,6 +48,7 @@ float UsableScale(float value) { return std::isfinite(value) && value > 0 ? valu
 TvgPopup::TvgPopup(TComponent* owner)
     : TvgControl(owner), m_placementRectangle(std::make_unique<TvgBounds>(TvgRect { 0, 0, 0, 0 })) {
   SetVisible(false);
+  SetHearsSiblings(true);  // the saved scene's component and the target may be siblings
 }
 
 TvgPopup::~TvgPopup() {

@@ -4,6 +4,7 @@
 
 #include "platform/base/TimerService.h"
 #include "scene/animation/TvgFloatAnimation.h"
+#include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/drawing/CanvasStateGuard.h"
 #include "scene/visual/AlignGuard.h"
@@ -49,6 +50,24 @@ TvgVisualObject* TvgScrollContent::ObjectByPoint(float x, float y) {
   TvgVisualObject* found = TvgContent::ObjectByPoint(x, y);
   if (found && !vgPtInRect(AbsoluteToLocal({ x, y }), GetClipRect())) return nullptr;
   return found;
+}
+
+void TvgScrollContent::ApplyResource() {
+  TvgScrollBox* box = ScrollBox();
+  if (!box || !box->StylesItemsWhenPainted()) TvgContent::ApplyResource();
+}
+
+void TvgScrollContent::PaintChildren() {
+  TvgScrollBox* box = ScrollBox();
+  const TItemRows* rows = box ? box->ContentRows() : nullptr;
+  TvgRect area;
+  if (rows && RepaintedArea(*this, area)) {
+    // Outside the viewport nothing of the rows shows.
+    const TvgRect shown = GetClipRect();
+    if (!vgIntersectRect(area, area, shown)) area = { shown.Left, shown.Top, shown.Left, shown.Top };
+    if (rows->Paint(*this, area, [this](int index) { PaintChildAt(index); })) return;
+  }
+  TvgContent::PaintChildren();
 }
 
 void TvgScrollContent::Paint() {

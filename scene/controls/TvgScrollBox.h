@@ -9,6 +9,7 @@
 
 namespace scene {
 
+class TItemRows;
 class TvgCanvas;
 class TvgFloatAnimation;
 class TvgScrollBar;
@@ -25,6 +26,9 @@ class TvgScrollContent : public TvgContent {
   TvgVisualObject* ObjectByPoint(float x, float y) override;
   // Lets the box paint behind the children (item backgrounds, selection).
   void Paint() override;
+  // Only the rows in the repainted part of the viewport, when the box knows its rows.
+  void PaintChildren() override;
+  void ApplyResource() override;
   bool RealignsOnChildResize() const override { return true; }
 
  private:
@@ -81,6 +85,13 @@ class TvgScrollBox : public TvgControl {
   virtual void RealignContent(const TvgRect& r);
   // Paints behind the content's children; nothing here.
   virtual void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {}
+  // Whether the content's children take their styles only when they are
+  // first painted or focused (the items of lists and trees, which may be
+  // many more than are ever shown), not when the box takes its own.
+  virtual bool StylesItemsWhenPainted() const { return false; }
+  // Where the content's rows lie, when the box lays its children out as
+  // rows; nullptr otherwise.
+  virtual const TItemRows* ContentRows() const { return nullptr; }
   // Realignment waits until the outermost EndUpdate; an EndUpdate without a
   // BeginUpdate is ignored.
   virtual void BeginUpdate();

@@ -60,7 +60,7 @@ void TvgStringListBox::RebuildList() {
     item->SetStored(false);
     item->SetLocked(true);
     item->SetText(m_items->Get(i));
-    item->SetResource(m_itemStyle);
+    item->StoreResource(m_itemStyle);
   }
   StoreItemIndex(itemIndex);
   SetScrollPosition(scrollPosition);

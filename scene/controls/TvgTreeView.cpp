@@ -6,9 +6,11 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/ItemOrder.h"
+#include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/TvgTimer.h"
+#include "scene/visual/UpdateHold.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/styles/TvgBrushObject.h"
@@ -31,6 +33,8 @@ void ForEachChildItem(TvgObject& parent, Visit visit) {
 
 TvgTreeView::TvgTreeView(TComponent* owner)
     : TvgScrollBox(owner), m_selectionBrush(std::make_unique<TvgBrush>(vgBrushSolid, kSelectionColor)) {
+  // A scroll moves the rows in view only.
+  GetContent()->DeferChildGeometry();
   SetCanFocused(true);
   SetAutoCapture(true);
   SetWidth(100);
@@ -85,31 +89,47 @@ TvgTreeViewItem* TvgTreeView::ItemByIndex(int index) {
 }
 
 TvgTreeViewItem* TvgTreeView::ItemByGlobalIndex(int index) {
-  TvgScrollContent* content = GetContent();
-  if (!content) return nullptr;
-  TvgTreeViewItem* found = nullptr;
-  const auto search = [index, &found](auto& self, TvgObject& parent) -> void {
-    for (int i = 0; i < parent.GetChildrenCount() && !found; ++i) {
-      TvgTreeViewItem* item = AsTreeItem(parent.GetChild(i));
-      if (!item) continue;
-      if (item->GetGlobalIndex() == index) found = item;
-      else if (item->GetIsExpanded()) self(self, *item);
-    }
-  };
-  search(search, *content);
-  return found;
+  NumberRows();
+  return index >= 0 && index < int(m_rows.size()) ? m_rows[size_t(index)] : nullptr;
+}
+
+int TvgTreeView::GetGlobalCount() {
+  NumberRows();
+  return m_globalCount;
 }
 
 void TvgTreeView::UpdateGlobalIndexes() {
-  int counter = 0;
-  const auto number = [&counter](auto& self, TvgObject& parent) -> void {
+  m_rows.clear();
+  const auto number = [this](auto& self, TvgObject& parent) -> void {
     ForEachChildItem(parent, [&](TvgTreeViewItem& item) {
-      item.SetGlobalIndex(counter++);
+      item.m_globalIndex = int(m_rows.size());
+      m_rows.push_back(&item);
       if (item.GetIsExpanded()) self(self, item);
     });
   };
-  if (TvgScrollContent* content = GetContent()) number(number, *content);
-  m_globalCount = counter;
+  TvgScrollContent* content = GetContent();
+  if (content) number(number, *content);
+  m_globalCount = int(m_rows.size());
+  m_rowsChanged = false;
+  m_rowsLaidOut = false;
+  m_numberedContent = content;
+  m_numberedRevision = content ? content->GetChildrenRevision() : 0;
+}
+
+// Top-level items joining or leaving show in the content's revision; the
+// items report changes below them and their own expansion.
+void TvgTreeView::NumberRows() {
+  TvgScrollContent* content = GetContent();
+  if (m_rowsChanged || content != m_numberedContent ||
+      (content && content->GetChildrenRevision() != m_numberedRevision))
+    UpdateGlobalIndexes();
+}
+
+bool TvgTreeView::HasItems() const {
+  TvgScrollContent* content = GetContent();
+  for (int i = 0; content && i < content->GetChildrenCount(); ++i)
+    if (AsTreeItem(content->GetChild(i))) return true;
+  return false;
 }
 
 void TvgTreeView::AddObject(TvgObject* child) {
@@ -118,8 +138,10 @@ void TvgTreeView::AddObject(TvgObject* child) {
     TvgScrollBox::AddObject(child);
     return;
   }
+  // The rows are numbered when next asked for: numbering at every addition
+  // would make filling a tree quadratic.
   content->AddObject(child);
-  UpdateGlobalIndexes();
+  RowsChanged();
   if (GetUpdateCount() == 0) Realign();
 }
 
@@ -143,14 +165,16 @@ void TvgTreeView::RemoveItem(TvgTreeViewItem* item, bool free) {
     item->Free();
   else
     item->SetParent(nullptr);
-  UpdateGlobalIndexes();
+  RowsChanged();
   EndUpdate();
 }
 
+// Children are read by index: a handler may change them.
 void TvgTreeView::SetAllExpanded(bool value) {
   BeginUpdate();
-  for (int i = 0; i < GetCount(); ++i)
-    if (TvgTreeViewItem* item = ItemByIndex(i)) item->SetIsExpanded(value);
+  if (TvgScrollContent* content = GetContent())
+    for (int i = 0; i < content->GetChildrenCount(); ++i)
+      if (TvgTreeViewItem* item = AsTreeItem(content->GetChild(i))) item->SetIsExpanded(value);
   EndUpdate();
 }
 
@@ -235,13 +259,13 @@ void TvgTreeView::SelectRange(TvgTreeViewItem* first, TvgTreeViewItem* last) {
   if (!first || !last) return;
   const int lo = std::min(first->GetGlobalIndex(), last->GetGlobalIndex());
   const int hi = std::max(first->GetGlobalIndex(), last->GetGlobalIndex());
-  for (int row = 0; row < m_globalCount; ++row)
-    if (TvgTreeViewItem* item = ItemByGlobalIndex(row)) item->SetIsSelected(row >= lo && row <= hi);
+  NumberRows();
+  for (int row = 0; row < int(m_rows.size()); ++row) m_rows[size_t(row)]->SetIsSelected(row >= lo && row <= hi);
 }
 
 void TvgTreeView::SetAllSelected(bool value) {
-  for (int row = 0; row < m_globalCount; ++row)
-    if (TvgTreeViewItem* item = ItemByGlobalIndex(row)) item->SetIsSelected(value);
+  NumberRows();
+  for (TvgTreeViewItem* item : m_rows) item->SetIsSelected(value);
 }
 
 void TvgTreeView::ClearSelection() { SetAllSelected(false); }
@@ -259,12 +283,35 @@ TvgRect TvgTreeView::GetContentBounds() {
   if (TvgScrollContent* content = GetContent()) {
     SortItems();
     TvgPoint cursor;
-    const float rowWidth = vgRectWidth(bounds);
-    ForEachChildItem(*content, [&](TvgTreeViewItem& item) { LayOutItem(item, cursor, rowWidth); });
+    {
+      // The rows lie within the viewport: its one repaint stands for theirs.
+      const TUpdateHold hold(GetScene());
+      LayOutRows(*content, m_contentRows, cursor, vgRectWidth(bounds), false);
+    }
+    content->Repaint();
     bounds.Bottom = bounds.Top + cursor.Y;
+    m_rowsLaidOut = true;
   }
   if (bounds.Bottom == bounds.Top) bounds.Bottom = bounds.Top + 1;
   return bounds;
+}
+
+// The item rows among parent's children, from the cursor down; rows records
+// where they went. Children are read by index: a handler may change them.
+void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show) {
+  rows.Begin(false);
+  for (int i = 0; i < parent.GetChildrenCount(); ++i) {
+    TvgTreeViewItem* item = AsTreeItem(parent.GetChild(i));
+    if (!item) continue;
+    if (show) {
+      item->SetVisible(true);
+      item->SetOpacity(1);
+    }
+    LayOutItem(*item, cursor, rowWidth);
+    const TvgBounds& padding = *item->GetPadding();
+    rows.Add(i, item->GetPosition()->GetY(), item->GetHeight() + padding.GetTop() + padding.GetBottom());
+  }
+  rows.End(parent);
 }
 
 // One row at the cursor (content coordinates), then its shown child rows.
@@ -285,11 +332,7 @@ void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowW
     return;
   }
   cursor.X += m_itemMarginStep;
-  ForEachChildItem(item, [&](TvgTreeViewItem& child) {
-    child.SetVisible(true);
-    child.SetOpacity(1);
-    LayOutItem(child, cursor, rowWidth);
-  });
+  LayOutRows(item, item.m_childRows, cursor, rowWidth, true);
   cursor.X -= m_itemMarginStep;
 }
 
@@ -326,9 +369,34 @@ void TvgTreeView::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
     if (TvgTreeViewItem* selected = m_selected.Get()) canvas.FillRect(GetItemRect(selected), 0, 0, AllCorners, opacity);
     return;
   }
-  for (int row = 0; row < m_globalCount; ++row)
-    if (TvgTreeViewItem* item = ItemByGlobalIndex(row); item && item->GetIsSelected())
+  int first = 0, last = 0;
+  ShownRows(first, last);
+  for (int row = first; row < last; ++row)
+    if (TvgTreeViewItem* item = m_rows[size_t(row)]; item->GetIsSelected())
       canvas.FillRect(GetItemRect(item), 0, 0, AllCorners, opacity);
+}
+
+// The rows [first, last) that can show in the repainted part of the
+// viewport; every row when they moved since they were laid out.
+void TvgTreeView::ShownRows(int& first, int& last) {
+  NumberRows();
+  first = 0;
+  last = int(m_rows.size());
+  TvgScrollContent* content = GetContent();
+  TvgRect area;
+  if (!content || !m_rowsLaidOut || !RepaintedArea(*content, area)) return;
+  if (!vgIntersectRect(area, area, content->GetClipRect())) {
+    last = 0;
+    return;
+  }
+  const auto firstBelow = [&](float y) {
+    return int(std::partition_point(m_rows.begin(), m_rows.end(),
+                                    [&](TvgTreeViewItem* row) { return GetItemRect(row).Bottom <= y; }) -
+               m_rows.begin());
+  };
+  first = firstBelow(area.Top);
+  last = std::max(first, firstBelow(area.Bottom));
+  last = std::min(last + 1, int(m_rows.size()));
 }
 
 void TvgTreeView::EnterFocus() {
@@ -373,7 +441,7 @@ void TvgTreeView::MouseDown(TMouseButton button, TShiftState shift, float x, flo
 void TvgTreeView::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
   const TWeakRef<TvgTreeView> self(this);
   TvgScrollBox::KeyDown(key, keyChar, shift);
-  if (!self || GetCount() == 0 || !m_selected) return;
+  if (!self || !HasItems() || !m_selected) return;
   const int row = m_selected->GetGlobalIndex();
   if (HandleNavigationKey(key, row)) {
     key = 0;
@@ -386,7 +454,7 @@ bool TvgTreeView::HandleNavigationKey(uint16_t key, int row) {
   namespace vk = platform::vk;
   switch (key) {
     case vk::End:
-      SetSelected(ItemByGlobalIndex(m_globalCount - 1));
+      SetSelected(ItemByGlobalIndex(GetGlobalCount() - 1));
       return true;
     case vk::Home:
       SetSelected(ItemByGlobalIndex(0));
@@ -395,7 +463,7 @@ bool TvgTreeView::HandleNavigationKey(uint16_t key, int row) {
       if (row > 0) SetSelected(ItemByGlobalIndex(row - 1));
       return true;
     case vk::Down:
-      if (row < m_globalCount - 1) SetSelected(ItemByGlobalIndex(row + 1));
+      if (row < GetGlobalCount() - 1) SetSelected(ItemByGlobalIndex(row + 1));
       return true;
     case vk::Add:
       m_selected->SetIsExpanded(true);
@@ -423,11 +491,12 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
   const auto matches = [&text](TvgTreeViewItem* item) {
     return item && platform::FoldCase(item->GetText()).starts_with(text);
   };
+  NumberRows();
   TvgTreeViewItem* found = nullptr;
-  for (int i = start; i < m_globalCount && !found; ++i)
-    if (TvgTreeViewItem* item = ItemByGlobalIndex(i); matches(item)) found = item;
-  for (int i = 0; i < m_globalCount && !found; ++i)
-    if (TvgTreeViewItem* item = ItemByGlobalIndex(i); matches(item)) found = item;
+  for (int i = start; i < int(m_rows.size()) && !found; ++i)
+    if (TvgTreeViewItem* item = m_rows[size_t(i)]; matches(item)) found = item;
+  for (int i = 0; i < int(m_rows.size()) && !found; ++i)
+    if (TvgTreeViewItem* item = m_rows[size_t(i)]; matches(item)) found = item;
   const TWeakRef<TvgTreeView> self(this);
   if (found)
     SetSelected(found);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/ItemRows.h"
 #include "scene/controls/TypeAheadTimer.h"
 #include "scene/controls/TvgTreeViewItem.h"
 
@@ -58,8 +60,14 @@ class TvgTreeView : public TvgScrollBox {
   TvgTreeViewItem* ItemByIndex(int index);
   // The shown item in that row, or nullptr.
   TvgTreeViewItem* ItemByGlobalIndex(int index);
-  int GetGlobalCount() const { return m_globalCount; }
+  int GetGlobalCount();
+  // Numbers the shown rows top to bottom now.
   void UpdateGlobalIndexes();
+  // Numbers the rows when items joined, left, expanded or collapsed since
+  // they were last numbered, so that a row is found by its number at once.
+  void NumberRows();
+  // Items report that the shown rows changed.
+  void RowsChanged() { m_rowsChanged = true; }
   TvgTreeViewItem* GetSelected() const { return m_selected.Get(); }
   // Makes item the current one: it is expanded into view and scrolled to.
   virtual void SetSelected(TvgTreeViewItem* item);
@@ -88,6 +96,8 @@ class TvgTreeView : public TvgScrollBox {
   void KillFocus() override;
   TvgRect GetContentBounds() override;
   void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) override;
+  bool StylesItemsWhenPainted() const override { return true; }
+  const TItemRows* ContentRows() const override { return &m_contentRows; }
 
  protected:
   void ApplyStyle() override;
@@ -97,13 +107,16 @@ class TvgTreeView : public TvgScrollBox {
   void ExpandToShow(TvgTreeViewItem& item, bool autoExpand);
   void ScrollIntoView(TvgTreeViewItem& item);
   void SortItems();
+  void LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show);
   void LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowWidth);
+  void ShownRows(int& first, int& last);
   void HideBranch(TvgTreeViewItem& item);
   bool HandleNavigationKey(uint16_t key, int row);
   void TypeAhead(char16_t keyChar, int row);
   void DoKeyDownTimer(TObject* sender);
   void SetAllSelected(bool value);
   void SetAllExpanded(bool value);
+  bool HasItems() const;
 
   TNotifyEvent m_onChange;
   TWeakRef<TvgTreeViewItem> m_selected;
@@ -121,6 +134,15 @@ class TvgTreeView : public TvgScrollBox {
   TOnCompareTreeViewItemEvent m_onCompare;
   std::unique_ptr<TvgBrush> m_selectionBrush;
   bool m_multiSelect { false };
+  // The shown rows as last numbered, and what they were numbered from.
+  std::vector<TvgTreeViewItem*> m_rows;
+  bool m_rowsChanged { true };
+  const TvgObject* m_numberedContent { nullptr };
+  uint32_t m_numberedRevision { 0 };
+  // Whether the rows are where the last layout put them; where the
+  // top-level rows lie among the content's children.
+  bool m_rowsLaidOut { false };
+  TItemRows m_contentRows;
 };
 
 void DeclareTreeViewClass(TClassRegistry& registry);

@@ -15,12 +15,18 @@ constexpr float kEdgeTolerance = 1E-40f;
 }  // namespace
 
 TvgTreeViewItem::TvgTreeViewItem(TComponent* owner) : TvgTextControl(owner) {
+  // A row that moves moves its child rows only as far as they are shown.
+  DeferChildGeometry();
   SetAutoTranslate(true);
   SetTextAlign(vgTextAlignNear);
   SetHeight(19);
   SetHitTest(false);
   SetCanFocused(false);
 }
+
+// A parent that is not told which child leaves (it is past its own
+// destructor then) must not leave the tree with a freed row.
+TvgTreeViewItem::~TvgTreeViewItem() { TellTreeRowsChanged(); }
 
 UnicodeString TvgTreeViewItem::ItemClass() const {
   const TClassInfo* info = ClassInfo();
@@ -47,6 +53,7 @@ void TvgTreeViewItem::SetIsExpanded(bool value) {
   if (!self) return;
   TvgTreeView* tree = TreeView();
   if (!tree) return;
+  tree->RowsChanged();
   const TWeakRef<TvgTreeView> treeRef(tree);
   if (!value) tree->SelectWithoutAutoExpand(this);
   if (treeRef) tree->Realign();
@@ -64,6 +71,30 @@ void TvgTreeViewItem::StartExpanderTrigger() {
 }
 
 // ---- tree ----
+
+int TvgTreeViewItem::GetGlobalIndex() const {
+  if (TvgTreeView* tree = TreeView()) tree->NumberRows();
+  return m_globalIndex;
+}
+
+void TvgTreeViewItem::TellTreeRowsChanged() const {
+  if (TvgTreeView* tree = TreeView()) tree->RowsChanged();
+}
+
+void TvgTreeViewItem::ChildAdded(TvgObject* child) {
+  TvgTextControl::ChildAdded(child);
+  if (AsTreeItem(child)) TellTreeRowsChanged();
+}
+
+void TvgTreeViewItem::ChildRemoved(TvgObject* child) {
+  TvgTextControl::ChildRemoved(child);
+  if (AsTreeItem(child)) TellTreeRowsChanged();
+}
+
+void TvgTreeViewItem::DeleteChildren() {
+  TellTreeRowsChanged();
+  TvgTextControl::DeleteChildren();
+}
 
 int TvgTreeViewItem::GetCount() const {
   int count = 0;
@@ -148,12 +179,24 @@ void TvgTreeViewItem::Realign() {
   TvgTextControl::Realign();
 }
 
+void TvgTreeViewItem::PaintChildren() {
+  TvgRect area;
+  if (RepaintedArea(*this, area) && m_childRows.Paint(*this, area, [this](int index) { PaintChildAt(index); })) return;
+  TvgTextControl::PaintChildren();
+}
+
 void TvgTreeViewItem::DesignClick() {
   TvgTextControl::DesignClick();
   SetIsExpanded(!m_isExpanded);
 }
 
 // ---- style ----
+
+void TvgTreeViewItem::ApplyResource() {
+  const TWeakRef<TvgTreeViewItem> self(this);
+  if (TvgVisualObject* style = AsVisual(GetStyleObject())) style->ApplyResource();
+  if (self) ApplyOwnResource();
+}
 
 void TvgTreeViewItem::ApplyStyle() {
   const TWeakRef<TvgTreeViewItem> self(this);

@@ -2,6 +2,7 @@
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
+#include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgTextControl.h"
 
 namespace scene {
@@ -16,6 +17,7 @@ class TvgTreeView;
 class TvgTreeViewItem : public TvgTextControl {
  public:
   explicit TvgTreeViewItem(TComponent* owner);
+  ~TvgTreeViewItem() override;
 
   bool GetIsChecked() const { return m_isChecked; }
   // Checks the item; once its check box shows, a change of the box focuses
@@ -38,8 +40,8 @@ class TvgTreeViewItem : public TvgTextControl {
   TvgTreeViewItem* ItemByPoint(float x, float y);
   // Shows or hides the check boxes of the item and its descendants as the tree says.
   void UpdateCheck();
-  int GetGlobalIndex() const { return m_globalIndex; }
-  void SetGlobalIndex(int value) { m_globalIndex = value; }
+  // The item's row among the shown items (a hidden item keeps its last one).
+  int GetGlobalIndex() const;
   int GetSiblingIndex() const { return m_siblingIndex; }
   TvgCustomButton* GetButtonPart() const { return m_buttonPart.Get(); }
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
@@ -49,10 +51,18 @@ class TvgTreeViewItem : public TvgTextControl {
   bool PointInObject(float x, float y) override;
   TvgVisualObject* FindTarget(TvgPoint point, const TvgDragObject& data) override;
   void Realign() override;
+  void DeleteChildren() override;
+  // The style's parts and the item's own style; child items take theirs
+  // when they are painted.
+  void ApplyResource() override;
+  // Only the child rows in the repainted area, once the tree laid them out.
+  void PaintChildren() override;
 
  protected:
   void ApplyStyle() override;
   void FreeStyle() override;
+  void ChildAdded(TvgObject* child) override;
+  void ChildRemoved(TvgObject* child) override;
 
  private:
   void BindButton();
@@ -61,7 +71,9 @@ class TvgTreeViewItem : public TvgTextControl {
   void DoButtonClick(TObject* sender);
   void DoCheckClick(TObject* sender);
   void DoCheckChange(TObject* sender);
+  void TellTreeRowsChanged() const;
 
+  friend class TvgTreeView;  // numbers the rows
   bool m_isExpanded { false };
   TWeakRef<TvgCustomButton> m_buttonPart;
   TWeakRef<TvgCheckBox> m_checkPart;
@@ -69,6 +81,7 @@ class TvgTreeViewItem : public TvgTextControl {
   int m_globalIndex { 0 };
   bool m_isChecked { false };
   bool m_isSelected { false };
+  TItemRows m_childRows;  // where the tree laid the child rows out
 };
 
 // Whether an object is a tree item.

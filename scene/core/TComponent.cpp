@@ -50,6 +50,7 @@ void TComponent::InsertComponent(TComponent* component) {
   component->m_ownerIndex = m_components.size();
   m_components.push_back(component);
   component->m_owner = this;
+  if (component->Listens()) OwnedListeningChanged(component, true);
   if (IsDesigning()) component->SetDesigning(true);
   // While a stream fills this owner nobody needs the notices yet (everything
   // is told Loaded afterwards), and sending them would make loading quadratic.
@@ -62,13 +63,46 @@ void TComponent::RemoveComponent(TComponent* component) {
   if (IsDestroying()) {
     // Leave a hole: the owner is about to free the rest anyway.
     m_components[component->m_ownerIndex] = nullptr;
+    ForgetListener(component);
   } else {
     Notification(component, TOperation::opRemove);
+    const bool before = Listens();
+    ForgetListener(component);
     const size_t index = component->m_ownerIndex;
     m_components.erase(m_components.begin() + ptrdiff_t(index));
     for (size_t i = index; i < m_components.size(); ++i) m_components[i]->m_ownerIndex = i;
+    ListeningChanged(before);
   }
   component->m_owner = nullptr;
+}
+
+// Listeners are kept in owner order, so a listener is found by its slot.
+void TComponent::ForgetListener(TComponent* component) {
+  const auto bySlot = [](const TComponent* listener, size_t slot) { return listener->m_ownerIndex < slot; };
+  const auto it = std::lower_bound(m_listeners.begin(), m_listeners.end(), component->m_ownerIndex, bySlot);
+  if (it != m_listeners.end() && *it == component) m_listeners.erase(it);
+}
+
+void TComponent::OwnedListeningChanged(TComponent* component, bool listens) {
+  const bool before = Listens();
+  if (!listens) {
+    ForgetListener(component);
+  } else {
+    const auto bySlot = [](const TComponent* listener, size_t slot) { return listener->m_ownerIndex < slot; };
+    const auto it = std::lower_bound(m_listeners.begin(), m_listeners.end(), component->m_ownerIndex, bySlot);
+    if (it == m_listeners.end() || *it != component) m_listeners.insert(it, component);
+  }
+  ListeningChanged(before);
+}
+
+void TComponent::ListeningChanged(bool before) {
+  if (m_owner && Listens() != before) m_owner->OwnedListeningChanged(this, !before);
+}
+
+void TComponent::SetHearsSiblings(bool value) {
+  const bool before = Listens();
+  m_hearsSiblings = value;
+  ListeningChanged(before);
 }
 
 void TComponent::SetName(const UnicodeString& name) { m_name = name; }
@@ -88,16 +122,22 @@ void TComponent::Destroying() {
 
 void TComponent::Loaded() { SetFlag(csLoading, false); }
 
+// Owned components that do not listen could not react (see SetHearsSiblings).
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
   // Index loop: a notified component may free others of this owner.
-  for (size_t i = m_components.size(); i-- > 0;) {
-    if (i < m_components.size() && m_components[i]) m_components[i]->Notification(component, operation);
+  for (size_t i = m_listeners.size(); i-- > 0;) {
+    if (i < m_listeners.size()) m_listeners[i]->Notification(component, operation);
   }
 }
 
 void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
+  for (TComponent* linked : { this, component }) {
+    const bool before = linked->Listens();
+    linked->m_linked = true;
+    linked->ListeningChanged(before);
+  }
   if (component->AddFreeNotify(this)) AddFreeNotify(component);
 }
 
@@ -119,6 +159,7 @@ void TComponent::DestroyComponents() {
     TComponent* last = m_components.back();
     m_components.pop_back();
     if (!last) continue;
+    if (!m_listeners.empty() && m_listeners.back() == last) m_listeners.pop_back();
     last->m_owner = nullptr;
     last->Free();
   }

@@ -72,6 +72,8 @@ class TComponent : public TPersistent, private IFreeNotify {
   // Asks component to tell this one (and this one to tell it) of destruction.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
+  // Whether an owner's Notification reaches this component (see SetHearsSiblings).
+  bool Listens() const { return m_hearsSiblings || m_linked || !m_listeners.empty(); }
 
   // Design-time position of a non-visual component, streamed as Left and Top.
   int32_t GetDesignInfo() const { return m_designInfo; }
@@ -89,14 +91,30 @@ class TComponent : public TPersistent, private IFreeNotify {
   // else (a window hosting its scene) says which other classes it takes.
   virtual bool AcceptsStreamChild(const TClassInfo& childClass) const { return false; }
 
+ protected:
+  // Whether this class's Notification reacts to any component joining or
+  // leaving its owner (the default). A class whose Notification only reacts
+  // to components it was linked to by FreeNotification, or to those it owns,
+  // turns it off: an owner of many such components then tells only those
+  // that listen, and adding or removing one stays cheap.
+  void SetHearsSiblings(bool value);
+
  private:
   void SetFlag(uint8_t flag, bool on) { m_state = on ? (m_state | flag) : (m_state & ~flag); }
   void FreeNotify(TObject* dying) override;
   void DestroyComponents();
+  // Tells the owner when Listens changed from before.
+  void ListeningChanged(bool before);
+  void OwnedListeningChanged(TComponent* component, bool listens);
+  void ForgetListener(TComponent* component);
 
   TComponent* m_owner { nullptr };
   std::vector<TComponent*> m_components;  // holes (nullptr) only while being destroyed
   size_t m_ownerIndex { 0 };              // slot in the owner's m_components
+  // The owned components that listen, in the order of m_components.
+  std::vector<TComponent*> m_listeners;
+  bool m_hearsSiblings { true };
+  bool m_linked { false };  // once linked by FreeNotification
   UnicodeString m_name;
   int32_t m_tag { 0 };
   int32_t m_designInfo { 0 };

@@ -73,7 +73,12 @@ TvgObject* ChildAt(const TvgObjectList* list, int index) {
 
 }  // namespace
 
-TvgObject::TvgObject(TComponent* owner) : TComponent(owner) { AddResource(this); }
+// Scene objects hear only of components they are linked to or own; the few
+// classes that watch their siblings say so.
+TvgObject::TvgObject(TComponent* owner) : TComponent(owner) {
+  SetHearsSiblings(false);
+  AddResource(this);
+}
 
 TvgObject::~TvgObject() {
   Destroying();
@@ -113,7 +118,8 @@ void TvgObject::AddObject(TvgObject* child) {
   child->m_scene = m_scene;
   child->UpdateChildScene();
   child->ChangeParent();
-  m_recheckEffects = true;
+  // Only an effect changes whether this object has effects.
+  if (child->AsEffect()) m_recheckEffects = true;
   ChildAdded(child);
   if (!IsLoading()) child->AddedToParent();
 }
@@ -123,9 +129,11 @@ void TvgObject::RemoveObject(TvgObject* child) {
   ChildRemoved(child);
   child->m_parent = nullptr;
   child->m_scene = nullptr;
-  if (m_children) m_children->Remove(child);
+  // A child appears once; lists are mostly emptied last child first.
+  if (m_children) m_children->RemoveLast(child);
   ++m_childrenRevision;
-  m_recheckEffects = true;
+  // A child past its own destructors no longer says whether it was an effect.
+  if (child->IsDestroying() || child->AsEffect()) m_recheckEffects = true;
 }
 
 void TvgObject::SetParent(TvgObject* value) {
@@ -329,7 +337,9 @@ bool TvgObject::HasEffect() {
   return m_cachedHasEffect;
 }
 
+// Without an enabled effect (HasEffect says so at once) there is none to look for.
 bool TvgObject::HasDisablePaintEffect() {
+  if (!HasEffect()) return false;
   for (int i = 0; !m_effectsDisabled && i < GetChildrenCount(); ++i) {
     const IvgEffect* effect = GetChild(i)->AsEffect();
     if (effect && effect->GetEnabled() && effect->DisablesPaint()) return true;
@@ -338,6 +348,7 @@ bool TvgObject::HasDisablePaintEffect() {
 }
 
 bool TvgObject::HasAfterPaintEffect() {
+  if (!HasEffect()) return false;
   for (int i = 0; !m_effectsDisabled && i < GetChildrenCount(); ++i) {
     const IvgEffect* effect = GetChild(i)->AsEffect();
     if (effect && effect->GetEnabled() && effect->PaintsAfter()) return true;

@@ -91,6 +91,14 @@ int TvgObjectList::Remove(TObject* item) {
   return index;
 }
 
+int TvgObjectList::RemoveLast(TObject* item) {
+  const auto it = std::find(m_items.rbegin(), m_items.rend(), item);
+  if (it == m_items.rend()) return -1;
+  const int index = int(m_items.rend() - it) - 1;
+  Delete(index);
+  return index;
+}
+
 int TvgObjectList::IndexOf(const TObject* item) const {
   const auto it = std::find(m_items.begin(), m_items.end(), item);
   return it == m_items.end() ? -1 : int(it - m_items.begin());

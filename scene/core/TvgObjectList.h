@@ -43,6 +43,9 @@ class TvgObjectList : public TPersistent {
   void DeleteItems(int index, int count);
   // Deletes the first occurrence; its former index, or -1.
   int Remove(TObject* item);
+  // Deletes the last occurrence (searched from the end, where lists that
+  // are emptied last first find it at once); its former index, or -1.
+  int RemoveLast(TObject* item);
   int IndexOf(const TObject* item) const;
   void Exchange(int i, int j);
   void Move(int from, int to);

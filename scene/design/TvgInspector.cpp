@@ -86,6 +86,7 @@ class TUpdateScope {
 }  // namespace
 
 TvgInspector::TvgInspector(TComponent* owner) : TvgTreeView(owner) {
+  SetHearsSiblings(true);  // the inspected object may be a sibling
   SetResource(u"treeviewstyle");
   SetHideSelectionUnfocused(false);
   CreateEditors();

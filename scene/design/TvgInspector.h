@@ -63,6 +63,7 @@ class TvgInspector : public TvgTreeView {
   // here, with the editor back at the property's value.
   void SetSelected(TvgTreeViewItem* item) override;
   void DialogKey(uint16_t& key, TShiftState shift) override;
+  bool TakesDialogKeys() const override { return true; }
   void VScrollChange(TObject* sender) override;
   void Notification(TComponent* component, TOperation operation) override;
 

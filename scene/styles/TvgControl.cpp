@@ -84,8 +84,17 @@ TvgObject* TvgControl::GetResourceObject() {
   return found ? found->Clone(this) : nullptr;
 }
 
+void TvgControl::StoreResource(const UnicodeString& name) {
+  m_resource = name;
+  m_styleStale = true;
+}
+
 void TvgControl::ApplyResource() {
   TvgVisualObject::ApplyResource();
+  ApplyOwnResource();
+}
+
+void TvgControl::ApplyOwnResource() {
   if (!m_styleStale) return;
   m_styleStale = false;
   try {

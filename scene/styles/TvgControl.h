@@ -29,6 +29,9 @@ class TvgControl : public TvgVisualObject {
   const UnicodeString& GetResource() const { return m_resource; }
   // Applies the named style at once unless the control is loading.
   void SetResource(const UnicodeString& name);
+  // Names the style without applying it: it is applied when the control is
+  // first painted or focused (the items of a long list).
+  void StoreResource(const UnicodeString& name);
   // The style copy in use (the control's first child), or nullptr.
   TvgObject* GetStyleObject() const { return m_style.Get(); }
   // A fresh copy of the style this control would use, owned by the control
@@ -77,6 +80,8 @@ class TvgControl : public TvgVisualObject {
   // Before the style goes: control classes drop their references to parts.
   virtual void FreeStyle() {}
   bool IsStyleStale() const { return m_styleStale; }
+  // ApplyResource without the visual children's.
+  void ApplyOwnResource();
 
   // Takes the action's values; with checkDefaults only where the control
   // still holds its own default. Text controls add the caption.

@@ -10,7 +10,8 @@
 
 namespace scene {
 
-TvgFrame::TvgFrame(TComponent* owner) : TvgVisualObject(owner) {}
+// The shown root may be a sibling: its removal is heard among the owner's components.
+TvgFrame::TvgFrame(TComponent* owner) : TvgVisualObject(owner) { SetHearsSiblings(true); }
 
 TvgFrame::~TvgFrame() { ReleaseScene(false); }
 

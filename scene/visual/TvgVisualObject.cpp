@@ -38,6 +38,11 @@ TvgVisualObject::TvgVisualObject(TComponent* owner) : TvgObject(owner) {
 TvgVisualObject::~TvgVisualObject() {
   // The area the object covered shows what lies below it from now on.
   if (TvgVisualObject* parent = GetVisualParent(); parent && !parent->IsDestroying()) Repaint();
+  // The parent is told of the removal only once this part is gone: the
+  // tallies are left now.
+  if (TvgVisualObject* parent = GetVisualParent()) parent->TallyChild(*this, -1);
+  m_clipParent = false;
+  m_dialogKeyTakers = 0;
 }
 
 TvgVisualObject* TvgVisualObject::GetVisualParent() const { return AsVisual(GetParent()); }
@@ -90,6 +95,7 @@ void TvgVisualObject::MatrixChanged(TObject*) {
 }
 
 TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
+  CatchUpWithParent();
   if (m_absoluteMatrixStale) {
     TvgVisualObject* parent = m_paintToRoot ? m_paintToParent : GetVisualParent();
     m_absoluteMatrix = parent ? vgMatrixMultiply(vgMatrixMultiply(m_localMatrix, parent->GetChildrenMatrix()),
@@ -118,6 +124,10 @@ bool TvgVisualObject::HasUsableMatrix() {
 
 void TvgVisualObject::RecalcAbsolute() {
   m_absoluteMatrixStale = true;
+  if (m_defersChildren) {
+    ++m_moves;
+    return;
+  }
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcAbsolute();
 }
@@ -125,8 +135,34 @@ void TvgVisualObject::RecalcAbsolute() {
 void TvgVisualObject::RecalcAbsoluteNow() {
   m_absoluteMatrixStale = true;
   GetAbsoluteMatrix();
+  if (m_defersChildren) {
+    ++m_moves;
+    return;
+  }
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcAbsoluteNow();
+}
+
+// A deferring parent counts its moves instead of visiting its children; a
+// child takes them in here, after its ancestors took in theirs.
+void TvgVisualObject::CatchUpWithParent() {
+  if (!m_inDeferredBranch) return;
+  TvgVisualObject* parent = GetVisualParent();
+  if (!parent) return;
+  parent->CatchUpWithParent();
+  if (!parent->m_defersChildren || m_parentMovesSeen == parent->m_moves) return;
+  m_parentMovesSeen = parent->m_moves;
+  RecalcAbsolute();
+  RecalcUpdateRect();
+}
+
+void TvgVisualObject::TakeDeferredBranchFromParent() {
+  TvgVisualObject* parent = GetVisualParent();
+  const bool inBranch = parent && (parent->m_defersChildren || parent->m_inDeferredBranch);
+  if (inBranch == m_inDeferredBranch) return;
+  m_inDeferredBranch = inBranch;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->TakeDeferredBranchFromParent();
 }
 
 TvgPoint TvgVisualObject::LocalToAbsolute(TvgPoint point) {
@@ -391,6 +427,12 @@ void TvgVisualObject::CancelCaptureWithin() {
     scene->CancelCapture();
 }
 
+void TvgVisualObject::SetClipParent(bool value) {
+  if (m_clipParent == value) return;
+  m_clipParent = value;
+  if (TvgVisualObject* parent = GetVisualParent()) parent->m_clipParentChildren += value ? 1 : -1;
+}
+
 void TvgVisualObject::SetClipChildren(bool value) {
   if (m_clipChildren == value) return;
   // The area changes with the clip: children outside appear or disappear.
@@ -420,7 +462,10 @@ void TvgVisualObject::UpdateDesignHide(bool value) {
 void TvgVisualObject::ChildAdded(TvgObject* object) {
   TvgVisualObject* child = AsVisual(object);
   if (!IsLoading()) {
-    RecalcUpdateRect();
+    // This rectangle takes the child in; the other children's stay as they
+    // are (the child works out its own once it is in).
+    m_updateRectStale = true;
+    if (TvgVisualObject* parent = GetVisualParent()) parent->m_updateRectStale = true;
     if (HasEffect()) {
       m_effectBitmapStale = true;
       Repaint();
@@ -430,7 +475,24 @@ void TvgVisualObject::ChildAdded(TvgObject* object) {
   if (child) {
     if (!m_tabList) m_tabList = std::make_unique<TvgObjectList>();
     m_tabList->Add(child);
+    // The child has caught up with none of this object's moves.
+    child->m_parentMovesSeen = m_moves - 1;
+    child->TakeDeferredBranchFromParent();
+    TallyChild(*child, 1);
   }
+}
+
+// A class is asked whether it takes dialog keys once it is whole: when it
+// first joins a parent.
+void TvgVisualObject::TallyChild(TvgVisualObject& child, int sign) {
+  if (sign > 0 && !child.m_countedAsTaker) {
+    child.m_countedAsTaker = true;
+    if (child.TakesDialogKeys()) ++child.m_dialogKeyTakers;
+  }
+  if (child.m_clipParent) m_clipParentChildren += sign;
+  if (child.m_dialogKeyTakers == 0) return;
+  for (TvgVisualObject* ancestor = this; ancestor; ancestor = ancestor->GetVisualParent())
+    ancestor->m_dialogKeyTakers += sign * child.m_dialogKeyTakers;
 }
 
 void TvgVisualObject::AddedToParent() {
@@ -444,7 +506,10 @@ void TvgVisualObject::AddedToParent() {
 }
 
 void TvgVisualObject::ChildRemoved(TvgObject* child) {
-  if (m_tabList && child->IsVisual()) m_tabList->Remove(child);
+  if (m_tabList && child->IsVisual()) m_tabList->RemoveLast(child);
+  // A child being destroyed left the tallies in its own destructor.
+  if (!child->IsDestroying())
+    if (TvgVisualObject* visual = AsVisual(child)) TallyChild(*visual, -1);
   // A captured object taken out of the tree gets its release now. (One being
   // destroyed was forgotten by the scene already.)
   IvgScene* scene = GetScene();
@@ -475,6 +540,12 @@ void TvgVisualObject::ApplyResource() {
 void TvgVisualObject::DeleteChildren() {
   TvgObject::DeleteChildren();
   m_tabList.reset();
+  // The children went without a parent to tell: the tallies start afresh.
+  const int below = m_dialogKeyTakers - (m_countedAsTaker && TakesDialogKeys() ? 1 : 0);
+  if (below != 0)
+    for (TvgVisualObject* ancestor = this; ancestor; ancestor = ancestor->GetVisualParent())
+      ancestor->m_dialogKeyTakers -= below;
+  m_clipParentChildren = 0;
 }
 
 }  // namespace scene

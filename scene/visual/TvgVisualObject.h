@@ -56,7 +56,7 @@ class TvgVisualObject : public TvgObject {
   bool GetClipChildren() const { return m_clipChildren; }
   void SetClipChildren(bool value);
   bool GetClipParent() const { return m_clipParent; }
-  void SetClipParent(bool value) { m_clipParent = value; }
+  void SetClipParent(bool value);
   bool GetHitTest() const { return m_hitTest; }
   void SetHitTest(bool value) { m_hitTest = value; }
   const UnicodeString& GetHint() const { return m_hint; }
@@ -114,6 +114,10 @@ class TvgVisualObject : public TvgObject {
   bool HasUsableMatrix();
   virtual void RecalcAbsolute();
   void RecalcAbsoluteNow();
+  // The children take in this object's moves only when their geometry is
+  // next asked for, not at once: a long list's content that scrolls, a tree
+  // row with many rows below it. Set before there are children.
+  void DeferChildGeometry() { m_defersChildren = true; }
   virtual TvgPoint LocalToAbsolute(TvgPoint point);
   virtual TvgPoint AbsoluteToLocal(TvgPoint point);
   virtual TvgPoint LocalToAbsoluteVector(TvgPoint vector);
@@ -204,7 +208,12 @@ class TvgVisualObject : public TvgObject {
   virtual void MouseCancel(TMouseButton button, float x, float y);
   virtual void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift);
   virtual void KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift);
+  // Offers a dialog key to the children; the walk enters only branches that
+  // hold an object whose class takes dialog keys.
   virtual void DialogKey(uint16_t& key, TShiftState shift);
+  // Whether this class answers dialog keys: a class that overrides
+  // DialogKey says so here, or the key never reaches it.
+  virtual bool TakesDialogKeys() const { return false; }
   // Whether Enter is this object's own key while it has the focus (a push
   // button clicks itself) rather than the window's default button's.
   virtual bool HandlesEnterKey() const { return false; }
@@ -303,6 +312,10 @@ class TvgVisualObject : public TvgObject {
   // Stores a point without telling the owner: layout and PaintTo write fields
   // directly and recompute the matrix themselves.
   static void StorePointQuietly(TvgPosition& position, TvgPoint point);
+  // One step of PaintChildren: the child at index, unless it has nothing to
+  // show where the scene repaints. A class that knows which of its children
+  // can show paints only those, through this.
+  void PaintChildAt(int index);
 
  private:
   void MarginsChanged(TObject* sender);
@@ -318,6 +331,11 @@ class TvgVisualObject : public TvgObject {
   void RenderEffects();
   void DrawCachedEffects();
   bool ChildNeedsPainting(TvgVisualObject& child);
+  // Takes in the moves of an ancestor that defers its children's geometry.
+  void CatchUpWithParent();
+  void TakeDeferredBranchFromParent();
+  // Counts a child that joins (+1) or leaves (-1) in this object's tallies.
+  void TallyChild(TvgVisualObject& child, int sign);
   void AlignPass(TvgAlign align, TvgRect& area);
   void PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect& area);
   void PlaceFit(TvgVisualObject& child, TvgAlign align);
@@ -378,6 +396,17 @@ class TvgVisualObject : public TvgObject {
   bool m_alignDisabled { false };
   TvgRect m_updateRect;
   bool m_updateRectStale { true };
+  // Children whose geometry catches up lazily (DeferChildGeometry): this
+  // object counts its moves, each child the moves it took in last.
+  bool m_defersChildren { false };
+  bool m_inDeferredBranch { false };
+  uint32_t m_moves { 0 };
+  uint32_t m_parentMovesSeen { 0 };
+  // Tallies over the children: those with ClipParent; the objects of this
+  // branch whose class takes dialog keys (this one's counted once it has a parent).
+  int m_clipParentChildren { 0 };
+  int m_dialogKeyTakers { 0 };
+  bool m_countedAsTaker { false };
   std::unique_ptr<TvgBitmap> m_effectBitmap;
   bool m_effectBitmapStale { true };
   TWeakRef<TvgVisualObject> m_caret;

@@ -125,11 +125,15 @@ void TvgVisualObject::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shif
 
 void TvgVisualObject::KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) { m_onKeyUp(key, keyChar, shift); }
 
+// Children are offered the key in order; a branch that holds no object
+// answering dialog keys could not take it.
 void TvgVisualObject::DialogKey(uint16_t& key, TShiftState shift) {
+  const int below = m_dialogKeyTakers - (m_countedAsTaker && TakesDialogKeys() ? 1 : 0);
+  if (below <= 0) return;
   const TWeakRef<TvgVisualObject> self(this);
   for (int i = 0; self && i < GetChildrenCount(); ++i) {
     TvgVisualObject* child = AsVisual(GetChild(i));
-    if (!child || !child->m_visible || !child->m_enabled) continue;
+    if (!child || !child->m_visible || !child->m_enabled || child->m_dialogKeyTakers <= 0) continue;
     child->DialogKey(key, shift);
     if (key == 0) return;
   }

@@ -53,11 +53,16 @@ void TvgVisualObject::Repaint() {
 void TvgVisualObject::RecalcUpdateRect() {
   m_updateRectStale = true;
   if (TvgVisualObject* parent = GetVisualParent()) parent->m_updateRectStale = true;
+  if (m_defersChildren) {
+    ++m_moves;
+    return;
+  }
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcUpdateRect();
 }
 
 TvgRect TvgVisualObject::GetUpdateRect() {
+  CatchUpWithParent();
   if (!m_updateRectStale) return m_updateRect;
   m_updateRectStale = false;
   TvgRect r = GetAbsoluteRect();
@@ -75,7 +80,7 @@ TvgRect TvgVisualObject::GetUpdateRect() {
       r.Top -= 20;
       if (r.Right - r.Left < 160) r.Right = r.Left + 160;
     }
-    if (HasEffect() && !m_clipChildren) {
+    if (!m_clipChildren && HasEffect()) {
       const TvgRect e = GetEffectsRect();
       const TvgPoint corners[4] = { LocalToAbsolute({ e.Left, e.Top }), LocalToAbsolute({ e.Right, e.Top }),
                                     LocalToAbsolute({ e.Right, e.Bottom }), LocalToAbsolute({ e.Left, e.Bottom }) };
@@ -127,6 +132,7 @@ void TvgVisualObject::SetInPaintTo(bool value) {
 }
 
 TvgVisualObject* TvgVisualObject::HasClipParent() {
+  if (m_clipParentChildren <= 0) return nullptr;
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i)); child && child->m_clipParent) return child;
   return nullptr;
@@ -149,25 +155,27 @@ bool TvgVisualObject::ChildNeedsPainting(TvgVisualObject& child) {
 
 void TvgVisualObject::PaintChildren() {
   IvgScene* scene = GetScene();
-  if (!scene || GetChildrenCount() == 0) return;
-  TvgCanvas* canvas = GetCanvas();
-  if (!canvas) return;
-  const bool design = scene->GetDesignTime();
+  if (!scene || GetChildrenCount() == 0 || !GetCanvas()) return;
   // Children are read by index: a paint handler may change the list.
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    TvgVisualObject* child = AsVisual(GetChild(i));
-    if (!child) continue;
-    if (!(child->m_visible || (design && !child->m_locked))) continue;
-    if (design && child->m_designHide) continue;
-    if (m_clipChildren && !vgIntersectRect(child->GetUpdateRect(), GetUpdateRect())) continue;
-    // A child squashed to nothing (or with a broken matrix) has nothing to show.
-    if (!child->HasUsableMatrix()) continue;
-    if (!ChildNeedsPainting(*child)) continue;
-    PaintChild(*child);
-    if (child->HasAfterPaintEffect()) {
-      canvas->SetMatrix(child->GetAbsoluteMatrix());
-      child->ApplyEffect();
-    }
+  for (int i = 0; i < GetChildrenCount(); ++i) PaintChildAt(i);
+}
+
+void TvgVisualObject::PaintChildAt(int index) {
+  IvgScene* scene = GetScene();
+  TvgCanvas* canvas = GetCanvas();
+  TvgVisualObject* child = AsVisual(GetChild(index));
+  if (!scene || !canvas || !child) return;
+  const bool design = scene->GetDesignTime();
+  if (!(child->m_visible || (design && !child->m_locked))) return;
+  if (design && child->m_designHide) return;
+  if (m_clipChildren && !vgIntersectRect(child->GetUpdateRect(), GetUpdateRect())) return;
+  // A child squashed to nothing (or with a broken matrix) has nothing to show.
+  if (!child->HasUsableMatrix()) return;
+  if (!ChildNeedsPainting(*child)) return;
+  PaintChild(*child);
+  if (child->HasAfterPaintEffect()) {
+    canvas->SetMatrix(child->GetAbsoluteMatrix());
+    child->ApplyEffect();
   }
 }
 

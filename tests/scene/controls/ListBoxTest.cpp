@@ -289,6 +289,120 @@ TEST(ListBox, AClickWhoseChangeRebuildsTheStringListFreesNothingInUse) {
   EXPECT_EQ(list->GetItemIndex(), 1);
 }
 
+// Items below the view have no style until they are painted; the style they
+// take then shows the state they were given before.
+TEST(ListBox, AnItemPaintedLateTakesItsStyleAndStateThen) {
+  ListScene s(true);
+  auto* list = static_cast<TvgStringListBox*>(s.List);
+  UnicodeString strings;
+  for (int i = 0; i < 30; ++i) strings += u"S" + platform::FromAscii(std::to_string(i)) + u"\n";
+  list->GetItems()->SetText(strings);
+  list->SetShowCheckboxes(true);
+  s.Place(202, 102);
+  EXPECT_NE(list->GetItem(0)->GetStyleObject(), nullptr);
+  EXPECT_EQ(list->GetItem(25)->GetStyleObject(), nullptr);
+  EXPECT_EQ(list->GetItem(25)->GetResource(), u"listboxitemstyle");
+  list->GetItem(25)->SetIsChecked(true);
+  list->SetItemIndex(26);  // scrolled into view
+  s.Pump();
+  for (const auto& [index, checked] : { std::pair { 25, true }, { 26, false } }) {
+    SCOPED_TRACE(index);
+    TvgCheckBox* check = list->GetItem(index)->GetCheckPart();
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->GetVisible());
+    EXPECT_EQ(check->GetIsChecked(), checked);
+  }
+}
+
+// However an item leaves, the items are numbered afresh before they are used.
+struct ListLeaveCase {
+  const char* Name;
+  void (*Leave)(ListScene& s);
+  const char* Items;
+  int ItemIndex;
+};
+
+const ListLeaveCase kListLeaveCases[] = {
+    { "the selected item freed", [](ListScene& s) { s.List->GetItem(3)->Free(); }, "I0 I1 I2", 2 },
+    { "an item freed", [](ListScene& s) { s.List->GetItem(1)->Free(); }, "I0 I2 I3", 2 },
+    { "an item freed while the list is updated",
+      [](ListScene& s) {
+        s.List->BeginUpdate();  // no layout numbers the items
+        s.List->GetItem(1)->Free();
+      },
+      "I0 I2 I3", 2 },
+    { "the last item freed while the list is updated",
+      [](ListScene& s) {
+        s.List->BeginUpdate();
+        s.List->GetItem(3)->Free();
+      },
+      "I0 I1 I2", 2 },
+    { "an item removed", [](ListScene& s) { s.List->RemoveItem(s.List->GetItem(0)); }, "I1 I2 I3", 2 },
+    { "an item taken out", [](ListScene& s) { s.List->GetItem(2)->Remove(); }, "I0 I1 I3", 2 },
+    { "an item detached", [](ListScene& s) { s.List->GetItem(2)->SetParent(nullptr); }, "I0 I1 I3", 3 },
+    { "the list cleared", [](ListScene& s) { s.List->Clear(); }, "", -1 },
+};
+
+TEST(ListBox, ItemsAreNumberedAfreshHoweverOneLeaves) {
+  for (const ListLeaveCase& c : kListLeaveCases) {
+    SCOPED_TRACE(c.Name);
+    ListScene s;
+    s.Place(202, 102);
+    s.AddItems(4);
+    s.List->SetItemIndex(3);
+    ASSERT_EQ(s.List->GetItem(3)->GetText(), u"I3");  // numbered before
+    c.Leave(s);
+    std::string items;
+    for (int i = 0; i < s.List->GetCount(); ++i) {
+      TvgListBoxItem* item = s.List->GetItem(i);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->GetListIndex(), i);
+      items += (items.empty() ? "" : " ") + platform::Utf16ToUtf8(item->GetText());
+    }
+    EXPECT_EQ(items, c.Items);
+    EXPECT_EQ(s.List->GetItem(s.List->GetCount()), nullptr);
+    EXPECT_EQ(s.List->GetItemIndex(), c.ItemIndex);
+  }
+}
+
+// Clears the list when its selection changes.
+struct TListClearer : TObject {
+  TvgListBox* List { nullptr };
+  void Change(TObject*) { List->Clear(); }
+};
+
+TEST(ListBox, AClearInTheMiddleOfATypeAheadLeavesNoItemBehind) {
+  ListScene s;
+  s.Place(202, 102);
+  const auto fill = [&s] {
+    s.List->BeginUpdate();
+    for (const char* text : { "Alpha", "Beta", "Bravo" }) s.AddItem(text);
+    s.List->EndUpdate();
+  };
+  fill();
+  s.List->SetFocus();
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "Beta");
+  s.List->Clear();
+  s.Type('r');  // no items: nothing to search
+  EXPECT_EQ(s.Selected(), "none");
+  fill();
+  s.List->SetItemIndex(0);
+  s.Type('r');  // still within the second: "br"
+  EXPECT_EQ(s.Selected(), "Bravo");
+  // A selection handler that clears the list while a letter is searched.
+  TListClearer clearer;
+  clearer.List = s.List;
+  s.System.Advance(1000);
+  s.List->SetItemIndex(0);
+  s.List->SetOnChange(TNotifyEvent::Bind<&TListClearer::Change>(&clearer));
+  s.Type('b');
+  EXPECT_EQ(s.List->GetCount(), 0);
+  EXPECT_EQ(s.List->GetSelected(), nullptr);
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "none");
+}
+
 TEST(ListBox, RemovingTheAnchorItemForgetsIt) {
   ListScene s;
   s.List->SetMultiSelect(true);

@@ -2,10 +2,12 @@
 
 #include <initializer_list>
 #include <string>
+#include <tuple>
 
 #include "platform/base/UnicodeText.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/shapes/TvgText.h"
@@ -323,6 +325,152 @@ TEST(TreeView, MultiSelectExtendsWithShiftAndTogglesWithCtrl) {
   s.System.ReleaseMouse(platform::mbLeft, { 150, 28 }, { platform::ssCtrl });
   EXPECT_FALSE(s.Item("B")->GetIsSelected());
   EXPECT_EQ(s.Selected(), "C");
+}
+
+// Rows below the view have no style until they are painted; one checked
+// while it had none shows its state once shown, without a report.
+TEST(TreeView, ARowPaintedLateTakesItsStyleAndStateThen) {
+  TreeScene s;
+  s.Tree->BeginUpdate();
+  for (int i = 0; i < 30; ++i) s.Tree->AddObject(s.MakeItem(("R" + std::to_string(i)).c_str(), i == 25));
+  s.Item("R26")->AddObject(s.MakeItem("R26a"));
+  s.Tree->EndUpdate();
+  s.Pump();
+  EXPECT_NE(s.Item("R0")->GetStyleObject(), nullptr);
+  EXPECT_EQ(s.Item("R25")->GetStyleObject(), nullptr);
+  s.Item("R24")->SetIsChecked(true);  // no box yet: only the flag
+  EXPECT_EQ(s.Log.Take(), "");
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("R26"));  // scrolled into view
+  s.Pump();
+  for (const auto& [name, checked, expander] : { std::tuple { "R24", true, false }, { "R25", true, false },
+                                                 { "R26", false, true }, { "R27", false, false } }) {
+    SCOPED_TRACE(name);
+    TvgTreeViewItem* item = s.Item(name);
+    ASSERT_NE(item->GetCheckPart(), nullptr);
+    EXPECT_TRUE(item->GetCheckPart()->GetVisible());
+    EXPECT_EQ(item->GetCheckPart()->GetIsChecked(), checked);
+    ASSERT_NE(item->GetButtonPart(), nullptr);
+    EXPECT_EQ(item->GetButtonPart()->GetVisible(), expander);
+  }
+  EXPECT_EQ(s.Log.Take(), "Tree.Change");
+  s.Item("R25")->SetIsChecked(false);  // now shown: reported
+  EXPECT_EQ(s.Log.Take(), "Tree.Change R25.Check");
+}
+
+// A scroll moves the rows out of view only when they are next asked where
+// they are: every row and part is where it shows, painted or not.
+TEST(TreeView, ScrolledRowsAreWhereTheyShowBeforeAnyPaint) {
+  TreeScene s;
+  s.Tree->BeginUpdate();
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "R" + std::to_string(i);
+    TvgTreeViewItem* top = s.MakeItem(name.c_str());
+    s.Tree->AddObject(top);
+    top->AddObject(s.MakeItem((name + "a").c_str()));
+    top->AddObject(s.MakeItem((name + "b").c_str()));
+    top->SetIsExpanded(true);
+  }
+  s.Tree->EndUpdate();
+  s.Pump();
+  TvgTreeViewItem* row = s.Item("R13b");
+  ASSERT_EQ(row->GetGlobalIndex(), 41);
+  const TvgRect rowBefore = row->GetAbsoluteRect();
+  const TvgRect checkBefore = s.Item("R0")->GetCheckPart()->GetAbsoluteRect();
+  s.Tree->GetVScrollBar()->SetValue(700);
+  EXPECT_EQ(row->GetAbsoluteRect().Top, rowBefore.Top - 700);
+  EXPECT_EQ(s.Item("R0")->GetCheckPart()->GetAbsoluteRect().Top, checkBefore.Top - 700);
+  const TvgRect shown = row->GetAbsoluteRect();
+  ASSERT_GT(shown.Top, 0);
+  ASSERT_LT(shown.Bottom, 150);
+  s.Click(150, (shown.Top + shown.Bottom) / 2);
+  EXPECT_EQ(s.Selected(), "R13b");
+  ASSERT_NE(row->GetCheckPart(), nullptr);  // painted once shown
+  EXPECT_EQ(row->GetCheckPart()->GetAbsoluteRect().Top, shown.Top);
+}
+
+// However an item leaves, the rows are numbered afresh before they are used.
+struct LeaveCase {
+  const char* Name;
+  void (*Leave)(TreeScene& s);
+  const char* Rows;
+};
+
+const LeaveCase kLeaveCases[] = {
+    { "a top-level item freed", [](TreeScene& s) { s.Item("Alpha")->Free(); }, "Beta BetaOne BetaTwo Gamma" },
+    { "a branch removed", [](TreeScene& s) { s.Tree->RemoveItem(s.Item("Beta")); }, "Alpha Gamma" },
+    { "a branch detached", [](TreeScene& s) { s.Tree->RemoveItem(s.Item("Beta"), false); }, "Alpha Gamma" },
+    { "a child freed", [](TreeScene& s) { s.Item("BetaOne")->Free(); }, "Alpha Beta BetaTwo Gamma" },
+    { "a child detached", [](TreeScene& s) { s.Item("BetaOne")->SetParent(nullptr); }, "Alpha Beta BetaTwo Gamma" },
+    { "a child moved", [](TreeScene& s) { s.Item("BetaOne")->SetParent(s.Item("Gamma")); },
+      "Alpha Beta BetaTwo Gamma" },
+    { "children deleted", [](TreeScene& s) { s.Item("Beta")->DeleteChildren(); }, "Alpha Beta Gamma" },
+    { "the tree cleared", [](TreeScene& s) { s.Tree->Clear(); }, "" },
+};
+
+TEST(TreeView, RowsAreNumberedAfreshHoweverAnItemLeaves) {
+  for (const LeaveCase& c : kLeaveCases) {
+    SCOPED_TRACE(c.Name);
+    TreeScene s;
+    s.AddBranch();
+    s.Item("Beta")->SetIsExpanded(true);
+    s.Pump();
+    ASSERT_EQ(s.Tree->ItemByGlobalIndex(4), s.Item("Gamma"));  // numbered before
+    c.Leave(s);
+    std::string rows;
+    for (int row = 0; row < s.Tree->GetGlobalCount(); ++row) {
+      TvgTreeViewItem* item = s.Tree->ItemByGlobalIndex(row);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->GetGlobalIndex(), row);
+      rows += (rows.empty() ? "" : " ") + platform::Utf16ToUtf8(item->GetText());
+    }
+    EXPECT_EQ(rows, c.Rows);
+    EXPECT_EQ(s.Tree->ItemByGlobalIndex(s.Tree->GetGlobalCount()), nullptr);
+    // The keys walk the rows that are left.
+    if (rows.empty()) continue;
+    s.Tree->SetFocus();
+    s.Tree->SetSelected(s.Tree->ItemByGlobalIndex(0));
+    std::string walked = s.Selected();
+    for (int row = 1; row < s.Tree->GetGlobalCount(); ++row) {
+      s.Key(vk::Down);
+      walked += " " + s.Selected();
+    }
+    EXPECT_EQ(walked, c.Rows);
+  }
+}
+
+// Clears the tree when its selection changes.
+struct TTreeClearer : TObject {
+  TvgTreeView* Tree { nullptr };
+  void Change(TObject*) { Tree->Clear(); }
+};
+
+TEST(TreeView, AClearInTheMiddleOfATypeAheadLeavesNoRowBehind) {
+  TreeScene s;
+  s.AddItems({ "Alpha", "Beta", "Bravo" });
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("Alpha"));
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "Beta");
+  s.Tree->Clear();
+  EXPECT_EQ(s.Tree->ItemByGlobalIndex(1), nullptr);
+  s.Type('r');  // no rows: nothing to search
+  EXPECT_EQ(s.Selected(), "none");
+  s.AddItems({ "Alpha", "Bravo" });
+  s.Tree->SetSelected(s.Item("Alpha"));
+  s.Type('r');  // still within the second: "br"
+  EXPECT_EQ(s.Selected(), "Bravo");
+  // A selection handler that clears the tree while a letter is searched.
+  TTreeClearer clearer;
+  clearer.Tree = s.Tree;
+  s.System.Advance(1000);
+  s.Tree->SetSelected(s.Item("Alpha"));
+  s.Tree->SetOnChange(TNotifyEvent::Bind<&TTreeClearer::Change>(&clearer));
+  s.Type('b');
+  EXPECT_EQ(s.Tree->GetCount(), 0);
+  EXPECT_EQ(s.Tree->GetGlobalCount(), 0);
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "none");
 }
 
 // The item's own "text" part: found in its style without looking into the

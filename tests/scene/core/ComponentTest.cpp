@@ -35,6 +35,12 @@ class TLogged : public TComponent {
   std::string m_label;
 };
 
+// Hears its siblings only once it is linked or owns a component that listens.
+class TQuiet : public TLogged {
+ public:
+  TQuiet(TComponent* owner, std::string label) : TLogged(owner, std::move(label)) { SetHearsSiblings(false); }
+};
+
 struct Log {
   Log() { g_log = &lines, g_seen = &seen; }
   ~Log() { g_log = nullptr, g_seen = nullptr; }
@@ -69,6 +75,28 @@ TEST(Component, SiblingsHearOfInsertionAndRemoval) {
   EXPECT_EQ(log.lines, (std::vector<std::string> {"free b", "a -", "owner -"}));
   EXPECT_EQ(log.seen[0].second, b);
   EXPECT_EQ(owner.GetComponentCount(), 1);
+}
+
+TEST(Component, SiblingNoticesReachOnlyComponentsThatListenInOwnerOrder) {
+  Log log;
+  TComponent watched(nullptr);
+  TLogged owner(nullptr, "owner");
+  auto* quiet = new TQuiet(&owner, "quiet");
+  auto* linked = new TQuiet(&owner, "linked");
+  auto* parent = new TQuiet(&owner, "parent");
+  auto* child = new TLogged(parent, "child");
+  linked->FreeNotification(&watched);
+  log.lines.clear();
+  new TLogged(&owner, "late");
+  EXPECT_EQ(log.lines, (std::vector<std::string> {"child +", "parent +", "linked +", "owner +"}));
+  child->Free();                      // parent owns no listener any more
+  quiet->FreeNotification(&watched);  // quiet listens from now on, in its place
+  log.lines.clear();
+  linked->Free();
+  EXPECT_EQ(log.lines, (std::vector<std::string> {"free linked", "late -", "quiet -", "owner -"}));
+  log.lines.clear();
+  new TLogged(&owner, "last");
+  EXPECT_EQ(log.lines, (std::vector<std::string> {"late +", "quiet +", "owner +"}));
 }
 
 TEST(Component, FreeNotificationReachesComponentsOfOtherOwners) {

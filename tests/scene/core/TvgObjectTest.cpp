@@ -212,6 +212,18 @@ TEST(TvgObjectList, ChecksIndexesAndKeepsOrder) {
   EXPECT_EQ(list.Pop(), &c);
 }
 
+TEST(TvgObjectList, RemoveLastTakesTheLastOccurrence) {
+  TvgObjectList list;
+  TComponent a(nullptr), b(nullptr);
+  for (TObject* item : { &a, &b, &a, &b }) list.Add(item);
+  EXPECT_EQ(list.RemoveLast(&a), 2);
+  EXPECT_EQ(list.Remove(&b), 1);
+  EXPECT_EQ(list.RemoveLast(&a), 0);
+  EXPECT_EQ(list.RemoveLast(&a), -1);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.Get(0), &b);
+}
+
 TEST(ObjectVariants, CarryLiveObjectsAndHandlersAsOpaqueIds) {
   RegisterTestClasses();
   auto* form = new TTestForm(nullptr);

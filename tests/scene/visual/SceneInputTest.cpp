@@ -333,6 +333,58 @@ class ClosingRoot : public TTestBox {
   }
 };
 
+// Writes its name when it is offered a dialog key, after its children.
+class KeyTaker : public TTestBox {
+ public:
+  using TTestBox::TTestBox;
+  bool TakesDialogKeys() const override { return true; }
+  void DialogKey(uint16_t& key, TShiftState shift) override {
+    TTestBox::DialogKey(key, shift);
+    if (Heard) *Heard += (Heard->empty() ? "" : " ") + platform::Utf16ToUtf8(GetName());
+  }
+  std::string* Heard { nullptr };
+};
+
+TEST(SceneInput, DialogKeysReachTheObjectsThatTakeThemWhereverTheyAre) {
+  InputScene s;
+  std::string heard;
+  const auto taker = [&](TvgObject* parent, const char* name) {
+    auto* object = new KeyTaker(s.Root);
+    object->SetName(platform::FromAscii(name));
+    object->Heard = &heard;
+    if (parent) parent->AddObject(object);
+    return object;
+  };
+  const auto press = [&] {
+    heard.clear();
+    s.System.PressKey(platform::vk::Down);
+    s.System.ReleaseKey(platform::vk::Down);
+    return heard;
+  };
+  // A branch made apart and put in, a taker inside a taker, a hidden branch.
+  auto* deep = new TTestBox(s.Root);
+  auto* deeper = new TTestBox(s.Root);
+  deep->AddObject(deeper);
+  KeyTaker* first = taker(deeper, "Deep");
+  s.A->AddObject(deep);
+  KeyTaker* outer = taker(s.B, "Outer");
+  KeyTaker* inner = taker(outer, "Inner");
+  TTestBox* hidden = s.AddBox(s.Root, 0, 0, 10, 10, "Hidden");
+  taker(hidden, "Hid");
+  hidden->SetVisible(false);
+  EXPECT_EQ(press(), "Deep Inner Outer");
+  first->Free();
+  EXPECT_EQ(press(), "Inner Outer");
+  outer->SetParent(deeper);  // moved, with what it holds
+  hidden->SetVisible(true);
+  EXPECT_EQ(press(), "Inner Outer Hid");
+  inner->SetParent(nullptr);
+  hidden->DeleteChildren();
+  EXPECT_EQ(press(), "Outer");
+  deeper->AddObject(inner);
+  EXPECT_EQ(press(), "Outer Inner");
+}
+
 TEST(SceneInput, ADialogKeyThatClosesTheWindowEndsTheRouting) {
   platform::HeadlessWindowSystem system;
   platform::ScopedWindowSystem timers(system);

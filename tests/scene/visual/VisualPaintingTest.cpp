@@ -52,6 +52,30 @@ TEST(VisualPainting, AClippingParentCutsItsChildren) {
   EXPECT_EQ(s.Window().PixelAt(72, 72), kGreen);
 }
 
+// What lies below a parent shows through a ClipParent child, however the
+// child came to be one and to be there.
+TEST(VisualPainting, AClipParentChildCutsItselfOutOfItsParent) {
+  NestedBoxes s;
+  s.B->Color = 0;  // paints nothing of its own
+  const auto underB = [&s] {
+    s.Root->Repaint();
+    s.Pump();
+    return s.Window().PixelAt(60, 60);
+  };
+  EXPECT_EQ(underB(), kRed);
+  s.B->SetClipParent(true);
+  EXPECT_EQ(underB(), s.Root->Color);
+  s.B->SetParent(nullptr);
+  EXPECT_EQ(underB(), kRed);
+  s.A->AddObject(s.B);
+  EXPECT_EQ(underB(), s.Root->Color);
+  s.B->SetClipParent(false);
+  EXPECT_EQ(underB(), kRed);
+  s.B->SetClipParent(true);
+  s.B->Free();
+  EXPECT_EQ(underB(), kRed);
+}
+
 TEST(VisualPainting, OpacityMultipliesDownTheTree) {
   NestedBoxes s;
   s.Root->Color = 0xFF000000;

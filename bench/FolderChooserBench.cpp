@@ -1,0 +1,129 @@
+// The installer's folder chooser opened on a folder that holds 20,000
+// subfolders (a Wine prefix's windows folder holds thousands), from the call
+// to its first frame, against what it cannot do without: listing that folder
+// with std::filesystem, plus the chooser's first frame on a folder with
+// nothing below. The ratio is printed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/BenchRatios.h"
+#include "installer/wizard/ToolkitFolderChooser.h"
+#include "installer/wizard/WizardClasses.h"
+#include "installer/services/MyFileOp.h"
+#include "installer/services/ShellOps.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "scene/forms/TApplication.h"
+#include "scene/visual/TvgScene.h"
+#include "tests/installer/support/TestFileOpHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::UnicodeString;
+
+constexpr int kSubfolders = 20000;
+
+// CPU seconds of this thread: the machine may be busy with others.
+double ThreadSeconds() {
+  timespec now {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A prefix whose C: holds "Big", with the subfolders, and "Empty".
+struct Machine {
+  installer::testing::TestFileOpHost Host { testing_support::MakePrefix().WithDrive('C') };
+  installer::MyFileOp FileOp { true, Host, nullptr, std::make_unique<installer::ShellOps>(Host) };
+  platform::HeadlessWindowSystem System;
+  scene::TApplication Application { System };
+  installer::ToolkitFolderChooser Chooser { FileOp };
+
+  Machine() {
+    installer::RegisterInstallerForms();
+    fs::create_directories(Big());
+    fs::create_directories(Host.Prefix().DriveFolder('C') / "Empty");
+    char name[32];
+    for (int i = 0; i < kSubfolders; ++i) {
+      std::snprintf(name, sizeof name, "Folder %05d", i);
+      fs::create_directory(Big() / name);
+    }
+  }
+  fs::path Big() { return Host.Prefix().DriveFolder('C') / "Big"; }
+
+  // CPU seconds from the call to the chooser's first rest, when its first
+  // frame is on the window; false when it showed nothing.
+  bool Open(const UnicodeString& start, double& seconds) {
+    const double began = ThreadSeconds();
+    bool painted = false;
+    System.SetOnIdle([&] {
+      installer::ToolkitFolderChooser* open = installer::ToolkitFolderChooser::Open();
+      if (!open) return;
+      seconds = ThreadSeconds() - began;
+      painted = open->Window()->GetScene()->GetDrawCount() > 0;
+      open->Answer({});
+    });
+    Chooser.Choose(u"Pick a folder", start);
+    System.SetOnIdle({});
+    return painted;
+  }
+};
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+void Open(benchmark::State& state, const UnicodeString& start) {
+  Machine& machine = TheMachine();
+  for (auto _ : state) {
+    double seconds = 0;
+    if (!machine.Open(start, seconds)) state.SkipWithError("the chooser showed no frame");
+    state.SetIterationTime(seconds);
+  }
+}
+
+// The start folder lies in the big one: that one is opened and listed.
+void BM_ChooserOnTheBigFolder(benchmark::State& state) { Open(state, u"C:\\Big\\Folder 10000\\"); }
+void BM_ChooserOnAnEmptyFolder(benchmark::State& state) { Open(state, u"C:\\Empty\\"); }
+
+void BM_ListTheBigFolder(benchmark::State& state) {
+  const fs::path big = TheMachine().Big();
+  for (auto _ : state) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(big))
+      if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    if (names.size() != kSubfolders) state.SkipWithError("the folder was not listed");
+    benchmark::DoNotOptimize(names.data());
+  }
+}
+
+BENCHMARK(BM_ChooserOnTheBigFolder)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserOnAnEmptyFolder)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTheBigFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_ratios::RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  const double big = report.ManualSeconds("BM_ChooserOnTheBigFolder/manual_time");
+  const double empty = report.ManualSeconds("BM_ChooserOnAnEmptyFolder/manual_time");
+  const double listing = report.Seconds("BM_ListTheBigFolder");
+  if (big > 0 && empty > 0 && listing > 0) {
+    const double ratio = big / (listing + empty);
+    std::printf("\nChooser on 20,000 subfolders / (listing them + a first frame): %.2f  (goal <= 2.00)%s\n", ratio,
+                ratio <= 2 ? "" : "  MISSED");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,463 @@
+// List boxes and tree views of 100 to 100,000 items in a headless scene
+// window, in the program's own style, doing what a user does with them.
+//
+// Work on every item (add, clear, expand all, collapse all, a type-ahead
+// search that runs through every row, selecting the range of all rows) is
+// measured at 1,000, 10,000 and 100,000 items, with Google Benchmark's
+// complexity fit; its cost per item should not grow. Work on what the
+// window shows (the first repaint after filling, one repaint, key Down,
+// one type-ahead letter) is measured at 100 and 100,000 items; its cost
+// should not grow with the items at all. The ratios are printed at the end.
+//
+// Trees are made of branches: a top-level item and its child items. The
+// shown-row cases use branches of 100 rows, all expanded; expand and
+// collapse all use branches of 10 rows, so that there are many of them.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/BenchRatios.h"
+#include "platform/window/headless/HeadlessWindow.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "platform/window/InputTypes.h"
+#include "scene/controls/TvgListBox.h"
+#include "scene/controls/TvgTreeView.h"
+#include "scene/styles/DefaultStyles.h"
+#include "scene/toolkit/Toolkit.h"
+#include "scene/visual/TvgScene.h"
+
+namespace {
+
+using namespace scene;
+namespace vk = platform::vk;
+
+constexpr int kShownBranch = 100;
+constexpr int kExpandBranch = 10;
+
+// "Item 000042"; the last row is "Zulu", the only one that starts with z.
+UnicodeString Caption(int row, int rows) {
+  if (row == rows - 1) return u"Zulu";
+  char text[32];
+  std::snprintf(text, sizeof text, "Item %06d", row);
+  return platform::FromAscii(text);
+}
+
+struct ItemsWindow {
+  platform::HeadlessWindowSystem System;
+  platform::ScopedTimerService Timers { System };
+  std::unique_ptr<TvgScene> Scene;
+
+  ItemsWindow() {
+    StartToolkit();
+    LoadDefaultStyles();
+    Scene = std::make_unique<TvgScene>(nullptr);
+    Scene->SetBounds(0, 0, 400, 300);
+    Scene->CreateHandle(System);
+    Scene->Show();
+    System.ProcessMessages();
+  }
+  ~ItemsWindow() {
+    Scene.reset();
+    FreeDefaultStyles();
+  }
+
+  // A control that fills the window, focused and painted once while empty.
+  template <class Control>
+  Control* Place() {
+    auto* control = new Control(nullptr);
+    control->SetBounds(10, 10, 380, 280);
+    Scene->AddObject(control);
+    System.ProcessMessages();
+    control->SetFocus();
+    System.ProcessMessages();
+    return control;
+  }
+  void Remove(TvgObject* control) {
+    control->Free();
+    System.ProcessMessages();
+  }
+  void Key(uint16_t key, std::u16string_view typed = {}) {
+    System.PressKey(key, {}, typed);
+    System.ReleaseKey(key, {});
+  }
+  void Type(char letter) { Key(uint16_t(vk::LetterA + (letter - 'a')), std::u16string(1, char16_t(letter))); }
+  // Paints what is queued; whether anything was drawn.
+  bool Paint() {
+    const int before = Scene->GetDrawCount();
+    System.ProcessMessages();
+    return Scene->GetDrawCount() > before;
+  }
+};
+
+void FillList(TvgListBox& list, int count) {
+  list.BeginUpdate();
+  for (int i = 0; i < count; ++i) {
+    auto* item = new TvgListBoxItem(&list);
+    item->SetText(Caption(i, count));
+    list.AddObject(item);
+  }
+  list.EndUpdate();
+}
+
+// Rows in branches of `branch` rows, numbered top to bottom as shown expanded.
+void FillTree(TvgTreeView& tree, int rows, int branch, bool expanded) {
+  tree.BeginUpdate();
+  for (int row = 0; row < rows;) {
+    auto* top = new TvgTreeViewItem(&tree);
+    top->SetText(Caption(row++, rows));
+    tree.AddObject(top);
+    for (int child = 1; child < branch && row < rows; ++child) {
+      auto* item = new TvgTreeViewItem(&tree);
+      item->SetText(Caption(row++, rows));
+      top->AddObject(item);
+    }
+    top->SetIsExpanded(expanded);
+  }
+  tree.EndUpdate();
+}
+
+void PerItem(benchmark::State& state) {
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---- work on every item ----
+
+// The first items of a size grow the process's heap: the system's page
+// faults, paid once per process (and ten times what a fill costs after
+// them on this machine), are left out of every size alike.
+void GrowHeapFor(ItemsWindow& window, int count) {
+  auto* list = window.Place<TvgListBox>();
+  FillList(*list, count);
+  window.Remove(list);
+}
+
+void BM_ListAdd(benchmark::State& state) {
+  ItemsWindow window;
+  GrowHeapFor(window, int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = window.Place<TvgListBox>();
+    state.ResumeTiming();
+    FillList(*list, int(state.range(0)));
+    state.PauseTiming();
+    if (list->GetCount() != state.range(0)) state.SkipWithError("the items were not added");
+    window.Remove(list);
+    state.ResumeTiming();
+  }
+  PerItem(state);
+}
+
+void BM_ListClear(benchmark::State& state) {
+  ItemsWindow window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = window.Place<TvgListBox>();
+    FillList(*list, int(state.range(0)));
+    window.Paint();
+    state.ResumeTiming();
+    list->Clear();
+    window.Paint();
+    state.PauseTiming();
+    if (list->GetCount() != 0) state.SkipWithError("the list was not cleared");
+    window.Remove(list);
+    state.ResumeTiming();
+  }
+  PerItem(state);
+}
+
+// The one match is the last row: the search reads every row.
+void BM_ListTypeAheadThroughAll(benchmark::State& state) {
+  ItemsWindow window;
+  auto* list = window.Place<TvgListBox>();
+  const int count = int(state.range(0));
+  FillList(*list, count);
+  window.Paint();
+  for (auto _ : state) {
+    state.PauseTiming();
+    list->SetItemIndex(0);
+    window.System.Advance(2000);  // the search text is forgotten
+    state.ResumeTiming();
+    window.Type('z');
+  }
+  if (list->GetItemIndex() != count - 1) state.SkipWithError("type-ahead did not find the last row");
+  PerItem(state);
+}
+
+void BM_ListSelectRange(benchmark::State& state) {
+  ItemsWindow window;
+  auto* list = window.Place<TvgListBox>();
+  const int count = int(state.range(0));
+  list->SetMultiSelect(true);
+  FillList(*list, count);
+  window.Paint();
+  TvgListBoxItem* first = list->GetItem(0);
+  TvgListBoxItem* last = list->GetItem(count - 1);
+  for (auto _ : state) {
+    list->SelectRange(first, last);
+    window.Paint();
+    list->SelectRange(first, first);
+    window.Paint();
+  }
+  if (!first->GetIsSelected() || last->GetIsSelected()) state.SkipWithError("the range was not selected");
+  PerItem(state);
+}
+
+void BM_TreeAdd(benchmark::State& state) {
+  ItemsWindow window;
+  GrowHeapFor(window, int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* tree = window.Place<TvgTreeView>();
+    state.ResumeTiming();
+    FillTree(*tree, int(state.range(0)), kShownBranch, true);
+    state.PauseTiming();
+    if (tree->GetGlobalCount() != state.range(0)) state.SkipWithError("the items were not added");
+    window.Remove(tree);
+    state.ResumeTiming();
+  }
+  PerItem(state);
+}
+
+void BM_TreeClear(benchmark::State& state) {
+  ItemsWindow window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* tree = window.Place<TvgTreeView>();
+    FillTree(*tree, int(state.range(0)), kShownBranch, true);
+    window.Paint();
+    state.ResumeTiming();
+    tree->Clear();
+    window.Paint();
+    state.PauseTiming();
+    if (tree->GetCount() != 0) state.SkipWithError("the tree was not cleared");
+    window.Remove(tree);
+    state.ResumeTiming();
+  }
+  PerItem(state);
+}
+
+void ExpandOrCollapseAll(benchmark::State& state, bool expand) {
+  ItemsWindow window;
+  auto* tree = window.Place<TvgTreeView>();
+  const int rows = int(state.range(0));
+  FillTree(*tree, rows, kExpandBranch, !expand);
+  window.Paint();
+  for (auto _ : state) {
+    if (expand)
+      tree->ExpandAll();
+    else
+      tree->CollapseAll();
+    window.Paint();
+    state.PauseTiming();
+    if (tree->GetGlobalCount() != (expand ? rows : rows / kExpandBranch)) state.SkipWithError("not all branches changed");
+    if (expand)
+      tree->CollapseAll();
+    else
+      tree->ExpandAll();
+    window.Paint();
+    state.ResumeTiming();
+  }
+  PerItem(state);
+}
+
+void BM_TreeExpandAll(benchmark::State& state) { ExpandOrCollapseAll(state, true); }
+void BM_TreeCollapseAll(benchmark::State& state) { ExpandOrCollapseAll(state, false); }
+
+void BM_TreeTypeAheadThroughAll(benchmark::State& state) {
+  ItemsWindow window;
+  auto* tree = window.Place<TvgTreeView>();
+  const int rows = int(state.range(0));
+  FillTree(*tree, rows, kShownBranch, true);
+  window.Paint();
+  TvgTreeViewItem* first = tree->ItemByGlobalIndex(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree->SetSelected(first);
+    window.System.Advance(2000);
+    state.ResumeTiming();
+    window.Type('z');
+  }
+  const TvgTreeViewItem* found = tree->GetSelected();
+  if (!found || found->GetGlobalIndex() != rows - 1) state.SkipWithError("type-ahead did not find the last row");
+  PerItem(state);
+}
+
+void BM_TreeSelectRange(benchmark::State& state) {
+  ItemsWindow window;
+  auto* tree = window.Place<TvgTreeView>();
+  const int rows = int(state.range(0));
+  tree->SetMultiSelect(true);
+  FillTree(*tree, rows, kShownBranch, true);
+  window.Paint();
+  TvgTreeViewItem* first = tree->ItemByGlobalIndex(0);
+  TvgTreeViewItem* last = tree->ItemByGlobalIndex(rows - 1);
+  for (auto _ : state) {
+    tree->SelectRange(first, last);
+    window.Paint();
+    tree->SelectRange(first, first);
+    window.Paint();
+  }
+  if (!first->GetIsSelected() || last->GetIsSelected()) state.SkipWithError("the range was not selected");
+  PerItem(state);
+}
+
+// ---- work on what is shown ----
+
+void BM_ListFirstRepaint(benchmark::State& state) {
+  ItemsWindow window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = window.Place<TvgListBox>();
+    FillList(*list, int(state.range(0)));
+    state.ResumeTiming();
+    const bool painted = window.Paint();
+    state.PauseTiming();
+    if (!painted || !list->GetItem(0)->GetStyleObject()) state.SkipWithError("the first rows were not painted");
+    window.Remove(list);
+    state.ResumeTiming();
+  }
+}
+
+void BM_ListRepaint(benchmark::State& state) {
+  ItemsWindow window;
+  auto* list = window.Place<TvgListBox>();
+  FillList(*list, int(state.range(0)));
+  window.Paint();
+  for (auto _ : state) {
+    list->Repaint();
+    if (!window.Paint()) state.SkipWithError("nothing was painted");
+  }
+}
+
+// Down, then Up, from the middle row.
+void BM_ListKeyDown(benchmark::State& state) {
+  ItemsWindow window;
+  auto* list = window.Place<TvgListBox>();
+  const int middle = int(state.range(0)) / 2;
+  FillList(*list, int(state.range(0)));
+  list->SetItemIndex(middle);
+  window.Paint();
+  for (auto _ : state) {
+    window.Key(vk::Down);
+    window.Key(vk::Up);
+  }
+  if (list->GetItemIndex() != middle || !list->GetSelected()->GetStyleObject())
+    state.SkipWithError("the keys did not move the selection");
+}
+
+// Every caption starts with i: the same letter again moves to the next row.
+void BM_ListTypeAheadLetter(benchmark::State& state) {
+  ItemsWindow window;
+  auto* list = window.Place<TvgListBox>();
+  const int middle = int(state.range(0)) / 2;
+  FillList(*list, int(state.range(0)));
+  list->SetItemIndex(middle);
+  window.Paint();
+  window.Type('i');
+  for (auto _ : state) window.Type('i');
+  if (list->GetItemIndex() == middle) state.SkipWithError("type-ahead did not move the selection");
+}
+
+void BM_TreeFirstRepaint(benchmark::State& state) {
+  ItemsWindow window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* tree = window.Place<TvgTreeView>();
+    FillTree(*tree, int(state.range(0)), kShownBranch, true);
+    state.ResumeTiming();
+    const bool painted = window.Paint();
+    state.PauseTiming();
+    if (!painted || !tree->GetItem(0)->GetStyleObject()) state.SkipWithError("the first rows were not painted");
+    window.Remove(tree);
+    state.ResumeTiming();
+  }
+}
+
+void BM_TreeRepaint(benchmark::State& state) {
+  ItemsWindow window;
+  auto* tree = window.Place<TvgTreeView>();
+  FillTree(*tree, int(state.range(0)), kShownBranch, true);
+  window.Paint();
+  for (auto _ : state) {
+    tree->Repaint();
+    if (!window.Paint()) state.SkipWithError("nothing was painted");
+  }
+}
+
+void BM_TreeKeyDown(benchmark::State& state) {
+  ItemsWindow window;
+  auto* tree = window.Place<TvgTreeView>();
+  FillTree(*tree, int(state.range(0)), kShownBranch, true);
+  TvgTreeViewItem* middle = tree->ItemByGlobalIndex(int(state.range(0)) / 2);
+  tree->SetSelected(middle);
+  window.Paint();
+  for (auto _ : state) {
+    window.Key(vk::Down);
+    window.Key(vk::Up);
+  }
+  if (tree->GetSelected() != middle || !middle->GetStyleObject()) state.SkipWithError("the keys did not move the selection");
+}
+
+void BM_TreeTypeAheadLetter(benchmark::State& state) {
+  ItemsWindow window;
+  auto* tree = window.Place<TvgTreeView>();
+  FillTree(*tree, int(state.range(0)), kShownBranch, true);
+  TvgTreeViewItem* middle = tree->ItemByGlobalIndex(int(state.range(0)) / 2);
+  tree->SetSelected(middle);
+  window.Paint();
+  window.Type('i');
+  for (auto _ : state) window.Type('i');
+  if (tree->GetSelected() == middle) state.SkipWithError("type-ahead did not move the selection");
+}
+
+void EveryItem(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+}
+void Shown(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond); }
+
+BENCHMARK(BM_ListAdd)->Apply(EveryItem);
+BENCHMARK(BM_ListClear)->Apply(EveryItem);
+BENCHMARK(BM_ListTypeAheadThroughAll)->Apply(EveryItem);
+BENCHMARK(BM_ListSelectRange)->Apply(EveryItem);
+BENCHMARK(BM_TreeAdd)->Apply(EveryItem);
+BENCHMARK(BM_TreeClear)->Apply(EveryItem);
+BENCHMARK(BM_TreeExpandAll)->Apply(EveryItem);
+BENCHMARK(BM_TreeCollapseAll)->Apply(EveryItem);
+BENCHMARK(BM_TreeTypeAheadThroughAll)->Apply(EveryItem);
+BENCHMARK(BM_TreeSelectRange)->Apply(EveryItem);
+BENCHMARK(BM_ListFirstRepaint)->Apply(Shown);
+BENCHMARK(BM_ListRepaint)->Apply(Shown);
+BENCHMARK(BM_ListKeyDown)->Apply(Shown);
+BENCHMARK(BM_ListTypeAheadLetter)->Apply(Shown);
+BENCHMARK(BM_TreeFirstRepaint)->Apply(Shown);
+BENCHMARK(BM_TreeRepaint)->Apply(Shown);
+BENCHMARK(BM_TreeKeyDown)->Apply(Shown);
+BENCHMARK(BM_TreeTypeAheadLetter)->Apply(Shown);
+
+void PrintRatios(const bench_ratios::RatioReporter& report) {
+  std::printf("\nCost per item at 100,000 against 1,000:\n");
+  for (const char* name : { "BM_ListAdd", "BM_ListClear", "BM_ListTypeAheadThroughAll", "BM_ListSelectRange",
+                            "BM_TreeAdd", "BM_TreeClear", "BM_TreeExpandAll", "BM_TreeCollapseAll",
+                            "BM_TreeTypeAheadThroughAll", "BM_TreeSelectRange" })
+    report.PrintRatio(name, std::string(name) + "/100000", 100000, std::string(name) + "/1000", 1000, 2);
+  std::printf("\nCost at 100,000 items against 100:\n");
+  for (const char* name : { "BM_ListFirstRepaint", "BM_ListRepaint", "BM_ListKeyDown", "BM_ListTypeAheadLetter",
+                            "BM_TreeFirstRepaint", "BM_TreeRepaint", "BM_TreeKeyDown", "BM_TreeTypeAheadLetter" })
+    report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/100", 1, 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_ratios::RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  PrintRatios(report);
+  benchmark::Shutdown();
+  return 0;
+}

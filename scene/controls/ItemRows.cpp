@@ -1,0 +1,100 @@
+#include "scene/controls/ItemRows.h"
+
+#include <algorithm>
+
+#include "scene/core/IvgScene.h"
+#include "scene/visual/TvgVisualObject.h"
+
+namespace scene {
+
+void TItemRows::Begin(bool horizontal) {
+  m_known = false;
+  m_inOrder = true;
+  m_horizontal = horizontal;
+  m_begin = m_end = 0;
+  m_extent = 0;
+}
+
+void TItemRows::Add(int childIndex, float position, float extent) {
+  if (m_end == m_begin) {
+    m_begin = childIndex;
+  } else if (childIndex != m_end || position < m_lastPosition) {
+    m_inOrder = false;
+  }
+  m_end = childIndex + 1;
+  m_lastPosition = position;
+  m_extent = std::max(m_extent, extent);
+}
+
+void TItemRows::End(const TvgObject& parent) {
+  m_known = m_inOrder && m_end > m_begin;
+  m_revision = parent.GetChildrenRevision();
+}
+
+float TItemRows::PositionOf(TvgVisualObject& parent, int index) const {
+  TvgVisualObject* row = AsVisual(parent.GetChild(index));
+  const TvgPoint p = row->GetPosition()->GetPoint();
+  return m_horizontal ? p.X : p.Y;
+}
+
+// Rows before the first one found end a row's room above the area; the row
+// just before it may hold rows of its own (a tree's branch) that reach in.
+// The margins leave room for what a row paints beyond its cell.
+bool TItemRows::Range(TvgVisualObject& parent, const TvgRect& area, int& first, int& last) const {
+  if (!m_known || parent.GetChildrenRevision() != m_revision || m_end > parent.GetChildrenCount()) return false;
+  const float low = (m_horizontal ? area.Left : area.Top) - 2 * m_extent;
+  const float high = (m_horizontal ? area.Right : area.Bottom) + m_extent;
+  const auto firstAbove = [&](float limit) {
+    int lo = m_begin, hi = m_end;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (PositionOf(parent, mid) > limit)
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  first = std::max(m_begin, firstAbove(low) - 1);
+  last = std::max(first, firstAbove(high));
+  return true;
+}
+
+bool TItemRows::Paint(TvgVisualObject& parent, const TvgRect& area, const std::function<void(int)>& paintChild) const {
+  int first = 0, last = 0;
+  if (!Range(parent, area, first, last)) return false;
+  const uint32_t revision = parent.GetChildrenRevision();
+  // A handler that changes the children while they are painted ends the
+  // short cut: the rest are painted one by one as usual.
+  int next = 0;
+  const auto paintUpTo = [&](int end) {
+    for (; next < end && next < parent.GetChildrenCount(); ++next) {
+      if (parent.GetChildrenRevision() != revision) return false;
+      paintChild(next);
+    }
+    return true;
+  };
+  if (paintUpTo(m_begin)) {
+    next = first;
+    if (paintUpTo(last)) next = m_end;
+  }
+  for (; next < parent.GetChildrenCount(); ++next) paintChild(next);
+  return true;
+}
+
+bool RepaintedArea(TvgVisualObject& object, TvgRect& area) {
+  IvgScene* scene = object.GetScene();
+  if (!scene || scene->GetDesignTime() || object.GetInPaintTo() || !object.HasUsableMatrix()) return false;
+  const int count = scene->GetUpdateRectsCount();
+  if (count == 0) return false;
+  TvgRect dirty = scene->GetUpdateRect(0);
+  for (int i = 1; i < count; ++i) dirty = vgUnionRect(dirty, scene->GetUpdateRect(i));
+  const TvgPoint corners[4] = { object.AbsoluteToLocal({ dirty.Left, dirty.Top }),
+                                object.AbsoluteToLocal({ dirty.Right, dirty.Top }),
+                                object.AbsoluteToLocal({ dirty.Right, dirty.Bottom }),
+                                object.AbsoluteToLocal({ dirty.Left, dirty.Bottom }) };
+  area = vgNormalizeRect(corners);
+  return true;
+}
+
+}  // namespace scene

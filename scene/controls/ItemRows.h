@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "scene/core/Geometry.h"
+
+namespace scene {
+
+class TvgObject;
+class TvgVisualObject;
+
+// Where the rows of a list or tree lie among a parent's children, as the
+// last layout left them: a run of consecutive children whose positions
+// never decrease along one axis. Painting then finds the rows that meet the
+// repainted area by halving, instead of asking every row, so that a long
+// list costs what its shown rows cost.
+class TItemRows {
+ public:
+  // The layout reports the rows in child order: the child's index, its
+  // position along the axis and the room its row takes.
+  void Begin(bool horizontal);
+  void Add(int childIndex, float position, float extent);
+  void End(const TvgObject& parent);
+
+  // Paints parent's children through paintChild(index): every child that is
+  // no row, and the rows that can meet area (parent's coordinates). False,
+  // painting nothing, when the rows are not known as they are now.
+  bool Paint(TvgVisualObject& parent, const TvgRect& area, const std::function<void(int)>& paintChild) const;
+  // The child indexes [first, last) of the rows that can meet area; false
+  // when the rows are not known as they are now.
+  bool Range(TvgVisualObject& parent, const TvgRect& area, int& first, int& last) const;
+
+ private:
+  float PositionOf(TvgVisualObject& parent, int index) const;
+
+  int m_begin { 0 };
+  int m_end { 0 };
+  bool m_horizontal { false };
+  float m_extent { 0 };
+  uint32_t m_revision { 0 };
+  bool m_known { false };
+  // While the layout reports: whether the rows still qualify.
+  bool m_inOrder { false };
+  float m_lastPosition { 0 };
+};
+
+// The area the scene repaints now, in object's coordinates; false when all
+// of it must be painted (design time, painting into a picture).
+bool RepaintedArea(TvgVisualObject& object, TvgRect& area);
+
+}  // namespace scene
