@@ -47,7 +47,7 @@ UnicodeString Caption(int row, int rows) {
 
 struct ItemsWindow {
   platform::HeadlessWindowSystem System;
-  platform::ScopedTimerService Timers { System };
+  platform::ScopedWindowSystem Timers { System };
   std::unique_ptr<TvgScene> Scene;
 
   ItemsWindow() {
