@@ -226,7 +226,11 @@ void TFormMainDbInstall::TreeViewPathsChangeCheck(TObject* sender) { TreeViewPat
 
 void TFormMainDbInstall::RecheckFirstTreeItem() {
   auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
-  if (tree->GetCount() > 0) CheckSingleTreeItem(tree->ItemByIndex(0));
+  if (tree->GetCount() == 0) return;
+  CheckSingleTreeItem(tree->ItemByIndex(0));
+  // The page opens with the focus on the installations, so the arrows choose
+  // one at once; an item drawn for the first time later must not decide it.
+  tree->SetFocus();
 }
 
 TCadAppInstalled TFormMainDbInstall::ChosenTarget() {
