@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+// libjpeg's headers need FILE declared first, and jerror.h needs jpeglib.h.
+// clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
+// clang-format on
 
 #include "scene/drawing/codecs/ImageCodecs.h"
 
