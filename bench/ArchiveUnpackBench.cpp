@@ -4,18 +4,19 @@
 //   archive_unpack_bench [ARCHIVE] [ROUNDS]
 // The archive defaults to the one the full_size_database target makes.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-#include "installer/services/FileOpHost.h"
 #include "bench/ChildRun.h"
+#include "installer/services/FileOpHost.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/ShellOps.h"
 #include "platform/machine/DriveMap.h"
@@ -88,7 +89,6 @@ int UnpackThroughBridge(const fs::path& archive, const fs::path& destination) {
                host.messages);
   return ok ? 0 : 1;
 }
-
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

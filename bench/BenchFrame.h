@@ -50,7 +50,8 @@ struct FrameLayout {
     const char* words[] = { "Next", "Back", "Cancel", "Install", "Options", "Folder", "Catalogue", "Ready" };
     for (int i = 0; i < 60; ++i) {
       const float x = float(12 + (i % 10) * 64), y = float(40 + (i / 10) * 60);
-      Labels.push_back({ { x, y, x + 60, y + 16 }, platform::FromAscii(std::string(words[i % 8]) + " " + std::to_string(i)),
+      Labels.push_back({ { x, y, x + 60, y + 16 },
+                         platform::FromAscii(std::string(words[i % 8]) + " " + std::to_string(i)),
                          float(9 + i % 4) });
     }
     for (int i = 0; i < 3; ++i) Pictures.push_back({ float(20 + i * 210), 380, float(20 + i * 210 + 120), 470 });

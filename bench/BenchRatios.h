@@ -17,8 +17,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-      {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
         Keep(m_seconds, run.benchmark_name(), run.GetAdjustedCPUTime() / ToUnits(run.time_unit));
         Keep(m_manualSeconds, run.benchmark_name(), run.GetAdjustedRealTime() / ToUnits(run.time_unit));
       }

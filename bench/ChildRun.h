@@ -1,11 +1,12 @@
 #pragma once
 
-#include <chrono>
-#include <filesystem>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
 
 #include "installer/services/MyFileOp.h"
 #include "platform/base/UnicodeText.h"
@@ -32,7 +33,7 @@ Measure InChild(Job job) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return {seconds, cpu, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+  return { seconds, cpu, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0 };
 }
 
 // Unpacks the archive with the 7z tool, the yardstick of the unpacking benchmarks.

@@ -1,9 +1,10 @@
 // The second yardstick of the startup benchmark: the minimal Xlib program that
 // also starts Cairo, Pango and fontconfig, and draws one line of text into the
 // 660 x 516 frame it puts once the window is shown.
+#include <pango/pangocairo.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <pango/pangocairo.h>
 
 int main() {
   Display* display = XOpenDisplay(nullptr);
@@ -28,8 +29,8 @@ int main() {
   cairo_surface_flush(surface);
 
   XImage* image = XCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
-                               ZPixmap, 0, reinterpret_cast<char*>(cairo_image_surface_get_data(surface)), 660, 516,
-                               32, cairo_image_surface_get_stride(surface));
+                               ZPixmap, 0, reinterpret_cast<char*>(cairo_image_surface_get_data(surface)), 660, 516, 32,
+                               cairo_image_surface_get_stride(surface));
   for (XEvent event; XNextEvent(display, &event) == 0;)
     if (event.type == Expose) break;
   XPutImage(display, window, DefaultGC(display, screen), image, 0, 0, 0, 0, 660, 516);

@@ -1,10 +1,10 @@
 // The yardstick of the startup benchmark: a minimal Xlib program that maps a
 // 660 x 516 window and puts one frame on it once it is shown.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cstdlib>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 int main() {
   Display* display = XOpenDisplay(nullptr);

@@ -5,7 +5,6 @@
 // nothing below. The ratio is printed at the end.
 
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cstdio>
@@ -15,10 +14,10 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
-#include "installer/wizard/ToolkitFolderChooser.h"
-#include "installer/wizard/WizardClasses.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/ShellOps.h"
+#include "installer/wizard/ToolkitFolderChooser.h"
+#include "installer/wizard/WizardClasses.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/forms/TApplication.h"
 #include "scene/visual/TvgScene.h"

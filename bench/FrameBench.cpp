@@ -7,8 +7,8 @@
 #include "bench/BenchFrame.h"
 #include "bench/BenchRatios.h"
 #include "scene/drawing/DrawingClasses.h"
-#include "scene/toolkit/Toolkit.h"
 #include "scene/drawing/TvgCanvasCairo.h"
+#include "scene/toolkit/Toolkit.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 std::string PeFile(std::u16string_view version) {
   const auto image = pefixture::BuildPeImage(pefixture::VersionSpecFor(version));
-  return {image.begin(), image.end()};
+  return { image.begin(), image.end() };
 }
 
 // A prefix holding CAD Talvora PRO in the new layout at C:\Cad, Z: at the root.
@@ -44,9 +44,10 @@ fs::path MakePrefix(const fs::path& work) {
   WriteFile(prefix / "drive_c/Cad/V3_I6x86/CADTalvoraPro.exe", PeFile(u"3.2.0.0"));
   WriteFile(prefix / "drive_c/Cad/V3_I6x86/Quistor.dll", PeFile(u"7.0.0.0"));
   WriteFile(prefix / "drive_c/Cad/V3_I6x86/mireth.dll", PeFile(u"3.0.0.0"));
-  WriteFile(prefix / "system.reg", "WINE REGISTRY Version 2\n\n#arch=win32\n\n"
-                                   "[Software\\\\PELVORIN\\\\INSTALLATIONS] 1700000000\n\"TVPRO\"=\"Pro\"\n\n"
-                                   "[Software\\\\PELVORIN\\\\INSTALLATIONS\\\\Pro] 1700000000\n\"PATH\"=\"C:\\\\Cad\"\n");
+  WriteFile(prefix / "system.reg",
+            "WINE REGISTRY Version 2\n\n#arch=win32\n\n"
+            "[Software\\\\PELVORIN\\\\INSTALLATIONS] 1700000000\n\"TVPRO\"=\"Pro\"\n\n"
+            "[Software\\\\PELVORIN\\\\INSTALLATIONS\\\\Pro] 1700000000\n\"PATH\"=\"C:\\\\Cad\"\n");
   WriteFile(prefix / "user.reg", "WINE REGISTRY Version 2\n\n#arch=win32\n");
   return prefix;
 }
@@ -60,7 +61,6 @@ int InstallRun(const fs::path& work, const fs::path& prefix) {
   execl(DBI_INSTALL_RUN_FULLSIZE, "dbinstall-run", nullptr);
   return 127;
 }
-
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "bench/BenchRatios.h"
+#include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "platform/window/InputTypes.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/styles/DefaultStyles.h"
@@ -247,17 +247,14 @@ void ExpandOrCollapseAll(benchmark::State& state, bool expand) {
   FillTree(*tree, rows, kExpandBranch, !expand);
   window.Paint();
   for (auto _ : state) {
-    if (expand)
-      tree->ExpandAll();
-    else
-      tree->CollapseAll();
+    if (expand) tree->ExpandAll();
+    else tree->CollapseAll();
     window.Paint();
     state.PauseTiming();
-    if (tree->GetGlobalCount() != (expand ? rows : rows / kExpandBranch)) state.SkipWithError("not all branches changed");
-    if (expand)
-      tree->CollapseAll();
-    else
-      tree->ExpandAll();
+    if (tree->GetGlobalCount() != (expand ? rows : rows / kExpandBranch))
+      state.SkipWithError("not all branches changed");
+    if (expand) tree->CollapseAll();
+    else tree->ExpandAll();
     window.Paint();
     state.ResumeTiming();
   }
@@ -399,7 +396,8 @@ void BM_TreeKeyDown(benchmark::State& state) {
     window.Key(vk::Down);
     window.Key(vk::Up);
   }
-  if (tree->GetSelected() != middle || !middle->GetStyleObject()) state.SkipWithError("the keys did not move the selection");
+  if (tree->GetSelected() != middle || !middle->GetStyleObject())
+    state.SkipWithError("the keys did not move the selection");
 }
 
 void BM_TreeTypeAheadLetter(benchmark::State& state) {
@@ -440,9 +438,9 @@ BENCHMARK(BM_TreeTypeAheadLetter)->Apply(Shown);
 
 void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nCost per item at 100,000 against 1,000:\n");
-  for (const char* name : { "BM_ListAdd", "BM_ListClear", "BM_ListTypeAheadThroughAll", "BM_ListSelectRange",
-                            "BM_TreeAdd", "BM_TreeClear", "BM_TreeExpandAll", "BM_TreeCollapseAll",
-                            "BM_TreeTypeAheadThroughAll", "BM_TreeSelectRange" })
+  for (const char* name :
+       { "BM_ListAdd", "BM_ListClear", "BM_ListTypeAheadThroughAll", "BM_ListSelectRange", "BM_TreeAdd", "BM_TreeClear",
+         "BM_TreeExpandAll", "BM_TreeCollapseAll", "BM_TreeTypeAheadThroughAll", "BM_TreeSelectRange" })
     report.PrintRatio(name, std::string(name) + "/100000", 100000, std::string(name) + "/1000", 1000, 2);
   std::printf("\nCost at 100,000 items against 100:\n");
   for (const char* name : { "BM_ListFirstRepaint", "BM_ListRepaint", "BM_ListKeyDown", "BM_ListTypeAheadLetter",

@@ -5,11 +5,11 @@
 // added in turn.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "bench/BenchRatios.h"
 #include "platform/base/Streams.h"
@@ -83,8 +83,20 @@ void BM_CheckMemoLines(benchmark::State& state) { Check(state, WriteMemoLines); 
 // costs several warm passes here, and the smaller sizes, run many more times, would
 // hide theirs.
 constexpr const char* kWarmUp = "/min_warmup_time:1.000";  // as the runs are named
-BENCHMARK(BM_CheckMemoText)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckMemoLines)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckMemoText)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckMemoLines)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -44,7 +44,8 @@ struct Paints {
 class FrameObject : public TvgVisualObject {
  public:
   using Painter = std::function<void(TvgCanvas&, const TvgRect&)>;
-  FrameObject(TvgObject* parent, const TvgRect& r, Painter painter) : TvgVisualObject(nullptr), m_painter(std::move(painter)) {
+  FrameObject(TvgObject* parent, const TvgRect& r, Painter painter)
+      : TvgVisualObject(nullptr), m_painter(std::move(painter)) {
     SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     if (parent) parent->AddObject(this);
   }
@@ -69,10 +70,11 @@ struct SceneFrame {
     Scene = std::make_unique<TvgScene>(nullptr);
     Scene->SetBounds(0, 0, kWidth, kHeight);
     Paints& p = Brushes;
-    auto* root = new FrameObject(nullptr, { 0, 0, float(kWidth), float(kHeight) }, [&p](TvgCanvas& c, const TvgRect& r) {
-      c.GetFill()->Assign(&p.Background);
-      c.FillRect(r, 0, 0, AllCorners, 1);
-    });
+    auto* root =
+        new FrameObject(nullptr, { 0, 0, float(kWidth), float(kHeight) }, [&p](TvgCanvas& c, const TvgRect& r) {
+          c.GetFill()->Assign(&p.Background);
+          c.FillRect(r, 0, 0, AllCorners, 1);
+        });
     Scene->AddObject(root);
     for (const Box& box : Layout().Boxes) {
       const bool gradient = box.Gradient;

@@ -4,13 +4,14 @@
 // of text into its frame. Needs DISPLAY and WINEPREFIX (a prefix with an
 // installation, as the run command makes one); prints the median of 15 starts
 // of each (of 1 with --smoke, a check that all three still start).
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
 #include <string_view>
-#include <sys/wait.h>
 #include <vector>
 
 extern char** environ;

@@ -11,7 +11,8 @@
 template <typename Decoder>
 int FuzzImageReader(const uint8_t* data, size_t size, Decoder decode) {
   scene::TvgRawImage image;
-  scene::TvgImageResult result = decode(std::span<const uint8_t>(data, size), image, scene::TvgImageLimits { 4096, 16 << 20 });
+  scene::TvgImageResult result =
+      decode(std::span<const uint8_t>(data, size), image, scene::TvgImageLimits { 4096, 16 << 20 });
   if (result && (image.Width <= 0 || image.Height <= 0 || !image.Pixels)) __builtin_trap();
   if (result) {
     volatile uint32_t last = image.Pixels[size_t(image.PixelCount() - 1)];

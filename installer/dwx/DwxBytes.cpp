@@ -63,7 +63,8 @@ std::string DwxByteReader::Name() {
 
 size_t DwxByteReader::Count(int64_t stored, size_t bytesEach, std::string_view what) {
   const std::string name(what);
-  if (stored < 0) Damaged("negative " + name + " count " + std::to_string(stored) + " at byte " + std::to_string(m_offset));
+  if (stored < 0)
+    Damaged("negative " + name + " count " + std::to_string(stored) + " at byte " + std::to_string(m_offset));
   // Compared by division so that a huge count cannot overflow the product.
   if (bytesEach != 0 && uint64_t(stored) > Left() / bytesEach) {
     Damaged(name + " count " + std::to_string(stored) + " needs at least " + std::to_string(bytesEach) +

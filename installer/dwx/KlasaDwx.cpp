@@ -113,7 +113,8 @@ std::vector<uint8_t> KlasaDwx::ToBytes(uint8_t fileVersion) const {
     else if (format == 203) WriteV203(out);
     else WriteV204(out);
   } catch (const EDwxError& error) {
-    throw EDwxError(error.Kind(), "the model cannot be written as version " + std::to_string(format) + ": " + error.what());
+    throw EDwxError(error.Kind(),
+                    "the model cannot be written as version " + std::to_string(format) + ": " + error.what());
   }
   return out.Take();
 }

@@ -140,7 +140,8 @@ void KlasaDwx::ReadFaces(DwxByteReader& in, size_t element, int64_t storedCount,
 // Versions 201 to 203 share this element layout: the counts and indices are
 // countWidth bytes wide and the coordinates are int16 in units of 1 / scale.
 void KlasaDwx::ReadScaledElements(DwxByteReader& in, int64_t storedCount, int countWidth, bool cornersFromOrigin) {
-  const size_t count = in.Count(storedCount, kDwxNameFieldSize + 4 + kReservedBlockSize + 2 * size_t(countWidth), "element");
+  const size_t count =
+      in.Count(storedCount, kDwxNameFieldSize + 4 + kReservedBlockSize + 2 * size_t(countWidth), "element");
   ResizeElements(count);
   for (size_t e = 0; e < count; ++e) {
     definition.elementNames[e] = in.Name();

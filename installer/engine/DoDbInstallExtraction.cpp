@@ -48,7 +48,7 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
   const auto hostFolder = folder.empty() ? std::nullopt : m_fileOp->HostPath(folder);
   m_failureReason.clear();
   if (!hostFolder || !m_fileOp->MakeExtractionTempDir()) {
-    LogFailure(u"Couldn't create the dir: " + folder, UserText(301, {folder}));
+    LogFailure(u"Couldn't create the dir: " + folder, UserText(301, { folder }));
     return false;
   }
   platform::PauseAtTestPoint("extraction-start");
@@ -73,7 +73,7 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
       LogInstall(u"Extracting the archive for database: " + record.baza);
       if (!IsValidDatabaseRecord(record)) {
         LogFailure(u"The database (" + record.baza + u") is not read correctly",
-                   UserText(303, {DatabaseDisplayName(record)}));
+                   UserText(303, { DatabaseDisplayName(record) }));
         return false;
       }
       const UnicodeString archive = folder + u"\\" + ArchiveFileName(record, position);
@@ -87,13 +87,13 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
 // False, with a log line, when the folder is there and cannot go.
 bool TDoDbInstallThings::RemoveExtractionFolder(const UnicodeString& folder) {
   if (m_fileOp->RemoveExtractionTempDir()) return true;
-  LogFailure(u"Couldn't delete the dir: " + folder, UserText(302, {folder}));
+  LogFailure(u"Couldn't delete the dir: " + folder, UserText(302, { folder }));
   return false;
 }
 
 bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive,
                                            ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
-  const UnicodeString caption = FormatText(GeneralMod->TextById(244), {DatabaseDisplayName(record)});
+  const UnicodeString caption = FormatText(GeneralMod->TextById(244), { DatabaseDisplayName(record) });
   m_fileOp->ReportSharedProgress(0, caption, false);
   if (activityText) activityText->SetText(caption);
   m_fileOp->Host().ProcessMessages();
@@ -113,9 +113,9 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
       const UnicodeString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(archive));
       LogFailure(u"The " + record.baza + u" database archive could not be extracted" +
                      (reason.empty() ? UnicodeString() : u": " + reason),
-                 written || size <= 0 ? UserText(303, {name})
-                                      : UserText(304, {name, folder}) +
-                                            CauseSentence(m_fileOp->ResourceFailureCause()));
+                 written || size <= 0
+                     ? UserText(303, { name })
+                     : UserText(304, { name, folder }) + CauseSentence(m_fileOp->ResourceFailureCause()));
     }
     return false;
   }

@@ -19,8 +19,8 @@
 
 namespace installer {
 
-using platform::UnicodeString;
 using host_files::EntryKind;
+using platform::UnicodeString;
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,8 +53,8 @@ UnicodeString HostText(const fs::path& path) { return platform::Utf8ToUtf16Lenie
 TDoDbInstallThings::TileLibrary TDoDbInstallThings::LocateTileLibrary(const UnicodeString& folder) {
   const UnicodeString installation = IncludeTrailingPathDelimiter(folder);
   const UnicodeString v3 = installation + u"V3_I6x86\\mireth.dll";
-  if (FolderExists(installation + u"V3_I6x86") && FileExists(v3)) return {v3, true};
-  return {installation + u"mireth.dll", false};
+  if (FolderExists(installation + u"V3_I6x86") && FileExists(v3)) return { v3, true };
+  return { installation + u"mireth.dll", false };
 }
 
 bool TDoDbInstallThings::IsDbMaterialsTarget(const UnicodeString& folder) {
@@ -78,7 +78,7 @@ bool TDoDbInstallThings::IsLegacyMaterialsTarget(const UnicodeString& folder) {
 
 bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
   if (!IsAbsoluteWindowsPath(folder)) {
-    LogFailure(u"The target folder is not valid: " + folder, UserText(300, {folder}));
+    LogFailure(u"The target folder is not valid: " + folder, UserText(300, { folder }));
     return false;
   }
   m_dwxDowngradedCount = 0;
@@ -129,7 +129,8 @@ void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {
   const DwxDowngradeResult result = installer::DowngradeDwxFile(path);
   if (result.saveCalled) ++m_dwxDowngradedCount;
   if (!result.reason.empty())
-    LogInstall(u"The object file " + HostText(path) + u" was left as it was: " + platform::Utf8ToUtf16Lenient(result.reason));
+    LogInstall(u"The object file " + HostText(path) + u" was left as it was: " +
+               platform::Utf8ToUtf16Lenient(result.reason));
 }
 
 void TDoDbInstallThings::DeleteFdbDuplicate(const TDatabaseEmbedded& record) { DeletePairMember(record, u".fdb"); }
@@ -143,7 +144,9 @@ void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::
   auto member = [&](std::u16string_view extension) {
     return m_fileOp->HostPath(record.targetFolder + ChangeFileExt(name, extension));
   };
-  auto isFile = [](const std::optional<fs::path>& path) { return path && host_files::KindOf(*path) == EntryKind::File; };
+  auto isFile = [](const std::optional<fs::path>& path) {
+    return path && host_files::KindOf(*path) == EntryKind::File;
+  };
   const auto doomed = member(deletedExtension);
   if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) unlink(doomed->c_str());
 }

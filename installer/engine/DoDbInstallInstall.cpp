@@ -58,7 +58,7 @@ UnicodeString TDoDbInstallThings::InstallFolderOf(const TDatabaseEmbedded& recor
 bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, ProgressBar* mainBar, ProgressBar* subBar,
                                           TextDisplay* activityText, bool legacy) {
   if (!IsAbsoluteWindowsPath(targetDir)) {
-    LogFailure(u"The target folder is not valid: " + targetDir, UserText(300, {targetDir}));
+    LogFailure(u"The target folder is not valid: " + targetDir, UserText(300, { targetDir }));
     return false;
   }
   const UnicodeString temp = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
@@ -86,22 +86,23 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
       LogInstall(u"Installing the database: " + record.baza);
       if (!IsValidDatabaseRecord(record) || record.archivePath.empty()) {
         LogFailure(u"The database (" + record.baza + u") is not extracted correctly",
-                   UserText(303, {DatabaseDisplayName(record)}));
+                   UserText(303, { DatabaseDisplayName(record) }));
         return false;
       }
       const UnicodeString folder = InstallFolderOf(record, targetDir, legacy);
       if (!StagingParentFor(record, folder, legacy)) {
         LogFailure(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder),
-                   UserText(301, {ExcludeTrailingPathDelimiter(folder)}));
+                   UserText(301, { ExcludeTrailingPathDelimiter(folder) }));
         return false;
       }
-      const UnicodeString caption = FormatText(GeneralMod->TextById(152), {DatabaseDisplayName(record)});
+      const UnicodeString caption = FormatText(GeneralMod->TextById(152), { DatabaseDisplayName(record) });
       if (activityText) activityText->SetText(caption);
       m_fileOp->ReportSharedProgress(0, caption, false);
       m_fileOp->Host().ProcessMessages();
       const float before = mainBar ? mainBar->Value() : 0;
       const bool materials = record.type == kMaterialsDatabase && !legacy;
-      const std::vector<UnicodeString> inisBefore = materials ? m_fileOp->FindFiles(folder, u"*.ini") : std::vector<UnicodeString>();
+      const std::vector<UnicodeString> inisBefore =
+          materials ? m_fileOp->FindFiles(folder, u"*.ini") : std::vector<UnicodeString>();
       if (const std::optional<Failure> failure = UnpackIntoPlace(record, folder, legacy, mainBar, subBar)) {
         // Stopped before its files moved: this database and the rest stay out.
         if (StopAsked()) break;
@@ -128,8 +129,8 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
 // folder replaced wholesale, the folder that holds it) or its nearest existing
 // parent. Missing folders are made only once the whole archive came out, so
 // that a run killed before leaves nothing visible behind.
-std::optional<fs::path> TDoDbInstallThings::StagingParentFor(const TDatabaseEmbedded& record, const UnicodeString& folder,
-                                                             bool legacy) {
+std::optional<fs::path> TDoDbInstallThings::StagingParentFor(const TDatabaseEmbedded& record,
+                                                             const UnicodeString& folder, bool legacy) {
   if (folder.empty()) return std::nullopt;
   const auto hostFolder = m_fileOp->HostPath(ExcludeTrailingPathDelimiter(folder));
   if (!hostFolder) return std::nullopt;
@@ -143,11 +144,11 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
                                          ProgressBar* mainBar, ProgressBar* subBar) -> std::optional<Failure> {
   const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folder);
   const UnicodeString name = DatabaseDisplayName(record);
-  const Failure notMade { u"its folder could not be made", UserText(301, {shortFolder}) };
-  const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, {name, shortFolder}) };
-  const Failure notReplaced { u"its folder could not be replaced", UserText(309, {shortFolder}) };
+  const Failure notMade { u"its folder could not be made", UserText(301, { shortFolder }) };
+  const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, { name, shortFolder }) };
+  const Failure notReplaced { u"its folder could not be replaced", UserText(309, { shortFolder }) };
   const std::optional<fs::path> host = m_fileOp->HostPath(shortFolder);
-  if (!host) return Failure { u"no drive holds " + shortFolder, UserText(306, {shortFolder}) };
+  if (!host) return Failure { u"no drive holds " + shortFolder, UserText(306, { shortFolder }) };
   const fs::path& hostFolder = *host;
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
   const std::optional<fs::path> stagingParent = StagingParentFor(record, folder, legacy);
@@ -156,8 +157,8 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   StagingFolder staging(*stagingParent);
   const auto windowsStaging = staging.Made() ? m_fileOp->Host().Drives().ToWindows(staging.Path()) : std::nullopt;
   if (!windowsStaging)
-    return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, {shortFolder}) };
-  const UnicodeString notUnpacked = UserText(305, {name, shortFolder});
+    return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, { shortFolder }) };
+  const UnicodeString notUnpacked = UserText(305, { name, shortFolder });
   try {
     if (!m_fileOp->Extract7zArchive(record.archivePath, *windowsStaging, mainBar, subBar))
       return Failure { u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason(),
@@ -185,7 +186,7 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
         const UnicodeString kept =
             m_fileOp->Host().Drives().ToWindows(*aside).value_or(platform::Utf8ToUtf16Lenient(aside->string()));
         return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
-                         UserText(310, {shortFolder, kept}) };
+                         UserText(310, { shortFolder, kept }) };
       }
       return notReplaced;
     }
@@ -213,12 +214,14 @@ void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const Un
     if (legacy) m_fileOp->NormalizeDatabaseFolder(folder);
     else KeepOnlyOldMaterialsInis(folder, inisBefore);
   } catch (const std::exception& error) {
-    LogInstall(u"The database (" + record.baza + u") could not be tidied up: " + platform::Utf8ToUtf16Lenient(error.what()));
+    LogInstall(u"The database (" + record.baza + u") could not be tidied up: " +
+               platform::Utf8ToUtf16Lenient(error.what()));
   }
 }
 
 // Description files that a Materials archive adds beside the ones already there go again.
-void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const UnicodeString& folder, const std::vector<UnicodeString>& before) {
+void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const UnicodeString& folder,
+                                                  const std::vector<UnicodeString>& before) {
   const std::vector<UnicodeString> after = m_fileOp->FindFiles(folder, u"*.ini");
   if (after.size() == before.size()) return;
   const std::set<UnicodeString> kept(before.begin(), before.end());

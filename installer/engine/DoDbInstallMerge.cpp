@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/regex.hpp>
 #include <exception>
 #include <set>
-
-#include <boost/regex.hpp>
 
 #include "installer/engine/TDoDbInstallThings.h"
 #include "installer/services/HostFiles.h"
@@ -14,8 +13,8 @@
 
 namespace installer {
 
-using platform::UnicodeString;
 using host_files::EntryKind;
+using platform::UnicodeString;
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,7 +62,8 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
       if (!relative || !windowsSource) continue;
       const UnicodeString target = oldFolder + *relative;
       if (const auto hostTarget = m_fileOp->HostPath(target)) counterparts.insert(*hostTarget);
-      if (!MakeFoldersBelow(oldFolder, ExtractFilePath(*relative)) || !m_fileOp->CopyFileChunked(*windowsSource, target, true))
+      if (!MakeFoldersBelow(oldFolder, ExtractFilePath(*relative)) ||
+          !m_fileOp->CopyFileChunked(*windowsSource, target, true))
         LogInstall(u"Couldn't copy " + *windowsSource + u" to " + target);
     }
     for (const fs::path& old : oldPdfs)

@@ -113,7 +113,7 @@ void TDoDbInstallThings::DetectTargets() {
   const EProductLine product = GeneralMod->updateProduct;
   if (GeneralMod->programMode == 4 && !Trim(path).empty() && product != 0 &&
       CheckInstallationDir(path, product, filesOk, versionOk) && filesOk)
-    m_updateTarget = {product, IncludeTrailingPathDelimiter(path)};
+    m_updateTarget = { product, IncludeTrailingPathDelimiter(path) };
   DetectRecordedInstallations();
   FilterByDatabaseTypes();
   BuildCandidateList();
@@ -126,16 +126,16 @@ void TDoDbInstallThings::DetectRecordedInstallations() {
     TCadAppInstalledVec* tooOld;
   };
   const Group groups[] = {
-      {{1, 2, 3}, &m_group1Ok, &m_group1TooOld},
-      {{4}, &m_group2Ok, &m_group2TooOld},
-      {{5, 6}, &m_group3Ok, nullptr},
+    { { 1, 2, 3 }, &m_group1Ok, &m_group1TooOld },
+    { { 4 }, &m_group2Ok, &m_group2TooOld },
+    { { 5, 6 }, &m_group3Ok, nullptr },
   };
   for (const Group& group : groups)
     for (EProductLine line : group.lines) {
       const UnicodeString folder = GeneralMod->CurrentInstallPath(line);
       bool filesOk = false, versionOk = false;
       if (folder.empty() || !CheckInstallationDir(folder, line, filesOk, versionOk) || !filesOk) continue;
-      const TCadAppInstalled entry{line, IncludeTrailingPathDelimiter(folder)};
+      const TCadAppInstalled entry { line, IncludeTrailingPathDelimiter(folder) };
       if (versionOk) group.ok->push_back(entry);
       else if (group.tooOld) group.tooOld->push_back(entry);
     }

@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/base/Exceptions.h"
-
 #include "installer/services/TextHelpers.h"
+#include "platform/base/Exceptions.h"
 #include "platform/machine/PrivateFolders.h"
 #include "platform/machine/WindowsFacts.h"
 
@@ -24,7 +23,8 @@ UnicodeString WindowsFolderOf(const platform::DriveMap& drives, const std::optio
 
 }  // namespace
 
-InstallerRuntime::InstallerRuntime(const platform::Environment& environment, platform::Machine& machine, Options options)
+InstallerRuntime::InstallerRuntime(const platform::Environment& environment, platform::Machine& machine,
+                                   Options options)
     : m_environment(environment),
       m_machine(machine),
       m_processMessages(std::move(options.processMessages)),
@@ -48,7 +48,8 @@ TDoDbInstallThings& InstallerRuntime::Engine() {
   parts.diagnosticLog = &m_module->diagnosticLog;
   parts.windowsFolder = platform::ReadSystemRoot(m_machine.Registry().Native());
   if (m_placesLibraries) parts.systemFolder = WindowsFolderOf(drives, platform::PrivateLibraryFolder(m_environment));
-  if (const auto temp = platform::PrivateTempFolder(m_environment)) m_tempFolder = platform::SharedPrivateFolder::Open(*temp);
+  if (const auto temp = platform::PrivateTempFolder(m_environment))
+    m_tempFolder = platform::SharedPrivateFolder::Open(*temp);
   if (m_tempFolder) parts.tempFolder = WindowsFolderOf(drives, m_tempFolder->Path());
   ReachPrivateFoldersThroughThePrefix(parts);
   parts.processMessages = m_processMessages;

@@ -28,7 +28,9 @@ constexpr __int128 FloorDivide(__int128 a, __int128 b) {
 }
 
 // ⌊5 × targetBytes / 3⌋: the install step's range.
-constexpr int64_t InstallStepMax(int64_t targetBytes) { return SaturatingInt64(FloorDivide(__int128(targetBytes) * 5, 3)); }
+constexpr int64_t InstallStepMax(int64_t targetBytes) {
+  return SaturatingInt64(FloorDivide(__int128(targetBytes) * 5, 3));
+}
 
 // ⌊2 × max / 5⌋: where the install step starts, 40 % of its range.
 constexpr int64_t InstallStepStart(int64_t max) { return SaturatingInt64(FloorDivide(__int128(max) * 2, 5)); }

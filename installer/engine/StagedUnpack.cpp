@@ -9,8 +9,8 @@
 #include <random>
 
 #include "installer/services/HostFiles.h"
-#include "platform/machine/FolderListing.h"
 #include "platform/base/SafeFiles.h"
+#include "platform/machine/FolderListing.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -56,7 +56,7 @@ constexpr char kStagingTag[] = "staging";
 std::string NamePrefix(const char* tag) { return std::string(".dbinstall-") + tag + "-"; }
 
 fs::path UniqueName(const fs::path& folder, const char* tag) {
-  static std::mt19937_64 random{std::random_device{}()};
+  static std::mt19937_64 random { std::random_device {}() };
   char number[24];
   std::snprintf(number, sizeof number, "%016llx", static_cast<unsigned long long>(random()));
   return folder / (NamePrefix(tag) + number);
@@ -84,7 +84,7 @@ std::vector<fs::path> RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
 StagingFolder::~StagingFolder() { Remove(); }
 
 void StagingFolder::Remove() {
-  if (Made()) platform::DeleteTree(m_path, {.maxDepth = host_files::kMaxTreeDepth});
+  if (Made()) platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth });
   m_path.clear();
   m_lock.reset();
 }
@@ -134,11 +134,11 @@ bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vecto
     const fs::path target = TargetFor(into, entry, byFoldedName);
     const EntryKind kind = host_files::KindOf(target);
     if (entry.kind == platform::FolderEntryKind::Folder) {
-      if (kind == EntryKind::Missing) moves.push_back({source, target});
+      if (kind == EntryKind::Missing) moves.push_back({ source, target });
       else if (kind != EntryKind::Folder || !PlanMerge(source, target, depth + 1, moves)) return false;
     } else {
       if (kind == EntryKind::Folder) return false;
-      moves.push_back({source, target});
+      moves.push_back({ source, target });
     }
   }
   return true;

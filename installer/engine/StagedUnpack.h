@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-
 #include <vector>
 
 #include "platform/machine/ExitCleanup.h"

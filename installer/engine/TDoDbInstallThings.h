@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/regex_fwd.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -7,8 +8,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <boost/regex_fwd.hpp>
 
 #include "installer/services/DatabaseRecords.h"
 #include "installer/services/MyFileOp.h"

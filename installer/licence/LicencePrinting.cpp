@@ -6,8 +6,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/machine/ProgramRunner.h"
 #include "platform/base/SafeFiles.h"
+#include "platform/machine/ProgramRunner.h"
 #include "scene/richtext/RichTextPrinting.h"
 #include "scene/richtext/RtfReader.h"
 

@@ -8,8 +8,8 @@ namespace installer {
 using platform::UnicodeString;
 
 EDatabaseType DatabaseTypeFromText(std::u16string_view text) {
-  static constexpr std::u16string_view kTypeTexts[] = {u"TILES", u"INTERIOR", u"CABINETS",   u"HHD",
-                                                       u"WALLS", u"MATERIALS", u"DB_MATERIALS"};
+  static constexpr std::u16string_view kTypeTexts[] = { u"TILES", u"INTERIOR",  u"CABINETS",    u"HHD",
+                                                        u"WALLS", u"MATERIALS", u"DB_MATERIALS" };
   for (int type = 0; type < int(std::size(kTypeTexts)); ++type)
     if (text == kTypeTexts[type]) return type;
   return kInvalidDatabaseType;
@@ -17,13 +17,13 @@ EDatabaseType DatabaseTypeFromText(std::u16string_view text) {
 
 EProductGroupVec ProductGroupsForDatabaseType(EDatabaseType type) {
   switch (type) {
-    case 1: return {3, 2, 1};
+    case 1: return { 3, 2, 1 };
     case 2:
-    case 3: return {3, 2};
+    case 3: return { 3, 2 };
     case 0:
     case 4:
     case 5:
-    case 6: return {3, 1, 2};
+    case 6: return { 3, 1, 2 };
     default: return {};
   }
 }

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/machine/DriveMap.h"
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/DriveMap.h"
 
 namespace installer {
 

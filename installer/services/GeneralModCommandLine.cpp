@@ -18,7 +18,9 @@ bool TGeneralMod::ParseCommandLine() {
     m_environment.DebugOutput(platform::Utf16ToUtf8(argument));
     const UnicodeString low = platform::AsciiLowerCase(argument);
     diagnosticLog.Add(u"Parameter " + IntToStr(int64_t(i) + 1) + u": " + argument);
-    auto valueAfter = [&](std::u16string_view option) { return Trim(std::u16string_view(argument).substr(option.size())); };
+    auto valueAfter = [&](std::u16string_view option) {
+      return Trim(std::u16string_view(argument).substr(option.size()));
+    };
     if (low.starts_with(u"/update") || low.starts_with(u"/silent")) {
       programMode = 5;
     } else if (low.starts_with(u"/path:")) {

@@ -11,10 +11,12 @@ using platform::UnicodeString;
 
 namespace {
 
-std::u16string_view RootName(platform::RegRoot root) { return root == platform::RegRoot::LocalMachine ? u"HKLM" : u"HKCU"; }
+std::u16string_view RootName(platform::RegRoot root) {
+  return root == platform::RegRoot::LocalMachine ? u"HKLM" : u"HKCU";
+}
 
 using platform::RegRoot;
-constexpr RegRoot kBothRoots[] = {RegRoot::LocalMachine, RegRoot::CurrentUser};
+constexpr RegRoot kBothRoots[] = { RegRoot::LocalMachine, RegRoot::CurrentUser };
 
 UnicodeString NormalizedFolder(std::u16string_view folder) {
   UnicodeString result;
@@ -33,7 +35,7 @@ bool SameFolder(std::u16string_view a, std::u16string_view b) { return Normalize
 // A value that is not text is skipped as if missing, with a line in the
 // diagnostic log, so that one foreign value does not stop the installer.
 std::optional<UnicodeString> TGeneralMod::ReadRegistryText(RegRoot root, std::u16string_view key,
-                                                          std::u16string_view name) {
+                                                           std::u16string_view name) {
   const auto value = platform::ReadRegString(m_environment.Registry(), root, key, name);
   if (value.Ok()) return value.value;
   if (value.status == platform::RegReadStatus::Missing) return std::nullopt;
@@ -105,7 +107,7 @@ bool TGeneralMod::DetectInstalledProducts() {
   elderInstallPath1.clear();
   elderInstallPath2.clear();
   elderInstallPath4.clear();
-  for (EProductLine line : {1, 2, 4}) {
+  for (EProductLine line : { 1, 2, 4 }) {
     const UnicodeString folder = ElderFolderOf(line);
     if (!folder.empty() && m_environment.DirectoryExists(folder)) elderInstallPaths[line] = folder;
   }

@@ -67,7 +67,7 @@ bool TGeneralMod::ReadSetupIni() {
   TStringList lines;
   lines.SetText(*text);
   if (lines.Empty()) {
-    languages.push_back({"POLSKI", "0", Ansi(exeFolder + u"wersje_jezykowe\\lang0"), "lang0", true});
+    languages.push_back({ "POLSKI", "0", Ansi(exeFolder + u"wersje_jezykowe\\lang0"), "lang0", true });
     return true;
   }
   ReadSetupIniLines(lines);
@@ -80,13 +80,14 @@ void TGeneralMod::ReadSetupIniLines(const TStringList& lines) {
     const auto parts = SplitAtPercent(line);
     if (parts.size() < 3) continue;
     const UnicodeString prototypes = exeFolder + u"prototypy\\" + parts[2];
-    allowedPrograms.push_back({Ansi(parts[0]), Ansi(parts[1]), m_environment.DirectoryExists(prototypes) ? Ansi(prototypes) : ""});
+    allowedPrograms.push_back(
+        { Ansi(parts[0]), Ansi(parts[1]), m_environment.DirectoryExists(prototypes) ? Ansi(prototypes) : "" });
   }
   for (const UnicodeString& line : SectionLines(lines, u"[WERSJE]")) {
     const auto parts = SplitAtPercent(line);
     if (parts.size() < 2) continue;
     const UnicodeString key = platform::AsciiUpperCase(parts[0]);
-    for (std::u16string_view known : {u"CAD-BRIS", u"RENDER", u"WYCENA", u"AGD"})
+    for (std::u16string_view known : { u"CAD-BRIS", u"RENDER", u"WYCENA", u"AGD" })
       if (key.find(known) != UnicodeString::npos) versionTexts[UnicodeString(known)] = parts[1];
   }
   for (const UnicodeString& line : SectionLines(lines, u"[NAME]")) setupName = line;
@@ -119,8 +120,8 @@ TGeneralMod::jezyki TGeneralMod::LanguageOfLine(std::u16string_view line) const 
   if (code.empty()) code = name;
   const UnicodeString file = exeFolder + UnicodeString(filePart);
   const UnicodeString folder = exeFolder + u"wersje_jezykowe\\" + UnicodeString(code);
-  return {Ansi(name), m_environment.FileExists(file) ? AnsiString() : Ansi(file),
-          m_environment.DirectoryExists(folder) ? Ansi(folder) : AnsiString(), Ansi(code), false};
+  return { Ansi(name), m_environment.FileExists(file) ? AnsiString() : Ansi(file),
+           m_environment.DirectoryExists(folder) ? Ansi(folder) : AnsiString(), Ansi(code), false };
 }
 
 void TGeneralMod::ForceLanguage(std::u16string_view line) {
@@ -130,7 +131,7 @@ void TGeneralMod::ForceLanguage(std::u16string_view line) {
     if (language.code != forced) continue;
     jezyki chosen = language;
     chosen.selected = true;
-    languages = {chosen};
+    languages = { chosen };
     return;
   }
 }

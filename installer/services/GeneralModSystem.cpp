@@ -18,33 +18,34 @@ struct LanguageRow {
 };
 
 const LanguageRow kLanguageRows[] = {
-    {u"lang0", {0x0415}},
-    {u"lang1", {0x0409, 0x0809, 0x0C09, 0x1009, 0x1409, 0x1809, 0x1C09, 0x2009, 0x2409, 0x2809, 0x2C09, 0x3009,
-                0x3409, 0x4009, 0x4409, 0x4809}},
-    {u"lang2", {0x0405}},
-    {u"lang3", {0x0407, 0x0807, 0x0C07, 0x1007, 0x1407}},
-    {u"lang4", {0x141A, 0x201A, 0x781A}},
-    {u"lang5", {0x0419}},
-    {u"lang6", {0x001A, 0x041A, 0x101A}},
-    {u"lang7", {0x040E}},
-    {u"lang8", {0x0410}},
-    {u"lang9", {0x040A, 0x080A, 0x0C0A, 0x100A, 0x140A, 0x180A, 0x1C0A, 0x200A, 0x240A, 0x280A, 0x2C0A,
-                0x300A, 0x340A, 0x380A, 0x3C0A, 0x400A, 0x440A, 0x480A, 0x4C0A, 0x500A, 0x540A}},
-    {u"lang10", {0x081A, 0x0C1A, 0x181A, 0x1C1A, 0x7C1A}},
-    {u"lang11", {0x040C, 0x080C, 0x0C0C, 0x100C, 0x140C, 0x180C}},
-    {u"lang12", {0x0402}},
-    {u"lang13", {0x0418}},
-    {u"lang14", {0x041B}},
-    {u"lang15", {0x0416, 0x0816}},
-    {u"lang16", {0x041D, 0x081D}},
-    {u"lang17", {0x0427}},
-    {u"lang18", {0x0422}},
-    {u"lang19", {0x040B}},
+  { u"lang0", { 0x0415 } },
+  { u"lang1",
+    { 0x0409, 0x0809, 0x0C09, 0x1009, 0x1409, 0x1809, 0x1C09, 0x2009, 0x2409, 0x2809, 0x2C09, 0x3009, 0x3409, 0x4009,
+      0x4409, 0x4809 } },
+  { u"lang2", { 0x0405 } },
+  { u"lang3", { 0x0407, 0x0807, 0x0C07, 0x1007, 0x1407 } },
+  { u"lang4", { 0x141A, 0x201A, 0x781A } },
+  { u"lang5", { 0x0419 } },
+  { u"lang6", { 0x001A, 0x041A, 0x101A } },
+  { u"lang7", { 0x040E } },
+  { u"lang8", { 0x0410 } },
+  { u"lang9", { 0x040A, 0x080A, 0x0C0A, 0x100A, 0x140A, 0x180A, 0x1C0A, 0x200A, 0x240A, 0x280A, 0x2C0A,
+                0x300A, 0x340A, 0x380A, 0x3C0A, 0x400A, 0x440A, 0x480A, 0x4C0A, 0x500A, 0x540A } },
+  { u"lang10", { 0x081A, 0x0C1A, 0x181A, 0x1C1A, 0x7C1A } },
+  { u"lang11", { 0x040C, 0x080C, 0x0C0C, 0x100C, 0x140C, 0x180C } },
+  { u"lang12", { 0x0402 } },
+  { u"lang13", { 0x0418 } },
+  { u"lang14", { 0x041B } },
+  { u"lang15", { 0x0416, 0x0816 } },
+  { u"lang16", { 0x041D, 0x081D } },
+  { u"lang17", { 0x0427 } },
+  { u"lang18", { 0x0422 } },
+  { u"lang19", { 0x040B } },
 };
 
 // Languages the text table carries for a Windows language.
-constexpr std::u16string_view kKeptLanguages[] = {u"lang0", u"lang1", u"lang2", u"lang3",
-                                                  u"lang5", u"lang7", u"lang9", u"lang14"};
+constexpr std::u16string_view kKeptLanguages[] = { u"lang0", u"lang1", u"lang2", u"lang3",
+                                                   u"lang5", u"lang7", u"lang9", u"lang14" };
 
 UnicodeString LanguageCodeOf(uint16_t id) {
   for (const LanguageRow& row : kLanguageRows)
@@ -106,13 +107,14 @@ bool TGeneralMod::DetectSystem() {
 
   platform::IRegistry& registry = m_environment.Registry();
   const bool wowKey = registry.KeyExists(platform::RegRoot::LocalMachine, u"\\SOFTWARE\\Wow6432Node");
-  const auto identifier = platform::ReadRegString(registry, platform::RegRoot::LocalMachine, kProcessorKey, u"Identifier");
+  const auto identifier =
+      platform::ReadRegString(registry, platform::RegRoot::LocalMachine, kProcessorKey, u"Identifier");
   const bool x86 = identifier.Ok() && identifier.value.starts_with(u"x86");
   is64Bit = wowKey && !x86;
 
   const uint16_t id = m_environment.UserDefaultLangId();
-  for (const std::string& text : {std::string("id"), std::to_string(id), std::string("idPrim"),
-                                  std::to_string(id & 0x3FF), std::string("idSub"), std::to_string(id >> 10)})
+  for (const std::string& text : { std::string("id"), std::to_string(id), std::string("idPrim"),
+                                   std::to_string(id & 0x3FF), std::string("idSub"), std::to_string(id >> 10) })
     m_environment.DebugOutput(text);
   osLanguageCode = LanguageCodeOf(id);
   m_environment.DebugOutput("winLangCode");

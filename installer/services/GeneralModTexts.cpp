@@ -14,13 +14,16 @@ UnicodeString TGeneralMod::TextById(int number) const {
 
 void TGeneralMod::ResetTexts() { ResetTextTable(texts); }
 
-void TGeneralMod::LoadTexts(std::u16string_view code) { LoadTextSection(m_environment.Resource(u"TxtTransl"), code, texts); }
+void TGeneralMod::LoadTexts(std::u16string_view code) {
+  LoadTextSection(m_environment.Resource(u"TxtTransl"), code, texts);
+}
 
 bool TGeneralMod::SelectLanguage(std::u16string_view name) {
   for (jezyki& language : languages) language.selected = false;
   const std::string wanted = platform::Utf16ToUtf8(platform::AsciiLowerCase(Trim(name)));
   for (jezyki& language : languages) {
-    const std::string own = platform::Utf16ToUtf8(platform::AsciiLowerCase(platform::Utf8ToUtf16Lenient(Trim(language.name))));
+    const std::string own =
+        platform::Utf16ToUtf8(platform::AsciiLowerCase(platform::Utf8ToUtf16Lenient(Trim(language.name))));
     if (!wanted.empty() && own != wanted) continue;
     LoadTexts(platform::Utf8ToUtf16Lenient(language.code));
     if (!Trim(TextById(0)).empty()) {

@@ -23,7 +23,7 @@ int MachineFileOpHost::DriveType(char16_t letter) const {
 std::optional<DriveSpace> MachineFileOpHost::QueryDriveSpace(const fs::path& hostFolder) const {
   const auto space = m_parts.diskSpace ? m_parts.diskSpace->Query(hostFolder) : std::nullopt;
   if (!space) return std::nullopt;
-  return DriveSpace{space->totalBytes, space->freeBytes};
+  return DriveSpace { space->totalBytes, space->freeBytes };
 }
 
 bool MachineFileOpHost::FileExists(std::u16string_view path) const {
@@ -39,7 +39,8 @@ std::optional<UnicodeString> MachineFileOpHost::FileVersion(std::u16string_view 
   return info ? info->FirstTranslationString(u"FileVersion") : std::nullopt;
 }
 
-std::optional<int> MachineFileOpHost::RunAndWait(std::u16string_view program, const std::vector<UnicodeString>& arguments,
+std::optional<int> MachineFileOpHost::RunAndWait(std::u16string_view program,
+                                                 const std::vector<UnicodeString>& arguments,
                                                  const std::function<void()>& whileWaiting) {
   const auto host = m_parts.drives->ToHost(program);
   if (!host) return std::nullopt;

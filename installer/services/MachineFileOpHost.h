@@ -6,11 +6,11 @@
 #include "installer/services/FileOpHost.h"
 #include "installer/services/MMFile.h"
 #include "installer/services/ShellOps.h"
+#include "platform/base/Resources.h"
 #include "platform/machine/DiskSpace.h"
 #include "platform/machine/DriveMap.h"
 #include "platform/machine/ProcessList.h"
 #include "platform/machine/Registry.h"
-#include "platform/base/Resources.h"
 #include "platform/machine/StopSignals.h"
 
 namespace installer {

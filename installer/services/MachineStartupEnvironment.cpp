@@ -30,8 +30,8 @@ std::optional<UnicodeString> UnixPathForm(const fs::path& host) {
 
 }  // namespace
 
-MachineStartupEnvironment::MachineStartupEnvironment(const platform::Environment& environment, platform::Machine& machine,
-                                                     std::vector<UnicodeString> arguments)
+MachineStartupEnvironment::MachineStartupEnvironment(const platform::Environment& environment,
+                                                     platform::Machine& machine, std::vector<UnicodeString> arguments)
     : m_machine(machine),
       m_drives(machine.Drives()),
       m_arguments(std::move(arguments)),
@@ -79,12 +79,13 @@ std::optional<std::vector<uint8_t>> MachineStartupEnvironment::ReadFileBytes(std
     return std::nullopt;
   std::ifstream file(*host, std::ios::binary);
   if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  std::vector<uint8_t> bytes { std::istreambuf_iterator<char>(file), {} };
   if (file.bad()) return std::nullopt;
   return bytes;
 }
 
-std::optional<UnicodeString> MachineStartupEnvironment::ReadIniValue(std::u16string_view path, std::u16string_view section,
+std::optional<UnicodeString> MachineStartupEnvironment::ReadIniValue(std::u16string_view path,
+                                                                     std::u16string_view section,
                                                                      std::u16string_view key) const {
   const auto host = HostPath(path);
   if (!host) return std::nullopt;
@@ -98,7 +99,7 @@ std::span<const uint8_t> MachineStartupEnvironment::Resource(std::u16string_view
 
 StartupEnvironment::WindowsVersion MachineStartupEnvironment::Version() const {
   const platform::WindowsVersionInfo info = m_machine.Version();
-  return {int(info.major), int(info.minor), info.platformId, info.servicePack};
+  return { int(info.major), int(info.minor), info.platformId, info.servicePack };
 }
 
 uint16_t MachineStartupEnvironment::UserDefaultLangId() const { return m_machine.UserLangId(); }

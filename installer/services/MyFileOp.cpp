@@ -9,9 +9,9 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/LockedFolder.h"
-#include "platform/base/SafeFiles.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -72,7 +72,7 @@ void MyFileOp::Log(const AnsiString& text) {
 }
 
 int MyFileOp::LogOperation(const AnsiString& source, const AnsiString& target, int kind) {
-  opsLog.push_back({source, target, kind, TimeOfDay()});
+  opsLog.push_back({ source, target, kind, TimeOfDay() });
   return int(opsLog.size());
 }
 
@@ -124,7 +124,7 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
   if (IsUnsafeToDelete(wide)) return fail();
   const auto host = HostPath(ExcludeTrailingPathDelimiter(wide));
   if (!host) return fail();
-  if (!platform::DeleteTree(*host, {.keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth})) return fail();
+  if (!platform::DeleteTree(*host, { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth })) return fail();
   LogOperation(logged, "", 3);
   return true;
 }
@@ -150,7 +150,7 @@ bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString&
   std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(*hostTarget, 0644);
   if (!output) return false;
   bool ok = CopyBlocks(input.Get(), output->fd.Get(), int64_t(sourceInfo.st_size));
-  const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+  const timespec times[2] = { sourceInfo.st_atim, sourceInfo.st_mtim };
   ok = ok && futimens(output->fd.Get(), times) == 0;
   ok = close(output->fd.Release()) == 0 && ok;
   if (ok) ok = platform::RenameOver(output->path, *hostTarget);
@@ -171,7 +171,7 @@ bool MyFileOp::CopyBlocks(int input, int output, int64_t expectedBytes) {
     const ssize_t count = read(input, block.data(), block.size());
     if (count < 0) return false;
     if (count == 0) return copied == expectedBytes;
-    if (!platform::WriteAll(output, {block.data(), size_t(count)})) return false;
+    if (!platform::WriteAll(output, { block.data(), size_t(count) })) return false;
     copied += count;
   }
 }
@@ -182,7 +182,7 @@ TDatabaseDate MyFileOp::GetFileDate(const UnicodeString& path) const {
   if (!host || stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   std::tm local {};
   localtime_r(&info.st_mtime, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
 }
 
 bool MatchesMask(std::u16string_view originalName, std::u16string_view originalMask) {
@@ -228,7 +228,8 @@ std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, con
 
 bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {
   const auto host = HostPath(folder);
-  const bool empty = !host || host_files::KindOf(*host) != host_files::EntryKind::Folder || platform::ListFolder(*host).empty();
+  const bool empty =
+      !host || host_files::KindOf(*host) != host_files::EntryKind::Folder || platform::ListFolder(*host).empty();
   m_host.ProcessMessages();
   return empty;
 }

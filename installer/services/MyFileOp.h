@@ -1,23 +1,22 @@
 #pragma once
 
+#include <boost/filesystem/path.hpp>
+#include <boost/regex_fwd.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include <boost/filesystem/path.hpp>
-#include <boost/regex_fwd.hpp>
-
 #include "installer/services/DatabaseRecords.h"
 #include "installer/services/FailureCause.h"
 #include "installer/services/FileOpHost.h"
 #include "installer/services/ProgressDisplay.h"
 #include "installer/services/ShellOps.h"
-#include "platform/machine/ExitCleanup.h"
-#include "platform/machine/IniFile.h"
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/ExitCleanup.h"
+#include "platform/machine/IniFile.h"
 
 namespace platform {
 class LockedFolder;

@@ -35,8 +35,8 @@ bool IsRegularFile(const std::optional<fs::path>& path) {
 
 }  // namespace
 
-bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder,
-                                ProgressBar* overall, ProgressBar* item) {
+bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
+                                ProgressBar* item) {
   m_archiveFailure.clear();
   m_archiveFailureCause = FailureCause::None;
   const std::optional<fs::path> hostArchive = HostPath(archive);

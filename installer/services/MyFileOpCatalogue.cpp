@@ -9,8 +9,8 @@
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/machine/LockedFolder.h"
 #include "platform/base/SafeFiles.h"
+#include "platform/machine/LockedFolder.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -61,11 +61,11 @@ UnicodeString MyFileOp::GetExtractionTempDir() {
   if (!m_extractionTempDir.empty()) return m_extractionTempDir;
   const UnicodeString temp = shellOps ? shellOps->tempPath : m_host.TempPath();
   if (temp.empty() || !platform::ParseWindowsPath(temp)) return {};
-  static std::mt19937_64 random{std::random_device{}()};
+  static std::mt19937_64 random { std::random_device {}() };
   char suffix[48];
   snprintf(suffix, sizeof suffix, "-%d-%08llx", int(getpid()), static_cast<unsigned long long>(random() & 0xFFFFFFFF));
-  m_extractionTempDir = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(temp) + TGeneralMod::ExtractionTempDirName() +
-                                                     platform::FromAscii(suffix));
+  m_extractionTempDir = IncludeTrailingPathDelimiter(
+      IncludeTrailingPathDelimiter(temp) + TGeneralMod::ExtractionTempDirName() + platform::FromAscii(suffix));
   m_extractionCleanup = std::make_unique<platform::ExitCleanup>([this] { RemoveExtractionTempDir(); });
   return m_extractionTempDir;
 }
@@ -76,7 +76,7 @@ bool MyFileOp::MakeExtractionTempDir() {
   if (!host) return false;
   if (m_extractionFolder && m_extractionFolder->StillInPlace()) {
     chmod(host->c_str(), 0700);
-    return platform::DeleteTree(*host, {.keepTop = true, .maxDepth = host_files::kMaxTreeDepth});
+    return platform::DeleteTree(*host, { .keepTop = true, .maxDepth = host_files::kMaxTreeDepth });
   }
   if (!RemoveExtractionTempDir()) return false;
   std::error_code error;
@@ -92,7 +92,7 @@ bool MyFileOp::RemoveExtractionTempDir() {
   if (!host || host_files::KindOf(*host) == host_files::EntryKind::Missing) return true;
   // A write-protected folder of ours is opened up before it goes.
   if (host_files::KindOf(*host) == host_files::EntryKind::Folder) chmod(host->c_str(), 0700);
-  return platform::DeleteTree(*host, {.maxDepth = host_files::kMaxTreeDepth});
+  return platform::DeleteTree(*host, { .maxDepth = host_files::kMaxTreeDepth });
 }
 
 std::vector<UnicodeString> MyFileOp::RemoveAbandonedExtractionFolders() {
@@ -193,7 +193,8 @@ bool MyFileOp::FindInstalledDatabase(const UnicodeString& installationFolder, co
   const UnicodeString targetDir = GeneralMod->DatabaseTargetDir(installationFolder, record.type);
   std::vector<UnicodeString> candidates;
   if (record.type == 0) candidates = FindFiles(targetDir, ChangeFileExt(record.targetName, u".ini"));
-  else if (record.type >= 1 && record.type <= 3) candidates = FindFiles(targetDir + record.targetName + u"\\", u"*.ini");
+  else if (record.type >= 1 && record.type <= 3)
+    candidates = FindFiles(targetDir + record.targetName + u"\\", u"*.ini");
   TDatabaseBase base;
   for (const UnicodeString& candidate : candidates) {
     ReadInstalledDatabaseIni(candidate, base);

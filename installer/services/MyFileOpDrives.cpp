@@ -46,9 +46,10 @@ TLogicalDriveFoundVec MyFileOp::FindLogicalDrives() {
         std::filesystem::path checkupFile;
         const bool writable = DriveRootIsWritable(*root, checkupFile);
         const UnicodeString shown = name + u":\\" + platform::Utf8ToUtf16Lenient(checkupFile.filename().string());
-        line += u" Trying the checkup file: " + (writable ? shown : name + u":\\temp_file_for_write_permissions_checkup__safe_to_delete.txt") + u";";
+        line += u" Trying the checkup file: " +
+                (writable ? shown : name + u":\\temp_file_for_write_permissions_checkup__safe_to_delete.txt") + u";";
         if (writable) {
-          drives.push_back({name, DiskFreeOfLetter(name), size});
+          drives.push_back({ name, DiskFreeOfLetter(name), size });
           line += u" Yaaay, added up";
         }
       }
@@ -81,7 +82,9 @@ int64_t DiskFreeOfDrive(MyFileOp& fileOp, const AnsiString& path) {
   return fileOp.GetDriveFreeSpace(path, ignored);
 }
 
-int64_t MyFileOp::DiskFreeOfLetter(const UnicodeString& drive) { return DiskFreeOfDrive(*this, platform::Utf16ToUtf8(drive)); }
+int64_t MyFileOp::DiskFreeOfLetter(const UnicodeString& drive) {
+  return DiskFreeOfDrive(*this, platform::Utf16ToUtf8(drive));
+}
 
 AnsiString MyFileOp::GroupDigits(int64_t value) {
   const std::string digits = std::to_string(value);

@@ -93,8 +93,9 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
       break;
     }
     const size_t count = std::min(chunk, resource.size() - size_t(written));
-    if (source ? !platform::CopyFileRange(source->file.Get(), source->offset + written, output->fd.Get(), written, count)
-               : !platform::WriteAll(output->fd.Get(), resource.subspan(size_t(written), count))) {
+    if (source
+            ? !platform::CopyFileRange(source->file.Get(), source->offset + written, output->fd.Get(), written, count)
+            : !platform::WriteAll(output->fd.Get(), resource.subspan(size_t(written), count))) {
       error = errno;
       break;
     }

@@ -16,7 +16,7 @@ constexpr EProductLine kFirstProductLine = 1;
 constexpr EProductLine kLastProductLine = 7;
 
 // Lines in the order in which registry detection hands out folders.
-inline constexpr EProductLine kDetectionOrder[] = {5, 4, 1, 2, 6, 3, 7};
+inline constexpr EProductLine kDetectionOrder[] = { 5, 4, 1, 2, 6, 3, 7 };
 
 constexpr bool IsKnownProductLine(EProductLine line) { return line >= kFirstProductLine && line <= kLastProductLine; }
 

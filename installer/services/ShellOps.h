@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine/ProcessList.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/ProcessList.h"
 
 namespace installer {
 
@@ -23,7 +23,8 @@ class ShellHost {
   virtual std::optional<platform::UnicodeString> FileVersion(std::u16string_view path) const = 0;
   // Starts the program with an argument vector (never through a shell); the
   // wait runs the given callback every 100 ms. nullopt when it could not run.
-  virtual std::optional<int> RunAndWait(std::u16string_view program, const std::vector<platform::UnicodeString>& arguments,
+  virtual std::optional<int> RunAndWait(std::u16string_view program,
+                                        const std::vector<platform::UnicodeString>& arguments,
                                         const std::function<void()>& whileWaiting) = 0;
   // Every running process, by the names the machine knows it by.
   virtual std::vector<platform::ProcessInfo> Processes() const = 0;

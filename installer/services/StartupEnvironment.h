@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine/Registry.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/Registry.h"
 
 namespace installer {
 

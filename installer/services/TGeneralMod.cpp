@@ -49,13 +49,12 @@ bool TGeneralMod::FillPathTable() {
   rootFolderName = u"Pelvorin";
   materialsOverride = false;
   materialsFolderByLanguage = {
-      {u"lang0", u"Materialy"},   {u"lang1", u"Materials"},   {u"lang2", u"Materiály"},
-      {u"lang3", u"Materialien"}, {u"lang4", u"Materiali"},   {u"lang5", u"Материалы"},
-      {u"lang6", u"Materiali"},   {u"lang7", u"Anyagok"},     {u"lang8", u"Materiali"},
-      {u"lang9", u"Materiales"},  {u"lang10", u"Materiali"},  {u"lang11", u"Matieres"},
-      {u"lang12", u"Материали"},  {u"lang13", u"Materiale"},
+    { u"lang0", u"Materialy" },  { u"lang1", u"Materials" },  { u"lang2", u"Materiály" },  { u"lang3", u"Materialien" },
+    { u"lang4", u"Materiali" },  { u"lang5", u"Материалы" },  { u"lang6", u"Materiali" },  { u"lang7", u"Anyagok" },
+    { u"lang8", u"Materiali" },  { u"lang9", u"Materiales" }, { u"lang10", u"Materiali" }, { u"lang11", u"Matieres" },
+    { u"lang12", u"Материали" }, { u"lang13", u"Materiale" },
   };
-  static constexpr std::u16string_view kCodes[] = {u"TV", u"TVM", u"TVD", u"BR", u"TVPRO", u"TVPROD", u"LUM"};
+  static constexpr std::u16string_view kCodes[] = { u"TV", u"TVM", u"TVD", u"BR", u"TVPRO", u"TVPROD", u"LUM" };
   productLineByCode.clear();
   for (int line = kFirstProductLine; line <= kLastProductLine; ++line)
     productLineByCode[UnicodeString(kCodes[line - 1])] = line;
@@ -80,7 +79,7 @@ void TGeneralMod::WriteDiagnosticBlock() {
   diagnosticLog.Add(elderLine(u"CAD Brisenko", elderInstallPath4));
   for (const auto& [line, folder] : currentInstallPaths)
     diagnosticLog.Add(u"Current installation path found for \"" + ProductDisplayName(line) + u"\": " + folder);
-  static constexpr std::u16string_view kModeNames[] = {u"Standard", u"Update", u"Uninstall"};
+  static constexpr std::u16string_view kModeNames[] = { u"Standard", u"Update", u"Uninstall" };
   const UnicodeString modeName(programMode >= 0 && programMode < 3 ? kModeNames[programMode] : u"Unknown");
   diagnosticLog.Add(u"Program mode: " + modeName);
   if (!updatePath.empty()) diagnosticLog.Add(u"Update path: " + updatePath);

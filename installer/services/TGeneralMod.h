@@ -153,7 +153,8 @@ class TGeneralMod {
 
  private:
   void WriteDiagnosticBlock();
-  std::optional<UnicodeString> ReadRegistryText(platform::RegRoot root, std::u16string_view key, std::u16string_view name);
+  std::optional<UnicodeString> ReadRegistryText(platform::RegRoot root, std::u16string_view key,
+                                                std::u16string_view name);
   UnicodeString ElderFolderOf(EProductLine line);
   void DetectRegisteredInstallations(platform::RegRoot root);
   void DetectRunFromFolders();

@@ -13,7 +13,9 @@ size_t Pos(std::u16string_view text) {
 }
 
 // The text after 1-based position p.
-std::u16string_view After(std::u16string_view text, size_t p) { return p >= text.size() ? std::u16string_view() : text.substr(p); }
+std::u16string_view After(std::u16string_view text, size_t p) {
+  return p >= text.size() ? std::u16string_view() : text.substr(p);
+}
 
 int Number(std::u16string_view text) { return StrToIntDef(text, -1); }
 

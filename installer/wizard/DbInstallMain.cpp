@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "installer/engine/InstallerRuntime.h"
+#include "installer/services/TGeneralMod.h"
 #include "installer/wizard/MainDbInstallForm.h"
 #include "installer/wizard/MessageForm.h"
 #include "installer/wizard/Pictures.h"
 #include "installer/wizard/ToolkitFolderChooser.h"
 #include "installer/wizard/WizardClasses.h"
-#include "installer/services/TGeneralMod.h"
 #include "platform/machine/Environment.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/machine/Machine.h"

@@ -3,10 +3,10 @@
 #include "installer/wizard/MainDbInstallForm.h"
 
 #include "installer/engine/InstallerRuntime.h"
-#include "installer/wizard/MessageForm.h"
-#include "installer/wizard/Pictures.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "installer/wizard/MessageForm.h"
+#include "installer/wizard/Pictures.h"
 #include "platform/base/Streams.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPanel.h"
@@ -27,8 +27,8 @@ namespace {
 platform::UnicodeString Text(int number) { return GeneralMod->TextById(number); }
 
 // The tab items in the tab control's order.
-constexpr const char16_t* kTabItems[] = { u"TabItem01Welcome", u"TabItem02ChoosePath", u"TabItem03VerifyPath",
-                                          u"TabItem04InstallDbs", u"TabItem05Final", u"TabItem02License" };
+constexpr const char16_t* kTabItems[] = { u"TabItem01Welcome",    u"TabItem02ChoosePath", u"TabItem03VerifyPath",
+                                          u"TabItem04InstallDbs", u"TabItem05Final",      u"TabItem02License" };
 
 }  // namespace
 

@@ -144,11 +144,11 @@ class TFormMainDbInstall : public scene::TForm {
 
   InstallerRuntime* m_runtime { nullptr };
   FolderChooser* m_folderChooser { nullptr };
-  bool m_installing { false };      // the Install click has begun; nothing may start it again
-  bool m_exitRequested { false };   // Yes to the exit question while the installation runs
+  bool m_installing { false };     // the Install click has begun; nothing may start it again
+  bool m_exitRequested { false };  // Yes to the exit question while the installation runs
   InstallOutcome m_outcome;
   std::optional<TCadAppInstalled> m_installTarget;  // the snapshot taken when Install was accepted
-  std::vector<uint8_t> m_licence;                    // the licence's RTF, for printing
+  std::vector<uint8_t> m_licence;                   // the licence's RTF, for printing
 };
 
 extern TFormMainDbInstall* FormMainDbInstall;

@@ -13,7 +13,9 @@ TFormMessage* FormMessage = nullptr;
 
 namespace {
 
-platform::UnicodeString Text(int number) { return GeneralMod ? GeneralMod->TextById(number) : platform::UnicodeString(); }
+platform::UnicodeString Text(int number) {
+  return GeneralMod ? GeneralMod->TextById(number) : platform::UnicodeString();
+}
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "installer/wizard/Pictures.h"
 
 #include "platform/base/Exceptions.h"
-#include "platform/window/PngFile.h"
 #include "platform/base/Streams.h"
+#include "platform/window/PngFile.h"
 #include "scene/forms/TForm.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/styles/TvgResources.h"
@@ -12,9 +12,15 @@ namespace installer {
 namespace {
 
 constexpr PictureSlot kWizard[] = {
-  { u"Image3", u"PICLOGO" },          { u"Image1", u"PICEMBLEM" },          { u"ImageClose", u"PICCLOSE" },
-  { u"ImageMinimalize", u"PICMINIMIZE" }, { u"Image4", u"PICQUESTION" },  { u"FinalImage", u"PICFINAL" },
-  { u"LogoFinalImage", u"PICLOGOLIGHT" }, { u"Image5", u"PICDISK" },      { u"Image2", u"PICPRINT" },
+  { u"Image3", u"PICLOGO" },
+  { u"Image1", u"PICEMBLEM" },
+  { u"ImageClose", u"PICCLOSE" },
+  { u"ImageMinimalize", u"PICMINIMIZE" },
+  { u"Image4", u"PICQUESTION" },
+  { u"FinalImage", u"PICFINAL" },
+  { u"LogoFinalImage", u"PICLOGOLIGHT" },
+  { u"Image5", u"PICDISK" },
+  { u"Image2", u"PICPRINT" },
 };
 
 constexpr PictureSlot kSlides[] = {

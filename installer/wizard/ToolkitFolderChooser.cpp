@@ -7,8 +7,8 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/machine/DriveMap.h"
-#include "platform/window/InputTypes.h"
 #include "platform/machine/WindowsPath.h"
+#include "platform/window/InputTypes.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/controls/TvgTreeViewItem.h"
@@ -249,7 +249,8 @@ ToolkitFolderChooser* ToolkitFolderChooser::Open() { return g_open; }
 
 scene::TForm* ToolkitFolderChooser::Window() const { return m_form ? &m_form->Window() : nullptr; }
 
-std::optional<UnicodeString> ToolkitFolderChooser::Choose(const UnicodeString& caption, const UnicodeString& startFolder) {
+std::optional<UnicodeString> ToolkitFolderChooser::Choose(const UnicodeString& caption,
+                                                          const UnicodeString& startFolder) {
   // One chooser at a time: a second request while one is open is a cancel.
   if (g_open) return std::nullopt;
   m_form = std::make_unique<Form>(*this, startFolder);

@@ -1,8 +1,8 @@
 // The folder the user picks by hand, and its validation.
-#include "installer/wizard/FolderChooser.h"
-#include "installer/wizard/MainDbInstallForm.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "installer/wizard/FolderChooser.h"
+#include "installer/wizard/MainDbInstallForm.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/shapes/TvgText.h"
@@ -18,7 +18,8 @@ constexpr EProductLine kValidationOrder[] = { 5, 4, 1, 2, 6, 3, 7 };
 }  // namespace
 
 UnicodeString TFormMainDbInstall::BrowseStartFolder() const {
-  UnicodeString start = IncludeTrailingPathDelimiter(Trim(Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->GetText()));
+  UnicodeString start =
+      IncludeTrailingPathDelimiter(Trim(Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->GetText()));
   if (TargetRefusal(start).size()) return {};
   MyFileOp& fileOp = engine->FileOp();
   auto exists = [&](const UnicodeString& folder) {

@@ -1,7 +1,7 @@
 // Which embedded databases the chosen target holds already.
-#include "installer/wizard/MainDbInstallForm.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "installer/wizard/MainDbInstallForm.h"
 #include "scene/shapes/TvgText.h"
 
 namespace installer {

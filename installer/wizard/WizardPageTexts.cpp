@@ -2,17 +2,17 @@
 // stands for.
 #include <algorithm>
 
-#include "installer/wizard/MainDbInstallForm.h"
 #include "installer/services/ProductLines.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "installer/wizard/MainDbInstallForm.h"
 #include "platform/machine/WindowsPath.h"
 #include "scene/controls/TvgButton.h"
-#include "scene/controls/TvgTreeView.h"
-#include "scene/controls/TvgTreeViewItem.h"
-#include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgRadioButton.h"
+#include "scene/controls/TvgTextBox.h"
+#include "scene/controls/TvgTreeView.h"
+#include "scene/controls/TvgTreeViewItem.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/TvgLayout.h"
@@ -67,7 +67,8 @@ bool StartsWithDigit(const UnicodeString& text) { return !text.empty() && text[0
 UnicodeString CutProgramSubfolder(const UnicodeString& folder) {
   const UnicodeString bare = ExcludeTrailingPathDelimiter(Trim(folder));
   constexpr std::u16string_view kSubfolder = u"V3_I6x86";
-  if (bare.size() < kSubfolder.size() || bare.compare(bare.size() - kSubfolder.size(), kSubfolder.size(), kSubfolder) != 0)
+  if (bare.size() < kSubfolder.size() ||
+      bare.compare(bare.size() - kSubfolder.size(), kSubfolder.size(), kSubfolder) != 0)
     return folder;
   return IncludeTrailingPathDelimiter(bare.substr(0, bare.size() - kSubfolder.size()));
 }
@@ -90,7 +91,8 @@ void TFormMainDbInstall::FillPageTexts() {
   warning->SetVisible(false);
   manualTarget = {};
   auto* remaining = Part<scene::TvgRadioButton>(u"RadioButtonChoosePathRemainingOnes");
-  auto* start = remaining->GetVisible() ? remaining : Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually");
+  auto* start =
+      remaining->GetVisible() ? remaining : Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually");
   start->SetIsChecked(true);
   RadioButtonChoosePathChange(start);
   Part<scene::TvgGroupBox>(u"GroupBoxVerifyPath")->SetText(Text(236));

@@ -2,25 +2,25 @@
 // question and the fatal notice.
 
 #include "installer/engine/InstallerRuntime.h"
+#include "installer/services/TGeneralMod.h"
+#include "installer/services/TextHelpers.h"
 #include "installer/wizard/MainDbInstallForm.h"
 #include "installer/wizard/MessageForm.h"
 #include "installer/wizard/Pictures.h"
 #include "installer/wizard/WizardAdapters.h"
-#include "installer/services/TGeneralMod.h"
-#include "installer/services/TextHelpers.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/machine/StopSignals.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgProgressBar.h"
+#include "scene/controls/TvgRadioButton.h"
 #include "scene/core/TvgObject.h"
+#include "scene/drawing/TvgGradient.h"
 #include "scene/forms/SystemMessageBox.h"
+#include "scene/forms/TTimer.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgRectangle.h"
 #include "scene/shapes/TvgText.h"
-#include "scene/forms/TTimer.h"
 #include "scene/visual/TvgScene.h"
-#include "scene/controls/TvgRadioButton.h"
-#include "scene/drawing/TvgGradient.h"
 
 namespace installer {
 
@@ -128,9 +128,7 @@ void TFormMainDbInstall::GoToState(int s) {
       next->SetText(Text(226));
       exit->SetText(Text(22));
       break;
-    case 4:
-      RunInstallation();
-      break;
+    case 4: RunInstallation(); break;
     case 5:
       back->SetVisible(false);
       Part<scene::TTimer>(u"ImageMainTimer")->SetEnabled(false);
@@ -140,8 +138,7 @@ void TFormMainDbInstall::GoToState(int s) {
       next->SetText(Text(25));
       exit->SetVisible(false);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -175,20 +172,17 @@ void TFormMainDbInstall::GoBack() {
       SelectPage(u"TabItem02ChoosePath");
       UpdateInstallButton();
       break;
-    case 3:
-      GoToState(3);
-      break;
-    default:
-      break;
+    case 3: GoToState(3); break;
+    default: break;
   }
 }
 
 // ---- the installation road ----
 
 void TFormMainDbInstall::SetInstallControlsEnabled(bool enabled) {
-  for (const char16_t* name : { u"ButtonMkay", u"ButtonPrev", u"ButtonChoosePathChooseManuallyBrowse",
-                                u"RadioButtonChoosePathRemainingOnes", u"RadioButtonChoosePathChooseManually",
-                                u"TreeViewPaths", u"TextBoxPathChooseManuallyPath" })
+  for (const char16_t* name :
+       { u"ButtonMkay", u"ButtonPrev", u"ButtonChoosePathChooseManuallyBrowse", u"RadioButtonChoosePathRemainingOnes",
+         u"RadioButtonChoosePathChooseManually", u"TreeViewPaths", u"TextBoxPathChooseManuallyPath" })
     Part<scene::TvgVisualObject>(name)->SetEnabled(enabled);
 }
 
@@ -228,7 +222,7 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
   outcome.succeeded = extracted && installed && fixedUp;
   if (!outcome.succeeded) {
     outcome.reason = engine->FailureReason();
-    if (outcome.reason.empty()) outcome.reason = UserText(316, {LastLine(module.installLog)});
+    if (outcome.reason.empty()) outcome.reason = UserText(316, { LastLine(module.installLog) });
   }
   return outcome;
 }
@@ -244,7 +238,7 @@ void TFormMainDbInstall::RunInstallation() {
   } catch (const std::exception& error) {
     // The failure page instead of a dead window; the timers stop with it.
     Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
-    outcome = { false, UserText(316, {platform::Utf8ToUtf16Lenient(error.what())}) };
+    outcome = { false, UserText(316, { platform::Utf8ToUtf16Lenient(error.what()) }) };
   }
   LeaveIfExitRequested();
   FinishInstallation(outcome);

@@ -1,18 +1,18 @@
 // The timers, the slideshow, the top bar that stands in for the window frame,
 // the maker's web address and the licence page.
-#include "installer/wizard/FolderChooser.h"
 #include "installer/engine/InstallerRuntime.h"
-#include "installer/wizard/MainDbInstallForm.h"
-#include "installer/wizard/MessageForm.h"
+#include "installer/licence/LicencePrinting.h"
 #include "installer/services/DatabaseTypes.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
-#include "installer/licence/LicencePrinting.h"
+#include "installer/wizard/FolderChooser.h"
+#include "installer/wizard/MainDbInstallForm.h"
+#include "installer/wizard/MessageForm.h"
 #include "platform/machine/PrivateFolders.h"
 #include "platform/machine/ProgramRunner.h"
-#include "scene/core/MessagePump.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
+#include "scene/core/MessagePump.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgText.h"
@@ -62,7 +62,7 @@ void TFormMainDbInstall::OpenMakersAddress() {
   const platform::UnicodeString address = Trim(GeneralMod->TextById(286));
   if (platform::OpenWebAddress(platform::Utf16ToUtf8(address))) return;
   // Without a program to open it, the user can still type the address.
-  if (FormMessage && !FormMessage->IsModal()) FormMessage->Inform(UserText(318, {address}));
+  if (FormMessage && !FormMessage->IsModal()) FormMessage->Inform(UserText(318, { address }));
 }
 
 void TFormMainDbInstall::Image1Click(TObject*) { OpenMakersAddress(); }
@@ -75,8 +75,8 @@ void TFormMainDbInstall::SiteTextClick(TObject*) { OpenMakersAddress(); }
 void TFormMainDbInstall::Image2Click(TObject*) {
   const platform::UnicodeString title = GeneralMod->TextById(86);
   const std::optional<std::filesystem::path> work = platform::PrivateTempFolder(m_runtime->Environment());
-  const LicencePrintResult result = PrintLicence(m_licence, platform::Utf16ToUtf8(title), work.value_or("/tmp"),
-                                                 [] { scene::ProcessMessages(); });
+  const LicencePrintResult result =
+      PrintLicence(m_licence, platform::Utf16ToUtf8(title), work.value_or("/tmp"), [] { scene::ProcessMessages(); });
   if (result != LicencePrintResult::NoPrintCommand) return;
   const std::optional<platform::UnicodeString> folder = m_folderChooser->Choose(title, {});
   if (!folder) return;
@@ -86,7 +86,8 @@ void TFormMainDbInstall::Image2Click(TObject*) {
 
 void TFormMainDbInstall::CheckBoxLicenseAcceptChange(TObject*) {
   if (state == 1)
-    Part<scene::TvgButton>(u"ButtonMkay")->SetEnabled(Part<scene::TvgCheckBox>(u"CheckBoxLicenseAccept")->GetIsChecked());
+    Part<scene::TvgButton>(u"ButtonMkay")
+        ->SetEnabled(Part<scene::TvgCheckBox>(u"CheckBoxLicenseAccept")->GetIsChecked());
 }
 
 }  // namespace installer

@@ -1,11 +1,12 @@
 #include "platform/base/AtomicFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/SafeFiles.h"

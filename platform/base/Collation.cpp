@@ -2,8 +2,8 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
-#include <unicode/utf16.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <cstdlib>
 #include <limits>

@@ -32,7 +32,8 @@ std::optional<std::span<const uint8_t>> LinkedResources::Find(std::u16string_vie
     const std::string_view rowName(row->name);
     if (rowName.size() != name.size()) continue;
     bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) same = AsciiUpper(char16_t(uint8_t(rowName[i]))) == AsciiUpper(name[i]);
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = AsciiUpper(char16_t(uint8_t(rowName[i]))) == AsciiUpper(name[i]);
     if (same) return std::span<const uint8_t>(row->begin, row->end);
   }
   return std::nullopt;
@@ -83,7 +84,7 @@ std::optional<LinkedFileRange> FindLinkedFileRange(std::span<const uint8_t> byte
   if (!file.Valid() || ::pread(file.Get(), head, headSize, off_t(search.offset)) != ssize_t(headSize) ||
       std::memcmp(head, bytes.data(), headSize) != 0)
     return std::nullopt;
-  return LinkedFileRange{std::move(file), search.offset};
+  return LinkedFileRange { std::move(file), search.offset };
 }
 
 }  // namespace platform

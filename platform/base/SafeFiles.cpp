@@ -1,15 +1,16 @@
 #include "platform/base/SafeFiles.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace platform {
@@ -47,7 +48,7 @@ std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::strin
     std::string name(prefix);
     for (int i = 0; i < 12; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     name += ".tmp";
-    TemporaryFile file{CreateExclusive(folder / name, mode), folder / name};
+    TemporaryFile file { CreateExclusive(folder / name, mode), folder / name };
     if (file.fd.Valid()) return file;
     if (errno != EEXIST) return std::nullopt;
   }
@@ -151,13 +152,15 @@ UniqueFd OpenRegularFile(const fs::path& path, std::string& why) {
 }
 
 bool FolderIsAt(int folder, const fs::path& path) {
-  struct stat open {}, named {};
+  struct stat open {
+  }, named {};
   return ::fstat(folder, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
          S_ISDIR(named.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second {};
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }

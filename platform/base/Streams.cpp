@@ -1,14 +1,15 @@
 #include "platform/base/Streams.h"
 
-#include "platform/base/Exceptions.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <unistd.h>
 #include <utility>
+
+#include "platform/base/Exceptions.h"
 
 namespace platform {
 
@@ -72,7 +73,7 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t TMemoryStream::Seek(int64_t offset, SeekOrigin origin) {
-  const int64_t base = origin == SeekOrigin::Begin ? 0
+  const int64_t base = origin == SeekOrigin::Begin     ? 0
                        : origin == SeekOrigin::Current ? m_position
                                                        : int64_t(m_bytes.size());
   // A position before the start, or beyond what 64 bits count, is no position.
@@ -102,9 +103,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   m_position = 0;
 }
 
-void TMemoryStream::SaveToStream(TStream& target) const {
-  target.WriteBuffer(m_bytes.data(), int64_t(m_bytes.size()));
-}
+void TMemoryStream::SaveToStream(TStream& target) const { target.WriteBuffer(m_bytes.data(), int64_t(m_bytes.size())); }
 
 void TMemoryStream::LoadFromFile(const std::filesystem::path& hostPath) {
   // A folder or a device opens, but has no size to read.

@@ -11,7 +11,9 @@ namespace platform {
 class FakeResources final : public IResources {
  public:
   void Add(std::u16string_view name, std::vector<uint8_t> bytes) { m_items[AsciiUpperCase(name)] = std::move(bytes); }
-  void Add(std::u16string_view name, std::string_view text) { Add(name, std::vector<uint8_t>(text.begin(), text.end())); }
+  void Add(std::u16string_view name, std::string_view text) {
+    Add(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
 
   std::optional<std::span<const uint8_t>> Find(std::u16string_view name) const override {
     const auto found = m_items.find(AsciiUpperCase(name));

@@ -1,7 +1,8 @@
 #include "platform/machine/DiskSpace.h"
 
-#include <limits>
 #include <sys/statvfs.h>
+
+#include <limits>
 
 namespace platform {
 namespace {
@@ -18,7 +19,7 @@ std::optional<DiskSpace> StatvfsDiskSpace::Query(const std::filesystem::path& ho
   struct statvfs info {};
   if (::statvfs(hostFolder.c_str(), &info) != 0) return std::nullopt;
   const uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-  return DiskSpace{SaturatedProduct(info.f_bavail, unit), SaturatedProduct(info.f_blocks, unit)};
+  return DiskSpace { SaturatedProduct(info.f_bavail, unit), SaturatedProduct(info.f_blocks, unit) };
 }
 
 }  // namespace platform

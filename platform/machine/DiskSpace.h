@@ -8,7 +8,7 @@
 namespace platform {
 
 struct DiskSpace {
-  int64_t freeBytes { 0 };   // available to the user
+  int64_t freeBytes { 0 };  // available to the user
   int64_t totalBytes { 0 };
 };
 

@@ -1,12 +1,13 @@
 #include "platform/machine/DriveMap.h"
 
 #include <dirent.h>
-#include <memory>
 #include <sys/stat.h>
+
+#include <memory>
 #include <vector>
 
-#include "platform/machine/WinePrefix.h"
 #include "platform/machine/WindowsPath.h"
+#include "platform/machine/WinePrefix.h"
 
 namespace platform {
 
@@ -51,7 +52,7 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const fs::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
+  return FileIdentity { info.st_dev, info.st_ino };
 }
 
 // Each name that does not exist as written takes the entry that differs only in

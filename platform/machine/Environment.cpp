@@ -1,8 +1,9 @@
 #include "platform/machine/Environment.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace platform {
 
@@ -33,8 +34,7 @@ std::filesystem::path Environment::HomeFolder() const {
   if (auto home = Get("HOME")) return *home;
   if (!m_fromProcess) return {};
   const passwd* entry = ::getpwuid(::geteuid());
-  return entry != nullptr && entry->pw_dir != nullptr ? std::filesystem::path(entry->pw_dir)
-                                                      : std::filesystem::path();
+  return entry != nullptr && entry->pw_dir != nullptr ? std::filesystem::path(entry->pw_dir) : std::filesystem::path();
 }
 
 std::string Environment::UserName() const {

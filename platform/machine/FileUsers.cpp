@@ -23,7 +23,9 @@ struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 
-bool IsNumber(const char* name) { return *name && std::string(name).find_first_not_of("0123456789") == std::string::npos; }
+bool IsNumber(const char* name) {
+  return *name && std::string(name).find_first_not_of("0123456789") == std::string::npos;
+}
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 

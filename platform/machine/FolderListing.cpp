@@ -1,11 +1,12 @@
 #include "platform/machine/FolderListing.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <memory>
 
 #include "platform/machine/WindowsPath.h"
 

@@ -130,7 +130,7 @@ void TIniFile::Parse(std::u16string_view text) {
     if (line.empty() || line.front() == u';') continue;
     const size_t close = line.rfind(u']');
     if (line.front() == u'[' && close != std::u16string_view::npos) {
-      m_sections.push_back({UnicodeString(Trim(line.substr(1, close - 1))), {}});
+      m_sections.push_back({ UnicodeString(Trim(line.substr(1, close - 1))), {} });
       inSection = true;
       continue;
     }

@@ -44,7 +44,7 @@ std::vector<fs::path> RemoveAbandonedFolders(const fs::path& parent, std::string
     const UniqueFd folder = OpenFolder(path);
     if (!folder.Valid() || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !FolderIsAt(folder.Get(), path)) continue;
     // The lock is held while the folder goes, so no run can start using it meanwhile.
-    if (DeleteTree(path, {.maxDepth = maxDepth})) removed.push_back(path);
+    if (DeleteTree(path, { .maxDepth = maxDepth })) removed.push_back(path);
   }
   return removed;
 }

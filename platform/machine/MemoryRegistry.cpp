@@ -24,8 +24,7 @@ std::vector<std::u16string_view> SplitKeyPath(std::u16string_view key) {
   return names;
 }
 
-MemoryRegistry::MemoryRegistry()
-    : m_localMachine(std::make_unique<Key>()), m_currentUser(std::make_unique<Key>()) {}
+MemoryRegistry::MemoryRegistry() : m_localMachine(std::make_unique<Key>()), m_currentUser(std::make_unique<Key>()) {}
 
 MemoryRegistry::~MemoryRegistry() = default;
 
@@ -84,7 +83,7 @@ void MemoryRegistry::CreateKey(RegRoot root, std::u16string_view key) { FindOrCr
 void MemoryRegistry::SetValue(RegRoot root, std::u16string_view key, std::u16string_view name, RegValue value) {
   Key* node = FindOrCreate(root, key);
   if (node == nullptr) return;
-  node->values[FoldFileName(name)] = {UnicodeString(name), std::move(value)};
+  node->values[FoldFileName(name)] = { UnicodeString(name), std::move(value) };
 }
 
 UnicodeString Wow32RegistryView::Redirect(RegRoot root, std::u16string_view key) {
@@ -120,8 +119,7 @@ void Wow32RegistryView::CreateKey(RegRoot root, std::u16string_view key) {
   m_native.CreateKey(root, Redirect(root, key));
 }
 
-void Wow32RegistryView::SetValue(RegRoot root, std::u16string_view key, std::u16string_view name,
-                                 RegValue value) {
+void Wow32RegistryView::SetValue(RegRoot root, std::u16string_view key, std::u16string_view name, RegValue value) {
   m_native.SetValue(root, Redirect(root, key), name, std::move(value));
 }
 

@@ -19,8 +19,7 @@ class MemoryRegistry final : public IRegistry {
   bool KeyExists(RegRoot root, std::u16string_view key) const override;
   std::vector<UnicodeString> SubKeyNames(RegRoot root, std::u16string_view key) const override;
   std::vector<UnicodeString> ValueNames(RegRoot root, std::u16string_view key) const override;
-  std::optional<RegValue> GetValue(RegRoot root, std::u16string_view key,
-                                   std::u16string_view name) const override;
+  std::optional<RegValue> GetValue(RegRoot root, std::u16string_view key, std::u16string_view name) const override;
   void CreateKey(RegRoot root, std::u16string_view key) override;
   void SetValue(RegRoot root, std::u16string_view key, std::u16string_view name, RegValue value) override;
 
@@ -41,8 +40,7 @@ class Wow32RegistryView final : public IRegistry {
   bool KeyExists(RegRoot root, std::u16string_view key) const override;
   std::vector<UnicodeString> SubKeyNames(RegRoot root, std::u16string_view key) const override;
   std::vector<UnicodeString> ValueNames(RegRoot root, std::u16string_view key) const override;
-  std::optional<RegValue> GetValue(RegRoot root, std::u16string_view key,
-                                   std::u16string_view name) const override;
+  std::optional<RegValue> GetValue(RegRoot root, std::u16string_view key, std::u16string_view name) const override;
   void CreateKey(RegRoot root, std::u16string_view key) override;
   void SetValue(RegRoot root, std::u16string_view key, std::u16string_view name, RegValue value) override;
 

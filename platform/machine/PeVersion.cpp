@@ -1,10 +1,11 @@
 #include "platform/machine/PeVersion.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/WindowsPath.h"
@@ -129,7 +130,7 @@ std::optional<ResourceArea> LocateResources(const ByteSource& image) {
     const auto virtualSize = image.U32(entry + 8), virtualAddress = image.U32(entry + 12);
     const auto rawSize = image.U32(entry + 16), rawOffset = image.U32(entry + 20);
     if (!virtualSize || !virtualAddress || !rawSize || !rawOffset) return std::nullopt;
-    area.sections.push_back({*virtualAddress, *virtualSize, *rawSize, *rawOffset});
+    area.sections.push_back({ *virtualAddress, *virtualSize, *rawSize, *rawOffset });
   }
   const auto base = FileOffsetOfRva(area.sections, *resourceRva, area.end);
   if (!base) return std::nullopt;
@@ -157,7 +158,7 @@ std::vector<DirectoryEntry> ReadDirectory(const ByteSource& image, const Resourc
     // A file that shrank since its size was taken reads short.
     const auto name = image.U32(entry), offset = image.U32(entry + 4);
     if (!name || !offset) break;
-    entries.push_back({*name, *offset});
+    entries.push_back({ *name, *offset });
   }
   return entries;
 }
@@ -191,7 +192,7 @@ std::optional<std::vector<uint8_t>> ReadVersionBlob(const ByteSource& image) {
   const uint64_t available = std::min(sectionEnd, image.Size());
   if (!offset || *offset >= available) return std::nullopt;
   const uint64_t start = *offset;
-  const uint64_t length = std::min<uint64_t>({*size, kMaxVersionBlock, available - start});
+  const uint64_t length = std::min<uint64_t>({ *size, kMaxVersionBlock, available - start });
   std::vector<uint8_t> blob(length);
   if (!image.Read(start, blob.data(), blob.size())) return std::nullopt;
   return blob;
@@ -250,7 +251,7 @@ UnicodeString TextValue(std::span<const uint8_t> blob, const VersionBlock& block
 
 std::optional<std::array<uint16_t, 4>> VersionNumbers(std::span<const uint8_t> blob, size_t at) {
   const auto word = [&](size_t offset) { return U16At(blob, at + offset); };
-  return std::array<uint16_t, 4>{word(2), word(0), word(6), word(4)};
+  return std::array<uint16_t, 4> { word(2), word(0), word(6), word(4) };
 }
 
 void ReadFixedInfo(std::span<const uint8_t> blob, const VersionBlock& root, PeVersionInfo& info) {
@@ -270,10 +271,9 @@ std::optional<PeVersionInfo> ParseVersionBlob(std::span<const uint8_t> blob) {
   ForEachChild(blob, *root, [&](const VersionBlock& group) {
     if (group.key == u"StringFileInfo") {
       ForEachChild(blob, group, [&](const VersionBlock& table) {
-        PeVersionInfo::StringTable strings{table.key, {}};
-        ForEachChild(blob, table, [&](const VersionBlock& item) {
-          strings.strings.emplace_back(item.key, TextValue(blob, item));
-        });
+        PeVersionInfo::StringTable strings { table.key, {} };
+        ForEachChild(blob, table,
+                     [&](const VersionBlock& item) { strings.strings.emplace_back(item.key, TextValue(blob, item)); });
         info.stringTables.push_back(std::move(strings));
       });
     } else if (group.key == u"VarFileInfo") {

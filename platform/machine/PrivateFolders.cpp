@@ -1,12 +1,13 @@
 #include "platform/machine/PrivateFolders.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "platform/base/SafeFiles.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/Environment.h"
 #include "platform/machine/ExitCleanup.h"
-#include "platform/base/SafeFiles.h"
 
 namespace platform {
 

@@ -1,13 +1,14 @@
 #include "platform/machine/ProcessList.h"
 
-#include <cerrno>
-#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 #include "platform/base/SafeFiles.h"
 #include "platform/base/UnicodeText.h"
@@ -86,7 +87,9 @@ void ReadLongNames(int root, const std::string& pid, ProcessInfo& process) {
 }
 
 // Executable names are file names: they match as Windows names do.
-bool SameExeName(std::string_view a, std::string_view b) { return SameFileName(Utf8ToUtf16Lenient(a), Utf8ToUtf16Lenient(b)); }
+bool SameExeName(std::string_view a, std::string_view b) {
+  return SameFileName(Utf8ToUtf16Lenient(a), Utf8ToUtf16Lenient(b));
+}
 
 }  // namespace
 

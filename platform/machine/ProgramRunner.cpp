@@ -1,12 +1,13 @@
 #include "platform/machine/ProgramRunner.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -42,18 +43,18 @@ bool IsSafeWebAddress(const std::string& address) {
 
 RunResult RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                      const std::function<void()>& pumpEvents, std::chrono::milliseconds poll) {
-  if (!IsExecutableFile(program)) return {RunResult::Outcome::NotFound, 0};
-  std::vector<std::string> strings{program.string()};
+  if (!IsExecutableFile(program)) return { RunResult::Outcome::NotFound, 0 };
+  std::vector<std::string> strings { program.string() };
   strings.insert(strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = ArgumentVector(strings);
   pid_t pid = 0;
   if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    return {RunResult::Outcome::StartFailed, 0};
+    return { RunResult::Outcome::StartFailed, 0 };
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return {RunResult::Outcome::Exited, ExitCodeOf(status)};
-    if (done < 0 && errno != EINTR) return {RunResult::Outcome::WaitFailed, 0};
+    if (done == pid) return { RunResult::Outcome::Exited, ExitCodeOf(status) };
+    if (done < 0 && errno != EINTR) return { RunResult::Outcome::WaitFailed, 0 };
     std::this_thread::sleep_for(poll);
     if (pumpEvents) pumpEvents();
   }
@@ -80,7 +81,7 @@ bool OpenWebAddress(const std::string& address) {
   if (!IsSafeWebAddress(address)) return false;
   const auto opener = FindInSearchPath("xdg-open");
   if (!opener) return false;
-  std::vector<std::string> strings{opener->string(), address};
+  std::vector<std::string> strings { opener->string(), address };
   std::vector<char*> argv = ArgumentVector(strings);
   // The opener may live as long as the browser: a middle child starts it and
   // ends at once, so it is never left behind as a zombie of ours.

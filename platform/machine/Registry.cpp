@@ -3,7 +3,7 @@
 namespace platform {
 
 RegValue RegValue::String(std::u16string_view text, RegType type) {
-  RegValue value{type, {}};
+  RegValue value { type, {} };
   value.data.reserve((text.size() + 1) * 2);
   for (char16_t c : text) {
     value.data.push_back(uint8_t(c & 0xFF));
@@ -15,7 +15,7 @@ RegValue RegValue::String(std::u16string_view text, RegType type) {
 }
 
 RegValue RegValue::Dword(uint32_t number) {
-  return {RegType::Dword, {uint8_t(number), uint8_t(number >> 8), uint8_t(number >> 16), uint8_t(number >> 24)}};
+  return { RegType::Dword, { uint8_t(number), uint8_t(number >> 8), uint8_t(number >> 16), uint8_t(number >> 24) } };
 }
 
 UnicodeString RegValue::AsText() const {
@@ -34,9 +34,9 @@ template <class T, class Accept, class Convert>
 RegRead<T> ReadTyped(const IRegistry& registry, RegRoot root, std::u16string_view key, std::u16string_view name,
                      Accept accept, Convert convert) {
   const auto value = registry.GetValue(root, key, name);
-  if (!value) return {RegReadStatus::Missing, T{}};
-  if (!accept(*value)) return {RegReadStatus::WrongType, T{}};
-  return {RegReadStatus::Ok, convert(*value)};
+  if (!value) return { RegReadStatus::Missing, T {} };
+  if (!accept(*value)) return { RegReadStatus::WrongType, T {} };
+  return { RegReadStatus::Ok, convert(*value) };
 }
 
 }  // namespace
@@ -61,8 +61,7 @@ RegRead<uint32_t> ReadRegDword(const IRegistry& registry, RegRoot root, std::u16
   return ReadTyped<uint32_t>(
       registry, root, key, name, [](const RegValue& v) { return v.type == RegType::Dword && v.data.size() == 4; },
       [](const RegValue& v) {
-        return uint32_t(v.data[0]) | uint32_t(v.data[1]) << 8 | uint32_t(v.data[2]) << 16 |
-               uint32_t(v.data[3]) << 24;
+        return uint32_t(v.data[0]) | uint32_t(v.data[1]) << 8 | uint32_t(v.data[2]) << 16 | uint32_t(v.data[3]) << 24;
       });
 }
 

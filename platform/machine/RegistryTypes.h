@@ -31,7 +31,7 @@ struct RegValue {
   // Text as the registry stores it: UTF-16LE with a terminating NUL.
   static RegValue String(std::u16string_view text, RegType type = RegType::String);
   static RegValue Dword(uint32_t value);
-  static RegValue Binary(std::vector<uint8_t> bytes) { return {RegType::Binary, std::move(bytes)}; }
+  static RegValue Binary(std::vector<uint8_t> bytes) { return { RegType::Binary, std::move(bytes) }; }
 
   // The data read as UTF-16LE up to the first NUL (an odd last byte is ignored).
   UnicodeString AsText() const;

@@ -1,13 +1,14 @@
 #include "platform/machine/SharedMemoryBlock.h"
 
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/FileUsers.h"
@@ -38,7 +39,8 @@ bool IsOwnObject(const struct stat& info) { return S_ISREG(info.st_mode) && info
 bool NameMeans(const std::string& objectName, const struct stat& object) {
   const UniqueFd named(::shm_open(objectName.c_str(), O_RDONLY | O_CLOEXEC, 0));
   struct stat info {};
-  return named.Valid() && ::fstat(named.Get(), &info) == 0 && info.st_dev == object.st_dev && info.st_ino == object.st_ino;
+  return named.Valid() && ::fstat(named.Get(), &info) == 0 && info.st_dev == object.st_dev &&
+         info.st_ino == object.st_ino;
 }
 
 enum class Abandoned { Removed, InUse, BeingRemoved };

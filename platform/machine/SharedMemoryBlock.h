@@ -30,7 +30,7 @@ class SharedMemoryBlock {
   SharedMemoryBlock(const SharedMemoryBlock&) = delete;
   SharedMemoryBlock& operator=(const SharedMemoryBlock&) = delete;
 
-  std::span<uint8_t> Bytes() const { return {m_view, m_size}; }
+  std::span<uint8_t> Bytes() const { return { m_view, m_size }; }
   bool Created() const { return m_created; }
   const std::string& Name() const { return m_name; }
 

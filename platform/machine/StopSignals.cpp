@@ -32,7 +32,7 @@ void InstallStopSignalHandlers() {
   sigemptyset(&action.sa_mask);
   // Restarted calls keep the archive library's reads and writes from failing half-way.
   action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP }) ::sigaction(signal, &action, nullptr);
 }
 
 bool StopRequested() { return g_stopSignal.load() != 0; }

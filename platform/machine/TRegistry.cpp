@@ -51,11 +51,11 @@ bool TRegistry::ValueExists(std::u16string_view name) const {
 }
 
 std::vector<UnicodeString> TRegistry::GetValueNames() const {
-  return m_open ? m_registry.ValueNames(m_root, m_current) : std::vector<UnicodeString>{};
+  return m_open ? m_registry.ValueNames(m_root, m_current) : std::vector<UnicodeString> {};
 }
 
 std::vector<UnicodeString> TRegistry::GetKeyNames() const {
-  return m_open ? m_registry.SubKeyNames(m_root, m_current) : std::vector<UnicodeString>{};
+  return m_open ? m_registry.SubKeyNames(m_root, m_current) : std::vector<UnicodeString> {};
 }
 
 std::optional<RegType> TRegistry::GetDataType(std::u16string_view name) const {

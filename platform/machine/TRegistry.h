@@ -8,7 +8,9 @@
 
 namespace platform {
 
-class ERegistryException : public Exception { using Exception::Exception; };
+class ERegistryException : public Exception {
+  using Exception::Exception;
+};
 
 // The framework's registry object: a root key, one open key, and reads and
 // writes of its values. Key paths that start with a backslash are taken from

@@ -18,22 +18,22 @@ struct NamedVersion {
 };
 
 const NamedVersion kWineVersions[] = {
-    {u"win11", {10, 0, 22000, 2, ""}},
-    {u"win10", {10, 0, 19043, 2, ""}},
-    {u"win81", {6, 3, 9600, 2, ""}},
-    {u"win8", {6, 2, 9200, 2, ""}},
-    {u"win2008r2", {6, 1, 7601, 2, "Service Pack 1"}},
-    {u"win7", {6, 1, 7601, 2, "Service Pack 1"}},
-    {u"win2008", {6, 0, 6002, 2, "Service Pack 2"}},
-    {u"vista", {6, 0, 6002, 2, "Service Pack 2"}},
-    {u"win2003", {5, 2, 3790, 2, "Service Pack 2"}},
-    {u"winxp64", {5, 2, 3790, 2, "Service Pack 2"}},
-    {u"winxp", {5, 1, 2600, 2, "Service Pack 3"}},
-    {u"win2k", {5, 0, 2195, 2, "Service Pack 4"}},
-    {u"nt40", {4, 0, 1381, 2, "Service Pack 6a"}},
-    {u"winme", {4, 90, 3000, 1, " "}},
-    {u"win98", {4, 10, 2222, 1, " A "}},
-    {u"win95", {4, 0, 950, 1, ""}},
+  { u"win11", { 10, 0, 22000, 2, "" } },
+  { u"win10", { 10, 0, 19043, 2, "" } },
+  { u"win81", { 6, 3, 9600, 2, "" } },
+  { u"win8", { 6, 2, 9200, 2, "" } },
+  { u"win2008r2", { 6, 1, 7601, 2, "Service Pack 1" } },
+  { u"win7", { 6, 1, 7601, 2, "Service Pack 1" } },
+  { u"win2008", { 6, 0, 6002, 2, "Service Pack 2" } },
+  { u"vista", { 6, 0, 6002, 2, "Service Pack 2" } },
+  { u"win2003", { 5, 2, 3790, 2, "Service Pack 2" } },
+  { u"winxp64", { 5, 2, 3790, 2, "Service Pack 2" } },
+  { u"winxp", { 5, 1, 2600, 2, "Service Pack 3" } },
+  { u"win2k", { 5, 0, 2195, 2, "Service Pack 4" } },
+  { u"nt40", { 4, 0, 1381, 2, "Service Pack 6a" } },
+  { u"winme", { 4, 90, 3000, 1, " " } },
+  { u"win98", { 4, 10, 2222, 1, " A " } },
+  { u"win95", { 4, 0, 950, 1, "" } },
 };
 
 std::optional<uint32_t> Number(std::u16string_view text) {
@@ -100,7 +100,7 @@ WindowsVersionInfo ReadWindowsVersion(const IRegistry& native) {
   if (auto version = FromWineSetting(native)) return *version;
   if (auto version = FromNtKey(native)) return *version;
   if (auto version = From9xKey(native)) return *version;
-  return WindowsVersionInfo{};
+  return WindowsVersionInfo {};
 }
 
 UnicodeString ReadSystemRoot(const IRegistry& native) {
@@ -137,7 +137,8 @@ UnicodeString ReadUserTempFolder(const IRegistry& native, std::u16string_view us
   const UnicodeString profile = u"C:\\users\\" + UnicodeString(userName);
   const UnicodeString systemRoot = ReadSystemRoot(native);
   const std::map<UnicodeString, UnicodeString> variables = {
-      {u"USERPROFILE", profile}, {u"SYSTEMDRIVE", u"C:"}, {u"SYSTEMROOT", systemRoot}, {u"WINDIR", systemRoot}};
+    { u"USERPROFILE", profile }, { u"SYSTEMDRIVE", u"C:" }, { u"SYSTEMROOT", systemRoot }, { u"WINDIR", systemRoot }
+  };
   const auto temp = ReadRegString(native, RegRoot::CurrentUser, u"Environment", u"TEMP");
   if (temp.Ok() && !temp.value.empty())
     if (auto expanded = ExpandProfileVariables(temp.value, variables)) return *expanded;
@@ -151,7 +152,7 @@ UnicodeString ReadProgramFilesDir(const IRegistry& view) {
 
 uint32_t DriveTypeOf(const DriveMap& drives, const IRegistry& native, char16_t letter) {
   if (!drives.DriveRoot(letter)) return 1;
-  const UnicodeString name{char16_t(AsciiLower(letter)), u':'};
+  const UnicodeString name { char16_t(AsciiLower(letter)), u':' };
   const auto kind = ReadRegString(native, RegRoot::LocalMachine, u"Software\\Wine\\Drives", name);
   if (!kind.Ok()) return 3;
   if (SameText(kind.value, u"floppy")) return 2;

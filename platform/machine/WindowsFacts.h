@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/machine/Registry.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/Registry.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 std::u16string_view WithoutLongPathPrefix(std::u16string_view path) {
-  if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
-      (path[2] == u'?' || path[2] == u'.') && IsSeparator(path[3]))
+  if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && (path[2] == u'?' || path[2] == u'.') &&
+      IsSeparator(path[3]))
     return path.substr(4);
   return path;
 }

@@ -17,10 +17,10 @@ bool WinePrefix::Exists() const {
 }
 
 std::map<char, fs::path> WinePrefix::Drives() const {
-  if (!Exists()) return {{'Z', fs::path("/")}};
+  if (!Exists()) return { { 'Z', fs::path("/") } };
   std::map<char, fs::path> drives;
   for (char letter = 'a'; letter <= 'z'; ++letter) {
-    const fs::path link = m_root / "dosdevices" / std::string{letter, ':'};
+    const fs::path link = m_root / "dosdevices" / std::string { letter, ':' };
     std::error_code error;
     const fs::path target = fs::canonical(link, error);
     if (error || !fs::is_directory(target, error) || error) continue;

@@ -212,7 +212,7 @@ class Reader {
 
   // Comma-separated bytes; a line that ends in a backslash goes on in the next.
   std::optional<RegValue> ReadHex(std::string_view line, size_t i, RegType type, std::string& why) {
-    RegValue value{type, {}};
+    RegValue value { type, {} };
     for (;;) {
       SkipBlanks(line, i);
       if (i == line.size()) return value;

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-class ERegistryFormatError : public Exception { using Exception::Exception; };
+class ERegistryFormatError : public Exception {
+  using Exception::Exception;
+};
 
 enum class PrefixArch { Win32, Win64 };
 

@@ -11,14 +11,18 @@ namespace {
 
 // crSize and crSizeAll share -22; the first name listed is the one written.
 constexpr std::array<std::pair<TCursor, std::string_view>, 23> kCursorNames { {
-    { crDefault, "crDefault" },     { crNone, "crNone" },           { crArrow, "crArrow" },
-    { crCross, "crCross" },         { crIBeam, "crIBeam" },         { crSizeAll, "crSizeAll" },
-    { crSize, "crSize" },           { crSizeNESW, "crSizeNESW" },   { crSizeNS, "crSizeNS" },
-    { crSizeNWSE, "crSizeNWSE" },   { crSizeWE, "crSizeWE" },       { crUpArrow, "crUpArrow" },
-    { crHourGlass, "crHourGlass" }, { crDrag, "crDrag" },           { crNoDrop, "crNoDrop" },
-    { crHSplit, "crHSplit" },       { crVSplit, "crVSplit" },       { crMultiDrag, "crMultiDrag" },
-    { crSQLWait, "crSQLWait" },     { crNo, "crNo" },               { crAppStart, "crAppStart" },
-    { crHelp, "crHelp" },           { crHandPoint, "crHandPoint" },
+    { crDefault, "crDefault" },     { crNone, "crNone" },
+    { crArrow, "crArrow" },         { crCross, "crCross" },
+    { crIBeam, "crIBeam" },         { crSizeAll, "crSizeAll" },
+    { crSize, "crSize" },           { crSizeNESW, "crSizeNESW" },
+    { crSizeNS, "crSizeNS" },       { crSizeNWSE, "crSizeNWSE" },
+    { crSizeWE, "crSizeWE" },       { crUpArrow, "crUpArrow" },
+    { crHourGlass, "crHourGlass" }, { crDrag, "crDrag" },
+    { crNoDrop, "crNoDrop" },       { crHSplit, "crHSplit" },
+    { crVSplit, "crVSplit" },       { crMultiDrag, "crMultiDrag" },
+    { crSQLWait, "crSQLWait" },     { crNo, "crNo" },
+    { crAppStart, "crAppStart" },   { crHelp, "crHelp" },
+    { crHandPoint, "crHandPoint" },
 } };
 
 }  // namespace

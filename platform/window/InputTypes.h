@@ -17,8 +17,14 @@ class TShiftState {
     for (TShiftStateItem item : items) Include(item);
   }
   constexpr bool Contains(TShiftStateItem item) const { return (m_bits & Bit(item)) != 0; }
-  constexpr TShiftState& Include(TShiftStateItem item) { m_bits = uint8_t(m_bits | Bit(item)); return *this; }
-  constexpr TShiftState& Exclude(TShiftStateItem item) { m_bits = uint8_t(m_bits & ~Bit(item)); return *this; }
+  constexpr TShiftState& Include(TShiftStateItem item) {
+    m_bits = uint8_t(m_bits | Bit(item));
+    return *this;
+  }
+  constexpr TShiftState& Exclude(TShiftStateItem item) {
+    m_bits = uint8_t(m_bits & ~Bit(item));
+    return *this;
+  }
   constexpr bool Empty() const { return m_bits == 0; }
   friend constexpr bool operator==(TShiftState, TShiftState) = default;
 

@@ -1,8 +1,8 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/base/Exceptions.h"
 #include "platform/window/WindowListener.h"

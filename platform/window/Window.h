@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/UnicodeText.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputTypes.h"
-#include "platform/base/UnicodeText.h"
 #include "platform/window/WindowTypes.h"
 
 namespace platform {

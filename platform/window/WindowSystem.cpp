@@ -26,15 +26,13 @@ TimerId WindowSystem::SetTimer(uint32_t intervalMs, TimerCallback callback) {
 bool WindowSystem::KillTimer(TimerId id) { return m_timers.Remove(id); }
 
 void WindowSystem::Post(WindowId window, uint32_t message, intptr_t param) {
-  m_queue.push_back({ window,
-                      [message, param](Window& target) { target.Listener().WindowPosted(message, param); },
-                      message });
+  m_queue.push_back(
+      { window, [message, param](Window& target) { target.Listener().WindowPosted(message, param); }, message });
 }
 
 int WindowSystem::RemovePosted(WindowId window, uint32_t message) {
-  const auto removed = std::erase_if(m_queue, [&](const QueuedEvent& event) {
-    return event.window == window && event.postedMessage == message;
-  });
+  const auto removed = std::erase_if(
+      m_queue, [&](const QueuedEvent& event) { return event.window == window && event.postedMessage == message; });
   return int(removed);
 }
 
@@ -139,9 +137,8 @@ void WindowSystem::QueueDeletion(std::unique_ptr<Deferred> object, int depth) {
 bool WindowSystem::HasWork() const {
   if (!m_queue.empty()) return true;
   if (auto due = m_timers.NextDue(); due && *due <= NowMs()) return true;
-  return std::any_of(m_windows.begin(), m_windows.end(), [](const auto& entry) {
-    return entry.second->IsVisible() && entry.second->HasUpdateRegion();
-  });
+  return std::any_of(m_windows.begin(), m_windows.end(),
+                     [](const auto& entry) { return entry.second->IsVisible() && entry.second->HasUpdateRegion(); });
 }
 
 void WindowSystem::DispatchQueue() {

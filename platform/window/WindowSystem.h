@@ -9,17 +9,19 @@
 #include <optional>
 #include <vector>
 
-#include "platform/window/Clipboard.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/TimerQueue.h"
 #include "platform/base/TimerService.h"
+#include "platform/window/Clipboard.h"
 #include "platform/window/Window.h"
 
 namespace platform {
 
 class WindowListener;
 
-class EWindowSystemError : public Exception { using Exception::Exception; };
+class EWindowSystemError : public Exception {
+  using Exception::Exception;
+};
 
 // The windows of one display and the event loop that serves them: input and
 // paint requests of the windows, messages posted to windows, timers and

@@ -23,9 +23,7 @@ struct IntRect {
   int right { 0 };
   int bottom { 0 };
 
-  static IntRect OfSize(int left, int top, int width, int height) {
-    return { left, top, left + width, top + height };
-  }
+  static IntRect OfSize(int left, int top, int width, int height) { return { left, top, left + width, top + height }; }
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
   bool Empty() const { return right <= left || bottom <= top; }

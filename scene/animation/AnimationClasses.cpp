@@ -3,7 +3,6 @@
 #include <mutex>
 #include <string_view>
 
-#include "scene/core/ClassRegistry.h"
 #include "scene/animation/TvgBitmapAnimation.h"
 #include "scene/animation/TvgColorAnimation.h"
 #include "scene/animation/TvgColorKeyAnimation.h"
@@ -12,33 +11,39 @@
 #include "scene/animation/TvgGradientAnimation.h"
 #include "scene/animation/TvgPathSwitcher.h"
 #include "scene/animation/TvgRectAnimation.h"
+#include "scene/core/ClassRegistry.h"
 
 namespace scene {
 
 namespace {
 
 void RegisterEnumerations(TClassRegistry& r) {
-  r.Enum<TvgAnimationType>(u"TvgAnimationType", {u"vgAnimationIn", u"vgAnimationOut", u"vgAnimationInOut"});
+  r.Enum<TvgAnimationType>(u"TvgAnimationType", { u"vgAnimationIn", u"vgAnimationOut", u"vgAnimationInOut" });
   r.Enum<TvgInterpolationType>(
       u"TvgInterpolationType",
-      {u"vgInterpolationLinear", u"vgInterpolationQuadratic", u"vgInterpolationCubic", u"vgInterpolationQuartic",
-       u"vgInterpolationQuintic", u"vgInterpolationSinusoidal", u"vgInterpolationExponential",
-       u"vgInterpolationCircular", u"vgInterpolationElastic", u"vgInterpolationBack", u"vgInterpolationBounce"});
+      { u"vgInterpolationLinear", u"vgInterpolationQuadratic", u"vgInterpolationCubic", u"vgInterpolationQuartic",
+        u"vgInterpolationQuintic", u"vgInterpolationSinusoidal", u"vgInterpolationExponential",
+        u"vgInterpolationCircular", u"vgInterpolationElastic", u"vgInterpolationBack", u"vgInterpolationBounce" });
 }
 
 void RegisterBase(TClassRegistry& r) {
   using A = TvgAnimation;
   r.Class<A, TvgObject>(u"TvgAnimation")
-      .Prop(u"AnimationType", &A::GetAnimationType, &A::SetAnimationType).Default(TvgAnimationType::vgAnimationIn)
-      .Prop(u"AutoReverse", &A::GetAutoReverse, &A::SetAutoReverse).Default(false)
-      .Prop(u"Enabled", &A::GetEnabled, &A::SetEnabled).Default(false)
+      .Prop(u"AnimationType", &A::GetAnimationType, &A::SetAnimationType)
+      .Default(TvgAnimationType::vgAnimationIn)
+      .Prop(u"AutoReverse", &A::GetAutoReverse, &A::SetAutoReverse)
+      .Default(false)
+      .Prop(u"Enabled", &A::GetEnabled, &A::SetEnabled)
+      .Default(false)
       .Prop(u"Delay", &A::GetDelay, &A::SetDelay)
       .Prop(u"Duration", &A::GetDuration, &A::SetDuration)
       .Prop(u"Interpolation", &A::GetInterpolation, &A::SetInterpolation)
       .Default(TvgInterpolationType::vgInterpolationLinear)
-      .Prop(u"Inverse", &A::GetInverse, &A::SetInverse).Default(false)
+      .Prop(u"Inverse", &A::GetInverse, &A::SetInverse)
+      .Default(false)
       .Prop(u"HideOnFinish", &A::GetHideOnFinish, &A::SetHideOnFinish)
-      .Prop(u"Loop", &A::GetLoop, &A::SetLoop).Default(false)
+      .Prop(u"Loop", &A::GetLoop, &A::SetLoop)
+      .Default(false)
       .Prop(u"Trigger", &A::GetTrigger, &A::SetTrigger)
       .Prop(u"OnFinish", &A::GetOnFinish, &A::SetOnFinish);
 }
@@ -56,7 +61,8 @@ void RegisterFromTo(TClassRegistry& r, std::u16string_view name, G getStart, S s
   r.Class<T, TvgAnimation>(name)
       .Prop(u"StartValue", getStart, setStart)
       .Prop(u"StopValue", getStop, setStop)
-      .Prop(u"StartFromCurrent", &T::GetStartFromCurrent, &T::SetStartFromCurrent).Default(false)
+      .Prop(u"StartFromCurrent", &T::GetStartFromCurrent, &T::SetStartFromCurrent)
+      .Default(false)
       .Prop(u"PropertyName", &T::GetPropertyName, &T::SetPropertyName);
 }
 
@@ -65,7 +71,8 @@ void RegisterKeyAnimation(TClassRegistry& r, std::u16string_view name) {
   r.Class<T, TvgAnimation>(name)
       .Prop(u"PropertyName", &T::GetPropertyName, &T::SetPropertyName)
       .Prop(u"Keys", &T::GetKeys)
-      .Prop(u"StartFromCurrent", &T::GetStartFromCurrent, &T::SetStartFromCurrent).Default(false);
+      .Prop(u"StartFromCurrent", &T::GetStartFromCurrent, &T::SetStartFromCurrent)
+      .Default(false);
 }
 
 void RegisterPropertyAnimations(TClassRegistry& r) {
@@ -102,8 +109,8 @@ void RegisterAnimationClasses() {
     RegisterBase(r);
     RegisterKeys(r);
     RegisterPropertyAnimations(r);
-    RegisterVGObjects<TvgColorAnimation, TvgGradientAnimation, TvgFloatAnimation, TvgRectAnimation,
-                      TvgBitmapAnimation, TvgColorKeyAnimation, TvgFloatKeyAnimation, TvgPathSwitcher>(u"Animations");
+    RegisterVGObjects<TvgColorAnimation, TvgGradientAnimation, TvgFloatAnimation, TvgRectAnimation, TvgBitmapAnimation,
+                      TvgColorKeyAnimation, TvgFloatKeyAnimation, TvgPathSwitcher>(u"Animations");
   });
 }
 

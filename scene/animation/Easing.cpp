@@ -13,10 +13,8 @@ constexpr double kPi = std::numbers::pi;
 // mirrored about the middle, InOut joins a half of each.
 double Power(double t, double b, double c, double d, int n, TvgAnimationType type) {
   switch (type) {
-    case TvgAnimationType::vgAnimationIn:
-      return b + c * std::pow(t / d, n);
-    case TvgAnimationType::vgAnimationOut:
-      return b + c * (1 - std::pow(std::abs(t / d - 1), n));
+    case TvgAnimationType::vgAnimationIn: return b + c * std::pow(t / d, n);
+    case TvgAnimationType::vgAnimationOut: return b + c * (1 - std::pow(std::abs(t / d - 1), n));
     case TvgAnimationType::vgAnimationInOut: {
       const double h = t / (d / 2);
       if (h < 1) return b + c / 2 * std::pow(h, n);
@@ -76,10 +74,8 @@ double vgInterpolateSine(double t, double b, double c, double d, TvgAnimationTyp
 double vgInterpolateExpo(double t, double b, double c, double d, TvgAnimationType type) {
   const double u = t / d;
   switch (type) {
-    case TvgAnimationType::vgAnimationIn:
-      return t == 0 ? b : b + c * std::exp2(10 * (u - 1));
-    case TvgAnimationType::vgAnimationOut:
-      return t == d ? b + c : b + c * (1 - std::exp2(-10 * u));
+    case TvgAnimationType::vgAnimationIn: return t == 0 ? b : b + c * std::exp2(10 * (u - 1));
+    case TvgAnimationType::vgAnimationOut: return t == d ? b + c : b + c * (1 - std::exp2(-10 * u));
     case TvgAnimationType::vgAnimationInOut: {
       if (t == 0) return b;
       if (t == d) return b + c;
@@ -94,10 +90,8 @@ double vgInterpolateExpo(double t, double b, double c, double d, TvgAnimationTyp
 double vgInterpolateCirc(double t, double b, double c, double d, TvgAnimationType type) {
   const double u = t / d;
   switch (type) {
-    case TvgAnimationType::vgAnimationIn:
-      return b - c * (std::sqrt(1 - u * u) - 1);
-    case TvgAnimationType::vgAnimationOut:
-      return b + c * std::sqrt(1 - (u - 1) * (u - 1));
+    case TvgAnimationType::vgAnimationIn: return b - c * (std::sqrt(1 - u * u) - 1);
+    case TvgAnimationType::vgAnimationOut: return b + c * std::sqrt(1 - (u - 1) * (u - 1));
     case TvgAnimationType::vgAnimationInOut: {
       const double h = t / (d / 2);
       if (h < 1) return b - c / 2 * (std::sqrt(1 - h * h) - 1);
@@ -123,8 +117,7 @@ double vgInterpolateBack(double t, double b, double c, double d, double s, TvgAn
   if (s == 0) s = 1.70158;
   const double u = t / d;
   switch (type) {
-    case TvgAnimationType::vgAnimationIn:
-      return b + c * u * u * ((s + 1) * u - s);
+    case TvgAnimationType::vgAnimationIn: return b + c * u * u * ((s + 1) * u - s);
     case TvgAnimationType::vgAnimationOut: {
       const double v = u - 1;
       return b + c * (v * v * ((s + 1) * v + s) + 1);
@@ -159,8 +152,7 @@ double vgInterpolateElastic(double t, double b, double c, double d, double a, do
       const double v = u - 1;
       return b - a * std::exp2(10 * v) * wave(v);
     }
-    case TvgAnimationType::vgAnimationOut:
-      return b + c + a * std::exp2(-10 * u) * wave(u);
+    case TvgAnimationType::vgAnimationOut: return b + c + a * std::exp2(-10 * u) * wave(u);
     case TvgAnimationType::vgAnimationInOut: {
       const double v = u - 1;
       if (u < 1) return b - 0.5 * a * std::exp2(10 * v) * wave(v);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/base/UnicodeText.h"
-#include "scene/core/TWeakRef.h"
 #include "scene/animation/TvgAnimation.h"
+#include "scene/core/TWeakRef.h"
 
 namespace scene {
 

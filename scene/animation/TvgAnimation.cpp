@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/base/UnicodeText.h"
-#include "scene/core/ClassRegistry.h"
-#include "scene/core/TWeakRef.h"
 #include "scene/animation/Easing.h"
 #include "scene/animation/TvgAniThread.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/core/Utilities.h"
 
 namespace scene {
@@ -26,10 +26,8 @@ void TvgAnimation::SetEnabled(bool value) {
   if (m_enabled == value) return;
   m_enabled = value;
   if (IsLoading() || InDesignMode()) return;
-  if (value)
-    Start();
-  else
-    Stop();
+  if (value) Start();
+  else Stop();
 }
 
 bool TvgAnimation::InDesignMode() {
@@ -122,20 +120,14 @@ void TvgAnimation::ProcessTick(double, double deltaTime) {
   m_currentTime = float(m_inverse ? m_currentTime - deltaTime : m_currentTime + deltaTime);
   if (m_currentTime >= m_duration) {
     m_currentTime = m_duration;
-    if (!m_loop)
-      m_running = false;
-    else if (m_autoReverse)
-      m_inverse = true;
-    else
-      m_currentTime = 0;
+    if (!m_loop) m_running = false;
+    else if (m_autoReverse) m_inverse = true;
+    else m_currentTime = 0;
   } else if (m_currentTime <= 0) {
     m_currentTime = 0;
-    if (!m_loop)
-      m_running = false;
-    else if (m_autoReverse)
-      m_inverse = false;
-    else
-      m_currentTime = m_duration;
+    if (!m_loop) m_running = false;
+    else if (m_autoReverse) m_inverse = false;
+    else m_currentTime = m_duration;
   }
   if (!ApplyFrame() || m_running) return;
   LeaveClock();

@@ -8,7 +8,9 @@ namespace scene {
 
 namespace {
 
-TvgRect BitmapRect(const TvgBitmap& bitmap) { return vgRect(0, 0, float(bitmap.GetWidth()), float(bitmap.GetHeight())); }
+TvgRect BitmapRect(const TvgBitmap& bitmap) {
+  return vgRect(0, 0, float(bitmap.GetWidth()), float(bitmap.GetHeight()));
+}
 
 }  // namespace
 

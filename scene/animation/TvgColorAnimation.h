@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/core/Colors.h"
 #include "scene/animation/TvgPropertyAnimation.h"
+#include "scene/core/Colors.h"
 
 namespace scene {
 

@@ -20,7 +20,7 @@ void TvgGradientAnimation::ProcessAnimation() {
   const float t = NormalizedTime();
   const TvgGradientPoints& from = *m_startValue.GetPoints();
   const TvgGradientPoints& to = *m_stopValue.GetPoints();
-  const int count = std::min({target->GetPoints()->GetCount(), from.GetCount(), to.GetCount()});
+  const int count = std::min({ target->GetPoints()->GetCount(), from.GetCount(), to.GetCount() });
   for (int i = 0; i < count; ++i)
     target->GetPoints()->GetPoint(i)->ColorValue =
         vgInterpolateColor(from.GetPoint(i)->ColorValue, to.GetPoint(i)->ColorValue, t);

@@ -39,7 +39,8 @@ class TvgKeyAnimation : public TvgPropertyAnimation {
     if (!m_keys.FindKeys(t, key1, key2)) return;
     const float span = key2->GetKey() - key1->GetKey();
     if (span == 0) return;
-    WriteTarget(static_cast<TKey*>(key1)->GetValue(), static_cast<TKey*>(key2)->GetValue(), (t - key1->GetKey()) / span);
+    WriteTarget(static_cast<TKey*>(key1)->GetValue(), static_cast<TKey*>(key2)->GetValue(),
+                (t - key1->GetKey()) / span);
   }
 
  private:

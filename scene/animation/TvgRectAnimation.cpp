@@ -5,9 +5,7 @@ namespace scene {
 TvgRectAnimation::TvgRectAnimation(TComponent* owner) : TvgPropertyAnimation(owner) {}
 
 // Only bounds take bounds: any other object would refuse the copy.
-TvgBounds* TvgRectAnimation::TargetBounds() const {
-  return dynamic_cast<TvgBounds*>(Target().GetPropertyObject());
-}
+TvgBounds* TvgRectAnimation::TargetBounds() const { return dynamic_cast<TvgBounds*>(Target().GetPropertyObject()); }
 
 void TvgRectAnimation::StartFromTarget() {
   if (TvgBounds* current = TargetBounds()) m_startValue.Assign(current);

@@ -16,7 +16,8 @@ void PaintCheckerboard(TvgCanvas& canvas, const TvgRect& area) {
   const int columns = platform::Trunc(area.Right / 10) + 1, rows = platform::Trunc(area.Bottom / 10) + 1;
   for (int i = 0; i <= columns; ++i)
     for (int j = 0; j <= rows; ++j)
-      if ((i + j) % 2 == 1) canvas.FillRect({ i * 10.0f, j * 10.0f, i * 10.0f + 10, j * 10.0f + 10 }, 0, 0, AllCorners, 1);
+      if ((i + j) % 2 == 1)
+        canvas.FillRect({ i * 10.0f, j * 10.0f, i * 10.0f + 10, j * 10.0f + 10 }, 0, 0, AllCorners, 1);
   canvas.RestoreCanvas(state);
 }
 

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "scene/core/ClassRegistry.h"
 #include "scene/controls/ControlTypes.h"
 #include "scene/controls/GlyphButtonClasses.h"
 #include "scene/controls/TvgAngleButton.h"
@@ -17,16 +16,15 @@
 #include "scene/controls/TvgColorButton.h"
 #include "scene/controls/TvgColorPicker.h"
 #include "scene/controls/TvgColorQuad.h"
+#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgExpander.h"
 #include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgGridLayout.h"
-#include "scene/controls/TvgGradientEdit.h"
 #include "scene/controls/TvgHintWindow.h"
 #include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
-#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/controls/TvgNonVGLayout.h"
@@ -49,6 +47,7 @@
 #include "scene/controls/TvgThumb.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/controls/TvgWindow.h"
+#include "scene/core/ClassRegistry.h"
 
 namespace scene {
 
@@ -111,9 +110,8 @@ void RegisterPalette() {
   RegisterVGObjects<TvgButton, TvgRoundButton, TvgCircleButton, TvgSpeedButton, TvgCornerButton, TvgPopupButton>(
       u"Buttons");
   RegisterVGObjects<TvgHudPanel, TvgHudButton, TvgHudSpeedButton, TvgHudTrack, TvgHudTrackBar, TvgHudScrollBar,
-                    TvgHudLabel, TvgHudCheckBox, TvgHudRadioButton, TvgHudGroupBox, TvgHudCloseButton,
-                    TvgHudStatusBar, TvgHudSizeGrip, TvgHudRoundButton, TvgHudCornerButton, TvgHudCircleButton>(
-      u"HUD");
+                    TvgHudLabel, TvgHudCheckBox, TvgHudRadioButton, TvgHudGroupBox, TvgHudCloseButton, TvgHudStatusBar,
+                    TvgHudSizeGrip, TvgHudRoundButton, TvgHudCornerButton, TvgHudCircleButton>(u"HUD");
   // Containers: tab control, scroll boxes and layouts, tree view.
   RegisterClasses<TvgScrollContent, TControl>();
   RegisterVGObjects<TvgTabControl, TvgScrollBox, TvgVertScrollBox, TvgFramedScrollBox, TvgFramedVertScrollBox>(

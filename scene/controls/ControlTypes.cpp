@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "scene/core/ClassRegistry.h"
-#include "scene/drawing/TvgCanvas.h"
-#include "scene/drawing/DrawingTypes.h"
-#include "scene/visual/SceneHosts.h"
 #include "scene/core/TvgObject.h"
+#include "scene/drawing/DrawingTypes.h"
+#include "scene/drawing/TvgCanvas.h"
+#include "scene/visual/SceneHosts.h"
 
 namespace scene {
 

@@ -1,7 +1,7 @@
 #include "scene/controls/EditMenu.h"
 
-#include "platform/window/Clipboard.h"
 #include "platform/base/Numbers.h"
+#include "platform/window/Clipboard.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/core/IvgScene.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
-#include "scene/core/TObject.h"
 #include "scene/core/Geometry.h"
 #include "scene/core/TEvent.h"
+#include "scene/core/TObject.h"
 
 namespace scene {
 

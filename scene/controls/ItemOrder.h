@@ -15,10 +15,8 @@ auto ItemOrder(const TEvent<Item*, Item*, int&>& onCompare) {
     Item* first = dynamic_cast<Item*>(a);
     Item* second = dynamic_cast<Item*>(b);
     int order = 0;
-    if (onCompare)
-      onCompare(first, second, order);
-    else
-      order = platform::CompareText(first->GetText(), second->GetText());
+    if (onCompare) onCompare(first, second, order);
+    else order = platform::CompareText(first->GetText(), second->GetText());
     return order < 0;
   };
 }

@@ -48,10 +48,8 @@ bool TItemRows::Range(TvgVisualObject& parent, const TvgRect& area, int& first, 
     int lo = m_begin, hi = m_end;
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
-      if (PositionOf(parent, mid) > limit)
-        hi = mid;
-      else
-        lo = mid + 1;
+      if (PositionOf(parent, mid) > limit) hi = mid;
+      else lo = mid + 1;
     }
     return lo;
   };

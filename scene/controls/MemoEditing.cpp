@@ -35,12 +35,9 @@ bool Before(TCaretPosition a, TCaretPosition b) { return a.Line < b.Line || (a.L
 
 UnicodeString TvgMemo::ConvertCase(std::u16string_view text) const {
   switch (m_charCase) {
-    case ecUpperCase:
-      return platform::SimpleUpperCase(text);
-    case ecLowerCase:
-      return platform::SimpleLowerCase(text);
-    default:
-      return UnicodeString(text);
+    case ecUpperCase: return platform::SimpleUpperCase(text);
+    case ecLowerCase: return platform::SimpleLowerCase(text);
+    default: return UnicodeString(text);
   }
 }
 
@@ -144,8 +141,7 @@ void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions op
     return;
   }
   RestorePositions();
-  if (record == TRecord::Undoable)
-    m_undo.FragmentInserted(offset, length, options.Contains(ioUnDoPairedWithPriv));
+  if (record == TRecord::Undoable) m_undo.FragmentInserted(offset, length, options.Contains(ioUnDoPairedWithPriv));
   if (options.Contains(ioSelected)) {
     m_selectionBegin = TextPosToPos(offset);
     m_selectionEnd = TextPosToPos(offset + length);
@@ -196,12 +192,9 @@ void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord 
 void TvgMemo::InsertLine(int line, const UnicodeString& text) {
   const int count = GetLineCount();
   if (line < 0 || line > count) return;
-  if (line < count)
-    InsertAfter({ line, 0 }, text + kLineBreak, {});
-  else if (count == 0)
-    InsertAfter({ 0, 0 }, text, {});
-  else
-    InsertAfter({ line - 1, int(GetLineInternal(line - 1).size()) }, kLineBreak + text, {});
+  if (line < count) InsertAfter({ line, 0 }, text + kLineBreak, {});
+  else if (count == 0) InsertAfter({ 0, 0 }, text, {});
+  else InsertAfter({ line - 1, int(GetLineInternal(line - 1).size()) }, kLineBreak + text, {});
 }
 
 // The line goes with one break: its own, or for the last line the one before it.
@@ -220,9 +213,13 @@ void TvgMemo::DeleteLine(int line) {
 
 // ---- selection ----
 
-TCaretPosition TvgMemo::GetSelBeg() const { return Before(m_selectionBegin, m_selectionEnd) ? m_selectionBegin : m_selectionEnd; }
+TCaretPosition TvgMemo::GetSelBeg() const {
+  return Before(m_selectionBegin, m_selectionEnd) ? m_selectionBegin : m_selectionEnd;
+}
 
-TCaretPosition TvgMemo::GetSelEnd() const { return Before(m_selectionBegin, m_selectionEnd) ? m_selectionEnd : m_selectionBegin; }
+TCaretPosition TvgMemo::GetSelEnd() const {
+  return Before(m_selectionBegin, m_selectionEnd) ? m_selectionEnd : m_selectionBegin;
+}
 
 int TvgMemo::GetSelStart() const { return PosToTextPos(m_selectionActive ? GetSelBeg() : m_caret); }
 
@@ -288,10 +285,8 @@ int TvgMemo::GetColumnAt(int line, float x) {
   int high = int(text.size());
   while (low < high) {
     const int middle = (low + high) / 2;
-    if (middleAfter(middle) < x)
-      low = middle + 1;
-    else
-      high = middle;
+    if (middleAfter(middle) < x) low = middle + 1;
+    else high = middle;
   }
   return SplitsPair(text, low) ? low + 1 : low;
 }
@@ -314,14 +309,10 @@ bool TvgMemo::CaretKey(uint16_t key, TShiftState shift) {
       return true;
     }
     case vk::End:
-      if (ctrl)
-        m_caret = ClampPosition({ GetLineCount() - 1, INT_MAX });
-      else
-        m_caret = ClampPosition({ m_caret.Line, INT_MAX });
+      if (ctrl) m_caret = ClampPosition({ GetLineCount() - 1, INT_MAX });
+      else m_caret = ClampPosition({ m_caret.Line, INT_MAX });
       return true;
-    case vk::Home:
-      m_caret = ctrl ? TCaretPosition {} : TCaretPosition { m_caret.Line, 0 };
-      return true;
+    case vk::Home: m_caret = ctrl ? TCaretPosition {} : TCaretPosition { m_caret.Line, 0 }; return true;
     case vk::Left:
       m_caret = ClampPosition(ctrl ? GetPrivWordBeging(m_caret) : GetPositionShift(m_caret, -1));
       return true;
@@ -329,11 +320,8 @@ bool TvgMemo::CaretKey(uint16_t key, TShiftState shift) {
       m_caret = ClampPosition(ctrl ? GetNextWordBeging(m_caret) : GetPositionShift(m_caret, 1));
       return true;
     case vk::Up:
-    case vk::Down:
-      MoveCaretVertical(key == vk::Up ? -1 : 1);
-      return true;
-    default:
-      return false;
+    case vk::Down: MoveCaretVertical(key == vk::Up ? -1 : 1); return true;
+    default: return false;
   }
 }
 
@@ -363,10 +351,8 @@ void TvgMemo::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
   if (key == vk::Back || key == vk::Delete) {
     DeleteKey(key, shift);
   } else if (key == vk::Insert) {
-    if (shift.Contains(platform::ssCtrl))
-      CopyToClipboard();
-    else if (shift.Contains(platform::ssShift))
-      PasteFromClipboard();
+    if (shift.Contains(platform::ssCtrl)) CopyToClipboard();
+    else if (shift.Contains(platform::ssShift)) PasteFromClipboard();
   } else if (CaretKey(key, shift)) {
     FollowCaret(oldCaret, shift.Contains(platform::ssShift));
   }
@@ -385,10 +371,8 @@ void TvgMemo::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
 void TvgMemo::DeleteKey(uint16_t key, TShiftState shift) {
   if (m_readOnly) return;
   if (GetSelLength() > 0) {
-    if (ExactlyShift(shift))
-      CutToClipboard();
-    else
-      ClearSelection();
+    if (ExactlyShift(shift)) CutToClipboard();
+    else ClearSelection();
     return;
   }
   const int caret = PosToTextPos(m_caret);
@@ -402,22 +386,12 @@ void TvgMemo::DeleteKey(uint16_t key, TShiftState shift) {
 
 bool TvgMemo::Shortcut(char16_t letter) {
   switch (platform::AsciiLower(letter)) {
-    case u'a':
-      SelectAll();
-      return true;
-    case u'c':
-      CopyToClipboard();
-      return true;
-    case u'v':
-      PasteFromClipboard();
-      return true;
-    case u'x':
-      CutToClipboard();
-      return true;
-    case u'z':
-      return true;
-    default:
-      return false;
+    case u'a': SelectAll(); return true;
+    case u'c': CopyToClipboard(); return true;
+    case u'v': PasteFromClipboard(); return true;
+    case u'x': CutToClipboard(); return true;
+    case u'z': return true;
+    default: return false;
   }
 }
 
@@ -579,7 +553,8 @@ void TEdtActionStack::FragmentInserted(int start, int length, bool paired) {
     m_actions.back().InsertedLength += length;
     return;
   }
-  m_actions.push_back({ .ActionType = atInsert, .PairedWithPriv = paired, .StartPos = start, .InsertedLength = length });
+  m_actions.push_back(
+      { .ActionType = atInsert, .PairedWithPriv = paired, .StartPos = start, .InsertedLength = length });
 }
 
 // Only a run of Backspace or of Delete joins the top action; any other

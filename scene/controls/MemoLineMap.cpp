@@ -85,8 +85,7 @@ int TMemoLineMap::LineOf(int offset) const {
   return after == m_starts.begin() ? 0 : int(after - m_starts.begin()) - 1;
 }
 
-void TMemoLineMap::Update(std::u16string_view text, int offset, int removed, int inserted,
-                          const TMemoLayout& layout) {
+void TMemoLineMap::Update(std::u16string_view text, int offset, int removed, int inserted, const TMemoLayout& layout) {
   if (m_starts.empty() || text.empty()) {
     Build(text, layout);
     return;

@@ -91,10 +91,8 @@ std::u16string_view TSurrogateJoiner::Feed(char16_t unit) {
 UnicodeString ReplaceLoneSurrogates(std::u16string_view text) {
   UnicodeString clean(text);
   for (size_t i = 0; i < clean.size(); ++i) {
-    if (IsHighSurrogate(clean[i]) && i + 1 < clean.size() && IsLowSurrogate(clean[i + 1]))
-      ++i;
-    else if (IsHighSurrogate(clean[i]) || IsLowSurrogate(clean[i]))
-      clean[i] = u'\uFFFD';
+    if (IsHighSurrogate(clean[i]) && i + 1 < clean.size() && IsLowSurrogate(clean[i + 1])) ++i;
+    else if (IsHighSurrogate(clean[i]) || IsLowSurrogate(clean[i])) clean[i] = u'\uFFFD';
   }
   return clean;
 }

@@ -68,10 +68,8 @@ TvgText* TvgAngleButton::Text() {
 Variant TvgAngleButton::GetData() { return Variant(double(m_value)); }
 
 void TvgAngleButton::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else
-    SetValue(float(value.AsFloat()));
+  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else SetValue(float(value.AsFloat()));
 }
 
 void TvgAngleButton::ApplyStyle() {
@@ -113,8 +111,10 @@ void DeclareAngleButtonClasses(TClassRegistry& registry) {
   registry.Class<A, TvgControl>(u"TvgAngleButton")
       .Prop(u"Value", &A::GetValue, &A::SetValue)
       .Prop(u"Frequency", &A::GetFrequency, &A::SetFrequency)
-      .Prop(u"Tracking", &A::GetTracking, &A::SetTracking).Default(true)
-      .Prop(u"ShowValue", &A::GetShowValue, &A::SetShowValue).Default(false)
+      .Prop(u"Tracking", &A::GetTracking, &A::SetTracking)
+      .Default(true)
+      .Prop(u"ShowValue", &A::GetShowValue, &A::SetShowValue)
+      .Default(false)
       .Prop(u"OnChange", &A::GetOnChange, &A::SetOnChange)
       .Prop(u"BindingSource", &TvgControl::GetBindingSource, &TvgControl::SetBindingSource);
   registry.Class<TvgHudAngleButton, TvgAngleButton>(u"TvgHudAngleButton");

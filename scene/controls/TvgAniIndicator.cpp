@@ -63,10 +63,8 @@ void TvgAniIndicator::SetEnabled(bool value) {
   m_enabled = value;
   TvgFloatAnimation* animation = m_animation.Get();
   if (!animation) return;
-  if (value)
-    animation->Start();
-  else
-    animation->Stop();
+  if (value) animation->Start();
+  else animation->Stop();
 }
 
 void TvgAniIndicator::SetStyle(TvgAniIndicatorStyle value) {
@@ -87,10 +85,8 @@ void TvgAniIndicator::Paint() {
   TvgVisualObject* phaseObject = m_phase.Get();
   if (!canvas) return;
   const int phase = phaseObject ? platform::Trunc(phaseObject->GetRotateAngle()) : 0;
-  if (m_style == vgAniIndicatorLine)
-    PaintSpokes(*canvas, phase);
-  else
-    PaintDots(*canvas, phase);
+  if (m_style == vgAniIndicatorLine) PaintSpokes(*canvas, phase);
+  else PaintDots(*canvas, phase);
 }
 
 void TvgAniIndicator::PaintSpokes(TvgCanvas& canvas, int phase) {
@@ -129,8 +125,10 @@ void DeclareIndicatorClasses(TClassRegistry& registry) {
   registry.Enum<TvgAniIndicatorStyle>(u"TvgAniIndicatorStyle", { u"vgAniIndicatorLine", u"vgAniIndicatorCircle" });
   using I = TvgAniIndicator;
   registry.Class<I, TvgControl>(u"TvgAniIndicator")
-      .Prop(u"Enabled", &I::GetEnabled, &I::SetEnabled).Default(false)
-      .Prop(u"Style", &I::GetStyle, &I::SetStyle).Default(vgAniIndicatorLine);
+      .Prop(u"Enabled", &I::GetEnabled, &I::SetEnabled)
+      .Default(false)
+      .Prop(u"Style", &I::GetStyle, &I::SetStyle)
+      .Default(vgAniIndicatorLine);
   DeclareAngleButtonClasses(registry);
 }
 

@@ -111,8 +111,8 @@ void TvgAnimatedButton::AssignAnimations() {
 }
 
 void TvgAnimatedButton::StopFades(TvgBitmapAnimation* keep) {
-  for (TvgBitmapAnimation* fade : { m_hoverOff.Get(), m_hoverOn.Get(), m_clickOn.Get(), m_clickOff.Get(),
-                                     m_clickCurrent.Get() })
+  for (TvgBitmapAnimation* fade :
+       { m_hoverOff.Get(), m_hoverOn.Get(), m_clickOn.Get(), m_clickOff.Get(), m_clickCurrent.Get() })
     if (fade && fade != keep) fade->StopAtCurrent();
 }
 

@@ -112,11 +112,31 @@ void TvgBitmapButton::LayOutGlyph() {
   const float p = m_bitmapPadding, s = m_bitmapSpacing, z = m_bitmapSize;
   TvgRect padding { p, p, p, p };
   switch (m_bitmapLayout) {
-    case vgGlyphLeft: image->SetAlign(vaLeft); image->SetWidth(z); padding.Right += s; break;
-    case vgGlyphRight: image->SetAlign(vaRight); image->SetWidth(z); padding.Left += s; break;
-    case vgGlyphTop: image->SetAlign(vaTop); image->SetHeight(z); padding.Bottom += s; break;
-    case vgGlyphBottom: image->SetAlign(vaBottom); image->SetHeight(z); padding.Top += s; break;
-    case vgGlyphCenter: image->SetAlign(vaCenter); image->SetWidth(z); image->SetHeight(z); break;
+    case vgGlyphLeft:
+      image->SetAlign(vaLeft);
+      image->SetWidth(z);
+      padding.Right += s;
+      break;
+    case vgGlyphRight:
+      image->SetAlign(vaRight);
+      image->SetWidth(z);
+      padding.Left += s;
+      break;
+    case vgGlyphTop:
+      image->SetAlign(vaTop);
+      image->SetHeight(z);
+      padding.Bottom += s;
+      break;
+    case vgGlyphBottom:
+      image->SetAlign(vaBottom);
+      image->SetHeight(z);
+      padding.Top += s;
+      break;
+    case vgGlyphCenter:
+      image->SetAlign(vaCenter);
+      image->SetWidth(z);
+      image->SetHeight(z);
+      break;
   }
   image->GetPadding()->SetRect(padding);
 }

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "scene/controls/TvgPathButton.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/drawing/TvgBitmap.h"
-#include "scene/controls/TvgPathButton.h"
 
 namespace scene {
 

@@ -84,10 +84,8 @@ void TvgCheckBox::ApplyStyle() {
 Variant TvgCheckBox::GetData() { return Variant(m_isChecked); }
 
 void TvgCheckBox::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else
-    SetIsChecked(value.AsBoolean());
+  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else SetIsChecked(value.AsBoolean());
 }
 
 // ---- path check box ----

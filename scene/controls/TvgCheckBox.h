@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "scene/core/TvgPathData.h"
 #include "scene/controls/TogglePress.h"
 #include "scene/controls/TvgTextControl.h"
+#include "scene/core/TvgPathData.h"
 
 namespace scene {
 

@@ -1,8 +1,8 @@
 #include "scene/controls/TvgCloseButton.h"
 
-#include "scene/visual/SceneHosts.h"
-#include "scene/core/TWeakRef.h"
 #include "scene/controls/ControlTypes.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/visual/SceneHosts.h"
 
 namespace scene {
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <memory>
 
+#include "scene/controls/TvgCustomButton.h"
 #include "scene/core/Colors.h"
 #include "scene/core/TEvent.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/controls/TvgCustomButton.h"
 
 namespace scene {
 

@@ -91,8 +91,7 @@ void TvgColorQuad::Paint() {
   const float opacity = GetAbsoluteOpacity();
   const TvgRect source { 0, 0, float(m_picture->GetWidth()), float(m_picture->GetHeight()) };
   canvas->DrawBitmap(*m_picture, source, GetLocalRect(), opacity);
-  PaintColorMarker(*canvas, { m_sat * GetWidth(), (1 - m_lum) * GetHeight() }, HSLtoRGB(m_hue, m_sat, m_lum),
-                   opacity);
+  PaintColorMarker(*canvas, { m_sat * GetWidth(), (1 - m_lum) * GetHeight() }, HSLtoRGB(m_hue, m_sat, m_lum), opacity);
 }
 
 }  // namespace scene

@@ -308,12 +308,15 @@ TvgHudStringComboBox::TvgHudStringComboBox(TComponent* owner) : TvgStringComboBo
 
 void DeclareComboBoxClasses(TClassRegistry& registry) {
   registry.Class<TvgComboListBox, TvgListBox>(u"TvgComboListBox")
-      .Prop(u"CanFocused", &TvgComboListBox::GetCanFocused, &TvgComboListBox::SetCanFocused).Default(false);
+      .Prop(u"CanFocused", &TvgComboListBox::GetCanFocused, &TvgComboListBox::SetCanFocused)
+      .Default(false);
   using C = TvgComboBox;
   registry.Class<C, TvgControl>(u"TvgComboBox")
-      .Prop(u"CanFocused", &C::GetCanFocused, &C::SetCanFocused).Default(true)
+      .Prop(u"CanFocused", &C::GetCanFocused, &C::SetCanFocused)
+      .Default(true)
       .Prop(u"ItemIndex", &C::GetItemIndex, &C::SetItemIndex)
-      .Prop(u"DropDownCount", &C::GetDropDownCount, &C::SetDropDownCount).Default(8)
+      .Prop(u"DropDownCount", &C::GetDropDownCount, &C::SetDropDownCount)
+      .Default(8)
       .Prop(u"Placement", &C::GetPlacement, &C::SetPlacement)
       .Prop(u"BindingSource", &TvgControl::GetBindingSource, &TvgControl::SetBindingSource)
       .Prop(u"OnChange", &C::GetOnChange, &C::SetOnChange);

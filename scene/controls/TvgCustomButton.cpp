@@ -2,8 +2,8 @@
 
 #include "scene/core/Actions.h"
 #include "scene/core/ObjectVariants.h"
-#include "scene/visual/SceneHosts.h"
 #include "scene/core/TWeakRef.h"
+#include "scene/visual/SceneHosts.h"
 
 namespace scene {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "scene/core/TvgTimer.h"
 #include "scene/controls/ControlTypes.h"
 #include "scene/controls/TvgTextControl.h"
+#include "scene/core/TvgTimer.h"
 
 namespace scene {
 

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "platform/base/Numbers.h"
+#include "scene/controls/TvgThumb.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/controls/TvgThumb.h"
 
 namespace scene {
 
@@ -109,10 +109,8 @@ void TvgCustomTrack::SetTimerInterval(uint32_t milliseconds) {
 // With a delay, the first change of a burst starts the timer and later ones
 // find it running; without one, OnChange comes at once.
 void TvgCustomTrack::NotifyChange() {
-  if (m_timerInterval > 0 && m_timer)
-    m_timer->SetEnabled(true);
-  else
-    m_onChange(this);
+  if (m_timerInterval > 0 && m_timer) m_timer->SetEnabled(true);
+  else m_onChange(this);
 }
 
 void TvgCustomTrack::OnTimerTrack(TObject* sender) {
@@ -138,10 +136,8 @@ void TvgCustomTrack::CommitDrag() {
 Variant TvgCustomTrack::GetData() { return Variant(double(m_value)); }
 
 void TvgCustomTrack::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else
-    SetValue(float(value.AsFloat()));
+  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else SetValue(float(value.AsFloat()));
 }
 
 // ---- thumb ----
@@ -226,12 +222,9 @@ void TvgCustomTrack::MouseDown(TMouseButton button, TShiftState shift, float x, 
   if (!self || button != platform::mbLeft) return;
   const float pressed = ValueAt(m_orientation == vgHorizontal ? x : y);
   if (!std::isnan(pressed)) {
-    if (m_viewportSize == 0)
-      SetValue(pressed);
-    else if (pressed > m_value)
-      SetValue(m_value + m_viewportSize);
-    else
-      SetValue(m_value - m_viewportSize);
+    if (m_viewportSize == 0) SetValue(pressed);
+    else if (pressed > m_value) SetValue(m_value + m_viewportSize);
+    else SetValue(m_value - m_viewportSize);
     if (!self) return;
   }
   // The thumb takes the press over, so a drag can go on from here; it gets the

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "scene/core/ClassRegistry.h"
-#include "scene/styles/TvgControl.h"
-#include "scene/core/TvgTimer.h"
 #include "scene/controls/ControlTypes.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TvgTimer.h"
+#include "scene/styles/TvgControl.h"
 
 namespace scene {
 

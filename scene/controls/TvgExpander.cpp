@@ -1,10 +1,10 @@
 #include "scene/controls/TvgExpander.h"
 
 #include "platform/base/UnicodeText.h"
+#include "scene/controls/TvgCheckBox.h"
 #include "scene/core/NumberText.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
-#include "scene/controls/TvgCheckBox.h"
 #include "scene/styles/TvgContent.h"
 
 namespace scene {
@@ -35,10 +35,8 @@ TvgContent* TvgExpander::GetContent() const { return m_content.Get(); }
 
 void TvgExpander::AddObject(TvgObject* child) {
   TvgContent* content = m_content.Get();
-  if (content && child != content && child != GetStyleObject())
-    content->AddObject(child);
-  else
-    TvgTextControl::AddObject(child);
+  if (content && child != content && child != GetStyleObject()) content->AddObject(child);
+  else TvgTextControl::AddObject(child);
 }
 
 void TvgExpander::ApplyStyle() {
@@ -154,16 +152,22 @@ void TvgExpander::DefineProperties(TFiler& filer) {
 
 void DeclareExpanderClasses(TClassRegistry& registry) {
   registry.Class<TvgExpanderButton, TvgCustomButton>(u"TvgExpanderButton")
-      .Prop(u"CanFocused", &TvgExpanderButton::GetCanFocused, &TvgExpanderButton::SetCanFocused).Default(false);
+      .Prop(u"CanFocused", &TvgExpanderButton::GetCanFocused, &TvgExpanderButton::SetCanFocused)
+      .Default(false);
   using E = TvgExpander;
   registry.Class<E, TvgTextControl>(u"TvgExpander")
-      .Prop(u"IsExpanded", &E::GetIsExpanded, &E::SetIsExpanded).Default(true)
-      .Prop(u"IsChecked", &E::GetIsChecked, &E::SetIsChecked).Default(true)
-      .Prop(u"ShowCheck", &E::GetShowCheck, &E::SetShowCheck).Default(false)
-      .Prop(u"HeightCollapsed", &E::GetHeightCollapsed, &E::SetHeightCollapsed).Default(25.0f)
+      .Prop(u"IsExpanded", &E::GetIsExpanded, &E::SetIsExpanded)
+      .Default(true)
+      .Prop(u"IsChecked", &E::GetIsChecked, &E::SetIsChecked)
+      .Default(true)
+      .Prop(u"ShowCheck", &E::GetShowCheck, &E::SetShowCheck)
+      .Default(false)
+      .Prop(u"HeightCollapsed", &E::GetHeightCollapsed, &E::SetHeightCollapsed)
+      .Default(25.0f)
       .Prop(u"OnExpand", &E::GetOnExpand, &E::SetOnExpand)
       .Prop(u"OnCheckChange", &E::GetOnCheckChange, &E::SetOnCheckChange)
-      .Prop(u"AutoTranslate", &E::GetAutoTranslate, &E::SetAutoTranslate).Default(true);
+      .Prop(u"AutoTranslate", &E::GetAutoTranslate, &E::SetAutoTranslate)
+      .Default(true);
 }
 
 }  // namespace scene

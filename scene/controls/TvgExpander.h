@@ -1,10 +1,10 @@
 #pragma once
 
+#include "scene/controls/TvgCustomButton.h"
+#include "scene/controls/TvgTextControl.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TEvent.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/controls/TvgCustomButton.h"
-#include "scene/controls/TvgTextControl.h"
 
 namespace scene {
 

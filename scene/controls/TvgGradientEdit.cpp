@@ -109,8 +109,7 @@ void TvgGradientEdit::MouseMove(TShiftState shift, float x, float y, float dx, f
   TvgControl::MouseMove(shift, x, y, dx, dy);
   if (!self || !shift.Contains(platform::ssLeft) || !m_dragging) return;
   const int count = StopCount();
-  m_removePending =
-      (y < -10 || y > GetHeight() + 10) && count >= 2 && m_currentPoint > 0 && m_currentPoint < count - 1;
+  m_removePending = (y < -10 || y > GetHeight() + 10) && count >= 2 && m_currentPoint > 0 && m_currentPoint < count - 1;
   DragCurrentStop(x);
   Repaint();
   DoChanged(this);
@@ -138,8 +137,8 @@ void TvgGradientEdit::MouseUp(TMouseButton button, TShiftState shift, float x, f
   TvgControl::MouseUp(button, shift, x, y);
   if (!self) return;
   m_removePending = false;
-  const bool deletes = m_dragging && y > GetHeight() + 10 && StopCount() >= 2 && m_currentPoint >= 0 &&
-                       m_currentPoint < StopCount();
+  const bool deletes =
+      m_dragging && y > GetHeight() + 10 && StopCount() >= 2 && m_currentPoint >= 0 && m_currentPoint < StopCount();
   m_dragging = false;
   if (!deletes) return;
   m_gradient->GetPoints()->Delete(m_currentPoint);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/core/ClassRegistry.h"
 #include "scene/controls/ControlTypes.h"
+#include "scene/core/ClassRegistry.h"
 #include "scene/visual/TvgVisualObject.h"
 
 namespace scene {

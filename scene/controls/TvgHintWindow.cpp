@@ -19,10 +19,10 @@ constexpr float kTextRoom = 12;
 constexpr int kHeight = 20;
 constexpr int kMaxWidth = 600;
 
-
 }  // namespace
 
-TvgHintWindow::TvgHintWindow(TvgCustomScene& owner) : TvgCustomScene(nullptr), m_owner(&owner), m_label(new TvgLabel(this)) {
+TvgHintWindow::TvgHintWindow(TvgCustomScene& owner)
+    : TvgCustomScene(nullptr), m_owner(&owner), m_label(new TvgLabel(this)) {
   SetTransparency(true);
   SetStyle(owner.GetStyle());
   m_label->SetResource(u"tooltipstyle");

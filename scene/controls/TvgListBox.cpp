@@ -5,19 +5,19 @@
 
 #include "platform/base/Collation.h"
 #include "platform/base/UnicodeText.h"
-#include "scene/controls/TvgCheckBox.h"
-#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/ItemOrder.h"
 #include "scene/controls/ItemRows.h"
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/FlagGuard.h"
-#include "scene/visual/UpdateHold.h"
 #include "scene/core/TvgTimer.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/styles/TvgBrushObject.h"
+#include "scene/visual/UpdateHold.h"
 
 namespace scene {
 
@@ -393,7 +393,8 @@ void TvgListBox::SelectRange(TvgListBoxItem* first, TvgListBoxItem* last) {
 }
 
 void TvgListBox::SetAllSelected(bool value) {
-  if (TvgScrollContent* content = GetContent()) ForEachItem(*content, [value](TvgListBoxItem& item) { item.SetIsSelected(value); });
+  if (TvgScrollContent* content = GetContent())
+    ForEachItem(*content, [value](TvgListBoxItem& item) { item.SetIsSelected(value); });
 }
 
 void TvgListBox::ClearSelection() { SetAllSelected(false); }
@@ -446,7 +447,8 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
     float rowHeight = 0;
     for (int i = rowStart; i < rowEnd; ++i)
       if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
-        rowHeight = std::max(rowHeight, item->GetHeight() + item->GetPadding()->GetTop() + item->GetPadding()->GetBottom());
+        rowHeight =
+            std::max(rowHeight, item->GetHeight() + item->GetPadding()->GetTop() + item->GetPadding()->GetBottom());
     for (int i = rowStart; i < rowEnd; ++i) {
       TvgListBoxItem* item = AsListItem(content.GetChild(i));
       if (!item) continue;
@@ -489,7 +491,8 @@ TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) 
     float columnWidth = 0;
     for (int i = columnStart; i < columnEnd; ++i)
       if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
-        columnWidth = std::max(columnWidth, item->GetWidth() + item->GetPadding()->GetLeft() + item->GetPadding()->GetRight());
+        columnWidth =
+            std::max(columnWidth, item->GetWidth() + item->GetPadding()->GetLeft() + item->GetPadding()->GetRight());
     for (int i = columnStart; i < columnEnd; ++i) {
       TvgListBoxItem* item = AsListItem(content.GetChild(i));
       if (!item) continue;
@@ -580,10 +583,8 @@ TvgRect TvgListBox::GetHintRect(float x, float y) {
   const int count = GetCount();
   if (TvgListBoxItem* last = count > 0 ? ItemByIndex(count - 1) : nullptr) {
     const TvgRect below = last->GetAbsoluteRect();
-    if (m_listStyle == vgListHorizontal)
-      rect.Left = below.Right;
-    else
-      rect.Top = below.Bottom;
+    if (m_listStyle == vgListHorizontal) rect.Left = below.Right;
+    else rect.Top = below.Bottom;
   }
   return rect;
 }
@@ -600,10 +601,8 @@ void TvgListBox::ApplyStyle() {
   if (!style) return;
   const auto bind = [style](const char16_t* name, TvgBrush& brush) {
     TvgObject* part = style->FindResource(name);
-    if (auto* brushObject = dynamic_cast<TvgBrushObject*>(part))
-      brush.Assign(brushObject->GetBrush());
-    else if (TvgVisualObject* visual = AsVisual(part))
-      visual->SetVisible(false);
+    if (auto* brushObject = dynamic_cast<TvgBrushObject*>(part)) brush.Assign(brushObject->GetBrush());
+    else if (TvgVisualObject* visual = AsVisual(part)) visual->SetVisible(false);
   };
   bind(u"selection", *m_selectionBrush);
   bind(u"AlternatingRowBackground", *m_alternatingBrush);
@@ -649,10 +648,8 @@ void TvgListBox::MouseMove(TShiftState shift, float x, float y, float dx, float 
   TvgListBoxItem* item = ItemByPoint(x, y);
   if (!item || !item->GetEnabled() || item == GetSelected()) return;
   if (m_multiSelect) {
-    if (shift.Contains(platform::ssCtrl))
-      item->SetIsSelected(!item->GetIsSelected());
-    else
-      SelectRange(m_anchorItem.Get(), item);
+    if (shift.Contains(platform::ssCtrl)) item->SetIsSelected(!item->GetIsSelected());
+    else SelectRange(m_anchorItem.Get(), item);
   }
   SetItemIndex(item->GetListIndex());
 }
@@ -689,10 +686,18 @@ bool TvgListBox::HandleNavigationKey(uint16_t key) {
   switch (key) {
     case vk::End: target = count - 1; break;
     case vk::Home: target = 0; break;
-    case vk::Left: if (m_itemIndex > 0) target = m_itemIndex - 1; break;
-    case vk::Up: if (m_itemIndex > 0) target = m_itemIndex - columns; break;
-    case vk::Right: if (m_itemIndex < count - 1) target = m_itemIndex + 1; break;
-    case vk::Down: if (m_itemIndex < count - 1) target = m_itemIndex + columns; break;
+    case vk::Left:
+      if (m_itemIndex > 0) target = m_itemIndex - 1;
+      break;
+    case vk::Up:
+      if (m_itemIndex > 0) target = m_itemIndex - columns;
+      break;
+    case vk::Right:
+      if (m_itemIndex < count - 1) target = m_itemIndex + 1;
+      break;
+    case vk::Down:
+      if (m_itemIndex < count - 1) target = m_itemIndex + columns;
+      break;
     default: return false;
   }
   SetItemIndex(std::clamp(target, 0, count - 1));
@@ -705,10 +710,8 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
   const UnicodeString typed = platform::FoldCase(std::u16string_view(&keyChar, 1));
   UnicodeString text = platform::FoldCase(GetUserText());
   int start = m_itemIndex;
-  if (text == typed)
-    ++start;
-  else
-    text += typed;
+  if (text == typed) ++start;
+  else text += typed;
   SetUserText(text);
   const int count = GetCount();
   const auto matches = [&text](TvgListBoxItem* item) {
@@ -720,10 +723,8 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
   for (int i = 0; i < count && found < 0; ++i)
     if (matches(ItemByIndex(i))) found = i;
   const TWeakRef<TvgListBox> self(this);
-  if (found >= 0)
-    SetItemIndex(found);
-  else if (text == typed)
-    SetUserText({});
+  if (found >= 0) SetItemIndex(found);
+  else if (text == typed) SetUserText({});
   if (self) m_typeAhead.Restart(this, TNotifyEvent::Bind<&TvgListBox::DoKeyDownTimer>(this));
 }
 
@@ -746,39 +747,61 @@ void DeclareListBoxClasses(TClassRegistry& registry) {
   registry.Enum<TvgListType>(u"TvgListType", { u"vgListStandard", u"vgListProperty" });
   using I = TvgListBoxItem;
   registry.Class<I, TvgTextControl>(u"TvgListBoxItem")
-      .Prop(u"IsChecked", &I::GetIsChecked, &I::SetIsChecked).Default(false)
-      .Prop(u"IsSelected", &I::GetIsSelected, &I::SetIsSelected).Default(false)
-      .Prop(u"TextAlign", &I::GetTextAlign, &I::SetTextAlign).Default(vgTextAlignNear)
-      .Prop(u"AutoTranslate", &I::GetAutoTranslate, &I::SetAutoTranslate).Default(true);
+      .Prop(u"IsChecked", &I::GetIsChecked, &I::SetIsChecked)
+      .Default(false)
+      .Prop(u"IsSelected", &I::GetIsSelected, &I::SetIsSelected)
+      .Default(false)
+      .Prop(u"TextAlign", &I::GetTextAlign, &I::SetTextAlign)
+      .Default(vgTextAlignNear)
+      .Prop(u"AutoTranslate", &I::GetAutoTranslate, &I::SetAutoTranslate)
+      .Default(true);
   using L = TvgListBox;
   registry.Class<L, TvgScrollBox>(u"TvgListBox")
-      .Prop(u"CanFocused", &L::GetCanFocused, &L::SetCanFocused).Default(true)
-      .Prop(u"DisableFocusEffect", &L::GetDisableFocusEffect, &L::SetDisableFocusEffect).Default(false)
-      .Prop(u"TabOrder", &L::GetTabOrder, &L::SetTabOrder).Default(-1)
-      .Prop(u"AlternatingRowBackground", &L::GetAlternatingRowBackground, &L::SetAlternatingRowBackground).Default(false)
-      .Prop(u"Columns", &L::GetColumns, &L::SetColumns).Default(1)
-      .Prop(u"HideSelectionUnfocused", &L::GetHideSelectionUnfocused, &L::SetHideSelectionUnfocused).Default(true)
-      .Prop(u"ItemIndex", &L::GetItemIndex, &L::SetItemIndex).Default(0)
-      .Prop(u"ItemWidth", &L::GetItemWidth, &L::SetItemWidth).Default(0)
-      .Prop(u"ItemHeight", &L::GetItemHeight, &L::SetItemHeight).Default(0)
-      .Prop(u"ListStyle", &L::GetListStyle, &L::SetListStyle).Default(vgListVertical)
-      .Prop(u"ListType", &L::GetListType, &L::SetListType).Default(vgListStandard)
-      .Prop(u"SelectOnKey", &L::GetSelectOnKey, &L::SetSelectOnKey).Default(true)
-      .Prop(u"MultiSelect", &L::GetMultiSelect, &L::SetMultiSelect).Default(false)
-      .Prop(u"Sorted", &L::GetSorted, &L::SetSorted).Default(false)
-      .Prop(u"ShowCheckboxes", &L::GetShowCheckboxes, &L::SetShowCheckboxes).Default(false)
+      .Prop(u"CanFocused", &L::GetCanFocused, &L::SetCanFocused)
+      .Default(true)
+      .Prop(u"DisableFocusEffect", &L::GetDisableFocusEffect, &L::SetDisableFocusEffect)
+      .Default(false)
+      .Prop(u"TabOrder", &L::GetTabOrder, &L::SetTabOrder)
+      .Default(-1)
+      .Prop(u"AlternatingRowBackground", &L::GetAlternatingRowBackground, &L::SetAlternatingRowBackground)
+      .Default(false)
+      .Prop(u"Columns", &L::GetColumns, &L::SetColumns)
+      .Default(1)
+      .Prop(u"HideSelectionUnfocused", &L::GetHideSelectionUnfocused, &L::SetHideSelectionUnfocused)
+      .Default(true)
+      .Prop(u"ItemIndex", &L::GetItemIndex, &L::SetItemIndex)
+      .Default(0)
+      .Prop(u"ItemWidth", &L::GetItemWidth, &L::SetItemWidth)
+      .Default(0)
+      .Prop(u"ItemHeight", &L::GetItemHeight, &L::SetItemHeight)
+      .Default(0)
+      .Prop(u"ListStyle", &L::GetListStyle, &L::SetListStyle)
+      .Default(vgListVertical)
+      .Prop(u"ListType", &L::GetListType, &L::SetListType)
+      .Default(vgListStandard)
+      .Prop(u"SelectOnKey", &L::GetSelectOnKey, &L::SetSelectOnKey)
+      .Default(true)
+      .Prop(u"MultiSelect", &L::GetMultiSelect, &L::SetMultiSelect)
+      .Default(false)
+      .Prop(u"Sorted", &L::GetSorted, &L::SetSorted)
+      .Default(false)
+      .Prop(u"ShowCheckboxes", &L::GetShowCheckboxes, &L::SetShowCheckboxes)
+      .Default(false)
       .Prop(u"BindingSource", &TvgControl::GetBindingSource, &TvgControl::SetBindingSource)
       .Prop(u"OnChange", &L::GetOnChange, &L::SetOnChange)
       .Prop(u"OnChangeCheck", &L::GetOnChangeCheck, &L::SetOnChangeCheck)
       .Prop(u"OnCompare", &L::GetOnCompare, &L::SetOnCompare);
   registry.Class<TvgHorzListBox, L>(u"TvgHorzListBox")
-      .Prop(u"ListStyle", &L::GetListStyle, &L::SetListStyle).Default(vgListHorizontal);
+      .Prop(u"ListStyle", &L::GetListStyle, &L::SetListStyle)
+      .Default(vgListHorizontal);
   registry.Class<TvgHudListBox, L>(u"TvgHudListBox");
   registry.Class<TvgHudHorzListBox, TvgHorzListBox>(u"TvgHudHorzListBox");
   using S = TvgStringListBox;
   registry.Class<S, L>(u"TvgStringListBox")
-      .Prop(u"AutoTranslate", &S::GetAutoTranslate, &S::SetAutoTranslate).Default(true)
-      .Prop(u"TextAlign", &S::GetTextAlign, &S::SetTextAlign).Default(vgTextAlignCenter)
+      .Prop(u"AutoTranslate", &S::GetAutoTranslate, &S::SetAutoTranslate)
+      .Default(true)
+      .Prop(u"TextAlign", &S::GetTextAlign, &S::SetTextAlign)
+      .Default(vgTextAlignCenter)
       .Prop(u"Items", &S::GetItems, &S::SetItems);
   registry.Class<TvgHudStringListBox, S>(u"TvgHudStringListBox");
 }

@@ -106,10 +106,8 @@ void TvgMemo::Realigned() {
     m_realignedExtent = extent;
     Realign();
   }
-  if (TvgVisualObject* viewport = m_viewport.Get())
-    viewport->Repaint();
-  else
-    Repaint();
+  if (TvgVisualObject* viewport = m_viewport.Get()) viewport->Repaint();
+  else Repaint();
 }
 
 void TvgMemo::FontChanged(TObject* sender) {
@@ -203,9 +201,7 @@ void TvgMemo::GetLineBounds(int line, int& start, int& length) const {
   }
 }
 
-float TvgMemo::GetLineWidth(int line) const {
-  return line >= 0 && line < m_map.Count() ? m_map.Width(line) : 0;
-}
+float TvgMemo::GetLineWidth(int line) const { return line >= 0 && line < m_map.Count() ? m_map.Width(line) : 0; }
 
 void TvgMemo::GetLineRealEnd(TCaretPosition p, int& lastLine, int& end) const {
   lastLine = std::clamp(p.Line, 0, std::max(m_map.Count() - 1, 0));
@@ -236,8 +232,8 @@ TCaretPosition TvgMemo::TextPosToPos(int offset) const {
 TCaretPosition TvgMemo::GetPositionShift(TCaretPosition p, int n) const {
   const int length = int(m_text.size());
   int offset = std::clamp(PosToTextPos(p) + n, 0, length);
-  const bool insideBreak = offset > 0 && offset < length && m_text[size_t(offset) - 1] == u'\r' &&
-                           m_text[size_t(offset)] == u'\n';
+  const bool insideBreak =
+      offset > 0 && offset < length && m_text[size_t(offset) - 1] == u'\r' && m_text[size_t(offset)] == u'\n';
   if (insideBreak || SplitsPair(m_text, offset)) offset += n < 0 ? -1 : 1;
   return TextPosToPos(offset);
 }
@@ -338,10 +334,8 @@ void TvgMemo::UpdateHScrlBarByCaretPos() {
   const float x = TextWidth(std::u16string_view(line).substr(0, size_t(std::max(m_caret.Pos, 0))));
   const float width = vgRectWidth(ContentRect());
   const float value = bar->GetValue();
-  if (x < value)
-    bar->SetValue(x);
-  else if (x > value + width - kCaretMargin)
-    bar->SetValue(x - width + kCaretMargin);
+  if (x < value) bar->SetValue(x);
+  else if (x > value + width - kCaretMargin) bar->SetValue(x - width + kCaretMargin);
 }
 
 void TvgMemo::StorePositions() {
@@ -485,10 +479,8 @@ void TvgMemo::FreeStyle() {
 Variant TvgMemo::GetData() { return Variant(m_text); }
 
 void TvgMemo::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else
-    SetText(value.AsString());
+  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else SetText(value.AsString());
 }
 
 // ---- registration ----

@@ -24,7 +24,8 @@ TvgMenuItem::~TvgMenuItem() {
 }
 
 int TvgMenuItem::GetCount() const {
-  return int(std::count_if(m_items.begin(), m_items.end(), [](const TWeakRef<TvgMenuItem>& item) { return bool(item); }));
+  return int(
+      std::count_if(m_items.begin(), m_items.end(), [](const TWeakRef<TvgMenuItem>& item) { return bool(item); }));
 }
 
 TvgMenuItem* TvgMenuItem::GetItem(int index) const {

@@ -40,8 +40,7 @@ class TvgMenuItem : public TComponent {
   TvgMenuItem* GetItem(int index) const;
   TvgMenuItem* GetParentItem() const { return m_parent.Get(); }
   // Appends a new item owned by this one and returns it.
-  TvgMenuItem* Add(const UnicodeString& caption, const TNotifyEvent& onClick = {},
-                   const UnicodeString& shortCut = {});
+  TvgMenuItem* Add(const UnicodeString& caption, const TNotifyEvent& onClick = {}, const UnicodeString& shortCut = {});
   TvgMenuItem* AddSeparator() { return Add(u"-"); }
   // Appends an item made elsewhere (its owner keeps it).
   void AddItem(TvgMenuItem* item);

@@ -11,8 +11,8 @@ namespace scene {
 
 namespace {
 
-constexpr TvgMessageButton kAllButtons[] = { vgButtonYes,    vgButtonNo,    vgButtonOK,     vgButtonCancel,
-                                             vgButtonAbort,  vgButtonRetry, vgButtonIgnore, vgButtonAll,
+constexpr TvgMessageButton kAllButtons[] = { vgButtonYes,     vgButtonNo,       vgButtonOK,     vgButtonCancel,
+                                             vgButtonAbort,   vgButtonRetry,    vgButtonIgnore, vgButtonAll,
                                              vgButtonNoToAll, vgButtonYesToAll, vgButtonHelp };
 constexpr float kIconSize = 64;
 
@@ -107,7 +107,7 @@ void AddButtons(TvgMessagePopup& popup, TvgMessageButtons buttons) {
 }  // namespace
 
 const char16_t* MessageButtonCaption(TvgMessageButton button) {
-  static const char16_t* const captions[] = { u"Yes",   u"No",  u"OK",      u"Cancel",   u"Abort", u"Retry",
+  static const char16_t* const captions[] = { u"Yes",    u"No",  u"OK",      u"Cancel",   u"Abort", u"Retry",
                                               u"Ignore", u"All", u"NoToAll", u"YesToAll", u"Help" };
   return captions[button];
 }
@@ -145,7 +145,8 @@ TModalResult MessagePopup(const UnicodeString& caption, const UnicodeString& mes
   const TDisabledWhile disabled(ownerScene ? AsVisual(ownerScene->GetRoot()) : nullptr);
   // A popup that no button can end would only go with Escape: offer OK too.
   bool endable = false;
-  for (TvgMessageButton kind : kAllButtons) endable = endable || (buttons.Contains(kind) && MessageButtonResult(kind) != 0);
+  for (TvgMessageButton kind : kAllButtons)
+    endable = endable || (buttons.Contains(kind) && MessageButtonResult(kind) != 0);
   if (!endable) buttons.Include(vgButtonOK);
 
   const TWeakRef<TvgMessagePopup> popup(new TvgMessagePopup(ownerScene ? ownerScene->GetOwner() : nullptr));
@@ -172,7 +173,7 @@ TModalResult MessagePopup(const UnicodeString& caption, const UnicodeString& mes
 
 void DeclareMessagePopupClasses(TClassRegistry& registry) {
   registry.Enum<TvgMessageType>(u"TvgMessageType", { u"vgMessageWarning", u"vgMessageError", u"vgMessageInformation",
-                                                      u"vgMessageConfirmation", u"vgMessageCustom" });
+                                                     u"vgMessageConfirmation", u"vgMessageCustom" });
   using M = TvgMessagePopup;
   registry.Class<M, TvgPopup>(u"TvgMessagePopup")
       .Prop(u"StaysOpen", &M::GetStaysOpen, &M::SetStaysOpen)

@@ -10,7 +10,6 @@ namespace scene {
 
 class TvgBitmap;
 
-
 enum TvgMessageType : uint8_t {
   vgMessageWarning,
   vgMessageError,

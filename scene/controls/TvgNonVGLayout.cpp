@@ -90,8 +90,7 @@ void TvgNonVGLayout::PlaceControl() {
     offset = { float(sceneWindow->GetLeft()), float(sceneWindow->GetTop()) };
   const TvgRect r = GetAbsoluteRect();
   if (!IsFinite(r)) return;
-  control->SetBounds(Pixel(r.Left + offset.X), Pixel(r.Top + offset.Y), Pixel(vgRectWidth(r)),
-                     Pixel(vgRectHeight(r)));
+  control->SetBounds(Pixel(r.Left + offset.X), Pixel(r.Top + offset.Y), Pixel(vgRectWidth(r)), Pixel(vgRectHeight(r)));
 }
 
 void DeclareNonVGLayoutClass(TClassRegistry& registry) {

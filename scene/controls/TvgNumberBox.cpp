@@ -31,10 +31,8 @@ void TvgNumberBox::MouseMove(TShiftState shift, float x, float y, float dx, floa
   TvgNumberTextBox::MouseMove(shift, x, y, dx, dy);
   if (!self || !m_dragging) return;
   const bool horizontal = std::fabs(x - m_lastPoint.X) >= std::fabs(y - m_lastPoint.Y);
-  if (horizontal)
-    SetValue(GetValue() + (x > m_lastPoint.X ? m_horzIncrement : -m_horzIncrement));
-  else
-    SetValue(GetValue() + (y < m_lastPoint.Y ? m_vertIncrement : -m_vertIncrement));
+  if (horizontal) SetValue(GetValue() + (x > m_lastPoint.X ? m_horzIncrement : -m_horzIncrement));
+  else SetValue(GetValue() + (y < m_lastPoint.Y ? m_vertIncrement : -m_vertIncrement));
   m_verticalDrag = !horizontal;
   AskForChange();
   m_lastPoint = { x, y };
@@ -56,10 +54,8 @@ void TvgNumberBox::PaintChildren() {
   if (!m_dragging || !canvas) return;
   TvgRect bar = GetLocalRect();
   vgInflateRect(bar, -1, -1);
-  if (m_verticalDrag)
-    bar.Left = bar.Right - kDragBarSize;
-  else
-    bar.Top = bar.Bottom - kDragBarSize;
+  if (m_verticalDrag) bar.Left = bar.Right - kDragBarSize;
+  else bar.Top = bar.Bottom - kDragBarSize;
   const uint32_t state = canvas->SaveCanvas();
   canvas->SetMatrix(GetAbsoluteMatrix());
   canvas->GetFill()->SetStyle(vgBrushSolid);
@@ -69,7 +65,8 @@ void TvgNumberBox::PaintChildren() {
 }
 
 void DeclareNumberBoxClasses(TClassRegistry& registry) {
-  if (!registry.EnumOf<TvgValueType>()) registry.Enum<TvgValueType>(u"TvgValueType", { u"vgValueInteger", u"vgValueFloat" });
+  if (!registry.EnumOf<TvgValueType>())
+    registry.Enum<TvgValueType>(u"TvgValueType", { u"vgValueInteger", u"vgValueFloat" });
   using N = TvgNumberBox;
   registry.Class<N, TvgTextBox>(u"TvgNumberBox")
       .Prop(u"DecimalDigits", &N::GetDecimalDigits, &N::SetDecimalDigits)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "scene/core/ClassRegistry.h"
-#include "scene/visual/SceneHosts.h"
-#include "scene/styles/TvgControl.h"
 #include "scene/controls/TvgTextControl.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/styles/TvgControl.h"
+#include "scene/visual/SceneHosts.h"
 
 namespace scene {
 

@@ -63,10 +63,26 @@ void TvgPathButton::LayOutGlyph() {
     return;
   }
   switch (m_pathLayout) {
-    case vgGlyphLeft: padding.Right = m_pathSpacing; owner->SetAlign(vaLeft); owner->SetWidth(m_pathSize); break;
-    case vgGlyphRight: padding.Left = m_pathSpacing; owner->SetAlign(vaRight); owner->SetWidth(m_pathSize); break;
-    case vgGlyphTop: padding.Bottom = m_pathSpacing; owner->SetAlign(vaTop); owner->SetHeight(m_pathSize); break;
-    case vgGlyphBottom: padding.Top = m_pathSpacing; owner->SetAlign(vaBottom); owner->SetHeight(m_pathSize); break;
+    case vgGlyphLeft:
+      padding.Right = m_pathSpacing;
+      owner->SetAlign(vaLeft);
+      owner->SetWidth(m_pathSize);
+      break;
+    case vgGlyphRight:
+      padding.Left = m_pathSpacing;
+      owner->SetAlign(vaRight);
+      owner->SetWidth(m_pathSize);
+      break;
+    case vgGlyphTop:
+      padding.Bottom = m_pathSpacing;
+      owner->SetAlign(vaTop);
+      owner->SetHeight(m_pathSize);
+      break;
+    case vgGlyphBottom:
+      padding.Top = m_pathSpacing;
+      owner->SetAlign(vaBottom);
+      owner->SetHeight(m_pathSize);
+      break;
     case vgGlyphCenter:
       padding = { m_pathSpacing, m_pathSpacing, m_pathSpacing, m_pathSpacing };
       owner->SetAlign(vaCenter);

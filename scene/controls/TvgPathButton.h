@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "scene/controls/TvgCustomButton.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TvgPathData.h"
 #include "scene/drawing/TvgBrush.h"
-#include "scene/controls/TvgCustomButton.h"
 
 namespace scene {
 

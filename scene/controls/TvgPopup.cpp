@@ -29,9 +29,7 @@ void Unlist(TvgPopup* popup) {
   std::erase_if(OpenList(), [popup](const TWeakRef<TvgPopup>& entry) { return !entry || entry.Get() == popup; });
 }
 
-platform::WindowSystem* CurrentWindowSystem() {
-  return platform::WindowSystem::Current();
-}
+platform::WindowSystem* CurrentWindowSystem() { return platform::WindowSystem::Current(); }
 
 TvgCustomScene* SceneWindowOf(TvgObject* object) {
   return object ? dynamic_cast<TvgCustomScene*>(object->GetScene()) : nullptr;
@@ -39,7 +37,9 @@ TvgCustomScene* SceneWindowOf(TvgObject* object) {
 
 // Window geometry comes from floats: finite, within the 16-bit range of X11
 // coordinates, and at least one pixel wide.
-int WindowCoordinate(float value) { return std::isfinite(value) ? std::clamp(platform::Round(value), -32768, 32767) : 0; }
+int WindowCoordinate(float value) {
+  return std::isfinite(value) ? std::clamp(platform::Round(value), -32768, 32767) : 0;
+}
 int WindowExtent(float value) { return std::isfinite(value) ? std::clamp(platform::Round(value), 1, 32767) : 1; }
 float UsableScale(float value) { return std::isfinite(value) && value > 0 ? value : 1; }
 
@@ -189,7 +189,9 @@ TvgPoint TvgPopup::PlacementPoint() {
       default: p = { r.Left + h, r.Bottom + v }; break;
     }
   }
-  const auto truncated = [](TvgPoint q) { return TvgPoint { float(platform::Trunc(q.X)), float(platform::Trunc(q.Y)) }; };
+  const auto truncated = [](TvgPoint q) {
+    return TvgPoint { float(platform::Trunc(q.X)), float(platform::Trunc(q.Y)) };
+  };
   if (!target) return truncated(p);
   p = truncated(target->LocalToAbsolute(p));
   if (!m_form) return p;

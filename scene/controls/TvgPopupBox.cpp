@@ -1,15 +1,14 @@
 #include "scene/controls/TvgPopupBox.h"
 
 #include "platform/base/Numbers.h"
+#include "scene/controls/TvgPopupMenu.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/controls/TvgPopupMenu.h"
 
 namespace scene {
 
-TvgPopupBox::TvgPopupBox(TComponent* owner)
-    : TvgCustomButton(owner), m_menu(std::make_unique<TvgPopupMenu>(nullptr)) {
+TvgPopupBox::TvgPopupBox(TComponent* owner) : TvgCustomButton(owner), m_menu(std::make_unique<TvgPopupMenu>(nullptr)) {
   SetCanFocused(true);
   SetHeight(21);
   m_items->SetOnChange(TNotifyEvent::Bind<&TvgPopupBox::DoItemsChanged>(this));
@@ -76,21 +75,22 @@ void TvgPopupBox::DoItemClick(TObject* sender) {
 Variant TvgPopupBox::GetData() { return Variant(GetText()); }
 
 void TvgPopupBox::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else
-    SetItemIndex(m_items->IndexOf(value.AsString()));
+  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else SetItemIndex(m_items->IndexOf(value.AsString()));
 }
 
 void DeclarePopupBoxClasses(TClassRegistry& registry) {
   using P = TvgPopupBox;
   registry.Class<P, TvgCustomButton>(u"TvgPopupBox")
       .Prop(u"Items", &P::GetItems, &P::SetItems)
-      .Prop(u"ItemIndex", &P::GetItemIndex, &P::SetItemIndex).Default(-1)
-      .Prop(u"Text", &P::GetText, &P::SetText).Stored(false)
+      .Prop(u"ItemIndex", &P::GetItemIndex, &P::SetItemIndex)
+      .Default(-1)
+      .Prop(u"Text", &P::GetText, &P::SetText)
+      .Stored(false)
       .Prop(u"OnChange", &P::GetOnChange, &P::SetOnChange)
       .Prop(u"BindingSource", &TvgControl::GetBindingSource, &TvgControl::SetBindingSource)
-      .Prop(u"CanFocused", &P::GetCanFocused, &P::SetCanFocused).Default(true);
+      .Prop(u"CanFocused", &P::GetCanFocused, &P::SetCanFocused)
+      .Default(true);
   registry.Class<TvgHudPopupBox, P>(u"TvgHudPopupBox");
 }
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "scene/controls/TvgCustomButton.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TvgWideStringList.h"
-#include "scene/controls/TvgCustomButton.h"
 
 namespace scene {
 

@@ -22,7 +22,6 @@ constexpr float kMinWidth = 120;
 constexpr float kCaptionRoom = 48;
 constexpr float kShortCutGap = 32;
 
-
 char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
 
 std::optional<platform::IntRect> ScreenBounds() {
@@ -88,8 +87,10 @@ TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside
     // Left of the point when it would pass the right edge, above it when it
     // would pass the bottom.
     if (const std::optional<platform::IntRect> bounds = ScreenBounds()) {
-      if (screen.X + level->GetWidth() > float(bounds->right)) screen.X = std::max(float(bounds->left), screen.X - level->GetWidth());
-      if (screen.Y + level->GetHeight() > float(bounds->bottom)) screen.Y = std::max(float(bounds->top), screen.Y - level->GetHeight());
+      if (screen.X + level->GetWidth() > float(bounds->right))
+        screen.X = std::max(float(bounds->left), screen.X - level->GetWidth());
+      if (screen.Y + level->GetHeight() > float(bounds->bottom))
+        screen.Y = std::max(float(bounds->top), screen.Y - level->GetHeight());
     }
   }
   level->GetPlacementRectangle()->SetRect({ screen.X, screen.Y, screen.X, screen.Y });
@@ -210,8 +211,8 @@ void TvgMenuPopup::Build() {
     height += rowHeight;
     m_views.emplace_back(view);
   }
-  const float width = std::ceil(std::max(kMinWidth, captionWidth + kCaptionRoom +
-                                                        (shortCutWidth > 0 ? shortCutWidth + kShortCutGap : 0)));
+  const float width = std::ceil(
+      std::max(kMinWidth, captionWidth + kCaptionRoom + (shortCutWidth > 0 ? shortCutWidth + kShortCutGap : 0)));
   for (const TWeakRef<TvgMenuItemView>& view : m_views) {
     view->SetWidth(width - 2 * kFrame);
     AddObject(view.Get());

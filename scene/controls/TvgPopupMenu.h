@@ -34,8 +34,7 @@ class TvgPopupMenu : public TComponent, public IvgPopupMenu {
 
   // The top-level items.
   TvgMenuItem* GetItems() const { return m_items; }
-  TvgMenuItem* Add(const UnicodeString& caption, const TNotifyEvent& onClick = {},
-                   const UnicodeString& shortCut = {}) {
+  TvgMenuItem* Add(const UnicodeString& caption, const TNotifyEvent& onClick = {}, const UnicodeString& shortCut = {}) {
     return m_items->Add(caption, onClick, shortCut);
   }
   TvgMenuItem* AddSeparator() { return m_items->AddSeparator(); }

@@ -80,14 +80,11 @@ void TvgProgressBar::SizeIndicator(TvgVisualObject& track) {
   if (m_max > m_min) ratio = std::clamp((m_value - m_min) / (m_max - m_min), 0.0f, 1.0f);
   const TvgRect margins = track.GetMargins()->GetRect();
   const TvgRect padding = indicator->GetPadding()->GetRect();
-  float length = horizontal
-                     ? track.GetWidth() - margins.Left - margins.Right - padding.Left - padding.Right
-                     : track.GetHeight() - margins.Top - margins.Bottom - padding.Top - padding.Bottom;
+  float length = horizontal ? track.GetWidth() - margins.Left - margins.Right - padding.Left - padding.Right
+                            : track.GetHeight() - margins.Top - margins.Bottom - padding.Top - padding.Bottom;
   length = std::max(length, 0.0f) * ratio;
-  if (horizontal)
-    indicator->SetWidth(length);
-  else
-    indicator->SetHeight(length);
+  if (horizontal) indicator->SetWidth(length);
+  else indicator->SetHeight(length);
   indicator->SetVisible(length > 2);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "scene/controls/ControlTypes.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/styles/TvgControl.h"
-#include "scene/controls/ControlTypes.h"
 
 namespace scene {
 

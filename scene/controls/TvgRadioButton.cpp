@@ -30,8 +30,7 @@ void TvgRadioButton::SetIsChecked(bool value) {
   std::vector<TWeakRef<TvgRadioButton>> members;
   if (TvgObject* parent = GetParent())
     for (int i = 0; i < parent->GetChildrenCount(); ++i)
-      if (IsGroupMember(parent->GetChild(i)))
-        members.emplace_back(static_cast<TvgRadioButton*>(parent->GetChild(i)));
+      if (IsGroupMember(parent->GetChild(i))) members.emplace_back(static_cast<TvgRadioButton*>(parent->GetChild(i)));
   bool anyChecked = false;
   for (const TWeakRef<TvgRadioButton>& member : members) {
     if (!member) continue;
@@ -72,10 +71,8 @@ void TvgRadioButton::ApplyStyle() {
 Variant TvgRadioButton::GetData() { return Variant(m_isChecked); }
 
 void TvgRadioButton::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else
-    SetIsChecked(value.AsBoolean());
+  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else SetIsChecked(value.AsBoolean());
 }
 
 void DeclareRadioButtonClasses(TClassRegistry& registry) {

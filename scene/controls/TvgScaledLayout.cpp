@@ -41,18 +41,14 @@ void TvgScaledLayout::SetOriginalHeight(float value) {
 // While designing, the children are shown unscaled: the original size follows.
 void TvgScaledLayout::SetWidth(float value) {
   TvgVisualObject::SetWidth(value);
-  if (Designing())
-    SetOriginalWidth(GetWidth());
-  else
-    RecalcAbsolute();
+  if (Designing()) SetOriginalWidth(GetWidth());
+  else RecalcAbsolute();
 }
 
 void TvgScaledLayout::SetHeight(float value) {
   TvgVisualObject::SetHeight(value);
-  if (Designing())
-    SetOriginalHeight(GetHeight());
-  else
-    RecalcAbsolute();
+  if (Designing()) SetOriginalHeight(GetHeight());
+  else RecalcAbsolute();
 }
 
 TvgMatrix TvgScaledLayout::GetChildrenMatrix() {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "scene/core/ObjectVariants.h"
-#include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgCustomTrack.h"
+#include "scene/core/ObjectVariants.h"
+#include "scene/core/TWeakRef.h"
 
 namespace scene {
 
@@ -79,10 +79,8 @@ void TvgScrollBar::SetOrientation(TvgOrientation value) {
 Variant TvgScrollBar::GetData() { return Variant(double(m_value)); }
 
 void TvgScrollBar::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else
-    SetValue(float(value.AsFloat()));
+  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else SetValue(float(value.AsFloat()));
 }
 
 void TvgScrollBar::Realign() {

@@ -100,8 +100,7 @@ void TvgScrollBox::AddObject(TvgObject* child) {
   TvgScrollContent* content = m_content.Get();
   if (content && child != content && child != GetStyleObject() && !child->AsEffect() && !child->AsAnimation())
     content->AddObject(child);
-  else
-    TvgControl::AddObject(child);
+  else TvgControl::AddObject(child);
 }
 
 // ---- properties ----
@@ -293,10 +292,8 @@ void TvgScrollBox::SetUpVerticalBar(const TvgRect& r, TvgVisualObject& viewport)
   bar->SetEnabled(vgRectHeight(r) > viewport.GetHeight());
   if (m_autoHide) bar->SetVisible(bar->GetEnabled());
   ShowBar(*bar, VerticalShown());
-  if (VerticalShown())
-    bar->SetHitTest(true);
-  else
-    bar->GetPosition()->SetX(GetWidth() + 100);
+  if (VerticalShown()) bar->SetHitTest(true);
+  else bar->GetPosition()->SetX(GetWidth() + 100);
   bar->BringToFront();
   if (bar->GetVisible()) {
     bar->SetMax(vgRectHeight(r));
@@ -316,8 +313,7 @@ void TvgScrollBox::SetUpHorizontalBar(const TvgRect& r, TvgVisualObject& viewpor
   if (m_autoHide) bar->SetVisible(bar->GetEnabled());
   ShowBar(*bar, HorizontalShown());
   // A hidden bar keeps no room for the vertical one.
-  if (!HorizontalShown())
-    bar->GetPosition()->SetY(GetHeight() + 100);
+  if (!HorizontalShown()) bar->GetPosition()->SetY(GetHeight() + 100);
   else if (bar->GetVisible() && m_vScrollBar && m_vScrollBar->GetEnabled())
     bar->GetPadding()->SetRight(m_vScrollBar->GetWidth());
   bar->BringToFront();
@@ -409,10 +405,8 @@ void TvgScrollBox::MouseWheel(TShiftState shift, int32_t delta, bool& handled) {
   }
   if (!bar) return;
   const float target = bar->GetValue() - bar->GetSmallChange() * kWheelSmallChanges * (float(delta) / kWheelNotch);
-  if (m_animated)
-    AnimateBar(*bar, *animation, target);
-  else
-    bar->SetValue(target);
+  if (m_animated) AnimateBar(*bar, *animation, target);
+  else bar->SetValue(target);
   handled = true;
 }
 

@@ -65,8 +65,10 @@ TvgVisualObject* TvgSplitter::FindObject() {
   TvgPoint probe = GetPosition()->GetPoint();
   switch (align) {
     case vaTop: probe.Y -= 1; break;
-    case vaLeft: case vaMostLeft: probe.X -= 1; break;
-    case vaRight: case vaMostRight: probe.X += GetWidth() + 1; break;
+    case vaLeft:
+    case vaMostLeft: probe.X -= 1; break;
+    case vaRight:
+    case vaMostRight: probe.X += GetWidth() + 1; break;
     case vaBottom: probe.Y += GetHeight() + 1; break;
     default: return nullptr;
   }
@@ -114,16 +116,16 @@ void TvgSplitter::CalcSplitSize(float x, float y, float& newSize, float& split) 
   const TvgAlign align = GetAlign();
   switch (align) {
     case vaTop: newSize = neighbour->GetHeight() + split; break;
-    case vaLeft: case vaMostLeft: newSize = neighbour->GetWidth() + split; break;
-    case vaRight: case vaMostRight: newSize = neighbour->GetWidth() - split; break;
+    case vaLeft:
+    case vaMostLeft: newSize = neighbour->GetWidth() + split; break;
+    case vaRight:
+    case vaMostRight: newSize = neighbour->GetWidth() - split; break;
     case vaBottom: newSize = neighbour->GetHeight() - split; break;
     default: break;
   }
   const float unclamped = newSize;
-  if (newSize < m_minSize)
-    newSize = m_minSize;
-  else if (newSize > m_maxSize)
-    newSize = m_maxSize;
+  if (newSize < m_minSize) newSize = m_minSize;
+  else if (newSize > m_maxSize) newSize = m_maxSize;
   const float d = unclamped - newSize;
   split += align == vaRight || align == vaBottom || align == vaMostRight ? d : -d;
 }
@@ -136,8 +138,10 @@ void TvgSplitter::UpdateControlSize() {
   TvgPosition& at = *neighbour->GetPosition();
   switch (GetAlign()) {
     case vaTop: neighbour->SetHeight(m_splitSize); break;
-    case vaLeft: case vaMostLeft: neighbour->SetWidth(m_splitSize); break;
-    case vaRight: case vaMostRight:
+    case vaLeft:
+    case vaMostLeft: neighbour->SetWidth(m_splitSize); break;
+    case vaRight:
+    case vaMostRight:
       at.SetX(at.GetX() + neighbour->GetWidth() - m_splitSize);
       neighbour->SetWidth(m_splitSize);
       break;
@@ -202,11 +206,14 @@ void TvgSplitter::Paint() {
 void DeclareSplitterClass(TClassRegistry& registry) {
   using S = TvgSplitter;
   registry.Class<S, TvgControl>(u"TvgSplitter")
-      .Prop(u"Align", &S::GetAlign, &S::SetAlign).Default(vaLeft)
-      .Prop(u"MinSize", &S::GetMinSize, &S::SetMinSize).Default(20.0f)
+      .Prop(u"Align", &S::GetAlign, &S::SetAlign)
+      .Default(vaLeft)
+      .Prop(u"MinSize", &S::GetMinSize, &S::SetMinSize)
+      .Default(20.0f)
       .Prop(u"MaxSize", &S::GetMaxSize, &S::SetMaxSize)
       .Prop(u"SplitSize", &S::GetSplitSize, &S::SetSplitSize)
-      .Prop(u"ShowGrip", &S::GetShowGrip, &S::SetShowGrip).Default(true)
+      .Prop(u"ShowGrip", &S::GetShowGrip, &S::SetShowGrip)
+      .Default(true)
       .Prop(u"OnSplitChange", &S::GetOnSplitChange, &S::SetOnSplitChange);
 }
 

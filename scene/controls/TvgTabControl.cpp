@@ -84,8 +84,8 @@ void TvgTabItem::PlacePage(TvgTabControl& tabs, TvgVisualObject& page) {
   const float x = margins.GetLeft() + padding.GetLeft();
   const float y = GetHeight() + margins.GetTop() + padding.GetTop();
   const float width = tabs.GetWidth() - margins.GetLeft() - margins.GetRight() - padding.GetLeft() - padding.GetRight();
-  const float height = tabs.GetHeight() - GetHeight() - margins.GetTop() - margins.GetBottom() - padding.GetTop() -
-                       padding.GetBottom();
+  const float height =
+      tabs.GetHeight() - GetHeight() - margins.GetTop() - margins.GetBottom() - padding.GetTop() - padding.GetBottom();
   page.SetBounds(x, y, width, height);
 }
 

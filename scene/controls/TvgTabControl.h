@@ -1,8 +1,8 @@
 #pragma once
 
+#include "scene/controls/TvgTextControl.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/controls/TvgTextControl.h"
 
 namespace scene {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/window/Clipboard.h"
 #include "platform/base/Numbers.h"
+#include "platform/window/Clipboard.h"
 #include "scene/controls/EditMenu.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgPopupMenu.h"
@@ -282,10 +282,8 @@ float TvgTextBox::GetCharX(int position) {
                                  : MeasureWidth(m_text.empty() ? std::u16string_view(u"a") : m_text);
   float x = left;
   if (position > 0 && position <= int(m_text.size())) {
-    if (m_password)
-      x = left + float(position - m_firstVisibleChar + 1) * GetPasswordCharWidth();
-    else
-      x = left + MeasureWidth(VisibleText(position));
+    if (m_password) x = left + float(position - m_firstVisibleChar + 1) * GetPasswordCharWidth();
+    else x = left + MeasureWidth(VisibleText(position));
   }
   return x + AlignOffset(total);
 }
@@ -328,9 +326,7 @@ void TvgTextBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
   bool caretKey = false;
   switch (key) {
     case platform::vk::Back:
-    case platform::vk::Delete:
-      DeleteKey(key, shift);
-      break;
+    case platform::vk::Delete: DeleteKey(key, shift); break;
     case platform::vk::Return:
       m_pendingChange = true;
       Change();
@@ -365,8 +361,7 @@ void TvgTextBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
         if (self && !m_readOnly) Typed();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (!self) return;
   if (key != 0) m_typedPair.Reset();
@@ -381,10 +376,8 @@ void TvgTextBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
 void TvgTextBox::DeleteKey(uint16_t key, TShiftState shift) {
   if (m_readOnly) return;
   if (GetSelLength() != 0) {
-    if (ExactlyShift(shift) && !m_password)
-      CutToClipboard();
-    else
-      ClearSelection();
+    if (ExactlyShift(shift) && !m_password) CutToClipboard();
+    else ClearSelection();
     return;
   }
   UnicodeString edited = m_text;
@@ -403,25 +396,17 @@ void TvgTextBox::DeleteKey(uint16_t key, TShiftState shift) {
 // The letter of a Ctrl shortcut; true when it is one.
 bool TvgTextBox::Shortcut(char16_t letter) {
   switch (platform::AsciiLower(letter)) {
-    case u'a':
-      SelectAll();
-      return true;
-    case u'c':
-      CopyToClipboard();
-      return true;
+    case u'a': SelectAll(); return true;
+    case u'c': CopyToClipboard(); return true;
     case u'v': {
       const TWeakRef<TvgTextBox> self(this);
       PasteFromClipboard();
       if (self && !m_readOnly) Typed();
       return true;
     }
-    case u'x':
-      CutToClipboard();
-      return true;
-    case u'z':
-      return true;
-    default:
-      return false;
+    case u'x': CutToClipboard(); return true;
+    case u'z': return true;
+    default: return false;
   }
 }
 
@@ -516,10 +501,8 @@ void TvgTextBox::Change() {
 Variant TvgTextBox::GetData() { return Variant(m_text); }
 
 void TvgTextBox::SetData(const Variant& value) {
-  if (VarIsEvent(value))
-    m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else
-    SetText(value.AsString());
+  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
+  else SetText(value.AsString());
 }
 
 // ---- context menu ----
@@ -581,10 +564,8 @@ void TvgTextBox::DoContentPaint(TObject* sender, TvgCanvas* canvas, TvgRect rect
   canvas->IntersectClipRect(rect);
   canvas->GetFont()->Assign(m_font.get());
   canvas->GetFill()->Assign(m_foreground.get());
-  if (m_password)
-    DrawPasswordDots(*canvas, rect);
-  else
-    DrawVisibleText(*canvas, rect, 0);
+  if (m_password) DrawPasswordDots(*canvas, rect);
+  else DrawVisibleText(*canvas, rect, 0);
   DrawSelection(*canvas);
   canvas->RestoreCanvas(state);
 }

@@ -1,9 +1,9 @@
 #include "scene/controls/TvgTextControl.h"
 
 #include "scene/core/Actions.h"
+#include "scene/shapes/TvgText.h"
 #include "scene/styles/LanguageTables.h"
 #include "scene/styles/TvgBrushObject.h"
-#include "scene/shapes/TvgText.h"
 
 namespace scene {
 
@@ -35,26 +35,20 @@ UnicodeString TvgTextControl::GetDisplayText() {
 void TvgTextControl::ShowText() {
   TvgText* part = TextPart();
   if (!part) part = dynamic_cast<TvgText*>(GetStyleObject());
-  if (part)
-    part->SetText(GetDisplayText());
-  else
-    Repaint();
+  if (part) part->SetText(GetDisplayText());
+  else Repaint();
 }
 
 void TvgTextControl::SetTextAlign(TvgTextAlign value) {
   m_textAlign = value;
-  if (TvgText* part = TextPart())
-    part->SetHorzTextAlign(value);
-  else
-    Repaint();
+  if (TvgText* part = TextPart()) part->SetHorzTextAlign(value);
+  else Repaint();
 }
 
 void TvgTextControl::SetVertTextAlign(TvgTextAlign value) {
   m_vertTextAlign = value;
-  if (TvgText* part = TextPart())
-    part->SetVertTextAlign(value);
-  else
-    Repaint();
+  if (TvgText* part = TextPart()) part->SetVertTextAlign(value);
+  else Repaint();
 }
 
 void TvgTextControl::FontChanged(TObject* sender) {

@@ -5,8 +5,8 @@
 #include "scene/core/ClassRegistry.h"
 #include "scene/drawing/DrawingTypes.h"
 #include "scene/drawing/TvgBrush.h"
-#include "scene/styles/TvgControl.h"
 #include "scene/drawing/TvgFont.h"
+#include "scene/styles/TvgControl.h"
 
 namespace scene {
 

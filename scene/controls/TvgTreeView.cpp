@@ -4,16 +4,16 @@
 
 #include "platform/base/Collation.h"
 #include "platform/base/UnicodeText.h"
-#include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/ItemOrder.h"
 #include "scene/controls/ItemRows.h"
+#include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/TvgTimer.h"
-#include "scene/visual/UpdateHold.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/styles/TvgBrushObject.h"
+#include "scene/visual/UpdateHold.h"
 
 namespace scene {
 
@@ -66,7 +66,8 @@ void TvgTreeView::SetSorted(bool value) {
 void TvgTreeView::SetShowCheckboxes(bool value) {
   if (value == m_showCheckboxes) return;
   m_showCheckboxes = value;
-  if (TvgScrollContent* content = GetContent()) ForEachChildItem(*content, [](TvgTreeViewItem& item) { item.UpdateCheck(); });
+  if (TvgScrollContent* content = GetContent())
+    ForEachChildItem(*content, [](TvgTreeViewItem& item) { item.UpdateCheck(); });
 }
 
 // ---- items ----
@@ -161,10 +162,8 @@ void TvgTreeView::RemoveItem(TvgTreeViewItem* item, bool free) {
   BeginUpdate();
   // A selection anywhere in the removed branch would point out of the tree.
   if (TvgTreeViewItem* selected = m_selected.Get(); selected && selected->IsOrHasAncestor(item)) m_selected = nullptr;
-  if (free)
-    item->Free();
-  else
-    item->SetParent(nullptr);
+  if (free) item->Free();
+  else item->SetParent(nullptr);
   RowsChanged();
   EndUpdate();
 }
@@ -414,10 +413,8 @@ void TvgTreeView::ApplyStyle() {
   TvgScrollBox::ApplyStyle();
   TvgObject* style = self ? GetStyleObject() : nullptr;
   TvgObject* selection = style ? style->FindResource(u"selection") : nullptr;
-  if (auto* brush = dynamic_cast<TvgBrushObject*>(selection))
-    m_selectionBrush->Assign(brush->GetBrush());
-  else if (TvgVisualObject* visual = AsVisual(selection))
-    visual->SetVisible(false);
+  if (auto* brush = dynamic_cast<TvgBrushObject*>(selection)) m_selectionBrush->Assign(brush->GetBrush());
+  else if (TvgVisualObject* visual = AsVisual(selection)) visual->SetVisible(false);
 }
 
 // ---- input ----
@@ -453,26 +450,17 @@ void TvgTreeView::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
 bool TvgTreeView::HandleNavigationKey(uint16_t key, int row) {
   namespace vk = platform::vk;
   switch (key) {
-    case vk::End:
-      SetSelected(ItemByGlobalIndex(GetGlobalCount() - 1));
-      return true;
-    case vk::Home:
-      SetSelected(ItemByGlobalIndex(0));
-      return true;
+    case vk::End: SetSelected(ItemByGlobalIndex(GetGlobalCount() - 1)); return true;
+    case vk::Home: SetSelected(ItemByGlobalIndex(0)); return true;
     case vk::Up:
       if (row > 0) SetSelected(ItemByGlobalIndex(row - 1));
       return true;
     case vk::Down:
       if (row < GetGlobalCount() - 1) SetSelected(ItemByGlobalIndex(row + 1));
       return true;
-    case vk::Add:
-      m_selected->SetIsExpanded(true);
-      return true;
-    case vk::Subtract:
-      m_selected->SetIsExpanded(false);
-      return true;
-    default:
-      return false;
+    case vk::Add: m_selected->SetIsExpanded(true); return true;
+    case vk::Subtract: m_selected->SetIsExpanded(false); return true;
+    default: return false;
   }
 }
 
@@ -498,10 +486,8 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
   for (int i = 0; i < int(m_rows.size()) && !found; ++i)
     if (TvgTreeViewItem* item = m_rows[size_t(i)]; matches(item)) found = item;
   const TWeakRef<TvgTreeView> self(this);
-  if (found)
-    SetSelected(found);
-  else if (text == typed)
-    SetUserText({});
+  if (found) SetSelected(found);
+  else if (text == typed) SetUserText({});
   if (self) m_typeAhead.Restart(this, TNotifyEvent::Bind<&TvgTreeView::DoKeyDownTimer>(this));
 }
 

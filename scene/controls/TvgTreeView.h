@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "scene/controls/ItemRows.h"
+#include "scene/controls/TvgScrollBox.h"
+#include "scene/controls/TvgTreeViewItem.h"
+#include "scene/controls/TypeAheadTimer.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/controls/TvgScrollBox.h"
-#include "scene/controls/ItemRows.h"
-#include "scene/controls/TypeAheadTimer.h"
-#include "scene/controls/TvgTreeViewItem.h"
 
 namespace scene {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "scene/core/ClassRegistry.h"
-#include "scene/core/TWeakRef.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgTextControl.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/TWeakRef.h"
 
 namespace scene {
 

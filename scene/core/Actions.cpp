@@ -137,11 +137,15 @@ void RegisterActionClasses() {
   r.Class<TCustomAction, TBasicAction>(u"TCustomAction");
   r.Class<TAction, TCustomAction>(u"TAction")
       .Prop(u"Caption", &TCustomAction::GetCaption, &TCustomAction::SetCaption)
-      .Prop(u"Checked", &TCustomAction::GetChecked, &TCustomAction::SetChecked).Default(false)
-      .Prop(u"Enabled", &TCustomAction::GetEnabled, &TCustomAction::SetEnabled).Default(true)
+      .Prop(u"Checked", &TCustomAction::GetChecked, &TCustomAction::SetChecked)
+      .Default(false)
+      .Prop(u"Enabled", &TCustomAction::GetEnabled, &TCustomAction::SetEnabled)
+      .Default(true)
       .Prop(u"Hint", &TCustomAction::GetHint, &TCustomAction::SetHint)
-      .Prop(u"ImageIndex", &TCustomAction::GetImageIndex, &TCustomAction::SetImageIndex).Default(-1)
-      .Prop(u"Visible", &TCustomAction::GetVisible, &TCustomAction::SetVisible).Default(true);
+      .Prop(u"ImageIndex", &TCustomAction::GetImageIndex, &TCustomAction::SetImageIndex)
+      .Default(-1)
+      .Prop(u"Visible", &TCustomAction::GetVisible, &TCustomAction::SetVisible)
+      .Default(true);
   r.Class<TActionList, TComponent>(u"TActionList").Prop(u"Images", &TActionList::GetImages, &TActionList::SetImages);
   RegisterClasses<TAction, TActionList>();
 }

@@ -18,7 +18,7 @@ std::string UpperUtf8(std::string_view name) {
 }
 
 const TEnumInfo& BooleanNames() {
-  static const TEnumInfo names(u"Boolean", {u"False", u"True"});
+  static const TEnumInfo names(u"Boolean", { u"False", u"True" });
   return names;
 }
 
@@ -56,13 +56,9 @@ const UnicodeString* TIdentMap::NameOf(int64_t value) const {
 
 void TPropInfo::Fail(const char* message) const { throw EPropertyError(std::string(message)); }
 
-bool TPropInfo::IsReadable() const {
-  return m_getOrd || m_getFloat || m_getString || m_getObject || m_getMethod;
-}
+bool TPropInfo::IsReadable() const { return m_getOrd || m_getFloat || m_getString || m_getObject || m_getMethod; }
 
-bool TPropInfo::IsWritable() const {
-  return m_setOrd || m_setFloat || m_setString || m_setObject || m_setMethod;
-}
+bool TPropInfo::IsWritable() const { return m_setOrd || m_setFloat || m_setString || m_setObject || m_setMethod; }
 
 bool TPropInfo::IsStored(const TPersistent& instance) const {
   if (m_storedConstant) return *m_storedConstant;
@@ -177,10 +173,8 @@ void TClassInfo::Flatten() const {
     // A redeclared name replaces the ancestor's property in place.
     const auto same = std::find_if(m_properties.begin(), m_properties.end(),
                                    [&](const TPropInfo* p) { return p->m_upperUtf8 == prop->m_upperUtf8; });
-    if (same != m_properties.end())
-      *same = prop.get();
-    else
-      m_properties.push_back(prop.get());
+    if (same != m_properties.end()) *same = prop.get();
+    else m_properties.push_back(prop.get());
   }
   for (const TPropInfo* prop : m_properties) m_byName[prop->m_upperUtf8] = prop;
   m_flatGeneration = m_registry.Generation();
@@ -307,7 +301,7 @@ std::vector<const TClassInfo*> TClassRegistry::RegisteredClasses() const {
 }
 
 void TClassRegistry::RegisterVGObject(std::u16string_view category, const TClassInfo& info) {
-  m_palette.push_back({UnicodeString(category), &info});
+  m_palette.push_back({ UnicodeString(category), &info });
   std::stable_sort(m_palette.begin(), m_palette.end(), [](const TPaletteEntry& a, const TPaletteEntry& b) {
     return platform::CompareText(a.Category, b.Category) < 0;
   });
@@ -329,7 +323,7 @@ TPropertyTarget FindPropertyPath(TPersistent& root, std::u16string_view path) {
     const size_t dot = path.find(u'.');
     const TPropInfo* prop = GetPropInfo(*instance, path.substr(0, dot));
     if (!prop) return {};
-    if (dot == std::u16string_view::npos) return {instance, prop};
+    if (dot == std::u16string_view::npos) return { instance, prop };
     if (!prop->IsObject()) return {};
     instance = dynamic_cast<TPersistent*>(prop->GetObject(*instance));
     if (!instance) return {};

@@ -59,18 +59,18 @@ class TIdentMap {
 };
 
 enum class TPropKind : uint8_t {
-  Integer,      // up to 32 bits
+  Integer,  // up to 32 bits
   Int64,
-  Char,         // one UTF-16 code unit
+  Char,  // one UTF-16 code unit
   Boolean,
   Enumeration,
-  Set,          // carried as a mask of the enumeration's values
+  Set,  // carried as a mask of the enumeration's values
   Float,
   String,
-  Owned,        // a sub-object the instance owns, streamed through its own properties
-  Reference,    // a component the instance points to, streamed by name
-  Collection,   // a TCollection the instance owns, streamed as items
-  Method,       // an event, streamed by the name of the root's handler
+  Owned,       // a sub-object the instance owns, streamed through its own properties
+  Reference,   // a component the instance points to, streamed by name
+  Collection,  // a TCollection the instance owns, streamed as items
+  Method,      // an event, streamed by the name of the root's handler
 };
 
 enum class TFloatWidth : uint8_t { Single, Double };
@@ -247,7 +247,9 @@ class TClassRegistry {
   const TEnumInfo& Enum(std::u16string_view typeName, std::initializer_list<const char16_t*> names);
 
   template <class E>
-  const TEnumInfo* EnumOf() const { return FindEnum(typeid(E)); }
+  const TEnumInfo* EnumOf() const {
+    return FindEnum(typeid(E));
+  }
   const TEnumInfo* FindEnum(const std::type_info& type) const;
   // The declared class of a C++ type; nullptr when undeclared.
   const TClassInfo* Find(const std::type_info& type) const;

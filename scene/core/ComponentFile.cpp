@@ -16,10 +16,8 @@ TComponent* ReadComponentFile(const std::filesystem::path& path, TComponent* roo
   try {
     file.LoadFromFile(path);
     isText = !IsBinaryComponentStream(file);
-    if (isText)
-      ObjectTextToBinary(file, binary, &lines);
-    else
-      binary.LoadFromStream(file);
+    if (isText) ObjectTextToBinary(file, binary, &lines);
+    else binary.LoadFromStream(file);
     binary.SetPosition(0);
     if (prepare) prepare(binary);
     TReader reader(binary);

@@ -15,10 +15,10 @@ constexpr float kOneOver360 = 0.0027777778f;
 // Coordinates of the strict intersection are compared in this fixed point.
 constexpr double kFixedScale = 65535.0;
 
-constexpr float TvgMatrix::* kCells[3][3] = {
-    { &TvgMatrix::m11, &TvgMatrix::m12, &TvgMatrix::m13 },
-    { &TvgMatrix::m21, &TvgMatrix::m22, &TvgMatrix::m23 },
-    { &TvgMatrix::m31, &TvgMatrix::m32, &TvgMatrix::m33 },
+constexpr float TvgMatrix::*kCells[3][3] = {
+  { &TvgMatrix::m11, &TvgMatrix::m12, &TvgMatrix::m13 },
+  { &TvgMatrix::m21, &TvgMatrix::m22, &TvgMatrix::m23 },
+  { &TvgMatrix::m31, &TvgMatrix::m32, &TvgMatrix::m33 },
 };
 
 int64_t ToFixed(float value) { return platform::Round64(double(value) * kFixedScale); }
@@ -206,8 +206,8 @@ TvgMatrix vgCreateTranslationMatrix(float dx, float dy) {
 }
 
 TvgMatrix vgCreateTurnMatrix(float width, float height, float degrees, TvgRect& bounds) {
-  TvgMatrix m = vgMatrixMultiply(vgCreateTranslationMatrix(-width / 2, -height / 2),
-                                 vgCreateRotationMatrix(vgDegToRad(degrees)));
+  TvgMatrix m =
+      vgMatrixMultiply(vgCreateTranslationMatrix(-width / 2, -height / 2), vgCreateRotationMatrix(vgDegToRad(degrees)));
   const TvgPoint source[4] = { { 0, 0 }, { width, 0 }, { width, height }, { 0, height } };
   TvgPoint corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = vgPointFromVector(vgVectorTransform(vgVector(source[i]), m));
@@ -263,10 +263,10 @@ TvgVector vgVectorReflect(const TvgVector& v, const TvgVector& normal) {
 
 void RegisterGeometryTypes() {
   TClassRegistry& registry = Classes();
-  registry.Enum<TvgCorner>(u"TvgCorner", { u"vgCornerTopLeft", u"vgCornerTopRight", u"vgCornerBottomLeft",
-                                           u"vgCornerBottomRight" });
-  registry.Enum<TvgCornerType>(u"TvgCornerType", { u"vgCornerRound", u"vgCornerBevel", u"vgCornerInnerRound",
-                                                   u"vgCornerInnerLine" });
+  registry.Enum<TvgCorner>(u"TvgCorner",
+                           { u"vgCornerTopLeft", u"vgCornerTopRight", u"vgCornerBottomLeft", u"vgCornerBottomRight" });
+  registry.Enum<TvgCornerType>(u"TvgCornerType",
+                               { u"vgCornerRound", u"vgCornerBevel", u"vgCornerInnerRound", u"vgCornerInnerLine" });
   registry.Enum<TvgSide>(u"TvgSide", { u"vgSideTop", u"vgSideLeft", u"vgSideBottom", u"vgSideRight" });
 }
 

@@ -1,7 +1,7 @@
 #include "scene/core/NumberText.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 

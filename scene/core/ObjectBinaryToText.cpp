@@ -1,5 +1,3 @@
-#include "scene/core/ObjectText.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "scene/core/ObjectText.h"
 #include "scene/core/ObjectTextSyntax.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
@@ -46,7 +45,7 @@ bool IsCanonicalNumber(std::string_view text) {
 
 // Words that open or close blocks cannot name properties in the text form.
 bool IsKeyword(std::string_view text) {
-  for (std::string_view keyword : {"object", "inherited", "inline", "end"})
+  for (std::string_view keyword : { "object", "inherited", "inline", "end" })
     if (platform::SameText(text, keyword)) return true;
   return false;
 }

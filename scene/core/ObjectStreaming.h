@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/StringList.h"
 #include "platform/base/Streams.h"
+#include "platform/base/StringList.h"
 #include "scene/core/TvgObject.h"
 
 namespace scene {

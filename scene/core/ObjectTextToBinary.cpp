@@ -1,14 +1,13 @@
-#include "scene/core/ObjectText.h"
-
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 
 #include "platform/base/Numbers.h"
+#include "scene/core/ObjectText.h"
 #include "scene/core/ObjectTextSyntax.h"
 #include "scene/core/TWriter.h"
 
@@ -307,12 +306,9 @@ class TTextToBinary {
   void Object() {
     TNesting nesting(*this);
     uint8_t flags = 0;
-    if (IsSymbol("inherited"))
-      flags = 1;
-    else if (IsSymbol("inline"))
-      flags = 4;
-    else if (!IsSymbol("object"))
-      Error("object expected");
+    if (IsSymbol("inherited")) flags = 1;
+    else if (IsSymbol("inline")) flags = 4;
+    else if (!IsSymbol("object")) Error("object expected");
     MapLine();
     NextToken();
     std::string className = ExpectSymbol();
@@ -359,9 +355,7 @@ class TTextToBinary {
         NextToken();
         return;
       case TToken::Float: return FloatValue();
-      case TToken::String:
-        StringValue();
-        return;
+      case TToken::String: StringValue(); return;
       case TToken::Symbol: return IdentValue();
       case TToken::Char:
         if (IsChar('[')) return SetValue();

@@ -161,13 +161,11 @@ void TClassBuilder<T>::AddProperty(std::u16string_view name, G getter, S setter,
     if constexpr (kWritable) {
       if constexpr (std::is_member_object_pointer_v<S>)
         std::invoke(setter, static_cast<T&>(instance)) = std::move(value);
-      else
-        std::invoke(setter, static_cast<T&>(instance), std::move(value));
+      else std::invoke(setter, static_cast<T&>(instance), std::move(value));
     }
   };
 
-  if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, char16_t> || std::is_enum_v<V> ||
-                std::is_integral_v<V>) {
+  if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, char16_t> || std::is_enum_v<V> || std::is_integral_v<V>) {
     if constexpr (std::is_same_v<V, bool>) {
       prop->m_min = 0, prop->m_max = 1;
     } else if constexpr (std::is_enum_v<V>) {
@@ -176,10 +174,8 @@ void TClassBuilder<T>::AddProperty(std::u16string_view name, G getter, S setter,
       prop->m_min = 0, prop->m_max = prop->m_enum->Count() - 1;
     } else {
       prop->m_min = int64_t(std::numeric_limits<V>::min());
-      if constexpr (std::is_unsigned_v<V> && sizeof(V) == 8)
-        prop->m_max = INT64_MAX;
-      else
-        prop->m_max = int64_t(std::numeric_limits<V>::max());
+      if constexpr (std::is_unsigned_v<V> && sizeof(V) == 8) prop->m_max = INT64_MAX;
+      else prop->m_max = int64_t(std::numeric_limits<V>::max());
     }
     prop->m_getOrd = [get](const TPersistent& instance) { return int64_t(get(instance)); };
     if constexpr (kWritable)
@@ -257,9 +253,7 @@ TClassBuilder<T>& TClassBuilder<T>::Stored(bool stored) {
 
 template <class T>
 TClassBuilder<T>& TClassBuilder<T>::Stored(bool (T::*isStored)() const) {
-  Last().m_stored = [isStored](const TPersistent& instance) {
-    return (static_cast<const T&>(instance).*isStored)();
-  };
+  Last().m_stored = [isStored](const TPersistent& instance) { return (static_cast<const T&>(instance).*isStored)(); };
   return *this;
 }
 
@@ -276,7 +270,7 @@ TClassBuilder<T>& TClassBuilder<T>::Handler(std::u16string_view name) {
   using C = typename Traits::Class;
   static_assert(std::is_base_of_v<C, T>, "the handler is a method of the class");
   using Event = typename Traits::Event;
-  m_info.m_methods.push_back({UnicodeString(name), &typeid(Event), Event::template CodeOf<Method, C>()});
+  m_info.m_methods.push_back({ UnicodeString(name), &typeid(Event), Event::template CodeOf<Method, C>() });
   return *this;
 }
 

@@ -175,19 +175,17 @@ void TComponent::DefineProperties(TFiler& filer) {
   };
   const int16_t leftValue = int16_t(uint32_t(m_designInfo) & 0xFFFFu);
   const int16_t topValue = int16_t(uint32_t(m_designInfo) >> 16);
-  filer.DefineProperty(u"Left", left, [leftValue](TWriter& writer) { writer.WriteInteger(leftValue); },
-                       leftValue != 0);
-  filer.DefineProperty(u"Top", top, [topValue](TWriter& writer) { writer.WriteInteger(topValue); },
-                       topValue != 0);
+  filer.DefineProperty(
+      u"Left", left, [leftValue](TWriter& writer) { writer.WriteInteger(leftValue); }, leftValue != 0);
+  filer.DefineProperty(
+      u"Top", top, [topValue](TWriter& writer) { writer.WriteInteger(topValue); }, topValue != 0);
 }
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
 
 void SetFindGlobalComponent(TFindGlobalComponent finder) { GlobalFinder() = std::move(finder); }
 
-TComponent* FindGlobalComponent(std::u16string_view name) {
-  return GlobalFinder() ? GlobalFinder()(name) : nullptr;
-}
+TComponent* FindGlobalComponent(std::u16string_view name) { return GlobalFinder() ? GlobalFinder()(name) : nullptr; }
 
 void RegisterComponentClasses() {
   TClassRegistry& registry = Classes();
@@ -196,8 +194,10 @@ void RegisterComponentClasses() {
   registry.Class<TCollection, TPersistent>(u"TCollection");
   registry.Class<TCollectionItem, TPersistent>(u"TCollectionItem");
   registry.Class<TComponent, TPersistent>(u"TComponent")
-      .Prop(u"Name", &TComponent::GetName, &TComponent::SetName).Stored(false)
-      .Prop(u"Tag", &TComponent::GetTag, &TComponent::SetTag).Default(0);
+      .Prop(u"Name", &TComponent::GetName, &TComponent::SetName)
+      .Stored(false)
+      .Prop(u"Tag", &TComponent::GetTag, &TComponent::SetTag)
+      .Default(0);
 }
 
 }  // namespace scene

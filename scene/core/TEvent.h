@@ -52,8 +52,7 @@ class TEvent {
   bool operator==(const TEvent&) const = default;
 
   void operator()(Args... args) const {
-    if (m_method.Code)
-      reinterpret_cast<TThunk>(m_method.Code)(m_method.Data, std::forward<Args>(args)...);
+    if (m_method.Code) reinterpret_cast<TThunk>(m_method.Code)(m_method.Data, std::forward<Args>(args)...);
   }
 
  private:

@@ -246,7 +246,8 @@ UnicodeString TReader::ReadString() {
       } else {
         uint8_t b[4];
         ReadBytes(b, 4);
-        count = CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+        count =
+            CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
       }
       std::string bytes(size_t(count), '\0');
       ReadBytes(bytes.data(), count);
@@ -261,8 +262,7 @@ UnicodeString TReader::ReadString() {
       std::string raw(size_t(units * 2), '\0');
       ReadBytes(raw.data(), int64_t(raw.size()));
       UnicodeString text(size_t(units), u'\0');
-      for (size_t i = 0; i < units; ++i)
-        text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
+      for (size_t i = 0; i < units; ++i) text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
       return text;
     }
     case TValueType::vaUTF8String: {
@@ -500,8 +500,7 @@ void TReader::ReadProperty(TPersistent* instance, TGivenNames& given) {
   const int64_t valueStart = GetPosition();
   const int64_t propertyStart = m_itemOffset;
   try {
-    if (m_strict && !given.insert(FoldedAscii(path)).second)
-      ValueError("Property " + path + " is given twice");
+    if (m_strict && !given.insert(FoldedAscii(path)).second) ValueError("Property " + path + " is given twice");
     ReadPropPath(instance, path);
   } catch (const EComponentStreamError& error) {
     if (error.Kind() == EComponentStreamError::TKind::Format) throw;
@@ -556,8 +555,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     case TPropKind::Char:
       if (!IsIntegerType(type) && !IsStringType(type)) ValueError("Invalid property value");
       return prop.SetOrd(*instance, ReadChar());
-    case TPropKind::Boolean:
-      return prop.SetOrd(*instance, ReadBoolean() ? 1 : 0);
+    case TPropKind::Boolean: return prop.SetOrd(*instance, ReadBoolean() ? 1 : 0);
     case TPropKind::Enumeration: {
       if (type != TValueType::vaIdent) ValueError("Invalid property value");
       const int value = prop.Enum()->ValueOf(ReadIdent());
@@ -576,7 +574,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
         return prop.SetObject(*instance, nullptr);
       }
       if (type != TValueType::vaIdent) ValueError("Invalid property value");
-      m_fixups.push_back({TWeakRef<TObject>(instance), &prop, ReadIdent(), m_itemOffset});
+      m_fixups.push_back({ TWeakRef<TObject>(instance), &prop, ReadIdent(), m_itemOffset });
       return;
     case TPropKind::Collection:
       if (type == TValueType::vaCollection) return ReadCollection(instance, prop);
@@ -664,12 +662,9 @@ TComponent* TReader::FindReferenced(std::u16string_view name) const {
     const size_t dot = name.find(u'.');
     if (dot == std::u16string_view::npos) return scope ? scope->FindComponent(name) : nullptr;
     const std::u16string_view first = name.substr(0, dot);
-    if (scope == m_root && platform::SameText(first, m_root->GetName()))
-      scope = m_root;
-    else if (scope == m_root && !scope->FindComponent(first))
-      scope = FindGlobalComponent(first);
-    else
-      scope = scope ? scope->FindComponent(first) : nullptr;
+    if (scope == m_root && platform::SameText(first, m_root->GetName())) scope = m_root;
+    else if (scope == m_root && !scope->FindComponent(first)) scope = FindGlobalComponent(first);
+    else scope = scope ? scope->FindComponent(first) : nullptr;
     if (!scope) return nullptr;
     name.remove_prefix(dot + 1);
   }
@@ -689,7 +684,7 @@ void TReader::ResolveFixups() {
           if (m_strict) throw EPropertyError("Handler " + platform::Utf16ToUtf8(fixup.Name) + " not found");
           continue;
         }
-        fixup.Prop->SetMethod(*instance, TMethod {m_root, handler->Code}, *handler->EventType);
+        fixup.Prop->SetMethod(*instance, TMethod { m_root, handler->Code }, *handler->EventType);
       } else {
         TComponent* component = FindReferenced(fixup.Name);
         if (!component) {

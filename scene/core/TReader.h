@@ -154,7 +154,7 @@ class TReader final : public TFiler {
   TComponent* m_parent { nullptr };
   std::vector<TFixup> m_fixups;
   std::vector<TWeakRef<TComponent>> m_objects;  // created here, in creation order
-  std::vector<size_t> m_finished;                // indexes into m_objects, as reading finished
+  std::vector<size_t> m_finished;               // indexes into m_objects, as reading finished
 
   // Custom property being offered to DefineProperties.
   std::u16string_view m_customName;

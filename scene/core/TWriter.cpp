@@ -36,7 +36,7 @@ void EncodeExtended(double value, uint8_t out[10]) {
   const double magnitude = std::fabs(value);
   if (magnitude != 0) {
     int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent
+    const double fraction = std::frexp(magnitude, &exponent);      // magnitude = fraction * 2^exponent
     const uint64_t mantissa = uint64_t(std::ldexp(fraction, 64));  // explicit integer bit on top
     for (int i = 0; i < 8; ++i) out[i] = uint8_t(mantissa >> (8 * i));
     signExponent |= uint16_t(exponent - 1 + 16383);
@@ -79,7 +79,7 @@ void TWriter::WriteRaw(const void* data, size_t count) {
 }
 
 void TWriter::WriteUInt32(uint32_t value) {
-  const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+  const uint8_t bytes[4] = { uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24) };
   WriteRaw(bytes, 4);
 }
 
@@ -123,9 +123,7 @@ void TWriter::WriteProperties(const TPersistent& instance) {
   const_cast<TPersistent&>(instance).DefineProperties(*this);
 }
 
-void TWriter::WritePropName(std::u16string_view name) {
-  WriteShortUtf8(m_prefix + platform::Utf16ToUtf8(name));
-}
+void TWriter::WritePropName(std::u16string_view name) { WriteShortUtf8(m_prefix + platform::Utf16ToUtf8(name)); }
 
 void TWriter::WriteProperty(const TPersistent& instance, const TPropInfo& prop) {
   const bool ownedObject = prop.Kind() == TPropKind::Owned || prop.Kind() == TPropKind::Collection;

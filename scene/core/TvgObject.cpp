@@ -85,10 +85,8 @@ TvgObject::~TvgObject() {
   if (m_scene) m_scene->Notification(this, TOperation::opRemove);
   NotifyFreeListeners();
   RemoveResource(this);
-  if (m_parent)
-    m_parent->RemoveObject(this);
-  else if (m_scene)
-    m_scene->RemoveObject(this);
+  if (m_parent) m_parent->RemoveObject(this);
+  else if (m_scene) m_scene->RemoveObject(this);
   m_scene = nullptr;
   DeleteChildren();
   m_scene = nullptr;
@@ -418,12 +416,11 @@ void TvgObject::StartTriggerAnimations(TvgObject* instance, std::u16string_view 
       // The loop runs handlers that may free the animation: watch it weakly.
       const TWeakRef<TvgObject> watched(&child);
       animation->StartTrigger(instance, trigger);
-      while (wait && watched && watched->AsAnimation()->GetRunning() && ProcessMessages()) {}
+      while (wait && watched && watched->AsAnimation()->GetRunning() && ProcessMessages()) {
+      }
     } else if (child.IsTriggerPassThrough()) {
-      if (wait)
-        child.StartTriggerAnimationWait(instance, trigger);
-      else
-        child.StartTriggerAnimation(instance, trigger);
+      if (wait) child.StartTriggerAnimationWait(instance, trigger);
+      else child.StartTriggerAnimation(instance, trigger);
     }
   });
 }
@@ -449,10 +446,8 @@ void TvgObject::StopTriggerAnimation(TvgObject* instance) {
 void TvgObject::ApplyTriggerEffect(TvgObject* instance, std::u16string_view trigger) {
   for (int i = 0; i < GetChildrenCount(); ++i) {
     TvgObject* child = GetChild(i);
-    if (IvgEffect* effect = child->AsEffect())
-      effect->ApplyTrigger(instance, trigger);
-    else if (child->IsTriggerPassThrough())
-      child->ApplyTriggerEffect(instance, trigger);
+    if (IvgEffect* effect = child->AsEffect()) effect->ApplyTrigger(instance, trigger);
+    else if (child->IsTriggerPassThrough()) child->ApplyTriggerEffect(instance, trigger);
   }
 }
 
@@ -464,9 +459,8 @@ void SetIfPublished(TvgObject& object, std::u16string_view name, const std::func
 
 }  // namespace
 
-TvgObject* TvgObject::MakeAnimation(std::u16string_view className, std::u16string_view propertyName,
-                                    float duration, TvgAnimationType animationType,
-                                    TvgInterpolationType interpolation) {
+TvgObject* TvgObject::MakeAnimation(std::u16string_view className, std::u16string_view propertyName, float duration,
+                                    TvgAnimationType animationType, TvgInterpolationType interpolation) {
   const TClassInfo* info = GetClass(className);
   if (!info || !info->CanCreate()) return nullptr;
   TComponent* made = info->Create(this);
@@ -527,7 +521,8 @@ void TvgObject::AnimateFloatWait(std::u16string_view propertyName, float newValu
   SetIfPublished(*animation, u"StopValue", [&](const TPropInfo& p) { p.SetFloat(*animation, newValue); });
   const TWeakRef<TvgObject> watched(animation);
   animation->AsAnimation()->Start();
-  while (watched && watched->AsAnimation()->GetRunning() && ProcessMessages()) {}
+  while (watched && watched->AsAnimation()->GetRunning() && ProcessMessages()) {
+  }
   if (watched) watched->Free();
 }
 
@@ -593,8 +588,10 @@ void RegisterObjectTreeClasses() {
       .Class<TvgObject, TComponent>(u"TvgObject")
       .Prop(u"ResourceName", &TvgObject::GetResourceName, &TvgObject::SetResourceName)
       .Prop(u"BindingName", &TvgObject::GetBindingName, &TvgObject::SetBindingName)
-      .Prop(u"Parent", &TvgObject::GetParent, &TvgObject::SetParent).Stored(false)
-      .Prop(u"Index", &TvgObject::GetIndex, &TvgObject::SetIndex).Stored(false);
+      .Prop(u"Parent", &TvgObject::GetParent, &TvgObject::SetParent)
+      .Stored(false)
+      .Prop(u"Index", &TvgObject::GetIndex, &TvgObject::SetIndex)
+      .Stored(false);
   RegisterClasses<TvgObject>();
 }
 

@@ -26,9 +26,7 @@ constexpr size_t kPackedRecordSize = 9;
 TvgPoint Add(TvgPoint a, TvgPoint b) { return { a.X + b.X, a.Y + b.Y }; }
 TvgPoint Mirror(TvgPoint previous, TvgPoint about) { return { 2 * about.X - previous.X, 2 * about.Y - previous.Y }; }
 
-float Length(TvgPoint a, TvgPoint b) {
-  return float(std::hypot(double(a.X) - b.X, double(a.Y) - b.Y));
-}
+float Length(TvgPoint a, TvgPoint b) { return float(std::hypot(double(a.X) - b.X, double(a.Y) - b.Y)); }
 
 // The points of a cubic from p0 at t = 0, 1/(n-1), ..., 1.
 template <typename Emit>
@@ -70,9 +68,7 @@ struct FlatWalker {
           current = points[i + 2].Point;
           i += 2;
           break;
-        case vgPathPointClose:
-          onClose();
-          break;
+        case vgPathPointClose: onClose(); break;
       }
     }
   }
@@ -129,8 +125,7 @@ class PathTextReader {
   }
 
   void SkipWhile(const char* characters) {
-    while (m_pos < m_text.size() && std::strchr(characters, m_text[m_pos]) != nullptr && m_text[m_pos] != '\0')
-      ++m_pos;
+    while (m_pos < m_text.size() && std::strchr(characters, m_text[m_pos]) != nullptr && m_text[m_pos] != '\0') ++m_pos;
   }
 
   std::optional<float> ReadNumber() {
@@ -162,18 +157,28 @@ class PathTextReader {
   void RunCommand(char command) {
     const bool relative = command >= 'a' && command <= 'z';
     switch (command) {
-      case 'Z': case 'z': m_path.ClosePath(); break;
-      case 'M': case 'm': ReadPoints(relative ? &TvgPathData::MoveToRel : &TvgPathData::MoveTo); break;
-      case 'L': case 'l': ReadPoints(relative ? &TvgPathData::LineToRel : &TvgPathData::LineTo); break;
-      case 'C': case 'c': ReadCurves(relative); break;
-      case 'S': case 's': ReadSmoothCurves(relative); break;
-      case 'H': case 'h': ReadSingle(relative ? &TvgPathData::HLineToRel : &TvgPathData::HLineTo); break;
-      case 'V': case 'v': ReadSingle(relative ? &TvgPathData::VLineToRel : &TvgPathData::VLineTo); break;
-      case 'Q': case 'q':  // quadratic curves are read and dropped
+      case 'Z':
+      case 'z': m_path.ClosePath(); break;
+      case 'M':
+      case 'm': ReadPoints(relative ? &TvgPathData::MoveToRel : &TvgPathData::MoveTo); break;
+      case 'L':
+      case 'l': ReadPoints(relative ? &TvgPathData::LineToRel : &TvgPathData::LineTo); break;
+      case 'C':
+      case 'c': ReadCurves(relative); break;
+      case 'S':
+      case 's': ReadSmoothCurves(relative); break;
+      case 'H':
+      case 'h': ReadSingle(relative ? &TvgPathData::HLineToRel : &TvgPathData::HLineTo); break;
+      case 'V':
+      case 'v': ReadSingle(relative ? &TvgPathData::VLineToRel : &TvgPathData::VLineTo); break;
+      case 'Q':
+      case 'q':  // quadratic curves are read and dropped
         if (ReadPair()) ReadPair();
         break;
-      case 'T': case 't': ReadPair(); break;
-      case 'A': case 'a': ReadArc(relative); break;
+      case 'T':
+      case 't': ReadPair(); break;
+      case 'A':
+      case 'a': ReadArc(relative); break;
     }
   }
 
@@ -229,7 +234,9 @@ uint32_t ReadUint32(const uint8_t* bytes) {
   return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-[[noreturn]] void ThrowBadPath(const char* what) { throw platform::EReadError(std::string("Invalid path data: ") + what); }
+[[noreturn]] void ThrowBadPath(const char* what) {
+  throw platform::EReadError(std::string("Invalid path data: ") + what);
+}
 
 }  // namespace
 
@@ -315,8 +322,8 @@ void TvgPathData::AddRectangle(const TvgRect& r, float xRadius, float yRadius, T
   corner(vgCornerBottomRight, { R, B }, { R - x, B }, { R, B - hy }, { R - hx, B }, { R - hx, B - y },
          { R - x, B - hy }, { R - hx, B - y }, { R - x, B - hy });
   LineTo({ L + x, B });
-  corner(vgCornerBottomLeft, { L, B }, { L, B - y }, { L + hx, B }, { L, B - hy }, { L + x, B - hy },
-         { L + hx, B - y }, { L + x, B - hy }, { L + hx, B - y });
+  corner(vgCornerBottomLeft, { L, B }, { L, B - y }, { L + hx, B }, { L, B - hy }, { L + x, B - hy }, { L + hx, B - y },
+         { L + x, B - hy }, { L + hx, B - y });
   ClosePath();
 }
 

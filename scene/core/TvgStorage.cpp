@@ -136,25 +136,22 @@ platform::TMemoryStream& TvgStorageItem::GetAsStream() {
 
 void TvgStorageItem::WriteItem(platform::TStream& stream) const {
   switch (m_valueType) {
-    case vtInt8: case vtInt16: case vtInteger:
-      PutInteger(stream, m_integer);
-      break;
-    case vtExtended: case vtSingle: {
+    case vtInt8:
+    case vtInt16:
+    case vtInteger: PutInteger(stream, m_integer); break;
+    case vtExtended:
+    case vtSingle: {
       PutByte(stream, vtExtended);
       uint8_t bytes[10];
       EncodeExtended(m_float, bytes);
       stream.WriteBuffer(bytes, 10);
       break;
     }
-    case vtString: case vtLString:
-      PutString(stream, m_text);
-      break;
-    case vtWideString:
-      PutWideString(stream, m_text);
-      break;
-    case vtFalse: case vtTrue:
-      PutByte(stream, m_valueType);
-      break;
+    case vtString:
+    case vtLString: PutString(stream, m_text); break;
+    case vtWideString: PutWideString(stream, m_text); break;
+    case vtFalse:
+    case vtTrue: PutByte(stream, m_valueType); break;
     case vtBinary: {
       PutByte(stream, vtBinary);
       const std::vector<uint8_t> empty;
@@ -163,8 +160,7 @@ void TvgStorageItem::WriteItem(platform::TStream& stream) const {
       stream.WriteBytes(bytes);
       break;
     }
-    default:
-      throw platform::EWriteError("Storage item without a value");
+    default: throw platform::EWriteError("Storage item without a value");
   }
 }
 
@@ -208,10 +204,12 @@ void TvgStorageItem::ReadItem(platform::TStream& stream) {
       for (size_t i = 0; i < b.size(); i += 2) read.m_text.push_back(char16_t(b[i] | b[i + 1] << 8));
       break;
     }
-    case vtFalse: case vtTrue: break;
-    case vtBinary: read.m_stream = std::make_unique<platform::TMemoryStream>(TakeBytes(stream, TakeUint32(stream))); break;
-    default:
-      ThrowCorrupt("value type " + std::to_string(read.m_valueType) + " is not a storage value");
+    case vtFalse:
+    case vtTrue: break;
+    case vtBinary:
+      read.m_stream = std::make_unique<platform::TMemoryStream>(TakeBytes(stream, TakeUint32(stream)));
+      break;
+    default: ThrowCorrupt("value type " + std::to_string(read.m_valueType) + " is not a storage value");
   }
   TakeValueFrom(read);
 }

@@ -14,8 +14,19 @@ class TvgStorageItem : public TPersistent {
  public:
   // The value-type codes a storage item holds.
   enum : uint8_t {
-    vtNone = 0, vtInt8 = 2, vtInt16 = 3, vtInteger = 4, vtExtended = 5, vtString = 6, vtFalse = 8,
-    vtTrue = 9, vtBinary = 10, vtLString = 12, vtSingle = 15, vtWideString = 18, vtUtf8String = 20,
+    vtNone = 0,
+    vtInt8 = 2,
+    vtInt16 = 3,
+    vtInteger = 4,
+    vtExtended = 5,
+    vtString = 6,
+    vtFalse = 8,
+    vtTrue = 9,
+    vtBinary = 10,
+    vtLString = 12,
+    vtSingle = 15,
+    vtWideString = 18,
+    vtUtf8String = 20,
   };
 
   uint8_t GetValueType() const { return m_valueType; }

@@ -42,13 +42,19 @@ void RegisterTransformClasses() {
   TClassRegistry& registry = Classes();
   // The sides and coordinates stream as the one text property "Rect" or "Point".
   registry.Class<TvgBounds, TPersistent>(u"TvgBounds")
-      .Prop(u"Left", &TvgBounds::GetLeft, &TvgBounds::SetLeft).Stored(false)
-      .Prop(u"Top", &TvgBounds::GetTop, &TvgBounds::SetTop).Stored(false)
-      .Prop(u"Right", &TvgBounds::GetRight, &TvgBounds::SetRight).Stored(false)
-      .Prop(u"Bottom", &TvgBounds::GetBottom, &TvgBounds::SetBottom).Stored(false);
+      .Prop(u"Left", &TvgBounds::GetLeft, &TvgBounds::SetLeft)
+      .Stored(false)
+      .Prop(u"Top", &TvgBounds::GetTop, &TvgBounds::SetTop)
+      .Stored(false)
+      .Prop(u"Right", &TvgBounds::GetRight, &TvgBounds::SetRight)
+      .Stored(false)
+      .Prop(u"Bottom", &TvgBounds::GetBottom, &TvgBounds::SetBottom)
+      .Stored(false);
   registry.Class<TvgPosition, TPersistent>(u"TvgPosition")
-      .Prop(u"X", &TvgPosition::GetX, &TvgPosition::SetX).Stored(false)
-      .Prop(u"Y", &TvgPosition::GetY, &TvgPosition::SetY).Stored(false);
+      .Prop(u"X", &TvgPosition::GetX, &TvgPosition::SetX)
+      .Stored(false)
+      .Prop(u"Y", &TvgPosition::GetY, &TvgPosition::SetY)
+      .Stored(false);
   registry.Class<TvgTransform, TPersistent>(u"TvgTransform")
       .Prop(u"Position", &TvgTransform::GetPosition, &TvgTransform::SetPosition)
       .Prop(u"Scale", &TvgTransform::GetScale, &TvgTransform::SetScale)

@@ -159,9 +159,7 @@ void TvgWideStringList::Changing() {
   if (GetUpdateCount() == 0) m_onChanging(this);
 }
 
-void TvgWideStringList::SetUpdateState(bool updating) {
-  updating ? Changing() : Changed();
-}
+void TvgWideStringList::SetUpdateState(bool updating) { updating ? Changing() : Changed(); }
 
 void TvgWideStringList::CheckIndex(int index, int limit) const {
   if (index < 0 || index >= limit) Error("list index error", index);

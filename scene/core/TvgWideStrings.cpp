@@ -119,7 +119,8 @@ void TvgWideStrings::LoadFromFile(const std::filesystem::path& hostPath) {
 void TvgWideStrings::LoadFromStream(platform::TStream& stream) {
   TvgUpdateScope update(*this);
   const std::vector<uint8_t> bytes = stream.ReadBytes(stream.Remaining());
-  const bool unicode = bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+  const bool unicode =
+      bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
   if (!unicode) {
     SetTextStr(DecodeEightBitText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     return;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/base/StringList.h"
 #include "platform/base/Streams.h"
+#include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/core/TPersistent.h"
 

@@ -1,16 +1,19 @@
 #include "scene/core/Utilities.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <sys/stat.h>
 
 namespace scene {
 namespace {
 
 template <typename Char>
-bool IsBlank(Char c) { return c <= Char(' '); }
+bool IsBlank(Char c) {
+  return c <= Char(' ');
+}
 
 template <typename String>
 String Trimmed(const String& text) {
@@ -22,7 +25,7 @@ String Trimmed(const String& text) {
 
 template <typename Char>
 std::basic_string<Char> TakeToken(std::basic_string<Char>& text, std::basic_string_view<Char> separators,
-                                   std::basic_string_view<Char> stop) {
+                                  std::basic_string_view<Char> stop) {
   size_t i = 0;
   while (i < text.size() && stop.find(text[i]) == stop.npos && separators.find(text[i]) == separators.npos) ++i;
   std::basic_string<Char> token = text.substr(0, i);
@@ -177,8 +180,7 @@ UnicodeString FileNameWithOutExt(std::u16string_view name) {
 
 bool IsFileReadOnly(std::u16string_view name) {
   struct stat status {};
-  if (::stat(platform::Utf16ToUtf8(name).c_str(), &status) != 0 &&
-      ::stat(ExecutablePath().c_str(), &status) != 0)
+  if (::stat(platform::Utf16ToUtf8(name).c_str(), &status) != 0 && ::stat(ExecutablePath().c_str(), &status) != 0)
     return false;
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }

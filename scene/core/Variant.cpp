@@ -1,8 +1,8 @@
 #include "scene/core/Variant.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/base/Exceptions.h"

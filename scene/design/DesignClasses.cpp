@@ -6,12 +6,12 @@
 #include "scene/design/DesignDialogs.h"
 #include "scene/design/TvgBitmapEditor.h"
 #include "scene/design/TvgBrushDialog.h"
-#include "scene/design/TvgPathDataDesigner.h"
 #include "scene/design/TvgColorDialogForm.h"
 #include "scene/design/TvgFileDialogForm.h"
 #include "scene/design/TvgFontDialogForm.h"
-#include "scene/design/TvgTextInputForm.h"
 #include "scene/design/TvgInspector.h"
+#include "scene/design/TvgPathDataDesigner.h"
+#include "scene/design/TvgTextInputForm.h"
 
 namespace scene {
 

@@ -38,10 +38,8 @@ UnicodeString DefaultStyleName(TvgControl& control) {
 TvgObject* CopyStyleInto(TvgResources& sheet, TvgControl& control, const UnicodeString& name) {
   TvgObject* copy = control.GetResourceObject();
   if (!copy) return nullptr;
-  if (TComponent* owner = sheet.GetOwner())
-    owner->InsertComponent(copy);
-  else if (copy->GetOwner())
-    copy->GetOwner()->RemoveComponent(copy);
+  if (TComponent* owner = sheet.GetOwner()) owner->InsertComponent(copy);
+  else if (copy->GetOwner()) copy->GetOwner()->RemoveComponent(copy);
   copy->SetResourceName(name);
   if (TvgVisualObject* visual = AsVisual(copy)) visual->SetAlign(vaNone);
   sheet.GetRoot()->AddObject(copy);

@@ -34,8 +34,7 @@ std::vector<TFileEntry> ListFolder(const std::filesystem::path& folder, const TF
   if (error) return {};
   for (const fs::directory_iterator end; it != end; it.increment(error)) {
     std::error_code entryError;
-    if (it->is_directory(entryError))
-      folders.push_back({ it->path(), true });
+    if (it->is_directory(entryError)) folders.push_back({ it->path(), true });
     else if (it->is_regular_file(entryError) && MatchesFilter(it->path(), filter))
       files.push_back({ it->path(), false });
   }

@@ -6,8 +6,8 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/UnicodeText.h"
-#include "scene/core/TvgPathData.h"
 #include "scene/core/TvgObject.h"
+#include "scene/core/TvgPathData.h"
 #include "scene/core/Variant.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgBrush.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/base/AtomicFile.h"
-#include "platform/window/Clipboard.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
+#include "platform/window/Clipboard.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgLabel.h"
@@ -86,10 +86,8 @@ T& TvgBitmapEditor::Part(std::u16string_view name) const {
 }
 
 void TvgBitmapEditor::Tell(const UnicodeString& text) {
-  if (m_showMessage)
-    m_showMessage(text);
-  else
-    ShowSystemMessageBox(GetCaption(), text);
+  if (m_showMessage) m_showMessage(text);
+  else ShowSystemMessageBox(GetCaption(), text);
 }
 
 // ---- the picture ----
@@ -208,8 +206,7 @@ void TvgBitmapEditor::btnPasteClick(TObject*) {
     return;
   }
   TvgRawImage image;
-  const TvgImageResult result =
-      DecodeImage({ reinterpret_cast<const uint8_t*>(png->data()), png->size() }, image);
+  const TvgImageResult result = DecodeImage({ reinterpret_cast<const uint8_t*>(png->data()), png->size() }, image);
   if (!result) {
     Tell(u"The picture on the clipboard cannot be read: " + Utf16(result.Message) + u".");
     return;
@@ -271,7 +268,8 @@ void TvgBitmapEditor::trackScaleChange(TObject*) {
     crop->SetHeight(crop->GetHeight() * k);
   }
   m_previousScale = s;
-  Part<TvgLabel>(u"labelScale").SetText(u"Scale: " + platform::Utf8ToUtf16(std::to_string(platform::Round(s * 100))) + u"%");
+  Part<TvgLabel>(u"labelScale")
+      .SetText(u"Scale: " + platform::Utf8ToUtf16(std::to_string(platform::Round(s * 100))) + u"%");
 }
 
 void TvgBitmapEditor::trackScaleMouseDown(TObject*, TMouseButton, TShiftState shift, float, float) {

@@ -231,7 +231,8 @@ void TvgBrushDesign::ShowGradientAngle() {
   float degrees = -std::atan(dy / dx) * 180 / std::numbers::pi_v<float>;
   if (dx < 0) degrees -= 180;
   Part<TvgAngleButton>(u"gradAngle").SetValue(degrees);
-  Part<TvgLabel>(u"gradAngleLabel").SetText(platform::Utf8ToUtf16(std::to_string(int(Part<TvgAngleButton>(u"gradAngle").GetValue()))));
+  Part<TvgLabel>(u"gradAngleLabel")
+      .SetText(platform::Utf8ToUtf16(std::to_string(int(Part<TvgAngleButton>(u"gradAngle").GetValue()))));
 }
 
 void TvgBrushDesign::SetBrush(TvgBrush* brush) {
@@ -332,8 +333,9 @@ void TvgBrushDesign::solidQuadChange(TObject*) {
 
 void TvgBrushDesign::textSolidRChange(TObject*) {
   if (m_quiet || !m_brush) return;
-  const TvgColor color = ColorOfBoxes(Part<TvgNumberBox>(u"textSolidA").GetValue(), Part<TvgNumberBox>(u"textSolidR").GetValue(),
-                                      Part<TvgNumberBox>(u"textSolidG").GetValue(), Part<TvgNumberBox>(u"textSolidB").GetValue());
+  const TvgColor color =
+      ColorOfBoxes(Part<TvgNumberBox>(u"textSolidA").GetValue(), Part<TvgNumberBox>(u"textSolidR").GetValue(),
+                   Part<TvgNumberBox>(u"textSolidG").GetValue(), Part<TvgNumberBox>(u"textSolidB").GetValue());
   m_brush->SetSolidColor(color);
   // The picker shows the colour; its HSL round trip must not alter what was typed.
   const TQuiet quiet(m_quiet);
@@ -368,7 +370,8 @@ void TvgBrushDesign::gradQuadChange(TObject*) {
   if (!stop) return;
   auto& editor = Part<TvgGradientEdit>(u"gradEditor");
   auto& quad = Part<TvgColorQuad>(u"gradQuad");
-  stop->ColorValue = (HSLtoRGB(quad.GetHue(), quad.GetSat(), quad.GetLum()) & 0x00FFFFFF) | (stop->ColorValue & 0xFF000000);
+  stop->ColorValue =
+      (HSLtoRGB(quad.GetHue(), quad.GetSat(), quad.GetLum()) & 0x00FFFFFF) | (stop->ColorValue & 0xFF000000);
   m_brush->SetGradient(editor.GetGradient());
   ShowGradientStop();
   Edited();

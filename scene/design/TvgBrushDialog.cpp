@@ -10,16 +10,16 @@
 #include "scene/controls/TvgTabControl.h"
 #include "scene/controls/TvgWindow.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/IvgScene.h"
 #include "scene/design/DesignDialogs.h"
 #include "scene/design/DesignLayouts.h"
 #include "scene/design/DesignPart.h"
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/drawing/TvgGradient.h"
-#include "scene/core/IvgScene.h"
 #include "scene/visual/TvgDesigner.h"
 #include "scene/visual/TvgLayout.h"
-#include "scene/visual/TvgVisualObject.h"
 #include "scene/visual/TvgScene.h"
+#include "scene/visual/TvgVisualObject.h"
 
 namespace scene {
 
@@ -190,8 +190,10 @@ void DeclareBrushDesignClasses() {
   using B = TvgBrushDialog;
   r.Class<B, TComponent>(u"TvgBrushDialog")
       .Prop(u"ShowStyles", &B::GetShowStyles, &B::SetShowStyles)
-      .Prop(u"ShowBrushList", &B::GetShowBrushList, &B::SetShowBrushList).Default(true)
-      .Prop(u"ShowMakeResource", &B::GetShowMakeResource, &B::SetShowMakeResource).Default(false)
+      .Prop(u"ShowBrushList", &B::GetShowBrushList, &B::SetShowBrushList)
+      .Default(true)
+      .Prop(u"ShowMakeResource", &B::GetShowMakeResource, &B::SetShowMakeResource)
+      .Default(false)
       .Prop(u"TxtTitle", &B::GetTxtTitle, &B::SetTxtTitle)
       .Prop(u"TxtNone", &B::GetTxtNone, &B::SetTxtNone)
       .Prop(u"TxtSolid", &B::GetTxtSolid, &B::SetTxtSolid)
@@ -202,8 +204,10 @@ void DeclareBrushDesignClasses() {
       .Prop(u"TxtCancel", &B::GetTxtCancel, &B::SetTxtCancel)
       .Prop(u"DialogWidth", &B::GetDialogWidth, &B::SetDialogWidth)
       .Prop(u"DialogHeight", &B::GetDialogHeight, &B::SetDialogHeight)
-      .Prop(u"DialogLeft", &B::GetDialogLeft, &B::SetDialogLeft).Default(0)
-      .Prop(u"DialogTop", &B::GetDialogTop, &B::SetDialogTop).Default(0);
+      .Prop(u"DialogLeft", &B::GetDialogLeft, &B::SetDialogLeft)
+      .Default(0)
+      .Prop(u"DialogTop", &B::GetDialogTop, &B::SetDialogTop)
+      .Default(0);
   RegisterClasses<TvgBrushDesign, TvgBrushDialog>();
   r.RegisterVGObject(u"Design", r.Of<TvgBrushDialog>());
 }

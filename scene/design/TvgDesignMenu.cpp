@@ -86,8 +86,7 @@ TvgPopupMenu* TvgDesignMenu::Build(TvgCustomScene& scene) {
       menu->Add(u"Edit Default Style...", On<&TvgDesignMenu::doDesignPopupEditStyle>());
       menu->Add(u"Edit Custom Style...", On<&TvgDesignMenu::doDesignPopupCreateStyle>());
     }
-    if (selected->GetCanFocused())
-      menu->Add(u"Tab Order...", On<&TvgDesignMenu::doDesignPopupTabOrder>());
+    if (selected->GetCanFocused()) menu->Add(u"Tab Order...", On<&TvgDesignMenu::doDesignPopupTabOrder>());
   }
   TvgMenuItem* order = menu->Add(u"Order");
   order->Add(u"Bring to front", On<&TvgDesignMenu::doDesignPopupReorder>());
@@ -201,12 +200,9 @@ void TvgDesignMenu::doDesignPopupReorder(TObject* sender) {
   TvgVisualObject* selected = scene ? scene->GetSelected() : nullptr;
   if (!selected) return;
   const UnicodeString caption = PlainCaption(sender);
-  if (caption == u"Bring to front")
-    selected->BringToFront();
-  else if (caption == u"Send to back")
-    selected->SendToBack();
-  else
-    return;
+  if (caption == u"Bring to front") selected->BringToFront();
+  else if (caption == u"Send to back") selected->SendToBack();
+  else return;
   scene->DesignModified();
 }
 
@@ -255,12 +251,9 @@ void TvgDesignMenu::InsertFromText(TvgCustomScene& scene, platform::TStream& tex
     return;
   }
   // The parent first, then the name: the name must be unique where it lives.
-  if (TvgVisualObject* selected = scene.GetSelected())
-    selected->AddObject(object);
-  else if (TvgObject* root = scene.GetRoot())
-    root->AddObject(object);
-  else
-    scene.AddObject(object);
+  if (TvgVisualObject* selected = scene.GetSelected()) selected->AddObject(object);
+  else if (TvgObject* root = scene.GetRoot()) root->AddObject(object);
+  else scene.AddObject(object);
   if (vgDesigner) {
     object->SetName(vgDesigner->UniqueName(owner, object->ClassName()));
     vgDesigner->AddObject(object);

@@ -66,8 +66,9 @@ void TvgFileDialogForm::FillList() {
   }
   list.SetItemIndex(-1);
   const int filterIndex = DesignPart<TvgPopupBox>(*this, u"filterBox").GetItemIndex();
-  const TFileFilter* filter =
-      filterIndex >= 0 && size_t(filterIndex) < m_options.filters.size() ? &m_options.filters[size_t(filterIndex)] : nullptr;
+  const TFileFilter* filter = filterIndex >= 0 && size_t(filterIndex) < m_options.filters.size()
+                                  ? &m_options.filters[size_t(filterIndex)]
+                                  : nullptr;
   std::error_code error;
   m_entries = ListFolder(m_folder, filter, error);
   Say(error ? platform::Utf8ToUtf16("The folder cannot be read: " + error.message()) : UnicodeString());

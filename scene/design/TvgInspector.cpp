@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "platform/window/InputTypes.h"
 #include "platform/base/UnicodeText.h"
-#include "scene/core/IvgScene.h"
-#include "scene/core/TvgPathData.h"
+#include "platform/window/InputTypes.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"
+#include "scene/core/IvgScene.h"
+#include "scene/core/TvgPathData.h"
 #include "scene/design/InspectorEditWindows.h"
 #include "scene/design/InspectorValues.h"
 #include "scene/drawing/TvgBitmap.h"
@@ -211,10 +211,8 @@ TvgTreeViewItem* TvgInspector::MakeRow(TvgObject* parent, TPersistent& instance,
   row->SetUserObject(&instance);
   row->SetUserText(prop.Name());
   MakeValueLabel(*row, instance, prop);
-  if (parent == this)
-    TvgTreeView::AddObject(row);
-  else
-    parent->AddObject(row);
+  if (parent == this) TvgTreeView::AddObject(row);
+  else parent->AddObject(row);
   return row;
 }
 
@@ -280,8 +278,8 @@ void TvgInspector::RebuildEditor() {
 bool TvgInspector::EditorHasFocus() {
   IvgScene* scene = GetScene();
   TvgVisualObject* focused = scene ? scene->GetFocused() : nullptr;
-  return focused && (focused == m_textBoxEditor.Get() || focused == m_popupBoxEditor.Get() ||
-                     focused == m_buttonEditor.Get());
+  return focused &&
+         (focused == m_textBoxEditor.Get() || focused == m_popupBoxEditor.Get() || focused == m_buttonEditor.Get());
 }
 
 void TvgInspector::HideEditors() {
@@ -351,10 +349,10 @@ void TvgInspector::PlaceEditor() {
   const float height = row->GetHeight();
   const float half = GetWidth() / 2;
   const float top = GetItemRect(row).Top;
-  editor->SetBounds(indent + half, top + 1,
-                    viewport->GetWidth() - half - content->GetPosition()->GetX() + viewport->GetPosition()->GetX() -
-                        indent - 1,
-                    height - 2);
+  editor->SetBounds(
+      indent + half, top + 1,
+      viewport->GetWidth() - half - content->GetPosition()->GetX() + viewport->GetPosition()->GetX() - indent - 1,
+      height - 2);
 }
 
 void TvgInspector::VScrollChange(TObject* sender) {
@@ -408,10 +406,8 @@ void TvgInspector::WriteText(TvgTreeViewItem& row, TPersistent& instance, const 
   // Marked written first: a setter that rebuilds the list must not write it again.
   m_preparedText = text;
   try {
-    if (prop.Kind() == TPropKind::Method)
-      prop.SetMethod(instance, vgDesigner->AddMethod(text), prop.ValueType());
-    else
-      SetPropertyFromText(instance, prop, text);
+    if (prop.Kind() == TPropKind::Method) prop.SetMethod(instance, vgDesigner->AddMethod(text), prop.ValueType());
+    else SetPropertyFromText(instance, prop, text);
   } catch (...) {
     if (self) m_preparedText = previous;
     throw;

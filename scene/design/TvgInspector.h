@@ -3,10 +3,10 @@
 #include <exception>
 #include <memory>
 
+#include "scene/controls/TvgTreeView.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/core/TvgWideStringList.h"
-#include "scene/controls/TvgTreeView.h"
 #include "scene/design/DesignEditWindows.h"
 
 namespace scene {

@@ -20,7 +20,9 @@ TvgMemo& TvgPathDataDesigner::GetPathData() const { return DesignPart<TvgMemo>(*
 
 void TvgPathDataDesigner::PathDataChange(TObject*) {
   if (!DesignPart<TvgLayout>(*this, u"previewLayout").GetVisible()) return;
-  DesignPart<TvgPath>(*this, u"previewPath").GetPathData()->SetPathString(platform::Utf16ToUtf8(GetPathData().GetText()));
+  DesignPart<TvgPath>(*this, u"previewPath")
+      .GetPathData()
+      ->SetPathString(platform::Utf16ToUtf8(GetPathData().GetText()));
 }
 
 // The clipboard's text replaces the whole path as one step of undo; an empty

@@ -37,8 +37,6 @@ class TToolkitTextInputDialog final : public IvgTextInputDialog {
 
 }  // namespace
 
-std::unique_ptr<IvgTextInputDialog> MakeToolkitTextInputDialog() {
-  return std::make_unique<TToolkitTextInputDialog>();
-}
+std::unique_ptr<IvgTextInputDialog> MakeToolkitTextInputDialog() { return std::make_unique<TToolkitTextInputDialog>(); }
 
 }  // namespace scene

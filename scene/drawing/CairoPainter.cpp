@@ -257,10 +257,8 @@ void CairoPainter::ApplyPen(const TvgPen& pen) {
     dashes.push_back(double(d) * width);
     total += double(d) * width;
   }
-  if (valid && total > 0)
-    cairo_set_dash(cr, dashes.data(), int(dashes.size()), double(pen.DashOffset) * width);
-  else
-    cairo_set_dash(cr, nullptr, 0, 0);
+  if (valid && total > 0) cairo_set_dash(cr, dashes.data(), int(dashes.size()), double(pen.DashOffset) * width);
+  else cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 void CairoPainter::Stroke(const PathBuilder& path, const TvgPaint& paint, const TvgPen& pen) {

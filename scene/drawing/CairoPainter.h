@@ -7,11 +7,11 @@
 #include <functional>
 #include <vector>
 
+#include "scene/core/Colors.h"
+#include "scene/core/Geometry.h"
 #include "scene/drawing/CairoBitmapCopies.h"
 #include "scene/drawing/CairoPixels.h"
-#include "scene/core/Colors.h"
 #include "scene/drawing/DrawingTypes.h"
-#include "scene/core/Geometry.h"
 
 namespace scene {
 
@@ -30,13 +30,13 @@ struct TvgPaint {
   TKind Kind { TKind::None };
   TvgColor Color { 0 };
   std::vector<TvgPaintStop> Stops;
-  TvgPoint Start, Stop;                             // Linear, in pattern space
-  cairo_extend_t Extend { CAIRO_EXTEND_REPEAT };    // Linear
-  TvgMatrix PatternToUser { IdentityMatrix };       // Linear
-  TvgMatrix UnitToUser { IdentityMatrix };          // Radial: the unit square's circle to user space
-  TvgBitmap* Bitmap { nullptr };                    // Bitmap
-  TvgWrapMode Wrap { vgWrapTile };                  // Bitmap
-  float StretchX { 1 }, StretchY { 1 };             // Bitmap with vgWrapTileStretch
+  TvgPoint Start, Stop;                           // Linear, in pattern space
+  cairo_extend_t Extend { CAIRO_EXTEND_REPEAT };  // Linear
+  TvgMatrix PatternToUser { IdentityMatrix };     // Linear
+  TvgMatrix UnitToUser { IdentityMatrix };        // Radial: the unit square's circle to user space
+  TvgBitmap* Bitmap { nullptr };                  // Bitmap
+  TvgWrapMode Wrap { vgWrapTile };                // Bitmap
+  float StretchX { 1 }, StretchY { 1 };           // Bitmap with vgWrapTileStretch
 };
 
 struct TvgPen {

@@ -69,9 +69,8 @@ void StoreStraightPixels(cairo_surface_t* surface, uint32_t* straight, int width
     UnpremultiplyPixels(SurfaceRow(surface, y), straight + size_t(y) * size_t(width), size_t(width));
 }
 
-void DrawPixelsTransformed(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target,
-                           int targetWidth, int targetHeight, const cairo_matrix_t& sourceToTarget,
-                           cairo_filter_t filter) {
+void DrawPixelsTransformed(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target, int targetWidth,
+                           int targetHeight, const cairo_matrix_t& sourceToTarget, cairo_filter_t filter) {
   cairo_matrix_t inverse = sourceToTarget;
   if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;  // would leave Cairo in an error state
   CairoSurfacePtr from = MakePremultipliedSurface(source, sourceWidth, sourceHeight);

@@ -44,8 +44,7 @@ void LoadStraightPixels(cairo_surface_t* surface, const uint32_t* straight, int 
 
 // Draws a straight source picture over a straight target through a matrix
 // that maps source pixels to target pixels.
-void DrawPixelsTransformed(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target,
-                           int targetWidth, int targetHeight, const cairo_matrix_t& sourceToTarget,
-                           cairo_filter_t filter);
+void DrawPixelsTransformed(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target, int targetWidth,
+                           int targetHeight, const cairo_matrix_t& sourceToTarget, cairo_filter_t filter);
 
 }  // namespace scene

@@ -14,12 +14,12 @@ namespace scene {
 namespace {
 
 void RegisterEnumerations(TClassRegistry& registry) {
-  registry.Enum<TvgBrushStyle>(u"TvgBrushStyle", { u"vgBrushNone", u"vgBrushSolid", u"vgBrushGradient", u"vgBrushBitmap",
-                                                   u"vgBrushResource", u"vgBrushVisual" });
+  registry.Enum<TvgBrushStyle>(u"TvgBrushStyle", { u"vgBrushNone", u"vgBrushSolid", u"vgBrushGradient",
+                                                   u"vgBrushBitmap", u"vgBrushResource", u"vgBrushVisual" });
   registry.Enum<TvgGradientStyle>(u"TvgGradientStyle", { u"vgLinearGradient", u"vgRadialGradient" });
   registry.Enum<TvgWrapMode>(u"TvgWrapMode", { u"vgWrapTile", u"vgWrapTileOriginal", u"vgWrapTileStretch" });
-  registry.Enum<TvgFontStyle>(u"TvgFontStyle", { u"vgFontRegular", u"vgFontBold", u"vgFontItalic",
-                                                 u"vgFontBoldItalic", u"vgFontUnderline", u"vgFontStrikeout" });
+  registry.Enum<TvgFontStyle>(u"TvgFontStyle", { u"vgFontRegular", u"vgFontBold", u"vgFontItalic", u"vgFontBoldItalic",
+                                                 u"vgFontUnderline", u"vgFontStrikeout" });
 }
 
 void RegisterGradient(TClassRegistry& registry) {

@@ -6,11 +6,25 @@
 // the stream vocabulary.
 namespace scene {
 
-enum TvgBrushStyle : uint8_t { vgBrushNone, vgBrushSolid, vgBrushGradient, vgBrushBitmap, vgBrushResource, vgBrushVisual };
+enum TvgBrushStyle : uint8_t {
+  vgBrushNone,
+  vgBrushSolid,
+  vgBrushGradient,
+  vgBrushBitmap,
+  vgBrushResource,
+  vgBrushVisual
+};
 enum TvgGradientStyle : uint8_t { vgLinearGradient, vgRadialGradient };
 enum TvgWrapMode : uint8_t { vgWrapTile, vgWrapTileOriginal, vgWrapTileStretch };
 // One value, not a set.
-enum TvgFontStyle : uint8_t { vgFontRegular, vgFontBold, vgFontItalic, vgFontBoldItalic, vgFontUnderline, vgFontStrikeout };
+enum TvgFontStyle : uint8_t {
+  vgFontRegular,
+  vgFontBold,
+  vgFontItalic,
+  vgFontBoldItalic,
+  vgFontUnderline,
+  vgFontStrikeout
+};
 enum TvgTextAlign : uint8_t { vgTextAlignCenter, vgTextAlignNear, vgTextAlignFar };
 enum TvgStrokeCap : uint8_t { vgCapFlat, vgCapRound };
 enum TvgStrokeJoin : uint8_t { vgJoinMiter, vgJoinRound, vgJoinBevel };

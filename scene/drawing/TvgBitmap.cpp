@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "platform/base/Numbers.h"
-#include "scene/drawing/CairoPixels.h"
-#include "scene/drawing/TvgCanvas.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TFiler.h"
+#include "scene/core/Utilities.h"
+#include "scene/drawing/CairoPixels.h"
+#include "scene/drawing/TvgCanvas.h"
 #include "scene/drawing/TvgFilter.h"
 #include "scene/drawing/TvgFilterImage.h"
-#include "scene/core/Utilities.h"
 
 namespace scene {
 
@@ -121,7 +121,6 @@ TvgCanvas* TvgBitmap::GetCanvas() {
   return m_canvas.get();
 }
 
-
 void TvgBitmap::Rotate(float degrees) {
   if (degrees == 0 || !std::isfinite(degrees) || !m_bits) return;
   TvgRect bounds;
@@ -214,8 +213,8 @@ std::unique_ptr<TvgBitmap> TvgBitmap::CreateThumbnail(int32_t width, int32_t hei
   double scale = double(thumbnail->m_width) / double(m_width);
   cairo_matrix_t matrix;
   cairo_matrix_init_scale(&matrix, scale, scale);
-  DrawPixelsTransformed(Pixels(), m_width, m_height, thumbnail->m_bits.get(), thumbnail->m_width,
-                        thumbnail->m_height, matrix, CAIRO_FILTER_GOOD);
+  DrawPixelsTransformed(Pixels(), m_width, m_height, thumbnail->m_bits.get(), thumbnail->m_width, thumbnail->m_height,
+                        matrix, CAIRO_FILTER_GOOD);
   return thumbnail;
 }
 
@@ -297,7 +296,8 @@ void TvgBitmap::DefineProperties(TFiler& filer) {
           return;
         }
         auto* images = dynamic_cast<TvgFilterImage*>(codec.get());
-        throw EPropertyError("Invalid PNG property" + (images ? ": " + images->GetLastResult().Message : std::string()));
+        throw EPropertyError("Invalid PNG property" +
+                             (images ? ": " + images->GetLastResult().Message : std::string()));
       },
       [this](platform::TStream& stream) { SaveToStream(stream); }, int64_t(m_width) * m_height > 0 && m_bits);
 }

@@ -8,10 +8,10 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/core/Colors.h"
 #include "scene/core/Geometry.h"
-#include "scene/drawing/codecs/ImageCodecs.h"
 #include "scene/core/TPersistent.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/core/TvgObject.h"
+#include "scene/drawing/codecs/ImageCodecs.h"
 
 namespace scene {
 

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "scene/core/Colors.h"
-#include "scene/drawing/DrawingTypes.h"
 #include "scene/core/TPersistent.h"
 #include "scene/core/TWeakRef.h"
+#include "scene/core/TvgObject.h"
+#include "scene/drawing/DrawingTypes.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgGradient.h"
-#include "scene/core/TvgObject.h"
 
 namespace scene {
 

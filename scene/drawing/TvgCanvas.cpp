@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/base/Numbers.h"
-#include "scene/drawing/PixelConvert.h"
 #include "scene/core/Utilities.h"
+#include "scene/drawing/PixelConvert.h"
 
 namespace scene {
 

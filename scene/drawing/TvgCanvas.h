@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/base/Streams.h"
-#include "scene/drawing/DrawingTypes.h"
 #include "scene/core/Geometry.h"
 #include "scene/core/TPersistent.h"
+#include "scene/core/TvgPathData.h"
+#include "scene/drawing/DrawingTypes.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgFont.h"
 #include "scene/drawing/TvgParagraphLayouts.h"
-#include "scene/core/TvgPathData.h"
 
 namespace scene {
 

@@ -43,7 +43,9 @@ class TVisualPaintScope {
   const TvgObject* m_visual;
 };
 
-TvgPoint Lerp(TvgPoint from, TvgPoint to, float t) { return { from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t }; }
+TvgPoint Lerp(TvgPoint from, TvgPoint to, float t) {
+  return { from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t };
+}
 
 TvgMatrix Scaling(float sx, float sy) {
   TvgMatrix m = IdentityMatrix;
@@ -365,10 +367,8 @@ void TvgCanvasCairo::RestoreCanvas(uint32_t index) {
   SetStrokeCap(slot.StrokeCap);
   SetStrokeJoin(slot.StrokeJoin);
   m_strokeDash = slot.StrokeDash;
-  if (slot.StrokeDash == vgDashSolid)
-    m_dashArray.clear();
-  else
-    m_dashArray = slot.DashArray;
+  if (slot.StrokeDash == vgDashSolid) m_dashArray.clear();
+  else m_dashArray = slot.DashArray;
   m_dashOffset = slot.DashOffset;
   GetFont()->Assign(slot.Font.get());
   slot.Fill.reset();
@@ -459,7 +459,9 @@ TvgPaint TvgCanvasCairo::PaintOf(TvgBrush& brush, const TvgRect& rect, float opa
   }
 }
 
-TvgPaint TvgCanvasCairo::FillPaint(const TvgRect& rect, float opacity) { return PaintOf(*GetFill(), rect, opacity, false); }
+TvgPaint TvgCanvasCairo::FillPaint(const TvgRect& rect, float opacity) {
+  return PaintOf(*GetFill(), rect, opacity, false);
+}
 TvgPaint TvgCanvasCairo::StrokePaint(const TvgRect& rect, float opacity) {
   return PaintOf(*GetStroke(), rect, opacity, true);
 }
@@ -487,10 +489,8 @@ void TvgCanvasCairo::PaintVisual(const TvgRect& rect, float opacity) {
 }
 
 void TvgCanvasCairo::FillShape(const CairoPainter::PathBuilder& path, const TvgRect& rect, float opacity) {
-  if (GetFill()->GetStyle() == vgBrushVisual)
-    m_painter->ClipAndPaint(path, [&] { PaintVisual(rect, opacity); });
-  else
-    m_painter->Fill(path, FillPaint(rect, opacity));
+  if (GetFill()->GetStyle() == vgBrushVisual) m_painter->ClipAndPaint(path, [&] { PaintVisual(rect, opacity); });
+  else m_painter->Fill(path, FillPaint(rect, opacity));
 }
 
 void TvgCanvasCairo::FillRectArea(const TvgRect& rect, float opacity) {
@@ -539,19 +539,15 @@ void TvgCanvasCairo::DrawRect(const TvgRect& rect, float xRadius, float yRadius,
                               TvgCornerType cornerType) {
   if (GetStroke()->GetStyle() == vgBrushNone || !IsValidOpacity(opacity) || !PrepareTarget()) return;
   TvgPaint paint = StrokePaint(rect, opacity);
-  if (xRadius < Epsilon && yRadius < Epsilon)
-    m_painter->Stroke(RectangleOf(rect), paint, Pen());
-  else
-    m_painter->Stroke(RoundedRectOf(rect, xRadius, yRadius, corners, cornerType), paint, Pen());
+  if (xRadius < Epsilon && yRadius < Epsilon) m_painter->Stroke(RectangleOf(rect), paint, Pen());
+  else m_painter->Stroke(RoundedRectOf(rect, xRadius, yRadius, corners, cornerType), paint, Pen());
 }
 
 void TvgCanvasCairo::FillRect(const TvgRect& rect, float xRadius, float yRadius, TvgCorners corners, float opacity,
                               TvgCornerType cornerType) {
   if (GetFill()->GetStyle() == vgBrushNone || !IsValidOpacity(opacity) || !PrepareTarget()) return;
-  if ((xRadius == 0 && yRadius == 0) || corners.Empty())
-    FillRectArea(rect, opacity);
-  else
-    FillShape(RoundedRectOf(rect, xRadius, yRadius, corners, cornerType), rect, opacity);
+  if ((xRadius == 0 && yRadius == 0) || corners.Empty()) FillRectArea(rect, opacity);
+  else FillShape(RoundedRectOf(rect, xRadius, yRadius, corners, cornerType), rect, opacity);
 }
 
 void TvgCanvasCairo::DrawEllipse(const TvgRect& rect, float opacity) {
@@ -664,7 +660,8 @@ bool TvgCanvasCairo::TextToPath(TvgPathData& path, const TvgRect& rect, std::u16
   pango_cairo_layout_path(cr.get(), placed->Layout);
   cairo_path_t* outline = cairo_copy_path(cr.get());
   path.Clear();
-  for (int i = 0; outline->status == CAIRO_STATUS_SUCCESS && i < outline->num_data; i += outline->data[i].header.length) {
+  for (int i = 0; outline->status == CAIRO_STATUS_SUCCESS && i < outline->num_data;
+       i += outline->data[i].header.length) {
     const cairo_path_data_t* data = &outline->data[i];
     auto point = [data](int k) { return TvgPoint { float(data[k].point.x), float(data[k].point.y) }; };
     switch (data->header.type) {

@@ -25,8 +25,8 @@ class TvgFilter {
   virtual TvgPoint GetImageSize(const UnicodeString& fileName) { return {}; }
   // Rotation in degrees, clockwise on screen.
   virtual bool LoadFromFile(const UnicodeString& fileName, float rotation, TvgBitmap& bitmap) = 0;
-  virtual bool LoadThumbnailFromFile(const UnicodeString& fileName, float fitWidth, float fitHeight,
-                                     bool useEmbedded, TvgBitmap& bitmap) = 0;
+  virtual bool LoadThumbnailFromFile(const UnicodeString& fileName, float fitWidth, float fitHeight, bool useEmbedded,
+                                     TvgBitmap& bitmap) = 0;
   // The format follows the file name's extension; params: "name=value" tokens separated by blanks.
   virtual bool SaveToFile(const UnicodeString& fileName, TvgBitmap& bitmap, const UnicodeString& params) = 0;
   // Reads from the stream's position to its end.

@@ -41,7 +41,8 @@ TvgRawImage TurnClockwise(TvgRawImage&& image, int turns) {
       if (turns == 1) tx = image.Height - 1 - y, ty = x;
       if (turns == 2) tx = image.Width - 1 - x, ty = image.Height - 1 - y;
       if (turns == 3) tx = y, ty = image.Width - 1 - x;
-      turned.Pixels[size_t(ty) * size_t(turned.Width) + size_t(tx)] = image.Pixels[size_t(y) * size_t(image.Width) + size_t(x)];
+      turned.Pixels[size_t(ty) * size_t(turned.Width) + size_t(tx)] =
+          image.Pixels[size_t(y) * size_t(image.Width) + size_t(x)];
     }
   return turned;
 }
@@ -109,10 +110,8 @@ bool TvgFilterImage::LoadThumbnailFromFile(const UnicodeString& fileName, float 
   float ratio = vgFitRect(fitted, TvgRect { 0, 0, fitWidth, fitHeight });
   if (ratio == 0 || !std::isfinite(ratio)) ratio = 0.001f;
   if (ratio < 1) ratio = 1;  // never enlarged
-  if (useEmbedded)
-    bitmap.SetSize(platform::Trunc(image.Width / ratio), platform::Trunc(image.Height / ratio));
-  else
-    bitmap.SetSize(platform::Trunc(vgRectWidth(fitted)), platform::Trunc(vgRectHeight(fitted)));
+  if (useEmbedded) bitmap.SetSize(platform::Trunc(image.Width / ratio), platform::Trunc(image.Height / ratio));
+  else bitmap.SetSize(platform::Trunc(vgRectWidth(fitted)), platform::Trunc(vgRectHeight(fitted)));
   cairo_matrix_t matrix;
   cairo_matrix_init_scale(&matrix, double(bitmap.GetWidth()) / image.Width, double(bitmap.GetHeight()) / image.Height);
   DrawInto(bitmap, image, matrix);
@@ -132,7 +131,8 @@ std::vector<TvgEncoderParameter> TvgFilterImage::ParseParameters(const UnicodeSt
     TvgEncoderParameter parameter;
     parameter.Name = token.substr(0, equals);
     if (platform::SameText(parameter.Name, u"quality")) {
-      std::string value = platform::Utf16ToUtf8(equals == UnicodeString::npos ? UnicodeString() : token.substr(equals + 1));
+      std::string value =
+          platform::Utf16ToUtf8(equals == UnicodeString::npos ? UnicodeString() : token.substr(equals + 1));
       auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parameter.Value);
       if (error != std::errc() || end != value.data() + value.size() || value.empty())
         throw platform::EConvertError("'" + value + "' is not a valid integer value");

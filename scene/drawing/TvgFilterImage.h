@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "scene/drawing/codecs/ImageCodecs.h"
 #include "scene/drawing/TvgFilter.h"
+#include "scene/drawing/codecs/ImageCodecs.h"
 
 namespace scene {
 

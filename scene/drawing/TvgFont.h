@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/drawing/DrawingTypes.h"
 #include "scene/core/TPersistent.h"
+#include "scene/drawing/DrawingTypes.h"
 
 namespace scene {
 

@@ -75,7 +75,8 @@ uint8_t TvgFontLibrary::FacesOf(std::string_view family) {
     FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
     bool bold = weight >= FC_WEIGHT_DEMIBOLD, italic = slant != FC_SLANT_ROMAN;
-    TvgFace face = bold ? (italic ? TvgFace::BoldItalic : TvgFace::Bold) : (italic ? TvgFace::Italic : TvgFace::Regular);
+    TvgFace face =
+        bold ? (italic ? TvgFace::BoldItalic : TvgFace::Bold) : (italic ? TvgFace::Italic : TvgFace::Regular);
     faces |= uint8_t(1u << unsigned(face));
   }
   m_faces.emplace(key, faces);

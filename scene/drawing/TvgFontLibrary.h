@@ -1,8 +1,7 @@
 #pragma once
 
-#include <pango/pangocairo.h>
-
 #include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
 
 #include <cstdint>
 #include <map>

@@ -18,8 +18,7 @@ void TvgGradientPoint::Assign(const TPersistent* source) {
   TCollectionItem::Assign(source);
 }
 
-TvgGradientPoints::TvgGradientPoints(TPersistent* owner)
-    : TCollection(owner, MakeCollectionItem<TvgGradientPoint>) {}
+TvgGradientPoints::TvgGradientPoints(TPersistent* owner) : TCollection(owner, MakeCollectionItem<TvgGradientPoint>) {}
 
 TvgGradientPoint* TvgGradientPoints::GetPoint(int index) const {
   if (index < 0 || index >= GetCount())
@@ -82,12 +81,9 @@ TvgColor TvgGradient::InterpolateColor(float t) const {
     const TvgGradientPoint* b = m_points->GetPoint(i + 1);
     if (a->GetOffset() > t) continue;
     const float span = b->GetOffset() - a->GetOffset();
-    if (span <= 0)
-      result = a->ColorValue;
-    else if (i + 1 == count - 1 && b->GetOffset() < t)
-      result = b->ColorValue;
-    else
-      result = vgInterpolateColor(a->ColorValue, b->ColorValue, (t - a->GetOffset()) / span);
+    if (span <= 0) result = a->ColorValue;
+    else if (i + 1 == count - 1 && b->GetOffset() < t) result = b->ColorValue;
+    else result = vgInterpolateColor(a->ColorValue, b->ColorValue, (t - a->GetOffset()) / span);
   }
   return result;
 }

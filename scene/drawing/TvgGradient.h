@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "scene/core/Colors.h"
-#include "scene/drawing/DrawingTypes.h"
 #include "scene/core/TCollection.h"
 #include "scene/core/TvgPosition.h"
 #include "scene/core/TvgTransform.h"
+#include "scene/drawing/DrawingTypes.h"
 
 namespace scene {
 

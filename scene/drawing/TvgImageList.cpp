@@ -93,7 +93,8 @@ void TvgImageList::ReadImages(platform::TStream& stream) {
   std::vector<std::unique_ptr<TvgBitmap>> read;
   for (int i = 0; i < count; ++i) {
     const int32_t size = ReadInt32(stream, "an image size");
-    if (size <= 0 || size > stream.Remaining()) Refuse("bad size " + std::to_string(size) + " of image " + std::to_string(i));
+    if (size <= 0 || size > stream.Remaining())
+      Refuse("bad size " + std::to_string(size) + " of image " + std::to_string(i));
     read.push_back(DecodeImage(stream, size, i));
   }
   for (auto& image : read) m_images.push_back(std::move(image));
@@ -114,8 +115,10 @@ void DeclareImageListClasses(TClassRegistry& registry) {
   using L = TCustomImageList;
   registry.Class<L, TComponent>(u"TCustomImageList");
   registry.Class<TvgImageList, L>(u"TvgImageList")
-      .Prop(u"Width", &L::GetWidth, &L::SetWidth).Default(32)
-      .Prop(u"Height", &L::GetHeight, &L::SetHeight).Default(32);
+      .Prop(u"Width", &L::GetWidth, &L::SetWidth)
+      .Default(32)
+      .Prop(u"Height", &L::GetHeight, &L::SetHeight)
+      .Default(32);
 }
 
 }  // namespace scene

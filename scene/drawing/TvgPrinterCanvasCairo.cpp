@@ -1,7 +1,6 @@
 #include "scene/drawing/TvgPrinterCanvasCairo.h"
 
 #include <cairo-pdf.h>
-
 #include <unistd.h>
 
 #include <cerrno>

@@ -56,7 +56,8 @@ void TvgTextLayouts::Clear() {
 TvgFontStyle TvgTextLayouts::AvailableStyle(const std::string& family, TvgFontStyle requested) {
   TvgFontLibrary& library = TvgFontLibrary::Instance();
   if (library.HasFace(family, FaceOfStyle(requested))) return requested;
-  for (TvgFontStyle style : { vgFontRegular, vgFontBold, vgFontItalic, vgFontBoldItalic, vgFontUnderline, vgFontStrikeout })
+  for (TvgFontStyle style :
+       { vgFontRegular, vgFontBold, vgFontItalic, vgFontBoldItalic, vgFontUnderline, vgFontStrikeout })
     if (library.HasFace(family, FaceOfStyle(style))) return style;
   return requested;
 }
@@ -124,7 +125,8 @@ std::optional<TvgPlacedText> TvgTextLayouts::Place(const TvgRect& rect, std::u16
   float width = rect.Right - rect.Left;
   int wrapWidth = -1;
   if (wordWrap) wrapWidth = width > 0 ? int(std::lround(double(width) * PANGO_SCALE)) : 0;
-  PangoLayout* layout = LayoutFor(Key { std::u16string(text), font.Family, font.Size, font.Style, wrapWidth, horizontal });
+  PangoLayout* layout =
+      LayoutFor(Key { std::u16string(text), font.Family, font.Size, font.Style, wrapWidth, horizontal });
 
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "scene/drawing/DrawingTypes.h"
 #include "scene/core/Geometry.h"
+#include "scene/drawing/DrawingTypes.h"
 
 namespace scene {
 

@@ -62,10 +62,10 @@ platform::IntRect TForm::PlacedBounds() const {
   platform::IntRect around = application->System().ScreenBounds();
   if (m_position == poMainFormCenter)
     if (TForm* main = application->GetMainForm(); main && main != this && main->GetVisible()) around = main->Bounds();
-  if (m_position == poDesigned) return platform::IntRect::OfSize(m_designedLeft, m_designedTop, m_clientWidth, m_clientHeight);
+  if (m_position == poDesigned)
+    return platform::IntRect::OfSize(m_designedLeft, m_designedTop, m_clientWidth, m_clientHeight);
   return platform::IntRect::OfSize(around.left + (around.Width() - m_clientWidth) / 2,
-                                   around.top + (around.Height() - m_clientHeight) / 2, m_clientWidth,
-                                   m_clientHeight);
+                                   around.top + (around.Height() - m_clientHeight) / 2, m_clientWidth, m_clientHeight);
 }
 
 platform::IntRect TForm::Bounds() const {
@@ -174,10 +174,8 @@ void TForm::Close() {
 
 void TForm::Release() {
   Hide();
-  if (m_modal)
-    m_releaseAfterModal = true;
-  else
-    FreeAfterOutermostDispatch(this);
+  if (m_modal) m_releaseAfterModal = true;
+  else FreeAfterOutermostDispatch(this);
 }
 
 void TForm::Minimize() {
@@ -201,20 +199,27 @@ void RegisterFormClasses() {
     r.Enum<TFormBorderStyle>(u"TFormBorderStyle", { u"bsNone", u"bsSingle" });
     r.Enum<TCloseAction>(u"TCloseAction", { u"caNone", u"caHide", u"caFree", u"caMinimize" });
     r.Class<TForm, TComponent>(u"TForm")
-        .Prop(u"ClientWidth", &TForm::GetClientWidth, &TForm::SetClientWidth).Default(300)
-        .Prop(u"ClientHeight", &TForm::GetClientHeight, &TForm::SetClientHeight).Default(200)
+        .Prop(u"ClientWidth", &TForm::GetClientWidth, &TForm::SetClientWidth)
+        .Default(300)
+        .Prop(u"ClientHeight", &TForm::GetClientHeight, &TForm::SetClientHeight)
+        .Default(200)
         .Prop(u"Caption", &TForm::GetCaption, &TForm::SetCaption)
-        .Prop(u"Position", &TForm::GetPosition, &TForm::SetPosition).Default(poScreenCenter)
-        .Prop(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle).Default(bsNone)
-        .Prop(u"Sizeable", &TForm::GetSizeable, &TForm::SetSizeable).Default(false)
+        .Prop(u"Position", &TForm::GetPosition, &TForm::SetPosition)
+        .Default(poScreenCenter)
+        .Prop(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle)
+        .Default(bsNone)
+        .Prop(u"Sizeable", &TForm::GetSizeable, &TForm::SetSizeable)
+        .Default(false)
         .Prop(u"OnCloseQuery", &TForm::GetOnCloseQuery, &TForm::SetOnCloseQuery)
         .Prop(u"OnActivate", &TForm::GetOnActivate, &TForm::SetOnActivate)
         .Prop(u"OnCreate", &TForm::GetOnCreate, &TForm::SetOnCreate)
         .Prop(u"OnClose", &TForm::GetOnClose, &TForm::SetOnClose)
         .Handler<&TForm::MoveByBarMouseDown>(u"MoveByBarMouseDown");
     r.Class<TTimer, TComponent>(u"TTimer")
-        .Prop(u"Interval", &TTimer::GetInterval, &TTimer::SetInterval).Default(1000u)
-        .Prop(u"Enabled", &TTimer::GetEnabled, &TTimer::SetEnabled).Default(true)
+        .Prop(u"Interval", &TTimer::GetInterval, &TTimer::SetInterval)
+        .Default(1000u)
+        .Prop(u"Enabled", &TTimer::GetEnabled, &TTimer::SetEnabled)
+        .Default(true)
         .Prop(u"OnTimer", &TTimer::GetOnTimer, &TTimer::SetOnTimer);
     RegisterClasses<TForm, TTimer>();
   });

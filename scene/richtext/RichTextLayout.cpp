@@ -38,7 +38,8 @@ TvgParagraph ParagraphOf(const TRichParagraph& paragraph, double unitsPerPoint, 
 }  // namespace
 
 TRichTextLayout::TRichTextLayout(const TRichDocument& document, const std::string& family, double unitsPerPoint)
-    : m_document(document), m_unitsPerPoint(unitsPerPoint),
+    : m_document(document),
+      m_unitsPerPoint(unitsPerPoint),
       m_paragraphs(DefaultCanvasClass->CreateParagraphLayouts(family)) {}
 
 TRichTextLayout::~TRichTextLayout() = default;
@@ -60,7 +61,8 @@ void TRichTextLayout::Relayout() {
     const double left = std::max(paragraph.LeftIndentPt * m_unitsPerPoint, 0.0);
     const double paragraphTop = y;
     int index = 0;
-    for (const TvgParagraphLayouts::Line& laid : m_paragraphs->Add(ParagraphOf(paragraph, m_unitsPerPoint, m_width - left))) {
+    for (const TvgParagraphLayouts::Line& laid :
+         m_paragraphs->Add(ParagraphOf(paragraph, m_unitsPerPoint, m_width - left))) {
       Line line;
       line.Paragraph = p;
       line.Index = index++;

@@ -21,11 +21,11 @@ class TRichTextLayout {
  public:
   struct Line {
     size_t Paragraph { 0 };
-    int Index { 0 };      // within its paragraph
-    double Top { 0 };     // from the top of the document
+    int Index { 0 };   // within its paragraph
+    double Top { 0 };  // from the top of the document
     double Height { 0 };
-    double Baseline { 0 };  // from Top
-    double Left { 0 };      // from the left edge, alignment and indents included
+    double Baseline { 0 };    // from Top
+    double Left { 0 };        // from the left edge, alignment and indents included
     double SpaceAfter { 0 };  // below this line before the next one starts
   };
 

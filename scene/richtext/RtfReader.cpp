@@ -21,10 +21,12 @@ constexpr float kTwipsPerPoint = 20;
 
 // Destinations whose content is not body text.
 constexpr std::array<std::string_view, 27> kSkippedDestinations {
-  "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf",
-  "footer", "footerl", "footerr", "footerf", "footnote", "generator", "listtable", "listoverridetable",
-  "rsidtbl", "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "object",
-  "filetbl", "revtbl", "pgdsctbl",
+  "fonttbl",      "colortbl",          "stylesheet", "info",      "pict",
+  "header",       "headerl",           "headerr",    "headerf",   "footer",
+  "footerl",      "footerr",           "footerf",    "footnote",  "generator",
+  "listtable",    "listoverridetable", "rsidtbl",    "themedata", "colorschememapping",
+  "latentstyles", "datastore",         "xmlnstbl",   "object",    "filetbl",
+  "revtbl",       "pgdsctbl",
 };
 
 struct CharacterStyle {
@@ -131,7 +133,8 @@ class RtfReader {
 
  private:
   void SkipBlanks() {
-    while (m_at < m_rtf.size() && (m_rtf[m_at] == ' ' || m_rtf[m_at] == '\r' || m_rtf[m_at] == '\n' || m_rtf[m_at] == '\t'))
+    while (m_at < m_rtf.size() &&
+           (m_rtf[m_at] == ' ' || m_rtf[m_at] == '\r' || m_rtf[m_at] == '\n' || m_rtf[m_at] == '\t'))
       ++m_at;
   }
 
@@ -208,11 +211,16 @@ class RtfReader {
     switch (symbol) {
       case '\'': return HexByte();
       case '*': State().Skipped = true; return;
-      case '\\': case '{': case '}': if (!ConsumeSkip()) m_pendingBytes += symbol; return;
+      case '\\':
+      case '{':
+      case '}':
+        if (!ConsumeSkip()) m_pendingBytes += symbol;
+        return;
       case '~': return EmitCounted(u'\u00A0');
       case '_': return EmitCounted(u'\u2011');
       case '-': return;
-      case '\r': case '\n': return EndParagraph(true);
+      case '\r':
+      case '\n': return EndParagraph(true);
       default: ConsumeSkip(); return;
     }
   }
@@ -253,9 +261,13 @@ class RtfReader {
     else if (word == "i") StyleChange(c.Italic, !has || n != 0);
     else if (word == "ul") StyleChange(c.Underline, !has || n != 0);
     else if (word == "ulnone") StyleChange(c.Underline, false);
-    else if (word == "fs") { FlushBytes(); c.HalfPoints = has && n > 0 ? std::clamp(n, 2, 400) : kDefaultHalfPoints; }
-    else if (word == "plain") { FlushBytes(); c = CharacterStyle {}; }
-    else if (word == "pard") p = ParagraphStyle {};
+    else if (word == "fs") {
+      FlushBytes();
+      c.HalfPoints = has && n > 0 ? std::clamp(n, 2, 400) : kDefaultHalfPoints;
+    } else if (word == "plain") {
+      FlushBytes();
+      c = CharacterStyle {};
+    } else if (word == "pard") p = ParagraphStyle {};
     else if (word == "ql") p.Align = TRichAlign::Left;
     else if (word == "qc") p.Align = TRichAlign::Center;
     else if (word == "qr") p.Align = TRichAlign::Right;
@@ -266,8 +278,10 @@ class RtfReader {
     else if (word == "fi") p.FirstIndent = std::clamp(n, -20000, 20000);
     else if (word == "keepn") p.KeepWithNext = !has || n != 0;
     else if (word == "uc") State().UnicodeSkip = std::clamp(n, 0, 10);
-    else if (word == "ansicpg") { FlushBytes(); m_decoder.SetCodePage(n); }
-    else if (word == "emdash") EmitCounted(u'\u2014');
+    else if (word == "ansicpg") {
+      FlushBytes();
+      m_decoder.SetCodePage(n);
+    } else if (word == "emdash") EmitCounted(u'\u2014');
     else if (word == "endash") EmitCounted(u'\u2013');
     else if (word == "bullet") EmitCounted(u'\u2022');
     else if (word == "lquote") EmitCounted(u'\u2018');
@@ -278,8 +292,8 @@ class RtfReader {
 
   // A control word in the place of the characters after \uN counts as one of them.
   bool ConsumeSkipForWord(const std::string& word) {
-    static constexpr std::string_view kCharacters[] = { "par", "line", "tab", "emdash", "endash", "bullet",
-                                                        "lquote", "rquote", "ldblquote", "rdblquote" };
+    static constexpr std::string_view kCharacters[] = { "par",    "line",   "tab",    "emdash",    "endash",
+                                                        "bullet", "lquote", "rquote", "ldblquote", "rdblquote" };
     if (std::find(std::begin(kCharacters), std::end(kCharacters), word) == std::end(kCharacters)) return false;
     return ConsumeSkip();
   }
@@ -289,9 +303,7 @@ class RtfReader {
     flag = value;
   }
 
-  void SkipBinary(int count) {
-    m_at += std::min(size_t(std::max(count, 0)), m_rtf.size() - m_at);
-  }
+  void SkipBinary(int count) { m_at += std::min(size_t(std::max(count, 0)), m_rtf.size() - m_at); }
 
   void Unicode(int n) {
     FlushBytes();
@@ -345,7 +357,9 @@ class RtfReader {
     // An empty paragraph keeps its character size, so a blank line is as high as its neighbours.
     if (m_paragraph.Runs.empty() && !m_groups.empty()) {
       const CharacterStyle& style = State().Character;
-      m_paragraph.Runs.push_back(TRichRun { .Bold = style.Bold, .Italic = style.Italic, .Underline = style.Underline,
+      m_paragraph.Runs.push_back(TRichRun { .Bold = style.Bold,
+                                            .Italic = style.Italic,
+                                            .Underline = style.Underline,
                                             .SizePt = float(style.HalfPoints) / 2 });
     }
     m_paragraph.Align = p.Align;
@@ -387,7 +401,8 @@ std::u16string TRichDocument::PlainText() const {
 TRichDocument ReadRtf(std::span<const uint8_t> rtf) { return RtfReader(rtf).Read(); }
 
 TRichDocument PlainTextDocument(std::span<const uint8_t> bytes) {
-  const std::u16string text = platform::Utf8ToUtf16Lenient(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::u16string text =
+      platform::Utf8ToUtf16Lenient(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   TRichDocument document;
   size_t start = 0;
   while (start <= text.size()) {

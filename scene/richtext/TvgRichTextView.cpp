@@ -4,8 +4,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/window/InputTypes.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/window/InputTypes.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/drawing/CanvasStateGuard.h"
 #include "scene/richtext/RtfReader.h"
@@ -66,9 +66,7 @@ void TvgRichTextView::SetFontFamily(const UnicodeString& value) {
   Repaint();
 }
 
-float TvgRichTextView::TextWidth() {
-  return std::max(GetWidth() - 2 * kMargin - kScrollBarWidth, 1.0f);
-}
+float TvgRichTextView::TextWidth() { return std::max(GetWidth() - 2 * kMargin - kScrollBarWidth, 1.0f); }
 
 TRichTextLayout& TvgRichTextView::Layout() {
   if (!m_layout)

@@ -22,8 +22,8 @@ struct StackSums {
 
 // One stack-blur pass over count pixels that lie stride words apart. The line
 // is read from a copy, so the results can be written in place.
-void BlurLine(uint32_t* first, int64_t count, int64_t stride, int32_t radius, int channels,
-              std::vector<uint32_t>& line, std::vector<uint32_t>& stack) {
+void BlurLine(uint32_t* first, int64_t count, int64_t stride, int32_t radius, int channels, std::vector<uint32_t>& line,
+              std::vector<uint32_t>& stack) {
   for (int64_t i = 0; i < count; ++i) line[size_t(i)] = first[i * stride];
   const int64_t last = count - 1;
   const int64_t ringSize = 2 * int64_t(radius) + 1;

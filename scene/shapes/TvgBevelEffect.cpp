@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "scene/shapes/Blur.h"
 #include "scene/drawing/TvgBitmap.h"
+#include "scene/shapes/Blur.h"
 
 namespace scene {
 

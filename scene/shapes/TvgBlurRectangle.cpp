@@ -1,9 +1,9 @@
 #include "scene/shapes/TvgBlurRectangle.h"
 
 #include "platform/base/Numbers.h"
-#include "scene/shapes/Blur.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgCanvas.h"
+#include "scene/shapes/Blur.h"
 
 namespace scene {
 

@@ -5,9 +5,9 @@
 
 #include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/Utilities.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/visual/TvgVisualObject.h"
-#include "scene/core/Utilities.h"
 
 namespace scene {
 

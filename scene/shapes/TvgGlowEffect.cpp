@@ -2,8 +2,8 @@
 
 #include "platform/base/Numbers.h"
 #include "platform/base/UnicodeText.h"
-#include "scene/shapes/Blur.h"
 #include "scene/drawing/TvgBitmap.h"
+#include "scene/shapes/Blur.h"
 
 namespace scene {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "scene/drawing/TvgBitmap.h"
 #include "scene/core/TvgBounds.h"
+#include "scene/drawing/TvgBitmap.h"
 #include "scene/visual/TvgVisualObject.h"
 
 namespace scene {

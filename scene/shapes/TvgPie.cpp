@@ -116,8 +116,7 @@ void TvgEatenPie::BuildPath(TvgPathData& path) {
   if (m_biteWidth > 0 && m_biteHeight > 0)
     path.AddArc(centre, { (m_biteWidth - thickness) / 2, (m_biteHeight - thickness) / 2 }, GetEndAngle(),
                 GetStartAngle() - GetEndAngle());
-  else
-    path.MoveTo(centre);
+  else path.MoveTo(centre);
   AddOuterArc(path);
   path.ClosePath();
 }

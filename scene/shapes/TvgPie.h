@@ -1,9 +1,9 @@
 #pragma once
 
-#include "scene/core/TWeakRef.h"
 #include "scene/animation/TvgColorAnimation.h"
-#include "scene/shapes/TvgEllipse.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/core/TvgPathData.h"
+#include "scene/shapes/TvgEllipse.h"
 
 namespace scene {
 

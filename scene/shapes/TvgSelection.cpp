@@ -144,10 +144,8 @@ void TvgSelection::Resize(TvgPoint local) {
   if (TvgVisualObject* parent = GetVisualParent()) delta = parent->LocalToAbsoluteVector(delta);
   delta = AbsoluteToLocalVector(delta);
   Repaint();
-  if (m_proportional)
-    ResizeProportional(anchor, delta);
-  else
-    ResizeFree(anchor, delta);
+  if (m_proportional) ResizeProportional(anchor, delta);
+  else ResizeFree(anchor, delta);
   Repaint();
   m_onTrack(this);
 }

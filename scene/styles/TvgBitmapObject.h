@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "scene/drawing/TvgBitmap.h"
 #include "scene/core/TvgObject.h"
+#include "scene/drawing/TvgBitmap.h"
 
 namespace scene {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "scene/drawing/TvgBrush.h"
 #include "scene/core/TvgObject.h"
+#include "scene/drawing/TvgBrush.h"
 
 namespace scene {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "scene/core/Actions.h"
-#include "scene/styles/TvgControlActionLink.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgBackground.h"
 #include "scene/styles/TvgContent.h"
+#include "scene/styles/TvgControlActionLink.h"
 #include "scene/styles/TvgResources.h"
 #include "scene/visual/UpdateHold.h"
 
@@ -272,9 +272,9 @@ void RegisterControlClasses() {
   r.Class<TvgContent, TvgVisualObject>(u"TvgContent");
   r.Class<TvgControl, TvgVisualObject>(u"TvgControl")
       .Prop(u"Resource", &TvgControl::GetResource, &TvgControl::SetResource)
-      .Prop(u"TabOrder", &TvgControl::GetTabOrder, &TvgControl::SetTabOrder).Default(-1);
-  r.Class<TvgBackground, TvgControl>(u"TvgBackground")
-      .Prop(u"Fill", &TvgBackground::GetFill, &TvgBackground::SetFill);
+      .Prop(u"TabOrder", &TvgControl::GetTabOrder, &TvgControl::SetTabOrder)
+      .Default(-1);
+  r.Class<TvgBackground, TvgControl>(u"TvgBackground").Prop(u"Fill", &TvgBackground::GetFill, &TvgBackground::SetFill);
   RegisterClasses<TvgContent, TvgControl>();
   RegisterVGObjects<TvgBackground>(u"Windows");
 }

@@ -9,8 +9,8 @@
 
 #include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
-#include "scene/styles/LanguageTables.h"
 #include "scene/core/TFiler.h"
+#include "scene/styles/LanguageTables.h"
 
 namespace scene {
 
@@ -76,7 +76,7 @@ class TLangReader {
 void WriteCount(platform::TStream& stream, size_t count) {
   if (count > size_t(std::numeric_limits<int32_t>::max())) throw platform::EWriteError("Language table too large");
   const uint32_t value = uint32_t(count);
-  const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+  const uint8_t bytes[4] = { uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24) };
   stream.WriteBuffer(bytes, 4);
 }
 
@@ -114,10 +114,8 @@ TvgLang::~TvgLang() = default;
 void TvgLang::SetLang(const UnicodeString& lang) {
   m_lang = lang;
   if (IsLoading()) return;
-  if (lang == u"en")
-    ResetLang();
-  else
-    LoadLangFromStrings(GetLangStr(lang));
+  if (lang == u"en") ResetLang();
+  else LoadLangFromStrings(GetLangStr(lang));
 }
 
 void TvgLang::AddLang(const UnicodeString& name) {
@@ -186,7 +184,7 @@ void TvgLang::Loaded() {
 
 UnicodeString UserLanguageAbbreviation() {
   // The locale variables in the order the C library weighs them.
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+  for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
     const char* value = std::getenv(name);
     if (!value || !*value) continue;
     const std::string_view locale(value);
@@ -202,9 +200,11 @@ void RegisterLangClasses() {
   Classes()
       .Class<TvgLang, TComponent>(u"TvgLang")
       .Prop(u"Lang", &TvgLang::GetLang, &TvgLang::SetLang)
-      .Prop(u"AutoSelect", &TvgLang::GetAutoSelect, &TvgLang::SetAutoSelect).Default(true)
+      .Prop(u"AutoSelect", &TvgLang::GetAutoSelect, &TvgLang::SetAutoSelect)
+      .Default(true)
       .Prop(u"FileName", &TvgLang::GetFileName, &TvgLang::SetFileName)
-      .Prop(u"StoreInForm", &TvgLang::GetStoreInForm, &TvgLang::SetStoreInForm).Default(true);
+      .Prop(u"StoreInForm", &TvgLang::GetStoreInForm, &TvgLang::SetStoreInForm)
+      .Default(true);
   RegisterClasses<TvgLang>();
 }
 

@@ -98,7 +98,7 @@ void TvgResources::ReadFile() {
   if (m_fileName.empty()) return;
   const std::filesystem::path given(platform::Utf16ToUtf8(m_fileName));
   std::error_code error;
-  for (const std::filesystem::path& path : {ProgramFolder() / given, given}) {
+  for (const std::filesystem::path& path : { ProgramFolder() / given, given }) {
     if (!std::filesystem::is_regular_file(path, error)) continue;
     m_resource->LoadFromFile(path);
     return;
@@ -114,7 +114,8 @@ std::filesystem::path ProgramFolder() {
 void RegisterResourcesClasses() {
   Classes()
       .Class<TvgResources, TComponent>(u"TvgResources")
-      .Owned(u"Resource", &TvgResources::GetResource, &TvgResources::SetResource).Stored(false)
+      .Owned(u"Resource", &TvgResources::GetResource, &TvgResources::SetResource)
+      .Stored(false)
       .Prop(u"FileName", &TvgResources::GetFileName, &TvgResources::SetFileName);
   RegisterClasses<TvgResources>();
 }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "scene/core/IvgScene.h"
-#include "scene/visual/SceneHosts.h"
 #include "scene/core/TComponent.h"
 #include "scene/core/TvgObject.h"
 #include "scene/core/TvgWideStringList.h"
+#include "scene/visual/SceneHosts.h"
 
 namespace scene {
 

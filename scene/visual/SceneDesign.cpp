@@ -23,9 +23,7 @@ constexpr float kMinRotationRadius = 0.5f;
 
 bool InRect(const TvgRect& r, TvgPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
-bool IsWritableString(const TPropInfo& prop) {
-  return prop.Kind() == TPropKind::String && prop.IsWritable();
-}
+bool IsWritableString(const TPropInfo& prop) { return prop.Kind() == TPropKind::String && prop.IsWritable(); }
 
 }  // namespace
 
@@ -145,8 +143,7 @@ void TvgCustomScene::DesignPress(TShiftState shift) {
   // With nothing selected yet, a Ctrl-click makes the primary selection.
   if (shift.Contains(platform::ssCtrl) && m_selected && object.Get() != m_selected.Get())
     DesignCtrlSelect(*object.Get());
-  else
-    DesignSelectForMove(*object.Get());
+  else DesignSelectForMove(*object.Get());
 }
 
 bool TvgCustomScene::GrabDesignHandle(TvgVisualObject& selected) {
@@ -169,10 +166,8 @@ void TvgCustomScene::DesignCtrlSelect(TvgVisualObject& object) {
   TvgVisualObject* selected = m_selected.Get();
   auto listed = std::find_if(m_designSelection.begin(), m_designSelection.end(),
                              [&](const TWeakRef<TvgVisualObject>& entry) { return entry.Get() == &object; });
-  if (listed != m_designSelection.end())
-    *listed = selected;
-  else
-    m_designSelection.emplace_back(&object);
+  if (listed != m_designSelection.end()) *listed = selected;
+  else m_designSelection.emplace_back(&object);
   object.Repaint();
   ReportDesignSelection();
   m_onDesignSelectionChange(this);
@@ -209,7 +204,8 @@ void TvgCustomScene::UpdateDesignHover(TvgVisualObject& selected) {
     const bool over = InRect(r, p);
     if (over == m_designHover[size_t(i)]) continue;
     m_designHover[size_t(i)] = over;
-    const TvgPoint corners[4] = { selected.LocalToAbsolute({ r.Left, r.Top }), selected.LocalToAbsolute({ r.Right, r.Top }),
+    const TvgPoint corners[4] = { selected.LocalToAbsolute({ r.Left, r.Top }),
+                                  selected.LocalToAbsolute({ r.Right, r.Top }),
                                   selected.LocalToAbsolute({ r.Right, r.Bottom }),
                                   selected.LocalToAbsolute({ r.Left, r.Bottom }) };
     TvgRect area = vgNormalizeRect(corners);
@@ -253,8 +249,8 @@ void TvgCustomScene::DesignMoveSelected(TvgVisualObject& selected, TShiftState s
   }
   SetDesignPlaceObject(target);
   // Window managers keep Alt-drags for themselves: Ctrl+Shift does the same.
-  const bool place = shift.Contains(platform::ssAlt) ||
-                     (shift.Contains(platform::ssCtrl) && shift.Contains(platform::ssShift));
+  const bool place =
+      shift.Contains(platform::ssAlt) || (shift.Contains(platform::ssCtrl) && shift.Contains(platform::ssShift));
   if (!place) return;
   const TvgPoint origin = selected.LocalToAbsolute({ 0, 0 });
   selected.SetParent(target);
@@ -312,8 +308,8 @@ void TvgCustomScene::SetDesignPlaceObject(TvgVisualObject* object) {
 
 TvgCustomScene::TDesignPlace TvgCustomScene::PlaceOf(const TvgVisualObject& object) {
   const TvgPosition& position = *object.GetPosition();
-  return { object.GetParent(), position.GetX(), position.GetY(), object.GetWidth(), object.GetHeight(),
-           object.GetRotateAngle() };
+  return { object.GetParent(), position.GetX(),    position.GetY(),
+           object.GetWidth(),  object.GetHeight(), object.GetRotateAngle() };
 }
 
 void TvgCustomScene::DesignMouseUp() {
@@ -382,10 +378,8 @@ void TvgCustomScene::InsertObject(const UnicodeString& className) {
   try {
     object = dynamic_cast<TvgObject*>(info->Create(GetOwner()));
     if (!object) return;
-    if (selected)
-      selected->AddObject(object.Get());
-    else
-      AddObject(object.Get());
+    if (selected) selected->AddObject(object.Get());
+    else AddObject(object.Get());
     if (vgDesigner) {
       object->SetName(vgDesigner->UniqueName(GetOwner(), info->Name()));
       vgDesigner->AddObject(object.Get());

@@ -223,8 +223,7 @@ void TvgCustomScene::PaintPlaceLabel(TvgVisualObject& place) {
   canvas.GetFont()->SetSize(9);
   canvas.GetFont()->SetStyle(vgFontRegular);
   const TvgRect text { label.Left + 2, label.Top + 2, label.Right - 2, label.Bottom - 2 };
-  canvas.FillText(text, text, u"ALT-drag to place into [" + shown + u"]", false, 1, vgTextAlignNear,
-                  vgTextAlignCenter);
+  canvas.FillText(text, text, u"ALT-drag to place into [" + shown + u"]", false, 1, vgTextAlignNear, vgTextAlignCenter);
 }
 
 }  // namespace scene

@@ -1,7 +1,6 @@
 #include <exception>
 
 #include "platform/base/Numbers.h"
-
 #include "platform/window/WindowSystem.h"
 #include "scene/visual/TvgCustomScene.h"
 
@@ -15,10 +14,10 @@ namespace scene {
 namespace {
 
 struct ProcessDragState {
-  TWeakRef<TvgVisualObject> Target;   // the object under the drag
-  TWeakRef<TObject> Source;           // the scene object being dragged
-  TWeakRef<TvgCustomScene> FromScene; // the scene it is dragged from
-  bool Accepted { false };            // the last answer of the target
+  TWeakRef<TvgVisualObject> Target;    // the object under the drag
+  TWeakRef<TObject> Source;            // the scene object being dragged
+  TWeakRef<TvgCustomScene> FromScene;  // the scene it is dragged from
+  bool Accepted { false };             // the last answer of the target
 };
 
 ProcessDragState& DragState() {
@@ -188,10 +187,8 @@ void TvgCustomScene::EndObjectDrag(bool drop, float x, float y) {
     over = SceneAt(*this, screen);
     if (over) client = over->GetWindow()->ScreenToClient(screen);
   }
-  if (over)
-    over->DragObjectDrop(source.Get(), { float(client.x), float(client.y) });
-  else
-    LeaveTarget();
+  if (over) over->DragObjectDrop(source.Get(), { float(client.x), float(client.y) });
+  else LeaveTarget();
   if (!self) return;
   if (m_window) m_window->SetCursor(m_defaultCursor);
   // The drag took the button's release: the source gets it, without a click.

@@ -65,10 +65,8 @@ void TvgCustomScene::MouseDown(TMouseButton button, TShiftState shift, float x, 
   }
   if (!accept) return;
   const TvgDragMode mode = target->GetDragMode();
-  if (mode == vgDragAutomatic || (mode == vgDragLeftAutomatic && button == platform::mbLeft))
-    target->BeginAutoDrag();
-  else if (mode == vgDragMoveAutomatic)
-    m_pendingAutoMove = target.Get();
+  if (mode == vgDragAutomatic || (mode == vgDragLeftAutomatic && button == platform::mbLeft)) target->BeginAutoDrag();
+  else if (mode == vgDragMoveAutomatic) m_pendingAutoMove = target.Get();
 }
 
 void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
@@ -420,7 +418,11 @@ void TvgCustomScene::WindowChar(char16_t character, TShiftState shift) {
   uint16_t key = 0;
   char16_t keyChar = character;
   switch (character) {
-    case 1: case 3: case 22: case 24: case 26: {
+    case 1:
+    case 3:
+    case 22:
+    case 24:
+    case 26: {
       // Ctrl+A, C, V, X, Z reach editors as letters with Ctrl held.
       keyChar = character == 1 ? u'a' : character == 3 ? u'c' : character == 22 ? u'v' : character == 24 ? u'x' : u'z';
       const TWeakRef<TvgCustomScene> self(this);
@@ -428,10 +430,8 @@ void TvgCustomScene::WindowChar(char16_t character, TShiftState shift) {
       if (self) UnicodeKeyUp(key, keyChar, shift);
       return;
     }
-    case 13:
-      return;  // Enter came as a key already
-    default:
-      UnicodeKeyDown(key, keyChar, shift);
+    case 13: return;  // Enter came as a key already
+    default: UnicodeKeyDown(key, keyChar, shift);
   }
 }
 

@@ -34,10 +34,8 @@ void TControl::SetVisible(bool value) {
   if (value == m_visible) return;
   m_visible = value;
   if (!m_window) return;
-  if (value)
-    m_window->Show();
-  else
-    m_window->Hide();
+  if (value) m_window->Show();
+  else m_window->Hide();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

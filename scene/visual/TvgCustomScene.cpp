@@ -7,14 +7,14 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/TimerService.h"
 #include "platform/window/WindowSystem.h"
-#include "scene/visual/FreeLater.h"
-#include "scene/visual/SceneHosts.h"
-#include "scene/visual/TvgFrame.h"
 #include "scene/animation/TvgAniThread.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
 #include "scene/core/TvgTimer.h"
+#include "scene/visual/FreeLater.h"
+#include "scene/visual/SceneHosts.h"
 #include "scene/visual/TvgDesigner.h"
+#include "scene/visual/TvgFrame.h"
 
 // The scene window: life cycle, root objects, invalidation and drawing.
 // Input routing and drag and drop live in their own files.
@@ -120,10 +120,8 @@ void TvgCustomScene::SetBounds(int left, int top, int width, int height) {
 }
 
 void TvgCustomScene::SetStreamedBounds(platform::IntRect bounds) {
-  if (m_designTime)
-    m_streamedBounds = bounds;
-  else
-    SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+  if (m_designTime) m_streamedBounds = bounds;
+  else SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
 }
 
 void TvgCustomScene::SetMinSize(int width, int height) {
@@ -148,8 +146,8 @@ void TvgCustomScene::CreateEmbedded(int width, int height, const TNotifyEvent& f
 
 TvgPoint TvgCustomScene::LocalToScreen(TvgPoint point) {
   const platform::IntPoint client { platform::Trunc(point.X), platform::Trunc(point.Y) };
-  const platform::IntPoint screen = m_window ? m_window->ClientToScreen(client)
-                                             : platform::IntPoint { client.x + GetLeft(), client.y + GetTop() };
+  const platform::IntPoint screen =
+      m_window ? m_window->ClientToScreen(client) : platform::IntPoint { client.x + GetLeft(), client.y + GetTop() };
   return { float(screen.x), float(screen.y) };
 }
 
@@ -236,8 +234,8 @@ void TvgCustomScene::AddUpdateRect(const TvgRect& rect) {
     return;
   }
   // Requests made while drawing land in the window's next update region.
-  m_window->Invalidate({ platform::Trunc(r.Left), platform::Trunc(r.Top), platform::Trunc(r.Right),
-                         platform::Trunc(r.Bottom) });
+  m_window->Invalidate(
+      { platform::Trunc(r.Left), platform::Trunc(r.Top), platform::Trunc(r.Right), platform::Trunc(r.Bottom) });
 }
 
 void TvgCustomScene::PostDraw() {
@@ -412,8 +410,8 @@ void TvgCustomScene::Flush() {
     return;
   }
   if (!m_window || !m_canvas->GetBufferBits()) return;
-  const platform::PixelView pixels { reinterpret_cast<const uint8_t*>(m_canvas->GetBufferBits()),
-                                     m_canvas->GetWidth(), m_canvas->GetHeight(), m_canvas->GetWidth() * 4 };
+  const platform::PixelView pixels { reinterpret_cast<const uint8_t*>(m_canvas->GetBufferBits()), m_canvas->GetWidth(),
+                                     m_canvas->GetHeight(), m_canvas->GetWidth() * 4 };
   if (QueueMode()) {
     std::vector<platform::IntRect> rects;
     for (const TvgRect& r : m_updateRects) {
@@ -488,9 +486,8 @@ void TvgCustomScene::Notification(TComponent* component, TOperation operation) {
   }
   // The weak references forget destroyed objects by themselves; objects that
   // merely leave the scene are forgotten here.
-  for (TWeakRef<TvgVisualObject>* reference :
-       { &m_activeControl, &m_captured, &m_selected, &m_hovered, &m_focused, &m_designPlaceObject,
-         &m_pendingAutoMove }) {
+  for (TWeakRef<TvgVisualObject>* reference : { &m_activeControl, &m_captured, &m_selected, &m_hovered, &m_focused,
+                                                &m_designPlaceObject, &m_pendingAutoMove }) {
     if (reference->Get() && static_cast<TComponent*>(reference->Get()) == component) *reference = nullptr;
   }
   if (component == static_cast<TComponent*>(m_hostFrame.Get())) m_hostFrame = nullptr;

@@ -8,10 +8,10 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowListener.h"
 #include "scene/core/IvgScene.h"
-#include "scene/visual/SceneHosts.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgCanvas.h"
+#include "scene/visual/SceneHosts.h"
 #include "scene/visual/TvgVisualObject.h"
 
 namespace platform {

@@ -84,7 +84,8 @@ void TvgVisualObject::MatrixChanged(TObject*) {
     // Rotate about the centre first, then scale and move.
     const float cx = m_rotateCenter->GetX() * m_width;
     const float cy = m_rotateCenter->GetY() * m_height;
-    TvgMatrix rotation = vgMatrixMultiply(vgCreateTranslationMatrix(-cx, -cy), vgCreateRotationMatrix(vgDegToRad(m_rotateAngle)));
+    TvgMatrix rotation =
+        vgMatrixMultiply(vgCreateTranslationMatrix(-cx, -cy), vgCreateRotationMatrix(vgDegToRad(m_rotateAngle)));
     rotation = vgMatrixMultiply(rotation, vgCreateTranslationMatrix(cx, cy));
     m = vgMatrixMultiply(rotation, m);
   }
@@ -219,10 +220,8 @@ void TvgVisualObject::StoreSizeMirrored(float& field, float value, bool horizont
   if (value < 0 && IsDesignTime()) {
     field = -value;
     TvgPosition& scale = *m_scale;
-    if (horizontal)
-      scale.SetX(-scale.GetX());
-    else
-      scale.SetY(-scale.GetY());
+    if (horizontal) scale.SetX(-scale.GetX());
+    else scale.SetY(-scale.GetY());
     return;
   }
   field = value;
@@ -237,10 +236,8 @@ void TvgVisualObject::RealignParent() {
 // box's content) realigns it even when the child is not aligned.
 void TvgVisualObject::RealignParentAfterResize() {
   TvgVisualObject* parent = GetVisualParent();
-  if (parent && m_align == vaNone && parent->RealignsOnChildResize())
-    parent->Realign();
-  else
-    RealignParent();
+  if (parent && m_align == vaNone && parent->RealignsOnChildResize()) parent->Realign();
+  else RealignParent();
 }
 
 void TvgVisualObject::SetWidth(float value) {
@@ -305,8 +302,7 @@ void TvgVisualObject::SetBoundsRect(const TvgRect& r) {
   TvgPoint q = LocalToAbsolute({ center.X * m_width + r.Left, center.Y * m_height + r.Top });
   if (TvgVisualObject* parent = GetVisualParent()) q = parent->AbsoluteToLocal(q);
   TvgPoint scale = m_scale->GetPoint();
-  StorePointQuietly(*m_position,
-               { q.X - scale.X * center.X * m_width, q.Y - scale.Y * center.Y * m_height });
+  StorePointQuietly(*m_position, { q.X - scale.X * center.X * m_width, q.Y - scale.Y * center.Y * m_height });
   if (m_width < 0) {
     m_width = -m_width;
     scale.X = -scale.X;

@@ -4,10 +4,10 @@
 
 #include "scene/core/Colors.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/drawing/TvgBitmap.h"
 #include "scene/core/TvgBounds.h"
 #include "scene/core/TvgObject.h"
 #include "scene/core/TvgPosition.h"
+#include "scene/drawing/TvgBitmap.h"
 #include "scene/visual/VisualTypes.h"
 
 namespace scene {

@@ -14,9 +14,9 @@ namespace {
 
 // The order of the placement passes.
 constexpr TvgAlign kPassOrder[] = {
-  vaMostTop,  vaMostBottom, vaMostLeft, vaMostRight,  vaTop,   vaBottom, vaLeft,   vaRight,
-  vaClient,   vaHorizontal, vaVertical, vaContents,   vaCenter, vaHorzCenter, vaVertCenter, vaScale,
-  vaFit,      vaFitLeft,    vaFitRight, vaTopRight,   vaBottomLeft, vaBottomRight,
+  vaMostTop, vaMostBottom, vaMostLeft, vaMostRight, vaTop,        vaBottom,      vaLeft,       vaRight,
+  vaClient,  vaHorizontal, vaVertical, vaContents,  vaCenter,     vaHorzCenter,  vaVertCenter, vaScale,
+  vaFit,     vaFitLeft,    vaFitRight, vaTopRight,  vaBottomLeft, vaBottomRight,
 };
 
 bool IsCornerAnchor(TvgAlign a) { return a >= vaTopLeft && a <= vaBottomRight; }
@@ -65,24 +65,33 @@ void TvgVisualObject::AlignPass(TvgAlign align, TvgRect& area) {
   const auto key = [align](TvgVisualObject* c) -> float {
     const TvgPoint p = c->m_position->GetPoint();
     switch (align) {
-      case vaTop: case vaMostTop: return p.Y;
-      case vaLeft: case vaMostLeft: return p.X;
-      case vaRight: case vaMostRight: return p.X + c->m_width;
-      case vaBottom: case vaMostBottom: return p.Y + c->m_height;
+      case vaTop:
+      case vaMostTop: return p.Y;
+      case vaLeft:
+      case vaMostLeft: return p.X;
+      case vaRight:
+      case vaMostRight: return p.X + c->m_width;
+      case vaBottom:
+      case vaMostBottom: return p.Y + c->m_height;
       default: return 0;
     }
   };
   switch (align) {
-    case vaTop: case vaMostTop: case vaLeft: case vaMostLeft:
+    case vaTop:
+    case vaMostTop:
+    case vaLeft:
+    case vaMostLeft:
       std::stable_sort(children.begin(), children.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
       break;
-    case vaRight: case vaMostRight: case vaBottom: case vaMostBottom:
+    case vaRight:
+    case vaMostRight:
+    case vaBottom:
+    case vaMostBottom:
       // Largest first; among equal edges the later child goes first.
       std::reverse(children.begin(), children.end());
       std::stable_sort(children.begin(), children.end(), [&](auto* a, auto* b) { return key(a) > key(b); });
       break;
-    default:
-      break;
+    default: break;
   }
   const TWeakRef<TvgVisualObject> self(this);
   for (TvgVisualObject* child : children) {
@@ -107,26 +116,22 @@ void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect
   if (align == vaHorizontal) sy = pos.Y - pad.Top;
 
   switch (align) {
-    case vaTopRight:
-      child.m_position->SetX(pos.X + m_width - m_lastWidth);
-      return;
-    case vaBottomLeft:
-      child.m_position->SetY(pos.Y + m_height - m_lastHeight);
-      return;
+    case vaTopRight: child.m_position->SetX(pos.X + m_width - m_lastWidth); return;
+    case vaBottomLeft: child.m_position->SetY(pos.Y + m_height - m_lastHeight); return;
     case vaBottomRight:
       child.m_position->SetPoint({ pos.X + m_width - m_lastWidth, pos.Y + m_height - m_lastHeight });
       return;
-    case vaTop: case vaMostTop:
-      area.Top += sh;
-      break;
-    case vaLeft: case vaMostLeft:
-      area.Left += sw;
-      break;
-    case vaRight: case vaMostRight:
+    case vaTop:
+    case vaMostTop: area.Top += sh; break;
+    case vaLeft:
+    case vaMostLeft: area.Left += sw; break;
+    case vaRight:
+    case vaMostRight:
       area.Right -= sw;
       sx = area.Right;
       break;
-    case vaBottom: case vaMostBottom:
+    case vaBottom:
+    case vaMostBottom:
       area.Bottom -= sh;
       sy = area.Bottom;
       break;
@@ -160,11 +165,10 @@ void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect
         child.Realign();
       }
       return;
-    case vaFit: case vaFitLeft: case vaFitRight:
-      PlaceFit(child, align);
-      return;
-    default:
-      break;
+    case vaFit:
+    case vaFitLeft:
+    case vaFitRight: PlaceFit(child, align); return;
+    default: break;
   }
 
   StorePointQuietly(*child.m_position, { sx + pad.Left, sy + pad.Top });

@@ -312,10 +312,8 @@ void TvgVisualObject::ApplyEffect() {
   TvgCanvas* canvas = GetCanvas();
   if (!canvas || !HasUsableMatrix()) return;
   CanvasStateGuard state(*canvas);
-  if (m_effectBitmapStale || HasDisablePaintEffect())
-    RenderEffects();
-  else if (m_effectBitmap)
-    DrawCachedEffects();
+  if (m_effectBitmapStale || HasDisablePaintEffect()) RenderEffects();
+  else if (m_effectBitmap) DrawCachedEffects();
 }
 
 void TvgVisualObject::RenderEffects() {
@@ -428,7 +426,8 @@ TvgVisualObject* TvgVisualObject::EnsureCaret() {
   caret->SetVisible(false);
   caret->StoreSize(3, 20);
   if (auto fill = FindPropertyPath(*caret, u"Fill.Color")) fill.Prop->SetString(*fill.Instance, u"#FF0000FF");
-  if (auto stroke = FindPropertyPath(*caret, u"Stroke.Style")) stroke.Prop->SetEnumName(*stroke.Instance, u"vgBrushNone");
+  if (auto stroke = FindPropertyPath(*caret, u"Stroke.Style"))
+    stroke.Prop->SetEnumName(*stroke.Instance, u"vgBrushNone");
   caret->SetParent(this);
   m_caret = caret;
   IvgScene* scene = GetScene();

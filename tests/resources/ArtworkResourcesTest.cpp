@@ -25,13 +25,15 @@ struct PictureCase {
 // (the glyph of the translucent top-bar buttons at least) are solid.
 TEST(ArtworkResources, PicturesDecodeAtTheirSizeAndAreDrawn) {
   const PictureCase pictures[] = {
-    { names::kPictureLogo, 220, 48 },     { names::kPictureLogoLight, 220, 48 }, { names::kPictureEmblem, 150, 150 },
-    { names::kPictureWindowIcon, 64, 64 }, { names::kPictureClose, 28, 28 },     { names::kPictureMinimise, 28, 28 },
-    { names::kPictureQuestion, 48, 48 },  { names::kPictureWarning, 48, 48 },    { names::kPictureFinal, 300, 220 },
-    { names::kPictureDisk, 20, 20 },      { names::kPicturePrint, 28, 28 },
-    { names::kPictureSlides[0], 596, 214 }, { names::kPictureSlides[1], 596, 214 },
-    { names::kPictureSlides[2], 596, 214 }, { names::kPictureSlides[3], 596, 214 },
-    { names::kPictureSlides[4], 596, 214 }, { names::kPictureSlides[5], 596, 214 },
+    { names::kPictureLogo, 220, 48 },       { names::kPictureLogoLight, 220, 48 },
+    { names::kPictureEmblem, 150, 150 },    { names::kPictureWindowIcon, 64, 64 },
+    { names::kPictureClose, 28, 28 },       { names::kPictureMinimise, 28, 28 },
+    { names::kPictureQuestion, 48, 48 },    { names::kPictureWarning, 48, 48 },
+    { names::kPictureFinal, 300, 220 },     { names::kPictureDisk, 20, 20 },
+    { names::kPicturePrint, 28, 28 },       { names::kPictureSlides[0], 596, 214 },
+    { names::kPictureSlides[1], 596, 214 }, { names::kPictureSlides[2], 596, 214 },
+    { names::kPictureSlides[3], 596, 214 }, { names::kPictureSlides[4], 596, 214 },
+    { names::kPictureSlides[5], 596, 214 },
   };
   const platform::LinkedResources resources;
   for (const PictureCase& picture : pictures) {
@@ -59,8 +61,8 @@ TEST(ArtworkResources, PicturesDecodeAtTheirSizeAndAreDrawn) {
 // and holds the names it must: the maker and the catalogue.
 TEST(ArtworkResources, LicencesAreCompleteRtf) {
   const platform::LinkedResources resources;
-  for (const char16_t* name : { names::kLicencePolish, names::kLicenceEnglish, names::kLicenceRussian,
-                                names::kLicenceHungarian }) {
+  for (const char16_t* name :
+       { names::kLicencePolish, names::kLicenceEnglish, names::kLicenceRussian, names::kLicenceHungarian }) {
     const auto bytes = resources.Find(name);
     ASSERT_TRUE(bytes.has_value()) << platform::Utf16ToUtf8(name);
     const scene::TRichDocument document = scene::ReadRtf(*bytes);

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tests/installer/support/TestFileOpHost.h"
 #include "installer/services/MachineFileOpHost.h"
 #include "platform/base/Resources.h"
 #include "resources/ResourceNames.h"
+#include "tests/installer/support/TestFileOpHost.h"
 
 using namespace installer;
 namespace fs = std::filesystem;
@@ -20,7 +20,9 @@ TEST(EmbeddedResources, TheProgramCarriesItsFourResources) {
   ASSERT_TRUE(text && ini && archive && library);
   EXPECT_TRUE(std::string_view(reinterpret_cast<const char*>(text->data()), 3) == "\xEF\xBB\xBF");
   EXPECT_TRUE(std::string_view(reinterpret_cast<const char*>(archive->data()), 6) == "7z\xBC\xAF\x27\x1C");
-  EXPECT_TRUE(std::string_view(reinterpret_cast<const char*>(library->data()), 4) == "\x7F" "ELF");
+  EXPECT_TRUE(std::string_view(reinterpret_cast<const char*>(library->data()), 4) ==
+              "\x7F"
+              "ELF");
 }
 
 TEST(EmbeddedResources, TheCatalogueReadsTheEmbeddedDescription) {
@@ -44,9 +46,10 @@ TEST(EmbeddedResources, TheCatalogueReadsTheEmbeddedDescription) {
   // A real 7z tool lists the archive with the password, and its sizes add up to TARGETSIZE.
   const auto archive = resources.Find(resource_names::kFirstDatabaseArchive);
   const fs::path archivePath = testHost.Prefix().Root() / "DB01FULL.7z";
-  std::ofstream(archivePath, std::ios::binary).write(reinterpret_cast<const char*>(archive->data()), std::streamsize(archive->size()));
+  std::ofstream(archivePath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive->data()), std::streamsize(archive->size()));
   std::ifstream passwordFile(DBI_ARCHIVE_PASSWORD_FILE);
-  const std::string password{std::istreambuf_iterator<char>(passwordFile), {}};
+  const std::string password { std::istreambuf_iterator<char>(passwordFile), {} };
   const std::string command = "7z l -slt '-p" + password + "' '" + archivePath.string() + "' </dev/null 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

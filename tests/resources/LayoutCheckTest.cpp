@@ -2,6 +2,7 @@
 // system message box (checked by vgstream) and the folder chooser (checked
 // by dbinstall-forms against the installer's classes) pass as they are, and
 // a class name that no class answers stops the check at its line.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/TempFolder.h"
 
@@ -66,9 +65,10 @@ TEST_P(LayoutCheck, PassesAsItIsAndStopsAtAnUnknownClass) {
   EXPECT_NE(bad.errors.find("Class TvgButtonWrong not found"), std::string::npos) << bad.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LayoutCheck,
-                         ::testing::Values(LayoutCase { "SystemMessageBox", DBI_VGSTREAM, "toolkit/SYSTEMMESSAGEBOX.txt" },
-                                           LayoutCase { "FolderChooser", DBI_DBINSTALL_FORMS, "forms/FOLDERCHOOSER.txt" }),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LayoutCheck,
+    ::testing::Values(LayoutCase { "SystemMessageBox", DBI_VGSTREAM, "toolkit/SYSTEMMESSAGEBOX.txt" },
+                      LayoutCase { "FolderChooser", DBI_DBINSTALL_FORMS, "forms/FOLDERCHOOSER.txt" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "tests/support/PrivateFonts.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace testing_support {
 
@@ -34,12 +35,13 @@ void UsePrivateFonts() {
     std::error_code ignored;
     std::filesystem::create_symlink(kDejaVu / name, folder / "fonts" / name, ignored);
   }
-  std::ofstream(folder / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
-                                       << "  <dir>" << (folder / "fonts").string() << "</dir>\n"
-                                       << "  <cachedir>" << (folder / "cache").string() << "</cachedir>\n"
-                                       << "  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
-                                       << "  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
-                                       << "</fontconfig>\n";
+  std::ofstream(folder / "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+      << "  <dir>" << (folder / "fonts").string() << "</dir>\n"
+      << "  <cachedir>" << (folder / "cache").string() << "</cachedir>\n"
+      << "  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
+      << "  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
+      << "</fontconfig>\n";
   setenv("FONTCONFIG_FILE", (folder / "fonts.conf").c_str(), 1);
 }
 

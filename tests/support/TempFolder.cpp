@@ -1,10 +1,11 @@
 #include "tests/support/TempFolder.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 
 namespace testing_support {
 

@@ -23,7 +23,8 @@ TestPrefix& TestPrefix::WithDrive(char letter) {
 }
 
 TestPrefix& TestPrefix::WithDriveAt(char letter, const fs::path& target) {
-  const fs::path link = m_root / "dosdevices" / std::string{char(std::tolower(static_cast<unsigned char>(letter))), ':'};
+  const fs::path link =
+      m_root / "dosdevices" / std::string { char(std::tolower(static_cast<unsigned char>(letter))), ':' };
   std::error_code error;
   fs::remove(link, error);
   fs::create_directory_symlink(target, link);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/PngFile.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "platform/window/PngFile.h"
+#include "scene/design/TvgDesignMenu.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
-#include "scene/design/TvgDesignMenu.h"
 #include "tools/vgdesign/DesignScript.h"
 #include "tools/vgdesign/DesignSession.h"
 #include "tools/vgdesign/VgDesignCommand.h"
@@ -128,7 +128,8 @@ TEST_F(VgDesignTest, AScriptReachesOnlyTheBrushDesignerThroughEdit) {
   const Case cases[] = {
     { "select Panel\ninspect Fill Blue\n", "script.txt:2: inspect: Fill is edited in a design window (Edit...)" },
     { "select Panel\ninspect Width Edit...\n", "script.txt:2: inspect: Could not convert variant value 'Edit...'" },
-    { "select Panel\ninspect Fill Edit...\nexpect @design Window\n", "script.txt:3: expected @design Window = , it is Brush Designer" },
+    { "select Panel\ninspect Fill Edit...\nexpect @design Window\n",
+      "script.txt:3: expected @design Window = , it is Brush Designer" },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -136,9 +137,10 @@ TEST_F(VgDesignTest, AScriptReachesOnlyTheBrushDesignerThroughEdit) {
     EXPECT_NE(m_err.find(c.message), std::string::npos) << m_err;
   }
   // A font is edited in a modal dialog, which would stop the script.
-  const std::string text = File("text.txt",
-                                "object Texts: TvgScene\n  object Root: TvgBackground\n"
-                                "    object Label: TvgText\n      Width = 80\n      Height = 20\n    end\n  end\nend\n");
+  const std::string text =
+      File("text.txt",
+           "object Texts: TvgScene\n  object Root: TvgBackground\n"
+           "    object Label: TvgText\n      Width = 80\n      Height = 20\n    end\n  end\nend\n");
   EXPECT_EQ(Design("select Label\ninspect Font Edit...\n", text), 1);
   EXPECT_NE(m_err.find("script.txt:2: inspect: Font opens a modal window"), std::string::npos) << m_err;
 }
@@ -157,7 +159,8 @@ TEST_F(VgDesignTest, AltDragPlacesIntoAParentAndDeleteKeepsTheRoot) {
       "select Box\n"
       "key Delete\n"
       "expect @design Selected Panel\n"
-      "save " + (m_dir.Path() / "out.txt").string() + "\n";
+      "save " +
+      (m_dir.Path() / "out.txt").string() + "\n";
   ASSERT_EQ(Design(script, scene), 0) << m_err;
   const std::string saved = Read("out.txt");
   EXPECT_NE(saved.find("object Root: TvgBackground"), std::string::npos) << saved;
@@ -174,7 +177,8 @@ TEST_F(VgDesignTest, CopyAndPasteGiveTheCopyANewName) {
       "expect Rectangle1 Parent Panel\n"
       "expect Rectangle1 Width 60\n"
       "expect @design Selected Rectangle1\n"
-      "screenshot " + (m_dir.Path() / "shot.png").string() + "\n";
+      "screenshot " +
+      (m_dir.Path() / "shot.png").string() + "\n";
   ASSERT_EQ(Design(script, scene), 0) << m_err;
   EXPECT_TRUE(std::filesystem::file_size(m_dir.Path() / "shot.png") > 0);
 }
@@ -291,11 +295,12 @@ TEST_F(VgDesignTest, SavingThroughALinkWritesTheFileItNames) {
       "select Panel\n"
       "inspect Width 90\n"
       "key Ctrl+S\n"
-      "save " + (m_dir.Path() / "out-link.txt").string() + "\n";
+      "save " +
+      (m_dir.Path() / "out-link.txt").string() + "\n";
   ASSERT_EQ(Design(script, (m_dir.Path() / "scene-link.txt").string()), 0) << m_err;
-  for (const char* link : {"scene-link.txt", "out-link.txt"})
+  for (const char* link : { "scene-link.txt", "out-link.txt" })
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir.Path() / link)) << link;
-  for (const char* file : {"scene.txt", "out.txt"})
+  for (const char* file : { "scene.txt", "out.txt" })
     EXPECT_NE(Read(file).find("Width = 90"), std::string::npos) << file << ": " << Read(file);
 }
 
@@ -446,8 +451,7 @@ TEST_F(VgDesignSessionTest, AScriptRefusesTheModalWindowsByName) {
   const Case cases[] = {
     { "select Ok\nmenu Tab Order...\n",
       "script.txt:2: menu: Tab Order... opens the modal window \"TabOrder Editor\", which scripts do not drive" },
-    { "menu Load From File...\n",
-      "script.txt:1: menu: Load From File... opens the modal window \"Load From File\"" },
+    { "menu Load From File...\n", "script.txt:1: menu: Load From File... opens the modal window \"Load From File\"" },
     // The brush designer's "Make a Resource" button asks for a name.
     { "select Panel\ninspect Fill Edit...\npress 77 385\nrelease 77 385\n",
       "script.txt:4: release: it opens the modal window \"New TvgBrushObject\"" },

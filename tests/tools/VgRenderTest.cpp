@@ -25,9 +25,7 @@ class VgRenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { scene::testing::RegisterSceneTestClasses(); }
 
-  std::string File(const std::string& name, const std::string& text) {
-    return m_dir.WriteFile(name, text).string();
-  }
+  std::string File(const std::string& name, const std::string& text) { return m_dir.WriteFile(name, text).string(); }
   std::string Out(const std::string& name = "out.png") { return (m_dir.Path() / name).string(); }
   int Render(std::vector<std::string> args) { return vgrender::Run(args, m_err); }
 
@@ -71,9 +69,9 @@ TEST_F(VgRenderTest, DrawsTheSceneAtTheGivenSizeAndTime) {
 
 TEST_F(VgRenderTest, AnyRootClassIsShown) {
   const std::string object = File("box.txt",
-                                   "object Box: TTestBox\r\n"
-                                   "  Opacity = 0.500000000000000000\r\n"
-                                   "end\r\n");
+                                  "object Box: TTestBox\r\n"
+                                  "  Opacity = 0.500000000000000000\r\n"
+                                  "end\r\n");
   ASSERT_EQ(Render({ object, Out(), "--at", "5", "--size", "8x6" }), 0) << m_err;
   const platform::BgraImage picture = platform::ReadPngFile(Out());
   EXPECT_EQ(picture.width, 8);
@@ -125,8 +123,8 @@ TEST_F(VgRenderTest, AFailedWriteLeavesThePictureThatWasThere) {
   const std::string scene = File("empty.txt", "object Root: TvgLayout\r\nend\r\n");
   const std::string old = File("old.png", "the picture before");
   // A file-size limit below the picture's size makes the write fail partway.
-  const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(VGRENDER_PATH) + " " + scene + " " + old +
-                              " --size 600x600 2>&1";
+  const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(VGRENDER_PATH) + " " + scene + " " +
+                              old + " --size 600x600 2>&1";
   FILE* pipe = ::popen(("sh -c \"" + command + "\"").c_str(), "r");
   ASSERT_TRUE(pipe);
   std::string message(512, '\0');

@@ -1,17 +1,16 @@
-#include "tools/vgstream/VgStreamCommand.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <fcntl.h>
-#include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "tests/scene/support/StreamFixtures.h"
 #include "tests/scene/support/TestClasses.h"
+#include "tools/vgstream/VgStreamCommand.h"
 
 namespace {
 
@@ -72,19 +71,19 @@ const char* const kForm =
 TEST_F(VgStreamTest, TextBinaryTextRoundTripsByteForByte) {
   const std::string source = File("form.txt", kForm);
   const std::string binary = (m_dir / "form.bin").string();
-  ASSERT_EQ(Run({"binary", source, binary}), 0) << m_err;
-  ASSERT_EQ(Run({"text", binary}), 0) << m_err;
+  ASSERT_EQ(Run({ "binary", source, binary }), 0) << m_err;
+  ASSERT_EQ(Run({ "text", binary }), 0) << m_err;
   EXPECT_EQ(m_out, kForm);
   const std::string again = (m_dir / "again.bin").string();
-  ASSERT_EQ(Run({"binary", binary, again}), 0) << m_err;
+  ASSERT_EQ(Run({ "binary", binary, again }), 0) << m_err;
   EXPECT_EQ(Read(again), Read(binary));
-  EXPECT_EQ(Run({"check", binary}), 0) << m_err;
-  EXPECT_EQ(Run({"check", source}), 0) << m_err;
+  EXPECT_EQ(Run({ "check", binary }), 0) << m_err;
+  EXPECT_EQ(Run({ "check", source }), 0) << m_err;
 }
 
 TEST_F(VgStreamTest, TextOfAHandWrittenStreamIsCanonical) {
   const std::string loose = File("loose.txt", "OBJECT Form1 : TTestForm  object TTestShape Width=20 End END");
-  ASSERT_EQ(Run({"text", loose}), 0) << m_err;
+  ASSERT_EQ(Run({ "text", loose }), 0) << m_err;
   EXPECT_EQ(m_out, "object Form1: TTestForm\r\n  object TTestShape\r\n    Width = 20\r\n  end\r\nend\r\n");
 }
 
@@ -93,49 +92,51 @@ TEST_F(VgStreamTest, CheckResolvesEveryNameAgainstTheRegistry) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"    Widht = 20", "form.txt:4: Property Widht does not exist"},
-      {"    Fill.Colour = 'x'", "form.txt:4: Property Fill.Colour does not exist"},
-      {"    Align = taMiddle", "form.txt:4: Invalid property value"},
-      {"    Corners = [tcMiddle]", "form.txt:4: Invalid property value"},
-      {"    Buddy = Shape9", "form.txt:4: Reference Shape9 not found"},
-      {"    OnClick = NoSuchHandler", "form.txt:4: Handler NoSuchHandler not found"},
-      {"    Width.X = 1", "form.txt:4: Invalid property path"},
-      {"    Width = 2", "form.txt:4: Property Width is given twice"},
-      {"    object TTestBrush\r\n    end", "form.txt:4: Class TTestBrush not found"},
+    { "    Widht = 20", "form.txt:4: Property Widht does not exist" },
+    { "    Fill.Colour = 'x'", "form.txt:4: Property Fill.Colour does not exist" },
+    { "    Align = taMiddle", "form.txt:4: Invalid property value" },
+    { "    Corners = [tcMiddle]", "form.txt:4: Invalid property value" },
+    { "    Buddy = Shape9", "form.txt:4: Reference Shape9 not found" },
+    { "    OnClick = NoSuchHandler", "form.txt:4: Handler NoSuchHandler not found" },
+    { "    Width.X = 1", "form.txt:4: Invalid property path" },
+    { "    Width = 2", "form.txt:4: Property Width is given twice" },
+    { "    object TTestBrush\r\n    end", "form.txt:4: Class TTestBrush not found" },
   };
   for (const auto& c : cases) {
     const std::string text = std::string("object Form1: TTestForm\r\n  object TTestShape\r\n    Width = 1\r\n") +
                              c.line + "\r\n  end\r\nend\r\n";
     const std::string path = File("form.txt", text);
-    EXPECT_EQ(Run({"check", path}), 1) << c.line;
+    EXPECT_EQ(Run({ "check", path }), 1) << c.line;
     EXPECT_EQ(m_err, (m_dir / c.message).string() + "\n") << c.line;
-    EXPECT_EQ(Run({"text", path}), 0) << c.line;  // the text form itself is fine
+    EXPECT_EQ(Run({ "text", path }), 0) << c.line;  // the text form itself is fine
   }
   const std::string unknownRoot = File("root.txt", "object TNoSuchForm\r\nend\r\n");
-  EXPECT_EQ(Run({"check", unknownRoot}), 1);
+  EXPECT_EQ(Run({ "check", unknownRoot }), 1);
   EXPECT_EQ(m_err, unknownRoot + ":1: Class TNoSuchForm not found\n");
 }
 
 TEST_F(VgStreamTest, BadInputIsReportedWhereItIsAndLeavesTheOutputAlone) {
   const std::string out = File("out.bin", "previous");
   const std::string text = File("bad.txt", "object T\r\n  A = 1\r\n  B 2\r\nend\r\n");
-  EXPECT_EQ(Run({"binary", text, out}), 1);
+  EXPECT_EQ(Run({ "binary", text, out }), 1);
   EXPECT_EQ(m_err, text + ":3: '=' expected\n");
   EXPECT_EQ(Read(out), "previous");
 
   scene::testing::TBytes bytes;
   bytes.Sig().Object("T").Prop("A").Byte(99).End().End();
   const std::string binary = File("bad.bin", scene::testing::AsText(bytes.Bytes()));
-  EXPECT_EQ(Run({"text", binary}), 1);
+  EXPECT_EQ(Run({ "text", binary }), 1);
   EXPECT_EQ(m_err, binary + ":9: Error reading A: Invalid stream format\n");
   EXPECT_EQ(m_out, "");
 
-  const std::string trailing = File("trailing.bin", "TPF0\x01T\x00\x00\x00" "extra");
-  EXPECT_EQ(Run({"check", trailing}), 1);
-  EXPECT_EQ(Run({"binary", trailing, out}), 1);
+  const std::string trailing = File("trailing.bin",
+                                    "TPF0\x01T\x00\x00\x00"
+                                    "extra");
+  EXPECT_EQ(Run({ "check", trailing }), 1);
+  EXPECT_EQ(Run({ "binary", trailing, out }), 1);
   EXPECT_EQ(Read(out), "previous");
 
-  EXPECT_EQ(Run({"text", (m_dir / "missing.txt").string()}), 1);
+  EXPECT_EQ(Run({ "text", (m_dir / "missing.txt").string() }), 1);
   EXPECT_NE(m_err.find("missing.txt"), std::string::npos);
 }
 
@@ -144,9 +145,9 @@ TEST_F(VgStreamTest, OutputNeverGoesThroughALinkPlantedBesideIt) {
   const std::string victim = File("victim", "not yours");
   const std::string out = (m_dir / "out.bin").string();
   // Names a writer could guess for its temporary file.
-  for (const std::string& guess : {"out.bin.vgstream-" + std::to_string(::getpid()), std::string("out.bin.tmp")})
+  for (const std::string& guess : { "out.bin.vgstream-" + std::to_string(::getpid()), std::string("out.bin.tmp") })
     fs::create_symlink(victim, m_dir / guess);
-  ASSERT_EQ(Run({"binary", source, out}), 0) << m_err;
+  ASSERT_EQ(Run({ "binary", source, out }), 0) << m_err;
   EXPECT_EQ(Read(victim), "not yours");
   EXPECT_EQ(Read(out).substr(0, 4), "TPF0");
 }
@@ -154,13 +155,13 @@ TEST_F(VgStreamTest, OutputNeverGoesThroughALinkPlantedBesideIt) {
 TEST_F(VgStreamTest, SpecialFilesAreWrittenInPlaceAndLinksFollowed) {
   const std::string source = File("form.txt", kForm);
   const std::string reference = (m_dir / "reference.bin").string();
-  ASSERT_EQ(Run({"binary", source, reference}), 0) << m_err;
+  ASSERT_EQ(Run({ "binary", source, reference }), 0) << m_err;
 
   const fs::path fifo = m_dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(Run({"binary", source, fifo.string()}), 0) << m_err;
+  EXPECT_EQ(Run({ "binary", source, fifo.string() }), 0) << m_err;
   std::string received(4096, '\0');
   const ssize_t count = ::read(reader, received.data(), received.size());
   ::close(reader);
@@ -171,7 +172,7 @@ TEST_F(VgStreamTest, SpecialFilesAreWrittenInPlaceAndLinksFollowed) {
   const std::string target = File("target.bin", "old");
   const fs::path link = m_dir / "link.bin";
   fs::create_symlink(target, link);
-  EXPECT_EQ(Run({"binary", source, link.string()}), 0) << m_err;
+  EXPECT_EQ(Run({ "binary", source, link.string() }), 0) << m_err;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Read(target), Read(reference));
 }
@@ -188,8 +189,8 @@ TEST_F(VgStreamTest, TextThatCannotBeWrittenIsAFailure) {
 }
 
 TEST_F(VgStreamTest, AFolderAsInputIsRefusedByName) {
-  for (const char* command : {"text", "check"}) {
-    EXPECT_EQ(Run({command, m_dir.string()}), 1) << command;
+  for (const char* command : { "text", "check" }) {
+    EXPECT_EQ(Run({ command, m_dir.string() }), 1) << command;
     EXPECT_EQ(m_err.rfind(m_dir.string() + ": ", 0), 0u) << m_err;
     EXPECT_NE(m_err.find("not a regular file"), std::string::npos) << m_err;
   }
@@ -197,15 +198,15 @@ TEST_F(VgStreamTest, AFolderAsInputIsRefusedByName) {
 
 TEST_F(VgStreamTest, NonAsciiNamesGetAByteOrderMark) {
   const std::string path = File("named.txt", "\xEF\xBB\xBFobject Okno\xC5\x82: TTestForm\r\nend\r\n");
-  ASSERT_EQ(Run({"text", path}), 0) << m_err;
+  ASSERT_EQ(Run({ "text", path }), 0) << m_err;
   EXPECT_EQ(m_out, "\xEF\xBB\xBFobject Okno\xC5\x82: TTestForm\r\nend\r\n");
 }
 
 TEST_F(VgStreamTest, CommandLineMistakesGiveUsage) {
   EXPECT_EQ(Run({}), 2);
-  EXPECT_EQ(Run({"text"}), 2);
-  EXPECT_EQ(Run({"binary", "in"}), 2);
-  EXPECT_EQ(Run({"convert", "in", "out"}), 2);
+  EXPECT_EQ(Run({ "text" }), 2);
+  EXPECT_EQ(Run({ "binary", "in" }), 2);
+  EXPECT_EQ(Run({ "convert", "in", "out" }), 2);
   EXPECT_NE(m_err.find("usage"), std::string::npos);
 }
 

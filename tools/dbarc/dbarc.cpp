@@ -68,7 +68,8 @@ std::vector<fs::path> MissingFolders(const TArc7zDecompressArchive& archive, con
   };
   const fs::path root = fs::absolute(destination).lexically_normal();
   std::vector<fs::path> chain;
-  for (fs::path folder = root; folder.has_relative_path(); folder = folder.parent_path()) chain.insert(chain.begin(), folder);
+  for (fs::path folder = root; folder.has_relative_path(); folder = folder.parent_path())
+    chain.insert(chain.begin(), folder);
   for (const fs::path& folder : chain) note(folder);
   for (int32_t i = 0; i < archive.EntryCount(); ++i) {
     fs::path folder = root;
@@ -140,8 +141,9 @@ int Extract(TArc7zDecompressArchive& archive, const std::string& destination) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: dbarc list ARCHIVE\n       dbarc extract ARCHIVE DEST\n"
-                       "The password is read from standard input (one line).\n");
+  std::fprintf(stderr,
+               "usage: dbarc list ARCHIVE\n       dbarc extract ARCHIVE DEST\n"
+               "The password is read from standard input (one line).\n");
   return kCannotOpen;
 }
 

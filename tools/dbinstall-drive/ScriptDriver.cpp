@@ -8,13 +8,13 @@
 #include <set>
 #include <sstream>
 
+#include "installer/services/TGeneralMod.h"
 #include "installer/wizard/MainDbInstallForm.h"
 #include "installer/wizard/MessageForm.h"
 #include "installer/wizard/ToolkitFolderChooser.h"
-#include "installer/services/TGeneralMod.h"
+#include "platform/base/Streams.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/window/headless/HeadlessWindow.h"
-#include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
@@ -28,11 +28,12 @@ namespace {
 using platform::UnicodeString;
 
 // Each command with the number of arguments it needs.
-const std::map<std::string, size_t> kVerbs { { "click", 1 },          { "type", 1 },        { "wait", 1 },
-                                             { "answer", 1 },         { "choose-folder", 1 }, { "expect-page", 1 },
-                                             { "expect-text", 1 },    { "expect-enabled", 2 }, { "screenshot", 1 },
-                                             { "expect-visible", 2 }, { "check-fit", 0 },    { "cad-executable", 1 },
-                                             { "key", 1 },            { "expect-focused", 1 }, { "expect-title", 0 } };
+const std::map<std::string, size_t> kVerbs {
+  { "click", 1 },         { "type", 1 },           { "wait", 1 },        { "answer", 1 },
+  { "choose-folder", 1 }, { "expect-page", 1 },    { "expect-text", 1 }, { "expect-enabled", 2 },
+  { "screenshot", 1 },    { "expect-visible", 2 }, { "check-fit", 0 },   { "cad-executable", 1 },
+  { "key", 1 },           { "expect-focused", 1 }, { "expect-title", 0 }
+};
 
 // The longest wait of one command: the virtual clock runs every timer of the
 // program through it, so a longer one would keep the script busy for long.
@@ -124,16 +125,17 @@ void MeasureTexts(scene::TvgObject& object, scene::TvgCanvas& canvas, std::vecto
     const scene::TvgRect box = text->GetLocalRect();
     scene::TvgRect measured = box;
     canvas.GetFont()->Assign(text->GetFont());
-    canvas.MeasureText(measured, box, text->GetText(), text->GetWordWrap(), scene::vgTextAlignNear, scene::vgTextAlignNear);
+    canvas.MeasureText(measured, box, text->GetText(), text->GetWordWrap(), scene::vgTextAlignNear,
+                       scene::vgTextAlignNear);
     const float width = measured.Right - measured.Left;
     const float height = measured.Bottom - measured.Top;
     const float boxWidth = box.Right - box.Left;
     const float boxHeight = box.Bottom - box.Top;
     if ((width > boxWidth + 1 && !cutToWidth) || height > boxHeight + 1) {
       std::ostringstream line;
-      line << "'" << platform::Utf16ToUtf8(text->GetText()) << "' (" << platform::Utf16ToUtf8(text->GetName()) << ") needs "
-           << std::lround(width) << "x" << std::lround(height) << ", its box is " << std::lround(boxWidth) << "x"
-           << std::lround(boxHeight);
+      line << "'" << platform::Utf16ToUtf8(text->GetText()) << "' (" << platform::Utf16ToUtf8(text->GetName())
+           << ") needs " << std::lround(width) << "x" << std::lround(height) << ", its box is " << std::lround(boxWidth)
+           << "x" << std::lround(boxHeight);
       overflows.push_back(line.str());
     }
   }
@@ -379,7 +381,8 @@ void ScriptDriver::ExpectFocused(const Command& command) {
 
 void ScriptDriver::ExpectTitle(const Command& command) {
   const std::vector<scene::TForm*> forms = FormsTopFirst();
-  platform::Window* window = forms.empty() || !forms.front()->GetScene() ? nullptr : forms.front()->GetScene()->GetWindow();
+  platform::Window* window =
+      forms.empty() || !forms.front()->GetScene() ? nullptr : forms.front()->GetScene()->GetWindow();
   auto* headless = dynamic_cast<platform::HeadlessWindow*>(window);
   if (!headless) Fail(command, "no window is shown");
   const std::string title = platform::Utf16ToUtf8(headless->Title());
@@ -403,7 +406,8 @@ void ScriptDriver::CheckFit(const Command& command) {
   for (scene::TForm* form : FormsTopFirst()) {
     scene::TvgScene* scene = form->GetScene();
     if (!scene || !scene->GetCanvas()) continue;
-    for (int i = 0; i < scene->GetCount(); ++i) MeasureTexts(*scene->GetChildrenObject(i), *scene->GetCanvas(), overflows);
+    for (int i = 0; i < scene->GetCount(); ++i)
+      MeasureTexts(*scene->GetChildrenObject(i), *scene->GetCanvas(), overflows);
   }
   if (overflows.empty()) return;
   std::string message = "texts overflow their boxes:";

@@ -10,7 +10,7 @@
 namespace scene {
 class TApplication;
 class TvgVisualObject;
-}
+}  // namespace scene
 
 namespace dbinstall_drive {
 

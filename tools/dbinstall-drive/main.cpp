@@ -20,8 +20,9 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: dbinstall-drive SCRIPT [--language CODE] [--resource NAME=FILE]... "
-                         "[--cad-executable NAME] [-- ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: dbinstall-drive SCRIPT [--language CODE] [--resource NAME=FILE]... "
+                 "[--cad-executable NAME] [-- ARGS...]\n");
     return 2;
   }
   installer::DbInstallSession session;

@@ -14,8 +14,8 @@
 #include "installer/engine/HeadlessProgress.h"
 #include "installer/engine/InstallerRuntime.h"
 #include "installer/services/TextHelpers.h"
-#include "platform/machine/ExitCleanup.h"
 #include "platform/base/ProgramOutput.h"
+#include "platform/machine/ExitCleanup.h"
 #include "platform/machine/StopSignals.h"
 
 namespace {
@@ -105,7 +105,7 @@ int Run(size_t targetIndex) {
   RunReport report(mainBar, activity);
   const platform::Environment environment = platform::Environment::Process();
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
-  installer::InstallerRuntime runtime(environment, *machine, {{}, nullptr, [&report] { report.Tick(); }});
+  installer::InstallerRuntime runtime(environment, *machine, { {}, nullptr, [&report] { report.Tick(); } });
   report.Attach(runtime.Module().installLog);
   TDoDbInstallThings& engine = runtime.Engine();
   if (engine.EmbeddedDatabaseCount() < 1 || !engine.InstallRuntimeLibraries()) {

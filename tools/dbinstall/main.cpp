@@ -3,15 +3,16 @@
 #include <memory>
 
 #include "installer/wizard/DbInstallMain.h"
-#include "platform/window/x11/X11WindowSystem.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/window/x11/X11WindowSystem.h"
 
 int main(int argc, char** argv) {
   installer::DbInstallSession session;
   for (int i = 1; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
   std::unique_ptr<platform::X11WindowSystem> display;
   try {
-    display = std::make_unique<platform::X11WindowSystem>(nullptr, [] { platform::ExitProcess(installer::kExitDisplayLost); });
+    display = std::make_unique<platform::X11WindowSystem>(nullptr,
+                                                          [] { platform::ExitProcess(installer::kExitDisplayLost); });
   } catch (const std::exception&) {
     // No display: the main function says so on standard error and ends with code 3.
   }

@@ -66,10 +66,11 @@ class ProbeCatalogue final : public platform::IResources {
     const int n = int(m_items.size() / 2) + 1;
     char number[16];
     std::snprintf(number, sizeof number, "%02d", n);
-    const std::string ini = "[info]\r\nBAZA=Probe" + std::string(number) + "\r\nDATA=2018-11-27\r\n[INSTALL]\r\nTYPE=" + type +
-                            "\r\nTARGETNAME=probe" + number + "\r\nTARGETSIZE=1\r\nFORMATFDB=" + (flag.empty() ? "0" : "1") + "\r\n";
+    const std::string ini = "[info]\r\nBAZA=Probe" + std::string(number) +
+                            "\r\nDATA=2018-11-27\r\n[INSTALL]\r\nTYPE=" + type + "\r\nTARGETNAME=probe" + number +
+                            "\r\nTARGETSIZE=1\r\nFORMATFDB=" + (flag.empty() ? "0" : "1") + "\r\n";
     m_items[u"DB" + platform::FromAscii(number) + u"INI"] = std::vector<uint8_t>(ini.begin(), ini.end());
-    m_items[u"DB" + platform::FromAscii(number) + u"FULL"] = std::vector<uint8_t>{'7', 'z'};
+    m_items[u"DB" + platform::FromAscii(number) + u"FULL"] = std::vector<uint8_t> { '7', 'z' };
     return true;
   }
 
@@ -99,11 +100,13 @@ void PrintCandidates(installer::TDoDbInstallThings& engine) {
 }
 
 void PrintModule(const installer::TGeneralMod* module, const std::string& startupError) {
-  std::printf("{\n  \"startupError\": %s,\n", startupError.empty() ? "null" : Json(platform::Utf8ToUtf16Lenient(startupError)).c_str());
+  std::printf("{\n  \"startupError\": %s,\n",
+              startupError.empty() ? "null" : Json(platform::Utf8ToUtf16Lenient(startupError)).c_str());
   if (!module) {
-    std::printf("  \"currentInstallPaths\": {},\n  \"elderInstallPaths\": {},\n  \"rootPath\": \"\",\n"
-                "  \"programMode\": 0,\n  \"updatePath\": \"\",\n  \"updateProduct\": 0,\n  \"language\": \"\",\n"
-                "  \"diagnosticLog\": []");
+    std::printf(
+        "  \"currentInstallPaths\": {},\n  \"elderInstallPaths\": {},\n  \"rootPath\": \"\",\n"
+        "  \"programMode\": 0,\n  \"updatePath\": \"\",\n  \"updateProduct\": 0,\n  \"language\": \"\",\n"
+        "  \"diagnosticLog\": []");
     return;
   }
   std::printf("  \"currentInstallPaths\": %s,\n", PathsByLine(module->currentInstallPaths).c_str());
@@ -145,7 +148,7 @@ int main(int argc, char** argv) {
   try {
     runtime = std::make_unique<installer::InstallerRuntime>(
         environment, *host,
-        installer::InstallerRuntime::Options{arguments, catalogueGiven ? &catalogue : nullptr, {}, false});
+        installer::InstallerRuntime::Options { arguments, catalogueGiven ? &catalogue : nullptr, {}, false });
   } catch (const std::exception& error) {
     startupError = error.what();
   }

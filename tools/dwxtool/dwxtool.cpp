@@ -12,9 +12,9 @@
 #include "installer/dwx/DwxDowngrade.h"
 #include "installer/dwx/DwxError.h"
 #include "installer/dwx/KlasaDwx.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/ProgramOutput.h"
 #include "platform/base/SafeFiles.h"
-#include "platform/base/AtomicFile.h"
 
 namespace {
 

@@ -36,7 +36,7 @@ struct Sizes {
 // Every write is checked up to the disk (a full disk shows at the flush).
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  platform::WriteOutputFile(path, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  platform::WriteOutputFile(path, { reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() });
 }
 
 std::string Utf16Le(const std::string& ascii) {
@@ -52,7 +52,7 @@ std::string Utf16Le(const std::string& ascii) {
 // that the pictures compress the way photographs of tiles do.
 void WriteTile(const fs::path& path, int edge, std::mt19937& random) {
   std::vector<uint8_t> pixels(size_t(edge) * edge * 4);
-  const int base[3] = {int(random() % 200) + 30, int(random() % 200) + 30, int(random() % 200) + 30};
+  const int base[3] = { int(random() % 200) + 30, int(random() % 200) + 30, int(random() % 200) + 30 };
   for (int y = 0; y < edge; ++y)
     for (int x = 0; x < edge; ++x) {
       uint8_t* p = &pixels[(size_t(y) * edge + x) * 4];
@@ -88,11 +88,12 @@ std::vector<uint8_t> ObjectFile(uint8_t version, float size) {
   installer::KlasaDwx model;
   model.version = version;
   installer::DefinicjaObiektu& d = model.definition;
-  d.elementNames = {"tile"};
+  d.elementNames = { "tile" };
   installer::vcV points;
-  for (int i = 0; i < 8; ++i) points.push_back({i & 1 ? size : 0, i & 2 ? size : 0, i & 4 ? 1.0f : 0});
+  for (int i = 0; i < 8; ++i) points.push_back({ i & 1 ? size : 0, i & 2 ? size : 0, i & 4 ? 1.0f : 0 });
   installer::vcF faces;
-  const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  const int quads[6][4] = { { 0, 1, 3, 2 }, { 4, 5, 7, 6 }, { 0, 1, 5, 4 },
+                            { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 3, 7, 5 } };
   for (const auto& quad : quads) {
     installer::CfaceF face;
     for (int c = 0; c < 4; ++c) {
@@ -101,11 +102,11 @@ std::vector<uint8_t> ObjectFile(uint8_t version, float size) {
     }
     faces.push_back(face);
   }
-  d.elementPoints = {points};
-  d.elementFaces = {faces};
-  d.elementValues = {1};
-  d.boxMin = {0, 0, 0};
-  d.boxMax = {size, size, 1};
+  d.elementPoints = { points };
+  d.elementFaces = { faces };
+  d.elementValues = { 1 };
+  d.boxMin = { 0, 0, 0 };
+  d.boxMax = { size, size, 1 };
   return model.ToBytes(version);
 }
 
@@ -118,7 +119,7 @@ uintmax_t TreeSize(const fs::path& root) {
 
 // The names the catalogue's tree consists of, directly in its folder.
 std::vector<std::string> TreeNames() {
-  return {kName, std::string(kName) + ".fdb", std::string(kName) + ".mdb", std::string(kName) + ".ini"};
+  return { kName, std::string(kName) + ".fdb", std::string(kName) + ".mdb", std::string(kName) + ".ini" };
 }
 
 // An earlier tree goes before a new one is made; anything else in the folder
@@ -144,9 +145,10 @@ void MakeTree(const fs::path& root, const Sizes& sizes) {
     snprintf(name, sizeof name, "fendrell_%03d.png", i + 1);
     WriteTile(data / "tex" / name, sizes.tileEdge, random);
   }
-  for (uint8_t version : {202, 203, 204}) {
+  for (uint8_t version : { 202, 203, 204 }) {
     const std::vector<uint8_t> bytes = ObjectFile(version, 30.0f + version % 10);
-    WriteBytes(data / "obj" / ("fendrell_" + std::to_string(version) + ".dwx"), std::string(bytes.begin(), bytes.end()));
+    WriteBytes(data / "obj" / ("fendrell_" + std::to_string(version) + ".dwx"),
+               std::string(bytes.begin(), bytes.end()));
   }
   WriteBytes(root / (std::string(kName) + ".fdb"), DatabaseFile("FDB1", sizes.fdbBytes, random));
   WriteBytes(root / (std::string(kName) + ".mdb"), DatabaseFile("MDB1", sizes.mdbBytes, random));
@@ -162,13 +164,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool fullSize = argc == 4;
-  const Sizes sizes = fullSize ? Sizes{680, 160, 3000000, 2500000} : Sizes{12, 48, 24000, 16000};
+  const Sizes sizes = fullSize ? Sizes { 680, 160, 3000000, 2500000 } : Sizes { 12, 48, 24000, 16000 };
   try {
     const fs::path root = argv[1];
     MakeTree(root, sizes);
-    const std::string description = "[info]\r\nBAZA=Fendrell\r\nDATA=2018-11-27\r\nIDBAZY=27\r\n[INSTALL]\r\nTYPE=TILES\r\n"
-                                    "TARGETNAME=plytki_Fendrell\r\nTARGETSIZE=" +
-                                    std::to_string(TreeSize(root)) + "\r\nFORMATFDB=1\r\n";
+    const std::string description =
+        "[info]\r\nBAZA=Fendrell\r\nDATA=2018-11-27\r\nIDBAZY=27\r\n[INSTALL]\r\nTYPE=TILES\r\n"
+        "TARGETNAME=plytki_Fendrell\r\nTARGETSIZE=" +
+        std::to_string(TreeSize(root)) + "\r\nFORMATFDB=1\r\n";
     WriteBytes(argv[2], Utf16Le(description));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "makecatalogue: %s\n", error.what());

@@ -103,14 +103,14 @@ void Headers(ByteWriter& out, const std::vector<SectionPlan>& sections, uint32_t
   out.U32(kPeOffset);
   out.Fill(kPeOffset);
   out.U32(0x00004550);
-  out.U16(0x014C);                    // i386
+  out.U16(0x014C);  // i386
   out.U16(uint16_t(sections.size()));
   out.U32(0), out.U32(0), out.U32(0);
-  out.U16(0xE0);                      // optional header size
-  out.U16(0x0102);                    // executable, 32-bit
-  out.U16(0x10B);                     // PE32
-  out.U8(14), out.U8(0);              // linker version
-  out.U32(kFileAlignment);            // size of code
+  out.U16(0xE0);            // optional header size
+  out.U16(0x0102);          // executable, 32-bit
+  out.U16(0x10B);           // PE32
+  out.U8(14), out.U8(0);    // linker version
+  out.U32(kFileAlignment);  // size of code
   out.U32(sections.size() > 1 ? AlignUp(uint32_t(sections[1].data.size()), kFileAlignment) : 0);
   out.U32(0);
   out.U32(sections[0].virtualAddress);  // entry point
@@ -122,9 +122,9 @@ void Headers(ByteWriter& out, const std::vector<SectionPlan>& sections, uint32_t
   out.U16(4), out.U16(0), out.U16(0), out.U16(0), out.U16(4), out.U16(0);  // OS, image, subsystem versions
   out.U32(0);
   out.U32(imageSize);
-  out.U32(kFileAlignment);            // size of headers
-  out.U32(0);                         // checksum
-  out.U16(2);                         // Windows GUI
+  out.U32(kFileAlignment);  // size of headers
+  out.U32(0);               // checksum
+  out.U16(2);               // Windows GUI
   out.U16(0);
   out.U32(0x100000), out.U32(0x1000), out.U32(0x100000), out.U32(0x1000);
   out.U32(0);
@@ -135,7 +135,8 @@ void Headers(ByteWriter& out, const std::vector<SectionPlan>& sections, uint32_t
     out.U32(resources ? uint32_t(sections[1].data.size()) : 0);
   }
   for (const SectionPlan& section : sections) {
-    for (size_t i = 0; i < 8; ++i) out.U8(i < std::char_traits<char>::length(section.name) ? uint8_t(section.name[i]) : 0);
+    for (size_t i = 0; i < 8; ++i)
+      out.U8(i < std::char_traits<char>::length(section.name) ? uint8_t(section.name[i]) : 0);
     out.U32(uint32_t(section.data.size()));
     out.U32(section.virtualAddress);
     out.U32(AlignUp(uint32_t(section.data.size()), kFileAlignment));
@@ -162,9 +163,10 @@ VersionResourceSpec VersionSpecFor(std::u16string_view fileVersionText) {
     ++position;
   }
   spec.productVersion = spec.fileVersion;
-  spec.translations = {0x04B00409};
-  spec.stringTables = {{u"040904B0", {{u"FileVersion", UnicodeString(fileVersionText)},
-                                      {u"ProductVersion", UnicodeString(fileVersionText)}}}};
+  spec.translations = { 0x04B00409 };
+  spec.stringTables = { { u"040904B0",
+                          { { u"FileVersion", UnicodeString(fileVersionText) },
+                            { u"ProductVersion", UnicodeString(fileVersionText) } } } };
   return spec;
 }
 
@@ -191,11 +193,11 @@ std::vector<uint8_t> BuildVersionResource(const VersionResourceSpec& spec) {
 
 std::vector<uint8_t> BuildPeImage(const std::optional<VersionResourceSpec>& version) {
   std::vector<SectionPlan> sections;
-  sections.push_back({".text", kSectionAlignment, kFileAlignment, {0x31, 0xC0, 0xC3}, 0x60000020});
+  sections.push_back({ ".text", kSectionAlignment, kFileAlignment, { 0x31, 0xC0, 0xC3 }, 0x60000020 });
   if (version) {
     const uint32_t rva = 2 * kSectionAlignment;
     const uint32_t offset = 2 * kFileAlignment;
-    sections.push_back({".rsrc", rva, offset, ResourceSection(BuildVersionResource(*version), rva), 0x40000040});
+    sections.push_back({ ".rsrc", rva, offset, ResourceSection(BuildVersionResource(*version), rva), 0x40000040 });
   }
   const SectionPlan& last = sections.back();
   const uint32_t imageSize = AlignUp(last.virtualAddress + uint32_t(last.data.size()), kSectionAlignment);

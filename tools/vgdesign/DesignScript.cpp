@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/window/headless/HeadlessWindow.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/core/NumberText.h"
 #include "tools/vgdesign/PropertyText.h"
 
@@ -55,13 +55,15 @@ std::string After(const std::string& text, size_t n) {
 }
 
 void Need(const ScriptLine& line, size_t least) {
-  if (line.words.size() < least) throw std::invalid_argument(line.verb + " needs " + std::to_string(least) + " arguments");
+  if (line.words.size() < least)
+    throw std::invalid_argument(line.verb + " needs " + std::to_string(least) + " arguments");
 }
 
 int Coordinate(const std::string& text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) throw std::invalid_argument("not a coordinate: " + text);
+  if (error != std::errc() || end != text.data() + text.size())
+    throw std::invalid_argument("not a coordinate: " + text);
   return value;
 }
 
@@ -93,8 +95,8 @@ bool SameValue(const std::string& actual, const std::string& expected) {
 }  // namespace
 
 std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path) {
-  static const char* const kVerbs[] = { "press", "move", "release", "key", "menu", "select",
-                                        "inspect", "expect", "save", "screenshot" };
+  static const char* const kVerbs[] = { "press",  "move",    "release", "key",  "menu",
+                                        "select", "inspect", "expect",  "save", "screenshot" };
   std::ifstream file(path);
   if (!file) throw std::runtime_error(path.string() + ": cannot be read");
   std::vector<ScriptLine> lines;
@@ -222,8 +224,9 @@ void DesignScript::Key(const ScriptLine& line) {
 
 void DesignScript::PressAndRelease(std::string name) {
   TShiftState shift;
-  for (const auto& [prefix, item] : { std::pair { "Ctrl+", platform::ssCtrl }, std::pair { "Shift+", platform::ssShift },
-                                      std::pair { "Alt+", platform::ssAlt } }) {
+  for (const auto& [prefix, item] :
+       { std::pair { "Ctrl+", platform::ssCtrl }, std::pair { "Shift+", platform::ssShift },
+         std::pair { "Alt+", platform::ssAlt } }) {
     if (name.rfind(prefix, 0) == 0) {
       shift.Include(item);
       name.erase(0, std::string(prefix).size());

@@ -8,8 +8,8 @@
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgTreeViewItem.h"
-#include "scene/styles/TvgBackground.h"
 #include "scene/drawing/TvgBrush.h"
+#include "scene/styles/TvgBackground.h"
 #include "scene/visual/TvgScene.h"
 
 namespace vgdesign {

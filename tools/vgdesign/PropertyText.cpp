@@ -19,14 +19,12 @@ scene::TPropertyTarget Target(scene::TPersistent& object, const std::string& pat
   return target;
 }
 
-
 std::string SetText(const scene::TPropInfo& prop, int64_t mask) {
   std::string text = "[";
   for (int i = 0; prop.Enum() && i < prop.Enum()->Count(); ++i)
     if (mask & (int64_t(1) << i)) text += (text.size() > 1 ? "," : "") + Utf16ToUtf8(prop.Enum()->NameOf(i));
   return text + "]";
 }
-
 
 }  // namespace
 

@@ -13,7 +13,6 @@
 namespace vgrender {
 namespace {
 
-
 constexpr const char* kUsage = "usage: vgrender SCENE OUT.png --size WxH [--at MS]\n";
 // As large as a picture file may be.
 constexpr int kMaxSide = 16384;

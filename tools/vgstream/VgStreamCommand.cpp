@@ -87,8 +87,8 @@ int Check(TInput& input) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  const bool valid = (args.size() == 2 && (args[0] == "text" || args[0] == "check")) ||
-                     (args.size() == 3 && args[0] == "binary");
+  const bool valid =
+      (args.size() == 2 && (args[0] == "text" || args[0] == "check")) || (args.size() == 3 && args[0] == "binary");
   if (!valid) {
     err = kUsage;
     return 2;

@@ -1,9 +1,10 @@
 #include "installer/services/archive/ArcArchiveFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "installer/services/archive/ArcErrors.h"
 
@@ -19,7 +20,8 @@ TArcArchiveFile::TArcArchiveFile(const std::filesystem::path& file) {
     const bool regular = S_ISREG(info.st_mode);
     close(m_fd);
     if (regular) throw FileError(error, "Cannot read archive " + file.string());
-    throw EArcError(EArcErrorCategory::File, EINVAL, "Cannot read archive " + file.string() + ": it is not a regular file");
+    throw EArcError(EArcErrorCategory::File, EINVAL,
+                    "Cannot read archive " + file.string() + ": it is not a regular file");
   }
   fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
   m_size = uint64_t(info.st_size);

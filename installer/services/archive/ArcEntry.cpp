@@ -1,7 +1,8 @@
 #include "installer/services/archive/ArcEntry.h"
 
-#include <cstring>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "installer/services/archive/ArcBstr.h"
 #include "installer/services/archive/ArcErrors.h"
@@ -14,25 +15,28 @@ namespace {
 
 // The order in which an item's properties are read.
 constexpr PROPID kPropertiesRead[] {
-  kpidPath, kpidExtension, kpidAttrib, kpidIsDir, kpidSize, kpidPackSize, kpidCTime,
-  kpidATime, kpidMTime, kpidComment, kpidHostOS, kpidFileSystem, kpidUser, kpidGroup,
-  kpidCRC, kpidMethod, kpidEncrypted, kpidPosixAttrib, kpidLink,
+  kpidPath,  kpidExtension, kpidAttrib,    kpidIsDir,       kpidSize,       kpidPackSize, kpidCTime,
+  kpidATime, kpidMTime,     kpidComment,   kpidHostOS,      kpidFileSystem, kpidUser,     kpidGroup,
+  kpidCRC,   kpidMethod,    kpidEncrypted, kpidPosixAttrib, kpidLink,
 };
 
 [[noreturn]] void ThrowUnknownType(const PROPVARIANT& value, PROPID id) {
-  throw EArcCompressionError(EArcErrorCategory::LibraryResult, E_UNEXPECTED,
-                             "Sevenzip: Unknown value type (" + std::to_string(value.vt) +
-                                 ") for property ID " + std::to_string(id));
+  throw EArcCompressionError(
+      EArcErrorCategory::LibraryResult, E_UNEXPECTED,
+      "Sevenzip: Unknown value type (" + std::to_string(value.vt) + ") for property ID " + std::to_string(id));
 }
 
 std::u16string ReadText(const PROPVARIANT& value, PROPID id) {
   auto ascii = [](const std::string& digits) { return std::u16string(digits.begin(), digits.end()); };
   switch (value.vt) {
-    case VT_I2: case VT_I1: return ascii(std::to_string(value.iVal));
-    case VT_I4: case VT_INT: return ascii(std::to_string(value.lVal));
+    case VT_I2:
+    case VT_I1: return ascii(std::to_string(value.iVal));
+    case VT_I4:
+    case VT_INT: return ascii(std::to_string(value.lVal));
     case VT_UI1: return ascii(std::to_string(value.bVal));
     case VT_UI2: return ascii(std::to_string(value.uiVal));
-    case VT_UI4: case VT_UINT: return ascii(std::to_string(value.ulVal));
+    case VT_UI4:
+    case VT_UINT: return ascii(std::to_string(value.ulVal));
     case VT_I8: return ascii(std::to_string(value.hVal));
     case VT_UI8: return ascii(std::to_string(value.uhVal));
     case VT_BSTR: return BstrToUtf16(value.bstrVal);
@@ -42,12 +46,16 @@ std::u16string ReadText(const PROPVARIANT& value, PROPID id) {
 
 int64_t ReadNumber(const PROPVARIANT& value, PROPID id) {
   switch (value.vt) {
-    case VT_I2: case VT_I1: return value.iVal;
-    case VT_I4: case VT_INT: return value.lVal;
+    case VT_I2:
+    case VT_I1: return value.iVal;
+    case VT_I4:
+    case VT_INT: return value.lVal;
     case VT_UI1: return value.bVal;
     case VT_UI2: return value.uiVal;
-    case VT_UI4: case VT_UINT: return value.ulVal;
-    case VT_I8: case VT_UI8: return value.hVal;
+    case VT_UI4:
+    case VT_UINT: return value.ulVal;
+    case VT_I8:
+    case VT_UI8: return value.hVal;
     default: ThrowUnknownType(value, id);
   }
 }
@@ -146,29 +154,83 @@ void TArcSevenzipDecompressItem::StoreProperty(IInArchive& archive, PROPID id) {
   if (value.vt == VT_EMPTY || value.vt == VT_NULL) return;
   auto mark = [this](EArcEntryProperty property) { m_presentProperties |= 1u << property; };
   switch (id) {
-    case kpidPath: m_storedPath = ReadText(value, id); mark(kPropStoredPath); break;
-    case kpidExtension: m_storedExtension = ReadText(value, id); mark(kPropStoredExtension); break;
-    case kpidAttrib: m_fileAttributes = Read32(value, id); mark(kPropFileAttributes); break;
-    case kpidIsDir:
-      m_fileAttributes = ReadBool(value, id) ? m_fileAttributes | kFileAttributeFolder
-                                              : m_fileAttributes & ~kFileAttributeFolder;
+    case kpidPath:
+      m_storedPath = ReadText(value, id);
+      mark(kPropStoredPath);
+      break;
+    case kpidExtension:
+      m_storedExtension = ReadText(value, id);
+      mark(kPropStoredExtension);
+      break;
+    case kpidAttrib:
+      m_fileAttributes = Read32(value, id);
       mark(kPropFileAttributes);
       break;
-    case kpidSize: m_unpackedSize = ReadNumber(value, id); mark(kPropUnpackedSize); break;
-    case kpidPackSize: m_compressedSize = ReadNumber(value, id); mark(kPropCompressedSize); break;
-    case kpidCTime: m_createdTime = ReadFileTime(value, id); mark(kPropCreatedTime); break;
-    case kpidATime: m_accessedTime = ReadFileTime(value, id); mark(kPropAccessedTime); break;
-    case kpidMTime: m_modifiedTime = ReadFileTime(value, id); mark(kPropModifiedTime); break;
-    case kpidComment: m_entryComment = ReadText(value, id); mark(kPropEntryComment); break;
-    case kpidHostOS: m_hostSystem = ReadText(value, id); mark(kPropHostSystem); break;
-    case kpidFileSystem: m_hostFileSystem = ReadText(value, id); mark(kPropHostFileSystem); break;
-    case kpidUser: m_ownerUser = ReadText(value, id); mark(kPropOwnerUser); break;
-    case kpidGroup: m_ownerGroup = ReadText(value, id); mark(kPropOwnerGroup); break;
-    case kpidCRC: m_checksum = Read32(value, id); mark(kPropChecksum); break;
-    case kpidMethod: m_methodName = ReadText(value, id); mark(kPropMethodName); break;
-    case kpidEncrypted: m_isEncrypted = ReadBool(value, id); mark(kPropIsEncrypted); break;
-    case kpidPosixAttrib: m_posixAttributes = Read32(value, id); mark(kPropPosixAttributes); break;
-    case kpidLink: m_linkTarget = ReadText(value, id); mark(kPropLinkTarget); break;
+    case kpidIsDir:
+      m_fileAttributes =
+          ReadBool(value, id) ? m_fileAttributes | kFileAttributeFolder : m_fileAttributes & ~kFileAttributeFolder;
+      mark(kPropFileAttributes);
+      break;
+    case kpidSize:
+      m_unpackedSize = ReadNumber(value, id);
+      mark(kPropUnpackedSize);
+      break;
+    case kpidPackSize:
+      m_compressedSize = ReadNumber(value, id);
+      mark(kPropCompressedSize);
+      break;
+    case kpidCTime:
+      m_createdTime = ReadFileTime(value, id);
+      mark(kPropCreatedTime);
+      break;
+    case kpidATime:
+      m_accessedTime = ReadFileTime(value, id);
+      mark(kPropAccessedTime);
+      break;
+    case kpidMTime:
+      m_modifiedTime = ReadFileTime(value, id);
+      mark(kPropModifiedTime);
+      break;
+    case kpidComment:
+      m_entryComment = ReadText(value, id);
+      mark(kPropEntryComment);
+      break;
+    case kpidHostOS:
+      m_hostSystem = ReadText(value, id);
+      mark(kPropHostSystem);
+      break;
+    case kpidFileSystem:
+      m_hostFileSystem = ReadText(value, id);
+      mark(kPropHostFileSystem);
+      break;
+    case kpidUser:
+      m_ownerUser = ReadText(value, id);
+      mark(kPropOwnerUser);
+      break;
+    case kpidGroup:
+      m_ownerGroup = ReadText(value, id);
+      mark(kPropOwnerGroup);
+      break;
+    case kpidCRC:
+      m_checksum = Read32(value, id);
+      mark(kPropChecksum);
+      break;
+    case kpidMethod:
+      m_methodName = ReadText(value, id);
+      mark(kPropMethodName);
+      break;
+    case kpidEncrypted:
+      m_isEncrypted = ReadBool(value, id);
+      mark(kPropIsEncrypted);
+      break;
+    case kpidPosixAttrib:
+      m_posixAttributes = Read32(value, id);
+      mark(kPropPosixAttributes);
+      break;
+    case kpidLink:
+      m_linkTarget = ReadText(value, id);
+      mark(kPropLinkTarget);
+      break;
     default: break;
   }
 }

@@ -15,24 +15,39 @@ class TArc7zDecompressArchive;
 
 // How an entry's extraction ended.
 enum EArcEntryOutcome : uint8_t {
-  kOutcomeNone = 0,               // not extracted (yet)
+  kOutcomeNone = 0,  // not extracted (yet)
   kOutcomeOk = 1,
   kOutcomeUnsupportedMethod = 2,
   kOutcomeDataError = 3,
   kOutcomeCrcError = 4,
   kOutcomeUnknownError = 5,
-  kOutcomeRefused = 6,            // its name or kind was refused; nothing written
-  kOutcomeFileFailed = 7,         // its file or folder could not be written
-  kOutcomeCancelled = 8,          // a cancel request came before it was written
+  kOutcomeRefused = 6,     // its name or kind was refused; nothing written
+  kOutcomeFileFailed = 7,  // its file or folder could not be written
+  kOutcomeCancelled = 8,   // a cancel request came before it was written
 };
 
 // Bits of PresentProperties and ChangedProperties, numbered as the entry's properties.
 enum EArcEntryProperty : uint32_t {
-  kPropStoredPath = 0, kPropCompressedSize = 1, kPropStoredExtension = 2, kPropUnpackedSize = 3,
-  kPropTargetPath = 4, kPropFileAttributes = 5, kPropCreatedTime = 6, kPropAccessedTime = 7, kPropModifiedTime = 8,
-  kPropEntryComment = 9, kPropHostSystem = 10, kPropHostFileSystem = 11, kPropOwnerUser = 12,
-  kPropOwnerGroup = 13, kPropChecksum = 14, kPropTargetStream = 15, kPropMethodName = 16, kPropIsEncrypted = 17,
-  kPropPosixAttributes = 18, kPropLinkTarget = 19,
+  kPropStoredPath = 0,
+  kPropCompressedSize = 1,
+  kPropStoredExtension = 2,
+  kPropUnpackedSize = 3,
+  kPropTargetPath = 4,
+  kPropFileAttributes = 5,
+  kPropCreatedTime = 6,
+  kPropAccessedTime = 7,
+  kPropModifiedTime = 8,
+  kPropEntryComment = 9,
+  kPropHostSystem = 10,
+  kPropHostFileSystem = 11,
+  kPropOwnerUser = 12,
+  kPropOwnerGroup = 13,
+  kPropChecksum = 14,
+  kPropTargetStream = 15,
+  kPropMethodName = 16,
+  kPropIsEncrypted = 17,
+  kPropPosixAttributes = 18,
+  kPropLinkTarget = 19,
 };
 
 constexpr uint32_t kFileAttributeFolder = 0x10;

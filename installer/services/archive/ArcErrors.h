@@ -32,7 +32,9 @@ class EArcError : public platform::Exception {
   int32_t m_code;
 };
 
-class EArcCompressionError : public EArcError { using EArcError::EArcError; };
+class EArcCompressionError : public EArcError {
+  using EArcError::EArcError;
+};
 
 class EArcCompressionCancelled : public EArcCompressionError {
  public:
@@ -41,7 +43,9 @@ class EArcCompressionCancelled : public EArcCompressionError {
 
 // The library answered S_FALSE: not an archive it knows, or a header it cannot
 // read without the right password.
-class EArcCompressionFalse : public EArcCompressionError { using EArcCompressionError::EArcCompressionError; };
+class EArcCompressionFalse : public EArcCompressionError {
+  using EArcCompressionError::EArcCompressionError;
+};
 
 // Raised by the volume streams: "Error seeking stream".
 class EArcStreamError : public EArcError {

@@ -1,9 +1,10 @@
 #include "installer/services/archive/ArcFileUtils.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "installer/services/archive/ArcErrors.h"
@@ -59,8 +60,8 @@ TRoot RootOf(std::u16string_view path) {
 UnicodeString FolderPart(std::u16string_view path) {
   const size_t last = path.find_last_of(u"\\:");
   if (last == std::u16string_view::npos) return {};
-  const bool keepSeparator = last == 0 || path[last] != kSeparator || path[last - 1] == kSeparator ||
-                             path[last - 1] == u':';
+  const bool keepSeparator =
+      last == 0 || path[last] != kSeparator || path[last - 1] == kSeparator || path[last - 1] == u':';
   return UnicodeString(path.substr(0, keepSeparator ? last + 1 : last));
 }
 
@@ -147,8 +148,7 @@ UnicodeString JoinOrRelatePaths(std::u16string_view originText, std::u16string_v
   if (!originDrive.empty() && destination.starts_with(kSeparator) && !destination.starts_with(u"\\\\"))
     return originDrive + destination;
   if (!PathHasRoot(origin) || PathHasRoot(destination)) return RelativePath(origin, destination);
-  return AddTrailingSeparator(origin) +
-         (destination.starts_with(kSeparator) ? destination.substr(1) : destination);
+  return AddTrailingSeparator(origin) + (destination.starts_with(kSeparator) ? destination.substr(1) : destination);
 }
 
 bool FolderExists(const platform::DriveMap& drives, std::u16string_view path) {
@@ -184,14 +184,12 @@ bool CreateFolderChain(const platform::DriveMap& drives, std::u16string_view pat
   return errno == EEXIST && FolderExists(drives, folder);
 }
 
-std::unique_ptr<platform::TFileStream> OpenFileForAccess(const std::filesystem::path& hostPath,
-                                                         EArcFileAccess access) {
+std::unique_ptr<platform::TFileStream> OpenFileForAccess(const std::filesystem::path& hostPath, EArcFileAccess access) {
   using platform::FileMode;
   using platform::TFileStream;
   std::error_code error;
   switch (access) {
-    case EArcFileAccess::Create:
-      return std::make_unique<TFileStream>(hostPath, FileMode::Create);
+    case EArcFileAccess::Create: return std::make_unique<TFileStream>(hostPath, FileMode::Create);
     case EArcFileAccess::ReadOnly:
     case EArcFileAccess::ReadOnlyShared:
       if (hostPath.empty() || !std::filesystem::exists(hostPath, error)) return nullptr;

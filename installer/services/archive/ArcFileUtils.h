@@ -11,9 +11,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/machine/DriveMap.h"
 #include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/DriveMap.h"
 
 namespace installer::archive {
 
@@ -61,8 +61,7 @@ enum class EArcFileAccess {
 
 // Opens a file as the access kind says. A file that cannot be opened or created
 // throws EFOpenError; a missing one for the read kinds gives null.
-std::unique_ptr<platform::TFileStream> OpenFileForAccess(const std::filesystem::path& hostPath,
-                                                         EArcFileAccess access);
+std::unique_ptr<platform::TFileStream> OpenFileForAccess(const std::filesystem::path& hostPath, EArcFileAccess access);
 std::unique_ptr<platform::TFileStream> OpenFileForAccess(const platform::DriveMap& drives, std::u16string_view path,
                                                          EArcFileAccess access);
 

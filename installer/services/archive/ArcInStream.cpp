@@ -4,8 +4,7 @@
 
 namespace installer::archive {
 
-TArcSevenzipInStream::TArcSevenzipInStream(std::shared_ptr<const TArcByteSource> file)
-    : m_file(std::move(file)) {}
+TArcSevenzipInStream::TArcSevenzipInStream(std::shared_ptr<const TArcByteSource> file) : m_file(std::move(file)) {}
 
 void TArcSevenzipInStream::NoteCallingThread() {
   if (std::this_thread::get_id() != m_creatorThread) m_calledFromOtherThreads.store(true);

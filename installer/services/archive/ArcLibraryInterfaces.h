@@ -123,8 +123,7 @@ enum : PROPID {
 
 struct IInArchive : IUnknown {
   static constexpr GUID Id = LibraryId(0, 0, 0x06, 0x60);
-  virtual HRESULT Open(IInStream* stream, const uint64_t* maxCheckStartPosition,
-                       IArchiveOpenCallback* callback) = 0;
+  virtual HRESULT Open(IInStream* stream, const uint64_t* maxCheckStartPosition, IArchiveOpenCallback* callback) = 0;
   virtual HRESULT Close() = 0;
   virtual HRESULT GetNumberOfItems(uint32_t* count) = 0;
   virtual HRESULT GetProperty(uint32_t index, PROPID propId, PROPVARIANT* value) = 0;
@@ -150,6 +149,8 @@ struct ISetProperties : IUnknown {
 };
 
 // Class id of the library's 7z format handler.
-constexpr GUID kSevenZipFormatClassId { 0x23170F69u, 0x40C1, 0x278A, { 0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00 } };
+constexpr GUID kSevenZipFormatClassId {
+  0x23170F69u, 0x40C1, 0x278A, { 0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00 }
+};
 
 }  // namespace installer::archive

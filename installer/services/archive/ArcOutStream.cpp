@@ -6,8 +6,7 @@
 
 namespace installer::archive {
 
-TArcSevenzipOutStream::TArcSevenzipOutStream(std::shared_ptr<TArcTargetFile> file)
-    : m_file(std::move(file)) {}
+TArcSevenzipOutStream::TArcSevenzipOutStream(std::shared_ptr<TArcTargetFile> file) : m_file(std::move(file)) {}
 
 // IUnknown
 

@@ -1,12 +1,13 @@
 #include "installer/services/archive/ArcTargetFiles.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <cstring>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 #include "installer/services/archive/ArcErrors.h"
 
@@ -61,8 +62,7 @@ std::string RandomTemporaryName() {
 
 }  // namespace
 
-TArcDestination::TArcDestination(const std::filesystem::path& folder, bool createFolders)
-    : m_folder(folder) {
+TArcDestination::TArcDestination(const std::filesystem::path& folder, bool createFolders) : m_folder(folder) {
   if (createFolders) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -83,8 +83,8 @@ TArcTargetFile::TArcTargetFile(platform::UniqueFd folder, std::string targetName
     : m_folder(std::move(folder)), m_targetName(std::move(targetName)) {
   for (int attempt = 0; attempt < 16 && !m_file.Valid(); ++attempt) {
     m_temporaryName = RandomTemporaryName();
-    m_file = platform::UniqueFd(openat(m_folder.Get(), m_temporaryName.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    m_file = platform::UniqueFd(
+        openat(m_folder.Get(), m_temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!m_file.Valid() && errno != EEXIST) break;
   }
   if (!m_file.Valid()) throw FileError(errno, "Cannot create " + m_targetName);
@@ -138,8 +138,7 @@ void TArcTargetFile::Commit(const TArcFileTimes& times) {
   (void)futimens(m_file.Get(), both);
   const int closed = close(m_file.Release());
   const int closeError = errno;
-  if (closed != 0 ||
-      renameat(m_folder.Get(), m_temporaryName.c_str(), m_folder.Get(), m_targetName.c_str()) != 0) {
+  if (closed != 0 || renameat(m_folder.Get(), m_temporaryName.c_str(), m_folder.Get(), m_targetName.c_str()) != 0) {
     const int error = closed != 0 ? closeError : errno;
     unlinkat(m_folder.Get(), m_temporaryName.c_str(), 0);
     throw FileError(error, "Cannot write " + m_targetName);

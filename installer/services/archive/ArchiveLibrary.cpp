@@ -11,16 +11,15 @@ namespace {
 // Every export the library must offer before it counts as usable, in the order
 // the function addresses are kept.
 constexpr std::array<const char*, 7> kExportNames {
-  "CreateObject", "GetHandlerProperty2", "GetHandlerProperty", "GetMethodProperty",
-  "GetNumberOfFormats", "GetNumberOfMethods", "SetLargePageMode",
+  "CreateObject",       "GetHandlerProperty2", "GetHandlerProperty", "GetMethodProperty",
+  "GetNumberOfFormats", "GetNumberOfMethods",  "SetLargePageMode",
 };
 
 constexpr const char* kSystemLibraryFile = "/usr/lib/p7zip/7z.so";
 
 }  // namespace
 
-TArchiveLibrary::TArchiveLibrary(std::vector<std::filesystem::path> candidates)
-    : m_candidates(std::move(candidates)) {}
+TArchiveLibrary::TArchiveLibrary(std::vector<std::filesystem::path> candidates) : m_candidates(std::move(candidates)) {}
 
 bool TArchiveLibrary::LoadArchiveLibrary() {
   if (!m_handle) {
@@ -72,9 +71,7 @@ HRESULT TArchiveLibrary::CreateObject(const GUID& classId, const GUID& interface
   return reinterpret_cast<CreateObjectFunction>(m_exports[0])(&classId, &interfaceId, object);
 }
 
-std::vector<std::filesystem::path> ArchiveLibraryCandidates() {
-  return { kSystemLibraryFile };
-}
+std::vector<std::filesystem::path> ArchiveLibraryCandidates() { return { kSystemLibraryFile }; }
 
 TArchiveLibrary& ArchiveLibrary() {
   static TArchiveLibrary library(ArchiveLibraryCandidates());

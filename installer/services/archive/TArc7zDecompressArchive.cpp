@@ -1,7 +1,7 @@
 #include "installer/services/archive/TArc7zDecompressArchive.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 #include <span>
 
@@ -25,9 +25,8 @@ constexpr int32_t kMaxVolumes = 100000;
 
 std::string RegistryForm(const GUID& id) {
   char text[40];
-  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", id.Data1, id.Data2,
-                id.Data3, id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5],
-                id.Data4[6], id.Data4[7]);
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", id.Data1, id.Data2, id.Data3,
+                id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
   return text;
 }
 
@@ -92,9 +91,9 @@ void TArc7zDecompressArchive::AcquireInArchive() {
   const HRESULT result = m_library.CreateObject(kSevenZipFormatClassId, IInArchive::Id, m_inArchive.ReceiveVoid());
   if (result != S_OK || !m_inArchive) {
     m_inArchive.Reset();
-    throw EArcCompressionError(EArcErrorCategory::LibraryResult, result,
-                               "Sevenzip: Failed to get in archive interface for class " +
-                                   RegistryForm(kSevenZipFormatClassId));
+    throw EArcCompressionError(
+        EArcErrorCategory::LibraryResult, result,
+        "Sevenzip: Failed to get in archive interface for class " + RegistryForm(kSevenZipFormatClassId));
   }
 }
 
@@ -391,8 +390,8 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
       return {};
     }
     const std::span<const std::string> folders(name.parts.data(), name.parts.size() - 1);
-    auto file = std::make_shared<TArcTargetFile>(m_destination->OpenFolder(folders, m_createFolders),
-                                                 name.parts.back());
+    auto file =
+        std::make_shared<TArcTargetFile>(m_destination->OpenFolder(folders, m_createFolders), name.parts.back());
     entry.SetPendingFile(file);
     return TComPtr<ISequentialOutStream>(new TArcSevenzipOutStream(std::move(file)));
   } catch (const EArcError& error) {

@@ -44,8 +44,8 @@ class TArc7zDecompressArchive {
   using TPasswordQueryHandler = std::function<bool(platform::UnicodeString& password)>;
   // Asked for volume index before it is opened: may change its file name or
   // hand over a stream of its own, which the archive then shares.
-  using TVolumeQueryHandler = std::function<void(int32_t index, std::filesystem::path& fileName,
-                                                 std::shared_ptr<platform::TStream>& stream)>;
+  using TVolumeQueryHandler =
+      std::function<void(int32_t index, std::filesystem::path& fileName, std::shared_ptr<platform::TStream>& stream)>;
   // Asked for the most bytes of the archive that volume index holds (0: no limit).
   using TVolumeSizeQueryHandler = std::function<void(int32_t index, int64_t& limit)>;
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "platform/window/PngFile.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 
 namespace platform {
 

@@ -31,7 +31,10 @@ class HeadlessWindow final : public Window {
   // How much was put since the last reset: rectangles and their pixels.
   int PutRectCount() const { return m_putRects; }
   int64_t PutArea() const { return m_putArea; }
-  void ResetPutCounters() { m_putRects = 0; m_putArea = 0; }
+  void ResetPutCounters() {
+    m_putRects = 0;
+    m_putArea = 0;
+  }
 
  private:
   friend class HeadlessWindowSystem;

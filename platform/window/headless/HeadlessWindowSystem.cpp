@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/WindowListener.h"
+#include "platform/window/headless/HeadlessWindow.h"
 
 namespace platform {
 
@@ -135,9 +135,8 @@ void HeadlessWindowSystem::RequestClose(HeadlessWindow& window) {
 bool HeadlessWindowSystem::DragOver(HeadlessWindow& window, const DropData& data, IntPoint client) {
   bool linked = false;
   const WindowId id = window.Id();
-  window.Queue([&linked, data, client](Window& target) {
-    linked = target.Listener().WindowDragOver(data, client.x, client.y);
-  });
+  window.Queue(
+      [&linked, data, client](Window& target) { linked = target.Listener().WindowDragOver(data, client.x, client.y); });
   ProcessMessages();
   return FindWindow(id) ? linked : false;
 }
@@ -149,9 +148,8 @@ void HeadlessWindowSystem::DragLeave(HeadlessWindow& window) {
 
 bool HeadlessWindowSystem::Drop(HeadlessWindow& window, const DropData& data, IntPoint client) {
   bool linked = false;
-  window.Queue([&linked, data, client](Window& target) {
-    linked = target.Listener().WindowDrop(data, client.x, client.y);
-  });
+  window.Queue(
+      [&linked, data, client](Window& target) { linked = target.Listener().WindowDrop(data, client.x, client.y); });
   ProcessMessages();
   return linked;
 }

@@ -1,11 +1,12 @@
 #include "platform/window/x11/X11Clipboard.h"
 
-#include <X11/Xatom.h>
 #include <poll.h>
 
 #include <algorithm>
 
 #include "platform/base/TimerService.h"
+
+#include <X11/Xatom.h>
 
 namespace platform {
 
@@ -92,10 +93,8 @@ UnicodeString X11Clipboard::GetText() {
     case ReadResult::Received:
       while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
       return Utf8ToUtf16Lenient(bytes);
-    case ReadResult::TimedOut:
-      return {};
-    case ReadResult::Refused:
-      break;
+    case ReadResult::TimedOut: return {};
+    case ReadResult::Refused: break;
   }
   if (Read(XA_STRING, bytes) != ReadResult::Received) return {};
   while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
@@ -119,10 +118,8 @@ bool X11Clipboard::OffersText() {
     case ReadResult::Received:
       return std::any_of(targets.begin(), targets.end(),
                          [&](Atom target) { return target == m_utf8 || target == XA_STRING || target == m_text; });
-    case ReadResult::Refused:
-      return true;
-    case ReadResult::TimedOut:
-      break;
+    case ReadResult::Refused: return true;
+    case ReadResult::TimedOut: break;
   }
   return false;
 }
@@ -243,8 +240,8 @@ bool X11Clipboard::TakeAtoms(std::vector<Atom>& atoms) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(m_display, m_window, m_property, 0, 1024, True, AnyPropertyType, &type,
-                                        &format, &count, &after, &data);
+  const int status = XGetWindowProperty(m_display, m_window, m_property, 0, 1024, True, AnyPropertyType, &type, &format,
+                                        &count, &after, &data);
   const bool read = status == Success && format == 32;
   // Xlib hands 32-bit items as longs.
   if (read && data) atoms.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
@@ -386,8 +383,7 @@ bool X11Clipboard::Handle(const XEvent& event) {
         ReceivePiece();
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/window/x11/X11Display.h"
 
-#include <X11/cursorfont.h>
-
 #include <cstdio>
 #include <string>
+
+#include <X11/cursorfont.h>
 
 namespace platform {
 
@@ -76,16 +76,14 @@ int ReportXError(Display* display, XErrorEvent* error) {
   }
   char text[256] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code,
-               error->minor_code, error->resourceid);
+  std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code, error->minor_code,
+               error->resourceid);
   return 0;
 }
 
 int XErrorCount() { return s_errorCount; }
 
-bool X11Shared::CompositorRunning() const {
-  return XGetSelectionOwner(display, atoms->compositorSelection) != 0;
-}
+bool X11Shared::CompositorRunning() const { return XGetSelectionOwner(display, atoms->compositorSelection) != 0; }
 
 Cursor X11Shared::CursorFor(TCursor cursor) {
   if (cursor == crDefault) return 0;
@@ -103,15 +101,20 @@ Cursor X11Shared::CursorFor(TCursor cursor) {
       case crCross: shape = XC_crosshair; break;
       case crIBeam: shape = XC_xterm; break;
       case crSizeNESW: shape = XC_bottom_left_corner; break;
-      case crSizeNS: case crVSplit: shape = XC_sb_v_double_arrow; break;
+      case crSizeNS:
+      case crVSplit: shape = XC_sb_v_double_arrow; break;
       case crSizeNWSE: shape = XC_bottom_right_corner; break;
-      case crSizeWE: case crHSplit: shape = XC_sb_h_double_arrow; break;
+      case crSizeWE:
+      case crHSplit: shape = XC_sb_h_double_arrow; break;
       case crSizeAll: shape = XC_fleur; break;
       case crUpArrow: shape = XC_sb_up_arrow; break;
-      case crHourGlass: case crSQLWait: shape = XC_watch; break;
+      case crHourGlass:
+      case crSQLWait: shape = XC_watch; break;
       case crAppStart: shape = XC_watch; break;
-      case crDrag: case crMultiDrag: shape = XC_hand1; break;
-      case crNoDrop: case crNo: shape = XC_X_cursor; break;
+      case crDrag:
+      case crMultiDrag: shape = XC_hand1; break;
+      case crNoDrop:
+      case crNo: shape = XC_X_cursor; break;
       case crHelp: shape = XC_question_arrow; break;
       case crHandPoint: shape = XC_hand2; break;
       default: break;

@@ -3,9 +3,6 @@
 // Shared by the X11 back end's sources only: Xlib's headers define macros
 // (None, Status, True, ...) that the rest of the code must never see.
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +10,9 @@
 #include <unordered_map>
 
 #include "platform/window/Cursors.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace platform {
 
@@ -22,8 +22,8 @@ struct X11Atoms {
   explicit X11Atoms(Display* display);
   Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmIcon, netWmPid, utf8String, motifWmHints;
   Atom netSupported, netSupportingWmCheck, netWmMoveResize, compositorSelection;
-  Atom xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndTypeList,
-      xdndSelection, xdndActionLink, xdndActionCopy, incr, dropProperty;
+  Atom xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndTypeList, xdndSelection,
+      xdndActionLink, xdndActionCopy, incr, dropProperty;
   Atom uriList, textPlainUtf8, textPlain;
   Atom netWmWindowType, netWmWindowTypePopupMenu, netWmWindowTypeTooltip, netWmState, netWmStateSkipTaskbar,
       netWmStateSkipPager, netWmStateModal;
@@ -56,7 +56,7 @@ int XErrorCount();
 struct X11TextProperty {
   Atom type { 0 };
   int format { 0 };
-  std::string bytes;  // the value when it is 8-bit
+  std::string bytes;         // the value when it is 8-bit
   bool truncated { false };  // longer than asked for
 };
 // Reads at most maxBytes of a property and deletes it; nullopt when it

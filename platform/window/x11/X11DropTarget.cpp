@@ -1,13 +1,13 @@
 #include "platform/window/x11/X11DropTarget.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/window/WindowListener.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Window.h"
 
 #include <X11/Xatom.h>
-
-#include <algorithm>
-#include <utility>
 
 namespace platform {
 
@@ -200,7 +200,8 @@ std::vector<Atom> X11DropTarget::ReadTypeList(::Window source) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(m_display, source, m_atoms.xdndTypeList, 0, 256, False, XA_ATOM, &type, &format, &count,
-                         &after, &data) == Success && data) {
+                         &after, &data) == Success &&
+      data) {
     if (type == XA_ATOM && format == 32) {
       const Atom* atoms = reinterpret_cast<const Atom*>(data);
       types.assign(atoms, atoms + count);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/DropData.h"
 #include "platform/base/TimerService.h"
+#include "platform/window/DropData.h"
 #include "platform/window/WindowTypes.h"
 #include "platform/window/x11/X11Display.h"
 

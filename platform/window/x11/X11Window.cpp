@@ -1,11 +1,5 @@
 #include "platform/window/x11/X11Window.h"
 
-#include "platform/window/x11/X11DropTarget.h"
-#include "platform/window/x11/X11Keys.h"
-#include "platform/window/x11/X11WindowSystem.h"
-
-#include <X11/Xatom.h>
-#include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -16,6 +10,13 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/window/x11/X11DropTarget.h"
+#include "platform/window/x11/X11Keys.h"
+#include "platform/window/x11/X11WindowSystem.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
 
 namespace platform {
 
@@ -82,8 +83,7 @@ bool TakesBgraBytes(const Visual* visual, int depth) {
 
 }  // namespace
 
-X11Window::X11Window(X11WindowSystem& system, X11Shared& shared, WindowListener& listener,
-                     const WindowOptions& options)
+X11Window::X11Window(X11WindowSystem& system, X11Shared& shared, WindowListener& listener, const WindowOptions& options)
     : Window(system, listener, options), m_shared(shared), m_display(shared.display) {
   CreateNativeWindow(options);
   if (!Parent()) SetWindowManagerHints(options);
@@ -141,8 +141,9 @@ void X11Window::CreateNativeWindow(const WindowOptions& options) {
   }
   const IntRect bounds = Bounds();
   auto* parent = dynamic_cast<X11Window*>(System().FindWindow(Parent()));
-  m_handle = XCreateWindow(m_display, parent ? parent->Handle() : m_shared.root, bounds.left, bounds.top, unsigned(bounds.Width()),
-                           unsigned(bounds.Height()), 0, m_depth, InputOutput, m_visual, mask, &attributes);
+  m_handle = XCreateWindow(m_display, parent ? parent->Handle() : m_shared.root, bounds.left, bounds.top,
+                           unsigned(bounds.Width()), unsigned(bounds.Height()), 0, m_depth, InputOutput, m_visual, mask,
+                           &attributes);
   m_gc = XCreateGC(m_display, m_handle, 0, nullptr);
 }
 
@@ -192,8 +193,8 @@ void X11Window::CreateInputContext() {
   if (m_shared.imeFontSet && offers(overTheSpot)) {
     XPoint spot { 0, 0 };
     XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, m_shared.imeFontSet, nullptr);
-    m_inputContext = XCreateIC(m_shared.inputMethod, XNInputStyle, overTheSpot, XNClientWindow, m_handle,
-                               XNFocusWindow, m_handle, XNPreeditAttributes, preedit, nullptr);
+    m_inputContext = XCreateIC(m_shared.inputMethod, XNInputStyle, overTheSpot, XNClientWindow, m_handle, XNFocusWindow,
+                               m_handle, XNPreeditAttributes, preedit, nullptr);
     XFree(preedit);
     m_spotInput = m_inputContext != nullptr;
   }
@@ -219,8 +220,7 @@ void X11Window::SetImeSpot(IntPoint caret, int lineHeight) {
 }
 
 void X11Window::NativeSetBounds(IntRect bounds) {
-  XMoveResizeWindow(m_display, m_handle, bounds.left, bounds.top, unsigned(bounds.Width()),
-                    unsigned(bounds.Height()));
+  XMoveResizeWindow(m_display, m_handle, bounds.left, bounds.top, unsigned(bounds.Width()), unsigned(bounds.Height()));
   XFlush(m_display);
 }
 
@@ -247,10 +247,8 @@ void X11Window::WriteSizeHints() {
 
 void X11Window::NativeShow(bool show) {
   if (Parent()) {
-    if (show)
-      XMapRaised(m_display, m_handle);
-    else
-      XUnmapWindow(m_display, m_handle);
+    if (show) XMapRaised(m_display, m_handle);
+    else XUnmapWindow(m_display, m_handle);
     XFlush(m_display);
     return;
   }
@@ -293,8 +291,7 @@ void X11Window::WriteModalState() {
   if (IsModal())
     XChangeProperty(m_display, m_handle, m_shared.atoms->netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&modal), 1);
-  else
-    XDeleteProperty(m_display, m_handle, m_shared.atoms->netWmState);
+  else XDeleteProperty(m_display, m_handle, m_shared.atoms->netWmState);
 }
 
 void X11Window::NativeMinimize() {
@@ -342,8 +339,8 @@ bool X11Window::NativeGrabPointer(bool grab) {
     return true;
   }
   if (!m_mapped) return false;
-  return XGrabPointer(m_display, m_handle, False, kPointerGrabMask, GrabModeAsync, GrabModeAsync, 0, 0,
-                      CurrentTime) == GrabSuccess;
+  return XGrabPointer(m_display, m_handle, False, kPointerGrabMask, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) ==
+         GrabSuccess;
 }
 
 void X11Window::NativePopupGrab(bool grab) {
@@ -455,8 +452,8 @@ void X11Window::PutPlain(const PixelView& pixels, std::span<const IntRect> rects
   if (TakesBgraBytes(m_visual, m_depth)) {
     // The buffer itself serves as the image's memory: nothing is copied here.
     XImage* image = XCreateImage(m_display, m_visual, unsigned(m_depth), ZPixmap, 0,
-                                 const_cast<char*>(reinterpret_cast<const char*>(pixels.data)),
-                                 unsigned(pixels.width), unsigned(pixels.height), 32, pixels.stride);
+                                 const_cast<char*>(reinterpret_cast<const char*>(pixels.data)), unsigned(pixels.width),
+                                 unsigned(pixels.height), 32, pixels.stride);
     if (!image) return;
     image->byte_order = LSBFirst;
     for (const IntRect& rect : rects) {
@@ -482,8 +479,9 @@ void X11Window::PutPlain(const PixelView& pixels, std::span<const IntRect> rects
     for (int y = 0; y < rect.Height(); ++y) {
       for (int x = 0; x < rect.Width(); ++x) {
         const uint8_t* p = pixels.Pixel(rect.left + x, rect.top + y);
-        XPutPixel(image, x, y, scale(p[2], m_visual->red_mask) | scale(p[1], m_visual->green_mask) |
-                                   scale(p[0], m_visual->blue_mask));
+        XPutPixel(
+            image, x, y,
+            scale(p[2], m_visual->red_mask) | scale(p[1], m_visual->green_mask) | scale(p[0], m_visual->blue_mask));
       }
     }
     XPutImage(m_display, m_handle, m_gc, image, 0, 0, rect.left, rect.top, unsigned(rect.Width()),
@@ -554,9 +552,7 @@ void X11Window::Handle(XEvent& event) {
         ReportRelease(*button, { event.xbutton.x, event.xbutton.y }, ModifiersOf(event.xbutton.state));
       }
       break;
-    case MotionNotify:
-      ReportMotion({ event.xmotion.x, event.xmotion.y }, ModifiersOf(event.xmotion.state));
-      break;
+    case MotionNotify: ReportMotion({ event.xmotion.x, event.xmotion.y }, ModifiersOf(event.xmotion.state)); break;
     case EnterNotify:
       ReportEnter();
       if (event.xcrossing.mode == NotifyNormal) {
@@ -581,17 +577,13 @@ void X11Window::Handle(XEvent& event) {
       }
       ReportFocus(event.type == FocusIn);
       break;
-    case KeyPress:
-      HandleKeyPress(event.xkey);
-      break;
+    case KeyPress: HandleKeyPress(event.xkey); break;
     case KeyRelease: {
       const uint16_t key = VirtualKeyFromKeysym(XLookupKeysym(&event.xkey, 0));
       ReportKeyUp(key, KeyModifiersOf(event.xkey.state, key, false));
       break;
     }
-    case ConfigureNotify:
-      HandleConfigure(event.xconfigure);
-      break;
+    case ConfigureNotify: HandleConfigure(event.xconfigure); break;
     case MapNotify:
       m_mapped = true;
       ReportShown(true);
@@ -602,17 +594,10 @@ void X11Window::Handle(XEvent& event) {
       m_mapped = false;
       ReportShown(false);
       break;
-    case ClientMessage:
-      HandleClientMessage(event.xclient);
-      break;
-    case SelectionNotify:
-      m_drop->HandleSelectionNotify(event.xselection);
-      break;
-    case PropertyNotify:
-      m_drop->HandlePropertyNotify(event.xproperty);
-      break;
-    default:
-      break;
+    case ClientMessage: HandleClientMessage(event.xclient); break;
+    case SelectionNotify: m_drop->HandleSelectionNotify(event.xselection); break;
+    case PropertyNotify: m_drop->HandlePropertyNotify(event.xproperty); break;
+    default: break;
   }
 }
 

@@ -1,5 +1,12 @@
 #include "platform/window/x11/X11WindowSystem.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "platform/window/x11/X11Clipboard.h"
 #include "platform/window/x11/X11Display.h"
 #include "platform/window/x11/X11Window.h"
@@ -7,12 +14,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XShm.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace platform {
 
@@ -102,7 +103,8 @@ void X11WindowSystem::ReadWindowManagerSupport() {
   unsigned char* data = nullptr;
   X11ErrorTrap trap(display);
   if (XGetWindowProperty(display, m_shared->root, m_shared->atoms->netSupported, 0, 4096, False, XA_ATOM, &type,
-                         &format, &count, &after, &data) == Success && data) {
+                         &format, &count, &after, &data) == Success &&
+      data) {
     if (format == 32) {
       const Atom* atoms = reinterpret_cast<const Atom*>(data);
       m_shared->wmMovesWindows = std::find(atoms, atoms + count, m_shared->atoms->netWmMoveResize) != atoms + count;

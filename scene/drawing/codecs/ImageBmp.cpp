@@ -24,10 +24,17 @@ namespace scene {
 
 namespace {
 
-uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-void WriteLe32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-void WriteLe16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+void WriteLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+void WriteLe16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
 
 constexpr size_t FileHeaderSize = 14;
 constexpr size_t InfoHeaderSize = 40;
@@ -79,7 +86,8 @@ TvgImageResult DecodeBmp(std::span<const uint8_t> data, TvgRawImage& image, cons
   if (header.Compression == 1 || header.Compression == 2)
     return TvgImageResult::Fail(TvgImageError::Unsupported, "run-length encoded BMP files are not supported");
   int64_t rowBytes = (header.Width * header.BitCount + 31) / 32 * 4;
-  if (header.BitCount <= 0 || header.BitCount > 32 || int64_t(header.PixelOffset) + rowBytes * header.Height > int64_t(data.size()))
+  if (header.BitCount <= 0 || header.BitCount > 32 ||
+      int64_t(header.PixelOffset) + rowBytes * header.Height > int64_t(data.size()))
     return TvgImageResult::Fail(TvgImageError::Corrupt, "truncated BMP");
   int width = 0, height = 0, channels = 0;
   stbi_uc* rgba = stbi_load_from_memory(data.data(), int(data.size()), &width, &height, &channels, 4);

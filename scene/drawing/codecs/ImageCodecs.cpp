@@ -8,11 +8,10 @@ namespace scene {
 static_assert(std::endian::native == std::endian::little, "pixel words are stored as bytes B, G, R, A");
 
 TvgImageResult CheckImageSize(int64_t width, int64_t height, const TvgImageLimits& limits) {
-  if (width <= 0 || height <= 0)
-    return TvgImageResult::Fail(TvgImageError::Corrupt, "the image has no pixels");
+  if (width <= 0 || height <= 0) return TvgImageResult::Fail(TvgImageError::Corrupt, "the image has no pixels");
   if (width > limits.MaxSide || height > limits.MaxSide || width * height * 4 > limits.MaxBytes)
-    return TvgImageResult::Fail(TvgImageError::TooLarge,
-                                "the image is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    return TvgImageResult::Fail(TvgImageError::TooLarge, "the image is too large (" + std::to_string(width) + " x " +
+                                                             std::to_string(height) + ")");
   return TvgImageResult::Ok();
 }
 

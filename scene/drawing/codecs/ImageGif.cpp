@@ -98,8 +98,7 @@ TvgImageResult DecodeGif(std::span<const uint8_t> data, TvgRawImage& image, cons
   for (;;) {
     GifRecordType record;
     if (DGifGetRecordType(decoder.File, &record) == GIF_ERROR) return decoder.Failure();
-    if (record == TERMINATE_RECORD_TYPE)
-      return TvgImageResult::Fail(TvgImageError::Corrupt, "invalid GIF: no frame");
+    if (record == TERMINATE_RECORD_TYPE) return TvgImageResult::Fail(TvgImageError::Corrupt, "invalid GIF: no frame");
     if (record == IMAGE_DESC_RECORD_TYPE) {
       if (TvgImageResult read = ReadFirstFrame(decoder, transparent, limits, decoded); !read) return read;
       image = std::move(decoded);

@@ -9,7 +9,9 @@ namespace scene {
 
 namespace {
 
-uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 struct IconEntry {
@@ -59,7 +61,8 @@ TvgImageResult DecodeIconDib(std::span<const uint8_t> dib, TvgRawImage& image, c
   uint64_t paletteBytes = uint64_t(colorsUsed ? colorsUsed : bitCount <= 8 ? 1u << bitCount : 0) * 4;
   uint64_t pixelOffset = infoSize + paletteBytes;
   uint64_t xorBytes = uint64_t((width * bitCount + 31) / 32 * 4) * uint64_t(height);
-  if (pixelOffset + xorBytes > dib.size()) return TvgImageResult::Fail(TvgImageError::Corrupt, "truncated icon picture");
+  if (pixelOffset + xorBytes > dib.size())
+    return TvgImageResult::Fail(TvgImageError::Corrupt, "truncated icon picture");
 
   // A BMP file of the colour rows alone: a file header, then the DIB with its height halved.
   std::vector<uint8_t> bmp(14 + dib.size());

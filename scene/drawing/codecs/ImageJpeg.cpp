@@ -102,7 +102,12 @@ void CmykToBgra(uint8_t* pixels, size_t count, bool inverted) {
   for (size_t i = 0; i < count; ++i) {
     uint8_t* p = pixels + i * 4;
     unsigned c = p[0], m = p[1], y = p[2], k = p[3];
-    if (!inverted) { c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k; }
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
     p[0] = uint8_t((y * k + 127) / 255);
     p[1] = uint8_t((m * k + 127) / 255);
     p[2] = uint8_t((c * k + 127) / 255);
@@ -183,7 +188,8 @@ TvgImageResult EncodeJpeg(TvgPixelsView pixels, int quality, std::vector<uint8_t
   JpegEncoder encoder;
   int clamped = quality < 0 ? 0 : quality > 100 ? 100 : quality;
   if (!WriteJpeg(encoder, reinterpret_cast<const uint8_t*>(pixels.Pixels), pixels.Width, pixels.Height, clamped))
-    return TvgImageResult::Fail(TvgImageError::WriteFailed, std::string("JPEG encoding failed: ") + encoder.Error.Message);
+    return TvgImageResult::Fail(TvgImageError::WriteFailed,
+                                std::string("JPEG encoding failed: ") + encoder.Error.Message);
   out.assign(encoder.Output, encoder.Output + encoder.OutputSize);
   return TvgImageResult::Ok();
 }

@@ -24,8 +24,7 @@ struct PngImage {
 
 TvgImageResult ReadPngSize(std::span<const uint8_t> data, int32_t& width, int32_t& height) {
   PngImage png;
-  if (!png_image_begin_read_from_memory(&png.Image, data.data(), data.size()))
-    return png.Failure("invalid PNG");
+  if (!png_image_begin_read_from_memory(&png.Image, data.data(), data.size())) return png.Failure("invalid PNG");
   width = int32_t(png.Image.width);
   height = int32_t(png.Image.height);
   return TvgImageResult::Ok();
@@ -33,11 +32,9 @@ TvgImageResult ReadPngSize(std::span<const uint8_t> data, int32_t& width, int32_
 
 TvgImageResult DecodePng(std::span<const uint8_t> data, TvgRawImage& image, const TvgImageLimits& limits) {
   PngImage png;
-  if (!png_image_begin_read_from_memory(&png.Image, data.data(), data.size()))
-    return png.Failure("invalid PNG");
+  if (!png_image_begin_read_from_memory(&png.Image, data.data(), data.size())) return png.Failure("invalid PNG");
   TvgRawImage decoded;
-  if (TvgImageResult sized = AllocateRawImage(png.Image.width, png.Image.height, limits, decoded); !sized)
-    return sized;
+  if (TvgImageResult sized = AllocateRawImage(png.Image.width, png.Image.height, limits, decoded); !sized) return sized;
   png.Image.format = PNG_FORMAT_BGRA;
   if (!png_image_finish_read(&png.Image, nullptr, decoded.Pixels.get(), png_int_32(decoded.Width * 4), nullptr))
     return png.Failure("damaged PNG");

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "scene/drawing/codecs/ImageCodecs.h"
 #include "scene/drawing/PixelConvert.h"
+#include "scene/drawing/codecs/ImageCodecs.h"
 
 // TIFF through libtiff over memory. The first page is read through the RGBA
 // interface (every photometric, depth and layout), written as 8-bit RGBA with

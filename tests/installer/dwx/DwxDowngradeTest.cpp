@@ -1,9 +1,9 @@
 // The fix-up's conversion of one file, and dwxtool, which drives it from the shell.
 #include <gtest/gtest.h>
-
-#include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <cstdio>
 
 #include "DwxTestFiles.h"
 #include "installer/dwx/DwxDowngrade.h"
@@ -66,7 +66,8 @@ TEST(DwxDowngrade, ConvertsOnlyReadableFilesNewerThan203) {
     { "version 202", SampleV202().Take(), DwxDowngradeOutcome::NotNewer, false },
     { "version 201", SampleV201().Take(), DwxDowngradeOutcome::NotNewer, false },
     { "version 205", Header(205).Zeros(8).Take(), DwxDowngradeOutcome::NothingToWrite, true },
-    { "version 204 without elements", NoGroups(Header(204).Zeros(12)).I32(0).Take(), DwxDowngradeOutcome::NothingToWrite, true },
+    { "version 204 without elements", NoGroups(Header(204).Zeros(12)).I32(0).Take(),
+      DwxDowngradeOutcome::NothingToWrite, true },
     { "text", Bytes().Text("plain text").Take(), DwxDowngradeOutcome::NotDwx, false },
     { "damaged version 204", damaged, DwxDowngradeOutcome::Damaged, false },
     { "coordinate beyond 16 bits", V204WithCoordinate(40000), DwxDowngradeOutcome::Refused, true },
@@ -120,7 +121,11 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
   const auto missing = folder.Path("missing.dwx").string();
   const auto out = folder.Path("out.dwx").string();
 
-  const struct { std::vector<std::string> arguments; int exitCode; std::string output; } cases[] = {
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string output;
+  } cases[] = {
     { { "probe", v204 }, 0, "204\n" },
     { { "probe", text }, 0, "not-dwx\n" },
     { { "probe", folder.Path("none").string() }, 0, "not-dwx\n" },
@@ -171,17 +176,18 @@ TEST(DwxTool, OutputIsWrittenIntoAFifoAndThroughALink) {
   const auto linked = folder.Write("linked.dwx", Bytes().Text("old").Take());
   std::filesystem::create_symlink("linked.dwx", folder.Path("link.dwx"));
 
-  const ToolRun intoFifo = RunTool({"save", "203", in, fifo}, "timeout 20 cat '" + fifo + "' > '" + folder.Path("got").string() + "' &");
+  const ToolRun intoFifo =
+      RunTool({ "save", "203", in, fifo }, "timeout 20 cat '" + fifo + "' > '" + folder.Path("got").string() + "' &");
   EXPECT_EQ(intoFifo.exitCode, 0) << intoFifo.output;
   EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo) << "written in place";
   KlasaDwx read;
   EXPECT_EQ(read.Load(folder.Path("got")), 203);
 
-  const ToolRun throughLink = RunTool({"save", "202", in, folder.Path("link.dwx").string()});
+  const ToolRun throughLink = RunTool({ "save", "202", in, folder.Path("link.dwx").string() });
   EXPECT_EQ(throughLink.exitCode, 0) << throughLink.output;
   EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.dwx")));
   EXPECT_EQ(read.Load(linked), 202) << "the file the link names";
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"fifo", "got", "in.dwx", "link.dwx", "linked.dwx"}));
+  EXPECT_EQ(folder.Names(), (std::set<std::string> { "fifo", "got", "in.dwx", "link.dwx", "linked.dwx" }));
 }
 
 TEST(DwxTool, AFifoOrAFolderAsInputIsRefusedWithoutWaiting) {
@@ -194,15 +200,15 @@ TEST(DwxTool, AFifoOrAFolderAsInputIsRefusedWithoutWaiting) {
     std::vector<std::string> arguments;
     std::string message;
   } cases[] = {
-      {{"save", "203", fifo, out}, "cannot open " + fifo + ": it is not a regular file"},
-      {{"downgrade", fifo}, "cannot open " + fifo + ": it is not a regular file"},
-      {{"save", "203", folderInput, out}, "it is a folder, not a regular file"},
-      {{"downgrade", folderInput}, "it is a folder, not a regular file"},
+    { { "save", "203", fifo, out }, "cannot open " + fifo + ": it is not a regular file" },
+    { { "downgrade", fifo }, "cannot open " + fifo + ": it is not a regular file" },
+    { { "save", "203", folderInput, out }, "it is a folder, not a regular file" },
+    { { "downgrade", folderInput }, "it is a folder, not a regular file" },
   };
   for (const auto& c : cases) {
     const ToolRun run = RunTool(c.arguments);
     EXPECT_EQ(run.exitCode, 1) << c.arguments[0] << ": " << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"fifo.dwx"});
+  EXPECT_EQ(folder.Names(), std::set<std::string> { "fifo.dwx" });
 }

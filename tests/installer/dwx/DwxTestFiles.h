@@ -2,6 +2,8 @@
 
 // Helpers that build .dwx files byte by byte, small models, and scratch folders.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "installer/dwx/KlasaDwx.h"
@@ -26,14 +27,36 @@ class Bytes {
   Bytes& U16(uint32_t v) { return Le(v, 2); }
   Bytes& U24(uint32_t v) { return Le(v, 3); }
   Bytes& I32(int32_t v) { return Le(uint32_t(v), 4); }
-  Bytes& F32(float v) { uint32_t b; std::memcpy(&b, &v, 4); return Le(b, 4); }
-  Bytes& F64(double v) { uint64_t b; std::memcpy(&b, &v, 8); Le(uint32_t(b), 4); return Le(uint32_t(b >> 32), 4); }
-  Bytes& Zeros(size_t n) { m_bytes.insert(m_bytes.end(), n, 0); return *this; }
-  Bytes& Fill(size_t n, uint8_t first) { for (size_t i = 0; i < n; ++i) m_bytes.push_back(uint8_t(first + i)); return *this; }
+  Bytes& F32(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    return Le(b, 4);
+  }
+  Bytes& F64(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    Le(uint32_t(b), 4);
+    return Le(uint32_t(b >> 32), 4);
+  }
+  Bytes& Zeros(size_t n) {
+    m_bytes.insert(m_bytes.end(), n, 0);
+    return *this;
+  }
+  Bytes& Fill(size_t n, uint8_t first) {
+    for (size_t i = 0; i < n; ++i) m_bytes.push_back(uint8_t(first + i));
+    return *this;
+  }
   // A 32-byte name field, the name followed by zero bytes.
-  Bytes& Name(std::string_view name) { Text(name); return Zeros(32 - name.size()); }
+  Bytes& Name(std::string_view name) {
+    Text(name);
+    return Zeros(32 - name.size());
+  }
   // The 61-byte element block that readers skip; writers end it with two int16 1.
-  Bytes& Reserved() { Zeros(57); I16(1); return I16(1); }
+  Bytes& Reserved() {
+    Zeros(57);
+    I16(1);
+    return I16(1);
+  }
   Bytes& Raw(const void* data, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
     m_bytes.insert(m_bytes.end(), p, p + n);
@@ -91,7 +114,8 @@ class ScratchFolder {
   std::filesystem::path Path(std::string_view name) const { return m_path / name; }
   std::filesystem::path Write(std::string_view name, const std::vector<uint8_t>& bytes) const {
     const auto path = Path(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
   std::set<std::string> Names() const {

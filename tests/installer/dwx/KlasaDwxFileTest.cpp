@@ -1,11 +1,11 @@
 // Probing, loading and saving files; damaged files and models a format cannot hold.
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cmath>
+#include <csignal>
+#include <limits>
 
 #include "DwxTestFiles.h"
 #include "installer/dwx/DwxError.h"
@@ -69,7 +69,10 @@ Bytes V202WithScale(float scale) {
 
 TEST(DwxFileAccess, ProbeAndLoadOfFilesThatAreNoDwxFiles) {
   ScratchFolder folder;
-  const struct { const char* name; std::vector<uint8_t> bytes; } cases[] = {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
     { "three bytes", Bytes().Text("DWX").Take() },
     { "other signature", Bytes().Text("DWY").U8(204).Take() },
     { "empty", {} },
@@ -151,7 +154,11 @@ TEST(DwxDamagedFiles, BadCountsIndicesNamesAndScalesAreRefusedWithTheirReason) {
   Bytes v201Entries = Header(201);
   v201Entries.Zeros(6).I32(1 << 30).Zeros(100);
 
-  const struct { const char* name; std::vector<uint8_t> bytes; const char* reason; } cases[] = {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
     { "point count beyond the bytes left", V204WithPointCount(0x7FFFFFFF).Take(), "needs at least" },
     { "negative point count", V204WithPointCount(-1).Take(), "negative point count" },
     { "negative element count", NoGroups(Header(204).Zeros(12)).I32(-1).Take(), "negative element" },
@@ -159,7 +166,8 @@ TEST(DwxDamagedFiles, BadCountsIndicesNamesAndScalesAreRefusedWithTheirReason) {
     { "line count beyond the bytes left", V204WithOneGroup(1, 1000, Bytes().Zeros(48)).Take(), "line count" },
     { "negative arc count", V204WithOneGroup(3, -1, Bytes()).Take(), "negative arc" },
     { "polyline vertex count beyond", V204WithOneGroup(2, 1, Bytes().I32(1 << 28).U8(0).Zeros(24)).Take(), "vertex" },
-    { "negative vertex count", V204WithOneGroup(2, 1, Bytes().I32(-2).U8(0).Zeros(24)).Take(), "negative polyline vertex" },
+    { "negative vertex count", V204WithOneGroup(2, 1, Bytes().I32(-2).U8(0).Zeros(24)).Take(),
+      "negative polyline vertex" },
     { "version 203 element count beyond", v203Elements.Take(), "element count" },
     { "version 202 face count beyond", v202Faces.Take(), "face count" },
     { "version 201 entry count beyond", v201Entries.Take(), "entry count" },
@@ -194,7 +202,8 @@ TEST(DwxDamagedFiles, ARefusedLoadLeavesModelAndFileAsTheyWere) {
   } catch (const EDwxError& error) {
     EXPECT_EQ(error.Kind(), DwxErrorKind::DamagedFile);
     EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("face count 1 needs at least 13 bytes"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("face count 1 needs at least 13 bytes"), std::string::npos)
+        << error.what();
   }
   EXPECT_EQ(Snapshot(model), before);
   EXPECT_EQ(ReadFile(path), bytes);
@@ -239,7 +248,12 @@ TEST(DwxWriterRefusals, ModelsTheFormatCannotHoldLeaveTheFileAsItWas) {
   farOrigin.origin = { 0, 3276.8f, 0 };
   KlasaDwx zeroScale = MakeModelWithOneElement(0);
 
-  const struct { const char* name; KlasaDwx model; uint8_t version; const char* reason; } cases[] = {
+  const struct {
+    const char* name;
+    KlasaDwx model;
+    uint8_t version;
+    const char* reason;
+  } cases[] = {
     { "coordinate times scale above int16", withPoint(3276.8f, 10), 203, "does not fit a 16-bit integer" },
     { "coordinate times scale below int16", withPoint(-32769, 1), 202, "does not fit a 16-bit integer" },
     { "coordinate not a number", withPoint(nan, 1), 203, "does not fit" },

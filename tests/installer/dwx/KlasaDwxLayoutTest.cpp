@@ -103,9 +103,12 @@ TEST(DwxLayout, Version204ReadsEveryFieldAndWritesTheSameBytes) {
 }
 
 TEST(DwxLayout, Version204OriginInTenthsIsCutInDouble) {
-  const struct { float origin; int16_t tenths; } cases[] = {
-    { 12.37f, 123 }, { -0.05f, 0 }, { 0.7f, 6 }, { -0.7f, -6 }, { 3276.7f, 32766 },
-    { 5000, int16_t(50000 - 65536) },  // beyond 16 bits only the low bits stay
+  const struct {
+    float origin;
+    int16_t tenths;
+  } cases[] = {
+    { 12.37f, 123 }, { -0.05f, 0 },      { 0.7f, 6 },
+    { -0.7f, -6 },   { 3276.7f, 32766 }, { 5000, int16_t(50000 - 65536) },  // beyond 16 bits only the low bits stay
   };
   for (const auto& c : cases) {
     Bytes f = Header(204);
@@ -163,9 +166,14 @@ TEST(DwxLayout, Version201MakesCornersRelativeToTheOriginThenZeroesIt) {
 }
 
 TEST(DwxLayout, SaveChoosesTheWriterByTheRequestedVersion) {
-  struct Case { uint8_t fileVersion; uint8_t requested; uint8_t written; uint8_t versionAfter; };
+  struct Case {
+    uint8_t fileVersion;
+    uint8_t requested;
+    uint8_t written;
+    uint8_t versionAfter;
+  };
   const Case cases[] = {
-    { 202, 0, 202, 202 }, { 201, 0, 202, 201 }, { 204, 0, 204, 204 }, { 204, 150, 202, 150 },
+    { 202, 0, 202, 202 },   { 201, 0, 202, 201 },   { 204, 0, 204, 204 },   { 204, 150, 202, 150 },
     { 202, 203, 203, 203 }, { 203, 204, 204, 204 }, { 204, 255, 204, 255 },
   };
   ScratchFolder folder;
@@ -261,8 +269,12 @@ TEST(DwxLayout, WideCountsOfVersions202And203) {
 }
 
 TEST(DwxLayout, ScaledCoordinatesAreCutTowardZero) {
-  const struct { float x; float scale; int16_t stored; } cases[] = {
-    { 2.99f, 1, 2 }, { -2.99f, 1, -2 }, { 1.5f, 10, 15 }, { -1.5f, 10, -15 },
+  const struct {
+    float x;
+    float scale;
+    int16_t stored;
+  } cases[] = {
+    { 2.99f, 1, 2 },        { -2.99f, 1, -2 },        { 1.5f, 10, 15 }, { -1.5f, 10, -15 },
     { 32767.9f, 1, 32767 }, { -32768.9f, 1, -32768 }, { 0.7f, 10, 6 },
   };
   for (const auto& c : cases) EXPECT_EQ(StoredX(c.x, c.scale), c.stored) << c.x << " at " << c.scale;
@@ -289,7 +301,8 @@ TEST(DwxLayout, RoundTripsKeepTheModel) {
   d.arcGroupValues = { 4 };
   d.arcGroups = { { CArc {} } };
   d.arcGroups[0][0].bytes[0] = 9;
-  AddElement(model, "First", 10, { { 0.25f, -0.5f, 100 }, { 3, 4, 5 }, { -8000, 0, 0.75f } }, { { 0, 1, 2, 0 }, { 2, 2, 1, 0 } }, 4);
+  AddElement(model, "First", 10, { { 0.25f, -0.5f, 100 }, { 3, 4, 5 }, { -8000, 0, 0.75f } },
+             { { 0, 1, 2, 0 }, { 2, 2, 1, 0 } }, 4);
   AddElement(model, "Second", -10, {}, {});
 
   for (uint8_t version : { 202, 203, 204 }) {

@@ -25,7 +25,7 @@ namespace {
 
 std::string ObjectFile(uint8_t version) {
   const std::vector<uint8_t> bytes = dwxtest::MakeModelWithOneElement().ToBytes(version);
-  return {bytes.begin(), bytes.end()};
+  return { bytes.begin(), bytes.end() };
 }
 
 const std::string kInstalledIni = TestFileOpHost::Utf16Ini("[info]\r\nBAZA=Fendrell\r\nMDATE=2018-11-27\r\n");
@@ -33,13 +33,13 @@ const std::string kInstalledIni = TestFileOpHost::Utf16Ini("[info]\r\nBAZA=Fendr
 // The stand-in tile catalogue in small: pictures, object files of three
 // versions, the .fdb/.mdb pair and the installed database's description.
 TFileSet TileCatalogue() {
-  return {{"plytki_Fendrell/tex/a.png", "tile a"},
-          {"plytki_Fendrell/obj/t202.dwx", ObjectFile(202)},
-          {"plytki_Fendrell/obj/t203.dwx", ObjectFile(203)},
-          {"plytki_Fendrell/obj/t204.dwx", ObjectFile(204)},
-          {"plytki_Fendrell.fdb", "fdb"},
-          {"plytki_Fendrell.mdb", "mdb"},
-          {"plytki_Fendrell.ini", kInstalledIni}};
+  return { { "plytki_Fendrell/tex/a.png", "tile a" },
+           { "plytki_Fendrell/obj/t202.dwx", ObjectFile(202) },
+           { "plytki_Fendrell/obj/t203.dwx", ObjectFile(203) },
+           { "plytki_Fendrell/obj/t204.dwx", ObjectFile(204) },
+           { "plytki_Fendrell.fdb", "fdb" },
+           { "plytki_Fendrell.mdb", "mdb" },
+           { "plytki_Fendrell.ini", kInstalledIni } };
 }
 
 bool LogHolds(const TGeneralMod& module, const std::string& line) {
@@ -56,7 +56,7 @@ std::pair<std::string, std::string> SharedTotalAndBase(SharedProgressBlocks& blo
   blocks.DbInstall().Rewind();
   blocks.DbInstall().Read(total, sizeof total);
   blocks.DbInstall().Read(base, sizeof base);
-  return {total, base};
+  return { total, base };
 }
 
 }  // namespace
@@ -73,33 +73,39 @@ TEST(Installation, FreshInstallIntoEachProductGroup) {
     std::vector<Database> databases;
     TFileSet expected;  // below the installation folder, beside the program files
   } cases[] = {
-      {"group 1: tiles", 1, Layout::Old, {{{"Fendrell", "TILES", "plytki_Fendrell", 40, true}, TileCatalogue()}},
-       {{"Plytki/", ""},
-        {"Plytki/plytki_Fendrell/", ""},
-        {"Plytki/plytki_Fendrell/tex/", ""},
-        {"Plytki/plytki_Fendrell/tex/a.png", "tile a"},
-        {"Plytki/plytki_Fendrell/obj/", ""},
-        {"Plytki/plytki_Fendrell/obj/t202.dwx", ObjectFile(202)},
-        {"Plytki/plytki_Fendrell/obj/t203.dwx", ObjectFile(203)},
-        {"Plytki/plytki_Fendrell/obj/t204.dwx", ObjectFile(203)},
-        {"Plytki/plytki_Fendrell.fdb", "fdb"},
-        {"Plytki/plytki_Fendrell.ini", kInstalledIni}}},
-      {"group 2: cabinets", 4, Layout::New, {{{"Kitchen", "CABINETS", "Kitchen", 7, false}, {{"k.ini", "k"}, {"fronts/f1.png", "f1"}}}},
-       {{"Kitchen/", ""}, {"Kitchen/k.ini", "k"}, {"Kitchen/fronts/", ""}, {"Kitchen/fronts/f1.png", "f1"}}},
-      {"group 3: interior, walls and materials",
-       5,
-       Layout::New,
-       {{{"Sofas", "INTERIOR", "Sofas", 3, false}, {{"s.ini", "s"}}},
-        {{"", "WALLS", "", 3, false}, {{"w.dat", "w"}}},
-        {{"Oak", "MATERIALS", "", 3, false}, {{"oak/o.jpg", "o"}}}},
-       {{"dodatki/", ""},
-        {"dodatki/Sofas/", ""},
-        {"dodatki/Sofas/s.ini", "s"},
-        {"WALLS/", ""},
-        {"WALLS/w.dat", "w"},
-        {"DB_MATERIALS/", ""},
-        {"DB_MATERIALS/oak/", ""},
-        {"DB_MATERIALS/oak/o.jpg", "o"}}},
+    { "group 1: tiles",
+      1,
+      Layout::Old,
+      { { { "Fendrell", "TILES", "plytki_Fendrell", 40, true }, TileCatalogue() } },
+      { { "Plytki/", "" },
+        { "Plytki/plytki_Fendrell/", "" },
+        { "Plytki/plytki_Fendrell/tex/", "" },
+        { "Plytki/plytki_Fendrell/tex/a.png", "tile a" },
+        { "Plytki/plytki_Fendrell/obj/", "" },
+        { "Plytki/plytki_Fendrell/obj/t202.dwx", ObjectFile(202) },
+        { "Plytki/plytki_Fendrell/obj/t203.dwx", ObjectFile(203) },
+        { "Plytki/plytki_Fendrell/obj/t204.dwx", ObjectFile(203) },
+        { "Plytki/plytki_Fendrell.fdb", "fdb" },
+        { "Plytki/plytki_Fendrell.ini", kInstalledIni } } },
+    { "group 2: cabinets",
+      4,
+      Layout::New,
+      { { { "Kitchen", "CABINETS", "Kitchen", 7, false }, { { "k.ini", "k" }, { "fronts/f1.png", "f1" } } } },
+      { { "Kitchen/", "" }, { "Kitchen/k.ini", "k" }, { "Kitchen/fronts/", "" }, { "Kitchen/fronts/f1.png", "f1" } } },
+    { "group 3: interior, walls and materials",
+      5,
+      Layout::New,
+      { { { "Sofas", "INTERIOR", "Sofas", 3, false }, { { "s.ini", "s" } } },
+        { { "", "WALLS", "", 3, false }, { { "w.dat", "w" } } },
+        { { "Oak", "MATERIALS", "", 3, false }, { { "oak/o.jpg", "o" } } } },
+      { { "dodatki/", "" },
+        { "dodatki/Sofas/", "" },
+        { "dodatki/Sofas/s.ini", "s" },
+        { "WALLS/", "" },
+        { "WALLS/w.dat", "w" },
+        { "DB_MATERIALS/", "" },
+        { "DB_MATERIALS/oak/", "" },
+        { "DB_MATERIALS/oak/o.jpg", "o" } } },
   };
   for (const Case& c : cases) {
     EngineMachine machine;
@@ -111,10 +117,12 @@ TEST(Installation, FreshInstallIntoEachProductGroup) {
     }
     const TFileSet programFiles = machine.Tree(u"C:\\Cad");
     TDoDbInstallThings& engine = machine.Engine();
-    ASSERT_EQ(engine.GetCandidateTargets(), TCadAppInstalledVec({{c.line, u"C:\\Cad\\"}})) << c.name;
+    ASSERT_EQ(engine.GetCandidateTargets(), TCadAppInstalledVec({ { c.line, u"C:\\Cad\\" } })) << c.name;
 
     const InstallationRun run = machine.Install(u"C:\\Cad\\");
-    EXPECT_TRUE(run.extracted && run.installed && run.fixedUp) << c.name << "\n" << ::testing::PrintToString(Lines(machine.Module().installLog));
+    EXPECT_TRUE(run.extracted && run.installed && run.fixedUp)
+        << c.name << "\n"
+        << ::testing::PrintToString(Lines(machine.Module().installLog));
     TFileSet expected = programFiles;
     expected.insert(c.expected.begin(), c.expected.end());
     EXPECT_EQ(machine.Tree(u"C:\\Cad"), expected) << c.name;
@@ -124,7 +132,8 @@ TEST(Installation, FreshInstallIntoEachProductGroup) {
       EXPECT_TRUE(LogHolds(machine.Module(), "The " + name + " database archive extracted")) << c.name;
       EXPECT_TRUE(LogHolds(machine.Module(), "The " + name + " database installed")) << c.name;
     }
-    EXPECT_FALSE(fs::exists(machine.Host(engine.FileOp().GetExtractionTempDir()))) << c.name << ": extraction folder removed";
+    EXPECT_FALSE(fs::exists(machine.Host(engine.FileOp().GetExtractionTempDir())))
+        << c.name << ": extraction folder removed";
     EXPECT_EQ(run.mainBar.Value(), float(InstallStepMax(targetSize))) << c.name << ": main bar full";
     EXPECT_EQ(run.subBar.Value(), run.subBar.Max()) << c.name;
     const auto [total, base] = SharedTotalAndBase(*machine.SharedProgress());
@@ -136,8 +145,9 @@ TEST(Installation, FreshInstallIntoEachProductGroup) {
 TEST(Installation, OverPresentDatabasesReplacesTheirFilesAndKeepsTheRest) {
   EngineMachine machine;
   machine.AddInstallation(5, u"C:\\Cad")
-      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
-      .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell.ini", TestFileOpHost::Utf16Ini("[info]\r\nBAZA=Fendrell\r\nMDATE=2015-1-2\r\n"))
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()))
+      .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell.ini",
+               TestFileOpHost::Utf16Ini("[info]\r\nBAZA=Fendrell\r\nMDATE=2015-1-2\r\n"))
       .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\TEX\\A.png", "old tile")
       .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\TEX\\mine.png", "the user's tile")
       .AddFile(u"C:\\Cad\\Plytki\\other.fdb", "another database");
@@ -163,34 +173,39 @@ TEST(Installation, OverPresentDatabasesReplacesTheirFilesAndKeepsTheRest) {
 TEST(Installation, MaterialsInTheLegacyAndTheCurrentLayout) {
   // Tile library 2.0.3.1: the older per-database layout, normalised after unpacking.
   EngineMachine legacy;
-  legacy.AddInstallation(1, u"C:\\Cad", Layout::Old, {u"2.0.0.0", u"6.0.0.0", u"2.0.3.1"})
-      .AddDatabase(1, {"Oak", "MATERIALS", "", 5, false},
-                   ArchiveOf({{"images/a.jpg", "a"}, {"images/big/b.jpg", "b"}, {"images/notes.txt", "n"},
-                              {"oak.ini", "[info]\r\nBAZA=Oak2\r\n"}}))
-      .AddDatabase(2, {"", "MATERIALS", "", 5, false}, ArchiveOf({{"x/c.jpg", "c"}}))
+  legacy.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.3.1" })
+      .AddDatabase(1, { "Oak", "MATERIALS", "", 5, false },
+                   ArchiveOf({ { "images/a.jpg", "a" },
+                               { "images/big/b.jpg", "b" },
+                               { "images/notes.txt", "n" },
+                               { "oak.ini", "[info]\r\nBAZA=Oak2\r\n" } }))
+      .AddDatabase(2, { "", "MATERIALS", "", 5, false }, ArchiveOf({ { "x/c.jpg", "c" } }))
       .AddFile(u"C:\\Cad\\Materialy\\DB02FULL\\stale.txt", "from an earlier version")
       .AddFile(u"C:\\Cad\\Materialy\\Oak\\kept.jpg", "kept");
   InstallationRun run = legacy.Install(u"C:\\Cad");
   EXPECT_TRUE(run.legacy);
-  EXPECT_TRUE(run.extracted && run.installed && run.fixedUp) << ::testing::PrintToString(Lines(legacy.Module().installLog));
-  EXPECT_EQ(legacy.Tree(u"C:\\Cad\\Materialy"), TFileSet({{"Oak2/", ""},
-                                                          {"Oak2/a.jpg", "a"},
-                                                          {"Oak2/b.jpg", "b"},
-                                                          {"Oak2/kept.jpg", "kept"},
-                                                          {"Oak2/oak.ini", "[info]\r\nBAZA=Oak2\r\n"},
-                                                          {"DB02FULL/", ""},
-                                                          {"DB02FULL/c.jpg", "c"}}));
+  EXPECT_TRUE(run.extracted && run.installed && run.fixedUp)
+      << ::testing::PrintToString(Lines(legacy.Module().installLog));
+  EXPECT_EQ(legacy.Tree(u"C:\\Cad\\Materialy"), TFileSet({ { "Oak2/", "" },
+                                                           { "Oak2/a.jpg", "a" },
+                                                           { "Oak2/b.jpg", "b" },
+                                                           { "Oak2/kept.jpg", "kept" },
+                                                           { "Oak2/oak.ini", "[info]\r\nBAZA=Oak2\r\n" },
+                                                           { "DB02FULL/", "" },
+                                                           { "DB02FULL/c.jpg", "c" } }));
 
   // Tile library 2.0.9.0: straight into the Materials folder, keeping only its own descriptions.
   EngineMachine current;
-  current.AddInstallation(1, u"C:\\Cad", Layout::Old, {u"2.0.0.0", u"6.0.0.0", u"2.0.9.0"})
-      .AddDatabase(1, {"Oak", "MATERIALS", "", 5, false}, ArchiveOf({{"b.ini", "new b"}, {"c.ini", "c"}, {"t.jpg", "t"}}))
+  current.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.9.0" })
+      .AddDatabase(1, { "Oak", "MATERIALS", "", 5, false },
+                   ArchiveOf({ { "b.ini", "new b" }, { "c.ini", "c" }, { "t.jpg", "t" } }))
       .AddFile(u"C:\\Cad\\Materialy\\a.ini", "a")
       .AddFile(u"C:\\Cad\\Materialy\\b.ini", "old b");
   run = current.Install(u"C:\\Cad");
   EXPECT_FALSE(run.legacy);
   EXPECT_TRUE(run.extracted && run.installed && run.fixedUp);
-  EXPECT_EQ(current.Tree(u"C:\\Cad\\Materialy"), TFileSet({{"a.ini", "a"}, {"b.ini", "new b"}, {"t.jpg", "t"}}));
+  EXPECT_EQ(current.Tree(u"C:\\Cad\\Materialy"),
+            TFileSet({ { "a.ini", "a" }, { "b.ini", "new b" }, { "t.jpg", "t" } }));
 }
 
 namespace {
@@ -239,8 +254,8 @@ ChildInstallation InstallStoppingAt(EngineMachine& machine, std::u16string_view 
 // place, the old one comes back under its own name and the run fails.
 TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
   EngineMachine machine;
-  machine.AddInstallation(1, u"C:\\Cad", Layout::Old, {u"2.0.0.0", u"6.0.0.0", u"2.0.3.1"})
-      .AddDatabase(1, {"", "MATERIALS", "", 5, false}, ArchiveOf({{"x/new.jpg", "new"}}))
+  machine.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.3.1" })
+      .AddDatabase(1, { "", "MATERIALS", "", 5, false }, ArchiveOf({ { "x/new.jpg", "new" } }))
       .AddFile(u"C:\\Cad\\Materialy\\DB01FULL\\mine.jpg", "the user's picture");
   const TFileSet before = machine.Tree(u"C:\\Cad\\Materialy");
   const fs::path materials = machine.Host(u"C:\\Cad\\Materialy");
@@ -256,8 +271,9 @@ TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
   EXPECT_EQ(stagingFolders, 1);
   EXPECT_EQ(run.exitCode, 1) << "the run reports the failure";
   EXPECT_EQ(machine.Tree(u"C:\\Cad\\Materialy"), before) << "the old folder is back, nothing hidden beside it";
-  EXPECT_NE(std::find(run.log.begin(), run.log.end(), "The database () was not installed: its folder could not be replaced"),
-            run.log.end())
+  EXPECT_NE(
+      std::find(run.log.begin(), run.log.end(), "The database () was not installed: its folder could not be replaced"),
+      run.log.end())
       << ::testing::PrintToString(run.log);
 }
 
@@ -269,20 +285,18 @@ TEST(Installation, ObjectFilesAndDatabasePairsFollowTheTileLibrary) {
     int rewritten;
     bool fdbLeft, mdbLeft;
   } cases[] = {
-      {u"2.0.5.99", true, 203, 1, true, false},
-      {u"2.0.6.0", true, 204, 0, true, false},
-      {u"2.1.0.0", true, 204, 0, true, false},
-      {u"1.9.0.0", true, 203, 1, false, true},
-      {u"", true, 204, 0, true, false},
-      {nullptr, true, 204, 0, true, true},
-      {u"2.0.3.1", false, 203, 1, true, false},
+    { u"2.0.5.99", true, 203, 1, true, false }, { u"2.0.6.0", true, 204, 0, true, false },
+    { u"2.1.0.0", true, 204, 0, true, false },  { u"1.9.0.0", true, 203, 1, false, true },
+    { u"", true, 204, 0, true, false },         { nullptr, true, 204, 0, true, true },
+    { u"2.0.3.1", false, 203, 1, true, false },
   };
   for (const Case& c : cases) {
     const std::string name = c.tileLibrary ? platform::Utf16ToUtf8(c.tileLibrary) : "no tile library";
     TFileSet catalogue = TileCatalogue();
     if (!c.withMdb) catalogue.erase("plytki_Fendrell.mdb");
     EngineMachine machine;
-    machine.AddFolder(u"C:\\Cad\\x").AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(catalogue));
+    machine.AddFolder(u"C:\\Cad\\x")
+        .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(catalogue));
     if (c.tileLibrary) machine.AddTileLibrary(u"C:\\Cad", c.tileLibrary);
     // An object file reached only through a link stays as it is.
     const testing_support::TempFolder outside;
@@ -306,7 +320,7 @@ TEST(Installation, ObjectFilesAndDatabasePairsFollowTheTileLibrary) {
 TEST(Installation, ConversionCountsEverySaveOfTheWalk) {
   EngineMachine machine;
   machine.AddTileLibrary(u"C:\\Cad", u"2.0.5.0")
-      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()))
       .AddFile(u"C:\\Cad\\Plytki\\older\\o.dwx", ObjectFile(204))
       .AddFile(u"C:\\Cad\\Plytki\\older\\O.DWX", ObjectFile(204))
       .AddFile(u"C:\\Cad\\Plytki\\older\\x.dwx.bak", ObjectFile(204))
@@ -326,14 +340,14 @@ TEST(Installation, ConversionCountsEverySaveOfTheWalk) {
 }
 
 TEST(Installation, DremmickCatalogueYearsMerged) {
-  const TFileSet catalogue = {{"Dremmick/Dremmick_2015/a.pdf", "a 2015"},
-                              {"Dremmick/Dremmick_2015/d.pdf", "d 2015"},
-                              {"Dremmick/Dremmick_2015/x/e.pdf", "e 2015"},
-                              {"Dremmick/Dremmick_2015/blocked/f.pdf", "f 2015"}};
-  for (const char* targetName : {"Dremmick", "dremmick"}) {
+  const TFileSet catalogue = { { "Dremmick/Dremmick_2015/a.pdf", "a 2015" },
+                               { "Dremmick/Dremmick_2015/d.pdf", "d 2015" },
+                               { "Dremmick/Dremmick_2015/x/e.pdf", "e 2015" },
+                               { "Dremmick/Dremmick_2015/blocked/f.pdf", "f 2015" } };
+  for (const char* targetName : { "Dremmick", "dremmick" }) {
     EngineMachine machine;
     machine.AddTileLibrary(u"C:\\Cad", u"2.0.9.0")
-        .AddDatabase(1, {"Dremmick", "MATERIALS", targetName, 10, false}, ArchiveOf(catalogue))
+        .AddDatabase(1, { "Dremmick", "MATERIALS", targetName, 10, false }, ArchiveOf(catalogue))
         .AddFile(u"C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\a.pdf", "a 2014")
         .AddFile(u"C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\sub\\b.pdf", "b 2014")
         .AddFile(u"C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\c.txt", "c 2014")
@@ -346,16 +360,17 @@ TEST(Installation, DremmickCatalogueYearsMerged) {
     EXPECT_TRUE(run.extracted && run.installed && run.fixedUp);
     const TFileSet old = machine.Tree(u"C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014");
     if (std::string(targetName) == "Dremmick") {
-      EXPECT_EQ(old, TFileSet({{"a.pdf", "a 2015"},
-                               {"blocked", "a file where 2015 has a folder"},
-                               {"c.txt", "c 2014"},
-                               {"d.pdf", "d 2015"},
-                               {"link.pdf", "-> " + far.string()},
-                               {"sub/", ""},
-                               {"x/", ""},
-                               {"x/e.pdf", "e 2015"}}));
-      EXPECT_TRUE(LogHolds(machine.Module(), "Couldn't copy C:\\Cad\\Materialy\\Dremmick\\Dremmick_2015\\blocked\\f.pdf to "
-                                             "C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\blocked\\f.pdf"));
+      EXPECT_EQ(old, TFileSet({ { "a.pdf", "a 2015" },
+                                { "blocked", "a file where 2015 has a folder" },
+                                { "c.txt", "c 2014" },
+                                { "d.pdf", "d 2015" },
+                                { "link.pdf", "-> " + far.string() },
+                                { "sub/", "" },
+                                { "x/", "" },
+                                { "x/e.pdf", "e 2015" } }));
+      EXPECT_TRUE(LogHolds(machine.Module(),
+                           "Couldn't copy C:\\Cad\\Materialy\\Dremmick\\Dremmick_2015\\blocked\\f.pdf to "
+                           "C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\blocked\\f.pdf"));
     } else {
       EXPECT_EQ(old.at("a.pdf"), "a 2014") << "the name is compared with its case";
       EXPECT_EQ(old.at("sub/b.pdf"), "b 2014");
@@ -367,30 +382,31 @@ TEST(Installation, DremmickCatalogueYearsMerged) {
 
 TEST(Installation, DamagedArchiveFailsAndLeavesTheTargetAsItWas) {
   // Two entries packed apart, so the first comes out before the second fails.
-  const TFileSet catalogue = {{"plytki_Fendrell/a.txt", "first entry"},
-                              {"plytki_Fendrell/b.bin", std::string(200000, 'x') + "end"},
-                              {"plytki_Fendrell.fdb", "new fdb"},
-                              {"plytki_Fendrell.mdb", "new mdb"}};
-  std::string corrupt = ArchiveOf(catalogue, {"-mhe=off", "-ms=off", "-mx=0"});
+  const TFileSet catalogue = { { "plytki_Fendrell/a.txt", "first entry" },
+                               { "plytki_Fendrell/b.bin", std::string(200000, 'x') + "end" },
+                               { "plytki_Fendrell.fdb", "new fdb" },
+                               { "plytki_Fendrell.mdb", "new mdb" } };
+  std::string corrupt = ArchiveOf(catalogue, { "-mhe=off", "-ms=off", "-mx=0" });
   for (size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 64; ++i) corrupt[i] = char(corrupt[i] ^ 0x5A);
   struct Case {
     const char* name;
     std::string archive;
   } cases[] = {
-      {"wrong password", ArchiveOf(catalogue, {"-mhe=on"}, "not the password")},
-      {"wrong password, names in the clear", ArchiveOf(catalogue, {"-mhe=off"}, "not the password")},
-      {"corrupt data", corrupt},
-      {"truncated archive", [&] {
-         const std::string whole = ArchiveOf(catalogue, {"-mhe=on", "-mx=0"});
-         return whole.substr(0, whole.size() / 2);
-       }()},
+    { "wrong password", ArchiveOf(catalogue, { "-mhe=on" }, "not the password") },
+    { "wrong password, names in the clear", ArchiveOf(catalogue, { "-mhe=off" }, "not the password") },
+    { "corrupt data", corrupt },
+    { "truncated archive",
+      [&] {
+        const std::string whole = ArchiveOf(catalogue, { "-mhe=on", "-mx=0" });
+        return whole.substr(0, whole.size() / 2);
+      }() },
   };
   for (const Case& c : cases) {
     EngineMachine machine;
     machine.AddInstallation(5, u"C:\\Cad")
         .WithSharedProgress()
-        .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, c.archive)
-        .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}))
+        .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, c.archive)
+        .AddDatabase(2, { "Walls", "WALLS", "", 10, false }, ArchiveOf({ { "w.dat", "w" } }))
         .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\a.txt", "the user's")
         .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell.fdb", "old fdb")
         .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell.mdb", "old mdb");
@@ -408,9 +424,10 @@ TEST(Installation, DamagedArchiveFailsAndLeavesTheTargetAsItWas) {
               "The Fendrell database could not be unpacked into C:\\Cad\\Plytki. The archive is damaged.")
         << c.name << ": the user is told in the words of the text table";
     EXPECT_TRUE(LogHolds(machine.Module(), "The Walls database installed")) << c.name << ": the others go on";
-    EXPECT_EQ(machine.Tree(u"C:\\Cad\\WALLS"), TFileSet({{"w.dat", "w"}})) << c.name;
+    EXPECT_EQ(machine.Tree(u"C:\\Cad\\WALLS"), TFileSet({ { "w.dat", "w" } })) << c.name;
     const auto [total, base] = SharedTotalAndBase(*machine.SharedProgress());
-    EXPECT_EQ(base, std::to_string(InstallStepStart(InstallStepMax(20)) + 10)) << c.name << ": only the walls committed";
+    EXPECT_EQ(base, std::to_string(InstallStepStart(InstallStepMax(20)) + 10))
+        << c.name << ": only the walls committed";
     EXPECT_FALSE(fs::exists(machine.Host(machine.Engine().FileOp().GetExtractionTempDir()))) << c.name;
   }
 }
@@ -418,7 +435,8 @@ TEST(Installation, DamagedArchiveFailsAndLeavesTheTargetAsItWas) {
 TEST(Installation, ATargetTypedInAnotherCaseLandsInTheRealFolder) {
   EngineMachine machine;
   machine.AddInstallation(1, u"C:\\Școală\\Έργα CAD", Layout::Old)
-      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf({{"plytki_Fendrell.fdb", "fdb"}}));
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true },
+                   ArchiveOf({ { "plytki_Fendrell.fdb", "fdb" } }));
   const UnicodeString typed = u"C:\\școală\\έργα cad\\";
   bool filesOk = false, versionOk = false;
   EXPECT_TRUE(machine.Engine().CheckInstallationDir(typed, 1, filesOk, versionOk));
@@ -430,13 +448,13 @@ TEST(Installation, ATargetTypedInAnotherCaseLandsInTheRealFolder) {
   std::vector<std::string> topFolders;
   for (const fs::directory_entry& entry : fs::directory_iterator(driveC)) topFolders.push_back(entry.path().filename());
   std::sort(topFolders.begin(), topFolders.end());
-  EXPECT_EQ(topFolders, std::vector<std::string>({"temp", "Școală"})) << "no second folder tree";
+  EXPECT_EQ(topFolders, std::vector<std::string>({ "temp", "Școală" })) << "no second folder tree";
 }
 
 TEST(Installation, EmptyOrRelativeTargetsAreRefused) {
-  for (const char16_t* target : {u"", u"Cad", u"..\\Cad", u"\\Cad", u"C:Cad"}) {
+  for (const char16_t* target : { u"", u"Cad", u"..\\Cad", u"\\Cad", u"C:Cad" }) {
     EngineMachine machine;
-    machine.AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()));
+    machine.AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()));
     const fs::path workingFolder = fs::current_path();
     const InstallationRun run = machine.Install(target);
     EXPECT_FALSE(run.installed) << platform::Utf16ToUtf8(target);
@@ -450,7 +468,7 @@ TEST(Installation, EmptyOrRelativeTargetsAreRefused) {
 TEST(Installation, ExtractionFailureStopsTheInstallStep) {
   EngineMachine machine;
   machine.AddInstallation(5, u"C:\\Cad")
-      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()));
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()));
   TDoDbInstallThings& engine = machine.Engine();
   // The extraction folder turns into a file: the archive cannot be written there.
   const fs::path temp = machine.Host(engine.FileOp().GetExtractionTempDir());
@@ -464,7 +482,8 @@ TEST(Installation, ExtractionFailureStopsTheInstallStep) {
   machine.FileHost().onMessages = nullptr;
   EXPECT_FALSE(run.extracted);
   EXPECT_FALSE(run.installed);
-  EXPECT_TRUE(LogHolds(machine.Module(), "The Fendrell database archive could not be extracted: its folder cannot be made"));
+  EXPECT_TRUE(
+      LogHolds(machine.Module(), "The Fendrell database archive could not be extracted: its folder cannot be made"));
   EXPECT_TRUE(LogHolds(machine.Module(), "The database (Fendrell) is not extracted correctly"));
   EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\Plytki")));
   // The first failure is the one the user hears of.
@@ -481,11 +500,15 @@ TEST(Installation, FailureCausesAreToldInTheUsersWords) {
     const char* sentence;
   };
   const Case cases[] = {
-      {CauseOfErrno(ENOSPC), " The disk is full."},     {CauseOfErrno(EDQUOT), " The disk is full."},
-      {CauseOfErrno(EACCES), " Access was denied."},    {CauseOfErrno(EPERM), " Access was denied."},
-      {CauseOfErrno(EROFS), " The disk is read-only."}, {CauseOfErrno(EIO), ""},
-      {CauseOfErrno(0), ""},                            {FailureCause::DamagedArchive, " The archive is damaged."},
-      {FailureCause::ArchiveLibrary, " The archive library could not be loaded."},
+    { CauseOfErrno(ENOSPC), " The disk is full." },
+    { CauseOfErrno(EDQUOT), " The disk is full." },
+    { CauseOfErrno(EACCES), " Access was denied." },
+    { CauseOfErrno(EPERM), " Access was denied." },
+    { CauseOfErrno(EROFS), " The disk is read-only." },
+    { CauseOfErrno(EIO), "" },
+    { CauseOfErrno(0), "" },
+    { FailureCause::DamagedArchive, " The archive is damaged." },
+    { FailureCause::ArchiveLibrary, " The archive library could not be loaded." },
   };
   for (const Case& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(CauseSentence(c.cause)), c.sentence) << c.sentence;
 }
@@ -493,9 +516,9 @@ TEST(Installation, FailureCausesAreToldInTheUsersWords) {
 TEST(Installation, ExtractionStepNamesArchivesAndFillsJustOverFortyPercent) {
   EngineMachine machine;
   machine.WithSharedProgress()
-      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, std::string(70000, 't'))
-      .AddDatabase(2, {"Sofas", "INTERIOR", "sofas.old", 10, false}, std::string(100, 's'))
-      .AddDatabase(3, {"", "WALLS", "", 10, false}, std::string(30, 'w'));
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, std::string(70000, 't'))
+      .AddDatabase(2, { "Sofas", "INTERIOR", "sofas.old", 10, false }, std::string(100, 's'))
+      .AddDatabase(3, { "", "WALLS", "", 10, false }, std::string(30, 'w'));
   TDoDbInstallThings& engine = machine.Engine();
   ASSERT_EQ(engine.TotalArchiveSize(), 70130);
   HeadlessProgressBar mainBar, subBar;
@@ -511,7 +534,7 @@ TEST(Installation, ExtractionStepNamesArchivesAndFillsJustOverFortyPercent) {
       archives.push_back(platform::Utf16ToUtf8(ExtractFileName(record.archivePath)));
       EXPECT_EQ(archive_fixtures::ReadFile(machine.Host(record.archivePath)).size(), size_t(record.archiveSize));
     }
-  EXPECT_EQ(archives, std::vector<std::string>({"plytki_Fendrell.7z", "sofas.7z", "DB3.7z"}));
+  EXPECT_EQ(archives, std::vector<std::string>({ "plytki_Fendrell.7z", "sofas.7z", "DB3.7z" }));
   const auto [total, base] = SharedTotalAndBase(*machine.SharedProgress());
   EXPECT_EQ(total, std::to_string(ExtractionStepTotal(70130)));
   EXPECT_EQ(base, "70130") << "the archives' bytes committed";
@@ -524,12 +547,12 @@ TEST(Installation, AStopEndsTheStepsBetweenEntriesAndLeavesTheTargetAsItWas) {
   struct Case {
     const char* name;
     bool duringExtraction;
-  } cases[] = {{"during the extraction", true}, {"during the install step", false}};
+  } cases[] = { { "during the extraction", true }, { "during the install step", false } };
   for (const Case& c : cases) {
     EngineMachine machine;
     machine.AddInstallation(5, u"C:\\Cad")
-        .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
-        .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}));
+        .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()))
+        .AddDatabase(2, { "Walls", "WALLS", "", 10, false }, ArchiveOf({ { "w.dat", "w" } }));
     TDoDbInstallThings& engine = machine.Engine();
     const TFileSet before = machine.Tree(u"C:\\Cad");
     auto stopAtFirstMessage = [&] { machine.FileHost().onMessages = [&] { machine.FileHost().stopRequested = true; }; };
@@ -553,8 +576,8 @@ TEST(Installation, AStopEndsTheStepsBetweenEntriesAndLeavesTheTargetAsItWas) {
 TEST(Installation, AStopAfterADatabaseMovedInFixesItUpAndLeavesTheRestOut) {
   EngineMachine machine;
   machine.AddTileLibrary(u"C:\\Cad", u"2.0.5.3")
-      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
-      .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}));
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()))
+      .AddDatabase(2, { "Walls", "WALLS", "", 10, false }, ArchiveOf({ { "w.dat", "w" } }));
   // The stop comes with the first message once the tiles are in place.
   machine.FileHost().onMessages = [&] {
     if (LogHolds(machine.Module(), "The Fendrell database installed")) machine.FileHost().stopRequested = true;
@@ -579,8 +602,8 @@ TEST(Installation, AStopAfterADatabaseMovedInFixesItUpAndLeavesTheRestOut) {
 TEST(Installation, AStopWhileADatabaseUnpacksLeavesItOutAsNoFailure) {
   EngineMachine machine;
   machine.AddTileLibrary(u"C:\\Cad", u"2.0.5.3")
-      .AddDatabase(1, {"Fendrell", "TILES", "plytki_Fendrell", 10, true}, ArchiveOf(TileCatalogue()))
-      .AddDatabase(2, {"Walls", "WALLS", "", 10, false}, ArchiveOf({{"w.dat", "w"}}));
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()))
+      .AddDatabase(2, { "Walls", "WALLS", "", 10, false }, ArchiveOf({ { "w.dat", "w" } }));
   machine.FileHost().onMessages = [&] {
     if (LogHolds(machine.Module(), "Installing the database: Walls")) machine.FileHost().stopRequested = true;
   };

@@ -1,6 +1,5 @@
 #include "tests/installer/engine/EngineMachine.h"
 
-
 #include "installer/services/TextHelpers.h"
 #include "tools/pefixture/PeFixtureWriter.h"
 
@@ -28,12 +27,12 @@ struct LineNames {
 
 // The maker's names of lines 1 to 6.
 const LineNames kLines[] = {
-    {u"TV", u"CADTalvora.exe", u"CadTalvora.exe"},
-    {u"TVM", u"CADTalvora_Morvane.exe", u"CadTalvora_Morvane.exe"},
-    {u"TVD", u"CADTalvora.exe", u"CadTalvora.exe"},
-    {u"BR", u"CADBrisenko.exe", u"CadBrisenko.exe"},
-    {u"TVPRO", u"CADTalvoraPro.exe", u"CadTalvoraPro.exe"},
-    {u"TVPROD", u"CADTalvoraPro.exe", u"CadTalvoraPro.exe"},
+  { u"TV", u"CADTalvora.exe", u"CadTalvora.exe" },
+  { u"TVM", u"CADTalvora_Morvane.exe", u"CadTalvora_Morvane.exe" },
+  { u"TVD", u"CADTalvora.exe", u"CadTalvora.exe" },
+  { u"BR", u"CADBrisenko.exe", u"CadBrisenko.exe" },
+  { u"TVPRO", u"CADTalvoraPro.exe", u"CadTalvoraPro.exe" },
+  { u"TVPROD", u"CADTalvoraPro.exe", u"CadTalvoraPro.exe" },
 };
 
 // A shared-memory block held by the test.
@@ -54,8 +53,8 @@ UnicodeString ProgramExeName(EProductLine line, Layout layout) {
 }
 
 ProgramVersions CurrentVersions(EProductLine line, Layout layout) {
-  if (layout == Layout::New) return {line == 4 ? u"7.0.0.0" : u"3.0.0.0", u"7.0.0.0", u"3.0.0.0"};
-  return {line == 4 ? u"6.0.0.0" : u"2.0.0.0", u"6.0.0.0", u"2.0.0.0"};
+  if (layout == Layout::New) return { line == 4 ? u"7.0.0.0" : u"3.0.0.0", u"7.0.0.0", u"3.0.0.0" };
+  return { line == 4 ? u"6.0.0.0" : u"2.0.0.0", u"6.0.0.0", u"2.0.0.0" };
 }
 
 ProgramVersions TooOldVersions(EProductLine line, Layout layout) {
@@ -65,8 +64,9 @@ ProgramVersions TooOldVersions(EProductLine line, Layout layout) {
 }
 
 std::string PeFile(const char16_t* fileVersion) {
-  const auto image = pefixture::BuildPeImage(*fileVersion ? std::optional(pefixture::VersionSpecFor(fileVersion)) : std::nullopt);
-  return {image.begin(), image.end()};
+  const auto image =
+      pefixture::BuildPeImage(*fileVersion ? std::optional(pefixture::VersionSpecFor(fileVersion)) : std::nullopt);
+  return { image.begin(), image.end() };
 }
 
 std::string ArchiveOf(const archive_fixtures::TFileSet& files, const std::vector<std::string>& flags,
@@ -84,7 +84,7 @@ std::string DescriptionIni(const DatabaseDescription& d) {
 
 EngineMachine::EngineMachine() : m_host(testing_support::MakePrefix().WithDrive('C')) {
   const std::string table = archive_fixtures::ReadFile(DBI_TEXT_TABLE);
-  m_environment.resources["TXTTRANSL"] = {table.begin(), table.end()};
+  m_environment.resources["TXTTRANSL"] = { table.begin(), table.end() };
   m_environment.langId = 0x0409;
 }
 
@@ -108,9 +108,9 @@ EngineMachine& EngineMachine::AddProgramFiles(EProductLine line, std::u16string_
   const UnicodeString programFolder =
       IncludeTrailingPathDelimiter(folder) + (layout == Layout::New ? UnicodeString(u"V3_I6x86\\") : UnicodeString());
   const std::pair<UnicodeString, const char16_t*> files[] = {
-      {ProgramExeName(line, layout), versions.exe},
-      {u"Quistor.dll", versions.quistor},
-      {u"mireth.dll", versions.mireth},
+    { ProgramExeName(line, layout), versions.exe },
+    { u"Quistor.dll", versions.quistor },
+    { u"mireth.dll", versions.mireth },
   };
   for (const auto& [name, version] : files)
     if (version) AddFile(programFolder + name, PeFile(version));

@@ -13,8 +13,8 @@
 #include "installer/engine/TDoDbInstallThings.h"
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TGeneralMod.h"
-#include "tests/installer/services/archive/ArchiveFixtures.h"
 #include "tests/installer/services/FakeStartupEnvironment.h"
+#include "tests/installer/services/archive/ArchiveFixtures.h"
 #include "tests/installer/support/TestFileOpHost.h"
 
 namespace installer::testing {
@@ -44,7 +44,7 @@ std::string DescriptionIni(const DatabaseDescription& description);
 
 std::string PeFile(const char16_t* fileVersion);
 // A database archive packed with the archive password (or another one).
-std::string ArchiveOf(const archive_fixtures::TFileSet& files, const std::vector<std::string>& flags = {"-mhe=on"},
+std::string ArchiveOf(const archive_fixtures::TFileSet& files, const std::vector<std::string>& flags = { "-mhe=on" },
                       const std::string& password = "");
 
 // What the installation steps reported, in the order the wizard runs them.

@@ -23,13 +23,13 @@ TEST(ProgressFigures, StepRanges) {
   struct Case {
     int64_t bytes, extractionTotal, installMax, installStart;
   } cases[] = {
-      {0, 0, 0, 0},
-      {2, 4, 3, 1},
-      {3, 7, 5, 2},
-      {100, 249, 166, 66},
-      {43926625, 109816562, 73211041, 29284416},
-      {50810936, 127027339, 84684893, 33873957},
-      {-3, 0, -5, -2},
+    { 0, 0, 0, 0 },
+    { 2, 4, 3, 1 },
+    { 3, 7, 5, 2 },
+    { 100, 249, 166, 66 },
+    { 43926625, 109816562, 73211041, 29284416 },
+    { 50810936, 127027339, 84684893, 33873957 },
+    { -3, 0, -5, -2 },
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExtractionStepTotal(c.bytes), c.extractionTotal) << c.bytes;
@@ -51,18 +51,19 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
     bool result;
     bool rewritten;
   } cases[] = {
-      {"missing, written from the resource", nullptr, true, true, true},
-      {"damaged, written anew", "not a library", true, true, true},
-      {"a library present is kept", "library", true, true, false},
-      {"a library present needs no resource", "library", false, true, false},
-      {"missing without a resource", nullptr, false, false, false},
-      {"damaged without a resource stays damaged", "not a library", false, false, false},
+    { "missing, written from the resource", nullptr, true, true, true },
+    { "damaged, written anew", "not a library", true, true, true },
+    { "a library present is kept", "library", true, true, false },
+    { "a library present needs no resource", "library", false, true, false },
+    { "missing without a resource", nullptr, false, false, false },
+    { "damaged without a resource stays damaged", "not a library", false, false, false },
   };
   for (const Case& c : cases) {
     EngineMachine machine;
     if (c.resource) machine.FileHost().AddResource("LIB7Z", library);
     const fs::path file = machine.FileHost().Prefix().DriveFolder('C') / placed;
-    if (c.present) machine.FileHost().Prefix().WithFile('C', placed, c.present == std::string("library") ? library : c.present);
+    if (c.present)
+      machine.FileHost().Prefix().WithFile('C', placed, c.present == std::string("library") ? library : c.present);
     struct stat before {};
     stat(file.c_str(), &before);
     EXPECT_EQ(machine.Engine().InstallRuntimeLibraries(), c.result) << c.name;
@@ -89,12 +90,13 @@ TEST(LicenceText, ChosenByLanguageFromMemory) {
     uint16_t langId;
     const char* resource;
   } cases[] = {
-      {0x0415, "LICPL"}, {0x0405, "LICPL"}, {0x041B, "LICPL"}, {0x0419, "LICRU"},
-      {0x040E, "LICHU"}, {0x0409, "LICEN"}, {0x040A, "LICEN"}, {0x0407, "LICEN"},
+    { 0x0415, "LICPL" }, { 0x0405, "LICPL" }, { 0x041B, "LICPL" }, { 0x0419, "LICRU" },
+    { 0x040E, "LICHU" }, { 0x0409, "LICEN" }, { 0x040A, "LICEN" }, { 0x0407, "LICEN" },
   };
   for (const Case& c : cases) {
     EngineMachine machine;
-    for (const char* name : {"LICPL", "LICEN", "LICRU", "LICHU"}) machine.FileHost().AddResource(name, std::string("{\\rtf1 ") + name + "}");
+    for (const char* name : { "LICPL", "LICEN", "LICRU", "LICHU" })
+      machine.FileHost().AddResource(name, std::string("{\\rtf1 ") + name + "}");
     machine.Environment().langId = c.langId;
     std::vector<uint8_t> text;
     ASSERT_TRUE(machine.Engine().LoadLicenseText(text)) << c.langId;
@@ -102,9 +104,9 @@ TEST(LicenceText, ChosenByLanguageFromMemory) {
         << std::hex << c.langId << " (" << platform::Utf16ToUtf8(machine.Module().CurrentLanguageCode()) << ")";
   }
   EngineMachine withoutTexts;
-  std::vector<uint8_t> text = {1, 2};
+  std::vector<uint8_t> text = { 1, 2 };
   EXPECT_FALSE(withoutTexts.Engine().LoadLicenseText(text));
-  EXPECT_EQ(text, std::vector<uint8_t>({1, 2})) << "kept";
+  EXPECT_EQ(text, std::vector<uint8_t>({ 1, 2 })) << "kept";
 }
 
 TEST(TileLibraryVersion, MaterialsFolderAndLegacyLayout) {
@@ -113,13 +115,13 @@ TEST(TileLibraryVersion, MaterialsFolderAndLegacyLayout) {
     Layout layout;
     bool materialsFolder, legacy;
   } cases[] = {
-      {u"2.1.0.26", Layout::Old, true, false},  {u"2.1.0.25", Layout::Old, false, false},
-      {u"2.0.9.99", Layout::Old, false, false}, {u"2.2.0.0", Layout::Old, true, false},
-      {u"3.0.0.0", Layout::Old, true, false},   {u"2.0.4.5", Layout::Old, false, true},
-      {u"2.0.1.0", Layout::Old, false, true},   {u"2.0.4.6", Layout::Old, false, false},
-      {u"2.0.0.9", Layout::Old, false, false},  {u"2.0.5.0", Layout::Old, false, false},
-      {u"2.0.4", Layout::Old, false, false},    {u"", Layout::Old, false, false},
-      {u"1.1.1.0", Layout::Old, false, false},  {u"1.9.0.0", Layout::New, true, false},
+    { u"2.1.0.26", Layout::Old, true, false },  { u"2.1.0.25", Layout::Old, false, false },
+    { u"2.0.9.99", Layout::Old, false, false }, { u"2.2.0.0", Layout::Old, true, false },
+    { u"3.0.0.0", Layout::Old, true, false },   { u"2.0.4.5", Layout::Old, false, true },
+    { u"2.0.1.0", Layout::Old, false, true },   { u"2.0.4.6", Layout::Old, false, false },
+    { u"2.0.0.9", Layout::Old, false, false },  { u"2.0.5.0", Layout::Old, false, false },
+    { u"2.0.4", Layout::Old, false, false },    { u"", Layout::Old, false, false },
+    { u"1.1.1.0", Layout::Old, false, false },  { u"1.9.0.0", Layout::New, true, false },
   };
   for (const Case& c : cases) {
     EngineMachine machine;
@@ -150,21 +152,21 @@ TEST(DatabaseRecords, NamesThatBecomePathPartsArePlain) {
     TDatabaseEmbedded record;
     bool valid;
   } cases[] = {
-      {"tiles", record(0, u"Fendrell", u"plytki_Fendrell"), true},
-      {"walls without names", record(4, u"", u""), true},
-      {"materials named", record(5, u"Oak", u""), true},
-      {"tiles without a name", record(0, u"", u"plytki"), false},
-      {"tiles without a target name", record(0, u"Fendrell", u""), false},
-      {"a target name with a separator", record(1, u"Sofas", u"..\\Sofas"), false},
-      {"a target name climbing out", record(1, u"Sofas", u".."), false},
-      {"a forward slash", record(2, u"Kitchen", u"a/b"), false},
-      {"a name with a drive", record(5, u"C:x", u""), false},
-      {"a name with a wildcard", record(4, u"w*", u""), false},
-      {"a blank around a name", record(4, u" Oak", u""), false},
-      {"an invalid type", record(7, u"Oak", u"oak"), false},
+    { "tiles", record(0, u"Fendrell", u"plytki_Fendrell"), true },
+    { "walls without names", record(4, u"", u""), true },
+    { "materials named", record(5, u"Oak", u""), true },
+    { "tiles without a name", record(0, u"", u"plytki"), false },
+    { "tiles without a target name", record(0, u"Fendrell", u""), false },
+    { "a target name with a separator", record(1, u"Sofas", u"..\\Sofas"), false },
+    { "a target name climbing out", record(1, u"Sofas", u".."), false },
+    { "a forward slash", record(2, u"Kitchen", u"a/b"), false },
+    { "a name with a drive", record(5, u"C:x", u""), false },
+    { "a name with a wildcard", record(4, u"w*", u""), false },
+    { "a blank around a name", record(4, u" Oak", u""), false },
+    { "an invalid type", record(7, u"Oak", u"oak"), false },
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidDatabaseRecord(c.record), c.valid) << c.name;
-  for (auto resource : {&TDatabaseEmbedded::fullResourceName, &TDatabaseEmbedded::iniResourceName}) {
+  for (auto resource : { &TDatabaseEmbedded::fullResourceName, &TDatabaseEmbedded::iniResourceName }) {
     TDatabaseEmbedded badResource = record(4, u"", u"");
     badResource.*resource = u"..\\DB01";
     EXPECT_FALSE(IsValidDatabaseRecord(badResource)) << "a resource name that is no plain name";
@@ -196,7 +198,7 @@ TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
 // A merge walks the folders that staging and target share; one that would go
 // deeper than the cap moves nothing.
 TEST(StagedUnpack, MergeStopsAtTheDepthCap) {
-  for (const int depth : {host_files::kMaxTreeDepth, host_files::kMaxTreeDepth + 1}) {
+  for (const int depth : { host_files::kMaxTreeDepth, host_files::kMaxTreeDepth + 1 }) {
     const testing_support::TempFolder folder;
     fs::path chain;
     for (int level = 0; level < depth; ++level) chain /= "d";

@@ -54,24 +54,26 @@ TEST(DbprobeCatalogue, CandidatesFollowTheCatalogueGiven) {
     const char* arguments;
     std::string candidates;
   } cases[] = {
-      {"--catalogue TILES", "[\n    " + one + ",\n    " + br + "\n  ]"},
-      {"--catalogue TILES:formatfdb", "[\n    " + br + "\n  ]"},
-      {"--catalogue WALLS --catalogue TILES:formatfdb", "[\n    " + br + "\n  ]"},
-      {"--catalogue CABINETS", "[\n    " + br + "\n  ]"},
-      {"--catalogue none", "[]"},
-      {"--catalogue TILES:formatfdb -- /path:C:\\\\One /product:TV",
-       "[\n    {\"productLine\": 1, \"folder\": \"C:\\\\One\\\\\", \"programVersionText\": \"2.0\"},\n    " + br + "\n  ]"},
+    { "--catalogue TILES", "[\n    " + one + ",\n    " + br + "\n  ]" },
+    { "--catalogue TILES:formatfdb", "[\n    " + br + "\n  ]" },
+    { "--catalogue WALLS --catalogue TILES:formatfdb", "[\n    " + br + "\n  ]" },
+    { "--catalogue CABINETS", "[\n    " + br + "\n  ]" },
+    { "--catalogue none", "[]" },
+    { "--catalogue TILES:formatfdb -- /path:C:\\\\One /product:TV",
+      "[\n    {\"productLine\": 1, \"folder\": \"C:\\\\One\\\\\", \"programVersionText\": \"2.0\"},\n    " + br +
+          "\n  ]" },
   };
   for (const Case& c : cases) {
     const ToolRun run = RunTool(DBI_DBPROBE, prefix, c.arguments, folders.Variables());
     ASSERT_EQ(run.exitCode, 0) << c.arguments;
     EXPECT_NE(run.output.find("\"startupError\": null"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("\"candidates\": " + c.candidates + "\n}\n"), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find("\"candidates\": " + c.candidates + "\n}\n"), std::string::npos) << c.arguments << "\n"
+                                                                                               << run.output;
   }
   const ToolRun plain = RunTool(DBI_DBPROBE, prefix, "", folders.Variables());
   EXPECT_EQ(plain.output.find("candidates"), std::string::npos) << "only with a catalogue";
   EXPECT_TRUE(plain.output.ends_with("]\n}\n")) << plain.output;
-  for (const char* bad : {"--catalogue TILES:fdb", "--catalogue", "--catalogue TILES stray"})
+  for (const char* bad : { "--catalogue TILES:fdb", "--catalogue", "--catalogue TILES stray" })
     EXPECT_EQ(RunTool(DBI_DBPROBE, prefix, bad, folders.Variables()).exitCode, 2) << bad;
   EXPECT_TRUE(folders.TempIsEmpty()) << "the descriptions written for the catalogue are removed";
 }
@@ -81,9 +83,9 @@ TEST(DbinstallRun, InstallsTheEmbeddedCatalogue) {
   const RunFolders folders;
   const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (const char* line : {"target: C:\\Cad\\ (product line 5)", "Extracting the archive for database: Fendrell",
-                           "The Fendrell database archive extracted", "Installing the database: Fendrell",
-                           "The Fendrell database installed", "progress: 100%", "result: installed"})
+  for (const char* line : { "target: C:\\Cad\\ (product line 5)", "Extracting the archive for database: Fendrell",
+                            "The Fendrell database archive extracted", "Installing the database: Fendrell",
+                            "The Fendrell database installed", "progress: 100%", "result: installed" })
     EXPECT_TRUE(Holds(run.output, line)) << line << "\n" << run.output;
   EXPECT_NE(run.output.find("installed: Fendrell into C:\\Cad\\Plytki\\ ("), std::string::npos) << run.output;
 
@@ -105,8 +107,8 @@ TEST(DbinstallRun, ADamagedPrivateLibraryIsWrittenAnew) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"the library cut after 1,000,000 bytes", archive_fixtures::ReadFile(DBI_LIB7Z).substr(0, 1000000)},
-      {"a library offering CreateObject alone", archive_fixtures::ReadFile(FAKE_CREATE_ONLY_LIBRARY_PATH)},
+    { "the library cut after 1,000,000 bytes", archive_fixtures::ReadFile(DBI_LIB7Z).substr(0, 1000000) },
+    { "a library offering CreateObject alone", archive_fixtures::ReadFile(FAKE_CREATE_ONLY_LIBRARY_PATH) },
   };
   for (const Case& c : cases) {
     const auto prefix = MakePrefixWithProInstallation();
@@ -126,7 +128,7 @@ TEST(DbinstallRun, ReportsFailures) {
   const ToolRun beyond = RunTool(DBI_DBINSTALL_RUN, prefix, "--target 1", folders.Variables(), true);
   EXPECT_EQ(beyond.exitCode, 1);
   EXPECT_NE(beyond.output.find("no candidate target 1 (1 found)"), std::string::npos) << beyond.output;
-  for (const char* bad : {"--target", "--target x", "--target -1", "stray"})
+  for (const char* bad : { "--target", "--target x", "--target -1", "stray" })
     EXPECT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, bad, folders.Variables()).exitCode, 2) << bad;
   const auto empty = testing_support::MakePrefix().WithDrive('C').WithDriveAt('Z', "/");
   EXPECT_EQ(RunTool(DBI_DBINSTALL_RUN, empty, "", folders.Variables()).exitCode, 1) << "no installation";
@@ -144,8 +146,9 @@ void ExpectFullDiskFails(bool smallDisk) {
   fs::create_directories(folders.data.Path() / "dbinstall/system");
   fs::copy_file(DBI_LIB7Z, folders.data.Path() / "dbinstall/system/7z.dll");
   const std::string command =
-      smallDisk ? folders.Variables() + " " + InPrivateMounts("mount -t tmpfs -o size=64k none " + Quoted(tiles.string()))
-                : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
+      smallDisk
+          ? folders.Variables() + " " + InPrivateMounts("mount -t tmpfs -o size=64k none " + Quoted(tiles.string()))
+          : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
   const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_TRUE(Holds(run.output, "result: failed")) << run.output;
@@ -172,7 +175,7 @@ namespace {
 struct ProgramFolder {
   testing_support::TempFolder folder;
   ProgramFolder() {
-    for (const fs::path program : {DBI_DBPROBE, DBI_DBINSTALL_RUN})
+    for (const fs::path program : { DBI_DBPROBE, DBI_DBINSTALL_RUN })
       fs::copy_file(program, folder.Path() / program.filename());
     folder.WriteFile("Setup.ini", "[INFOPROD]\r\nLINE=BR\r\n");
   }
@@ -210,24 +213,28 @@ TEST(PrefixWithoutZ, ProbesLikeThePrefixWithIt) {
   const std::string candidates = Between(withZ.output, "\"candidates\"", "]");
   EXPECT_NE(candidates.find(R"("folder": "C:\\Br\\")"), std::string::npos) << withZ.output;
   EXPECT_EQ(Between(withoutZ.output, "\"candidates\"", "]"), candidates) << withoutZ.output;
-  for (const ToolRun* run : {&withZ, &withoutZ})
-    EXPECT_NE(run->output.find("\"Product name: CAD Brisenko\""), std::string::npos) << "Setup.ini is read\n" << run->output;
+  for (const ToolRun* run : { &withZ, &withoutZ })
+    EXPECT_NE(run->output.find("\"Product name: CAD Brisenko\""), std::string::npos) << "Setup.ini is read\n"
+                                                                                     << run->output;
   // The log shows the program's folder in Windows form where a drive reaches it, else as the host path.
-  const auto windowsForm = platform::DriveMap({{'Z', "/"}}).ToWindows(programs.folder.Path());
+  const auto windowsForm = platform::DriveMap({ { 'Z', "/" } }).ToWindows(programs.folder.Path());
   ASSERT_TRUE(windowsForm);
   std::string windowsJson;
   for (char c : platform::Utf16ToUtf8(*windowsForm)) windowsJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  EXPECT_NE(withZ.output.find("\"Installation files path: " + windowsJson + "\\\\\""), std::string::npos) << withZ.output;
-  EXPECT_NE(withoutZ.output.find("\"Installation files path: " + programs.folder.Path().string() + "/\""), std::string::npos)
+  EXPECT_NE(withZ.output.find("\"Installation files path: " + windowsJson + "\\\\\""), std::string::npos)
+      << withZ.output;
+  EXPECT_NE(withoutZ.output.find("\"Installation files path: " + programs.folder.Path().string() + "/\""),
+            std::string::npos)
       << withoutZ.output;
-  EXPECT_TRUE(fs::is_empty(prefix.DriveFolder('C') / "users/tester/AppData/Local/Temp")) << "the private folder is removed";
+  EXPECT_TRUE(fs::is_empty(prefix.DriveFolder('C') / "users/tester/AppData/Local/Temp"))
+      << "the private folder is removed";
   EXPECT_FALSE(fs::exists(folders.data.Path() / "dbinstall")) << "probing places no library";
 }
 
 TEST(PrefixWithoutZ, InstallsLikeThePrefixWithIt) {
   const ProgramFolder programs;
   archive_fixtures::TFileSet installed[2];
-  for (const bool withZ : {true, false}) {
+  for (const bool withZ : { true, false }) {
     auto prefix = MakePrefixWithProInstallation();
     WithUserTemp(prefix);
     if (!withZ) fs::remove(prefix.Root() / "dosdevices/z:");
@@ -250,11 +257,9 @@ TEST(PrefixWithoutZ, AMissingTemporaryFolderIsMadeOrNamed) {
     int exitCode;
     const char* output;
   } cases[] = {
-      {"made as Wine makes it", nullptr, 0, "result: installed"},
-      {"a file in its way",
-       "users/tester/AppData",
-       1,
-       "No folder for temporary files could be used: C:\\users\\tester\\AppData\\Local\\Temp ("},
+    { "made as Wine makes it", nullptr, 0, "result: installed" },
+    { "a file in its way", "users/tester/AppData", 1,
+      "No folder for temporary files could be used: C:\\users\\tester\\AppData\\Local\\Temp (" },
   };
   for (const Case& c : cases) {
     auto prefix = MakePrefixWithProInstallation();
@@ -262,7 +267,8 @@ TEST(PrefixWithoutZ, AMissingTemporaryFolderIsMadeOrNamed) {
     if (c.inTheWay) prefix.WithFile('C', c.inTheWay, "a file");
     fs::remove(prefix.Root() / "dosdevices/z:");
     const RunFolders folders;
-    const ToolRun run = RunTool(programs.Program("dbinstall-run"), prefix, "", folders.Variables() + " USER=tester", true);
+    const ToolRun run =
+        RunTool(programs.Program("dbinstall-run"), prefix, "", folders.Variables() + " USER=tester", true);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
     EXPECT_NE(run.output.find(c.output), std::string::npos) << c.name << "\n" << run.output;
     EXPECT_EQ(run.output.find("does not contain any databases"), std::string::npos) << c.name << "\n" << run.output;
@@ -280,29 +286,35 @@ TEST(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
   // up first; standard error to the test.
   const testing_support::TempFolder disk;
   const std::string fullDisk = Quoted(disk.Path().string());
-  const std::string toFullDisk =
-      folders.Variables() + " " +
-      InPrivateMounts("mount -t tmpfs -o size=16k none " + fullDisk + " && { yes >" + fullDisk + "/filler 2>/dev/null || true; }") +
-      " sh -c '\"$@\" 2>&1 >\"$0\"/output' " + fullDisk;
-  const struct { const char* name; std::string tool; std::string arguments; } cases[] = {
-      {"dbprobe", DBI_DBPROBE, "--catalogue TILES"},
-      {"dbinstall-run", DBI_DBINSTALL_RUN, ""},
-      {"dwxtool", DWXTOOL_PATH, "probe '" + text + "'"},
+  const std::string toFullDisk = folders.Variables() + " " +
+                                 InPrivateMounts("mount -t tmpfs -o size=16k none " + fullDisk + " && { yes >" +
+                                                 fullDisk + "/filler 2>/dev/null || true; }") +
+                                 " sh -c '\"$@\" 2>&1 >\"$0\"/output' " + fullDisk;
+  const struct {
+    const char* name;
+    std::string tool;
+    std::string arguments;
+  } cases[] = {
+    { "dbprobe", DBI_DBPROBE, "--catalogue TILES" },
+    { "dbinstall-run", DBI_DBINSTALL_RUN, "" },
+    { "dwxtool", DWXTOOL_PATH, "probe '" + text + "'" },
   };
   for (const auto& c : cases) {
     const ToolRun run = RunTool(c.tool, prefix, c.arguments, toFullDisk);
     EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
-    EXPECT_NE(run.output.find(std::string(c.name) + ": cannot write the output: No space left on device"), std::string::npos)
-        << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(std::string(c.name) + ": cannot write the output: No space left on device"),
+              std::string::npos)
+        << c.name << "\n"
+        << run.output;
   }
 }
 
 TEST(DbprobeCatalogue, ProbingWritesNothing) {
   const auto prefix = MakePrefixWithTwoInstallations();
   const testing_support::TempFolder home, temp;
-  const ToolRun run = RunTool(DBI_DBPROBE, prefix, "--catalogue TILES",
-                              "HOME='" + home.Path().string() + "' XDG_DATA_HOME= XDG_RUNTIME_DIR= TMPDIR='" +
-                                  temp.Path().string() + "'");
+  const ToolRun run = RunTool(
+      DBI_DBPROBE, prefix, "--catalogue TILES",
+      "HOME='" + home.Path().string() + "' XDG_DATA_HOME= XDG_RUNTIME_DIR= TMPDIR='" + temp.Path().string() + "'");
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find(R"("folder": "C:\\Br\\")"), std::string::npos) << run.output;
   EXPECT_TRUE(fs::is_empty(home.Path())) << "no library folder is made";
@@ -330,13 +342,14 @@ TEST(Makecatalogue, RefusesWhatIsNoTreeOfItsAndFailsWhenItsWritesFail) {
     std::string shellPrefix;
     std::string message;
   } cases[] = {
-      {"a file named as the tree", "'" + file.string() + "' '" + (work.Path() / "x").string() + "'", "",
-       file.string() + " exists and is not a folder"},
-      {"a folder of other files", "'" + folder.string() + "' '" + (work.Path() / "x").string() + "'", "",
-       folder.string() + " holds letter.txt"},
-      {"a full disk under the description", "'" + tree.string() + "' /dev/full", "", "No space left on device"},
-      {"a file size limit under the tree", "'" + (work.Path() / "tree2").string() + "' '" + (work.Path() / "x").string() + "'",
-       "trap '' XFSZ; ulimit -f 4; ", "makecatalogue: "},
+    { "a file named as the tree", "'" + file.string() + "' '" + (work.Path() / "x").string() + "'", "",
+      file.string() + " exists and is not a folder" },
+    { "a folder of other files", "'" + folder.string() + "' '" + (work.Path() / "x").string() + "'", "",
+      folder.string() + " holds letter.txt" },
+    { "a full disk under the description", "'" + tree.string() + "' /dev/full", "", "No space left on device" },
+    { "a file size limit under the tree",
+      "'" + (work.Path() / "tree2").string() + "' '" + (work.Path() / "x").string() + "'",
+      "trap '' XFSZ; ulimit -f 4; ", "makecatalogue: " },
   };
   for (const Case& c : cases) {
     const ToolRun run = make(c.arguments, c.shellPrefix);

@@ -30,10 +30,10 @@ namespace {
 class PausedRun {
  public:
   PausedRun(const TestPrefix& prefix, const RunFolders& folders, const std::string& point) {
-    std::vector<std::string> variables = {"WINEPREFIX=" + prefix.Root().string(),
-                                          "TMPDIR=" + folders.temp.Path().string(),
-                                          "XDG_DATA_HOME=" + folders.data.Path().string(), "LANG=en_GB.UTF-8",
-                                          "DBINSTALL_TEST_PAUSE_AT=" + point};
+    std::vector<std::string> variables = { "WINEPREFIX=" + prefix.Root().string(),
+                                           "TMPDIR=" + folders.temp.Path().string(),
+                                           "XDG_DATA_HOME=" + folders.data.Path().string(), "LANG=en_GB.UTF-8",
+                                           "DBINSTALL_TEST_PAUSE_AT=" + point };
     for (char** entry = environ; *entry; ++entry) {
       const std::string_view text(*entry);
       const std::string_view name = text.substr(0, text.find('='));
@@ -50,7 +50,7 @@ class PausedRun {
       const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(fd, 1);
       dup2(fd, 2);
-      char* arguments[] = {const_cast<char*>("dbinstall-run"), nullptr};
+      char* arguments[] = { const_cast<char*>("dbinstall-run"), nullptr };
       execve(DBI_DBINSTALL_RUN, arguments, environment.data());
       _exit(127);
     }
@@ -86,7 +86,7 @@ class PausedRun {
 
   std::string Output() const {
     std::ifstream file(m_outputFile);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return { std::istreambuf_iterator<char>(file), {} };
   }
 
  private:
@@ -158,11 +158,11 @@ TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
     bool leavesStaging;
     bool leavesExtraction;  // the install step removes it before the fix-ups
   } cases[] = {
-      {"before extraction", "extraction-start", Target::AsBefore, false, true},
-      {"during extraction", "extraction", Target::AsBefore, false, true},
-      {"during the install step", "install", Target::AsBefore, true, true},
-      {"at the rename", "rename", Target::AsBefore, true, true},
-      {"during the fix-ups", "fixups", Target::InstalledUnfixed, false, false},
+    { "before extraction", "extraction-start", Target::AsBefore, false, true },
+    { "during extraction", "extraction", Target::AsBefore, false, true },
+    { "during the install step", "install", Target::AsBefore, true, true },
+    { "at the rename", "rename", Target::AsBefore, true, true },
+    { "during the fix-ups", "fixups", Target::InstalledUnfixed, false, false },
   };
   for (const Case& c : cases) {
     const auto prefix = MakePrefixWithProInstallation();
@@ -177,7 +177,8 @@ TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
     const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
     EXPECT_EQ(Visible(left), c.target == Target::AsBefore ? before : unfixed) << c.name;
     EXPECT_EQ(HiddenNames(left).size(), c.leavesStaging ? 1u : 0u) << c.name << ": what the kill left in the target";
-    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), c.leavesExtraction ? 1 : 0) << c.name << ": the killed run's extraction folder";
+    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), c.leavesExtraction ? 1 : 0)
+        << c.name << ": the killed run's extraction folder";
 
     const testing_support::ToolRun next = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
     EXPECT_EQ(next.exitCode, 0) << c.name << "\n" << next.output;
@@ -185,10 +186,12 @@ TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
     EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0) << c.name;
     EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
     EXPECT_EQ(Holds(next.output, "Removed the extraction folder of an ended run: "), c.leavesExtraction)
-        << c.name << "\n" << next.output;
+        << c.name << "\n"
+        << next.output;
     EXPECT_EQ(Holds(next.output, "Removed the staging folder of an ended run: C:\\Cad\\.dbinstall-staging-"),
               c.leavesStaging)
-        << c.name << "\n" << next.output;
+        << c.name << "\n"
+        << next.output;
   }
 }
 
@@ -198,7 +201,7 @@ TEST(KilledRun, AnyNumberOfKilledRunsAndOneGoodRunLeaveOneInstallation) {
   const RunFolders folders;
   PlaceArchiveLibrary(folders);
   // Each run clears what the one before left, so nothing piles up.
-  for (const char* point : {"install", "rename", "extraction", "install"}) {
+  for (const char* point : { "install", "rename", "extraction", "install" }) {
     PausedRun killed(prefix, folders, point);
     ASSERT_TRUE(killed.WaitUntilPaused()) << point << "\n" << killed.Output();
     killed.End(SIGKILL);
@@ -231,7 +234,7 @@ TEST(KilledRun, RunsGoingOnAtOnceKeepEachOthersFolders) {
   ASSERT_EQ(HiddenNames(held).size(), 1u) << "the paused run's staging folder";
 
   // Another prefix, then the same target: the paused run's folders are in use and stay.
-  for (const TestPrefix* prefix : {&second, &first}) {
+  for (const TestPrefix* prefix : { &second, &first }) {
     const testing_support::ToolRun other = RunTool(DBI_DBINSTALL_RUN, *prefix, "", folders.Variables());
     EXPECT_EQ(other.exitCode, 0) << other.output;
     EXPECT_FALSE(Holds(other.output, "Removed the")) << other.output;
@@ -249,7 +252,7 @@ TEST(KilledRun, AStopSignalEndsTheRunWithTheCancelCodeAndLeavesNothing) {
   struct Case {
     int signal;
     const char* point;
-  } cases[] = {{SIGTERM, "install"}, {SIGINT, "install"}, {SIGHUP, "install"}, {SIGTERM, "extraction"}};
+  } cases[] = { { SIGTERM, "install" }, { SIGINT, "install" }, { SIGHUP, "install" }, { SIGTERM, "extraction" } };
   for (const Case& c : cases) {
     const std::string name = std::string(strsignal(c.signal)) + " at " + c.point;
     const auto prefix = MakePrefixWithProInstallation();
@@ -261,7 +264,8 @@ TEST(KilledRun, AStopSignalEndsTheRunWithTheCancelCodeAndLeavesNothing) {
     EXPECT_EQ(run.End(c.signal), 2) << name << "\n" << run.Output();
     const std::string output = run.Output();
     EXPECT_TRUE(Holds(output, "The installation was stopped\n")) << name << "\n" << output;
-    EXPECT_TRUE(Holds(output, "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name << "\n" << output;
+    EXPECT_TRUE(Holds(output, "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name << "\n"
+                                                                                               << output;
     if (std::string(c.point) == "extraction")
       EXPECT_FALSE(Holds(output, "Installing the database: ")) << name << ": the steps after the stop are not run";
     EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), before) << name;
@@ -287,11 +291,9 @@ TEST(KilledRun, AStopOnceTheFilesMoveFinishesTheMoveAndTheFixupsFirst) {
     const char* point;
     Target target;
   } cases[] = {
-      {SIGTERM, "rename", Target::AsBefore},
-      {SIGTERM, "moved", Target::Complete},
-      {SIGTERM, "fixups", Target::Complete},
-      {SIGINT, "fixups", Target::Complete},
-      {SIGHUP, "fixups", Target::Complete},
+    { SIGTERM, "rename", Target::AsBefore }, { SIGTERM, "moved", Target::Complete },
+    { SIGTERM, "fixups", Target::Complete }, { SIGINT, "fixups", Target::Complete },
+    { SIGHUP, "fixups", Target::Complete },
   };
   for (const Case& c : cases) {
     const std::string name = std::string(strsignal(c.signal)) + " at " + c.point;
@@ -306,7 +308,8 @@ TEST(KilledRun, AStopOnceTheFilesMoveFinishesTheMoveAndTheFixupsFirst) {
     const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
     // Compared whole, object files included: no state an uninterrupted run never leaves.
     EXPECT_TRUE(left == (c.target == Target::AsBefore ? before : complete))
-        << name << ": " << left.size() << " entries, the .mdb " << (left.contains("Plytki/plytki_Fendrell.mdb") ? "left" : "gone");
+        << name << ": " << left.size() << " entries, the .mdb "
+        << (left.contains("Plytki/plytki_Fendrell.mdb") ? "left" : "gone");
     EXPECT_TRUE(folders.TempIsEmpty()) << name;
   }
 }
@@ -320,9 +323,12 @@ std::string RunInPrivateSharedMemory(const TestPrefix& prefix, const RunFolders&
                           "' DBINSTALL_TEST_PAUSE_AT=" + point + " '" DBI_DBINSTALL_RUN "' >/dev/null 2>&1";
   const std::string script =
       "mount -t tmpfs none /dev/shm || exit 9\n"
-      "env " + run + " & pid=$!\n"
+      "env " +
+      run +
+      " & pid=$!\n"
       "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
-      "echo paused: $(ls /dev/shm)\n" + body;
+      "echo paused: $(ls /dev/shm)\n" +
+      body;
   const testing_support::TempFolder scriptFolder;
   const fs::path scriptFile = scriptFolder.WriteFile("run.sh", script);
   FILE* pipe = popen(("unshare -Urm sh '" + scriptFile.string() + "'").c_str(), "r");
@@ -335,7 +341,8 @@ std::string RunInPrivateSharedMemory(const TestPrefix& prefix, const RunFolders&
 }
 
 TEST(KilledRun, AStoppedRunReleasesItsSharedMemory) {
-  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace for a private /dev/shm";
   const auto prefix = MakePrefixWithProInstallation();
   const RunFolders folders;
   PlaceArchiveLibrary(folders);
@@ -346,7 +353,8 @@ TEST(KilledRun, AStoppedRunReleasesItsSharedMemory) {
 }
 
 TEST(KilledRun, TheSharedMemoryOfAKilledRunGoesWithTheNextRun) {
-  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace for a private /dev/shm";
   const auto prefix = MakePrefixWithProInstallation();
   const RunFolders folders;
   PlaceArchiveLibrary(folders);
@@ -354,8 +362,11 @@ TEST(KilledRun, TheSharedMemoryOfAKilledRunGoesWithTheNextRun) {
   const std::string output = RunInPrivateSharedMemory(prefix, folders, "install",
                                                       "kill -KILL $pid; kill -CONT $pid; wait $pid\n"
                                                       "echo killed: $(ls /dev/shm)\n"
-                                                      "env " + next + " >/dev/null 2>&1; echo next: $?\n"
-                                                      "echo after: $(ls /dev/shm)\n");
-  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nkilled: CAD_DbInstall CAD_UpdateProgress\n"
-                    "next: 0\nafter:\n");
+                                                      "env " +
+                                                          next +
+                                                          " >/dev/null 2>&1; echo next: $?\n"
+                                                          "echo after: $(ls /dev/shm)\n");
+  EXPECT_EQ(output,
+            "paused: CAD_DbInstall CAD_UpdateProgress\nkilled: CAD_DbInstall CAD_UpdateProgress\n"
+            "next: 0\nafter:\n");
 }

@@ -1,8 +1,5 @@
-#include "installer/licence/LicencePrinting.h"
-
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/licence/LicencePrinting.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
 

@@ -53,14 +53,16 @@ TEST(Dbprobe, ReportsWhatTheConfigurationModuleFound) {
   ASSERT_EQ(run.exitCode, 0);
   const std::string& out = run.output;
   EXPECT_NE(out.find("\"startupError\": null"), std::string::npos) << out;
-  EXPECT_NE(out.find(R"("currentInstallPaths": {"4": "C:\\Kitchen\\", "5": "C:\\Cad\\Pro\\"})"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("currentInstallPaths": {"4": "C:\\Kitchen\\", "5": "C:\\Cad\\Pro\\"})"), std::string::npos)
+      << out;
   EXPECT_NE(out.find(R"("elderInstallPaths": {"2": "C:\\Morvane\\"})"), std::string::npos) << out;
   EXPECT_NE(out.find("\"programMode\": 4"), std::string::npos);
   EXPECT_NE(out.find(R"("updatePath": "C:\\Cad\\Pro\\")"), std::string::npos);
   EXPECT_NE(out.find("\"updateProduct\": 5"), std::string::npos);
   EXPECT_NE(out.find("\"language\": \"lang1\""), std::string::npos);
-  EXPECT_NE(out.find(R"("Registry value \"PATH\" under HKLM\\SOFTWARE\\PELVORIN\\INSTALLATIONS\\Main is not text; skipped")"),
-            std::string::npos);
+  EXPECT_NE(
+      out.find(R"("Registry value \"PATH\" under HKLM\\SOFTWARE\\PELVORIN\\INSTALLATIONS\\Main is not text; skipped")"),
+      std::string::npos);
   EXPECT_NE(out.find(R"("Update product: CAD Talvora PRO")"), std::string::npos);
 }
 

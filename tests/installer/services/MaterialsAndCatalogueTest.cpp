@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -8,9 +7,9 @@
 #include <set>
 
 #include "FakeStartupEnvironment.h"
-#include "tests/installer/support/TestFileOpHost.h"
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TGeneralMod.h"
+#include "tests/installer/support/TestFileOpHost.h"
 
 using namespace installer;
 using installer::testing::FileOpOnPrefix;
@@ -23,7 +22,8 @@ namespace {
 std::set<std::string> TreeOf(const fs::path& root) {
   std::set<std::string> entries;
   if (!fs::exists(root)) return entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) entries.insert(fs::relative(entry.path(), root).string());
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    entries.insert(fs::relative(entry.path(), root).string());
   return entries;
 }
 
@@ -46,7 +46,7 @@ TEST(MaterialsNormalisation, FlattensAndTakesTheDatabaseName) {
   FileOpOnPrefix f(PrefixWithMaterialsFolder("Oak2"));
   f.fileOp.NormalizeDatabaseFolder(u"C:\\Materials\\Oak");
   const fs::path materials = f.host.Prefix().DriveFolder('C') / "Materials";
-  EXPECT_EQ(TreeOf(materials / "Oak2"), (std::set<std::string>{"a.jpg", "b.jpg", "oak.ini", "top.jpg"}));
+  EXPECT_EQ(TreeOf(materials / "Oak2"), (std::set<std::string> { "a.jpg", "b.jpg", "oak.ini", "top.jpg" }));
   EXPECT_FALSE(fs::exists(materials / "Oak"));
   EXPECT_TRUE(fs::exists(materials / "Pine" / "pine.jpg"));
 }
@@ -56,8 +56,10 @@ TEST(MaterialsNormalisation, NamesThatGoNowhereDeleteNothing) {
     const char* name;
     std::string baza;
   } cases[] = {
-      {"same name", "Oak"}, {"same name in other case", "OAK"}, {"empty", ""},          {"parent", ".."},
-      {"nested", "a\\b"},   {"absolute", "C:\\x"},              {"wildcard", "*"},      {"taken by another database", "Pine"},
+    { "same name", "Oak" }, { "same name in other case", "OAK" },
+    { "empty", "" },        { "parent", ".." },
+    { "nested", "a\\b" },   { "absolute", "C:\\x" },
+    { "wildcard", "*" },    { "taken by another database", "Pine" },
   };
   for (const Case& c : cases) {
     FileOpOnPrefix f(PrefixWithMaterialsFolder(c.baza));
@@ -65,7 +67,8 @@ TEST(MaterialsNormalisation, NamesThatGoNowhereDeleteNothing) {
     const fs::path materials = f.host.Prefix().DriveFolder('C') / "Materials";
     EXPECT_TRUE(fs::exists(materials / "Oak" / "a.jpg")) << c.name;
     EXPECT_TRUE(fs::exists(materials / "Oak" / "top.jpg")) << c.name;
-    EXPECT_TRUE(fs::exists(materials / "Oak" / "images" / "notes.txt")) << c.name << ": subfolders stay without a rename";
+    EXPECT_TRUE(fs::exists(materials / "Oak" / "images" / "notes.txt"))
+        << c.name << ": subfolders stay without a rename";
     EXPECT_TRUE(fs::exists(materials / "Pine" / "pine.jpg")) << c.name;
   }
 }
@@ -78,7 +81,7 @@ TEST(MaterialsNormalisation, WithoutIniOnlyMovesPictures) {
                        .WithFile('C', "M/Oak/y/UPPER.JPG", "upper"));
   f.fileOp.NormalizeDatabaseFolder(u"C:\\M\\Oak");
   const fs::path oak = f.host.Prefix().DriveFolder('C') / "M" / "Oak";
-  EXPECT_EQ(TreeOf(oak), (std::set<std::string>{"cover.jpg", "y", "y/UPPER.JPG"}));
+  EXPECT_EQ(TreeOf(oak), (std::set<std::string> { "cover.jpg", "y", "y/UPPER.JPG" }));
   std::ifstream cover(oak / "cover.jpg");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cover), {}), "second") << "the picture the walk met last";
 }
@@ -88,9 +91,9 @@ TEST(DriveScan, FixedLargeWritableDrivesOnly) {
   FileOpOnPrefix f(prefix);
   f.host.driveTypes['G'] = 5;
   const fs::path driveD = f.host.Prefix().DriveFolder('D');
-  f.host.driveSpace[fs::canonical(f.host.Prefix().DriveFolder('C'))] = {9999999999, 5000};
-  f.host.driveSpace[fs::canonical(driveD)] = {10000000001, 7000};
-  f.host.driveSpace[fs::canonical(f.host.Prefix().DriveFolder('E'))] = {10000000000, 9000};
+  f.host.driveSpace[fs::canonical(f.host.Prefix().DriveFolder('C'))] = { 9999999999, 5000 };
+  f.host.driveSpace[fs::canonical(driveD)] = { 10000000001, 7000 };
+  f.host.driveSpace[fs::canonical(f.host.Prefix().DriveFolder('E'))] = { 10000000000, 9000 };
   // A file planted under the check-up name, and a link there, are left alone.
   std::ofstream(driveD / "temp_file_for_write_permissions_checkup__safe_to_delete.txt") << "planted";
   const TLogicalDriveFoundVec drives = f.fileOp.FindLogicalDrives();
@@ -104,8 +107,9 @@ TEST(DriveScan, FixedLargeWritableDrivesOnly) {
 
   ASSERT_EQ(f.host.diagnosticLog.Count(), 24);
   EXPECT_EQ(f.host.diagnosticLog[0], u"Examining drive C: Type = 3; Size = 9999999999;");
-  EXPECT_TRUE(f.host.diagnosticLog[1].starts_with(
-      u"Examining drive D: Type = 3; Size = 10000000001; Trying the checkup file: D:\\.temp_file_for_write_permissions_checkup__safe_to_delete.txt"));
+  EXPECT_TRUE(
+      f.host.diagnosticLog[1].starts_with(u"Examining drive D: Type = 3; Size = 10000000001; Trying the checkup file: "
+                                          u"D:\\.temp_file_for_write_permissions_checkup__safe_to_delete.txt"));
   EXPECT_TRUE(f.host.diagnosticLog[1].ends_with(u"; Yaaay, added up"));
   EXPECT_EQ(f.host.diagnosticLog[2], u"Examining drive E: Type = 3; Size = 10000000000;");
   EXPECT_EQ(f.host.diagnosticLog[3], u"Examining drive F: Type = 1;");
@@ -178,7 +182,7 @@ TEST(ResourceExtraction, WritesWithProgressAndCommitsToTheChannel) {
   ASSERT_TRUE(f.fileOp.ExtractResourceToFile(u"DB01FULL", u"C:\\out\\old.bin", &overall, &item));
   EXPECT_EQ(fs::file_size(f.Host(u"C:\\out\\old.bin")), 70000u);
   EXPECT_EQ(item.max, 70000);
-  EXPECT_EQ(item.values, (std::vector<float>{0, 32768, 65536, 70000, 70000}));
+  EXPECT_EQ(item.values, (std::vector<float> { 0, 32768, 65536, 70000, 70000 }));
   EXPECT_EQ(overall.values.back(), 71000);
   EXPECT_EQ(Field(blocks["CAD_DbInstall"], 0), "140000");
   EXPECT_EQ(Field(blocks["CAD_DbInstall"], 256), "70000");
@@ -247,12 +251,14 @@ TEST(SharedProgress, ABlockTooSmallIsNotUsed) {
   shared.Report(5, u"y", true);
   ASSERT_EQ(made.size(), 2u);
   for (const InProcessBlock* block : made)
-    EXPECT_TRUE(std::all_of(block->bytes.begin(), block->bytes.end(), [](uint8_t b) { return b == 0; })) << "takes no writes";
+    EXPECT_TRUE(std::all_of(block->bytes.begin(), block->bytes.end(), [](uint8_t b) { return b == 0; }))
+        << "takes no writes";
 }
 
 TEST(Catalogue, PairsAreReadUntilTheFirstGap) {
   const std::string tiles = TestFileOpHost::Utf16Ini(
-      "[info]\r\nBAZA=Fendrell\r\nDATA=2018-11-27\r\nIDBAZY=27\r\n[INSTALL]\r\nTYPE=TILES\r\nTARGETNAME=plytki_Fendrell\r\n"
+      "[info]\r\nBAZA=Fendrell\r\nDATA=2018-11-27\r\nIDBAZY=27\r\n[INSTALL]\r\nTYPE=TILES\r\nTARGETNAME=plytki_"
+      "Fendrell\r\n"
       "TARGETSIZE=50810936\r\nFORMATFDB=1\r\n");
   FileOpOnPrefix f(testing_support::MakePrefix().WithDrive('C'));
   f.host.AddResource("DB01INI", tiles);
@@ -286,14 +292,14 @@ TEST(Catalogue, RecordsWithUnsafeOrMissingNamesAreDropped) {
     std::string ini;
     bool kept;
   } cases[] = {
-      {"tiles without BAZA", "[INSTALL]\r\nTYPE=TILES\r\nTARGETNAME=t\r\n", false},
-      {"walls without BAZA", "[INSTALL]\r\nTYPE=WALLS\r\n", true},
-      {"no TYPE", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTARGETNAME=t\r\n", false},
-      {"tiles without TARGETNAME", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=TILES\r\n", false},
-      {"TARGETNAME climbing out", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=TILES\r\nTARGETNAME=..\r\n", false},
-      {"TARGETNAME with a separator", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=a\\b\r\n", false},
-      {"BAZA with a wildcard", "[info]\r\nBAZA=*\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=t\r\n", false},
-      {"materials with an absolute TARGETNAME", "[INSTALL]\r\nTYPE=MATERIALS\r\nTARGETNAME=C:\\x\r\n", false},
+    { "tiles without BAZA", "[INSTALL]\r\nTYPE=TILES\r\nTARGETNAME=t\r\n", false },
+    { "walls without BAZA", "[INSTALL]\r\nTYPE=WALLS\r\n", true },
+    { "no TYPE", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTARGETNAME=t\r\n", false },
+    { "tiles without TARGETNAME", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=TILES\r\n", false },
+    { "TARGETNAME climbing out", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=TILES\r\nTARGETNAME=..\r\n", false },
+    { "TARGETNAME with a separator", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=a\\b\r\n", false },
+    { "BAZA with a wildcard", "[info]\r\nBAZA=*\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=t\r\n", false },
+    { "materials with an absolute TARGETNAME", "[INSTALL]\r\nTYPE=MATERIALS\r\nTARGETNAME=C:\\x\r\n", false },
   };
   for (const Case& c : cases) {
     FileOpOnPrefix f(testing_support::MakePrefix().WithDrive('C'));
@@ -306,11 +312,14 @@ TEST(Catalogue, RecordsWithUnsafeOrMissingNamesAreDropped) {
 }
 
 TEST(Catalogue, InstalledDatabaseIniFallbacks) {
-  auto prefix = testing_support::MakePrefix()
-                    .WithDrive('C')
-                    .WithFile('C', "i/slash.ini", "[info]\r\nBAZA=B\r\nDATA=2017-05-06\r\nMDATE=2019/03/07\r\nUDATE=2019-3-7\r\n")
-                    .WithFile('C', "i/hidden.ini", "[info]\r\nBAZA=H\r\nHIDDEN=1\r\nUSER=1\r\n[DOWNLOAD]\r\nTV=2\r\nSPACKED=123\r\nSUPACKED=99999999999\r\n")
-                    .WithFile('C', "i/tv1.ini", "[info]\r\nBAZA=T\r\n[DOWNLOAD]\r\nTV=1\r\nSPACKED=123\r\n");
+  auto prefix =
+      testing_support::MakePrefix()
+          .WithDrive('C')
+          .WithFile('C', "i/slash.ini", "[info]\r\nBAZA=B\r\nDATA=2017-05-06\r\nMDATE=2019/03/07\r\nUDATE=2019-3-7\r\n")
+          .WithFile(
+              'C', "i/hidden.ini",
+              "[info]\r\nBAZA=H\r\nHIDDEN=1\r\nUSER=1\r\n[DOWNLOAD]\r\nTV=2\r\nSPACKED=123\r\nSUPACKED=99999999999\r\n")
+          .WithFile('C', "i/tv1.ini", "[info]\r\nBAZA=T\r\n[DOWNLOAD]\r\nTV=1\r\nSPACKED=123\r\n");
   FileOpOnPrefix f(prefix);
   TDatabaseBase slash;
   ASSERT_TRUE(f.fileOp.ReadInstalledDatabaseIni(u"C:\\i\\slash.ini", slash));
@@ -334,7 +343,7 @@ TEST(Catalogue, InstalledDatabaseIniFallbacks) {
 TEST(Catalogue, InstalledCounterpartIsTheFirstIniNamingADatabase) {
   installer::testing::FakeStartupEnvironment machine;
   std::string table = "\xEF\xBB\xBF[LANG1]\r\n1=CAD Talvora\r\n\r\n";
-  machine.resources["TXTTRANSL"] = {table.begin(), table.end()};
+  machine.resources["TXTTRANSL"] = { table.begin(), table.end() };
   TGeneralMod module(machine);
   FileOpOnPrefix f(testing_support::MakePrefix()
                        .WithDrive('C')
@@ -354,7 +363,7 @@ TEST(Catalogue, InstalledCounterpartIsTheFirstIniNamingADatabase) {
   EXPECT_EQ(date, TDatabaseDate(2018, 11, 27));
   TDatabaseEmbedded walls;
   walls.type = 4;
-  date = {1, 2, 3};
+  date = { 1, 2, 3 };
   EXPECT_FALSE(f.fileOp.FindInstalledDatabase(u"C:\\Cad", walls, date));
   EXPECT_EQ(date, TDatabaseDate(1, 2, 3)) << "no candidates: the date is not touched";
 }

@@ -1,15 +1,15 @@
 // MyFileOp's archive extraction: the stand-in catalogue, progress, and failures
 // that must end in false with a reason in the log and no password anywhere.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
 
-#include <gtest/gtest.h>
-
-#include "tests/installer/support/TestFileOpHost.h"
 #include "installer/services/archive/ArcProgress.h"
 #include "tests/installer/services/archive/ArchiveFixtures.h"
+#include "tests/installer/support/TestFileOpHost.h"
 
 namespace installer {
 namespace {
@@ -55,8 +55,7 @@ TEST(MyFileOpArchive, TheCatalogueUnpacksWithProgressOnBothBarsOnTheCallingThrea
   files.host.onMessages = [&] { pumpedElsewhere |= std::this_thread::get_id() != caller; };
 
   ASSERT_TRUE(files.fileOp.Extract7zArchive(u"C:\\temp\\DB01FULL.7z", u"C:\\Prog\\Db\\", &overall, &item));
-  EXPECT_EQ(archive_fixtures::ReadTree(files.Host(u"C:\\Prog\\Db")),
-            archive_fixtures::ReadTree(DBI_DATABASE_TREE));
+  EXPECT_EQ(archive_fixtures::ReadTree(files.Host(u"C:\\Prog\\Db")), archive_fixtures::ReadTree(DBI_DATABASE_TREE));
   EXPECT_FALSE(pumpedElsewhere);
   ASSERT_GE(item.values.size(), 3u);
   EXPECT_TRUE(std::is_sorted(item.values.begin(), item.values.end()));
@@ -64,7 +63,8 @@ TEST(MyFileOpArchive, TheCatalogueUnpacksWithProgressOnBothBarsOnTheCallingThrea
   EXPECT_GT(item.values.back(), 0.9f);
   EXPECT_LE(item.values.back(), 1.0f);
   double totalBytes = 0;
-  for (const auto& [name, content] : archive_fixtures::ReadTree(DBI_DATABASE_TREE)) totalBytes += double(content.size());
+  for (const auto& [name, content] : archive_fixtures::ReadTree(DBI_DATABASE_TREE))
+    totalBytes += double(content.size());
   EXPECT_NEAR(overall.Value(), 1000.0 + totalBytes * item.values.back(), 0.01 * totalBytes);
   // Idle again afterwards.
   EXPECT_EQ(files.fileOp.itemBar, nullptr);

@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
 
-#include "tests/installer/support/TestFileOpHost.h"
 #include "installer/services/TextHelpers.h"
 #include "tests/installer/services/archive/ArchiveFixtures.h"
+#include "tests/installer/support/TestFileOpHost.h"
 
 using namespace installer;
-using installer::testing::FileOpOnPrefix;
 using archive_fixtures::ReadFile;
+using installer::testing::FileOpOnPrefix;
 using platform::UnicodeString;
 namespace fs = std::filesystem;
 
@@ -31,7 +30,7 @@ testing_support::TestPrefix PrefixWithSmallTree() {
 
 TEST(MyFileOp, DeleteRefusesPathsThatReachTooFar) {
   FileOpOnPrefix f(PrefixWithSmallTree());
-  for (const char* path : {"", "C:\\", "C:", "C:\\Prog\\.", "C:\\Prog\\..", "C:\\Prog\\*", "C:\\Prog\\*.txt", "Prog"})
+  for (const char* path : { "", "C:\\", "C:", "C:\\Prog\\.", "C:\\Prog\\..", "C:\\Prog\\*", "C:\\Prog\\*.txt", "Prog" })
     EXPECT_FALSE(f.fileOp.DeletePath(path, true)) << path;
   EXPECT_TRUE(fs::exists(f.Host(u"C:\\Prog\\a.txt")));
   EXPECT_TRUE(f.fileOp.opsLog.empty());
@@ -54,7 +53,8 @@ TEST(MyFileOp, DeleteRemovesLinksNotWhatTheyLeadTo) {
   FileOpOnPrefix f(PrefixWithSmallTree());
   const fs::path outside = f.host.Prefix().DriveFolder('C') / "Prog";
   fs::create_directory_symlink(outside, f.host.Prefix().DriveFolder('C') / "Link");
-  fs::create_directory_symlink(f.host.Prefix().DriveFolder('C') / "Loop", f.host.Prefix().DriveFolder('C') / "Prog" / "Empty" / "loop");
+  fs::create_directory_symlink(f.host.Prefix().DriveFolder('C') / "Loop",
+                               f.host.Prefix().DriveFolder('C') / "Prog" / "Empty" / "loop");
   ASSERT_TRUE(f.fileOp.DeletePath("C:\\Link", true));
   EXPECT_FALSE(fs::exists(fs::symlink_status(f.host.Prefix().DriveFolder('C') / "Link")));
   EXPECT_TRUE(fs::exists(outside / "a.txt"));
@@ -105,26 +105,31 @@ TEST(MyFileOp, CopyOntoItselfKeepsTheFile) {
   auto prefix = PrefixWithSmallTree();
   prefix.WithDriveAt('D', prefix.DriveFolder('C'));
   FileOpOnPrefix f(prefix);
-  for (std::u16string_view target : {u"C:\\Prog\\a.txt", u"C:\\PROG\\A.TXT", u"D:\\Prog\\a.txt", u"C:\\Prog\\Sub\\..\\a.txt"})
-    EXPECT_FALSE(f.fileOp.CopyFileChunked(u"C:\\Prog\\a.txt", UnicodeString(target), true)) << platform::Utf16ToUtf8(target);
+  for (std::u16string_view target :
+       { u"C:\\Prog\\a.txt", u"C:\\PROG\\A.TXT", u"D:\\Prog\\a.txt", u"C:\\Prog\\Sub\\..\\a.txt" })
+    EXPECT_FALSE(f.fileOp.CopyFileChunked(u"C:\\Prog\\a.txt", UnicodeString(target), true))
+        << platform::Utf16ToUtf8(target);
   EXPECT_EQ(ReadFile(f.Host(u"C:\\Prog\\a.txt")), "alpha");
 }
 
 TEST(MyFileOp, AnAbortedCopyKeepsTheOldTarget) {
-  auto prefix = PrefixWithSmallTree().WithFile('C', "big.bin", std::string(100000, 'x')).WithFile('C', "target.bin", "previous");
+  auto prefix =
+      PrefixWithSmallTree().WithFile('C', "big.bin", std::string(100000, 'x')).WithFile('C', "target.bin", "previous");
   FileOpOnPrefix f(prefix);
   f.host.onMessages = [&] { f.fileOp.abortRequested = true; };
   EXPECT_FALSE(f.fileOp.CopyFileChunked(u"C:\\big.bin", u"C:\\target.bin", true));
   EXPECT_EQ(ReadFile(f.Host(u"C:\\target.bin")), "previous");
-  EXPECT_EQ(std::distance(fs::directory_iterator(f.host.Prefix().DriveFolder('C')), {}), 3) << "no temporary file is left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(f.host.Prefix().DriveFolder('C')), {}), 3)
+      << "no temporary file is left";
 }
 
 TEST(MyFileOp, SearchesListFilesAndFoldersApart) {
   FileOpOnPrefix f(PrefixWithSmallTree().WithFolder('C', "Prog/dir.txt").WithFile('C', "Prog/B.TXT", "B"));
-  EXPECT_EQ(f.fileOp.FindFiles(u"C:\\Prog", u"*.txt"), (std::vector<UnicodeString>{u"C:\\Prog\\a.txt", u"C:\\Prog\\B.TXT"}));
+  EXPECT_EQ(f.fileOp.FindFiles(u"C:\\Prog", u"*.txt"),
+            (std::vector<UnicodeString> { u"C:\\Prog\\a.txt", u"C:\\Prog\\B.TXT" }));
   EXPECT_EQ(f.fileOp.FirstMatchingFile(u"C:\\Prog\\", u"b.*"), u"C:\\Prog\\B.TXT");
   EXPECT_EQ(f.fileOp.FindSubfolders(u"C:\\Prog"),
-            (std::vector<UnicodeString>{u"C:\\Prog\\dir.txt", u"C:\\Prog\\Empty", u"C:\\Prog\\Sub"}));
+            (std::vector<UnicodeString> { u"C:\\Prog\\dir.txt", u"C:\\Prog\\Empty", u"C:\\Prog\\Sub" }));
   EXPECT_TRUE(f.fileOp.IsDirectoryEmpty(u"C:\\Missing"));
   EXPECT_TRUE(f.fileOp.IsDirectoryEmpty(u"C:\\Prog\\Empty"));
   EXPECT_FALSE(f.fileOp.IsDirectoryEmpty(u"C:\\Prog"));
@@ -151,7 +156,7 @@ TEST(MyFileOp, GroupDigitsGroupsOnlyDigits) {
   struct Case {
     int64_t value;
     const char* text;
-  } cases[] = {{0, "0"},         {999, "999"},         {1000, "1 000"}, {1234567, "1 234 567"},
-               {-1, "-1"},       {-100, "-100"},       {-1000, "-1 000"}, {INT64_MIN, "-9 223 372 036 854 775 808"}};
+  } cases[] = { { 0, "0" },   { 999, "999" },   { 1000, "1 000" },   { 1234567, "1 234 567" },
+                { -1, "-1" }, { -100, "-100" }, { -1000, "-1 000" }, { INT64_MIN, "-9 223 372 036 854 775 808" } };
   for (const Case& c : cases) EXPECT_EQ(MyFileOp::GroupDigits(c.value), c.text) << c.value;
 }

@@ -18,7 +18,7 @@ std::vector<uint8_t> EnglishTable() {
       "\xEF\xBB\xBF[LANG1]\r\n1=CAD Talvora\r\n2=CAD Talvora Morvane\r\n4=CAD Brisenko\r\n6=CAD Talvora PRO Demo\r\n"
       "144=The Tiles database\r\n148=The Wall elements database\r\n149=The Materials and textures database\r\n"
       "150=Another database\r\n284=Lumitra\r\n\r\n";
-  return {text.begin(), text.end()};
+  return { text.begin(), text.end() };
 }
 
 struct ModuleOnMachine {
@@ -77,9 +77,9 @@ TEST(ProductLines, CheckupFilesPerLineAndLayout) {
   ModuleOnMachine m;
   using Files = std::vector<TProgramFileForCheckup>;
   EXPECT_EQ(m.module->GetFilesForCheckup(4, 0),
-            (Files{{u"CADBrisenko.exe", 7, 0}, {u"Quistor.dll", 7, 0}, {u"mireth.dll", 3, 0}}));
+            (Files { { u"CADBrisenko.exe", 7, 0 }, { u"Quistor.dll", 7, 0 }, { u"mireth.dll", 3, 0 } }));
   EXPECT_EQ(m.module->GetFilesForCheckup(1, 1),
-            (Files{{u"CadTalvora.exe", 2, 0}, {u"Quistor.dll", 6, 0}, {u"mireth.dll", 2, 0}}));
+            (Files { { u"CadTalvora.exe", 2, 0 }, { u"Quistor.dll", 6, 0 }, { u"mireth.dll", 2, 0 } }));
   EXPECT_EQ(m.module->GetFilesForCheckup(7, 1).front(), TProgramFileForCheckup(u"CadNothing.exe", 2, 0));
 }
 
@@ -89,9 +89,9 @@ TEST(DatabaseTypes, TextsAndGroups) {
   EXPECT_EQ(DatabaseTypeFromText(u"TILES "), -1);
   EXPECT_EQ(DatabaseTypeFromText(u""), -1);
   EXPECT_EQ(DatabaseTypeFromText(u"DB_MATERIALS"), 6);
-  EXPECT_EQ(ProductGroupsForDatabaseType(1), (EProductGroupVec{3, 2, 1}));
-  EXPECT_EQ(ProductGroupsForDatabaseType(2), (EProductGroupVec{3, 2}));
-  EXPECT_EQ(ProductGroupsForDatabaseType(3), (EProductGroupVec{3, 2}));
+  EXPECT_EQ(ProductGroupsForDatabaseType(1), (EProductGroupVec { 3, 2, 1 }));
+  EXPECT_EQ(ProductGroupsForDatabaseType(2), (EProductGroupVec { 3, 2 }));
+  EXPECT_EQ(ProductGroupsForDatabaseType(3), (EProductGroupVec { 3, 2 }));
   EXPECT_TRUE(ProductGroupsForDatabaseType(-1).empty());
   ModuleOnMachine m;
   EXPECT_EQ(m.module->DatabaseTypeText(5), m.module->DatabaseTypeText(6));
@@ -109,18 +109,18 @@ TEST(DatabaseTypes, TargetFolderOfEveryType) {
     EDatabaseType type;
     std::u16string_view expected;
   } cases[] = {
-      {"tiles", 0x0409, false, false, 0, u"D:\\Cad\\Plytki\\"},
-      {"interior", 0x0409, false, false, 1, u"D:\\Cad\\dodatki\\"},
-      {"cabinets: the folder itself", 0x0409, false, false, 2, u"D:\\Cad\\"},
-      {"appliances", 0x0409, false, false, 3, u"D:\\Cad\\AGD\\"},
-      {"walls", 0x0409, false, false, 4, u"D:\\Cad\\WALLS\\"},
-      {"materials, English folder present", 0x0409, true, false, 5, u"D:\\Cad\\Materials\\"},
-      {"materials, English folder absent", 0x0409, false, false, 5, u"D:\\Cad\\Materialy\\"},
-      {"materials, Slovak has no row", 0x041B, true, false, 5, u"D:\\Cad\\Materialy\\"},
-      {"materials after the override", 0x0409, true, true, 5, u"D:\\Cad\\DB_MATERIALS\\"},
-      {"separate materials", 0x0409, false, false, 6, u"D:\\Cad\\DB_MATERIALS\\"},
-      {"invalid", 0x0409, false, false, -1, u""},
-      {"beyond the table", 0x0409, false, false, 7, u""},
+    { "tiles", 0x0409, false, false, 0, u"D:\\Cad\\Plytki\\" },
+    { "interior", 0x0409, false, false, 1, u"D:\\Cad\\dodatki\\" },
+    { "cabinets: the folder itself", 0x0409, false, false, 2, u"D:\\Cad\\" },
+    { "appliances", 0x0409, false, false, 3, u"D:\\Cad\\AGD\\" },
+    { "walls", 0x0409, false, false, 4, u"D:\\Cad\\WALLS\\" },
+    { "materials, English folder present", 0x0409, true, false, 5, u"D:\\Cad\\Materials\\" },
+    { "materials, English folder absent", 0x0409, false, false, 5, u"D:\\Cad\\Materialy\\" },
+    { "materials, Slovak has no row", 0x041B, true, false, 5, u"D:\\Cad\\Materialy\\" },
+    { "materials after the override", 0x0409, true, true, 5, u"D:\\Cad\\DB_MATERIALS\\" },
+    { "separate materials", 0x0409, false, false, 6, u"D:\\Cad\\DB_MATERIALS\\" },
+    { "invalid", 0x0409, false, false, -1, u"" },
+    { "beyond the table", 0x0409, false, false, 7, u"" },
   };
   for (const Case& c : cases) {
     ModuleOnMachine m([&](FakeStartupEnvironment& machine) {
@@ -145,15 +145,22 @@ TEST(VersionText, SplitsAtDotsOnly) {
     int major, minor;
     int a, b, c, d;
   } cases[] = {
-      {u"2.1.0.26", 2, 1, 2, 1, 0, 26},     {u"2.1.0.26.9", 2, 1, 2, 1, 0, 26}, {u"2.1.0", 2, 1, 2, 1, -1, 0},
-      {u"2.1", 2, -1, 2, -1, -1, 1},        {u"6.0", 6, -1, 6, -1, -1, 0},      {u"2, 1, 0, 26", -1, -1, -1, -1, -1, -1},
-      {u"", -1, -1, -1, -1, -1, -1},        {u".5.1", -1, -1, -1, -1, -1, -1},  {u"99999999999.1.2.3", -1, 1, -1, 1, 2, 3},
+    { u"2.1.0.26", 2, 1, 2, 1, 0, 26 },
+    { u"2.1.0.26.9", 2, 1, 2, 1, 0, 26 },
+    { u"2.1.0", 2, 1, 2, 1, -1, 0 },
+    { u"2.1", 2, -1, 2, -1, -1, 1 },
+    { u"6.0", 6, -1, 6, -1, -1, 0 },
+    { u"2, 1, 0, 26", -1, -1, -1, -1, -1, -1 },
+    { u"", -1, -1, -1, -1, -1, -1 },
+    { u".5.1", -1, -1, -1, -1, -1, -1 },
+    { u"99999999999.1.2.3", -1, 1, -1, 1, 2, 3 },
   };
   for (const Case& c : cases) {
     int major, minor, a, b, cc, d;
     SplitVersionMajorMinor(c.text, major, minor);
     SplitVersion4(c.text, a, b, cc, d);
-    EXPECT_EQ(std::vector<int>({major, minor, a, b, cc, d}), std::vector<int>({c.major, c.minor, c.a, c.b, c.c, c.d}))
+    EXPECT_EQ(std::vector<int>({ major, minor, a, b, cc, d }),
+              std::vector<int>({ c.major, c.minor, c.a, c.b, c.c, c.d }))
         << platform::Utf16ToUtf8(c.text);
   }
 }
@@ -163,9 +170,15 @@ TEST(DatabaseDates, ScanAsFarAsTheTextMatches) {
     std::u16string_view text;
     TDatabaseDate expected;
   } cases[] = {
-      {u"2018-11-27", {2018, 11, 27}}, {u"2019-3-7", {2019, 3, 7}},     {u"2019/03/07", {2019, 0, 0}},
-      {u"2018-123-4", {2018, 12, 0}},  {u"", {0, 0, 0}},                {u" 2018-01-02", {2018, 1, 2}},
-      {u"abc", {0, 0, 0}},             {u"99999999999-1-1", {0, 0, 0}}, {u"2018-1", {2018, 1, 0}},
+    { u"2018-11-27", { 2018, 11, 27 } },
+    { u"2019-3-7", { 2019, 3, 7 } },
+    { u"2019/03/07", { 2019, 0, 0 } },
+    { u"2018-123-4", { 2018, 12, 0 } },
+    { u"", { 0, 0, 0 } },
+    { u" 2018-01-02", { 2018, 1, 2 } },
+    { u"abc", { 0, 0, 0 } },
+    { u"99999999999-1-1", { 0, 0, 0 } },
+    { u"2018-1", { 2018, 1, 0 } },
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDatabaseDate(c.text), c.expected) << platform::Utf16ToUtf8(c.text);
   EXPECT_FALSE(TDatabaseDate(2019, 0, 0).IsValid());
@@ -173,9 +186,9 @@ TEST(DatabaseDates, ScanAsFarAsTheTextMatches) {
 }
 
 TEST(TextHelpers, FormatFillsOnlyPercentS) {
-  EXPECT_EQ(FormatText(u"%s (%s)", {u"A", u"B"}), u"A (B)");
-  EXPECT_EQ(FormatText(u"100%d %n %s%%", {u"x"}), u"100%d %n x%%");
-  EXPECT_EQ(FormatText(u"%s %s", {u"only"}), u"only ");
+  EXPECT_EQ(FormatText(u"%s (%s)", { u"A", u"B" }), u"A (B)");
+  EXPECT_EQ(FormatText(u"100%d %n %s%%", { u"x" }), u"100%d %n x%%");
+  EXPECT_EQ(FormatText(u"%s %s", { u"only" }), u"only ");
   EXPECT_EQ(StrToInt64Def(u"9223372036854775807", 0), INT64_MAX);
   EXPECT_EQ(StrToInt64Def(u"9223372036854775808", -7), -7);
   EXPECT_EQ(StrToInt64Def(u"-9223372036854775808", 0), INT64_MIN);

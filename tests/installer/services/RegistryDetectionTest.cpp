@@ -22,7 +22,7 @@ void RecordInstallation(FakeStartupEnvironment& machine, platform::RegRoot root,
 
 std::unique_ptr<TGeneralMod> Detect(FakeStartupEnvironment& machine) {
   std::string table = "\xEF\xBB\xBF[LANG1]\r\n1=CAD Talvora\r\n4=CAD Brisenko\r\n5=CAD Talvora PRO\r\n\r\n";
-  machine.resources["TXTTRANSL"] = {table.begin(), table.end()};
+  machine.resources["TXTTRANSL"] = { table.begin(), table.end() };
   return std::make_unique<TGeneralMod>(machine);
 }
 
@@ -46,59 +46,59 @@ TEST(RegistryDetection, RegisteredInstallationsByLine) {
     std::function<void(FakeStartupEnvironment&)> records;
     Paths expected;
   } cases[] = {
-      {"one folder named by TV and TVD goes to line 1",
-       [](FakeStartupEnvironment& m) {
-         m.AddFolder(u"C:\\Cad");
-         RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
-         RecordInstallation(m, HKLM, u"TVD", u"Main", u"C:\\Cad");
-       },
-       {{1, u"C:\\Cad\\"}}},
-      {"PRO before PRO Demo",
-       [](FakeStartupEnvironment& m) {
-         m.AddFolder(u"C:\\Pro");
-         RecordInstallation(m, HKLM, u"TVPROD", u"Demo", u"C:\\Pro");
-         RecordInstallation(m, HKLM, u"TVPRO", u"Full", u"C:\\Pro");
-       },
-       {{5, u"C:\\Pro\\"}}},
-      {"local machine wins over the user",
-       [](FakeStartupEnvironment& m) {
-         m.AddFolder(u"C:\\A").AddFolder(u"D:\\B");
-         RecordInstallation(m, HKCU, u"BR", u"User", u"D:\\B");
-         RecordInstallation(m, HKLM, u"BR", u"Machine", u"C:\\A");
-       },
-       {{4, u"C:\\A\\"}}},
-      {"an expandable PATH is used as stored",
-       [](FakeStartupEnvironment& m) {
-         m.AddFolder(u"C:\\%ROOT%\\Cad");
-         m.SetText(HKLM, TGeneralMod::InstallationsKey(), u"TV", u"Main")
-             .SetText(HKLM, TGeneralMod::InstallationsKey() + u"\\Main", u"PATH", u"C:\\%ROOT%\\Cad",
-                      platform::RegType::ExpandString);
-       },
-       {{1, u"C:\\%ROOT%\\Cad\\"}}},
-      {"a missing folder is skipped",
-       [](FakeStartupEnvironment& m) { RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Gone"); },
-       {}},
-      {"a folder held under HKLM is not given to another line under HKCU",
-       [](FakeStartupEnvironment& m) {
-         m.AddFolder(u"C:\\Cad");
-         RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
-         RecordInstallation(m, HKCU, u"BR", u"Other", u"c:\\cad\\\\");
-       },
-       {{1, u"C:\\Cad\\"}}},
-      {"run-from folder replaces the registered one and is not handed to lines 2 and 3",
-       [](FakeStartupEnvironment& m) {
-         m.AddFolder(u"C:\\Cad").AddFolder(u"E:\\Run");
-         RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
-         m.SetText(HKCU, TGeneralMod::ProductRegistryKey(1, 0), u"runfrom", u"E:\\Run");
-       },
-       {{1, u"E:\\Run\\"}}},
-      {"run-from of a folder the line already holds changes nothing",
-       [](FakeStartupEnvironment& m) {
-         m.AddFolder(u"C:\\Cad");
-         RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
-         m.SetText(HKCU, TGeneralMod::ProductRegistryKey(1, 0), u"runfrom", u" C:\\CAD\\ ");
-       },
-       {{1, u"C:\\Cad\\"}}},
+    { "one folder named by TV and TVD goes to line 1",
+      [](FakeStartupEnvironment& m) {
+        m.AddFolder(u"C:\\Cad");
+        RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
+        RecordInstallation(m, HKLM, u"TVD", u"Main", u"C:\\Cad");
+      },
+      { { 1, u"C:\\Cad\\" } } },
+    { "PRO before PRO Demo",
+      [](FakeStartupEnvironment& m) {
+        m.AddFolder(u"C:\\Pro");
+        RecordInstallation(m, HKLM, u"TVPROD", u"Demo", u"C:\\Pro");
+        RecordInstallation(m, HKLM, u"TVPRO", u"Full", u"C:\\Pro");
+      },
+      { { 5, u"C:\\Pro\\" } } },
+    { "local machine wins over the user",
+      [](FakeStartupEnvironment& m) {
+        m.AddFolder(u"C:\\A").AddFolder(u"D:\\B");
+        RecordInstallation(m, HKCU, u"BR", u"User", u"D:\\B");
+        RecordInstallation(m, HKLM, u"BR", u"Machine", u"C:\\A");
+      },
+      { { 4, u"C:\\A\\" } } },
+    { "an expandable PATH is used as stored",
+      [](FakeStartupEnvironment& m) {
+        m.AddFolder(u"C:\\%ROOT%\\Cad");
+        m.SetText(HKLM, TGeneralMod::InstallationsKey(), u"TV", u"Main")
+            .SetText(HKLM, TGeneralMod::InstallationsKey() + u"\\Main", u"PATH", u"C:\\%ROOT%\\Cad",
+                     platform::RegType::ExpandString);
+      },
+      { { 1, u"C:\\%ROOT%\\Cad\\" } } },
+    { "a missing folder is skipped",
+      [](FakeStartupEnvironment& m) { RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Gone"); },
+      {} },
+    { "a folder held under HKLM is not given to another line under HKCU",
+      [](FakeStartupEnvironment& m) {
+        m.AddFolder(u"C:\\Cad");
+        RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
+        RecordInstallation(m, HKCU, u"BR", u"Other", u"c:\\cad\\\\");
+      },
+      { { 1, u"C:\\Cad\\" } } },
+    { "run-from folder replaces the registered one and is not handed to lines 2 and 3",
+      [](FakeStartupEnvironment& m) {
+        m.AddFolder(u"C:\\Cad").AddFolder(u"E:\\Run");
+        RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
+        m.SetText(HKCU, TGeneralMod::ProductRegistryKey(1, 0), u"runfrom", u"E:\\Run");
+      },
+      { { 1, u"E:\\Run\\" } } },
+    { "run-from of a folder the line already holds changes nothing",
+      [](FakeStartupEnvironment& m) {
+        m.AddFolder(u"C:\\Cad");
+        RecordInstallation(m, HKLM, u"TV", u"Main", u"C:\\Cad");
+        m.SetText(HKCU, TGeneralMod::ProductRegistryKey(1, 0), u"runfrom", u" C:\\CAD\\ ");
+      },
+      { { 1, u"C:\\Cad\\" } } },
   };
   for (const Case& c : cases) {
     FakeStartupEnvironment machine;
@@ -112,8 +112,10 @@ TEST(RegistryDetection, SameFolderIgnoresCaseBlanksAndSeparators) {
     std::u16string_view a, b;
     bool same;
   } cases[] = {
-      {u"C:\\A\\B", u"C:\\A\\B\\\\", true}, {u"C:\\A\\B", u"c:\\a\\b", true},   {u" C:\\A\\B ", u"C:\\A\\B\\", true},
-      {u"C:\\A\\\\B", u"C:\\A\\B", true},   {u"C:\\Материалы", u"c:\\МАТЕРИАЛЫ\\", true}, {u"C:\\Școală\\Έργα", u"c:\\școală\\έργα", true},   {u"C:\\A\\B", u"C:\\A\\BC", false}, {u"C:\\A", u"D:\\A", false},
+    { u"C:\\A\\B", u"C:\\A\\B\\\\", true },         { u"C:\\A\\B", u"c:\\a\\b", true },
+    { u" C:\\A\\B ", u"C:\\A\\B\\", true },         { u"C:\\A\\\\B", u"C:\\A\\B", true },
+    { u"C:\\Материалы", u"c:\\МАТЕРИАЛЫ\\", true }, { u"C:\\Școală\\Έργα", u"c:\\școală\\έργα", true },
+    { u"C:\\A\\B", u"C:\\A\\BC", false },           { u"C:\\A", u"D:\\A", false },
   };
   for (const Case& c : cases)
     EXPECT_EQ(SameFolder(c.a, c.b), c.same) << platform::Utf16ToUtf8(c.a) << " vs " << platform::Utf16ToUtf8(c.b);
@@ -126,8 +128,8 @@ TEST(RegistryDetection, ElderInstallationsByRank) {
     bool bestExists;
     UnicodeString expected;
   } cases[] = {
-      {"highest rank, first of equals", true, u"D:\\B\\"},
-      {"the chosen folder is missing: no elder folder", false, u""},
+    { "highest rank, first of equals", true, u"D:\\B\\" },
+    { "the chosen folder is missing: no elder folder", false, u"" },
   };
   for (const Case& c : cases) {
     FakeStartupEnvironment machine;
@@ -151,11 +153,11 @@ TEST(RegistryDetection, WrongTypedValuesAreSkippedWithADiagnosticLine) {
   RecordInstallation(machine, HKLM, u"BR", u"Kitchen", u"D:\\Brisenko");
   machine.SetDWord(HKLM, installations, u"TVPRO", 1);
   const UnicodeString ranked = TGeneralMod::ProductRegistryKey(2, 2);
-  machine.SetBinary(HKCU, ranked, u"C:\\Cad", {1, 2, 3}).SetRank(HKCU, ranked, u"E:\\Old", 1.0);
+  machine.SetBinary(HKCU, ranked, u"C:\\Cad", { 1, 2, 3 }).SetRank(HKCU, ranked, u"E:\\Old", 1.0);
   machine.SetDWord(HKLM, TGeneralMod::MainPathsKey(), u"RootPath", 3);
 
   auto module = Detect(machine);
-  EXPECT_EQ(module->currentInstallPaths, (Paths{{4, u"D:\\Brisenko\\"}}));
+  EXPECT_EQ(module->currentInstallPaths, (Paths { { 4, u"D:\\Brisenko\\" } }));
   EXPECT_EQ(module->elderInstallPath2, u"E:\\Old\\");
   int skipped = 0;
   for (const UnicodeString& line : module->diagnosticLog)
@@ -168,9 +170,9 @@ TEST(RegistryDetection, AWronglySizedRankIsNoCandidateEvenWhenItIsTheOnlyOne) {
     const char* name;
     std::vector<uint8_t> rank;
   } cases[] = {
-      {"3 bytes", {1, 2, 3}},
-      {"12 bytes", {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 9, 9, 9, 9}},
-      {"empty", {}},
+    { "3 bytes", { 1, 2, 3 } },
+    { "12 bytes", { 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 9, 9, 9, 9 } },
+    { "empty", {} },
   };
   for (const auto& c : cases) {
     FakeStartupEnvironment machine;
@@ -189,10 +191,10 @@ TEST(RegistryDetection, RootPathMustBeTheStandardFolder) {
     std::u16string_view value;
     UnicodeString expected;
   } cases[] = {
-      {"top of a drive", u"D:\\Pelvorin", u"D:\\Pelvorin\\"},
-      {"other case and trailing separator", u"d:\\PELVORIN\\", u"d:\\PELVORIN\\"},
-      {"deeper folder", u"D:\\Tools\\Pelvorin", u""},
-      {"network path", u"\\\\server\\Pelvorin", u""},
+    { "top of a drive", u"D:\\Pelvorin", u"D:\\Pelvorin\\" },
+    { "other case and trailing separator", u"d:\\PELVORIN\\", u"d:\\PELVORIN\\" },
+    { "deeper folder", u"D:\\Tools\\Pelvorin", u"" },
+    { "network path", u"\\\\server\\Pelvorin", u"" },
   };
   for (const Case& c : cases) {
     FakeStartupEnvironment machine;
@@ -210,6 +212,7 @@ TEST(RegistryDetection, DiagnosticLogListsInstallations) {
   std::vector<UnicodeString> lines;
   for (const UnicodeString& line : module->diagnosticLog)
     if (line.starts_with(u"Current installation")) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<UnicodeString>{u"Current installation path found for \"CAD Talvora\": C:\\Cad\\",
-                                               u"Current installation path found for \"CAD Talvora PRO\": C:\\Pro\\"}));
+  EXPECT_EQ(lines,
+            (std::vector<UnicodeString> { u"Current installation path found for \"CAD Talvora\": C:\\Cad\\",
+                                          u"Current installation path found for \"CAD Talvora PRO\": C:\\Pro\\" }));
 }

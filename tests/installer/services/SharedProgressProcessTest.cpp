@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,7 +50,8 @@ TEST(SharedProgress, ASecondProcessReadsTheFigures) {
   close(pipeFds[1]);
   char buffer[2048] {};
   size_t length = 0;
-  for (ssize_t count; (count = read(pipeFds[0], buffer + length, sizeof buffer - 1 - length)) > 0;) length += size_t(count);
+  for (ssize_t count; (count = read(pipeFds[0], buffer + length, sizeof buffer - 1 - length)) > 0;)
+    length += size_t(count);
   close(pipeFds[0]);
   int status = 0;
   waitpid(child, &status, 0);

@@ -10,8 +10,9 @@ using platform::UnicodeString;
 namespace {
 
 std::string PeWithVersion(std::optional<std::u16string_view> version) {
-  const auto image = pefixture::BuildPeImage(version ? std::optional(pefixture::VersionSpecFor(*version)) : std::nullopt);
-  return {image.begin(), image.end()};
+  const auto image =
+      pefixture::BuildPeImage(version ? std::optional(pefixture::VersionSpecFor(*version)) : std::nullopt);
+  return { image.begin(), image.end() };
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ TEST(ShellOps, FileVersionsOfProgramFiles) {
   EXPECT_EQ(shell.systemDir, "C:\\windows\\system32");
   int a, b, c, d;
   EXPECT_EQ(shell.ReadVersion4(u"C:\\cad\\v3_i6x86\\MIRETH.DLL", a, b, c, d), u"2.0.5.12");
-  EXPECT_EQ(std::vector<int>({a, b, c, d}), std::vector<int>({2, 0, 5, 12}));
+  EXPECT_EQ(std::vector<int>({ a, b, c, d }), std::vector<int>({ 2, 0, 5, 12 }));
   int major, minor;
   EXPECT_EQ(shell.ReadVersionMajorMinor(u"C:\\Cad\\Quistor.dll", major, minor), u"6.0") << "trimmed";
   EXPECT_EQ(std::pair(major, minor), std::pair(6, -1));
@@ -43,21 +44,21 @@ TEST(ShellOps, RunningProgramFoundByAnyOfItsNames) {
     platform::ProcessInfo process;
     bool found;
   } cases[] = {
-      {"executable link", {1, "ICAD.EXE", "", ""}, true},
-      {"argv[0] when the link is unreadable", {1, "", "icad.exe", "icad.exe"}, true},
-      {"Wine loader with the program in argv[0]", {1, "wine64-preloader", "icad.exe", "icad.exe"}, true},
-      {"command name alone", {1, "", "", "icad.exe"}, true},
-      {"another program", {1, "notepad.exe", "notepad.exe", "notepad.exe"}, false},
-      {"a longer name", {1, "icad.exe.bak", "", ""}, false},
+    { "executable link", { 1, "ICAD.EXE", "", "" }, true },
+    { "argv[0] when the link is unreadable", { 1, "", "icad.exe", "icad.exe" }, true },
+    { "Wine loader with the program in argv[0]", { 1, "wine64-preloader", "icad.exe", "icad.exe" }, true },
+    { "command name alone", { 1, "", "", "icad.exe" }, true },
+    { "another program", { 1, "notepad.exe", "notepad.exe", "notepad.exe" }, false },
+    { "a longer name", { 1, "icad.exe.bak", "", "" }, false },
   };
   for (const Case& c : cases) {
     TestFileOpHost host(testing_support::MakePrefix().WithDrive('C'));
-    host.processes = {{2, "bash", "bash", "bash"}, c.process};
+    host.processes = { { 2, "bash", "bash", "bash" }, c.process };
     ShellOps shell(host);
     EXPECT_EQ(shell.FindProcessByExe("icad.exe "), c.found) << c.name;
   }
   TestFileOpHost many(testing_support::MakePrefix().WithDrive('C'));
-  many.processes.assign(5000, platform::ProcessInfo{3, "sleep", "sleep", "sleep"});
-  many.processes.push_back({4, "", "averyveryverylongprogram.exe", "averyveryverylo"});
+  many.processes.assign(5000, platform::ProcessInfo { 3, "sleep", "sleep", "sleep" });
+  many.processes.push_back({ 4, "", "averyveryverylongprogram.exe", "averyveryverylo" });
   EXPECT_TRUE(ShellOps(many).FindProcessByExe("AVeryVeryVeryLongProgram.exe")) << "every process is scanned";
 }

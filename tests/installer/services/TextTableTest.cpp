@@ -1,10 +1,10 @@
-#include "installer/services/TextTable.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <set>
+
+#include "installer/services/TextTable.h"
 
 using namespace installer;
 using platform::TStringList;
@@ -13,7 +13,7 @@ namespace {
 
 std::vector<uint8_t> Resource(std::string_view text) {
   std::string bytes = "\xEF\xBB\xBF" + std::string(text);
-  return {bytes.begin(), bytes.end()};
+  return { bytes.begin(), bytes.end() };
 }
 
 TStringList LoadSection(std::string_view resource, std::u16string_view code) {
@@ -32,12 +32,12 @@ TEST(TextTable, HeadersMatchWithoutCaseButNotWithBlanks) {
     std::u16string_view code;
     std::u16string_view text1;
   } cases[] = {
-      {"lower-case header", "[lang1]\r\n1=One\r\n\r\n", u"LANG1", u"One"},
-      {"code in other case", "[LANG1]\r\n1=One\r\n\r\n", u"Lang1", u"One"},
-      {"blank before header", " [LANG1]\r\n1=One\r\n\r\n", u"lang1", u""},
-      {"blank after header", "[LANG1] \r\n1=One\r\n\r\n", u"lang1", u""},
-      {"header on second-to-last line", "x\r\n[LANG1]\r\n1=One\r\n", u"lang1", u""},
-      {"other section only", "[LANG0]\r\n1=Jeden\r\n\r\n", u"lang1", u""},
+    { "lower-case header", "[lang1]\r\n1=One\r\n\r\n", u"LANG1", u"One" },
+    { "code in other case", "[LANG1]\r\n1=One\r\n\r\n", u"Lang1", u"One" },
+    { "blank before header", " [LANG1]\r\n1=One\r\n\r\n", u"lang1", u"" },
+    { "blank after header", "[LANG1] \r\n1=One\r\n\r\n", u"lang1", u"" },
+    { "header on second-to-last line", "x\r\n[LANG1]\r\n1=One\r\n", u"lang1", u"" },
+    { "other section only", "[LANG0]\r\n1=Jeden\r\n\r\n", u"lang1", u"" },
   };
   for (const Case& c : cases) EXPECT_EQ(LoadSection(c.resource, c.code).Get(1), c.text1) << c.name;
 }
@@ -84,19 +84,20 @@ TEST(TextTable, LaterSectionsKeepEarlierTextsTheyLack) {
 TEST(TextTable, EmbeddedTableHoldsEveryUsedTextInEveryLanguage) {
   std::ifstream file(DBI_TEXT_TABLE, std::ios::binary);
   ASSERT_TRUE(file) << DBI_TEXT_TABLE;
-  const std::vector<uint8_t> resource{std::istreambuf_iterator<char>(file), {}};
+  const std::vector<uint8_t> resource { std::istreambuf_iterator<char>(file), {} };
   ASSERT_GE(resource.size(), 3u);
   EXPECT_EQ(resource[0], 0xEF) << "the table starts with a byte-order mark";
 
-  std::vector<int> used = {0, 1, 2, 3, 4, 5, 6, 19, 20, 22, 23, 24, 25, 59, 74, 77, 86, 125, 126, 152, 153, 154, 155,
-                           223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 244, 246, 251, 252, 284, 285, 286};
+  std::vector<int> used = { 0,   1,   2,   3,   4,   5,   6,   19,  20,  22,  23,  24,  25,  59,
+                            74,  77,  86,  125, 126, 152, 153, 154, 155, 223, 224, 225, 226, 227,
+                            228, 229, 230, 231, 232, 233, 234, 244, 246, 251, 252, 284, 285, 286 };
   for (int n = 144; n <= 150; ++n) used.push_back(n);
   for (int n = 207; n <= 221; ++n) used.push_back(n);
   for (int n = 236; n <= 242; ++n) used.push_back(n);
   for (int n = 290; n <= 293; ++n) used.push_back(n);
   for (int n = 300; n <= 319; ++n) used.push_back(n);  // failure reasons, the logo, the link, forbidden names
-  const char16_t* sections[] = {u"lang0", u"lang1", u"lang2", u"lang3",  u"lang5", u"lang7",
-                                u"lang8", u"lang9", u"lang11", u"lang12", u"lang14"};
+  const char16_t* sections[] = { u"lang0", u"lang1", u"lang2",  u"lang3",  u"lang5", u"lang7",
+                                 u"lang8", u"lang9", u"lang11", u"lang12", u"lang14" };
   TStringList english;
   ResetTextTable(english);
   ASSERT_TRUE(LoadTextSection(resource, u"lang1", english));

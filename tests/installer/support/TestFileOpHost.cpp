@@ -1,8 +1,8 @@
 #include "tests/installer/support/TestFileOpHost.h"
 
 #include "installer/services/TextHelpers.h"
-#include "platform/machine/PeVersion.h"
 #include "platform/base/StringList.h"
+#include "platform/machine/PeVersion.h"
 
 namespace installer::testing {
 

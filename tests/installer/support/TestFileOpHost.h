@@ -18,7 +18,8 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
  public:
   using UnicodeString = platform::UnicodeString;
 
-  explicit TestFileOpHost(testing_support::TestPrefix prefix) : m_prefix(std::move(prefix)), m_drives(m_prefix.Drives()) {}
+  explicit TestFileOpHost(testing_support::TestPrefix prefix)
+      : m_prefix(std::move(prefix)), m_drives(m_prefix.Drives()) {}
 
   testing_support::TestPrefix& Prefix() { return m_prefix; }
   void ReloadDrives() { m_drives = m_prefix.Drives(); }
@@ -32,7 +33,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   platform::TStringList diagnosticLog;
   UnicodeString tempPath { u"C:\\temp\\" };
 
-  void AddResource(std::string name, std::string_view bytes) { resources[name] = {bytes.begin(), bytes.end()}; }
+  void AddResource(std::string name, std::string_view bytes) { resources[name] = { bytes.begin(), bytes.end() }; }
   // A UTF-16LE INI file with a byte-order mark, as the maker's tools write them.
   static std::string Utf16Ini(std::string_view utf8) {
     const UnicodeString text = platform::Utf8ToUtf16(utf8);
@@ -56,7 +57,8 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   }
   std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const override {
     const auto found = driveSpace.find(hostFolder);
-    return found == driveSpace.end() ? std::optional(DriveSpace{20000000000, 15000000000}) : std::optional(found->second);
+    return found == driveSpace.end() ? std::optional(DriveSpace { 20000000000, 15000000000 })
+                                     : std::optional(found->second);
   }
   UnicodeString TempPath() const override { return tempPath; }
   void ProcessMessages() override {
@@ -72,7 +74,8 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   UnicodeString TempFolder() const override { return tempPath; }
   bool FileExists(std::u16string_view path) const override;
   std::optional<UnicodeString> FileVersion(std::u16string_view path) const override;
-  std::optional<int> RunAndWait(std::u16string_view, const std::vector<UnicodeString>&, const std::function<void()>&) override {
+  std::optional<int> RunAndWait(std::u16string_view, const std::vector<UnicodeString>&,
+                                const std::function<void()>&) override {
     return std::nullopt;
   }
   std::vector<platform::ProcessInfo> Processes() const override { return processes; }

@@ -1,5 +1,6 @@
 // The folder browser on a headless window system: its tree of the prefix's
 // drives, lazy listing, the start folder, new folders and its answers.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,14 +13,12 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "installer/wizard/ToolkitFolderChooser.h"
-#include "installer/wizard/WizardClasses.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/ShellOps.h"
-#include "platform/window/headless/HeadlessWindowSystem.h"
+#include "installer/wizard/ToolkitFolderChooser.h"
+#include "installer/wizard/WizardClasses.h"
 #include "platform/window/InputTypes.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgTreeView.h"

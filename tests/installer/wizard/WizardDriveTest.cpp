@@ -1,17 +1,16 @@
 // The installer end to end: dbinstall-drive plays scripts against the real
 // program on a small Wine prefix with one CAD Talvora PRO installation.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <spawn.h>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/PrivateMounts.h"
 #include "tests/support/TempFolder.h"
@@ -79,11 +78,12 @@ class WizardDrive : public ::testing::Test {
     fs::create_directories(Temporary());
     const fs::path scriptFile = m_folder.WriteFile("script-" + std::to_string(++m_runs) + ".txt", script);
     const fs::path errorsFile = m_folder.Path() / "errors.txt";
-    const std::string command =
-        m_shellPrefix + " timeout 300 env -u XDG_RUNTIME_DIR -u DISPLAY " + environment + " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" +
-        Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
-        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
-        " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
+    const std::string command = m_shellPrefix + " timeout 300 env -u XDG_RUNTIME_DIR -u DISPLAY " + environment +
+                                " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" + Quoted(Temporary().string()) +
+                                " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
+                                " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " +
+                                Quoted(scriptFile.string()) + " " + NoCadProgram() + " " + options + " >/dev/null 2>" +
+                                Quoted(errorsFile.string());
     const int status = std::system(command.c_str());
     DriveResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -114,7 +114,8 @@ class WizardDrive : public ::testing::Test {
   size_t TemporaryEntries() const {
     size_t count = 0;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(Temporary(), error), end; !error && it != end; it.increment(error)) ++count;
+    for (fs::recursive_directory_iterator it(Temporary(), error), end; !error && it != end; it.increment(error))
+      ++count;
     return count;
   }
 
@@ -188,16 +189,19 @@ answer yes
 }
 
 TEST_F(WizardDrive, AnInstallerWithoutDatabasesGivesTheNoticeAndExitsWithThree) {
-  const DriveResult result = Drive(R"(expect-text MessageText The installer does not contain any databases (it may be damaged).
+  const DriveResult result =
+      Drive(R"(expect-text MessageText The installer does not contain any databases (it may be damaged).
 answer ok
-)", "--resource DB01INI=");
+)",
+            "--resource DB01INI=");
   EXPECT_EQ(result.exitCode, 3) << result.errors;
 }
 
 TEST_F(WizardDrive, AFailureWhileStartingIsShownAndExitsWithThree) {
   const DriveResult result = Drive(R"(expect-text MessageText the program has no window layout TFORMMAINDBINSTALL
 answer ok
-)", "--resource TFORMMAINDBINSTALL=");
+)",
+                                   "--resource TFORMMAINDBINSTALL=");
   EXPECT_EQ(result.exitCode, 3) << result.errors;
 }
 
@@ -207,9 +211,11 @@ TEST_F(WizardDrive, LibrariesThatCannotBePlacedHaveTheirOwnNotice) {
   const fs::path blocked = m_folder.WriteFile("blocked", "not a folder");
   ASSERT_FALSE(fs::exists(Prefix() / "drive_c" / "users"));
   m_folder.WriteFile("prefix/drive_c/users", "not a folder");
-  const DriveResult result = Drive(R"(expect-text MessageText The installer could not place its libraries in its library folder; it cannot continue.
+  const DriveResult result = Drive(
+      R"(expect-text MessageText The installer could not place its libraries in its library folder; it cannot continue.
 answer ok
-)", "", (blocked / "inside").string());
+)",
+      "", (blocked / "inside").string());
   EXPECT_EQ(result.exitCode, 3) << result.errors;
 }
 
@@ -221,7 +227,8 @@ expect-page 5
 expect-text ButtonMkay Finish
 expect-text TextFinalMessage The installation failed: The Fendrell database could not be unpacked into C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. The archive is damaged.
 click ButtonMkay
-)", "--resource DB01FULL=" + Quoted(damaged.string()));
+)",
+                                   "--resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(result.exitCode, 4) << result.errors;
   // The reason speaks the user's language, as the page around it does.
   const DriveResult russian = Drive(R"(click ButtonMkay
@@ -230,7 +237,8 @@ expect-page 5
 expect-text TextFinalMessage Установка не удалась: Не удалось распаковать базу Fendrell в папку C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki. Архив повреждён.
 expect-text TextLogoFinalCatalogue Каталог Fendrell
 click ButtonMkay
-)", "--language lang5 --resource DB01FULL=" + Quoted(damaged.string()));
+)",
+                                    "--language lang5 --resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(russian.exitCode, 4) << russian.errors;
 }
 
@@ -333,8 +341,9 @@ answer yes
 
 TEST_F(WizardDrive, TypedTargetsWindowsCannotUseAreRefusedBeforeTheEngine) {
   const std::string notAbsolute = "Choose a full folder path with a drive letter, for example C:\\Programs\\CAD\\.";
-  const std::string forbidden = "Folder names may not contain the characters < > : \" | ? * or be device names such as "
-                                "CON, PRN, AUX, NUL, COM1 or LPT1.";
+  const std::string forbidden =
+      "Folder names may not contain the characters < > : \" | ? * or be device names such as "
+      "CON, PRN, AUX, NUL, COM1 or LPT1.";
   struct Case {
     const char* typed;
     const std::string& warning;
@@ -359,11 +368,13 @@ TEST_F(WizardDrive, TypedTargetsWindowsCannotUseAreRefusedBeforeTheEngine) {
     SCOPED_TRACE(c.typed);
     const DriveResult result = Drive(std::string(R"(click ButtonMkay
 click RadioButtonChoosePathChooseManually
-type TextBoxPathChooseManuallyPath )") + c.typed + R"(
+type TextBoxPathChooseManuallyPath )") +
+                                     c.typed + R"(
 click ButtonMkay
 expect-page 2
 expect-enabled ButtonMkay 0
-expect-text TextChoosePathChooseManuallyWarning )" + c.warning + R"(
+expect-text TextChoosePathChooseManuallyWarning )" +
+                                     c.warning + R"(
 click ButtonExit
 answer yes
 )");
@@ -416,7 +427,8 @@ answer ok
 expect-page 0
 click ButtonExit
 answer yes
-)", "", "", "PATH=" + Quoted(noPrograms.string()));
+)",
+                                   "", "", "PATH=" + Quoted(noPrograms.string()));
   EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
@@ -435,7 +447,8 @@ answer yes
 // A program in a folder whose name is longer than the tree is wide: its item
 // keeps one line in its row, cut with "…".
 TEST_F(WizardDrive, ALongTreeItemStaysOnOneLine) {
-  const std::string longName = "CAD Talvora PRO of the design office on the second floor, kept for the Fendrell catalogue";
+  const std::string longName =
+      "CAD Talvora PRO of the design office on the second floor, kept for the Fendrell catalogue";
   fs::rename(Prefix() / kProgramFolder, Prefix() / kProgramFolder.parent_path() / longName);
   {
     std::ifstream in(Prefix() / "system.reg");
@@ -464,7 +477,8 @@ click ButtonMkay
 expect-page 0
 click ButtonExit
 answer yes
-)", "--cad-executable " + name);
+)",
+                                   "--cad-executable " + name);
   EXPECT_EQ(result.exitCode, 2) << result.errors;
 }
 
@@ -511,19 +525,20 @@ TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
     int exitCode;
     std::string message;
   } cases[] = {
-      {"a wait that is no number", "expect-page 0\nwait abc\n", "", 2, ":2: wait: " + waits},
-      {"a negative wait", "wait -5\n", "", 2, ":1: wait: " + waits},
-      {"a wait beyond any clock", "wait 9223372036854775807\n", "", 2, ":1: wait: " + waits},
-      {"a page that is no number", "expect-page x\n", "", 2, ":1: expect-page: the page is a state from 0 to 5"},
-      {"a state that is no 0 or 1", "expect-enabled ButtonMkay yes\n", "", 2, ":1: expect-enabled: the expected state is 0 or 1"},
-      {"an answer of no kind", "answer maybe\n", "", 2, ":1: answer: the answer is yes, no, ok or cancel"},
-      {"too few arguments", "\n# a comment\nclick\n", "", 2, ":3: click: too few arguments"},
-      {"a screenshot that cannot be written", "expect-page 0\nscreenshot " + (blocker / "shot.png").string() + "\n", "", 90,
-       ":2: screenshot: "},
-      {"a folder as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(m_folder.Path().string()), 2,
-       "It is not a regular file"},
-      {"a FIFO as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(fifo.string()), 2,
-       "It is not a regular file"},
+    { "a wait that is no number", "expect-page 0\nwait abc\n", "", 2, ":2: wait: " + waits },
+    { "a negative wait", "wait -5\n", "", 2, ":1: wait: " + waits },
+    { "a wait beyond any clock", "wait 9223372036854775807\n", "", 2, ":1: wait: " + waits },
+    { "a page that is no number", "expect-page x\n", "", 2, ":1: expect-page: the page is a state from 0 to 5" },
+    { "a state that is no 0 or 1", "expect-enabled ButtonMkay yes\n", "", 2,
+      ":1: expect-enabled: the expected state is 0 or 1" },
+    { "an answer of no kind", "answer maybe\n", "", 2, ":1: answer: the answer is yes, no, ok or cancel" },
+    { "too few arguments", "\n# a comment\nclick\n", "", 2, ":3: click: too few arguments" },
+    { "a screenshot that cannot be written", "expect-page 0\nscreenshot " + (blocker / "shot.png").string() + "\n", "",
+      90, ":2: screenshot: " },
+    { "a folder as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(m_folder.Path().string()), 2,
+      "It is not a regular file" },
+    { "a FIFO as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(fifo.string()), 2,
+      "It is not a regular file" },
   };
   for (const Case& c : cases) {
     const DriveResult result = Drive(c.script, c.options);
@@ -556,29 +571,35 @@ TEST_P(WizardLanguages, EveryPageFitsItsTextsAndIsDrawn) {
   const fs::path shots = fs::path(DBI_SCREENSHOTS) / GetParam();
   const std::string options = std::string("--language ") + GetParam();
   auto shot = [&](const char* name) { return "screenshot " + (shots / name).string() + "\ncheck-fit\n"; };
-  const DriveResult install = Drive("wait 300\n" + shot("1-welcome.png") + "click ButtonMkay\nwait 300\n" +
-                                    shot("2-target.png") + "click ButtonExit\n" + shot("3-exit-question.png") +
-                                    "answer no\nclick RadioButtonChoosePathChooseManually\n"
-                                    "type TextBoxPathChooseManuallyPath relative\nclick ButtonMkay\nwait 300\n" +
-                                    shot("4-target-refused.png") + "click RadioButtonChoosePathRemainingOnes\n"
-                                    "click ButtonMkay\n" + shot("5-installation.png") + "expect-page 5\n" +
-                                    shot("6-final.png") + "click ButtonMkay\n", options);
+  const DriveResult install =
+      Drive("wait 300\n" + shot("1-welcome.png") + "click ButtonMkay\nwait 300\n" + shot("2-target.png") +
+                "click ButtonExit\n" + shot("3-exit-question.png") +
+                "answer no\nclick RadioButtonChoosePathChooseManually\n"
+                "type TextBoxPathChooseManuallyPath relative\nclick ButtonMkay\nwait 300\n" +
+                shot("4-target-refused.png") +
+                "click RadioButtonChoosePathRemainingOnes\n"
+                "click ButtonMkay\n" +
+                shot("5-installation.png") + "expect-page 5\n" + shot("6-final.png") + "click ButtonMkay\n",
+            options);
   EXPECT_EQ(install.exitCode, 0) << install.errors;
   const DriveResult overwrite = Drive("click ButtonMkay\nclick ButtonMkay\n" + shot("7-overwrite-question.png") +
-                                      "answer cancel\nclick ButtonExit\nanswer yes\n", options);
+                                          "answer cancel\nclick ButtonExit\nanswer yes\n",
+                                      options);
   EXPECT_EQ(overwrite.exitCode, 2) << overwrite.errors;
   const DriveResult notice = Drive(shot("8-notice.png") + "answer ok\n", options + " --resource DB01INI=");
   EXPECT_EQ(notice.exitCode, 3) << notice.errors;
-  const DriveResult chooser = Drive("click ButtonMkay\nclick RadioButtonChoosePathChooseManually\n"
-                                    "click ButtonChoosePathChooseManuallyBrowse\nwait 300\n" +
-                                    shot("9-folder-chooser.png") + "click ButtonCancel\nclick ButtonExit\nanswer yes\n",
-                                    options);
+  const DriveResult chooser = Drive(
+      "click ButtonMkay\nclick RadioButtonChoosePathChooseManually\n"
+      "click ButtonChoosePathChooseManuallyBrowse\nwait 300\n" +
+          shot("9-folder-chooser.png") + "click ButtonCancel\nclick ButtonExit\nanswer yes\n",
+      options);
   EXPECT_EQ(chooser.exitCode, 2) << chooser.errors;
   // The failure page names its reason in the page's language (the catalogue
   // is there from the first run: the question comes first).
   const fs::path damaged = DamagedArchive();
-  const DriveResult failure = Drive("click ButtonMkay\nclick ButtonMkay\nanswer ok\nexpect-page 5\n" + shot("10-failure.png") +
-                                    "click ButtonMkay\n", options + " --resource DB01FULL=" + Quoted(damaged.string()));
+  const DriveResult failure = Drive(
+      "click ButtonMkay\nclick ButtonMkay\nanswer ok\nexpect-page 5\n" + shot("10-failure.png") + "click ButtonMkay\n",
+      options + " --resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(failure.exitCode, 4) << failure.errors;
   for (const char* name : { "1-welcome.png", "5-installation.png", "7-overwrite-question.png", "8-notice.png",
                             "9-folder-chooser.png", "10-failure.png" })
@@ -598,12 +619,16 @@ class WizardStopSignal : public WizardDrive {
     fs::create_directories(Temporary());
     const fs::path scriptFile = m_folder.WriteFile("signalled-" + std::to_string(++m_runs) + ".txt", script);
     const std::string run = "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) +
-                            " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
+                            " TMPDIR=" + Quoted(Temporary().string()) +
+                            " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
                             " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= DBINSTALL_TEST_PAUSE_AT=" + point + " " +
                             Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) + " >/dev/null 2>&1";
-    const std::string shell = run + " & pid=$!\n"
-                              "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
-                              "kill -" + std::to_string(signal) + " $pid; kill -CONT $pid; wait $pid\n";
+    const std::string shell =
+        run +
+        " & pid=$!\n"
+        "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+        "kill -" +
+        std::to_string(signal) + " $pid; kill -CONT $pid; wait $pid\n";
     const fs::path shellFile = m_folder.WriteFile("signalled-" + std::to_string(m_runs) + ".sh", shell);
     const int status = std::system(("sh " + Quoted(shellFile.string())).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -648,7 +673,8 @@ TEST_F(WizardStopSignal, WhileTheFirstRunPlacesItsLibraryItEndsWithTwo) {
     EXPECT_EQ(DriveSignalled("expect-page 0\n", "extraction", signal), 2) << strsignal(signal);
     EXPECT_EQ(TemporaryEntries(), 0u) << strsignal(signal);
     std::error_code error;
-    EXPECT_TRUE(fs::is_empty(DataHome() / "dbinstall/system", error) || error) << strsignal(signal) << ": no part of the library";
+    EXPECT_TRUE(fs::is_empty(DataHome() / "dbinstall/system", error) || error)
+        << strsignal(signal) << ": no part of the library";
   }
 }
 
@@ -661,17 +687,22 @@ TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
 // routine with its own code. In a private /dev/shm (a mount namespace of its
 // own) and on an X server of the test's own, which the test ends.
 TEST_F(WizardDrive, WhenTheDisplayGoesAwayItEndsWithFiveAndLeavesNothing) {
-  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace for a private /dev/shm";
   fs::create_directories(Temporary());
   const fs::path displayFile = m_folder.Path() / "display";
   const std::string script =
       "mount -t tmpfs none /dev/shm || exit 9\n"
-      "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" + Quoted(displayFile.string()) +
+      "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" +
+      Quoted(displayFile.string()) +
       " 2>/dev/null & server=$!\n"
-      "for i in $(seq 100); do [ -s " + Quoted(displayFile.string()) + " ] && break; sleep 0.1; done\n"
-      "env -u XDG_RUNTIME_DIR DISPLAY=:$(head -n 1 " + Quoted(displayFile.string()) + ") WINEPREFIX=" +
-      Quoted(Prefix().string()) + " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" +
-      Quoted(DataHome().string()) + " DBINSTALL_TEST_PAUSE_AT=wizard-shown " + Quoted(DBI_DBINSTALL) +
+      "for i in $(seq 100); do [ -s " +
+      Quoted(displayFile.string()) +
+      " ] && break; sleep 0.1; done\n"
+      "env -u XDG_RUNTIME_DIR DISPLAY=:$(head -n 1 " +
+      Quoted(displayFile.string()) + ") WINEPREFIX=" + Quoted(Prefix().string()) +
+      " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
+      " DBINSTALL_TEST_PAUSE_AT=wizard-shown " + Quoted(DBI_DBINSTALL) +
       " >/dev/null 2>&1 & pid=$!\n"
       "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
       "echo paused: $(ls /dev/shm)\n"

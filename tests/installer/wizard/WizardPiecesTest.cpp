@@ -1,9 +1,9 @@
 // The wizard's small pieces: dates and folders as the pages show them, and
 // what it tells the debug output.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "installer/services/TGeneralMod.h"
 #include "installer/wizard/MainDbInstallForm.h"

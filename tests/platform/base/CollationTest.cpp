@@ -15,17 +15,17 @@ TEST(Collation, WithoutCaseLettersOfEitherCaseAreEqualButAccentsCount) {
     int withoutCase;
     int withCase;
   } cases[] = {
-      { u"ąla", u"Ąla", 0, -1 },
-      { u"ŁÓDŹ", u"łódź", 0, 1 },
-      { u"Łódź", u"Zebra", -1, -1 },
-      { u"ala", u"ąla", -1, -1 },
-      { u"straße", u"STRASSE", 1, 1 },
-      { u"", u"a", -1, -1 },
-      { u"", u"", 0, 0 },
-      { u"abc", u"abc", 0, 0 },
-      // One letter written whole or as a letter and a combining accent: the
-      // collator takes them for equal, with case they still need an order.
-      { u"\u00E9", u"e\u0301", 0, 1 },
+    { u"ąla", u"Ąla", 0, -1 },
+    { u"ŁÓDŹ", u"łódź", 0, 1 },
+    { u"Łódź", u"Zebra", -1, -1 },
+    { u"ala", u"ąla", -1, -1 },
+    { u"straße", u"STRASSE", 1, 1 },
+    { u"", u"a", -1, -1 },
+    { u"", u"", 0, 0 },
+    { u"abc", u"abc", 0, 0 },
+    // One letter written whole or as a letter and a combining accent: the
+    // collator takes them for equal, with case they still need an order.
+    { u"\u00E9", u"e\u0301", 0, 1 },
   };
   for (const auto& c : cases) {
     const std::string what = Utf16ToUtf8(c.a) + " / " + Utf16ToUtf8(c.b);

@@ -1,8 +1,8 @@
-#include "platform/base/Numbers.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "platform/base/Numbers.h"
 
 using namespace platform;
 
@@ -19,18 +19,18 @@ struct ConversionCase {
 };
 
 const ConversionCase kConversions[] = {
-    { "nan is zero", kNaN, 0, 0 },
-    { "plus infinity saturates", kInf, INT32_MAX, INT32_MAX },
-    { "minus infinity saturates", -kInf, INT32_MIN, INT32_MIN },
-    { "far above range saturates", 1e20, INT32_MAX, INT32_MAX },
-    { "far below range saturates", -1e20, INT32_MIN, INT32_MIN },
-    { "just above the limit", 2147483647.5, INT32_MAX, INT32_MAX },
-    { "the limit itself", 2147483647.0, INT32_MAX, INT32_MAX },
-    { "ties go to even upward", 2.5, 2, 2 },
-    { "ties go to even downward", 3.5, 3, 4 },
-    { "negative ties go to even", -2.5, -2, -2 },
-    { "trunc cuts toward zero", -1.9, -1, -2 },
-    { "plain values", 41.4, 41, 41 },
+  { "nan is zero", kNaN, 0, 0 },
+  { "plus infinity saturates", kInf, INT32_MAX, INT32_MAX },
+  { "minus infinity saturates", -kInf, INT32_MIN, INT32_MIN },
+  { "far above range saturates", 1e20, INT32_MAX, INT32_MAX },
+  { "far below range saturates", -1e20, INT32_MIN, INT32_MIN },
+  { "just above the limit", 2147483647.5, INT32_MAX, INT32_MAX },
+  { "the limit itself", 2147483647.0, INT32_MAX, INT32_MAX },
+  { "ties go to even upward", 2.5, 2, 2 },
+  { "ties go to even downward", 3.5, 3, 4 },
+  { "negative ties go to even", -2.5, -2, -2 },
+  { "trunc cuts toward zero", -1.9, -1, -2 },
+  { "plain values", 41.4, 41, 41 },
 };
 
 }  // namespace

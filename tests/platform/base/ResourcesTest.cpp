@@ -1,8 +1,7 @@
-#include "platform/base/Resources.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/base/Resources.h"
 #include "platform/fakes/FakeResources.h"
 
 using namespace platform;
@@ -40,7 +39,7 @@ TEST(FakeResources, ServesWhatTestsAdd) {
 }
 
 TEST(LinkedFileRange, LeadsToTheResourceInTheProgramFile) {
-  for (const char16_t* name : {u"TXTTRANSL", u"LibraryBlob"}) {
+  for (const char16_t* name : { u"TXTTRANSL", u"LibraryBlob" }) {
     const auto bytes = LinkedResources().Find(name);
     ASSERT_TRUE(bytes);
     const std::optional<LinkedFileRange> range = FindLinkedFileRange(*bytes);

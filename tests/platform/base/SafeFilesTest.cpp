@@ -1,16 +1,14 @@
-#include "platform/base/SafeFiles.h"
-
-#include <gtest/gtest.h>
-
-#include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "platform/base/SafeFiles.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -36,7 +34,7 @@ TEST(SafeFiles, ExclusiveCreateRefusesExistingNamesAndLinks) {
 
 TEST(SafeFiles, ATemporaryFileBesideAnyTargetIsHiddenAndWrittenWhole) {
   TempFolder folder;
-  for (const std::string& name : {std::string("db.7z"), std::string(255, 'n')}) {
+  for (const std::string& name : { std::string("db.7z"), std::string(255, 'n') }) {
     auto file = CreateTemporaryBeside(folder.Path() / name, 0640);
     ASSERT_TRUE(file) << name.size() << "-byte name";
     EXPECT_EQ(file->path.parent_path(), folder.Path());
@@ -88,7 +86,7 @@ TEST(SafeFiles, DeleteTreeNeverFollowsLinksAndRefusesRoots) {
   fs::create_symlink(outside.Path(), folder.Path() / "top-link");
   EXPECT_TRUE(DeleteTree(folder.Path() / "top-link"));  // removes the link itself
   EXPECT_TRUE(fs::exists(precious));
-  EXPECT_TRUE(DeleteTree(folder.Path() / "tree/", {.keepTop = true}));
+  EXPECT_TRUE(DeleteTree(folder.Path() / "tree/", { .keepTop = true }));
   EXPECT_TRUE(fs::is_directory(folder.Path() / "tree"));
   EXPECT_TRUE(fs::is_empty(folder.Path() / "tree"));
   EXPECT_TRUE(fs::exists(precious));
@@ -96,8 +94,7 @@ TEST(SafeFiles, DeleteTreeNeverFollowsLinksAndRefusesRoots) {
   folder.WriteFile("namedX.txt", "other");
   EXPECT_TRUE(DeleteTree(folder.Path() / "named*.txt"));
   EXPECT_TRUE(fs::exists(folder.Path() / "namedX.txt"));
-  for (const char* refused : {"", "/", "//", "/.", "/tmp/.."})
-    EXPECT_FALSE(DeleteTree(refused)) << refused;
+  for (const char* refused : { "", "/", "//", "/.", "/tmp/.." }) EXPECT_FALSE(DeleteTree(refused)) << refused;
   EXPECT_TRUE(fs::exists(folder.Path()));
 }
 
@@ -122,12 +119,12 @@ class ScopedWorkingFolder {
 // with a canary at every level they could reach.
 TEST(SafeFiles, DeleteTreeRefusesNamesEndingInDots) {
   TempFolder folder;
-  const std::vector<fs::path> canaries = {folder.WriteFile("canary.txt", "top"),
-                                          folder.WriteFile("inside/canary.txt", "working folder"),
-                                          folder.WriteFile("inside/sub/canary.txt", "below")};
+  const std::vector<fs::path> canaries = { folder.WriteFile("canary.txt", "top"),
+                                           folder.WriteFile("inside/canary.txt", "working folder"),
+                                           folder.WriteFile("inside/sub/canary.txt", "below") };
   {
     const ScopedWorkingFolder inside(folder.Path() / "inside");
-    for (const char* refused : {".", "./", "..", "../", "./..", "sub/.", "sub/..", "sub/../"})
+    for (const char* refused : { ".", "./", "..", "../", "./..", "sub/.", "sub/..", "sub/../" })
       EXPECT_FALSE(DeleteTree(refused)) << refused;
   }
   EXPECT_FALSE(DeleteTree(folder.Path() / "inside/sub/.."));
@@ -140,8 +137,8 @@ TEST(SafeFiles, DeleteTreeStopsAtTheDepthCap) {
   fs::path deep = folder.Path() / "top";
   for (int level = 0; level < 10; ++level) deep /= "d";
   fs::create_directories(deep);
-  EXPECT_FALSE(DeleteTree(folder.Path() / "top", {.maxDepth = 5}));
+  EXPECT_FALSE(DeleteTree(folder.Path() / "top", { .maxDepth = 5 }));
   EXPECT_TRUE(fs::exists(folder.Path() / "top/d/d/d/d/d"));
-  EXPECT_TRUE(DeleteTree(folder.Path() / "top", {.maxDepth = 20}));
+  EXPECT_TRUE(DeleteTree(folder.Path() / "top", { .maxDepth = 20 }));
   EXPECT_FALSE(fs::exists(folder.Path() / "top"));
 }

@@ -1,10 +1,9 @@
-#include "platform/base/Streams.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 
 using namespace platform;
 
@@ -27,12 +26,12 @@ TEST(MemoryStream, ReadsWritesAndSeeks) {
 }
 
 TEST(MemoryStream, ShortReadsAndOversizedCountsThrow) {
-  TMemoryStream stream(std::vector<uint8_t>{1, 2, 3});
+  TMemoryStream stream(std::vector<uint8_t> { 1, 2, 3 });
   uint8_t buffer[4];
   EXPECT_THROW(stream.ReadBuffer(buffer, 4), EReadError);
   stream.SetPosition(0);
   EXPECT_THROW(stream.ReadBytes(int64_t(1) << 40), EReadError);
-  EXPECT_EQ(stream.ReadBytes(2), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(stream.ReadBytes(2), (std::vector<uint8_t> { 1, 2 }));
 }
 
 TEST(FileStream, WritesReadsAndNamesMissingFiles) {

@@ -1,8 +1,7 @@
-#include "platform/base/StringList.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/StringList.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
-#include "platform/fakes/FakeTimerService.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/fakes/FakeTimerService.h"
 
 using namespace platform;
 
@@ -29,7 +29,7 @@ TEST(FakeTimerService, AdvanceFiresDueTicksInTimeOrder) {
   clock.Advance(49);
   EXPECT_TRUE(log.ticks.empty());
   clock.Advance(151);
-  const std::vector<std::string> expected = { "fast@50", "fast@100", "tie@100", "slow@120",
+  const std::vector<std::string> expected = { "fast@50",  "fast@100", "tie@100", "slow@120",
                                               "fast@150", "fast@200", "tie@200" };
   EXPECT_EQ(log.ticks, expected);
   EXPECT_EQ(clock.NowMs(), 200);
@@ -68,7 +68,8 @@ TEST(FakeTimerService, CallbacksMayKillAndStartTimers) {
 TEST(TimerQueue, LateLoopsDropMissedTicks) {
   TimerQueue queue;
   int ticks = 0;
-  queue.Add(100, [&](TimerId) { ++ticks; }, 0);
+  queue.Add(
+      100, [&](TimerId) { ++ticks; }, 0);
   EXPECT_EQ(queue.NextDue(), 100);
   EXPECT_FALSE(queue.FireOne(99));
   EXPECT_TRUE(queue.FireOne(450));  // three intervals late: one tick

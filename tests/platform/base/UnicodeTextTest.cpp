@@ -1,22 +1,25 @@
-#include "platform/base/UnicodeText.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/UnicodeText.h"
 
 using namespace platform;
 
 TEST(UnicodeText, RoundTripsEveryPlane) {
-  const std::string samples[] = {"", "plain", "Zażółć gęślą jaźń", "\xE2\x82\xAC", "\xF0\x9F\x98\x80 smile"};
+  const std::string samples[] = { "", "plain", "Zażółć gęślą jaźń", "\xE2\x82\xAC", "\xF0\x9F\x98\x80 smile" };
   for (const std::string& sample : samples) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(sample)), sample) << sample;
-  EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), (UnicodeString{0xD83D, 0xDE00}));
+  EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), (UnicodeString { 0xD83D, 0xDE00 }));
 }
 
 TEST(UnicodeText, StrictDecodingRefusesMalformedUtf8) {
-  struct Case { const char* name; std::string bytes; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
   const Case cases[] = {
-      {"overlong slash", "\xC0\xAF"},      {"truncated", "ab\xE2\x82"},     {"lone continuation", "\x80"},
-      {"surrogate", "\xED\xA0\x80"},       {"above U+10FFFF", "\xF4\x90\x80\x80"}, {"invalid lead", "\xFF"},
+    { "overlong slash", "\xC0\xAF" },         { "truncated", "ab\xE2\x82" },
+    { "lone continuation", "\x80" },          { "surrogate", "\xED\xA0\x80" },
+    { "above U+10FFFF", "\xF4\x90\x80\x80" }, { "invalid lead", "\xFF" },
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(IsValidUtf8(c.bytes)) << c.name;
@@ -26,7 +29,9 @@ TEST(UnicodeText, StrictDecodingRefusesMalformedUtf8) {
 }
 
 TEST(UnicodeText, LoneSurrogateEncodesAsReplacement) {
-  EXPECT_EQ(Utf16ToUtf8(UnicodeString{u'a', 0xD800, u'b'}), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(UnicodeString { u'a', 0xD800, u'b' }),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(UnicodeText, Cp1250MapsPolishLetters) {

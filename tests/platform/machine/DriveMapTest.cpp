@@ -1,7 +1,6 @@
-#include "platform/machine/DriveMap.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/machine/DriveMap.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/WinePrefix.h"
 #include "tests/support/TestPrefix.h"
@@ -11,8 +10,8 @@ using testing_support::MakePrefix;
 namespace fs = std::filesystem;
 
 TEST(WinePrefix, ComesFromWineprefixElseHome) {
-  EXPECT_EQ(WinePrefix::Locate(Environment::FromValues({{"WINEPREFIX", "/p"}, {"HOME", "/h"}})).Root(), "/p");
-  EXPECT_EQ(WinePrefix::Locate(Environment::FromValues({{"HOME", "/h"}})).Root(), "/h/.wine");
+  EXPECT_EQ(WinePrefix::Locate(Environment::FromValues({ { "WINEPREFIX", "/p" }, { "HOME", "/h" } })).Root(), "/p");
+  EXPECT_EQ(WinePrefix::Locate(Environment::FromValues({ { "HOME", "/h" } })).Root(), "/h/.wine");
 }
 
 TEST(WinePrefix, NoPrefixMeansZIsTheHostRoot) {
@@ -40,15 +39,16 @@ TEST(DriveMap, WindowsPathsBecomeHostPathsWithoutRegardToCase) {
     std::optional<fs::path> host;
   };
   const Case cases[] = {
-      {"exact", u"C:\\Program Files\\Talvora", c / "Program Files/Talvora"},
-      {"other case", u"c:\\PROGRAM FILES\\talvora\\v3_i6x86\\mireth.dll", c / "Program Files/Talvora/V3_I6x86/Mireth.DLL"},
-      {"forward slashes, doubled", u"C:/program files//TALVORA/", c / "Program Files/Talvora"},
-      {"dot-dot", u"C:\\Program Files\\Talvora\\..\\..\\program files", c / "Program Files"},
-      {"missing tail kept as written", u"C:\\program files\\New\\Sub", c / "Program Files/New/Sub"},
-      {"drive root", u"C:\\", c},
-      {"unknown drive", u"Q:\\x", std::nullopt},
-      {"relative", u"Program Files", std::nullopt},
-      {"UNC", u"\\\\server\\share\\x", std::nullopt},
+    { "exact", u"C:\\Program Files\\Talvora", c / "Program Files/Talvora" },
+    { "other case", u"c:\\PROGRAM FILES\\talvora\\v3_i6x86\\mireth.dll",
+      c / "Program Files/Talvora/V3_I6x86/Mireth.DLL" },
+    { "forward slashes, doubled", u"C:/program files//TALVORA/", c / "Program Files/Talvora" },
+    { "dot-dot", u"C:\\Program Files\\Talvora\\..\\..\\program files", c / "Program Files" },
+    { "missing tail kept as written", u"C:\\program files\\New\\Sub", c / "Program Files/New/Sub" },
+    { "drive root", u"C:\\", c },
+    { "unknown drive", u"Q:\\x", std::nullopt },
+    { "relative", u"Program Files", std::nullopt },
+    { "UNC", u"\\\\server\\share\\x", std::nullopt },
   };
   for (const Case& c : cases) EXPECT_EQ(map.ToHost(c.windows), c.host) << c.name;
 }
@@ -78,15 +78,15 @@ TEST(DriveMap, HostPathsGetTheDriveThatCoversThemMostClosely) {
     std::optional<UnicodeString> windows;
   };
   const Case cases[] = {
-      {"inside C", prefix.DriveFolder('C') / "Prog/X", u"C:\\Prog\\X"},
-      {"through the dosdevices link", prefix.Root() / "dosdevices/c:/Prog/../Prog/X/new.txt", u"C:\\Prog\\X\\new.txt"},
-      {"drive root", prefix.DriveFolder('C'), u"C:\\"},
-      {"elsewhere on Z", "/usr/lib", u"Z:\\usr\\lib"},
-      {"host root", "/", u"Z:\\"},
-      {"backslash in a name", "/tmp/a\\b", std::nullopt},
+    { "inside C", prefix.DriveFolder('C') / "Prog/X", u"C:\\Prog\\X" },
+    { "through the dosdevices link", prefix.Root() / "dosdevices/c:/Prog/../Prog/X/new.txt", u"C:\\Prog\\X\\new.txt" },
+    { "drive root", prefix.DriveFolder('C'), u"C:\\" },
+    { "elsewhere on Z", "/usr/lib", u"Z:\\usr\\lib" },
+    { "host root", "/", u"Z:\\" },
+    { "backslash in a name", "/tmp/a\\b", std::nullopt },
   };
   for (const Case& c : cases) EXPECT_EQ(map.ToWindows(c.host), c.windows) << c.name;
-  EXPECT_EQ(DriveMap({{'C', prefix.DriveFolder('C')}}).ToWindows("/usr"), std::nullopt);
+  EXPECT_EQ(DriveMap({ { 'C', prefix.DriveFolder('C') } }).ToWindows("/usr"), std::nullopt);
 }
 
 TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {

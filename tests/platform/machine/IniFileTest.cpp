@@ -1,7 +1,6 @@
-#include "platform/machine/IniFile.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/machine/IniFile.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -9,12 +8,12 @@ using namespace platform;
 namespace {
 
 std::vector<uint8_t> Utf16LeWithBom(std::u16string_view text) {
-  std::vector<uint8_t> bytes{0xFF, 0xFE};
+  std::vector<uint8_t> bytes { 0xFF, 0xFE };
   for (char16_t c : text) bytes.push_back(uint8_t(c)), bytes.push_back(uint8_t(c >> 8));
   return bytes;
 }
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(std::string_view text) { return { text.begin(), text.end() }; }
 
 }  // namespace
 
@@ -23,14 +22,15 @@ TEST(IniFile, DecodesEveryEncodingTheFilesComeIn) {
     const char* name;
     std::vector<uint8_t> bytes;
   };
-  std::vector<uint8_t> utf16be{0xFE, 0xFF};
-  for (char16_t c : std::u16string_view(u"[info]\r\nBAZA=Płytki\r\n")) utf16be.push_back(uint8_t(c >> 8)), utf16be.push_back(uint8_t(c));
+  std::vector<uint8_t> utf16be { 0xFE, 0xFF };
+  for (char16_t c : std::u16string_view(u"[info]\r\nBAZA=Płytki\r\n"))
+    utf16be.push_back(uint8_t(c >> 8)), utf16be.push_back(uint8_t(c));
   const Case cases[] = {
-      {"UTF-16LE with BOM", Utf16LeWithBom(u"[info]\r\nBAZA=Płytki\r\n")},
-      {"UTF-16BE with BOM", utf16be},
-      {"UTF-8 with BOM", Bytes("\xEF\xBB\xBF[info]\nBAZA=P\xC5\x82ytki\n")},
-      {"UTF-8 without BOM", Bytes("[info]\nBAZA=P\xC5\x82ytki")},
-      {"Windows-1250", Bytes("[info]\rBAZA=P\xB3ytki\r")},
+    { "UTF-16LE with BOM", Utf16LeWithBom(u"[info]\r\nBAZA=Płytki\r\n") },
+    { "UTF-16BE with BOM", utf16be },
+    { "UTF-8 with BOM", Bytes("\xEF\xBB\xBF[info]\nBAZA=P\xC5\x82ytki\n") },
+    { "UTF-8 without BOM", Bytes("[info]\nBAZA=P\xC5\x82ytki") },
+    { "Windows-1250", Bytes("[info]\rBAZA=P\xB3ytki\r") },
   };
   for (const Case& c : cases)
     EXPECT_EQ(TIniFile::FromBytes(c.bytes).ReadString(u"INFO", u"baza", u""), u"Płytki") << c.name;
@@ -70,7 +70,7 @@ TEST(IniFile, ReadsSectionsAndKeysAsTheProfileFunctionsDo) {
   EXPECT_FALSE(ini.SectionExists(u"DOWNLOAD"));
   EXPECT_EQ(ini.ReadInt64(u"INSTALL", u"TARGETSIZE", -1), 50810936);
   EXPECT_TRUE(ini.ReadBool(u"INSTALL", u"FORMATFDB", false));
-  EXPECT_EQ(ini.ReadSection(u"INSTALL"), (std::vector<UnicodeString>{u"TARGETSIZE", u"FORMATFDB", u"TYPE"}));
+  EXPECT_EQ(ini.ReadSection(u"INSTALL"), (std::vector<UnicodeString> { u"TARGETSIZE", u"FORMATFDB", u"TYPE" }));
 }
 
 TEST(IniFile, NumbersAreCheckedForOverflow) {
@@ -80,21 +80,21 @@ TEST(IniFile, NumbersAreCheckedForOverflow) {
     std::optional<int32_t> int32;
   };
   const Case cases[] = {
-      {u"123", 123, 123},
-      {u" -7 ", -7, -7},
-      {u"007", 7, 7},
-      {u"$FF", 255, 255},
-      {u"0x10", 16, 16},
-      {u"2147483648", 2147483648LL, std::nullopt},
-      {u"-2147483648", -2147483648LL, INT32_MIN},
-      {u"9223372036854775807", INT64_MAX, std::nullopt},
-      {u"-9223372036854775808", INT64_MIN, std::nullopt},
-      {u"9223372036854775808", std::nullopt, std::nullopt},
-      {u"99999999999999999999999", std::nullopt, std::nullopt},
-      {u"12abc", std::nullopt, std::nullopt},
-      {u"", std::nullopt, std::nullopt},
-      {u"-", std::nullopt, std::nullopt},
-      {u"1 2", std::nullopt, std::nullopt},
+    { u"123", 123, 123 },
+    { u" -7 ", -7, -7 },
+    { u"007", 7, 7 },
+    { u"$FF", 255, 255 },
+    { u"0x10", 16, 16 },
+    { u"2147483648", 2147483648LL, std::nullopt },
+    { u"-2147483648", -2147483648LL, INT32_MIN },
+    { u"9223372036854775807", INT64_MAX, std::nullopt },
+    { u"-9223372036854775808", INT64_MIN, std::nullopt },
+    { u"9223372036854775808", std::nullopt, std::nullopt },
+    { u"99999999999999999999999", std::nullopt, std::nullopt },
+    { u"12abc", std::nullopt, std::nullopt },
+    { u"", std::nullopt, std::nullopt },
+    { u"-", std::nullopt, std::nullopt },
+    { u"1 2", std::nullopt, std::nullopt },
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseInt64(c.text), c.int64) << Utf16ToUtf8(c.text);

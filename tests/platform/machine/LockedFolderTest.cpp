@@ -1,5 +1,3 @@
-#include "platform/machine/LockedFolder.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/machine/LockedFolder.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -63,7 +62,7 @@ TEST(LockedFolder, OnlyAbandonedFoldersOfTheNameAreRemoved) {
 
   std::vector<fs::path> removed = RemoveAbandonedFolders(base.Path(), kPrefix, 8);
   std::sort(removed.begin(), removed.end());
-  EXPECT_EQ(removed, (std::vector<fs::path>{killed, base.Path() / ".work-released"}));
+  EXPECT_EQ(removed, (std::vector<fs::path> { killed, base.Path() / ".work-released" }));
   EXPECT_FALSE(fs::exists(killed));
   EXPECT_TRUE(fs::exists(inUse->Path())) << "a run still going keeps its folder";
   EXPECT_TRUE(fs::is_symlink(base.Path() / ".work-link")) << "links are never taken";

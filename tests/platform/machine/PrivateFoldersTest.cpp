@@ -1,12 +1,11 @@
-#include "platform/machine/PrivateFolders.h"
-
 #include <gtest/gtest.h>
-
-#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
+#include "platform/machine/PrivateFolders.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -15,7 +14,7 @@ namespace fs = std::filesystem;
 
 TEST(PrivateFolders, TheTemporaryFolderIsTheUsersAlone) {
   TempFolder base;
-  const auto env = Environment::FromValues({{"TMPDIR", base.Path().string()}});
+  const auto env = Environment::FromValues({ { "TMPDIR", base.Path().string() } });
   const auto folder = PrivateTempFolder(env);
   ASSERT_TRUE(folder);
   EXPECT_EQ(*folder, base.Path() / ("dbinstall-" + std::to_string(::geteuid())));
@@ -28,11 +27,11 @@ TEST(PrivateFolders, TheTemporaryFolderIsTheUsersAlone) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
   TempFolder trap;
-  const auto planted = Environment::FromValues({{"TMPDIR", trap.Path().string()}});
+  const auto planted = Environment::FromValues({ { "TMPDIR", trap.Path().string() } });
   fs::create_directory_symlink(base.Path(), trap.Path() / ("dbinstall-" + std::to_string(::geteuid())));
   EXPECT_FALSE(PrivateTempFolder(planted));  // a link planted under the name is never used
 
-  const auto runtime = Environment::FromValues({{"XDG_RUNTIME_DIR", base.Path().string()}});
+  const auto runtime = Environment::FromValues({ { "XDG_RUNTIME_DIR", base.Path().string() } });
   EXPECT_EQ(PrivateTempFolder(runtime), base.Path() / "dbinstall");
 }
 
@@ -75,7 +74,8 @@ TEST(PrivateFolders, TheFolderInThePrefixIsTheUsersAndGoesWhenEmpty) {
 
   TempFolder elsewhere;
   fs::create_directory_symlink(elsewhere.Path(), expected);
-  EXPECT_FALSE(SharedPrivateFolder::Open(PrefixPrivateFolderPath(prefixTemp.Path()))) << "a link planted under the name is never used";
+  EXPECT_FALSE(SharedPrivateFolder::Open(PrefixPrivateFolderPath(prefixTemp.Path())))
+      << "a link planted under the name is never used";
 }
 
 TEST(PrivateFolders, TheLastRunToEndRemovesTheSharedFolder) {
@@ -104,10 +104,11 @@ TEST(PrivateFolders, TheLastRunToEndRemovesTheSharedFolder) {
 
 TEST(PrivateFolders, TheLibraryFolderLivesInTheUsersDataFolder) {
   TempFolder home;
-  const auto folder = PrivateLibraryFolder(Environment::FromValues({{"HOME", home.Path().string()}}));
+  const auto folder = PrivateLibraryFolder(Environment::FromValues({ { "HOME", home.Path().string() } }));
   ASSERT_TRUE(folder);
   EXPECT_EQ(*folder, home.Path() / ".local/share/dbinstall/system");
   EXPECT_TRUE(fs::is_directory(*folder));
-  const auto xdg = PrivateLibraryFolder(Environment::FromValues({{"XDG_DATA_HOME", (home.Path() / "data").string()}}));
+  const auto xdg =
+      PrivateLibraryFolder(Environment::FromValues({ { "XDG_DATA_HOME", (home.Path() / "data").string() } }));
   EXPECT_EQ(xdg, home.Path() / "data/dbinstall/system");
 }

@@ -1,7 +1,5 @@
-#include "platform/machine/ProcessList.h"
-#include "platform/machine/ProgramRunner.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,8 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
-#include <unistd.h>
 
+#include "platform/machine/ProcessList.h"
+#include "platform/machine/ProgramRunner.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -21,8 +20,8 @@ namespace {
 // The stat line of a process with its short name and start time.
 void WriteStat(const fs::path& folder, int pid, const std::string& comm, unsigned long long startTime) {
   std::ofstream(folder / "stat") << pid << " (" << comm << ") S 1 " << pid << " " << pid
-                                  << " 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 " << startTime
-                                  << " 1000000 200 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 3 0 0\n";
+                                 << " 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 " << startTime
+                                 << " 1000000 200 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 3 0 0\n";
 }
 
 // A folder laid out like /proc with one process in it.
@@ -65,20 +64,25 @@ TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
     bool found;
   };
   const Case cases[] = {
-      {"exe link", {1, "ICAD.EXE", "", ""}, "icad.exe", true},
-      {"Windows argv[0] under Wine, exe link unreadable", {2, "", "icad.exe", "wine-preloader"}, "ICAD.exe", true},
-      {"comm only", {3, "", "", "icad.exe"}, "icad.exe", true},
-      {"comm cut at 15 bytes", {4, "", "", "averyverylongna"}, "averyverylongname.exe", true},
-      {"a short comm is not a prefix", {5, "", "", "icad"}, "icad.exe", false},
-      {"other program", {6, "wine64-preloader", "notepad.exe", "notepad.exe"}, "icad.exe", false},
-      {"empty name asked", {7, "", "", ""}, "", false},
+    { "exe link", { 1, "ICAD.EXE", "", "" }, "icad.exe", true },
+    { "Windows argv[0] under Wine, exe link unreadable", { 2, "", "icad.exe", "wine-preloader" }, "ICAD.exe", true },
+    { "comm only", { 3, "", "", "icad.exe" }, "icad.exe", true },
+    { "comm cut at 15 bytes", { 4, "", "", "averyverylongna" }, "averyverylongname.exe", true },
+    { "a short comm is not a prefix", { 5, "", "", "icad" }, "icad.exe", false },
+    { "other program", { 6, "wine64-preloader", "notepad.exe", "notepad.exe" }, "icad.exe", false },
+    { "empty name asked", { 7, "", "", "" }, "", false },
   };
   for (const Case& c : cases) EXPECT_EQ(ProcessHasName(c.process, c.asked), c.found) << c.name;
 }
 
 TEST(ProcessList, ReadsEveryProcessOfAProcFolder) {
   testing_support::TempFolder proc;
-  for (int pid = 1; pid <= 1500; ++pid) AddFakeProcess(proc.Path(), pid, "/usr/bin/sleep", std::string("sleep\0" "5", 7), "sleep");
+  for (int pid = 1; pid <= 1500; ++pid)
+    AddFakeProcess(proc.Path(), pid, "/usr/bin/sleep",
+                   std::string("sleep\0"
+                               "5",
+                               7),
+                   "sleep");
   AddFakeProcess(proc.Path(), 4242, "", std::string("C:\\Program Files\\Talvora\\icad.exe\0/x\0", 38), "icad.exe");
   fs::create_directories(proc.Path() / "self");
   const auto processes = ProcProcessList(proc.Path()).Snapshot();
@@ -122,22 +126,23 @@ TEST(ProcessList, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) {
 
 TEST(ProcessList, SeesThisProcessInTheRealProc) {
   const auto processes = ProcProcessList().Snapshot();
-  const auto self = std::find_if(processes.begin(), processes.end(),
-                                 [](const ProcessInfo& p) { return p.pid == ::getpid(); });
+  const auto self =
+      std::find_if(processes.begin(), processes.end(), [](const ProcessInfo& p) { return p.pid == ::getpid(); });
   ASSERT_NE(self, processes.end());
   EXPECT_EQ(self->exeName, fs::read_symlink("/proc/self/exe").filename().string());
 }
 
 TEST(ProgramRunner, RunsWithAnArgumentVectorAndPumpsWhileWaiting) {
   int pumps = 0;
-  const auto exited = RunAndWait("/bin/sh", {"-c", "sleep 0.3; exit 5"}, [&] { ++pumps; }, std::chrono::milliseconds(20));
+  const auto exited = RunAndWait(
+      "/bin/sh", { "-c", "sleep 0.3; exit 5" }, [&] { ++pumps; }, std::chrono::milliseconds(20));
   EXPECT_EQ(exited.outcome, RunResult::Outcome::Exited);
   EXPECT_EQ(exited.exitCode, 5);
   EXPECT_GE(pumps, 5);
   // An argument is one argument, whatever it holds: no shell splits or expands it.
   testing_support::TempFolder folder;
   const auto marker = folder.Path() / "touched";
-  const auto literal = RunAndWait("/bin/echo", {"; touch " + marker.string()}, nullptr);
+  const auto literal = RunAndWait("/bin/echo", { "; touch " + marker.string() }, nullptr);
   EXPECT_EQ(literal.exitCode, 0);
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_EQ(RunAndWait(folder.Path() / "missing", {}, nullptr).outcome, RunResult::Outcome::NotFound);
@@ -152,14 +157,17 @@ TEST(ProgramRunner, WebAddressesAreOnlyEverAddresses) {
   testing_support::TempFolder folder;
   const fs::path record = folder.Path() / "opened.txt";
   const fs::path opener =
-      folder.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record.string() + ".part'\n"
-                                       "/bin/mv '" + record.string() + ".part' '" + record.string() + "'\n");
+      folder.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record.string() +
+                                           ".part'\n"
+                                           "/bin/mv '" +
+                                           record.string() + ".part' '" + record.string() + "'\n");
   fs::permissions(opener, fs::perms::owner_all);
   const ScopedSearchPath path(folder.Path() / "bin");
-  for (const char* refused : {"--help", "file:///etc/passwd", "https://example.com/ x", "https://example.com/\n"})
+  for (const char* refused : { "--help", "file:///etc/passwd", "https://example.com/ x", "https://example.com/\n" })
     EXPECT_FALSE(OpenWebAddress(refused)) << refused;
   ASSERT_TRUE(OpenWebAddress("https://example.com/a?b=c&d=e"));
-  for (int wait = 0; wait < 500 && !fs::exists(record); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int wait = 0; wait < 500 && !fs::exists(record); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::ifstream opened(record);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(opened), {}), "1|https://example.com/a?b=c&d=e")
       << "one argument, the address alone";

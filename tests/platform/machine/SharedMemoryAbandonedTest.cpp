@@ -1,15 +1,15 @@
 // Blocks whose creator was killed, and blocks that a live process still uses.
-#include "platform/machine/SharedMemoryBlock.h"
-
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "platform/machine/SharedMemoryBlock.h"
 
 using namespace platform;
 
@@ -31,7 +31,7 @@ enum class Holder { KilledCreator, LiveOpenAndMapped, LiveMappedOnly };
 // that lets it go.
 std::pair<pid_t, int> StartHolder(const std::string& name, Holder holder) {
   int ready[2], release[2];
-  if (::pipe(ready) != 0 || ::pipe(release) != 0) return {-1, -1};
+  if (::pipe(ready) != 0 || ::pipe(release) != 0) return { -1, -1 };
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(ready[0]);
@@ -54,7 +54,7 @@ std::pair<pid_t, int> StartHolder(const std::string& name, Holder holder) {
   if (holder == Holder::KilledCreator) ::waitpid(child, nullptr, 0);
   else (void)!::read(ready[0], &c, 1);
   ::close(ready[0]);
-  return {child, release[1]};
+  return { child, release[1] };
 }
 
 }  // namespace
@@ -66,9 +66,9 @@ TEST(SharedMemoryBlock, ABlockOfAKilledRunIsMadeAnewAndOneInUseIsJoined) {
     SharedMemoryBlock::Outcome outcome;
     const char* content;
   } cases[] = {
-      {"the creator was killed", Holder::KilledCreator, SharedMemoryBlock::Outcome::Created, ""},
-      {"a live reader has it open and mapped", Holder::LiveOpenAndMapped, SharedMemoryBlock::Outcome::Joined, "old"},
-      {"a live reader only maps it", Holder::LiveMappedOnly, SharedMemoryBlock::Outcome::Joined, "old"},
+    { "the creator was killed", Holder::KilledCreator, SharedMemoryBlock::Outcome::Created, "" },
+    { "a live reader has it open and mapped", Holder::LiveOpenAndMapped, SharedMemoryBlock::Outcome::Joined, "old" },
+    { "a live reader only maps it", Holder::LiveMappedOnly, SharedMemoryBlock::Outcome::Joined, "old" },
   };
   for (const Case& c : cases) {
     const std::string name = UniqueName("abandoned");
@@ -84,7 +84,8 @@ TEST(SharedMemoryBlock, ABlockOfAKilledRunIsMadeAnewAndOneInUseIsJoined) {
     }
     ::close(release);
     if (c.holder != Holder::KilledCreator) ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(NameExists(name), c.outcome == SharedMemoryBlock::Outcome::Joined) << c.name << ": only the creator removes the name";
+    EXPECT_EQ(NameExists(name), c.outcome == SharedMemoryBlock::Outcome::Joined)
+        << c.name << ": only the creator removes the name";
     ::shm_unlink(("/" + name).c_str());
   }
 }

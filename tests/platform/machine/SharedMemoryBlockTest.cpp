@@ -1,15 +1,15 @@
-#include "platform/machine/SharedMemoryBlock.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstring>
-#include <thread>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/machine/SharedMemoryBlock.h"
 
 using namespace platform;
 

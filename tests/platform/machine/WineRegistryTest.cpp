@@ -1,9 +1,8 @@
-#include "platform/machine/WineRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/machine/TRegistry.h"
 #include "platform/machine/WineRegFile.h"
+#include "platform/machine/WineRegistry.h"
 #include "tests/support/TestPrefix.h"
 
 using namespace platform;
@@ -31,21 +30,21 @@ TEST(WineRegFile, ReadsEveryValueFormWineWrites) {
     RegValue expected;
   };
   const Case cases[] = {
-      {"string", R"("V"="C:\\Prog\\X")", RegValue::String(u"C:\\Prog\\X")},
-      {"quote escape", R"("V"="say \"hi\"")", RegValue::String(u"say \"hi\"")},
-      {"hex escapes", R"("V"="Materia\x142y")", RegValue::String(u"Materiały")},
-      {"C escapes and octal", R"("V"="a\tb\nc\101")", RegValue::String(u"a\tb\ncA")},
-      {"UTF-8 bytes", "\"V\"=\"Łódź\"", RegValue::String(u"Łódź")},
-      {"str(2)", R"("V"=str(2):"%SystemRoot%\\x")", RegValue::String(u"%SystemRoot%\\x", RegType::ExpandString)},
-      {"str(7)", R"("V"=str(7):"a\0b\0")", {RegType::MultiString, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}}},
-      {"dword", R"("V"=dword:0000012c)", RegValue::Dword(300)},
-      {"hex", R"("V"=hex:00,01,ff)", RegValue::Binary({0, 1, 0xff})},
-      {"empty hex", R"("V"=hex:)", RegValue::Binary({})},
-      {"hex(2) expand string", R"("V"=hex(2):43,00,3a,00,00,00)", RegValue::String(u"C:", RegType::ExpandString)},
-      {"hex(7) multi string", R"("V"=hex(7):61,00,00,00,00,00)", {RegType::MultiString, {'a', 0, 0, 0, 0, 0}}},
-      {"hex(b) qword", R"("V"=hex(b):01,00,00,00,00,00,00,00)", {RegType::Qword, {1, 0, 0, 0, 0, 0, 0, 0}}},
-      {"hex(0) none", R"("V"=hex(0):)", {RegType::None, {}}},
-      {"continued hex", "\"V\"=hex:01,02,\\\n  03,04", RegValue::Binary({1, 2, 3, 4})},
+    { "string", R"("V"="C:\\Prog\\X")", RegValue::String(u"C:\\Prog\\X") },
+    { "quote escape", R"("V"="say \"hi\"")", RegValue::String(u"say \"hi\"") },
+    { "hex escapes", R"("V"="Materia\x142y")", RegValue::String(u"Materiały") },
+    { "C escapes and octal", R"("V"="a\tb\nc\101")", RegValue::String(u"a\tb\ncA") },
+    { "UTF-8 bytes", "\"V\"=\"Łódź\"", RegValue::String(u"Łódź") },
+    { "str(2)", R"("V"=str(2):"%SystemRoot%\\x")", RegValue::String(u"%SystemRoot%\\x", RegType::ExpandString) },
+    { "str(7)", R"("V"=str(7):"a\0b\0")", { RegType::MultiString, { 'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0 } } },
+    { "dword", R"("V"=dword:0000012c)", RegValue::Dword(300) },
+    { "hex", R"("V"=hex:00,01,ff)", RegValue::Binary({ 0, 1, 0xff }) },
+    { "empty hex", R"("V"=hex:)", RegValue::Binary({}) },
+    { "hex(2) expand string", R"("V"=hex(2):43,00,3a,00,00,00)", RegValue::String(u"C:", RegType::ExpandString) },
+    { "hex(7) multi string", R"("V"=hex(7):61,00,00,00,00,00)", { RegType::MultiString, { 'a', 0, 0, 0, 0, 0 } } },
+    { "hex(b) qword", R"("V"=hex(b):01,00,00,00,00,00,00,00)", { RegType::Qword, { 1, 0, 0, 0, 0, 0, 0, 0 } } },
+    { "hex(0) none", R"("V"=hex(0):)", { RegType::None, {} } },
+    { "continued hex", "\"V\"=hex:01,02,\\\n  03,04", RegValue::Binary({ 1, 2, 3, 4 }) },
   };
   for (const Case& c : cases) {
     int skipped = -1;
@@ -56,17 +55,17 @@ TEST(WineRegFile, ReadsEveryValueFormWineWrites) {
 
 TEST(WineRegFile, SkipsMalformedLinesAndKeepsTheRest) {
   const char* malformed[] = {
-      R"("V"="unterminated)",
-      R"("V"=dword:123456789)",  // nine digits: more than 32 bits
-      R"("V"=dword:xyz)",
-      R"("V"=hex:0g)",
-      R"("V"=hex(zz):00)",
-      R"("V"=hex(100000000):00)",
-      R"x("V"=str(2)"x")x",
-      R"("V"=unknown)",
-      R"("V" "x")",
-      "\"V\"=hex:01,\\",  // continued at the end of the file
-      "stray text",
+    R"("V"="unterminated)",
+    R"("V"=dword:123456789)",  // nine digits: more than 32 bits
+    R"("V"=dword:xyz)",
+    R"("V"=hex:0g)",
+    R"("V"=hex(zz):00)",
+    R"("V"=hex(100000000):00)",
+    R"x("V"=str(2)"x")x",
+    R"("V"=unknown)",
+    R"("V" "x")",
+    "\"V\"=hex:01,\\",  // continued at the end of the file
+    "stray text",
   };
   for (const char* line : malformed) {
     int skipped = 0;
@@ -94,8 +93,10 @@ TEST(WineRegFile, ReadsKeysDefaultValuesArchAndComments) {
   EXPECT_EQ(result.skippedLines, 2);
   ASSERT_EQ(result.diagnostics.size(), 2u);
   EXPECT_EQ(result.diagnostics[0], "line 10: key name without closing ']'");
-  EXPECT_EQ(ReadRegString(registry, RegRoot::LocalMachine, u"software\\PELVORIN\\installations", u"").value, u"default");
-  EXPECT_EQ(ReadRegString(registry, RegRoot::LocalMachine, u"\\Software\\Pelvorin\\Installations", u"tv").value, u"Main");
+  EXPECT_EQ(ReadRegString(registry, RegRoot::LocalMachine, u"software\\PELVORIN\\installations", u"").value,
+            u"default");
+  EXPECT_EQ(ReadRegString(registry, RegRoot::LocalMachine, u"\\Software\\Pelvorin\\Installations", u"tv").value,
+            u"Main");
   EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, u"Key\\With ] bracket"));
 }
 
@@ -111,8 +112,8 @@ TEST(Registry, TypedReadsTellMissingFromWrongType) {
   registry.SetValue(RegRoot::CurrentUser, u"K", u"text", RegValue::String(u"x"));
   registry.SetValue(RegRoot::CurrentUser, u"K", u"expand", RegValue::String(u"%x%", RegType::ExpandString));
   registry.SetValue(RegRoot::CurrentUser, u"K", u"number", RegValue::Dword(7));
-  registry.SetValue(RegRoot::CurrentUser, u"K", u"short", {RegType::Dword, {1, 2}});
-  registry.SetValue(RegRoot::CurrentUser, u"K", u"bytes", RegValue::Binary({1, 2}));
+  registry.SetValue(RegRoot::CurrentUser, u"K", u"short", { RegType::Dword, { 1, 2 } });
+  registry.SetValue(RegRoot::CurrentUser, u"K", u"bytes", RegValue::Binary({ 1, 2 }));
   const auto root = RegRoot::CurrentUser;
   EXPECT_EQ(ReadRegString(registry, root, u"K", u"expand").value, u"%x%");  // as stored, not expanded
   EXPECT_EQ(ReadRegString(registry, root, u"K", u"number").status, RegReadStatus::WrongType);
@@ -121,15 +122,16 @@ TEST(Registry, TypedReadsTellMissingFromWrongType) {
   EXPECT_EQ(ReadRegExpandString(registry, root, u"K", u"text").status, RegReadStatus::WrongType);
   EXPECT_EQ(ReadRegDword(registry, root, u"K", u"number").value, 7u);
   EXPECT_EQ(ReadRegDword(registry, root, u"K", u"short").status, RegReadStatus::WrongType);
-  EXPECT_EQ(ReadRegBinary(registry, root, u"K", u"bytes").value, (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(ReadRegBinary(registry, root, u"K", u"bytes").value, (std::vector<uint8_t> { 1, 2 }));
   EXPECT_EQ(ReadRegBinary(registry, root, u"K", u"text").status, RegReadStatus::WrongType);
   EXPECT_EQ(registry.ValueNames(root, u"k"),
-            (std::vector<UnicodeString>{u"bytes", u"expand", u"number", u"short", u"text"}));
+            (std::vector<UnicodeString> { u"bytes", u"expand", u"number", u"short", u"text" }));
 }
 
 TEST(Registry, FrameworkReadsThrowTheFrameworksMessages) {
   MemoryRegistry registry;
-  registry.SetValue(RegRoot::CurrentUser, u"Software\\P\\Gen2", u"C:\\A", RegValue::Binary({0, 0, 0, 0, 0, 0, 0x14, 0x40}));
+  registry.SetValue(RegRoot::CurrentUser, u"Software\\P\\Gen2", u"C:\\A",
+                    RegValue::Binary({ 0, 0, 0, 0, 0, 0, 0x14, 0x40 }));
   registry.SetValue(RegRoot::CurrentUser, u"Software\\P\\Gen2", u"PATH", RegValue::Dword(1));
   TRegistry reg(registry);
   EXPECT_FALSE(reg.OpenKey(u"Software\\Missing", false));
@@ -168,7 +170,8 @@ TEST(Registry, WritesStayInMemory) {
   registry.reset();
   EXPECT_EQ(std::filesystem::last_write_time(prefix.Root() / "user.reg"), before);
   EXPECT_EQ(ReadRegString(prefix.LoadRegistry()->Native(), RegRoot::CurrentUser, u"Control Panel\\Desktop",
-                          u"ScreenSaveActive").value,
+                          u"ScreenSaveActive")
+                .value,
             u"1");
 }
 
@@ -183,7 +186,8 @@ TEST(WineRegistry, AThirtyTwoBitProgramSeesWow6432NodeOnAWin64Prefix) {
   EXPECT_EQ(ReadRegString(registry->Native(), RegRoot::LocalMachine, u"Software\\Pelvorin\\Installations", u"TV").value,
             u"native");
   EXPECT_TRUE(view.KeyExists(RegRoot::LocalMachine, u"\\SOFTWARE\\Wow6432Node"));
-  EXPECT_EQ(Wow32RegistryView::Redirect(RegRoot::LocalMachine, u"\\Software\\Wow6432Node\\X"), u"Software\\Wow6432Node\\X");
+  EXPECT_EQ(Wow32RegistryView::Redirect(RegRoot::LocalMachine, u"\\Software\\Wow6432Node\\X"),
+            u"Software\\Wow6432Node\\X");
   EXPECT_EQ(Wow32RegistryView::Redirect(RegRoot::CurrentUser, u"Software\\X"), u"Software\\X");
 }
 

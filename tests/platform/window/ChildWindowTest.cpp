@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "RecordingListener.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "RecordingListener.h"
 
 using namespace platform;
 

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "RecordingListener.h"
 #include "platform/base/Exceptions.h"
+#include "platform/window/PngFile.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "platform/window/PngFile.h"
-#include "RecordingListener.h"
 
 using namespace platform;
 
@@ -37,7 +36,8 @@ std::unique_ptr<HeadlessWindow> MakeWindow(HeadlessWindowSystem& system, WindowL
   WindowOptions options;
   options.bounds = IntRect::OfSize(0, 0, width, height);
   options.transparent = transparent;
-  return std::unique_ptr<HeadlessWindow>(static_cast<HeadlessWindow*>(system.CreateWindow(options, listener).release()));
+  return std::unique_ptr<HeadlessWindow>(
+      static_cast<HeadlessWindow*>(system.CreateWindow(options, listener).release()));
 }
 
 std::filesystem::path TempPath(const std::string& name) {
@@ -100,7 +100,7 @@ TEST(HeadlessWindow, FramesAreWrittenToPngWithStraightAlpha) {
   ASSERT_EQ(image.width, 3);
   ASSERT_EQ(image.height, 2);
   EXPECT_EQ(std::vector<uint8_t>(image.pixels.begin(), image.pixels.begin() + 4),
-            (std::vector<uint8_t>{ 0x00, 0x40, 0x80, 0x80 }));
+            (std::vector<uint8_t> { 0x00, 0x40, 0x80, 0x80 }));
 }
 
 TEST(PngFile, RefusesMissingAndDamagedFiles) {

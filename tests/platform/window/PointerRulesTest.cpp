@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "RecordingListener.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "RecordingListener.h"
 
 using namespace platform;
 
@@ -34,8 +34,8 @@ TEST_F(PointerFixture, LeavingWhileAButtonIsHeldKeepsThePointerUntilTheRelease) 
   system.PressMouse(mbLeft, { 110, 110 });
   system.MoveMouse({ 400, 50 });  // outside: still ours, no leave
   system.ReleaseMouse(mbLeft, { 400, 50 });
-  EXPECT_EQ(listener.Take(), Lines({ "move 10,10", "down L 10,10 [Left]", "move 300,-50 [Left]", "up L 300,-50",
-                                     "leave" }));
+  EXPECT_EQ(listener.Take(),
+            Lines({ "move 10,10", "down L 10,10 [Left]", "move 300,-50 [Left]", "up L 300,-50", "leave" }));
   system.MoveMouse({ 410, 60 });
   EXPECT_TRUE(listener.Take().empty());
 }
@@ -116,10 +116,8 @@ TEST_F(PointerFixture, DoubleClicksNeedTheSameButtonCloseInTimeAndPlace) {
     bool isDouble;
   };
   const Case cases[] = {
-    { "quick, same place", mbLeft, 200, { 150, 150 }, true },
-    { "at the limit", mbLeft, 500, { 152, 148 }, true },
-    { "too late", mbLeft, 501, { 150, 150 }, false },
-    { "too far", mbLeft, 100, { 153, 150 }, false },
+    { "quick, same place", mbLeft, 200, { 150, 150 }, true }, { "at the limit", mbLeft, 500, { 152, 148 }, true },
+    { "too late", mbLeft, 501, { 150, 150 }, false },         { "too far", mbLeft, 100, { 153, 150 }, false },
     { "other button", mbRight, 100, { 150, 150 }, false },
   };
   for (const Case& c : cases) {
@@ -154,9 +152,9 @@ TEST_F(PointerFixture, ShiftStatesCarryModifiersAndTheButtonsStillHeld) {
   system.ReleaseMouse(mbLeft, { 151, 150 });
   system.TurnWheel(-120, { 151, 150 }, { ssAlt });
   system.ReleaseMouse(mbRight, { 151, 150 });
-  EXPECT_EQ(listener.Take(), Lines({ "down L 50,50 [Ctrl Left]", "down R 50,50 [Left Right]",
-                                     "move 51,50 [Shift Left Right]", "up L 51,50 [Right]",
-                                     "wheel -120 151,150 [Alt Right]", "up R 51,50" }));
+  EXPECT_EQ(listener.Take(),
+            Lines({ "down L 50,50 [Ctrl Left]", "down R 50,50 [Left Right]", "move 51,50 [Shift Left Right]",
+                    "up L 51,50 [Right]", "wheel -120 151,150 [Alt Right]", "up R 51,50" }));
 }
 
 TEST_F(PointerFixture, KeysGoToTheFocusedWindowWithTheirCharacters) {
@@ -167,8 +165,8 @@ TEST_F(PointerFixture, KeysGoToTheFocusedWindowWithTheirCharacters) {
   system.PressKey(vk::LetterA, { ssCtrl }, u"\x01");
   system.ReleaseKey(vk::LetterA, { ssCtrl });
   system.CommitIme(u"\u65e5\u672c");
-  EXPECT_EQ(listener.Take(), Lines({ "key down 65", "char 97", "key down 65 [Ctrl]", "char 1 [Ctrl]",
-                                     "key up 65 [Ctrl]", "ime 2" }));
+  EXPECT_EQ(listener.Take(),
+            Lines({ "key down 65", "char 97", "key down 65 [Ctrl]", "char 1 [Ctrl]", "key up 65 [Ctrl]", "ime 2" }));
 }
 
 TEST_F(PointerFixture, WindowsAreNeverSizedBelowTheirMinimum) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "RecordingListener.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "RecordingListener.h"
 
 using namespace platform;
 

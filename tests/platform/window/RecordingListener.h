@@ -47,9 +47,7 @@ class RecordingListener : public platform::WindowListener {
   void WindowChar(char16_t character, platform::TShiftState shift) override {
     Record("char " + std::to_string(int(character)) + Shift(shift));
   }
-  void WindowImeCommit(std::u16string_view text) override {
-    Record("ime " + std::to_string(text.size()));
-  }
+  void WindowImeCommit(std::u16string_view text) override { Record("ime " + std::to_string(text.size())); }
   void WindowFocusChanged(bool focused) override { Record(focused ? "focus in" : "focus out"); }
   void WindowShowChanged(bool shown) override { Record(shown ? "shown" : "hidden"); }
   void WindowResized(int width, int height) override { Record("resized " + Point(width, height)); }

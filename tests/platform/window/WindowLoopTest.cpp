@@ -4,9 +4,9 @@
 #include <memory>
 #include <type_traits>
 
+#include "RecordingListener.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "RecordingListener.h"
 
 using namespace platform;
 
@@ -169,7 +169,7 @@ TEST(WindowLoop, PaintsComeOncePerTurnWithTheInvalidRegionClippedToTheWindow) {
 
   owner.window->Invalidate({ 90, 70, 200, 200 });
   owner.window->Invalidate({ 5, 5, 8, 8 });
-  owner.window->Invalidate({ 6, 6, 7, 7 });  // inside the previous one
+  owner.window->Invalidate({ 6, 6, 7, 7 });          // inside the previous one
   owner.window->Invalidate({ 200, 200, 300, 300 });  // outside the window
   system.ProcessMessages();
   system.ProcessMessages();

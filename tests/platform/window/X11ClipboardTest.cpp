@@ -88,8 +88,8 @@ class OtherClient {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(m_display, m_window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count,
-                       &after, &data);
+    XGetWindowProperty(m_display, m_window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                       &data);
     Answer answer { type ? AtomName(type) : "none", {} };
     if (data && format == 8) answer.bytes.assign(reinterpret_cast<const char*>(data), count);
     if (data && format == 32) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/x11/X11WindowSystem.h"
 #include "RecordingListener.h"
+#include "platform/window/x11/X11WindowSystem.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -310,8 +310,8 @@ TEST_F(X11Smoke, TheMouseKeepsItsWindowWhileAButtonIsHeld) {
   FakeMove({ 500, 500 });
   FakeButton(Button1, false);
   ASSERT_TRUE(PumpUntil([&] { return Heard("leave"); }));
-  EXPECT_EQ(listener.Take(), Lines({ "move 10,20", "down L 10,20 [Left]", "move 400,400 [Left]", "up L 400,400",
-                                     "leave" }));
+  EXPECT_EQ(listener.Take(),
+            Lines({ "move 10,20", "down L 10,20 [Left]", "move 400,400 [Left]", "up L 400,400", "leave" }));
 }
 
 TEST_F(X11Smoke, QuickClicksMakeADoubleClickAndTheWheelTurnsInNotches) {
@@ -340,9 +340,9 @@ TEST_F(X11Smoke, KeysArriveAsKeyCodesThenCharacters) {
   FakeKey(XK_Return, false);
   ASSERT_TRUE(PumpUntil([&] { return Heard("key up 13"); }));
   std::erase_if(listener.events, [](const std::string& line) { return line.starts_with("move"); });
-  EXPECT_EQ(listener.Take(), Lines({ "key down 65", "char 97", "key up 65", "key down 16 [Shift]",
-                                     "key down 65 [Shift]", "char 65 [Shift]", "key up 65 [Shift]", "key up 16",
-                                     "key down 13", "char 13", "key up 13" }));
+  EXPECT_EQ(listener.Take(),
+            Lines({ "key down 65", "char 97", "key up 65", "key down 16 [Shift]", "key down 65 [Shift]",
+                    "char 65 [Shift]", "key up 65 [Shift]", "key up 16", "key down 13", "char 13", "key up 13" }));
 }
 
 TEST_F(X11Smoke, LosingTheFocusWhileAButtonIsHeldCancelsTheCapture) {
@@ -425,8 +425,8 @@ TEST_F(X11Smoke, ARefusedDropFinishesWithNoActionAndALeaveReachesTheWindow) {
   text.Drop(target);
   ASSERT_TRUE(PumpUntil([&] { return text.replies.size() == 3; }));
   EXPECT_EQ(text.replies, Lines({ "status 0 none", "status 0 none", "finished 0 none" }));
-  EXPECT_EQ(listener.Take(), Lines({ "drag over 10,10 files 0", "drag leave", "drag over 10,10 files 0",
-                                     "drop 10,10 files 0" }));
+  EXPECT_EQ(listener.Take(),
+            Lines({ "drag over 10,10 files 0", "drag leave", "drag over 10,10 files 0", "drop 10,10 files 0" }));
 }
 
 TEST_F(X11Smoke, LongFileListsArriveInPiecesAndNamesAreNotCut) {
@@ -445,7 +445,8 @@ TEST_F(X11Smoke, LongFileListsArriveInPiecesAndNamesAreNotCut) {
   ASSERT_TRUE(PumpUntil([&] { return source.replies.size() == 2; }));
   EXPECT_EQ(source.replies, Lines({ "status 1 XdndActionLink", "finished 1 XdndActionLink" }));
   EXPECT_EQ(listener.Take(), Lines({ "drag over 20,30 files 30", "drop 20,30 files 30" }));
-  EXPECT_EQ(listener.lastDrop.files.back(), u"/tmp/" + platform::UnicodeString(longName.begin(), longName.end()) + u"29");
+  EXPECT_EQ(listener.lastDrop.files.back(),
+            u"/tmp/" + platform::UnicodeString(longName.begin(), longName.end()) + u"29");
 }
 
 namespace {
@@ -687,7 +688,8 @@ std::vector<Atom> WindowStates(Display* display, ::Window window) {
   unsigned char* data = nullptr;
   std::vector<Atom> states;
   if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM, &type,
-                         &format, &count, &after, &data) == Success && data) {
+                         &format, &count, &after, &data) == Success &&
+      data) {
     const auto* atoms = reinterpret_cast<const long*>(data);
     for (unsigned long i = 0; i < count; ++i) states.push_back(Atom(atoms[i]));
     XFree(data);

@@ -12,14 +12,18 @@ void RegisterAnimationTestClasses() {
   std::call_once(registered, [] {
     StartToolkit();
     TClassRegistry& r = Classes();
-    r.Enum<TTestSize>(u"TTestSize", {u"tsSmall", u"tsBig"});
+    r.Enum<TTestSize>(u"TTestSize", { u"tsSmall", u"tsBig" });
     r.Class<TTestFill, TPersistent>(u"TTestFill").Prop(u"Color", &TTestFill::GetColor, &TTestFill::SetColor);
     using W = TTestWidget;
     r.Class<W, TvgObject>(u"TTestWidget")
-        .Prop(u"Visible", &W::GetVisible, &W::SetVisible).Default(true)
-        .Prop(u"IsMouseOver", &W::GetIsMouseOver, &W::SetIsMouseOver).Default(false)
-        .Prop(u"IsPressed", &W::GetIsPressed, &W::SetIsPressed).Default(false)
-        .Prop(u"Size", &W::GetSize, &W::SetSize).Default(TTestSize::tsSmall)
+        .Prop(u"Visible", &W::GetVisible, &W::SetVisible)
+        .Default(true)
+        .Prop(u"IsMouseOver", &W::GetIsMouseOver, &W::SetIsMouseOver)
+        .Default(false)
+        .Prop(u"IsPressed", &W::GetIsPressed, &W::SetIsPressed)
+        .Default(false)
+        .Prop(u"Size", &W::GetSize, &W::SetSize)
+        .Default(TTestSize::tsSmall)
         .Prop(u"Opacity", &W::GetOpacity, &W::SetOpacity)
         .Prop(u"Color", &W::GetColor, &W::SetColor)
         .Prop(u"ColorValue", &W::GetColorValue, &W::SetColorValue)

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/fakes/FakeTimerService.h"
-#include "scene/core/IvgScene.h"
 #include "scene/animation/TvgAniThread.h"
 #include "scene/animation/TvgAnimation.h"
-#include "scene/drawing/TvgBitmap.h"
+#include "scene/core/IvgScene.h"
 #include "scene/core/TvgBounds.h"
-#include "scene/drawing/TvgGradient.h"
 #include "scene/core/TvgObject.h"
+#include "scene/drawing/TvgBitmap.h"
+#include "scene/drawing/TvgGradient.h"
 
 namespace scene::testing {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "AnimationFixture.h"
+#include "scene/animation/TvgFloatAnimation.h"
 #include "scene/core/MessagePump.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/animation/TvgFloatAnimation.h"
 
 namespace scene::testing {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "AnimationFixture.h"
 #include "platform/base/Streams.h"
-#include "scene/core/ObjectStreaming.h"
 #include "scene/animation/TvgColorAnimation.h"
 #include "scene/animation/TvgColorKeyAnimation.h"
 #include "scene/animation/TvgFloatAnimation.h"
 #include "scene/animation/TvgFloatKeyAnimation.h"
+#include "scene/core/ObjectStreaming.h"
 
 namespace scene::testing {
 namespace {
@@ -44,10 +44,10 @@ TEST_F(PropertyAnimationTest, ColourGoesToStringAndIntegerPropertiesOnly) {
     std::function<bool(const TTestWidget&)> written;
   };
   const Case cases[] = {
-      {u"Color", [](const TTestWidget& w) { return w.GetColor() == u"#FF112233"; }},
-      {u"ColorValue", [](const TTestWidget& w) { return w.GetColorValue() == 0xFF112233u; }},
-      {u"SignedColor", [](const TTestWidget& w) { return uint32_t(w.GetSignedColor()) == 0xFF112233u; }},
-      {u"Opacity", [](const TTestWidget& w) { return w.GetOpacity() == 1; }},  // left alone
+    { u"Color", [](const TTestWidget& w) { return w.GetColor() == u"#FF112233"; } },
+    { u"ColorValue", [](const TTestWidget& w) { return w.GetColorValue() == 0xFF112233u; } },
+    { u"SignedColor", [](const TTestWidget& w) { return uint32_t(w.GetSignedColor()) == 0xFF112233u; } },
+    { u"Opacity", [](const TTestWidget& w) { return w.GetOpacity() == 1; } },  // left alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::Utf16ToUtf8(c.path));
@@ -79,12 +79,12 @@ TEST_F(PropertyAnimationTest, PathsLeadFromTheParent) {
     bool fillColour;
   };
   const Case cases[] = {
-      {"a property of an owned object", u"Fill.Color", false, true},
-      {"names are matched without regard to case", u"fill.COLOR", false, true},
-      {"a segment naming no object property is dropped", u"Bogus.Color", true, false},
-      {"a segment naming a plain property is dropped", u"Opacity.Color", true, false},
-      {"an empty object property leaves no target", u"NoFill.Color", false, false},
-      {"an empty path leaves no target", u"", false, false},
+    { "a property of an owned object", u"Fill.Color", false, true },
+    { "names are matched without regard to case", u"fill.COLOR", false, true },
+    { "a segment naming no object property is dropped", u"Bogus.Color", true, false },
+    { "a segment naming a plain property is dropped", u"Opacity.Color", true, false },
+    { "an empty object property leaves no target", u"NoFill.Color", false, false },
+    { "an empty path leaves no target", u"", false, false },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +187,7 @@ TEST_F(PropertyAnimationTest, ColourKeysStartFromTheCurrentColourText) {
   TTestWidget* widget = AddWidget(m_root);
   widget->GetFill()->SetColor(u"#FF000000");
   auto* keys = AddAnimation<TvgColorKeyAnimation>(widget, u"Fill.Color", 0.066f);
-  for (float key : {0.0f, 1.0f}) {
+  for (float key : { 0.0f, 1.0f }) {
     auto* item = static_cast<TvgColorKey*>(keys->GetKeys()->Add());
     item->SetKey(key);
     item->SetValue(u"#FFFFFFFF");

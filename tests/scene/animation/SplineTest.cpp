@@ -38,7 +38,7 @@ TEST(Spline, FewPointsAndHostileParametersReadNothingOutOfRange) {
   EXPECT_EQ(y, 0);
   const TvgSpline line({ { 0, 0 }, { 10, 0 }, { 20, 0 } });
   line.SplineXY(std::numeric_limits<float>::quiet_NaN(), x, y);
-  EXPECT_EQ(x, 0);  // the first segment's start
+  EXPECT_EQ(x, 0);         // the first segment's start
   line.SplineXY(3, x, y);  // past the end: the last cubic goes on
   EXPECT_NEAR(x, 30, 1e-3);
   line.SplineXY(-1, x, y);

@@ -54,11 +54,11 @@ TEST_F(TvgAnimationTest, EndsAtOnceWithoutDurationSceneOrOutsideDesignMode) {
     float expected;
   };
   const Case cases[] = {
-      {"zero duration", 0, true, false, false, 1},
-      {"duration below a millisecond", 0.0009f, true, false, false, 1},
-      {"zero duration inverse ends at the start value", 0, true, false, true, 0},
-      {"no scene", 0.2f, false, false, false, 1},
-      {"design mode", 0.2f, true, true, false, 1},
+    { "zero duration", 0, true, false, false, 1 },
+    { "duration below a millisecond", 0.0009f, true, false, false, 1 },
+    { "zero duration inverse ends at the start value", 0, true, false, true, 0 },
+    { "no scene", 0.2f, false, false, false, 1 },
+    { "design mode", 0.2f, true, true, false, 1 },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,15 +271,15 @@ TEST_F(TvgAnimationTest, TriggerConditions) {
     bool starts;
   };
   const Case cases[] = {
-      {"every condition holds", u"IsMouseOver=true;IsPressed=false", u"IsPressed", true, false, true},
-      {"one condition fails", u"IsMouseOver=true;IsPressed=false", u"IsPressed", false, false, false},
-      {"a change the trigger does not name", u"IsMouseOver=true;IsPressed=false", u"IsFocused", true, false, false},
-      {"the last condition fails", u"IsMouseOver=true;IsPressed=true", u"IsMouseOver", true, false, false},
-      {"only an unknown property", u"IsHovered=true", u"IsHovered", true, false, false},
-      {"an unknown property is skipped", u"IsHovered=false;IsMouseOver=true", u"IsMouseOver", true, false, true},
-      {"a property that is no enumeration", u"Opacity=1;IsMouseOver=true", u"IsMouseOver", true, false, true},
-      {"case and spaces do not matter", u" ismouseover = TRUE ;", u"ISMOUSEOVER", true, false, true},
-      {"an enumeration value", u"Size=tsBig", u"Size", false, false, true},
+    { "every condition holds", u"IsMouseOver=true;IsPressed=false", u"IsPressed", true, false, true },
+    { "one condition fails", u"IsMouseOver=true;IsPressed=false", u"IsPressed", false, false, false },
+    { "a change the trigger does not name", u"IsMouseOver=true;IsPressed=false", u"IsFocused", true, false, false },
+    { "the last condition fails", u"IsMouseOver=true;IsPressed=true", u"IsMouseOver", true, false, false },
+    { "only an unknown property", u"IsHovered=true", u"IsHovered", true, false, false },
+    { "an unknown property is skipped", u"IsHovered=false;IsMouseOver=true", u"IsMouseOver", true, false, true },
+    { "a property that is no enumeration", u"Opacity=1;IsMouseOver=true", u"IsMouseOver", true, false, true },
+    { "case and spaces do not matter", u" ismouseover = TRUE ;", u"ISMOUSEOVER", true, false, true },
+    { "an enumeration value", u"Size=tsBig", u"Size", false, false, true },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

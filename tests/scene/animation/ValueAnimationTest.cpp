@@ -19,11 +19,11 @@ void SetPoints(TvgGradient& gradient, std::initializer_list<TvgColor> colours) {
 
 TEST_F(ValueAnimationTest, GradientFadesThePointsAllThreeHave) {
   TTestWidget* widget = AddWidget(m_root);
-  SetPoints(*widget->GetGradient(), {0xFF0000FF, 0xFF0000FF, 0xFF0000FF});
+  SetPoints(*widget->GetGradient(), { 0xFF0000FF, 0xFF0000FF, 0xFF0000FF });
   widget->GetGradient()->SetOnChange(CountFinish());  // counts the owner's notices
   auto* fade = AddAnimation<TvgGradientAnimation>(widget, u"Gradient", 0.066f);
-  SetPoints(*fade->GetStartGradient(), {0xFF000000, 0xFF000000});
-  SetPoints(*fade->GetStopGradient(), {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+  SetPoints(*fade->GetStartGradient(), { 0xFF000000, 0xFF000000 });
+  SetPoints(*fade->GetStopGradient(), { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF });
   fade->Start();
   Run(33);
   const TvgGradientPoints& points = *widget->GetGradient()->GetPoints();
@@ -36,7 +36,7 @@ TEST_F(ValueAnimationTest, GradientFadesThePointsAllThreeHave) {
 
 TEST_F(ValueAnimationTest, GradientStartsFromTheCurrentGradient) {
   TTestWidget* widget = AddWidget(m_root);
-  SetPoints(*widget->GetGradient(), {0xFF336699, 0xFF000000});
+  SetPoints(*widget->GetGradient(), { 0xFF336699, 0xFF000000 });
   auto* fade = AddAnimation<TvgGradientAnimation>(widget, u"Gradient");
   fade->SetStartFromCurrent(true);
   fade->Start();

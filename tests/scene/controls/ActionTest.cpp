@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/base/Streams.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgProgressBar.h"
 #include "scene/core/Actions.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
-#include "scene/controls/TvgButton.h"
-#include "scene/controls/TvgCheckBox.h"
-#include "scene/controls/TvgProgressBar.h"
 #include "scene/styles/TvgControlActionLink.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
@@ -221,30 +221,31 @@ TEST(ControlActionLink, AButtonAndACheckBoxFollowTheShownValuesOnly) {
     std::function<bool(TvgTextControl*)> follows;
   };
   const std::vector<Row> rows = {
-      {"caption", [](TAction* a) { a->SetCaption(u"New"); },
-       [](TvgTextControl* c) { return c->GetText() == u"New"; }},
-      {"enabled", [](TAction* a) { a->SetEnabled(false); }, [](TvgTextControl* c) { return !c->GetEnabled(); }},
-      {"hint", [](TAction* a) { a->SetHint(u"New hint"); },
-       [](TvgTextControl* c) { return c->GetHint() == u"New hint"; }},
-      {"visible", [](TAction* a) { a->SetVisible(false); }, [](TvgTextControl* c) { return !c->GetVisible(); }},
-      {"execute", [&](TAction* a) { a->SetOnExecute(other.OnChange()); },
-       [&](TvgTextControl* c) { return c->GetOnClick() == other.OnChange(); }},
-      {"checked", [](TAction* a) { a->SetChecked(true); },
-       [](TvgTextControl* c) {
-         auto* check = dynamic_cast<TvgCheckBox*>(c);
-         return check && check->GetIsChecked();
-       }},
+    { "caption", [](TAction* a) { a->SetCaption(u"New"); }, [](TvgTextControl* c) { return c->GetText() == u"New"; } },
+    { "enabled", [](TAction* a) { a->SetEnabled(false); }, [](TvgTextControl* c) { return !c->GetEnabled(); } },
+    { "hint", [](TAction* a) { a->SetHint(u"New hint"); },
+      [](TvgTextControl* c) { return c->GetHint() == u"New hint"; } },
+    { "visible", [](TAction* a) { a->SetVisible(false); }, [](TvgTextControl* c) { return !c->GetVisible(); } },
+    { "execute", [&](TAction* a) { a->SetOnExecute(other.OnChange()); },
+      [&](TvgTextControl* c) { return c->GetOnClick() == other.OnChange(); } },
+    { "checked", [](TAction* a) { a->SetChecked(true); },
+      [](TvgTextControl* c) {
+        auto* check = dynamic_cast<TvgCheckBox*>(c);
+        return check && check->GetIsChecked();
+      } },
   };
-  const std::vector<std::pair<const char*, bool>> expected = {
-      {"caption", true}, {"enabled", true}, {"hint", true}, {"visible", true}, {"execute", true}, {"checked", false}};
+  const std::vector<std::pair<const char*, bool>> expected = { { "caption", true }, { "enabled", true },
+                                                               { "hint", true },    { "visible", true },
+                                                               { "execute", true }, { "checked", false } };
   for (size_t i = 0; i < rows.size(); ++i) {
-    for (TvgTextControl* control : {static_cast<TvgTextControl*>(s.Button), static_cast<TvgTextControl*>(box)}) {
+    for (TvgTextControl* control : { static_cast<TvgTextControl*>(s.Button), static_cast<TvgTextControl*>(box) }) {
       TAction action(nullptr);
       action.SetName(u"Act");
       action.SetCaption(u"Old");
       control->SetAction(&action);
       rows[i].change(&action);
-      EXPECT_EQ(rows[i].follows(control), expected[i].second) << rows[i].what << (control == box ? " on the check box" : " on the button");
+      EXPECT_EQ(rows[i].follows(control), expected[i].second)
+          << rows[i].what << (control == box ? " on the check box" : " on the button");
       control->SetAction(nullptr);
       control->SetEnabled(true);
       control->SetVisible(true);
@@ -280,16 +281,16 @@ TEST(ControlActionLink, AValueIsLinkedWhileTheControlShowsTheActions) {
     std::function<bool()> kept;    // the control still shows its own value
   };
   const std::vector<Row> rows = {
-      {"caption", [&] { s.Button->SetText(u"Mine"); }, [&] { return link.IsCaptionLinked(); },
-       [&] { link.SetCaption(u"Theirs"); }, [&] { return s.Button->GetText() == u"Mine"; }},
-      {"enabled", [&] { s.Button->SetEnabled(false); }, [&] { return link.IsEnabledLinked(); },
-       [&] { link.SetEnabled(true); }, [&] { return !s.Button->GetEnabled(); }},
-      {"hint", [&] { s.Button->SetHint(u"Mine"); }, [&] { return link.IsHintLinked(); },
-       [&] { link.SetHint(u"Theirs"); }, [&] { return s.Button->GetHint() == u"Mine"; }},
-      {"visible", [&] { s.Button->SetVisible(false); }, [&] { return link.IsVisibleLinked(); },
-       [&] { link.SetVisible(true); }, [&] { return !s.Button->GetVisible(); }},
-      {"execute", [&] { s.Button->SetOnClick(s.Log.OnChange()); }, [&] { return link.IsOnExecuteLinked(); },
-       [&] { link.SetOnExecute(elsewhere.OnClick()); }, [&] { return s.Button->GetOnClick() == s.Log.OnChange(); }},
+    { "caption", [&] { s.Button->SetText(u"Mine"); }, [&] { return link.IsCaptionLinked(); },
+      [&] { link.SetCaption(u"Theirs"); }, [&] { return s.Button->GetText() == u"Mine"; } },
+    { "enabled", [&] { s.Button->SetEnabled(false); }, [&] { return link.IsEnabledLinked(); },
+      [&] { link.SetEnabled(true); }, [&] { return !s.Button->GetEnabled(); } },
+    { "hint", [&] { s.Button->SetHint(u"Mine"); }, [&] { return link.IsHintLinked(); },
+      [&] { link.SetHint(u"Theirs"); }, [&] { return s.Button->GetHint() == u"Mine"; } },
+    { "visible", [&] { s.Button->SetVisible(false); }, [&] { return link.IsVisibleLinked(); },
+      [&] { link.SetVisible(true); }, [&] { return !s.Button->GetVisible(); } },
+    { "execute", [&] { s.Button->SetOnClick(s.Log.OnChange()); }, [&] { return link.IsOnExecuteLinked(); },
+      [&] { link.SetOnExecute(elsewhere.OnClick()); }, [&] { return s.Button->GetOnClick() == s.Log.OnChange(); } },
   };
   for (const Row& row : rows) {
     row.own();

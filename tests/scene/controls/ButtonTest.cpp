@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "scene/animation/TvgAniThread.h"
-#include "scene/core/TWeakRef.h"
-#include "scene/shapes/TvgRectangle.h"
-#include "scene/shapes/TvgText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCloseButton.h"
 #include "scene/controls/TvgTextBox.h"
+#include "scene/core/TWeakRef.h"
+#include "scene/shapes/TvgRectangle.h"
+#include "scene/shapes/TvgText.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {

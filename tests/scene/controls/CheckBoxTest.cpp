@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "scene/controls/TvgCheckBox.h"
+#include "scene/controls/TvgRadioButton.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgPath.h"
 #include "scene/shapes/TvgText.h"
-#include "scene/controls/TvgCheckBox.h"
-#include "scene/controls/TvgRadioButton.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {

@@ -36,8 +36,9 @@ struct ColorScene : ControlScene {
 
 TEST(ColorQuad, AClickPicksSaturationAcrossAndLightnessDownClampedToTheSquare) {
   ColorScene s;
-  struct { float X, Y, Sat, Lum; } clicks[] = { { 100, 0, 1, 1 }, { 0, 100, 0, 0 }, { 50, 25, 0.5f, 0.75f },
-                                                { 150, -20, 1, 1 }, { -5, 300, 0, 0 } };
+  struct {
+    float X, Y, Sat, Lum;
+  } clicks[] = { { 100, 0, 1, 1 }, { 0, 100, 0, 0 }, { 50, 25, 0.5f, 0.75f }, { 150, -20, 1, 1 }, { -5, 300, 0, 0 } };
   for (const auto& c : clicks) {
     s.Quad->MouseUp(mbLeft, {}, c.X, c.Y);
     EXPECT_FLOAT_EQ(s.Quad->GetSat(), c.Sat) << c.X << "," << c.Y;
@@ -94,7 +95,7 @@ TEST(GradientEdit, DraggingAStopPassesItsNeighboursAndAReleaseBelowDeletesIt) {
   s.Edit->MouseDown(mbLeft, { ssLeft }, 100, 5);  // a stop at 0.5, current
   s.Edit->MouseUp(mbLeft, {}, 100, 5);
   s.Edit->MouseDown(mbLeft, { ssLeft }, 100, 15);  // its marker
-  s.Edit->MouseMove({ ssLeft }, 10, 15, 0, 0);      // onto the first stop's offset
+  s.Edit->MouseMove({ ssLeft }, 10, 15, 0, 0);     // onto the first stop's offset
   EXPECT_EQ(s.Edit->GetCurrentPoint(), 1);
   s.Edit->MouseMove({ ssLeft }, 5, 15, 0, 0);
   EXPECT_FLOAT_EQ(s.Stops().GetPoint(s.Edit->GetCurrentPoint())->GetOffset(), 0);
@@ -131,8 +132,7 @@ TEST(GradientEdit, FewerStopsOrANarrowBarKeepTheCurrentStopAndOffsetsValid) {
   EXPECT_EQ(s.Edit->OffsetAt(15), 0);
   s.Edit->MouseDown(mbLeft, { ssLeft }, 10, 15);
   s.Edit->MouseMove({ ssLeft }, 15, 15, 0, 0);
-  for (int i = 0; i < s.Stops().GetCount(); ++i)
-    EXPECT_FALSE(std::isnan(s.Stops().GetPoint(i)->GetOffset()));
+  for (int i = 0; i < s.Stops().GetCount(); ++i) EXPECT_FALSE(std::isnan(s.Stops().GetPoint(i)->GetOffset()));
   s.Pump();
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/window/headless/HeadlessWindow.h"
 #include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/core/TvgWideStrings.h"
@@ -66,11 +66,11 @@ struct PopupSizeCase {
 };
 
 const PopupSizeCase kPopupSizeCases[] = {
-    { "rows from the box's height", 23, 0, 8, 8 * 21 + 2 },
-    { "rows from the list's item height", 23, 19, 8, 8 * 19 + 2 },
-    { "no rows asked for opens one", 23, 0, 0, 21 + 2 },
-    { "a negative count opens one", 23, 19, -4, 19 + 2 },
-    { "a box lower than its frame gives rows of one pixel", 1, 0, 3, 3 * 1 + 2 },
+  { "rows from the box's height", 23, 0, 8, 8 * 21 + 2 },
+  { "rows from the list's item height", 23, 19, 8, 8 * 19 + 2 },
+  { "no rows asked for opens one", 23, 0, 0, 21 + 2 },
+  { "a negative count opens one", 23, 19, -4, 19 + 2 },
+  { "a box lower than its frame gives rows of one pixel", 1, 0, 3, 3 * 1 + 2 },
 };
 
 TEST(ComboBox, PopupSizeAsTheRowsAskAndNeverEmpty) {
@@ -103,14 +103,14 @@ struct ClosedKeyCase {
 };
 
 const ClosedKeyCase kClosedKeyCases[] = {
-    { "down", 0, vk::Down, {}, 1, "Combo.Change", false },
-    { "down on the last stays", 2, vk::Down, {}, 2, "", false },
-    { "up", 2, vk::Up, {}, 1, "Combo.Change", false },
-    { "up on the first stays", 0, vk::Up, {}, 0, "", false },
-    { "end", 0, vk::End, {}, 2, "Combo.Change", false },
-    { "home on the first changes again", 0, vk::Home, {}, 0, "Combo.Change", false },
-    { "alt+down opens", 1, vk::Down, { platform::ssAlt }, 1, "", true },
-    { "f4 opens", 1, uint16_t(vk::F1 + 3), {}, 1, "", true },
+  { "down", 0, vk::Down, {}, 1, "Combo.Change", false },
+  { "down on the last stays", 2, vk::Down, {}, 2, "", false },
+  { "up", 2, vk::Up, {}, 1, "Combo.Change", false },
+  { "up on the first stays", 0, vk::Up, {}, 0, "", false },
+  { "end", 0, vk::End, {}, 2, "Combo.Change", false },
+  { "home on the first changes again", 0, vk::Home, {}, 0, "Combo.Change", false },
+  { "alt+down opens", 1, vk::Down, { platform::ssAlt }, 1, "", true },
+  { "f4 opens", 1, uint16_t(vk::F1 + 3), {}, 1, "", true },
 };
 
 TEST(ComboBox, KeysOnTheClosedBoxChangeTheItemOrOpenTheList) {
@@ -267,9 +267,8 @@ TEST(StringComboBox, TheSelectedItemIsDrawnInsideTheBox) {
     return n;
   };
   const auto text = [&] {
-    return count(40, 63, [](uint32_t p) {
-      return ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
-    });
+    return count(40, 63,
+                 [](uint32_t p) { return ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80; });
   };
   const auto outside = [&] {
     const auto marked = [&](uint32_t p) { return p != ground; };

@@ -2,39 +2,39 @@
 
 namespace scene::testing {
 
-#define SCROLL_BOX_PARTS                 \
-  u"    object TvgLayout\r\n"            \
-  u"      ResourceName = 'background'\r\n" \
-  u"      Align = vaContents\r\n"        \
-  u"      object TvgLayout\r\n"          \
-  u"        ResourceName = 'content'\r\n" \
-  u"        Align = vaClient\r\n"        \
-  u"      end\r\n"                       \
-  u"      object TvgScrollBar\r\n"       \
-  u"        ResourceName = 'vscrollbar'\r\n" \
-  u"        Align = vaRight\r\n"         \
-  u"        Width = 16\r\n"              \
-  u"        Orientation = vgVertical\r\n" \
-  u"      end\r\n"                       \
-  u"      object TvgScrollBar\r\n"       \
-  u"        ResourceName = 'hscrollbar'\r\n" \
-  u"        Align = vaBottom\r\n"        \
-  u"        Height = 16\r\n"             \
-  u"      end\r\n"                       \
-  u"      object TvgSmallScrollBar\r\n"  \
+#define SCROLL_BOX_PARTS                          \
+  u"    object TvgLayout\r\n"                     \
+  u"      ResourceName = 'background'\r\n"        \
+  u"      Align = vaContents\r\n"                 \
+  u"      object TvgLayout\r\n"                   \
+  u"        ResourceName = 'content'\r\n"         \
+  u"        Align = vaClient\r\n"                 \
+  u"      end\r\n"                                \
+  u"      object TvgScrollBar\r\n"                \
+  u"        ResourceName = 'vscrollbar'\r\n"      \
+  u"        Align = vaRight\r\n"                  \
+  u"        Width = 16\r\n"                       \
+  u"        Orientation = vgVertical\r\n"         \
+  u"      end\r\n"                                \
+  u"      object TvgScrollBar\r\n"                \
+  u"        ResourceName = 'hscrollbar'\r\n"      \
+  u"        Align = vaBottom\r\n"                 \
+  u"        Height = 16\r\n"                      \
+  u"      end\r\n"                                \
+  u"      object TvgSmallScrollBar\r\n"           \
   u"        ResourceName = 'vsmallscrollbar'\r\n" \
-  u"        Align = vaRight\r\n"         \
-  u"        Width = 8\r\n"               \
-  u"        Visible = False\r\n"         \
-  u"        Orientation = vgVertical\r\n" \
-  u"      end\r\n"                       \
-  u"      object TvgLayout\r\n"          \
-  u"        ResourceName = 'sizegrip'\r\n" \
-  u"        Align = vaBottomRight\r\n"   \
-  u"        Width = 16\r\n"              \
-  u"        Height = 16\r\n"             \
-  u"        Visible = False\r\n"         \
-  u"      end\r\n"                       \
+  u"        Align = vaRight\r\n"                  \
+  u"        Width = 8\r\n"                        \
+  u"        Visible = False\r\n"                  \
+  u"        Orientation = vgVertical\r\n"         \
+  u"      end\r\n"                                \
+  u"      object TvgLayout\r\n"                   \
+  u"        ResourceName = 'sizegrip'\r\n"        \
+  u"        Align = vaBottomRight\r\n"            \
+  u"        Width = 16\r\n"                       \
+  u"        Height = 16\r\n"                      \
+  u"        Visible = False\r\n"                  \
+  u"      end\r\n"                                \
   u"    end\r\n"
 
 const char16_t* const kContainerStyles =

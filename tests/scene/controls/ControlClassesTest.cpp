@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "platform/base/Streams.h"
-#include "scene/core/ClassRegistry.h"
-#include "scene/core/ObjectStreaming.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCustomTrack.h"
@@ -14,6 +12,8 @@
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/core/ObjectStreaming.h"
 #include "scene/shapes/TvgRectangle.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
@@ -33,19 +33,45 @@ TEST(ControlClasses, EveryControlIsStreamableAndOfferedInItsCategory) {
     const char* Category;
   };
   const Entry entries[] = {
-    { u"TvgSizeGrip", "Windows" },       { u"TvgCloseButton", "Windows" },    { u"TvgCheckBox", "Boxes" },
-    { u"TvgPathCheckBox", "Boxes" },     { u"TvgRadioButton", "Boxes" },      { u"TvgGroupBox", "Boxes" },
-    { u"TvgPanel", "Controls" },         { u"TvgLabel", "Controls" },         { u"TvgValueLabel", "Controls" },
-    { u"TvgProgressBar", "Controls" },   { u"TvgTrack", "Controls" },         { u"TvgScrollBar", "Controls" },
-    { u"TvgSmallScrollBar", "Controls" }, { u"TvgTrackBar", "Controls" },     { u"TvgStatusBar", "Tool and Status" },
-    { u"TvgToolBar", "Tool and Status" }, { u"TvgButton", "Buttons" },        { u"TvgRoundButton", "Buttons" },
-    { u"TvgCircleButton", "Buttons" },   { u"TvgSpeedButton", "Buttons" },    { u"TvgCornerButton", "Buttons" },
-    { u"TvgPopupButton", "Buttons" },    { u"TvgHudPanel", "HUD" },           { u"TvgHudButton", "HUD" },
-    { u"TvgHudSpeedButton", "HUD" },     { u"TvgHudTrack", "HUD" },           { u"TvgHudTrackBar", "HUD" },
-    { u"TvgHudScrollBar", "HUD" },       { u"TvgHudLabel", "HUD" },           { u"TvgHudCheckBox", "HUD" },
-    { u"TvgHudRadioButton", "HUD" },     { u"TvgHudGroupBox", "HUD" },        { u"TvgHudCloseButton", "HUD" },
-    { u"TvgHudStatusBar", "HUD" },       { u"TvgHudSizeGrip", "HUD" },        { u"TvgHudRoundButton", "HUD" },
-    { u"TvgHudCornerButton", "HUD" },    { u"TvgHudCircleButton", "HUD" },    { u"TvgSelectionItem", "" },
+    { u"TvgSizeGrip", "Windows" },
+    { u"TvgCloseButton", "Windows" },
+    { u"TvgCheckBox", "Boxes" },
+    { u"TvgPathCheckBox", "Boxes" },
+    { u"TvgRadioButton", "Boxes" },
+    { u"TvgGroupBox", "Boxes" },
+    { u"TvgPanel", "Controls" },
+    { u"TvgLabel", "Controls" },
+    { u"TvgValueLabel", "Controls" },
+    { u"TvgProgressBar", "Controls" },
+    { u"TvgTrack", "Controls" },
+    { u"TvgScrollBar", "Controls" },
+    { u"TvgSmallScrollBar", "Controls" },
+    { u"TvgTrackBar", "Controls" },
+    { u"TvgStatusBar", "Tool and Status" },
+    { u"TvgToolBar", "Tool and Status" },
+    { u"TvgButton", "Buttons" },
+    { u"TvgRoundButton", "Buttons" },
+    { u"TvgCircleButton", "Buttons" },
+    { u"TvgSpeedButton", "Buttons" },
+    { u"TvgCornerButton", "Buttons" },
+    { u"TvgPopupButton", "Buttons" },
+    { u"TvgHudPanel", "HUD" },
+    { u"TvgHudButton", "HUD" },
+    { u"TvgHudSpeedButton", "HUD" },
+    { u"TvgHudTrack", "HUD" },
+    { u"TvgHudTrackBar", "HUD" },
+    { u"TvgHudScrollBar", "HUD" },
+    { u"TvgHudLabel", "HUD" },
+    { u"TvgHudCheckBox", "HUD" },
+    { u"TvgHudRadioButton", "HUD" },
+    { u"TvgHudGroupBox", "HUD" },
+    { u"TvgHudCloseButton", "HUD" },
+    { u"TvgHudStatusBar", "HUD" },
+    { u"TvgHudSizeGrip", "HUD" },
+    { u"TvgHudRoundButton", "HUD" },
+    { u"TvgHudCornerButton", "HUD" },
+    { u"TvgHudCircleButton", "HUD" },
+    { u"TvgSelectionItem", "" },
     { u"TvgThumb", "" },
   };
   for (const Entry& entry : entries) {
@@ -58,12 +84,23 @@ TEST(ControlClasses, EveryControlIsStreamableAndOfferedInItsCategory) {
 TEST(ControlClasses, ContainersAreStreamableAndOfferedInTheirCategories) {
   StartControlTests();
   const std::pair<const char16_t*, const char*> entries[] = {
-    { u"TvgTabControl", "Controls" },   { u"TvgScrollBox", "Controls" },     { u"TvgVertScrollBox", "Controls" },
-    { u"TvgFramedScrollBox", "Controls" }, { u"TvgFramedVertScrollBox", "Controls" }, { u"TvgHudTabControl", "HUD" },
-    { u"TvgLayout", "Layout" },         { u"TvgScaledLayout", "Layout" },    { u"TvgGridLayout", "Layout" },
-    { u"TvgSplitLayout", "Layout" },    { u"TvgNonVGLayout", "Layout" },     { u"TvgTreeView", "Trees" },
-    { u"TvgTabItem", "Items" },         { u"TvgHudTabItem", "Items" },       { u"TvgTreeViewItem", "Items" },
-    { u"TvgScrollContent", "" },        { u"TControl", "" },
+    { u"TvgTabControl", "Controls" },
+    { u"TvgScrollBox", "Controls" },
+    { u"TvgVertScrollBox", "Controls" },
+    { u"TvgFramedScrollBox", "Controls" },
+    { u"TvgFramedVertScrollBox", "Controls" },
+    { u"TvgHudTabControl", "HUD" },
+    { u"TvgLayout", "Layout" },
+    { u"TvgScaledLayout", "Layout" },
+    { u"TvgGridLayout", "Layout" },
+    { u"TvgSplitLayout", "Layout" },
+    { u"TvgNonVGLayout", "Layout" },
+    { u"TvgTreeView", "Trees" },
+    { u"TvgTabItem", "Items" },
+    { u"TvgHudTabItem", "Items" },
+    { u"TvgTreeViewItem", "Items" },
+    { u"TvgScrollContent", "" },
+    { u"TControl", "" },
     { u"TvgFrame", "Layout" },
   };
   for (const auto& [className, category] : entries) {

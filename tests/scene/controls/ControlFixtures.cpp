@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "platform/base/UnicodeText.h"
-#include "scene/toolkit/Toolkit.h"
 #include "scene/core/TvgWideStringList.h"
+#include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
 
 namespace scene::testing {

@@ -8,11 +8,11 @@
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/core/TWeakRef.h"
-#include "scene/visual/SceneHosts.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgResources.h"
-#include "scene/visual/TvgScene.h"
+#include "scene/visual/SceneHosts.h"
 #include "scene/visual/TvgLayout.h"
+#include "scene/visual/TvgScene.h"
 
 namespace scene::testing {
 

@@ -56,7 +56,8 @@ TEST(Expander, CollapsingLeavesTheHeaderAndExpandingBringsTheContentBack) {
 // height the layout gives it: the style is there while the stream is read.
 TEST(Expander, OneReadCollapsedShowsOnlyItsHeader) {
   StyledScene s;
-  constexpr std::string_view kLayout = "object TvgExpander\r\n  Width = 150\r\n  Height = 130\r\n  IsExpanded = False\r\nend\r\n";
+  constexpr std::string_view kLayout =
+      "object TvgExpander\r\n  Width = 150\r\n  Height = 130\r\n  IsExpanded = False\r\nend\r\n";
   platform::TMemoryStream stream(kLayout.data(), kLayout.size());
   auto* read = dynamic_cast<TvgExpander*>(CreateObjectFromStream(nullptr, stream));
   ASSERT_NE(read, nullptr);

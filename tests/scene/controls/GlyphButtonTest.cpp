@@ -17,7 +17,6 @@
 namespace scene::testing {
 namespace {
 
-
 using platform::mbLeft;
 using platform::ssLeft;
 

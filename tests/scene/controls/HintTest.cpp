@@ -57,7 +57,10 @@ TEST(Hint, LeavingPressingTypingAndTheWheelHideIt) {
     { "other object", [](HintScene& s) { s.Hover(60, 70); } },
     { "press", [](HintScene& s) { s.Press(60, 31); } },
     { "key", [](HintScene& s) { s.System.PressKey(vk::Down); } },
-    { "wheel", [](HintScene& s) { s.System.TurnWheel(120, { 60, 31 }); } },
+    { "wheel",
+      [](HintScene& s) {
+        s.System.TurnWheel(120, { 60, 31 });
+      } },
     { "window hidden", [](HintScene& s) { s.Scene->Hide(); } },
   };
   for (const auto& [name, ending] : endings) {

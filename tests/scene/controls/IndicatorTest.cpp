@@ -12,7 +12,6 @@
 namespace scene::testing {
 namespace {
 
-
 using platform::mbLeft;
 using platform::ssLeft;
 
@@ -80,7 +79,9 @@ struct DialScene : StyledScene {
 TEST(AngleButton, ValuesRoundToTheFrequencyWithHalvesToEven) {
   DialScene s;
   s.Dial->SetFrequency(15);
-  struct { float In, Out; } cases[] = { { 52, 45 }, { 7.5f, 0 }, { 22.5f, 30 }, { -44, -45 } };
+  struct {
+    float In, Out;
+  } cases[] = { { 52, 45 }, { 7.5f, 0 }, { 22.5f, 30 }, { -44, -45 } };
   for (const auto& c : cases) {
     s.Dial->SetValue(c.In);
     EXPECT_EQ(s.Dial->GetValue(), c.Out) << c.In;
@@ -130,7 +131,7 @@ TEST(AngleButton, DraggingTurnsTowardsThePointerAndTrackingDecidesWhenOnChangeCo
   s.Drag({ { 15, 30 }, { 15, 0 } });  // straight below the centre, then straight above
   EXPECT_NEAR(s.Dial->GetValue(), 90, 1e-3);
   EXPECT_EQ(s.Log.Take(), "Dial.Change Dial.Change Dial.Change");  // two steps and the release
-  s.Drag({ { 15, 0 } });  // ends where it began
+  s.Drag({ { 15, 0 } });                                           // ends where it began
   EXPECT_EQ(s.Log.Take(), "");
   s.Dial->SetTracking(false);
   s.Drag({ { 0, 15 }, { 15, 30 } });  // left, then below

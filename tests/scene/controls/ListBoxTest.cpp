@@ -78,21 +78,21 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    // 200 wide with 64-wide items: three cells a row, rows of 3, 3 and 1.
-    { "down a row", vgListVertical, 64, 0, 7, 1, vk::Down, 3, 4, "I4.Change" },
-    { "down past the last row lands on the last", vgListVertical, 64, 0, 7, 5, vk::Down, 3, 6, "I6.Change" },
-    { "up a row", vgListVertical, 64, 0, 7, 4, vk::Up, 3, 1, "I1.Change" },
-    { "up past the first row lands on the first", vgListVertical, 64, 0, 7, 2, vk::Up, 3, 0, "I0.Change" },
-    { "end selects the last item", vgListVertical, 64, 0, 7, 0, vk::End, 3, 6, "I6.Change" },
-    { "end with fewer items than columns", vgListVertical, 64, 0, 2, 0, vk::End, 3, 1, "I1.Change" },
-    { "home", vgListVertical, 64, 0, 7, 5, vk::Home, 3, 0, "I0.Change" },
-    { "left", vgListVertical, 64, 0, 7, 5, vk::Left, 3, 4, "I4.Change" },
-    { "right at the last stays", vgListVertical, 64, 0, 7, 6, vk::Right, 3, 6, "" },
-    { "up at the first stays", vgListVertical, 64, 0, 7, 0, vk::Up, 3, 0, "" },
-    { "one column, down", vgListVertical, 0, 0, 3, 0, vk::Down, 1, 1, "I1.Change" },
-    // 100 high with 30-high items: three cells a column.
-    { "horizontal: down is the next cell", vgListHorizontal, 0, 30, 7, 1, vk::Down, 3, 4, "I4.Change" },
-    { "horizontal: end", vgListHorizontal, 0, 30, 7, 0, vk::End, 3, 6, "I6.Change" },
+  // 200 wide with 64-wide items: three cells a row, rows of 3, 3 and 1.
+  { "down a row", vgListVertical, 64, 0, 7, 1, vk::Down, 3, 4, "I4.Change" },
+  { "down past the last row lands on the last", vgListVertical, 64, 0, 7, 5, vk::Down, 3, 6, "I6.Change" },
+  { "up a row", vgListVertical, 64, 0, 7, 4, vk::Up, 3, 1, "I1.Change" },
+  { "up past the first row lands on the first", vgListVertical, 64, 0, 7, 2, vk::Up, 3, 0, "I0.Change" },
+  { "end selects the last item", vgListVertical, 64, 0, 7, 0, vk::End, 3, 6, "I6.Change" },
+  { "end with fewer items than columns", vgListVertical, 64, 0, 2, 0, vk::End, 3, 1, "I1.Change" },
+  { "home", vgListVertical, 64, 0, 7, 5, vk::Home, 3, 0, "I0.Change" },
+  { "left", vgListVertical, 64, 0, 7, 5, vk::Left, 3, 4, "I4.Change" },
+  { "right at the last stays", vgListVertical, 64, 0, 7, 6, vk::Right, 3, 6, "" },
+  { "up at the first stays", vgListVertical, 64, 0, 7, 0, vk::Up, 3, 0, "" },
+  { "one column, down", vgListVertical, 0, 0, 3, 0, vk::Down, 1, 1, "I1.Change" },
+  // 100 high with 30-high items: three cells a column.
+  { "horizontal: down is the next cell", vgListHorizontal, 0, 30, 7, 1, vk::Down, 3, 4, "I4.Change" },
+  { "horizontal: end", vgListHorizontal, 0, 30, 7, 0, vk::End, 3, 6, "I6.Change" },
 };
 
 TEST(ListBox, GridsAndKeysLandOnAnItemWithOneChange) {
@@ -323,24 +323,24 @@ struct ListLeaveCase {
 };
 
 const ListLeaveCase kListLeaveCases[] = {
-    { "the selected item freed", [](ListScene& s) { s.List->GetItem(3)->Free(); }, "I0 I1 I2", 2 },
-    { "an item freed", [](ListScene& s) { s.List->GetItem(1)->Free(); }, "I0 I2 I3", 2 },
-    { "an item freed while the list is updated",
-      [](ListScene& s) {
-        s.List->BeginUpdate();  // no layout numbers the items
-        s.List->GetItem(1)->Free();
-      },
-      "I0 I2 I3", 2 },
-    { "the last item freed while the list is updated",
-      [](ListScene& s) {
-        s.List->BeginUpdate();
-        s.List->GetItem(3)->Free();
-      },
-      "I0 I1 I2", 2 },
-    { "an item removed", [](ListScene& s) { s.List->RemoveItem(s.List->GetItem(0)); }, "I1 I2 I3", 2 },
-    { "an item taken out", [](ListScene& s) { s.List->GetItem(2)->Remove(); }, "I0 I1 I3", 2 },
-    { "an item detached", [](ListScene& s) { s.List->GetItem(2)->SetParent(nullptr); }, "I0 I1 I3", 3 },
-    { "the list cleared", [](ListScene& s) { s.List->Clear(); }, "", -1 },
+  { "the selected item freed", [](ListScene& s) { s.List->GetItem(3)->Free(); }, "I0 I1 I2", 2 },
+  { "an item freed", [](ListScene& s) { s.List->GetItem(1)->Free(); }, "I0 I2 I3", 2 },
+  { "an item freed while the list is updated",
+    [](ListScene& s) {
+      s.List->BeginUpdate();  // no layout numbers the items
+      s.List->GetItem(1)->Free();
+    },
+    "I0 I2 I3", 2 },
+  { "the last item freed while the list is updated",
+    [](ListScene& s) {
+      s.List->BeginUpdate();
+      s.List->GetItem(3)->Free();
+    },
+    "I0 I1 I2", 2 },
+  { "an item removed", [](ListScene& s) { s.List->RemoveItem(s.List->GetItem(0)); }, "I1 I2 I3", 2 },
+  { "an item taken out", [](ListScene& s) { s.List->GetItem(2)->Remove(); }, "I0 I1 I3", 2 },
+  { "an item detached", [](ListScene& s) { s.List->GetItem(2)->SetParent(nullptr); }, "I0 I1 I3", 3 },
+  { "the list cleared", [](ListScene& s) { s.List->Clear(); }, "", -1 },
 };
 
 TEST(ListBox, ItemsAreNumberedAfreshHoweverOneLeaves) {
@@ -414,7 +414,7 @@ TEST(ListBox, RemovingTheAnchorItemForgetsIt) {
   s.List->GetItem(2)->Free();
   EXPECT_EQ(s.List->GetAnchorItem(), nullptr);
   EXPECT_EQ(s.List->GetItemIndex(), 1);  // pulled back into range
-  s.Move(r.Left + 2, 5);  // a drag after the removal selects with no anchor
+  s.Move(r.Left + 2, 5);                 // a drag after the removal selects with no anchor
   s.Release(r.Left + 2, 5);
   s.List->Clear();
   EXPECT_EQ(s.List->GetCount(), 0);
@@ -515,35 +515,43 @@ struct UnlaidCase {
 };
 
 const UnlaidCase kUnlaidCases[] = {
-    { "items added", false, [](UnlaidList& s) { s.AddAll({ "a", "b", "c" }); }, 2, "c", "001" },
-    { "an item taken out", false,
-      [](UnlaidList& s) {
-        TvgListBoxItem* gone = s.Add("gone");
-        s.AddAll({ "a", "b", "c" });
-        gone->SetParent(nullptr);  // still the list's to free
-      },
-      2, "c", "001" },
-    { "an item moved to the end", false,
-      [](UnlaidList& s) {
-        TvgListBoxItem* first = s.Add("a");
-        s.AddAll({ "b", "c" });
-        first->BringToFront();
-      },
-      2, "a", "001" },
-    { "a sorted list", false,
-      [](UnlaidList& s) {
-        s.List->SetSorted(true);
-        s.AddAll({ "c", "b", "a" });
-      },
-      1, "b", "010" },
-    { "a range in a multi-select list", false,
-      [](UnlaidList& s) {
-        s.List->SetMultiSelect(true);
-        s.AddAll({ "a", "b", "c" });
-        s.List->SelectRange(s.List->GetItem(1), s.List->GetItem(1));
-      },
-      1, "b", "010" },
-    { "a combo box's list", true, [](UnlaidList& s) { s.AddAll({ "a", "b", "c" }); }, 2, "c", "001" },
+  { "items added", false,
+    [](UnlaidList& s) {
+      s.AddAll({ "a", "b", "c" });
+    },
+    2, "c", "001" },
+  { "an item taken out", false,
+    [](UnlaidList& s) {
+      TvgListBoxItem* gone = s.Add("gone");
+      s.AddAll({ "a", "b", "c" });
+      gone->SetParent(nullptr);  // still the list's to free
+    },
+    2, "c", "001" },
+  { "an item moved to the end", false,
+    [](UnlaidList& s) {
+      TvgListBoxItem* first = s.Add("a");
+      s.AddAll({ "b", "c" });
+      first->BringToFront();
+    },
+    2, "a", "001" },
+  { "a sorted list", false,
+    [](UnlaidList& s) {
+      s.List->SetSorted(true);
+      s.AddAll({ "c", "b", "a" });
+    },
+    1, "b", "010" },
+  { "a range in a multi-select list", false,
+    [](UnlaidList& s) {
+      s.List->SetMultiSelect(true);
+      s.AddAll({ "a", "b", "c" });
+      s.List->SelectRange(s.List->GetItem(1), s.List->GetItem(1));
+    },
+    1, "b", "010" },
+  { "a combo box's list", true,
+    [](UnlaidList& s) {
+      s.AddAll({ "a", "b", "c" });
+    },
+    2, "c", "001" },
 };
 
 TEST(ListBox, ItemsAreNumberedAtOnceWithoutALayout) {

@@ -9,9 +9,9 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/MemoLineMap.h"
+#include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupMenu.h"
-#include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/drawing/TvgCanvas.h"
@@ -247,9 +247,7 @@ TEST(Memo, EditsKeepTheLineMapAndTheCaretSound) {
     s.Start(u"The quick brown fox\r\njumps over the lazy dog", 0);
     for (int step = 0; step < 150; ++step) {
       switch (random() % 6) {
-        case 0:
-          s.Type(std::u16string_view(u"ab -,\U0001F600").substr(random() % 6, 1));
-          break;
+        case 0: s.Type(std::u16string_view(u"ab -,\U0001F600").substr(random() % 6, 1)); break;
         case 1:
         case 2:
           s.Press(keys[random() % std::size(keys)], random() % 4 == 0 ? TShiftState { ssShift } : TShiftState {});
@@ -258,11 +256,8 @@ TEST(Memo, EditsKeepTheLineMapAndTheCaretSound) {
           s.Clipboard().SetText(pastes[random() % std::size(pastes)]);
           s.Ctrl('v');
           break;
-        case 4:
-          s.Memo->UnDo();
-          break;
-        default:
-          s.Type(u"some words to wrap ");
+        case 4: s.Memo->UnDo(); break;
+        default: s.Type(u"some words to wrap ");
       }
       const std::vector<int> starts = Starts(*s.Memo);
       const std::vector<float> widths = s.Memo->GetLineMap().Widths();
@@ -460,7 +455,10 @@ TEST(MemoText, WhatAPasteTakes) {
   const Case cases[] = {
     { "breaks of every kind become CR LF", u"a\rb\nc\r\nd\n\re", 100, u"a\r\nb\r\nc\r\nd\r\n\r\ne", false },
     { "the text ends at a NUL", UnicodeString(u"ab\0cd", 5), 100, u"ab", false },
-    { "a lone surrogate becomes U+FFFD", u"a\xD800" u"b\xDC00", 100, u"a\uFFFDb\uFFFD", false },
+    { "a lone surrogate becomes U+FFFD",
+      u"a\xD800"
+      u"b\xDC00",
+      100, u"a\uFFFDb\uFFFD", false },
     { "a pair stays", g, 100, g, false },
     { "the limit never splits a pair", u"a" + g, 2, u"a", true },
     { "nor a break", u"a\rb", 2, u"a", true },
@@ -517,12 +515,14 @@ TEST(Memo, TheContextMenuOffersWhatCanBeDone) {
     { "text to paste", [](MemoScene& s) { s.Clipboard().SetText(u"x"); }, "Paste, Select All" },
     { "something to undo", [](MemoScene& s) { s.Type(u"x"); }, "Undo, Select All" },
     { "everything selected", [](MemoScene& s) { s.Ctrl('a'); }, "Cut, Copy, Delete" },
-    { "read only", [](MemoScene& s) {
+    { "read only",
+      [](MemoScene& s) {
         s.Type(u"x");
         s.Clipboard().SetText(u"x");
         s.Press(vk::Left, { ssShift });
         s.Memo->SetReadOnly(true);
-      }, "Copy, Select All" },
+      },
+      "Copy, Select All" },
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
@@ -551,7 +551,8 @@ TEST(Memo, AHandlerMayFreeTheMemoWhileItEdits) {
   const Case cases[] = {
     { "typing over a selection", [](MemoScene& s) { s.Type(u"x"); } },
     { "Enter", [](MemoScene& s) { s.Press(vk::Return); } },
-    { "a paste", [](MemoScene& s) {
+    { "a paste",
+      [](MemoScene& s) {
         s.Clipboard().SetText(u"p");
         s.Ctrl('v');
       } },
@@ -637,23 +638,47 @@ TEST(Memo, KeysEditMoveAndSelect) {
     { "Right steps over CR LF", u"ab\r\ncd", 2, -1, { K(vk::Right) }, u"ab\r\ncd", 4, u"" },
     { "Left from a line start goes before CR LF", u"ab\r\ncd", 4, -1, { K(vk::Left) }, u"ab\r\ncd", 2, u"" },
     { "Shift+Right selects a pair whole", g + u"x", 0, -1, { K(vk::Right, { ssShift }) }, g + u"x", 2, g },
-    { "Shift+Down selects into the next line", u"abc\r\ndef", 1, -1, { K(vk::Down, { ssShift }) }, u"abc\r\ndef", 6,
+    { "Shift+Down selects into the next line",
+      u"abc\r\ndef",
+      1,
+      -1,
+      { K(vk::Down, { ssShift }) },
+      u"abc\r\ndef",
+      6,
       u"bc\r\nd" },
     { "Shift+Left shrinks a selection from its end", u"abcd", 0, 3, { K(vk::Left, { ssShift }) }, u"abcd", 2, u"ab" },
     { "a plain arrow drops the selection", u"abcd", 0, 2, { K(vk::Right) }, u"abcd", 3, u"" },
-    { "Up onto a shorter line stops at its end", u"a\r\nlong line", 12, -1, { K(vk::Up) }, u"a\r\nlong line", 1,
-      u"" },
+    { "Up onto a shorter line stops at its end", u"a\r\nlong line", 12, -1, { K(vk::Up) }, u"a\r\nlong line", 1, u"" },
     { "Down on the last line stays there", u"ab\r\ncd", 5, -1, { K(vk::Down) }, u"ab\r\ncd", 5, u"" },
-    { "Down, PageDown and Ctrl+End in an empty memo", u"", 0, -1,
-      { K(vk::Down), K(vk::Next), K(vk::End, { ssCtrl }) }, u"", 0, u"" },
+    { "Down, PageDown and Ctrl+End in an empty memo",
+      u"",
+      0,
+      -1,
+      { K(vk::Down), K(vk::Next), K(vk::End, { ssCtrl }) },
+      u"",
+      0,
+      u"" },
     { "Ctrl+End goes to the text's end", u"ab\r\ncd", 0, -1, { K(vk::End, { ssCtrl }) }, u"ab\r\ncd", 6, u"" },
     { "Ctrl+Home goes to its start", u"ab\r\ncd", 5, -1, { K(vk::Home, { ssCtrl }) }, u"ab\r\ncd", 0, u"" },
     { "End and Home keep to the line", u"ab\r\ncde", 5, -1, { K(vk::End), K(vk::Home) }, u"ab\r\ncde", 4, u"" },
     { "Ctrl+Right stops at the next word", u"one two", 0, -1, { K(vk::Right, { ssCtrl }) }, u"one two", 4, u"" },
     { "Ctrl+Left stops at the word before", u"one two", 7, -1, { K(vk::Left, { ssCtrl }) }, u"one two", 4, u"" },
-    { "Ctrl+Right at a line end goes on to the next", u"ab\r\ncd", 2, -1, { K(vk::Right, { ssCtrl }) },
-      u"ab\r\ncd", 4, u"" },
-    { "Ctrl+A selects everything", u"ab\r\ncd", 1, -1, { { vk::LetterA, { ssCtrl }, u"\x01" } }, u"ab\r\ncd", 6, u"ab\r\ncd" },
+    { "Ctrl+Right at a line end goes on to the next",
+      u"ab\r\ncd",
+      2,
+      -1,
+      { K(vk::Right, { ssCtrl }) },
+      u"ab\r\ncd",
+      4,
+      u"" },
+    { "Ctrl+A selects everything",
+      u"ab\r\ncd",
+      1,
+      -1,
+      { { vk::LetterA, { ssCtrl }, u"\x01" } },
+      u"ab\r\ncd",
+      6,
+      u"ab\r\ncd" },
     { "the Delete key's DEL character is no text", u"abc", 1, -1, { KT(vk::Delete, u"\x7f") }, u"ac", 1, u"" },
     { "Ctrl+Backspace's DEL is no text either", u"abc", 1, -1, { KT(vk::Back, u"\x7f") }, u"bc", 0, u"" },
     { "C1 controls are no text", u"", 0, -1, { T(u"\x85\x9f") }, u"", 0, u"" },
@@ -665,10 +690,8 @@ TEST(Memo, KeysEditMoveAndSelect) {
     MemoScene s;
     s.Start(test.Start, test.Caret, test.SelectEnd);
     for (const Stroke& stroke : test.Strokes) {
-      if (stroke.Typed.empty())
-        s.Press(stroke.Key, stroke.Shift);
-      else
-        s.PressTyping(stroke.Key, stroke.Typed, stroke.Shift);
+      if (stroke.Typed.empty()) s.Press(stroke.Key, stroke.Shift);
+      else s.PressTyping(stroke.Key, stroke.Typed, stroke.Shift);
     }
     EXPECT_EQ(Utf8(s.Memo->GetText()), Utf8(test.Text));
     EXPECT_EQ(s.Caret(), test.CaretAfter);
@@ -735,31 +758,88 @@ TEST(Memo, UndoReplaysWhatWasRecordedAndNothingElse) {
     { "typing in two places is two", u"", 0, -1, { Typed(u"ab"), CaretAt(0), Typed(u"c"), Undo() }, u"ab", u"", 1 },
     { "a run of Backspace comes back selected", u"abcd", 4, -1, { Keys(vk::Back, 3), Undo() }, u"abcd", u"bcd", 0 },
     { "a run of Delete too", u"abcd", 0, -1, { Keys(vk::Delete, 2), Undo() }, u"abcd", u"ab", 0 },
-    { "a deletion with a gap is an action of its own", u"abcd", 4, -1,
-      { Keys(vk::Back), CaretAt(1), Keys(vk::Back), Undo() }, u"abc", u"a", 1 },
+    { "a deletion with a gap is an action of its own",
+      u"abcd",
+      4,
+      -1,
+      { Keys(vk::Back), CaretAt(1), Keys(vk::Back), Undo() },
+      u"abc",
+      u"a",
+      1 },
     { "typing over a selection undoes as one", u"abcd", 1, 3, { Typed(u"x"), Undo() }, u"abcd", u"bc", 0 },
     { "pasting over a selection too", u"abcd", 1, 3, { Paste(u"xyz"), Undo() }, u"abcd", u"bc", 0 },
     { "a deleted break comes back unselected", u"ab\r\ncd", 4, -1, { Keys(vk::Back), Undo() }, u"ab\r\ncd", u"", 0 },
-    { "setting the text keeps the history: it is replayed at its offsets", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"wxyz"); }, Undo() }, u"z", u"", 0 },
-    { "a line operation keeps it, unrecorded", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->GetLines()->Add(u"z"); }, Undo() }, u"\r\nz", u"", 0 },
-    { "a deleted line keeps it too", u"", 0, -1,
+    { "setting the text keeps the history: it is replayed at its offsets",
+      u"",
+      0,
+      -1,
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"wxyz"); }, Undo() },
+      u"z",
+      u"",
+      0 },
+    { "a line operation keeps it, unrecorded",
+      u"",
+      0,
+      -1,
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->GetLines()->Add(u"z"); }, Undo() },
+      u"\r\nz",
+      u"",
+      0 },
+    { "a deleted line keeps it too",
+      u"",
+      0,
+      -1,
       { Typed(u"abc"), [](MemoScene& s) { s.Memo->GetLines()->Add(u"z"); },
-        [](MemoScene& s) { s.Memo->GetLines()->Delete(1); }, Undo() }, u"", u"", 0 },
-    { "an unrecorded deletion keeps it", u"abcd", 0, -1,
-      { Typed(u"xy"), [](MemoScene& s) { s.Memo->DeleteFrom({ 0, 5 }, 1, {}); }, Undo() }, u"abc", u"", 0 },
-    { "data set by a binding keeps it", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetData(Variant(UnicodeString(u"qrst"))); }, Undo() }, u"t",
-      u"", 0 },
-    { "a history that no longer fits the text is dropped, not replayed", u"", 0, -1,
-      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"w"); }, Undo() }, u"w", u"", 0 },
-    { "a pasted lone CR goes in as CR LF and comes out exactly", u"ab\ncd", 2, -1, { Paste(u"x\r"), Undo() },
-      u"ab\ncd", u"", 0 },
+        [](MemoScene& s) { s.Memo->GetLines()->Delete(1); }, Undo() },
+      u"",
+      u"",
+      0 },
+    { "an unrecorded deletion keeps it",
+      u"abcd",
+      0,
+      -1,
+      { Typed(u"xy"),
+        [](MemoScene& s) {
+          s.Memo->DeleteFrom({ 0, 5 }, 1, {});
+        },
+        Undo() },
+      u"abc",
+      u"",
+      0 },
+    { "data set by a binding keeps it",
+      u"",
+      0,
+      -1,
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetData(Variant(UnicodeString(u"qrst"))); }, Undo() },
+      u"t",
+      u"",
+      0 },
+    { "a history that no longer fits the text is dropped, not replayed",
+      u"",
+      0,
+      -1,
+      { Typed(u"abc"), [](MemoScene& s) { s.Memo->SetText(u"w"); }, Undo() },
+      u"w",
+      u"",
+      0 },
+    { "a pasted lone CR goes in as CR LF and comes out exactly",
+      u"ab\ncd",
+      2,
+      -1,
+      { Paste(u"x\r"), Undo() },
+      u"ab\ncd",
+      u"",
+      0 },
     { "a pasted lone LF as well", u"abcd", 2, -1, { Paste(u"\n"), Undo() }, u"abcd", u"", 0 },
     { "Delete at the end records nothing", u"ab", 2, -1, { Keys(vk::Delete) }, u"ab", u"", 0 },
-    { "undo puts back more than MaxLength allows", u"abcdef", 0, 6,
-      { Keys(vk::Delete), [](MemoScene& s) { s.Memo->SetMaxLength(2); }, Undo() }, u"abcdef", u"abcdef", 0 },
+    { "undo puts back more than MaxLength allows",
+      u"abcdef",
+      0,
+      6,
+      { Keys(vk::Delete), [](MemoScene& s) { s.Memo->SetMaxLength(2); }, Undo() },
+      u"abcdef",
+      u"abcdef",
+      0 },
     { "Ctrl+Z undoes nothing", u"", 0, -1, { Typed(u"ab"), [](MemoScene& s) { s.Ctrl('z'); } }, u"ab", u"", 1 },
   };
   for (const UndoCase& test : cases) {

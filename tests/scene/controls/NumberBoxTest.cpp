@@ -30,13 +30,15 @@ TEST(NumberValue, TextIsPlainDecimalWholeUnlessAFloatHasAFraction) {
     const char* Text;
   };
   const Case cases[] = {
-    { vgValueFloat, 2, 2.5f, "2.50" },      { vgValueFloat, 2, 2.0f, "2" },
+    { vgValueFloat, 2, 2.5f, "2.50" },        { vgValueFloat, 2, 2.0f, "2" },
     { vgValueFloat, 3, -1.23456f, "-1.235" }, { vgValueFloat, 40, 0.5f, "0.500000000" },
-    { vgValueInteger, 2, 2.7f, "2" },       { vgValueInteger, 2, -2.7f, "-2" },
-    { vgValueInteger, 2, -0.4f, "0" },      { vgValueInteger, 2, 1e10f, "10000000000" },
+    { vgValueInteger, 2, 2.7f, "2" },         { vgValueInteger, 2, -2.7f, "-2" },
+    { vgValueInteger, 2, -0.4f, "0" },        { vgValueInteger, 2, 1e10f, "10000000000" },
   };
   for (const Case& test : cases) {
-    NumberValue number { .Value = test.Value, .Min = -1e30f, .Max = 1e30f, .Type = test.Type, .DecimalDigits = test.Digits };
+    NumberValue number {
+      .Value = test.Value, .Min = -1e30f, .Max = 1e30f, .Type = test.Type, .DecimalDigits = test.Digits
+    };
     EXPECT_EQ(Utf8(number.Text()), test.Text) << test.Value;
   }
 }
@@ -48,9 +50,9 @@ TEST(NumberValue, ParsingTakesNumbersWithinTheBoundsAndRefusesTheRest) {
     float Value;
   };
   const Case cases[] = {
-    { u"7", true, 7 },        { u"1,5", true, 1.5f },   { u"+2.25", true, 2.25f }, { u"20", true, 10 },
-    { u"-5", true, 0 },       { u"abc", false, 3 },     { u"", false, 3 },         { u"1e39", false, 3 },
-    { u"inf", false, 3 },     { u"nan", false, 3 },     { u"1.2.3", false, 3 },
+    { u"7", true, 7 },    { u"1,5", true, 1.5f }, { u"+2.25", true, 2.25f }, { u"20", true, 10 },
+    { u"-5", true, 0 },   { u"abc", false, 3 },   { u"", false, 3 },         { u"1e39", false, 3 },
+    { u"inf", false, 3 }, { u"nan", false, 3 },   { u"1.2.3", false, 3 },
   };
   for (const Case& test : cases) {
     NumberValue number { .Value = 3 };

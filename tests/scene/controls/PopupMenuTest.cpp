@@ -43,8 +43,8 @@ struct MenuScene : ControlScene {
     return nullptr;
   }
   platform::IntPoint Centre(TvgVisualObject& object) const {
-    const TvgPoint p = object.GetScene()->LocalToScreen(
-        object.LocalToAbsolute({ object.GetWidth() / 2, object.GetHeight() / 2 }));
+    const TvgPoint p =
+        object.GetScene()->LocalToScreen(object.LocalToAbsolute({ object.GetWidth() / 2, object.GetHeight() / 2 }));
     return { int(p.X), int(p.Y) };
   }
   void ClickRow(int level, const char16_t* caption) {
@@ -280,7 +280,7 @@ TEST(PopupMenu, ItemsShowTheirCaptionsShortcutsAndMarks) {
     char16_t key;
   } cases[] = {
     { u"&Cut", u"Cut", u'C' }, { u"Save &as", u"Save as", u'A' }, { u"Fish && chips", u"Fish & chips", u'F' },
-    { u"-", u"-", 0 }, { u"1 item", u"1 item", u'1' },
+    { u"-", u"-", 0 },         { u"1 item", u"1 item", u'1' },
   };
   for (const auto& c : cases) {
     item.SetCaption(c.caption);

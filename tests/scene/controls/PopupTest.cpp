@@ -284,8 +284,10 @@ TEST(MessagePopup, EnterAndEscapeChooseTheDefaultAndCancelButtons) {
     { "ok enter", { vgButtonOK }, vk::Return, 1 },
     { "ok escape", { vgButtonOK }, vk::Escape, 1 },
     { "abort/retry/ignore enter", { vgButtonAbort, vgButtonRetry, vgButtonIgnore }, vk::Return, 4 },
-    { "abort/retry/ignore escape: no cancel button, dismissed", { vgButtonAbort, vgButtonRetry, vgButtonIgnore },
-      vk::Escape, 2 },
+    { "abort/retry/ignore escape: no cancel button, dismissed",
+      { vgButtonAbort, vgButtonRetry, vgButtonIgnore },
+      vk::Escape,
+      2 },
     { "no buttons get OK", {}, vk::Return, 1 },
     { "help alone gets OK", { vgButtonHelp }, vk::Return, 1 },
   };

@@ -44,9 +44,12 @@ struct SplitScene : StyledScene {
 // The default style's grip lies along the bar and inside it, whichever
 // way the bar runs, also once the bar is turned.
 TEST(Splitter, TheGripLiesAlongTheBar) {
-  struct { const char* Name; TvgAlign Side, TurnedTo; } cases[] = {
-      { "left", vaLeft, vaLeft },     { "right", vaRight, vaRight }, { "top", vaTop, vaTop },
-      { "bottom", vaBottom, vaBottom }, { "left turned to top", vaLeft, vaTop },
+  struct {
+    const char* Name;
+    TvgAlign Side, TurnedTo;
+  } cases[] = {
+    { "left", vaLeft, vaLeft },       { "right", vaRight, vaRight },           { "top", vaTop, vaTop },
+    { "bottom", vaBottom, vaBottom }, { "left turned to top", vaLeft, vaTop },
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -66,14 +69,18 @@ TEST(Splitter, TheGripLiesAlongTheBar) {
 }
 
 TEST(Splitter, ResizesItsNeighbourWithinMinAndMaxSize) {
-  struct { const char* Name; TvgAlign Side; float Dx, Dy, Expected; } cases[] = {
-      { "left, 30 right", vaLeft, 30, 0, 130 },
-      { "left, far left stops at MinSize", vaLeft, -500, 0, 20 },
-      // 300 wide less MinSize 20, the panel and the splitter, plus the panel again.
-      { "left, far right stops at MaxSize", vaLeft, 500, 0, 275 },
-      { "right, 30 left", vaRight, -30, 0, 130 },
-      { "top, 20 down", vaTop, 0, 20, 120 },
-      { "bottom, 20 up", vaBottom, 0, -20, 120 },
+  struct {
+    const char* Name;
+    TvgAlign Side;
+    float Dx, Dy, Expected;
+  } cases[] = {
+    { "left, 30 right", vaLeft, 30, 0, 130 },
+    { "left, far left stops at MinSize", vaLeft, -500, 0, 20 },
+    // 300 wide less MinSize 20, the panel and the splitter, plus the panel again.
+    { "left, far right stops at MaxSize", vaLeft, 500, 0, 275 },
+    { "right, 30 left", vaRight, -30, 0, 130 },
+    { "top, 20 down", vaTop, 0, 20, 120 },
+    { "bottom, 20 up", vaBottom, 0, -20, 120 },
   };
   for (const auto& c : cases) {
     SplitScene s(c.Side);

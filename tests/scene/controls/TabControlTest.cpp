@@ -10,7 +10,8 @@
 namespace scene::testing {
 namespace {
 
-// A 300 x 200 tab control at the scene's origin with `count` tabs, each naming a page layout among the tab control's children.
+// A 300 x 200 tab control at the scene's origin with `count` tabs, each naming a page layout among the tab control's
+// children.
 struct TabScene : ControlScene {
   explicit TabScene(int count) : ControlScene(kContainerStyles) {
     Tabs = Add<TvgTabControl>(0, 0, 300, 200, "Tabs");
@@ -113,17 +114,17 @@ struct RenumberCase {
 };
 
 const RenumberCase kRenumberCases[] = {
-    { "the first tab hidden", [](TabScene& s) { s.Items[0]->SetVisible(false); }, 2, 1, "001" },
-    { "a hidden tab shown again",
-      [](TabScene& s) {
-        s.Items[1]->SetVisible(false);
-        s.Tabs->Realign();
-        s.Items[1]->SetVisible(true);
-      },
-      2, 2, "001" },
-    // Its page is named by no tab any more: the tab control leaves it as it was.
-    { "the first tab removed", [](TabScene& s) { s.Items[0]->Free(); }, 2, 1, "101" },
-    { "the second tab moved to the end", [](TabScene& s) { s.Items[1]->BringToFront(); }, 2, 1, "001" },
+  { "the first tab hidden", [](TabScene& s) { s.Items[0]->SetVisible(false); }, 2, 1, "001" },
+  { "a hidden tab shown again",
+    [](TabScene& s) {
+      s.Items[1]->SetVisible(false);
+      s.Tabs->Realign();
+      s.Items[1]->SetVisible(true);
+    },
+    2, 2, "001" },
+  // Its page is named by no tab any more: the tab control leaves it as it was.
+  { "the first tab removed", [](TabScene& s) { s.Items[0]->Free(); }, 2, 1, "101" },
+  { "the second tab moved to the end", [](TabScene& s) { s.Items[1]->BringToFront(); }, 2, 1, "001" },
 };
 
 TEST(TabControl, TabsAreNumberedAtOnceAfterTheyChange) {

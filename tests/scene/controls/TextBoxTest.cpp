@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/headless/HeadlessWindow.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindow.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/controls/TvgPopupMenu.h"
-#include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/core/ObjectStreaming.h"
+#include "scene/core/TWeakRef.h"
 #include "tests/scene/controls/TextBoxFixtures.h"
 #include "tests/scene/support/StreamFixtures.h"
 
@@ -103,37 +103,99 @@ TEST(TextBox, KeysEditSelectAndUseTheClipboard) {
     { "typing goes in at the caret", u"ac", u"", { K(vk::Home), K(vk::Right), T(u"b") }, u"abc", 2, 0, u"" },
     { "backspace at the start changes nothing", u"ab", u"", { K(vk::Home), K(vk::Back) }, u"ab", 0, 0, u"" },
     { "delete at the end changes nothing", u"ab", u"", { K(vk::End), K(vk::Delete) }, u"ab", 2, 0, u"" },
-    { "backspace removes a whole pair", u"a" + g + u"b", u"", { K(vk::End), K(vk::Left), K(vk::Back) }, u"ab", 1,
-      0, u"" },
-    { "delete removes a whole pair", u"a" + g + u"b", u"", { K(vk::Home), K(vk::Right), K(vk::Delete) }, u"ab", 1,
-      0, u"" },
-    { "arrows step over a pair", u"a" + g + u"b", u"", { K(vk::Home), K(vk::Right), K(vk::Right) },
-      u"a" + g + u"b", 3, 0, u"" },
-    { "shift+right selects one character", u"abcd", u"", { K(vk::Home), K(vk::Right), K(vk::Right),
-      K(vk::Right, { ssShift }) }, u"abcd", 2, 1, u"" },
-    { "shift+left undoes it", u"abcd", u"", { K(vk::Home), K(vk::Right), K(vk::Right), K(vk::Right, { ssShift }),
-      K(vk::Left, { ssShift }) }, u"abcd", 2, 0, u"" },
-    { "shift+right selects a pair whole", g + u"x", u"", { K(vk::Home), K(vk::Right, { ssShift }) }, g + u"x", 0, 2,
+    { "backspace removes a whole pair",
+      u"a" + g + u"b",
+      u"",
+      { K(vk::End), K(vk::Left), K(vk::Back) },
+      u"ab",
+      1,
+      0,
+      u"" },
+    { "delete removes a whole pair",
+      u"a" + g + u"b",
+      u"",
+      { K(vk::Home), K(vk::Right), K(vk::Delete) },
+      u"ab",
+      1,
+      0,
+      u"" },
+    { "arrows step over a pair",
+      u"a" + g + u"b",
+      u"",
+      { K(vk::Home), K(vk::Right), K(vk::Right) },
+      u"a" + g + u"b",
+      3,
+      0,
+      u"" },
+    { "shift+right selects one character",
+      u"abcd",
+      u"",
+      { K(vk::Home), K(vk::Right), K(vk::Right), K(vk::Right, { ssShift }) },
+      u"abcd",
+      2,
+      1,
+      u"" },
+    { "shift+left undoes it",
+      u"abcd",
+      u"",
+      { K(vk::Home), K(vk::Right), K(vk::Right), K(vk::Right, { ssShift }), K(vk::Left, { ssShift }) },
+      u"abcd",
+      2,
+      0,
+      u"" },
+    { "shift+right selects a pair whole",
+      g + u"x",
+      u"",
+      { K(vk::Home), K(vk::Right, { ssShift }) },
+      g + u"x",
+      0,
+      2,
       u"" },
     { "a plain arrow drops the selection", u"abcd", u"", { K(vk::Left) }, u"abcd", 3, 0, u"" },
-    { "shift with a caret that stays keeps the selection", u"abcd", u"", { K(vk::Home), K(vk::End, { ssShift }),
-      K(vk::End, { ssShift }) }, u"abcd", 0, 4, u"" },
-    { "ctrl+left and ctrl+right stop at words", u"one two three", u"", { K(vk::Home), K(vk::Right, { ssCtrl }),
-      K(vk::Right, { ssCtrl }), K(vk::Left, { ssCtrl, ssShift }) }, u"one two three", 4, 4, u"" },
+    { "shift with a caret that stays keeps the selection",
+      u"abcd",
+      u"",
+      { K(vk::Home), K(vk::End, { ssShift }), K(vk::End, { ssShift }) },
+      u"abcd",
+      0,
+      4,
+      u"" },
+    { "ctrl+left and ctrl+right stop at words",
+      u"one two three",
+      u"",
+      { K(vk::Home), K(vk::Right, { ssCtrl }), K(vk::Right, { ssCtrl }), K(vk::Left, { ssCtrl, ssShift }) },
+      u"one two three",
+      4,
+      4,
+      u"" },
     { "ctrl+a selects all", u"abc", u"", { K(vk::Home), C('a') }, u"abc", 0, 3, u"" },
     { "ctrl+c copies the selection", u"abc", u"", { C('c') }, u"abc", 0, 3, u"abc" },
     { "ctrl+x cuts", u"abc", u"", { K(vk::End), K(vk::Left, { ssShift }), C('x') }, u"ab", 2, 0, u"c" },
     { "ctrl+v pastes over the selection", u"abc", u"XY", { C('v') }, u"XY", 2, 0, u"XY" },
-    { "shift+insert pastes, ctrl+insert copies", u"abc", u"Z", { K(vk::Insert, { ssCtrl }), K(vk::End),
-      K(vk::Insert, { ssShift }) }, u"abcabc", 6, 0, u"abc" },
+    { "shift+insert pastes, ctrl+insert copies",
+      u"abc",
+      u"Z",
+      { K(vk::Insert, { ssCtrl }), K(vk::End), K(vk::Insert, { ssShift }) },
+      u"abcabc",
+      6,
+      0,
+      u"abc" },
     { "shift+delete cuts the selection", u"abc", u"", { K(vk::Delete, { ssShift }) }, u"", 0, 0, u"abc" },
     { "delete without shift only clears", u"abc", u"keep", { K(vk::Delete) }, u"", 0, 0, u"keep" },
-    { "ctrl+shift+v is the letter v", u"", u"XY", { C('v', { ssCtrl, ssShift }) },
-      u"v", 1, 0, u"XY" },
+    { "ctrl+shift+v is the letter v", u"", u"XY", { C('v', { ssCtrl, ssShift }) }, u"v", 1, 0, u"XY" },
     { "altgr characters go in", u"", u"", { T(u"@", { ssCtrl, ssAlt }) }, u"@", 1, 0, u"" },
     { "ctrl+z undoes nothing", u"abc", u"", { K(vk::End), K(vk::Back), C('z') }, u"ab", 2, 0, u"" },
     { "control characters are never typed", u"", u"", { T(u"a\tb\x7f") }, u"ab", 2, 0, u"" },
-    { "a lone half of a pair is dropped", u"", u"", { T(u"\xDC00" u"a\xD83D"), T(u"b") }, u"ab", 2, 0, u"" },
+    { "a lone half of a pair is dropped",
+      u"",
+      u"",
+      { T(u"\xDC00"
+          u"a\xD83D"),
+        T(u"b") },
+      u"ab",
+      2,
+      0,
+      u"" },
   };
   for (const KeyCase& test : cases) {
     SCOPED_TRACE(test.Name);
@@ -141,12 +203,9 @@ TEST(TextBox, KeysEditSelectAndUseTheClipboard) {
     s.Clipboard().SetText(test.ClipboardBefore);
     s.Focus(test.Start);
     for (const Stroke& stroke : test.Strokes) {
-      if (stroke.CtrlLetter)
-        s.Ctrl(stroke.CtrlLetter, stroke.Shift);
-      else if (stroke.Key)
-        s.Press(stroke.Key, stroke.Shift);
-      else
-        s.Type(stroke.Typed, stroke.Shift);
+      if (stroke.CtrlLetter) s.Ctrl(stroke.CtrlLetter, stroke.Shift);
+      else if (stroke.Key) s.Press(stroke.Key, stroke.Shift);
+      else s.Type(stroke.Typed, stroke.Shift);
     }
     EXPECT_EQ(s.Box->GetText(), test.Text);
     EXPECT_EQ(s.Box->GetSelStart(), test.SelStart);
@@ -252,12 +311,9 @@ TEST(TextBox, AHandlerMayFreeTheBoxWhileItEdits) {
     s.Press(vk::End);
     const TWeakRef<TvgTextBox> box(s.Box);
     (s.Box->*test.SetHandler)(s.Log.OnFreeSender());
-    if (test.Key.CtrlLetter)
-      s.Ctrl(test.Key.CtrlLetter);
-    else if (test.Key.Key)
-      s.Press(test.Key.Key);
-    else
-      s.Type(test.Key.Typed);
+    if (test.Key.CtrlLetter) s.Ctrl(test.Key.CtrlLetter);
+    else if (test.Key.Key) s.Press(test.Key.Key);
+    else s.Type(test.Key.Typed);
     EXPECT_FALSE(box);
     EXPECT_EQ(s.Log.Take(), "Box.Free");
     s.Other->SetFocus();
@@ -538,9 +594,15 @@ TEST(TextPositions, WordStopsTreatSpacesAsTheOnlySeparator) {
     int Previous;
   };
   const Case cases[] = {
-    { u"one two three", 0, 4, 0 },  { u"one two three", 4, 8, 0 }, { u"one two three", 8, 13, 4 },
-    { u"one two three", 13, 13, 8 }, { u"ab c", 0, 3, 0 },         { u"abc", 0, 3, 0 },
-    { u"a  b", 1, 3, 0 },           { u"", 0, 0, 0 },             { u"x ", 2, 2, 0 },
+    { u"one two three", 0, 4, 0 },
+    { u"one two three", 4, 8, 0 },
+    { u"one two three", 8, 13, 4 },
+    { u"one two three", 13, 13, 8 },
+    { u"ab c", 0, 3, 0 },
+    { u"abc", 0, 3, 0 },
+    { u"a  b", 1, 3, 0 },
+    { u"", 0, 0, 0 },
+    { u"x ", 2, 2, 0 },
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(platform::Utf16ToUtf8(test.Text) + " from " + std::to_string(test.From));

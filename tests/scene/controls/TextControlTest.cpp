@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "scene/styles/LanguageTables.h"
-#include "scene/shapes/TvgText.h"
-#include "scene/core/TvgWideStringList.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgPanel.h"
+#include "scene/core/TvgWideStringList.h"
+#include "scene/shapes/TvgText.h"
+#include "scene/styles/LanguageTables.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {

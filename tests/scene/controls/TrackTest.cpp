@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgThumb.h"
+#include "scene/core/TWeakRef.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -109,8 +109,8 @@ TEST(Track, ValuesRoundToTheFrequencyInFloatingPoint) {
     float Frequency, Value, Expected;
   };
   const Case cases[] = {
-    { 5, 7.4f, 5 },     { 5, 7.5f, 10 },  { 5, 12.5f, 10 },  // halves go to even
-    { 0.5f, 1e30f, 100 },                                    // far beyond any integer: clamped, no overflow
+    { 5, 7.4f, 5 },       { 5, 7.5f, 10 },    { 5, 12.5f, 10 },  // halves go to even
+    { 0.5f, 1e30f, 100 },                                        // far beyond any integer: clamped, no overflow
     { 0.5f, -1e30f, 0 },  { 1e-30f, 42, 42 },
   };
   for (const Case& c : cases) {
@@ -162,8 +162,8 @@ TEST(Track, KeysStepByFrequencyAndReportEachChangeOnce) {
     float Expected;
   };
   const Step steps[] = {
-    { vk::Right, 0, 51 }, { vk::Up, 0, 50 }, { vk::Down, 5, 55 }, { vk::Left, 5, 50 },
-    { vk::End, 0, 100 }, { vk::Home, 0, 0 },
+    { vk::Right, 0, 51 }, { vk::Up, 0, 50 },   { vk::Down, 5, 55 },
+    { vk::Left, 5, 50 },  { vk::End, 0, 100 }, { vk::Home, 0, 0 },
   };
   for (const Step& step : steps) {
     s.Bar->SetFrequency(step.Frequency);

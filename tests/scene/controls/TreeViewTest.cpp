@@ -5,11 +5,11 @@
 #include <tuple>
 
 #include "platform/base/UnicodeText.h"
-#include "scene/core/TWeakRef.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgTreeView.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgText.h"
 #include "tests/scene/controls/ContainerStyles.h"
 #include "tests/scene/controls/ControlFixtures.h"
@@ -51,7 +51,9 @@ struct TreeScene : ControlScene {
     Tree->Realign();
     Pump();
   }
-  TvgTreeViewItem* Item(const char* name) { return dynamic_cast<TvgTreeViewItem*>(Tree->FindComponent(platform::FromAscii(name))); }
+  TvgTreeViewItem* Item(const char* name) {
+    return dynamic_cast<TvgTreeViewItem*>(Tree->FindComponent(platform::FromAscii(name)));
+  }
   std::string Selected() {
     TvgTreeViewItem* item = Tree->GetSelected();
     return item ? platform::Utf16ToUtf8(item->GetText()) : "none";
@@ -117,8 +119,8 @@ TEST(TreeView, RowsAreNumberedAmongTheShownItems) {
   s.Item("Beta")->SetIsExpanded(true);
   EXPECT_EQ(s.Tree->GetCount(), 3);
   EXPECT_EQ(s.Tree->GetGlobalCount(), 5);
-  for (const auto& [name, row] : { std::pair { "Alpha", 0 }, { "Beta", 1 }, { "BetaOne", 2 }, { "BetaTwo", 3 },
-                                   { "Gamma", 4 } }) {
+  for (const auto& [name, row] :
+       { std::pair { "Alpha", 0 }, { "Beta", 1 }, { "BetaOne", 2 }, { "BetaTwo", 3 }, { "Gamma", 4 } }) {
     EXPECT_EQ(s.Item(name)->GetGlobalIndex(), row) << name;
     EXPECT_EQ(s.Tree->ItemByGlobalIndex(row), s.Item(name)) << name;
   }
@@ -343,8 +345,8 @@ TEST(TreeView, ARowPaintedLateTakesItsStyleAndStateThen) {
   s.Tree->SetFocus();
   s.Tree->SetSelected(s.Item("R26"));  // scrolled into view
   s.Pump();
-  for (const auto& [name, checked, expander] : { std::tuple { "R24", true, false }, { "R25", true, false },
-                                                 { "R26", false, true }, { "R27", false, false } }) {
+  for (const auto& [name, checked, expander] :
+       { std::tuple { "R24", true, false }, { "R25", true, false }, { "R26", false, true }, { "R27", false, false } }) {
     SCOPED_TRACE(name);
     TvgTreeViewItem* item = s.Item(name);
     ASSERT_NE(item->GetCheckPart(), nullptr);
@@ -397,15 +399,14 @@ struct LeaveCase {
 };
 
 const LeaveCase kLeaveCases[] = {
-    { "a top-level item freed", [](TreeScene& s) { s.Item("Alpha")->Free(); }, "Beta BetaOne BetaTwo Gamma" },
-    { "a branch removed", [](TreeScene& s) { s.Tree->RemoveItem(s.Item("Beta")); }, "Alpha Gamma" },
-    { "a branch detached", [](TreeScene& s) { s.Tree->RemoveItem(s.Item("Beta"), false); }, "Alpha Gamma" },
-    { "a child freed", [](TreeScene& s) { s.Item("BetaOne")->Free(); }, "Alpha Beta BetaTwo Gamma" },
-    { "a child detached", [](TreeScene& s) { s.Item("BetaOne")->SetParent(nullptr); }, "Alpha Beta BetaTwo Gamma" },
-    { "a child moved", [](TreeScene& s) { s.Item("BetaOne")->SetParent(s.Item("Gamma")); },
-      "Alpha Beta BetaTwo Gamma" },
-    { "children deleted", [](TreeScene& s) { s.Item("Beta")->DeleteChildren(); }, "Alpha Beta Gamma" },
-    { "the tree cleared", [](TreeScene& s) { s.Tree->Clear(); }, "" },
+  { "a top-level item freed", [](TreeScene& s) { s.Item("Alpha")->Free(); }, "Beta BetaOne BetaTwo Gamma" },
+  { "a branch removed", [](TreeScene& s) { s.Tree->RemoveItem(s.Item("Beta")); }, "Alpha Gamma" },
+  { "a branch detached", [](TreeScene& s) { s.Tree->RemoveItem(s.Item("Beta"), false); }, "Alpha Gamma" },
+  { "a child freed", [](TreeScene& s) { s.Item("BetaOne")->Free(); }, "Alpha Beta BetaTwo Gamma" },
+  { "a child detached", [](TreeScene& s) { s.Item("BetaOne")->SetParent(nullptr); }, "Alpha Beta BetaTwo Gamma" },
+  { "a child moved", [](TreeScene& s) { s.Item("BetaOne")->SetParent(s.Item("Gamma")); }, "Alpha Beta BetaTwo Gamma" },
+  { "children deleted", [](TreeScene& s) { s.Item("Beta")->DeleteChildren(); }, "Alpha Beta Gamma" },
+  { "the tree cleared", [](TreeScene& s) { s.Tree->Clear(); }, "" },
 };
 
 TEST(TreeView, RowsAreNumberedAfreshHoweverAnItemLeaves) {

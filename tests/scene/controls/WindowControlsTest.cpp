@@ -13,8 +13,8 @@
 #include "scene/controls/TvgWindow.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/TvgWideStringList.h"
-#include "scene/styles/TvgResources.h"
 #include "scene/shapes/TvgImage.h"
+#include "scene/styles/TvgResources.h"
 #include "tests/scene/controls/ControlFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -83,8 +83,9 @@ std::string CategoryOf(std::u16string_view className) {
 TEST(WindowControls, PopupsPicturesAndWindowsAreOfferedInTheirCategories) {
   StartControlTests();
   const std::pair<const char16_t*, const char*> entries[] = {
-    { u"TvgPopup", "Popup" },           { u"TvgMessagePopup", "Popup" },          { u"TvgImageControl", "Controls" },
-    { u"TvgBitmapStateButton", "Buttons" }, { u"TvgHudWindow", "HUD" },        { u"TvgBackground", "Windows" },
+    { u"TvgPopup", "Popup" },           { u"TvgMessagePopup", "Popup" },
+    { u"TvgImageControl", "Controls" }, { u"TvgBitmapStateButton", "Buttons" },
+    { u"TvgHudWindow", "HUD" },         { u"TvgBackground", "Windows" },
   };
   for (const auto& [name, category] : entries) {
     EXPECT_NE(GetClass(name), nullptr) << platform::Utf16ToUtf8(name);
@@ -128,7 +129,8 @@ TEST(WindowControls, AHudWindowSizesItsCaptionFromTheStrokeAndHidesIt) {
 TEST(WindowControls, AHudWindowKeepsItsCloseButtonSideThroughAStream) {
   StartControlTests();
   for (const TvgCloseAlign side : { vgButtonAlignLeft, vgButtonAlignRight }) {
-    const std::unique_ptr<TvgLayout, void (*)(TvgLayout*)> root(new TvgLayout(nullptr), [](TvgLayout* l) { l->Free(); });
+    const std::unique_ptr<TvgLayout, void (*)(TvgLayout*)> root(new TvgLayout(nullptr),
+                                                                [](TvgLayout* l) { l->Free(); });
     auto* window = new TvgHudWindow(nullptr);
     window->SetButtonAlign(side);
     root->AddObject(window);
@@ -136,7 +138,9 @@ TEST(WindowControls, AHudWindowKeepsItsCloseButtonSideThroughAStream) {
     root->SaveToStream(stream);
     stream.SetPosition(0);
     const std::unique_ptr<TvgObject, void (*)(TvgObject*)> copy(CreateObjectFromStream(nullptr, stream),
-                                                               [](TvgObject* o) { if (o) o->Free(); });
+                                                                [](TvgObject* o) {
+                                                                  if (o) o->Free();
+                                                                });
     ASSERT_NE(copy, nullptr);
     auto* read = dynamic_cast<TvgHudWindow*>(copy->GetChild(0));
     ASSERT_NE(read, nullptr);
@@ -221,7 +225,7 @@ TEST(ImageControl, FilesAreTakenByTheirExactExtensionAndBadOnesAreReportedNotThr
     bool taken;
   };
   const Case cases[] = {
-    { "lower.png", false, true }, { "upper.PNG", false, false }, { "part.pn", false, false },
+    { "lower.png", false, true },  { "upper.PNG", false, false },  { "part.pn", false, false },
     { "folder.png", true, false }, { "broken.png", false, false },
   };
   s.Files.WriteFile("broken.png", "not a picture");

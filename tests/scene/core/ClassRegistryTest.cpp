@@ -1,9 +1,8 @@
-#include "scene/core/ClassRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "scene/core/ClassRegistry.h"
 #include "tests/scene/support/TestClasses.h"
 
 using namespace scene;
@@ -45,10 +44,10 @@ TEST_F(ClassRegistryTest, VirtualConstructorMakesTheDeclaredClass) {
 
 TEST_F(ClassRegistryTest, PropertiesComeBaseFirstInDeclarationOrder) {
   const std::vector<std::u16string> names = Names(Classes().Of<TTestShape>());
-  const std::vector<std::u16string> expected {u"Name",    u"Tag",     u"ResourceName", u"BindingName", u"Parent",
-                                              u"Index",   u"Width",   u"Area",  u"Big",          u"Mark",        u"Visible",
-                                              u"Align",   u"Corners", u"Opacity",      u"Rotation",    u"Text",
-                                              u"Fill",    u"Buddy",   u"Points",       u"OnClick"};
+  const std::vector<std::u16string> expected { u"Name",    u"Tag",   u"ResourceName", u"BindingName", u"Parent",
+                                               u"Index",   u"Width", u"Area",         u"Big",         u"Mark",
+                                               u"Visible", u"Align", u"Corners",      u"Opacity",     u"Rotation",
+                                               u"Text",    u"Fill",  u"Buddy",        u"Points",      u"OnClick" };
   EXPECT_EQ(names, expected);
 }
 
@@ -58,11 +57,11 @@ TEST_F(ClassRegistryTest, KindsFollowFromTheGettersTypes) {
     const char16_t* name;
     TPropKind kind;
   } cases[] = {
-      {u"Width", TPropKind::Integer},     {u"Big", TPropKind::Int64},      {u"Mark", TPropKind::Char},
-      {u"Visible", TPropKind::Boolean},   {u"Align", TPropKind::Enumeration}, {u"Corners", TPropKind::Set},
-      {u"Opacity", TPropKind::Float},     {u"Text", TPropKind::String},    {u"Fill", TPropKind::Owned},
-      {u"Buddy", TPropKind::Reference},   {u"Points", TPropKind::Collection}, {u"OnClick", TPropKind::Method},
-      {u"Parent", TPropKind::Reference},
+    { u"Width", TPropKind::Integer },    { u"Big", TPropKind::Int64 },         { u"Mark", TPropKind::Char },
+    { u"Visible", TPropKind::Boolean },  { u"Align", TPropKind::Enumeration }, { u"Corners", TPropKind::Set },
+    { u"Opacity", TPropKind::Float },    { u"Text", TPropKind::String },       { u"Fill", TPropKind::Owned },
+    { u"Buddy", TPropKind::Reference },  { u"Points", TPropKind::Collection }, { u"OnClick", TPropKind::Method },
+    { u"Parent", TPropKind::Reference },
   };
   for (const auto& c : cases) {
     const TPropInfo* prop = shape.FindProperty(c.name);
@@ -87,7 +86,7 @@ TEST_F(ClassRegistryTest, GettersAndSettersRunTheClassesOwnLogic) {
   info.FindProperty(u"Text")->SetString(shape, u"hi");
   EXPECT_EQ(shape.GetWidth(), 42);
   EXPECT_EQ(shape.GetAlign(), TTestAlign::taClient);
-  EXPECT_EQ(shape.GetCorners(), (TTestCorners {TTestCorner::tcTopLeft, TTestCorner::tcBottomLeft}));
+  EXPECT_EQ(shape.GetCorners(), (TTestCorners { TTestCorner::tcTopLeft, TTestCorner::tcBottomLeft }));
   EXPECT_EQ(shape.GetOpacity(), 0.25f);
   EXPECT_EQ(info.FindProperty(u"Align")->GetEnumName(shape), u"taClient");
   EXPECT_EQ(info.FindProperty(u"Text")->GetString(shape), u"hi");
@@ -102,25 +101,27 @@ TEST_F(ClassRegistryTest, SettersRefuseValuesOutsideTheType) {
     std::function<void()> set;
     const char* message;
   } cases[] = {
-      {"integer beyond 32 bits", [&] { info.FindProperty(u"Width")->SetOrd(shape, int64_t(1) << 40); },
-       "Invalid property value"},
-      {"enumeration value 3 of 3", [&] { info.FindProperty(u"Align")->SetOrd(shape, 3); }, "Invalid property value"},
-      {"unknown member name", [&] { info.FindProperty(u"Align")->SetEnumName(shape, u"taLeft"); },
-       "Invalid property value"},
-      {"set bit beyond the members", [&] { info.FindProperty(u"Corners")->SetOrd(shape, 0x10); },
-       "Invalid property value"},
-      {"single beyond its range", [&] { info.FindProperty(u"Opacity")->SetFloat(shape, 1e300); },
-       "Invalid property value"},
-      {"not a number", [&] { info.FindProperty(u"Rotation")->SetFloat(shape, std::nan("")); },
-       "Invalid property value"},
-      {"read-only collection", [&] { info.FindProperty(u"Points")->SetObject(shape, nullptr); },
-       "Property is read-only"},
-      {"object of the wrong class", [&] { info.FindProperty(u"Parent")->SetObject(shape, &plain); },
-       "Invalid property value"},
-      {"handler of another signature",
-       [&] { info.FindProperty(u"OnClick")->SetMethod(shape, TMethod {&shape, reinterpret_cast<TMethod::TCode>(1)},
-                                                        typeid(TEvent<TObject*, int>)); },
-       "Invalid property value"},
+    { "integer beyond 32 bits", [&] { info.FindProperty(u"Width")->SetOrd(shape, int64_t(1) << 40); },
+      "Invalid property value" },
+    { "enumeration value 3 of 3", [&] { info.FindProperty(u"Align")->SetOrd(shape, 3); }, "Invalid property value" },
+    { "unknown member name", [&] { info.FindProperty(u"Align")->SetEnumName(shape, u"taLeft"); },
+      "Invalid property value" },
+    { "set bit beyond the members", [&] { info.FindProperty(u"Corners")->SetOrd(shape, 0x10); },
+      "Invalid property value" },
+    { "single beyond its range", [&] { info.FindProperty(u"Opacity")->SetFloat(shape, 1e300); },
+      "Invalid property value" },
+    { "not a number", [&] { info.FindProperty(u"Rotation")->SetFloat(shape, std::nan("")); },
+      "Invalid property value" },
+    { "read-only collection", [&] { info.FindProperty(u"Points")->SetObject(shape, nullptr); },
+      "Property is read-only" },
+    { "object of the wrong class", [&] { info.FindProperty(u"Parent")->SetObject(shape, &plain); },
+      "Invalid property value" },
+    { "handler of another signature",
+      [&] {
+        info.FindProperty(u"OnClick")
+            ->SetMethod(shape, TMethod { &shape, reinterpret_cast<TMethod::TCode>(1) }, typeid(TEvent<TObject*, int>));
+      },
+      "Invalid property value" },
   };
   for (const auto& c : cases) {
     try {
@@ -142,8 +143,8 @@ TEST_F(ClassRegistryTest, PathsReachPropertiesOfOwnedObjects) {
   target.Prop->SetString(*target.Instance, u"#FF000000");
   EXPECT_EQ(shape.GetFill()->GetColor(), u"#FF000000");
   EXPECT_FALSE(FindPropertyPath(shape, u"Fill.Nothing"));
-  EXPECT_FALSE(FindPropertyPath(shape, u"Width.Color"));   // not an object
-  EXPECT_FALSE(FindPropertyPath(shape, u"Buddy.Name"));    // holds nil
+  EXPECT_FALSE(FindPropertyPath(shape, u"Width.Color"));  // not an object
+  EXPECT_FALSE(FindPropertyPath(shape, u"Buddy.Name"));   // holds nil
   EXPECT_FALSE(FindPropertyPath(shape, u"Fill."));
 }
 
@@ -151,7 +152,7 @@ TEST_F(ClassRegistryTest, HandlersBoundByNameCompareEqualToHandlersBoundInCode) 
   TTestForm form(nullptr);
   const TMethodInfo* handler = Classes().Of<TTestForm>().FindMethod(u"buttonclick");
   ASSERT_NE(handler, nullptr);
-  const TNotifyEvent byName = TNotifyEvent::FromMethod(TMethod {&form, handler->Code});
+  const TNotifyEvent byName = TNotifyEvent::FromMethod(TMethod { &form, handler->Code });
   EXPECT_EQ(byName, TNotifyEvent::Bind<&TTestForm::ButtonClick>(&form));
   EXPECT_NE(byName, TNotifyEvent::Bind<&TTestForm::OtherClick>(&form));
   TTestForm other(nullptr);
@@ -166,8 +167,7 @@ TEST_F(ClassRegistryTest, PaletteKeepsCategoriesSorted) {
   RegisterVGObjects<TTestForm, TTestShape>(u"alpha tests");
   std::vector<std::u16string> categories;
   for (const TPaletteEntry& entry : Classes().ObjectList()) categories.push_back(entry.Category);
-  EXPECT_TRUE(std::is_sorted(categories.begin(), categories.end(), [](const auto& a, const auto& b) {
-    return platform::CompareText(a, b) < 0;
-  }));
+  EXPECT_TRUE(std::is_sorted(categories.begin(), categories.end(),
+                             [](const auto& a, const auto& b) { return platform::CompareText(a, b) < 0; }));
   EXPECT_EQ(std::count(categories.begin(), categories.end(), u"alpha tests"), 2);
 }

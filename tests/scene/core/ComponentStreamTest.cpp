@@ -42,7 +42,7 @@ TEST_F(ComponentStreamTest, TextFormOfEveryPropertyKind) {
   shape->SetMark(u'#');
   shape->SetVisible(false);
   shape->SetAlign(TTestAlign::taClient);
-  shape->SetCorners({TTestCorner::tcTopLeft, TTestCorner::tcBottomRight});
+  shape->SetCorners({ TTestCorner::tcTopLeft, TTestCorner::tcBottomRight });
   shape->SetOpacity(0);
   shape->SetRotation(50);
   shape->SetText(u"it's");
@@ -50,7 +50,7 @@ TEST_F(ComponentStreamTest, TextFormOfEveryPropertyKind) {
   shape->SetBuddy(shape);
   static_cast<TTestPoint*>(shape->GetPoints()->Add())->SetOffset(0.5f);
   shape->SetOnClick(TNotifyEvent::Bind<&TTestForm::ButtonClick>(&form));
-  shape->SetBytes({1, 2, 0xAB});
+  shape->SetBytes({ 1, 2, 0xAB });
   shape->SetPair(3, -4);
   const std::string expected =
       "object TTestForm\r\n"
@@ -117,17 +117,18 @@ TEST_F(ComponentStreamTest, WriterPicksTheSmallestCodeAndTheTextCodeByContent) {
     std::function<void(TWriter&)> write;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"200", [](TWriter& w) { w.WriteInteger(200); }, {3, 200, 0}},
-      {"-128", [](TWriter& w) { w.WriteInteger(-128); }, {2, 0x80}},
-      {"40000", [](TWriter& w) { w.WriteInteger(40000); }, {4, 0x40, 0x9C, 0, 0}},
-      {"2^32", [](TWriter& w) { w.WriteInteger(int64_t(1) << 32); }, {19, 0, 0, 0, 0, 1, 0, 0, 0}},
-      {"ASCII", [](TWriter& w) { w.WriteString(u"ok"); }, {6, 2, 'o', 'k'}},
-      {"Polish", [](TWriter& w) { w.WriteString(u"\u0142a"); }, {20, 3, 0, 0, 0, 0xC5, 0x82, 'a'}},
-      {"Chinese", [](TWriter& w) { w.WriteString(u"\u4F60"); }, {18, 1, 0, 0, 0, 0x60, 0x4F}},
-      {"lone surrogate", [](TWriter& w) { w.WriteString(u"a\xD800"); }, {18, 2, 0, 0, 0, 'a', 0, 0x00, 0xD8}},
-      {"identifiers", [](TWriter& w) { w.WriteIdent(u"false"), w.WriteIdent(u"nil"), w.WriteIdent(u"x"); },
-       {8, 13, 7, 1, 'x'}},
-      {"float", [](TWriter& w) { w.WriteFloat(50); }, {5, 0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40}},
+    { "200", [](TWriter& w) { w.WriteInteger(200); }, { 3, 200, 0 } },
+    { "-128", [](TWriter& w) { w.WriteInteger(-128); }, { 2, 0x80 } },
+    { "40000", [](TWriter& w) { w.WriteInteger(40000); }, { 4, 0x40, 0x9C, 0, 0 } },
+    { "2^32", [](TWriter& w) { w.WriteInteger(int64_t(1) << 32); }, { 19, 0, 0, 0, 0, 1, 0, 0, 0 } },
+    { "ASCII", [](TWriter& w) { w.WriteString(u"ok"); }, { 6, 2, 'o', 'k' } },
+    { "Polish", [](TWriter& w) { w.WriteString(u"\u0142a"); }, { 20, 3, 0, 0, 0, 0xC5, 0x82, 'a' } },
+    { "Chinese", [](TWriter& w) { w.WriteString(u"\u4F60"); }, { 18, 1, 0, 0, 0, 0x60, 0x4F } },
+    { "lone surrogate", [](TWriter& w) { w.WriteString(u"a\xD800"); }, { 18, 2, 0, 0, 0, 'a', 0, 0x00, 0xD8 } },
+    { "identifiers",
+      [](TWriter& w) { w.WriteIdent(u"false"), w.WriteIdent(u"nil"), w.WriteIdent(u"x"); },
+      { 8, 13, 7, 1, 'x' } },
+    { "float", [](TWriter& w) { w.WriteFloat(50); }, { 5, 0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40 } },
   };
   for (const auto& c : cases) {
     TMemoryStream out;
@@ -171,7 +172,7 @@ TEST_F(ComponentStreamTest, TheWriterRefusesTreesNestedTooDeeply) {
 TEST_F(ComponentStreamTest, FloatsAreWrittenWhenTheyDifferFromTheClassDefault) {
   TTestShape shape(nullptr);
   const auto written = [&](const char* name) { return AsText(Binary(shape)).find(name) != std::string::npos; };
-  EXPECT_FALSE(written("Opacity"));  // 1, the default
+  EXPECT_FALSE(written("Opacity"));   // 1, the default
   EXPECT_FALSE(written("Rotation"));  // 0, no default declared
   shape.SetOpacity(0);
   EXPECT_TRUE(written("Opacity"));
@@ -188,8 +189,25 @@ TEST_F(ComponentStreamTest, FloatsAreWrittenWhenTheyDifferFromTheClassDefault) {
 }
 
 TEST_F(ComponentStreamTest, LoadFromBinStreamSkipsUnknownPropertiesOfEveryValueKind) {
-  const char* values[] = {"5", "300", "70000", "4294967296", "1.5", "1.5s", "2c", "3d", "'s'", "'\u00e9'",
-                          "#20320", "ident", "True", "nil", "Null", "{00}", "[a]", "(1 (2))", "<item\r\n A = 1\r\nend>"};
+  const char* values[] = { "5",
+                           "300",
+                           "70000",
+                           "4294967296",
+                           "1.5",
+                           "1.5s",
+                           "2c",
+                           "3d",
+                           "'s'",
+                           "'\u00e9'",
+                           "#20320",
+                           "ident",
+                           "True",
+                           "nil",
+                           "Null",
+                           "{00}",
+                           "[a]",
+                           "(1 (2))",
+                           "<item\r\n A = 1\r\nend>" };
   for (const char* value : values) {
     const std::string text = FormWith(std::string("    Unknown = ") + value + "\r\n    Width = 7\r\n");
     TTestForm form(nullptr);
@@ -205,23 +223,23 @@ TEST_F(ComponentStreamTest, ValueErrorsAreSkippableButStopAPlainLoad) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"Unknown = 1", "Property Unknown does not exist"},
-      {"Fill.Unknown = 1", "Property Fill.Unknown does not exist"},
-      {"Align = taLeft", "Invalid property value"},
-      {"Align = 1", "Invalid property value"},
-      {"Width = 'text'", "Invalid property value"},
-      {"Width = 99999999999", "Invalid property value"},
-      {"Visible = 1", "Invalid property value"},
-      {"Corners = [tcTopLeft, tcMiddle]", "Invalid property value"},
-      {"Opacity = 1e300", "Invalid property value"},
-      {"Opacity = 1.5s", "Invalid property value"},
-      {"Mark = 'ab'", "Invalid property value"},
-      {"Fill = nil", "Invalid property value"},
-      {"Fill = Shape1", "Invalid property value"},
-      {"Points = nil", "Invalid property value"},
-      {"Width.Color = 1", "Invalid property path"},
-      {"Buddy.Name = 'x'", "Invalid property path"},
-      {"Area = 1", "Property is read-only"},
+    { "Unknown = 1", "Property Unknown does not exist" },
+    { "Fill.Unknown = 1", "Property Fill.Unknown does not exist" },
+    { "Align = taLeft", "Invalid property value" },
+    { "Align = 1", "Invalid property value" },
+    { "Width = 'text'", "Invalid property value" },
+    { "Width = 99999999999", "Invalid property value" },
+    { "Visible = 1", "Invalid property value" },
+    { "Corners = [tcTopLeft, tcMiddle]", "Invalid property value" },
+    { "Opacity = 1e300", "Invalid property value" },
+    { "Opacity = 1.5s", "Invalid property value" },
+    { "Mark = 'ab'", "Invalid property value" },
+    { "Fill = nil", "Invalid property value" },
+    { "Fill = Shape1", "Invalid property value" },
+    { "Points = nil", "Invalid property value" },
+    { "Width.Color = 1", "Invalid property path" },
+    { "Buddy.Name = 'x'", "Invalid property path" },
+    { "Area = 1", "Property is read-only" },
   };
   for (const auto& c : cases) {
     const std::string text = FormWith(std::string("    ") + c.line + "\r\n    Width = 7\r\n");
@@ -272,13 +290,13 @@ TEST_F(ComponentStreamTest, LoadingRefusesTextsLongerThanWhatIsLeft) {
     uint8_t code;
     uint32_t length;
   } cases[] = {
-      {"long string", 12, 0x80000000},
-      {"wide string", 18, 0x80000000},
-      {"wide string of 2^31 - 1 units", 18, 0x7FFFFFFF},
-      {"UTF-8 string", 20, 0x80000000},
+    { "long string", 12, 0x80000000 },
+    { "wide string", 18, 0x80000000 },
+    { "wide string of 2^31 - 1 units", 18, 0x7FFFFFFF },
+    { "UTF-8 string", 20, 0x80000000 },
   };
   for (const auto& c : cases)
-    for (const char* property : {"Text", "Unknown"}) {
+    for (const char* property : { "Text", "Unknown" }) {
       TBytes bytes;
       bytes.Sig().Object("TTestForm").End().Object("TTestShape").Prop(property).Byte(c.code).U32(c.length);
       bytes.Raw("abcd").End().End().End();
@@ -295,7 +313,7 @@ TEST_F(ComponentStreamTest, LoadingRefusesTextsLongerThanWhatIsLeft) {
 }
 
 TEST_F(ComponentStreamTest, OnlySceneObjectsBecomeChildren) {
-  for (const char* className : {"TTestComponent", "TTestBrush", "TNoSuchClass", "TObject"}) {
+  for (const char* className : { "TTestComponent", "TTestBrush", "TNoSuchClass", "TObject" }) {
     TBytes bytes;
     bytes.Sig().Object("TTestForm").End().Object(className).End().End().End();
     TTestForm form(nullptr);
@@ -412,15 +430,18 @@ TEST_F(ComponentStreamTest, StrictReadingRefusesAPropertyGivenTwice) {
     const char* lines;
     const char* message;  // nullptr: accepted
   } cases[] = {
-      {"a value twice", "    Width = 1\r\n    Width = 2\r\n", "Property Width is given twice"},
-      {"in another case", "    Width = 1\r\n    WIDTH = 2\r\n", "Property WIDTH is given twice"},
-      {"a nested value twice", "    Fill.Color = 'a'\r\n    Fill.Color = 'b'\r\n", "Property Fill.Color is given twice"},
-      {"twice in one item", "    Points = <\r\n      item\r\n        Offset = 1\r\n        Offset = 2\r\n      end>\r\n",
-       "Property Offset is given twice"},
-      {"once in each item", "    Points = <\r\n      item\r\n        Offset = 1\r\n      end\r\n      item\r\n"
-       "        Offset = 2\r\n      end>\r\n", nullptr},
-      {"nested and plain names apart", "    Fill.Color = 'a'\r\n    Fill.Kind = taTop\r\n    Width = 1\r\n", nullptr},
-      {"the same name on a child", "    Width = 1\r\n    object TTestShape\r\n      Width = 2\r\n    end\r\n", nullptr},
+    { "a value twice", "    Width = 1\r\n    Width = 2\r\n", "Property Width is given twice" },
+    { "in another case", "    Width = 1\r\n    WIDTH = 2\r\n", "Property WIDTH is given twice" },
+    { "a nested value twice", "    Fill.Color = 'a'\r\n    Fill.Color = 'b'\r\n",
+      "Property Fill.Color is given twice" },
+    { "twice in one item", "    Points = <\r\n      item\r\n        Offset = 1\r\n        Offset = 2\r\n      end>\r\n",
+      "Property Offset is given twice" },
+    { "once in each item",
+      "    Points = <\r\n      item\r\n        Offset = 1\r\n      end\r\n      item\r\n"
+      "        Offset = 2\r\n      end>\r\n",
+      nullptr },
+    { "nested and plain names apart", "    Fill.Color = 'a'\r\n    Fill.Kind = taTop\r\n    Width = 1\r\n", nullptr },
+    { "the same name on a child", "    Width = 1\r\n    object TTestShape\r\n      Width = 2\r\n    end\r\n", nullptr },
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,9 +466,9 @@ TEST_F(ComponentStreamTest, StrictReadingRefusesUnresolvedReferencesAndHandlers)
     const char* line;
     const char* message;
   } cases[] = {
-      {"Buddy = Nobody", "Reference Nobody not found"},
-      {"OnClick = NoHandler", "Handler NoHandler not found"},
-      {"OnClick = Resized", "Invalid property value"},  // a handler of another signature
+    { "Buddy = Nobody", "Reference Nobody not found" },
+    { "OnClick = NoHandler", "Handler NoHandler not found" },
+    { "OnClick = Resized", "Invalid property value" },  // a handler of another signature
   };
   for (const auto& c : cases) {
     const std::string text = FormWith(std::string("    ") + c.line + "\r\n");
@@ -492,7 +513,8 @@ TEST_F(ComponentStreamTest, CollectionsReplaceItemsOnlyWhenTheStreamHasSome) {
   TMemoryStream empty = StreamOf("object TTestShape\r\n  Points = <>\r\nend\r\n");
   shape.LoadFromStream(empty);
   EXPECT_EQ(shape.GetPoints()->GetCount(), 2);
-  TMemoryStream one = StreamOf("object TTestShape\r\n  Points = <\r\n    item [5]\r\n      Offset = 0.25\r\n    end>\r\nend\r\n");
+  TMemoryStream one =
+      StreamOf("object TTestShape\r\n  Points = <\r\n    item [5]\r\n      Offset = 0.25\r\n    end>\r\nend\r\n");
   shape.LoadFromStream(one);
   ASSERT_EQ(shape.GetPoints()->GetCount(), 1);
   EXPECT_EQ(static_cast<TTestPoint*>(shape.GetPoints()->GetItem(0))->GetOffset(), 0.25f);
@@ -500,7 +522,15 @@ TEST_F(ComponentStreamTest, CollectionsReplaceItemsOnlyWhenTheStreamHasSome) {
 
 TEST_F(ComponentStreamTest, EightBitTextsReadAsWindows1250) {
   TBytes bytes;
-  bytes.Sig().Object("TTestShape").Prop("Text").Byte(6).Short("Zako\xF1" "cz \xB9").End().End();
+  bytes.Sig()
+      .Object("TTestShape")
+      .Prop("Text")
+      .Byte(6)
+      .Short(
+          "Zako\xF1"
+          "cz \xB9")
+      .End()
+      .End();
   TTestShape shape(nullptr);
   TMemoryStream binary = bytes.Stream();
   shape.LoadFromBinStream(binary);
@@ -510,7 +540,7 @@ TEST_F(ComponentStreamTest, EightBitTextsReadAsWindows1250) {
 TEST_F(ComponentStreamTest, NonFiniteFloatsInABinaryStreamAreRefused) {
   const std::string infinity("\0\0\0\0\0\0\0\x80\xFF\x7F", 10);
   const std::string nan("\0\0\0\0\0\0\0\xC0\xFF\x7F", 10);
-  for (const std::string& bits : {infinity, nan}) {
+  for (const std::string& bits : { infinity, nan }) {
     TBytes bytes;
     bytes.Sig().Object("TTestShape").Prop("Rotation").Byte(5).Raw(bits).Prop("Width").Int8(3).End().End();
     TTestShape skipping(nullptr);

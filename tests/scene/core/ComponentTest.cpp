@@ -1,11 +1,10 @@
-#include "scene/core/TComponent.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/base/Exceptions.h"
+#include "scene/core/TComponent.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/core/Variant.h"
 #include "tests/scene/support/TestClasses.h"
@@ -58,7 +57,7 @@ TEST(Component, OwnerFreesOwnedLastCreatedFirst) {
   new TLogged(owner, "c");
   log.lines.clear();
   owner->Free();
-  EXPECT_EQ(log.lines, (std::vector<std::string> {"free owner", "free c", "free b", "free a"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string> { "free owner", "free c", "free b", "free a" }));
 }
 
 TEST(Component, SiblingsHearOfInsertionAndRemoval) {
@@ -66,13 +65,13 @@ TEST(Component, SiblingsHearOfInsertionAndRemoval) {
   TLogged owner(nullptr, "owner");
   auto* a = new TLogged(&owner, "a");
   auto* b = new TLogged(&owner, "b");
-  EXPECT_EQ(log.lines, (std::vector<std::string> {"owner +", "a +", "owner +"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string> { "owner +", "a +", "owner +" }));
   EXPECT_EQ(log.seen[0].second, a);
   EXPECT_EQ(log.seen[1].second, b);
   log.lines.clear();
   log.seen.clear();
   b->Free();
-  EXPECT_EQ(log.lines, (std::vector<std::string> {"free b", "a -", "owner -"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string> { "free b", "a -", "owner -" }));
   EXPECT_EQ(log.seen[0].second, b);
   EXPECT_EQ(owner.GetComponentCount(), 1);
 }
@@ -88,15 +87,15 @@ TEST(Component, SiblingNoticesReachOnlyComponentsThatListenInOwnerOrder) {
   linked->FreeNotification(&watched);
   log.lines.clear();
   new TLogged(&owner, "late");
-  EXPECT_EQ(log.lines, (std::vector<std::string> {"child +", "parent +", "linked +", "owner +"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string> { "child +", "parent +", "linked +", "owner +" }));
   child->Free();                      // parent owns no listener any more
   quiet->FreeNotification(&watched);  // quiet listens from now on, in its place
   log.lines.clear();
   linked->Free();
-  EXPECT_EQ(log.lines, (std::vector<std::string> {"free linked", "late -", "quiet -", "owner -"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string> { "free linked", "late -", "quiet -", "owner -" }));
   log.lines.clear();
   new TLogged(&owner, "last");
-  EXPECT_EQ(log.lines, (std::vector<std::string> {"late +", "quiet +", "owner +"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string> { "late +", "quiet +", "owner +" }));
 }
 
 TEST(Component, FreeNotificationReachesComponentsOfOtherOwners) {
@@ -105,7 +104,7 @@ TEST(Component, FreeNotificationReachesComponentsOfOtherOwners) {
   auto* watched = new TLogged(nullptr, "watched");
   first.FreeNotification(watched);
   watched->Free();
-  EXPECT_EQ(log.lines, (std::vector<std::string> {"free watched", "first -"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string> { "free watched", "first -" }));
   EXPECT_EQ(log.seen.at(0).second, watched);
   // The link went both ways and is gone: destroying first touches nothing freed.
 }
@@ -182,7 +181,7 @@ TEST(FreeNotify, ListenersMayRemoveOthersWhileTheListIsWalked) {
   second->Set(dying);
   third->Set(dying);
   dying->Free();
-  EXPECT_EQ(log, std::vector<std::string> {"remover"});
+  EXPECT_EQ(log, std::vector<std::string> { "remover" });
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(third->Get(), nullptr);
   delete third;
@@ -215,6 +214,6 @@ TEST(Variant, ConvertsWithoutLocaleAndSaturates) {
   EXPECT_EQ(Variant(0.25).AsString(), u"0.25");
   EXPECT_TRUE(Variant(u"TRUE").AsBoolean());
   EXPECT_EQ(Variant().AsString(), u"");
-  for (const char16_t* text : {u"abc", u"1,5", u"inf", u"nan", u""})
+  for (const char16_t* text : { u"abc", u"1,5", u"inf", u"nan", u"" })
     EXPECT_THROW(Variant(text).AsFloat(), platform::EConvertError) << platform::Utf16ToUtf8(text);
 }

@@ -1,9 +1,9 @@
-#include "scene/core/Geometry.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "scene/core/Geometry.h"
 
 using namespace scene;
 
@@ -25,8 +25,10 @@ TvgMatrix Scaling(float sx, float sy) {
 }  // namespace
 
 TEST(Geometry, NormalizeAngleKeepsResultsInItsRange) {
-  const struct { float in, out; } cases[] = {
-      { -190, 170 }, { 190, 190 }, { 270, 270 }, { -270, 90 }, { 725, 5 }, { -180, -180 }, { 1e30f, 0 },
+  const struct {
+    float in, out;
+  } cases[] = {
+    { -190, 170 }, { 190, 190 }, { 270, 270 }, { -270, 90 }, { 725, 5 }, { -180, -180 }, { 1e30f, 0 },
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.in);
@@ -58,10 +60,10 @@ TEST(Geometry, ATurnAboutTheCentreLandsInItsBoundsAtTheOrigin) {
     float width, height, degrees;
     TvgPoint topLeftTo, bounds;
   } cases[] = {
-      { "none", 4, 2, 0, { 0, 0 }, { 4, 2 } },
-      { "quarter clockwise", 4, 2, 90, { 2, 0 }, { 2, 4 } },
-      { "half", 4, 2, 180, { 4, 2 }, { 4, 2 } },
-      { "eighth", 2, 2, 45, { r2, 0 }, { 2 * r2, 2 * r2 } },
+    { "none", 4, 2, 0, { 0, 0 }, { 4, 2 } },
+    { "quarter clockwise", 4, 2, 90, { 2, 0 }, { 2, 4 } },
+    { "half", 4, 2, 180, { 4, 2 }, { 4, 2 } },
+    { "eighth", 2, 2, 45, { r2, 0 }, { 2 * r2, 2 * r2 } },
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,8 @@
-#include "scene/core/ObjectStreaming.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "scene/core/ObjectStreaming.h"
 #include "tests/scene/support/StreamFixtures.h"
 #include "tests/scene/support/TestClasses.h"
 
@@ -74,7 +73,8 @@ TEST_F(ObjectStreamingTest, CreateObjectFromBinStreamLeavesNothingBehindOnFailur
   const int before = ResourceCount();
   TMemoryStream unknown(TextToBinary("object TUnknownThing\r\nend\r\n"));
   EXPECT_EQ(CreateObjectFromBinStream(nullptr, unknown), nullptr);
-  TMemoryStream badChild(TextToBinary("object TTestForm\r\n  object TTestShape\r\n  end\r\n  object TNope\r\n  end\r\nend\r\n"));
+  TMemoryStream badChild(
+      TextToBinary("object TTestForm\r\n  object TTestShape\r\n  end\r\n  object TNope\r\n  end\r\nend\r\n"));
   TComponent owner(nullptr);
   EXPECT_EQ(CreateObjectFromBinStream(&owner, badChild), nullptr);
   EXPECT_EQ(owner.GetComponentCount(), 0);
@@ -210,7 +210,8 @@ TEST_F(ObjectStreamingTest, DesignPositionTravelsAsLeftAndTop) {
   shape.SetDesignInfo(int32_t((uint32_t(40) << 16) | uint16_t(-3)));
   TMemoryStream text;
   shape.SaveToStream(text);
-  EXPECT_EQ(AsText(text.Bytes()), "object TTestShape\r\n  Big = 0\r\n  Points = <>\r\n  Left = -3\r\n  Top = 40\r\nend\r\n");
+  EXPECT_EQ(AsText(text.Bytes()),
+            "object TTestShape\r\n  Big = 0\r\n  Points = <>\r\n  Left = -3\r\n  Top = 40\r\nend\r\n");
   TTestShape copy(nullptr);
   text.SetPosition(0);
   copy.LoadFromStream(text);

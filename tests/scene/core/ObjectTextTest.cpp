@@ -1,10 +1,9 @@
-#include "scene/core/ObjectText.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "scene/core/ObjectText.h"
 #include "scene/core/TFiler.h"
 #include "scene/core/TWriter.h"
 #include "tests/scene/support/StreamFixtures.h"
@@ -94,22 +93,22 @@ TEST(ObjectText, ValueCodesOfNumbersAndTexts) {
     const char* value;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"-128", {2, 0x80}},
-      {"200", {3, 200, 0}},
-      {"40000", {4, 0x40, 0x9C, 0, 0}},
-      {"4294967296", {19, 0, 0, 0, 0, 1, 0, 0, 0}},
-      {"50.0", {5, 0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40}},
-      {"50", {2, 50}},
-      {"1.5s", {15, 0, 0, 0xC0, 0x3F}},
-      {"1c", {16, 0x10, 0x27, 0, 0, 0, 0, 0, 0}},
-      {"'abc'", {6, 3, 'a', 'b', 'c'}},
-      {"'a'#322", {20, 3, 0, 0, 0, 'a', 0xC5, 0x82}},
-      {"#20320", {18, 1, 0, 0, 0, 0x60, 0x4F}},
-      {"abc", {7, 3, 'a', 'b', 'c'}},
-      {"TRUE", {9}},
-      {"nil", {13}},
-      {"Null", {0}},
-      {"{ff 00}", {10, 2, 0, 0, 0, 0xFF, 0}},
+    { "-128", { 2, 0x80 } },
+    { "200", { 3, 200, 0 } },
+    { "40000", { 4, 0x40, 0x9C, 0, 0 } },
+    { "4294967296", { 19, 0, 0, 0, 0, 1, 0, 0, 0 } },
+    { "50.0", { 5, 0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40 } },
+    { "50", { 2, 50 } },
+    { "1.5s", { 15, 0, 0, 0xC0, 0x3F } },
+    { "1c", { 16, 0x10, 0x27, 0, 0, 0, 0, 0, 0 } },
+    { "'abc'", { 6, 3, 'a', 'b', 'c' } },
+    { "'a'#322", { 20, 3, 0, 0, 0, 'a', 0xC5, 0x82 } },
+    { "#20320", { 18, 1, 0, 0, 0, 0x60, 0x4F } },
+    { "abc", { 7, 3, 'a', 'b', 'c' } },
+    { "TRUE", { 9 } },
+    { "nil", { 13 } },
+    { "Null", { 0 } },
+    { "{ff 00}", { 10, 2, 0, 0, 0, 0xFF, 0 } },
   };
   for (const auto& c : cases) {
     const std::vector<uint8_t> binary = TextToBinary(std::string("object T\r\n  P = ") + c.value + "\r\nend\r\n");
@@ -128,29 +127,50 @@ TEST(ObjectText, LongTextsAndBinaryBreakIntoLines) {
   EXPECT_EQ(text,
             "object T\r\n"
             "  S = \r\n"
-            "    '" + std::string(64, 'x') + "' +\r\n"
-            "    'xxxxxx'\r\n"
-            "  B = {\r\n"
-            "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n"
-            "    20}\r\n"
-            "end\r\n");
+            "    '" +
+                std::string(64, 'x') +
+                "' +\r\n"
+                "    'xxxxxx'\r\n"
+                "  B = {\r\n"
+                "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n"
+                "    20}\r\n"
+                "end\r\n");
   EXPECT_EQ(TextToBinary(text), bytes.Bytes());
 }
 
 TEST(ObjectText, NonAsciiNamesGetAByteOrderMarkAndEightBitTextsStayEightBit) {
   TBytes cp1250;  // an 8-bit text with a Windows-1250 letter, written by another tool
-  cp1250.Sig().Object("T").Prop("S").Byte(6).Short("Zako\xF1" "cz").End().End();
+  cp1250.Sig()
+      .Object("T")
+      .Prop("S")
+      .Byte(6)
+      .Short(
+          "Zako\xF1"
+          "cz")
+      .End()
+      .End();
   const std::string plain = BinaryToText(cp1250.Bytes());
-  EXPECT_EQ(plain, "object T\r\n  S = 'Zako\xF1" "cz'\r\nend\r\n");
+  EXPECT_EQ(plain,
+            "object T\r\n  S = 'Zako\xF1"
+            "cz'\r\nend\r\n");
   EXPECT_EQ(TextToBinary(plain), cp1250.Bytes());
 
   TBytes named;  // a UTF-8 object name forces UTF-8 text; the 8-bit letter becomes its code
-  named.Sig().Object("T", "Przycisk\xC5\x82").Prop("S").Byte(6).Short("Zako\xF1" "cz").End().End();
+  named.Sig()
+      .Object("T", "Przycisk\xC5\x82")
+      .Prop("S")
+      .Byte(6)
+      .Short(
+          "Zako\xF1"
+          "cz")
+      .End()
+      .End();
   const std::string utf8 = BinaryToText(named.Bytes());
   EXPECT_EQ(utf8, "\xEF\xBB\xBFobject Przycisk\xC5\x82: T\r\n  S = 'Zako'#324'cz'\r\nend\r\n");
   EXPECT_EQ(BinaryToText(TextToBinary(utf8)), utf8);
   // The same name in an 8-bit text is Windows-1250.
-  EXPECT_EQ(TextToBinary("object Przycisk\xB3: T\r\nend"), TBytes().Sig().Object("T", "Przycisk\xC5\x82").End().End().Bytes());
+  EXPECT_EQ(TextToBinary("object Przycisk\xB3: T\r\nend"),
+            TBytes().Sig().Object("T", "Przycisk\xC5\x82").End().End().Bytes());
 }
 
 TEST(ObjectText, ExtendedFloatsAreEncodedByHand) {
@@ -158,11 +178,9 @@ TEST(ObjectText, ExtendedFloatsAreEncodedByHand) {
     double value;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {50, {0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40}},
-      {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {-0.0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
-      {1, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
-      {-2.5, {0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xC0}},
+    { 50, { 0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40 } },   { 0, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+    { -0.0, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80 } },       { 1, { 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F } },
+    { -2.5, { 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xC0 } },
   };
   for (const auto& c : cases) {
     uint8_t bytes[10];
@@ -173,14 +191,14 @@ TEST(ObjectText, ExtendedFloatsAreEncodedByHand) {
     EXPECT_EQ(std::signbit(*back), std::signbit(c.value));
     EXPECT_EQ(*back, c.value);
   }
-  for (double value : {0.1, 1e-310, 1.7976931348623157e308, -123456.789, 3.0e-5}) {
+  for (double value : { 0.1, 1e-310, 1.7976931348623157e308, -123456.789, 3.0e-5 }) {
     uint8_t bytes[10];
     EncodeExtended(value, bytes);
     EXPECT_EQ(DecodeExtended(bytes), value);
   }
-  const uint8_t infinity[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
-  const uint8_t beyondDouble[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x7F};
-  const uint8_t tooSmall[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x00};
+  const uint8_t infinity[10] = { 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F };
+  const uint8_t beyondDouble[10] = { 0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x7F };
+  const uint8_t tooSmall[10] = { 0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x00 };
   EXPECT_FALSE(DecodeExtended(infinity));
   EXPECT_FALSE(DecodeExtended(beyondDouble));
   EXPECT_EQ(DecodeExtended(tooSmall), 0.0);
@@ -192,24 +210,24 @@ TEST(ObjectText, BadTextIsRefusedWithItsLine) {
     const char* message;
     int line;
   } cases[] = {
-      {"thing T\r\nend", "object expected", 1},
-      {"object T\r\n  P 5\r\nend", "'=' expected", 2},
-      {"object T\r\n  P = 'open\r\nend", "Unterminated string", 2},
-      {"object T\r\n  P = {0A1}\r\nend", "Invalid binary value", 2},
-      {"object T\r\n  P = {0G}\r\nend", "Invalid binary value", 2},
-      {"object T\r\n  P = 1e999\r\nend", "Number expected", 2},
-      {"object T\r\n  P = 99999999999999999999\r\nend", "Number expected", 2},
-      {"object T\r\n  P = 12abc\r\nend", "Number expected", 2},
-      {"object T\r\n  P = 'a' +\r\n  5\r\nend", "String expected", 3},
-      {"object T\r\n  P = #70000\r\nend", "Invalid character code", 2},
-      {"object T\r\n  P = [a b]\r\nend", "']' expected", 2},
-      {"object T\r\n  P = <\r\n  foo\r\n  end>\r\nend", "item expected", 3},
-      {"object T\r\n  P = )\r\nend", "Invalid property value", 2},
-      {"object T\r\nend\r\nextra", "End of file expected", 3},
-      {"object T\r\n  P = (1\r\n", "')' expected", 3},
-      {"\xEF\xBB\xBFobject T\r\n  P = '\xC3'\r\nend", "Invalid UTF-8 text", 2},
-      {"\xEF\xBB\xBFobject T\xFF\r\nend", "Invalid UTF-8 text", 1},
-      {"object T\r\n  P = \r\nend", "Identifier expected", 3},
+    { "thing T\r\nend", "object expected", 1 },
+    { "object T\r\n  P 5\r\nend", "'=' expected", 2 },
+    { "object T\r\n  P = 'open\r\nend", "Unterminated string", 2 },
+    { "object T\r\n  P = {0A1}\r\nend", "Invalid binary value", 2 },
+    { "object T\r\n  P = {0G}\r\nend", "Invalid binary value", 2 },
+    { "object T\r\n  P = 1e999\r\nend", "Number expected", 2 },
+    { "object T\r\n  P = 99999999999999999999\r\nend", "Number expected", 2 },
+    { "object T\r\n  P = 12abc\r\nend", "Number expected", 2 },
+    { "object T\r\n  P = 'a' +\r\n  5\r\nend", "String expected", 3 },
+    { "object T\r\n  P = #70000\r\nend", "Invalid character code", 2 },
+    { "object T\r\n  P = [a b]\r\nend", "']' expected", 2 },
+    { "object T\r\n  P = <\r\n  foo\r\n  end>\r\nend", "item expected", 3 },
+    { "object T\r\n  P = )\r\nend", "Invalid property value", 2 },
+    { "object T\r\nend\r\nextra", "End of file expected", 3 },
+    { "object T\r\n  P = (1\r\n", "')' expected", 3 },
+    { "\xEF\xBB\xBFobject T\r\n  P = '\xC3'\r\nend", "Invalid UTF-8 text", 2 },
+    { "\xEF\xBB\xBFobject T\xFF\r\nend", "Invalid UTF-8 text", 1 },
+    { "object T\r\n  P = \r\nend", "Identifier expected", 3 },
   };
   for (const auto& c : cases) {
     try {
@@ -255,19 +273,18 @@ TEST(ObjectText, CorruptBinaryIsRefusedWithItsOffset) {
     const char* message;
     int64_t offset;
   } cases[] = {
-      {"signature", TBytes().Raw("TPF1").Object("T").End().End(), "Invalid stream format", 4},
-      {"empty", TBytes(), "Invalid stream format", 0},
-      {"unknown code", header().Prop("P").Byte(99).End().End(), "Error reading P: Invalid stream format", 9},
-      {"count beyond the data", header().Prop("P").Byte(10).U32(0xFFFFFFF0).End().End(), "Invalid stream format",
-       14},
-      {"wide count beyond the data", header().Prop("P").Byte(18).U32(0x80000000).End().End(),
-       "Invalid stream format", 14},
-      {"infinite float", header().Prop("P").Byte(5).Raw(std::string("\0\0\0\0\0\0\0\x80\xFF\x7F", 10)).End().End(),
-       "Invalid property value", 20},
-      {"invalid UTF-8 name", header().Prop("P\xC3").Int8(1).End().End(), "Invalid stream format", 10},
-      {"name that is no identifier", header().Prop("a b").Int8(1).End().End(), "Invalid stream format", 11},
-      {"empty identifier", header().Prop("P").Ident("").End().End(), "Invalid stream format", 11},
-      {"list not closed", header().Prop("P").Byte(1).Int8(1), "Stream read error", 12},
+    { "signature", TBytes().Raw("TPF1").Object("T").End().End(), "Invalid stream format", 4 },
+    { "empty", TBytes(), "Invalid stream format", 0 },
+    { "unknown code", header().Prop("P").Byte(99).End().End(), "Error reading P: Invalid stream format", 9 },
+    { "count beyond the data", header().Prop("P").Byte(10).U32(0xFFFFFFF0).End().End(), "Invalid stream format", 14 },
+    { "wide count beyond the data", header().Prop("P").Byte(18).U32(0x80000000).End().End(), "Invalid stream format",
+      14 },
+    { "infinite float", header().Prop("P").Byte(5).Raw(std::string("\0\0\0\0\0\0\0\x80\xFF\x7F", 10)).End().End(),
+      "Invalid property value", 20 },
+    { "invalid UTF-8 name", header().Prop("P\xC3").Int8(1).End().End(), "Invalid stream format", 10 },
+    { "name that is no identifier", header().Prop("a b").Int8(1).End().End(), "Invalid stream format", 11 },
+    { "empty identifier", header().Prop("P").Ident("").End().End(), "Invalid stream format", 11 },
+    { "list not closed", header().Prop("P").Byte(1).Int8(1), "Stream read error", 12 },
   };
   for (const auto& c : cases) {
     try {
@@ -294,7 +311,7 @@ TEST(ObjectText, LineMapPointsErrorsFoundInTheBinaryBackToTheirLines) {
   ObjectTextToBinary(in, out, &lines);
   const std::vector<uint8_t>& binary = out.Bytes();
   // The byte of value 3 (code 2, then 3).
-  const uint8_t valueThree[] = {2, 3};
+  const uint8_t valueThree[] = { 2, 3 };
   const auto three = std::search(binary.begin(), binary.end(), std::begin(valueThree), std::end(valueThree));
   EXPECT_EQ(lines.LineAt(three - binary.begin()), 5);
   EXPECT_EQ(lines.LineAt(4), 1);
@@ -306,11 +323,11 @@ TEST(ObjectText, NamesTheTextFormCannotCarryAreRefused) {
     const char* what;
     TBytes bytes;
   } cases[] = {
-      {"dotted object name", header().Object("T", "a.b").End().End()},
-      {"dotted class name", header().Object("T.U").End().End()},
-      {"keyword as property", header().Object("T").Prop("End").Int8(1).End().End()},
-      {"keyword first in a path", header().Object("T").Prop("object.x").Int8(1).End().End()},
-      {"identifier with a blank", header().Object("T").Prop("P").Ident("a b").End().End()},
+    { "dotted object name", header().Object("T", "a.b").End().End() },
+    { "dotted class name", header().Object("T.U").End().End() },
+    { "keyword as property", header().Object("T").Prop("End").Int8(1).End().End() },
+    { "keyword first in a path", header().Object("T").Prop("object.x").Int8(1).End().End() },
+    { "identifier with a blank", header().Object("T").Prop("P").Ident("a b").End().End() },
   };
   for (const auto& c : cases) EXPECT_THROW(BinaryToText(c.bytes.Bytes()), EComponentStreamError) << c.what;
   // Set members that are no identifiers travel as quoted texts, kept whole.

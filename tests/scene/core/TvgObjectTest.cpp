@@ -1,11 +1,10 @@
-#include "scene/core/TvgObject.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/base/Exceptions.h"
 #include "scene/core/ObjectVariants.h"
+#include "scene/core/TvgObject.h"
 #include "tests/scene/support/TestClasses.h"
 
 using namespace scene;
@@ -203,9 +202,9 @@ TEST(TvgObjectList, ChecksIndexesAndKeepsOrder) {
   EXPECT_EQ(list.Remove(&b), 1);
   EXPECT_EQ(list.Remove(&b), -1);
   const std::function<void()> misuses[] = {
-      [&] { list.Get(-1); },           [&] { list.Get(2); },        [&] { list.Insert(3, &a); },
-      [&] { list.Delete(5); },         [&] { list.Exchange(0, 9); }, [&] { list.DeleteItems(1, 5); },
-      [&] { list.Move(0, 2); },        [&] { list.SetCount(-1); },
+    [&] { list.Get(-1); },    [&] { list.Get(2); },         [&] { list.Insert(3, &a); },
+    [&] { list.Delete(5); },  [&] { list.Exchange(0, 9); }, [&] { list.DeleteItems(1, 5); },
+    [&] { list.Move(0, 2); }, [&] { list.SetCount(-1); },
   };
   for (const auto& misuse : misuses) EXPECT_THROW(misuse(), platform::EListError);
   EXPECT_EQ(list.GetCount(), 2);
@@ -243,8 +242,8 @@ TEST(ObjectVariants, CarryLiveObjectsAndHandlersAsOpaqueIds) {
 }
 
 TEST(ObjectVariants, MadeUpTextsAreNil) {
-  const char16_t* texts[] = {u"vgobj",  u"vgobj12345678901234567890123", u"vgobj-1", u"vgobj 1", u"vgobj0x10",
-                             u"vgobj1 ", u"vgmet00000000DEADBEEF", u"VGOBJ1", u""};
+  const char16_t* texts[] = { u"vgobj",   u"vgobj12345678901234567890123", u"vgobj-1", u"vgobj 1", u"vgobj0x10",
+                              u"vgobj1 ", u"vgmet00000000DEADBEEF",        u"VGOBJ1",  u"" };
   for (const char16_t* text : texts) {
     EXPECT_EQ(VariantToObject(Variant(text)), nullptr);
     EXPECT_FALSE(VariantToEvent(Variant(text)));

@@ -1,5 +1,3 @@
-#include "scene/core/TvgPathData.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Exceptions.h"
+#include "scene/core/TvgPathData.h"
 
 using namespace scene;
 
@@ -75,24 +74,25 @@ TEST(PathText, ReadsCommandsAsTheirRulesSay) {
     const char* text;
     std::vector<TvgPathPoint> points;
   } cases[] = {
-      { "M 0 0 L 10 0 L 10 10 Z", { { M, { 0, 0 } }, { L, { 10, 0 } }, { L, { 10, 10 } }, { Z, {} } } },
-      { "M 0 0 10 10", { { M, { 0, 0 } }, { M, { 10, 10 } } } },
-      { "l 5 5", { { L, { 5, 5 } } } },
-      { "M 10 10 L 20 10 Z l 5 5", { { M, { 10, 10 } }, { L, { 20, 10 } }, { Z, {} }, { L, { 5, 5 } } } },
-      { "M 0 0 Q 5 5 10 0 L 1 1", { { M, { 0, 0 } }, { L, { 1, 1 } } } },
-      { "H 10 20", { { L, { 10, 0 } } } },
-      { "M 0 0 L 1 x 5 L 9 9", { { M, { 0, 0 } } } },
-      { "M 0 0 .5 1 L 2 2", { { M, { 0, 0 } } } },
-      { "M1\t0 2", { { M, { 10, 2 } } } },
-      { "M10-5", { { M, { 10, -5 } } } },
-      { "Zm 1 2", { { Z, {} }, { M, { 1, 2 } } } },
-      { "M 1.2.3 4 L 5 5", {} },
-      { "M", { { M, { 0, 0 } } } },
-      { "m 1 1 h 2 v 3 V 0 H 0", { { M, { 1, 1 } }, { L, { 3, 1 } }, { L, { 3, 4 } }, { L, { 3, 0 } }, { L, { 0, 0 } } } },
-      { "M 0,0,L,3,4", { { M, { 0, 0 } }, { L, { 3, 4 } } } },
-      { "M 0 0 T 1 1 L 2 2", { { M, { 0, 0 } }, { L, { 2, 2 } } } },
-      { "   ", {} },
-      { "", {} },
+    { "M 0 0 L 10 0 L 10 10 Z", { { M, { 0, 0 } }, { L, { 10, 0 } }, { L, { 10, 10 } }, { Z, {} } } },
+    { "M 0 0 10 10", { { M, { 0, 0 } }, { M, { 10, 10 } } } },
+    { "l 5 5", { { L, { 5, 5 } } } },
+    { "M 10 10 L 20 10 Z l 5 5", { { M, { 10, 10 } }, { L, { 20, 10 } }, { Z, {} }, { L, { 5, 5 } } } },
+    { "M 0 0 Q 5 5 10 0 L 1 1", { { M, { 0, 0 } }, { L, { 1, 1 } } } },
+    { "H 10 20", { { L, { 10, 0 } } } },
+    { "M 0 0 L 1 x 5 L 9 9", { { M, { 0, 0 } } } },
+    { "M 0 0 .5 1 L 2 2", { { M, { 0, 0 } } } },
+    { "M1\t0 2", { { M, { 10, 2 } } } },
+    { "M10-5", { { M, { 10, -5 } } } },
+    { "Zm 1 2", { { Z, {} }, { M, { 1, 2 } } } },
+    { "M 1.2.3 4 L 5 5", {} },
+    { "M", { { M, { 0, 0 } } } },
+    { "m 1 1 h 2 v 3 V 0 H 0",
+      { { M, { 1, 1 } }, { L, { 3, 1 } }, { L, { 3, 4 } }, { L, { 3, 0 } }, { L, { 0, 0 } } } },
+    { "M 0,0,L,3,4", { { M, { 0, 0 } }, { L, { 3, 4 } } } },
+    { "M 0 0 T 1 1 L 2 2", { { M, { 0, 0 } }, { L, { 2, 2 } } } },
+    { "   ", {} },
+    { "", {} },
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.text), c.points) << c.text;
 }
@@ -135,9 +135,12 @@ TEST(PathText, ArcsFollowTheSvgRules) {
   tooSmall.SetPathString("M 0 0 A 1 1 0 0 1 20 0");
   ExpectNear(tooSmall.LastPoint(), { 20, 0 });
 
-  const struct { const char* text; std::vector<TvgPathPoint> points; } degenerate[] = {
-      { "M 0 0 A 0 10 0 0 1 20 0", { { M, { 0, 0 } }, { L, { 20, 0 } } } },
-      { "M 5 5 A 10 10 0 0 1 5 5", { { M, { 5, 5 } } } },
+  const struct {
+    const char* text;
+    std::vector<TvgPathPoint> points;
+  } degenerate[] = {
+    { "M 0 0 A 0 10 0 0 1 20 0", { { M, { 0, 0 } }, { L, { 20, 0 } } } },
+    { "M 5 5 A 10 10 0 0 1 5 5", { { M, { 5, 5 } } } },
   };
   for (const auto& c : degenerate) EXPECT_EQ(Read(c.text), c.points) << c.text;
 }
@@ -146,8 +149,8 @@ TEST(PathData, Builders) {
   TvgPathData rectangle;
   rectangle.AddRectangle({ 0, 0, 100, 50 }, 10, 10, AllCorners, vgCornerBevel);
   const std::vector<TvgPathPoint> bevel = {
-      { M, { 0, 10 } },  { L, { 10, 0 } },  { L, { 90, 0 } }, { L, { 100, 10 } }, { L, { 100, 40 } },
-      { L, { 90, 50 } }, { L, { 10, 50 } }, { L, { 0, 40 } }, { Z, {} },
+    { M, { 0, 10 } },  { L, { 10, 0 } },  { L, { 90, 0 } }, { L, { 100, 10 } }, { L, { 100, 40 } },
+    { L, { 90, 50 } }, { L, { 10, 50 } }, { L, { 0, 40 } }, { Z, {} },
   };
   EXPECT_EQ(rectangle.Points(), bevel);
 
@@ -299,14 +302,17 @@ TEST(PathBinary, RefusesBadDataAndKeepsThePath) {
     for (const auto& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
     return bytes;
   };
-  const struct { const char* name; std::vector<uint8_t> bytes; } cases[] = {
-      { "too short for a count", { 1, 0 } },
-      { "negative count", CountBytes(-1) },
-      { "more points than bytes", withRecords(1000, { record(0, 1, 1) }) },
-      { "huge count", withRecords(0x7FFFFFFF, { record(0, 1, 1) }) },
-      { "unknown kind", withRecords(1, { record(7, 1, 1) }) },
-      { "coordinate not a number", withRecords(2, { record(0, 1, 1), record(1, NAN, 0) }) },
-      { "infinite coordinate", withRecords(1, { record(1, 0, INFINITY) }) },
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+    { "too short for a count", { 1, 0 } },
+    { "negative count", CountBytes(-1) },
+    { "more points than bytes", withRecords(1000, { record(0, 1, 1) }) },
+    { "huge count", withRecords(0x7FFFFFFF, { record(0, 1, 1) }) },
+    { "unknown kind", withRecords(1, { record(7, 1, 1) }) },
+    { "coordinate not a number", withRecords(2, { record(0, 1, 1), record(1, NAN, 0) }) },
+    { "infinite coordinate", withRecords(1, { record(1, 0, INFINITY) }) },
   };
   for (const auto& c : cases) {
     TvgPathData path;
@@ -318,9 +324,15 @@ TEST(PathBinary, RefusesBadDataAndKeepsThePath) {
 }
 
 TEST(PathBinary, DropsATrailingCurveWithoutItsPartners) {
-  const struct { const char* name; int curves; size_t kept; } cases[] = {
-      { "one lone curve record", 1, 1 }, { "two curve records", 2, 1 }, { "a curve and one more", 4, 4 },
-      { "two whole curves", 6, 7 },
+  const struct {
+    const char* name;
+    int curves;
+    size_t kept;
+  } cases[] = {
+    { "one lone curve record", 1, 1 },
+    { "two curve records", 2, 1 },
+    { "a curve and one more", 4, 4 },
+    { "two whole curves", 6, 7 },
   };
   for (const auto& c : cases) {
     TvgPathData source;

@@ -1,5 +1,3 @@
-#include "scene/core/TvgStorage.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "platform/base/Exceptions.h"
+#include "scene/core/TvgStorage.h"
 
 using namespace scene;
 
@@ -55,7 +54,9 @@ TEST(Storage, SavesAComponentStreamAndLoadsItBack) {
   storage.GetValues(u"Blob").GetAsStream().WriteBytes(std::vector<uint8_t> { 1, 2, 3 });
   storage.GetValues(u"Unset");
   const std::vector<uint8_t> bytes = Saved(storage);
-  const std::vector<uint8_t> head = { 'T', 'P', 'F', '0', 4, 'R', 'o', 'o', 't', 0, 5, 'W', 'i', 'd', 't', 'h', 2, 100 };
+  const std::vector<uint8_t> head = {
+    'T', 'P', 'F', '0', 4, 'R', 'o', 'o', 't', 0, 5, 'W', 'i', 'd', 't', 'h', 2, 100
+  };
   ASSERT_GE(bytes.size(), head.size());
   EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
   EXPECT_EQ(std::string(bytes.end() - 2, bytes.end()), std::string(2, '\0'));
@@ -87,20 +88,23 @@ TEST(Storage, RefusesCorruptStreamsAndChangesNothing) {
   uint8_t nan[10] = { 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F };
   std::vector<uint8_t> notANumber = { 1, 'n', 5 };
   notANumber.insert(notANumber.end(), nan, nan + 10);
-  const struct { const char* name; std::vector<uint8_t> bytes; } cases[] = {
-      { "empty", {} },
-      { "wrong signature", { 'X', 'P', 'F', '0', 0, 0, 0, 0 } },
-      { "truncated name", { 'T', 'P', 'F', '0', 4, 'R' } },
-      { "identifier value", StorageBytes({ 1, 'a', 7, 1, 'x' }) },
-      { "set value", StorageBytes({ 1, 'a', 11, 0 }) },
-      { "utf-8 string longer than the data", StorageBytes({ 1, 'a', 20, 9, 0, 0, 0, 'x' }) },
-      { "utf-8 string not utf-8", StorageBytes({ 1, 'a', 20, 1, 0, 0, 0, 0xFF }) },
-      { "name not utf-8", StorageBytes({ 1, 0xC5, 2, 1 }) },
-      { "binary longer than the data", StorageBytes({ 1, 'a', 10, 0xFF, 0xFF, 0xFF, 0x7F, 1 }) },
-      { "wide string longer than the data", StorageBytes({ 1, 'a', 18, 0xFF, 0xFF, 0xFF, 0xFF }) },
-      { "extended not a number", StorageBytes(notANumber) },
-      { "single infinity", StorageBytes({ 1, 'a', 15, 0, 0, 0x80, 0x7F }) },
-      { "value missing", { 'T', 'P', 'F', '0', 0, 0, 1, 'a' } },
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+    { "empty", {} },
+    { "wrong signature", { 'X', 'P', 'F', '0', 0, 0, 0, 0 } },
+    { "truncated name", { 'T', 'P', 'F', '0', 4, 'R' } },
+    { "identifier value", StorageBytes({ 1, 'a', 7, 1, 'x' }) },
+    { "set value", StorageBytes({ 1, 'a', 11, 0 }) },
+    { "utf-8 string longer than the data", StorageBytes({ 1, 'a', 20, 9, 0, 0, 0, 'x' }) },
+    { "utf-8 string not utf-8", StorageBytes({ 1, 'a', 20, 1, 0, 0, 0, 0xFF }) },
+    { "name not utf-8", StorageBytes({ 1, 0xC5, 2, 1 }) },
+    { "binary longer than the data", StorageBytes({ 1, 'a', 10, 0xFF, 0xFF, 0xFF, 0x7F, 1 }) },
+    { "wide string longer than the data", StorageBytes({ 1, 'a', 18, 0xFF, 0xFF, 0xFF, 0xFF }) },
+    { "extended not a number", StorageBytes(notANumber) },
+    { "single infinity", StorageBytes({ 1, 'a', 15, 0, 0, 0x80, 0x7F }) },
+    { "value missing", { 'T', 'P', 'F', '0', 0, 0, 1, 'a' } },
   };
   for (const auto& c : cases) {
     TvgStorage storage;

@@ -1,10 +1,9 @@
-#include "scene/core/TvgTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/fakes/FakeTimerService.h"
+#include "scene/core/TvgTimer.h"
 
 using namespace scene;
 using platform::FakeTimerService;

@@ -1,8 +1,3 @@
-#include "scene/core/THashedStringList.h"
-
-#include "platform/base/Collation.h"
-#include "scene/core/TvgWideStringList.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "platform/base/Collation.h"
 #include "platform/base/Exceptions.h"
+#include "scene/core/THashedStringList.h"
+#include "scene/core/TvgWideStringList.h"
 
 using namespace scene;
 using platform::TMemoryStream;
@@ -98,19 +96,23 @@ TEST(WideStringList, ErrorsLeaveTheListAlone) {
   TvgWideStringList sorted;
   sorted.SetSorted(true);
   sorted.Add(u"a");
-  const struct { const char* name; std::function<void()> operation; const char* message; } cases[] = {
-      { "get beyond the end", [&] { list.Get(5); }, "list index error" },
-      { "get before the start", [&] { list.GetObject(-1); }, "list index error" },
-      { "insert beyond the end", [&] { list.Insert(4, u"w"); }, "list index error" },
-      { "delete beyond the end", [&] { list.Delete(3); }, "list index error" },
-      { "exchange with a bad index", [&] { list.Exchange(0, 3); }, "list index error" },
-      { "insert into a sorted list", [&] { sorted.Insert(0, u"b"); }, "sorted list error" },
-      { "put into a sorted list", [&] { sorted.Put(0, u"b"); }, "sorted list error" },
-      { "capacity below count", [&] { list.SetCapacity(2); }, "list capacity error" },
-      // Move checks before it takes the item out.
-      { "move to a bad index", [&] { list.Move(0, 3); }, "list index error" },
-      { "move from a bad index", [&] { list.Move(-1, 0); }, "list index error" },
-      { "move in a sorted list", [&] { sorted.Move(0, 0 + 1); }, "list index error" },
+  const struct {
+    const char* name;
+    std::function<void()> operation;
+    const char* message;
+  } cases[] = {
+    { "get beyond the end", [&] { list.Get(5); }, "list index error" },
+    { "get before the start", [&] { list.GetObject(-1); }, "list index error" },
+    { "insert beyond the end", [&] { list.Insert(4, u"w"); }, "list index error" },
+    { "delete beyond the end", [&] { list.Delete(3); }, "list index error" },
+    { "exchange with a bad index", [&] { list.Exchange(0, 3); }, "list index error" },
+    { "insert into a sorted list", [&] { sorted.Insert(0, u"b"); }, "sorted list error" },
+    { "put into a sorted list", [&] { sorted.Put(0, u"b"); }, "sorted list error" },
+    { "capacity below count", [&] { list.SetCapacity(2); }, "list capacity error" },
+    // Move checks before it takes the item out.
+    { "move to a bad index", [&] { list.Move(0, 3); }, "list index error" },
+    { "move from a bad index", [&] { list.Move(-1, 0); }, "list index error" },
+    { "move in a sorted list", [&] { sorted.Move(0, 0 + 1); }, "list index error" },
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.operation), c.message) << c.name;
   EXPECT_EQ(StringsOf(list), (std::vector<WideString> { u"x", u"y", u"z" }));
@@ -200,12 +202,15 @@ TEST(WideStringList, UpdatesBatchTheEvents) {
 }
 
 TEST(WideStringList, TextLines) {
-  const struct { const char16_t* text; std::vector<WideString> lines; } cases[] = {
-      { u"a\r\n\r\nb", { u"a", u"", u"b" } },
-      { u"a\n\rb", { u"a", u"", u"b" } },
-      { u"a\r\n", { u"a" } },
-      { u"a\u2028b\u000Bc", { u"a", u"b", u"c" } },
-      { u"", {} },
+  const struct {
+    const char16_t* text;
+    std::vector<WideString> lines;
+  } cases[] = {
+    { u"a\r\n\r\nb", { u"a", u"", u"b" } },
+    { u"a\n\rb", { u"a", u"", u"b" } },
+    { u"a\r\n", { u"a" } },
+    { u"a\u2028b\u000Bc", { u"a", u"b", u"c" } },
+    { u"", {} },
   };
   for (const auto& c : cases) {
     TvgWideStringList list;
@@ -243,13 +248,17 @@ TEST(WideStringList, StreamsAndFiles) {
   loaded.LoadFromStream(stream);
   EXPECT_EQ(StringsOf(loaded), StringsOf(list));
 
-  const struct { const char* name; std::vector<uint8_t> bytes; std::vector<WideString> lines; } cases[] = {
-      { "utf-8 text", { 'z', 0xC5, 0xBC, '\n', 'x' }, { u"z\u017C", u"x" } },
-      { "utf-8 with a mark", { 0xEF, 0xBB, 0xBF, 'o', 'k' }, { u"ok" } },
-      { "windows-1250 text", { 0xB9, 0xE6 }, { u"\u0105\u0107" } },
-      { "odd utf-16 byte dropped", { 0xFF, 0xFE, 'h', 0, 'i', 0, 'x' }, { u"hi" } },
-      { "big-endian mark read little-endian", { 0xFE, 0xFF, 'h', 0 }, { u"h" } },
-      { "one byte", { 'q' }, { u"q" } },
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::vector<WideString> lines;
+  } cases[] = {
+    { "utf-8 text", { 'z', 0xC5, 0xBC, '\n', 'x' }, { u"z\u017C", u"x" } },
+    { "utf-8 with a mark", { 0xEF, 0xBB, 0xBF, 'o', 'k' }, { u"ok" } },
+    { "windows-1250 text", { 0xB9, 0xE6 }, { u"\u0105\u0107" } },
+    { "odd utf-16 byte dropped", { 0xFF, 0xFE, 'h', 0, 'i', 0, 'x' }, { u"hi" } },
+    { "big-endian mark read little-endian", { 0xFE, 0xFF, 'h', 0 }, { u"h" } },
+    { "one byte", { 'q' }, { u"q" } },
   };
   for (const auto& c : cases) {
     TMemoryStream input(c.bytes);

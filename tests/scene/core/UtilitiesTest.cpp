@@ -1,8 +1,8 @@
-#include "scene/core/Utilities.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "scene/core/Utilities.h"
 
 using namespace scene;
 
@@ -24,12 +24,15 @@ struct PixelBuffer {
 }  // namespace
 
 TEST(Utilities, FillLongwordRectClipsToTheBuffer) {
-  const struct { const char* name; int x1, y1, x2, y2, filled; } cases[] = {
-      { "inverted", 8, 0, 3, 10, 0 },
-      { "right edge clipped", 8, 0, 20, 1, 2 },
-      { "negative start clipped", -5, -5, 2, 2, 4 },
-      { "whole buffer", -1, -1, 11, 11, 100 },
-      { "empty", 4, 4, 4, 9, 0 },
+  const struct {
+    const char* name;
+    int x1, y1, x2, y2, filled;
+  } cases[] = {
+    { "inverted", 8, 0, 3, 10, 0 },
+    { "right edge clipped", 8, 0, 20, 1, 2 },
+    { "negative start clipped", -5, -5, 2, 2, 4 },
+    { "whole buffer", -1, -1, 11, 11, 100 },
+    { "empty", 4, 4, 4, 9, 0 },
   };
   for (auto c : cases) {
     PixelBuffer buffer;

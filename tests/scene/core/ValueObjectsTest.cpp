@@ -1,10 +1,9 @@
-#include "scene/core/TvgBounds.h"
-#include "scene/core/TvgPosition.h"
-#include "scene/core/TvgTransform.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/base/Exceptions.h"
+#include "scene/core/TvgBounds.h"
+#include "scene/core/TvgPosition.h"
+#include "scene/core/TvgTransform.h"
 
 using namespace scene;
 

@@ -6,12 +6,12 @@
 #include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
-#include "scene/toolkit/Toolkit.h"
 #include "scene/core/TvgBounds.h"
 #include "scene/core/TvgPathObject.h"
 #include "scene/core/TvgPosition.h"
 #include "scene/core/TvgTransform.h"
 #include "scene/core/TvgWideStringList.h"
+#include "scene/toolkit/Toolkit.h"
 
 using namespace scene;
 using platform::TMemoryStream;
@@ -195,8 +195,8 @@ TEST_F(ValueStreamingTest, PathsBindToPathResourcesByName) {
 }
 
 TEST_F(ValueStreamingTest, RegisteredForStreams) {
-  for (const char16_t* name : { u"TvgBounds", u"tvgposition", u"TvgPathData", u"TvgWideStrings", u"TvgWideStringList",
-                                u"TvgPathObject" })
+  for (const char16_t* name :
+       { u"TvgBounds", u"tvgposition", u"TvgPathData", u"TvgWideStrings", u"TvgWideStringList", u"TvgPathObject" })
     EXPECT_NE(GetClass(name), nullptr) << platform::Utf16ToUtf8(name);
   const TClassInfo* bounds = GetClass(u"TvgBounds");
   ASSERT_NE(bounds, nullptr);

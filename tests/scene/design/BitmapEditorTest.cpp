@@ -1,5 +1,7 @@
 // The bitmap editor on a headless window system: its buttons are clicked
 // through the window, its file dialogs and messages are fakes.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -7,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "platform/base/Numbers.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCustomTrack.h"
 #include "scene/controls/TvgLabel.h"
@@ -117,8 +117,9 @@ struct CropCase {
 };
 
 TEST_F(BitmapEditor, CropThenOkGivesTheCentreAndFullThenOkTheWholePicture) {
-  const CropCase cases[] = { { "wide", 200, 100 }, { "tall", 90, 240 }, { "larger than the view", 900, 700 },
-                             { "smaller than the view", 40, 30 } };
+  const CropCase cases[] = {
+    { "wide", 200, 100 }, { "tall", 90, 240 }, { "larger than the view", 900, 700 }, { "smaller than the view", 40, 30 }
+  };
   for (const CropCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto picture = MakeMarkedPicture(c.width, c.height);
@@ -422,7 +423,8 @@ TEST_F(BitmapEditor, PasteTakesAPngPictureFromTheClipboard) {
     const char* name;
     std::optional<std::string> png;
   };
-  const Case refused[] = { { "no picture", std::nullopt }, { "a damaged picture", std::string("\x89PNG\r\n\x1A\n junk") } };
+  const Case refused[] = { { "no picture", std::nullopt },
+                           { "a damaged picture", std::string("\x89PNG\r\n\x1A\n junk") } };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     Messages.clear();

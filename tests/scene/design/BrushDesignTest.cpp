@@ -1,12 +1,12 @@
 // The brush designer: each brush style opens its page and comes back as it
 // went in; the angle dial and the gradient's positions agree both ways; the
 // colour boxes, the brush list, resources and the dialogs' OK and Cancel.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/base/Streams.h"
 #include "platform/window/headless/HeadlessWindow.h"
@@ -164,7 +164,8 @@ TEST_F(BrushDesign, EachStyleOpensItsPageAndTheBrushComesBackUnchanged) {
     window->SetComp(&Box());
     EXPECT_EQ(ShownTab(*window), c.tab) << c.name;
     EXPECT_EQ(Describe(brush), before) << c.name << ": showing a brush changes nothing";
-    if (c.tab == u"tabRes") EXPECT_EQ(Part<TvgListBox>(*window, u"resList").GetItemIndex(), 0) << "the linked resource is selected";
+    if (c.tab == u"tabRes")
+      EXPECT_EQ(Part<TvgListBox>(*window, u"resList").GetItemIndex(), 0) << "the linked resource is selected";
     window->SetComp(nullptr);
     Box().GetFill()->Assign(TvgRectangle(nullptr).GetFill());
   }
@@ -175,7 +176,9 @@ TEST_F(BrushDesign, TheAngleDialAndTheGradientPositionsAgreeBothWays) {
     float angle;
     TvgPoint start, stop;
   };
-  const Case cases[] = { { 45, { 0, 1 }, { 1, 0 } }, { 0, { 0, 0.5f }, { 1, 0.5f } }, { 90, { 0.5f, 1 }, { 0.5f, 0 } },
+  const Case cases[] = { { 45, { 0, 1 }, { 1, 0 } },
+                         { 0, { 0, 0.5f }, { 1, 0.5f } },
+                         { 90, { 0.5f, 1 }, { 0.5f, 0 } },
                          { -45, { 0, 0 }, { 1, 1 } } };
   TvgBrush& brush = *Box().GetFill();
   brush.SetStyle(vgBrushGradient);
@@ -316,10 +319,12 @@ TEST_F(BrushDesign, TheDesignerClosedByItsOwnCloseButtonGoesAfterTheClick) {
   const TWeakRef<TvgBrushDesign> designer(BrushDesignWindow());
   ASSERT_TRUE(designer);
   System.ProcessMessages();
-  auto* close = dynamic_cast<TvgVisualObject*>(Part<TvgHudWindow>(*designer.Get(), u"HudWindow1").FindResource(u"close"));
+  auto* close =
+      dynamic_cast<TvgVisualObject*>(Part<TvgHudWindow>(*designer.Get(), u"HudWindow1").FindResource(u"close"));
   ASSERT_NE(close, nullptr) << "the default style gives the HUD window its close button";
   const TvgRect rect = close->GetAbsoluteRect();
-  const TvgPoint at = designer->GetScene()->LocalToScreen({ (rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2 });
+  const TvgPoint at =
+      designer->GetScene()->LocalToScreen({ (rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2 });
   System.PressMouse(platform::mbLeft, { int(at.X), int(at.Y) });
   System.ReleaseMouse(platform::mbLeft, { int(at.X), int(at.Y) });
   System.ProcessMessages();

@@ -29,7 +29,8 @@ void DesignFixture::WhenIdle(std::function<void()> steps) { m_steps = std::move(
 void DesignFixture::Click(TForm& form, std::u16string_view name) {
   auto& object = DesignPart<TvgVisualObject>(form, name);
   const TvgRect rect = object.GetAbsoluteRect();
-  const TvgPoint screen = form.GetScene()->LocalToScreen({ (rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2 });
+  const TvgPoint screen =
+      form.GetScene()->LocalToScreen({ (rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2 });
   const platform::IntPoint at { int(screen.X), int(screen.Y) };
   System.PressMouse(platform::mbLeft, at);
   System.ReleaseMouse(platform::mbLeft, at);

@@ -32,7 +32,6 @@ struct FixedChoice : IvgOpenFileDialog {
 };
 
 struct MenuScene : DesignScene {
-
   // The top-level captions of the menu for the current selection.
   std::vector<std::string> TopCaptions() {
     TvgPopupMenu* menu = Menu.Build(*Scene);
@@ -53,9 +52,8 @@ struct MenuScene : DesignScene {
   }
 
   std::optional<std::filesystem::path> Choice;
-  TScopedDesignDialogs Dialogs { TDesignDialogs { .openFile = [this] {
-    return std::unique_ptr<IvgOpenFileDialog>(std::make_unique<FixedChoice>(Choice));
-  } } };
+  TScopedDesignDialogs Dialogs { TDesignDialogs {
+      .openFile = [this] { return std::unique_ptr<IvgOpenFileDialog>(std::make_unique<FixedChoice>(Choice)); } } };
   TvgDesignMenu Menu;
 };
 
@@ -82,10 +80,13 @@ TEST(DesignMenu, TheItemsFollowTheSelection) {
   const Case cases[] = {
     { nullptr, join({ always, tail }) },
     { box, join({ always, { "Hide in Design-time" }, tail }) },
-    { button,
-      join({ always, { "Hide in Design-time", "Edit Default Style...", "Edit Custom Style...", "Tab Order..." }, tail }) },
-    { list, join({ { "Add ListBoxItem" }, always,
-                   { "Hide in Design-time", "Edit Default Style...", "Edit Custom Style...", "Tab Order..." }, tail }) },
+    { button, join({ always,
+                     { "Hide in Design-time", "Edit Default Style...", "Edit Custom Style...", "Tab Order..." },
+                     tail }) },
+    { list, join({ { "Add ListBoxItem" },
+                   always,
+                   { "Hide in Design-time", "Edit Default Style...", "Edit Custom Style...", "Tab Order..." },
+                   tail }) },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selected ? Utf16ToUtf8(c.selected->GetName()) : "nothing");

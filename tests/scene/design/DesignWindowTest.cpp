@@ -2,9 +2,9 @@
 // them; a window closed from its own handler, or from one that a nested loop
 // runs while its own handlers wait below, is freed only after the outermost
 // event has returned (ASan catches a use after the free).
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "scene/controls/TvgButton.h"
 #include "scene/core/TWeakRef.h"

@@ -1,21 +1,22 @@
 // The toolkit's own dialogs: the file window lists folders and the files of
 // the chosen type, enters folders and refuses what cannot be opened or saved;
 // the text, colour and font windows hand back what the user chose only on OK.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/base/Streams.h"
-#include "scene/controls/TvgImageControl.h"
 #include "platform/window/headless/HeadlessWindow.h"
+#include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgNumberBox.h"
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"
+#include "scene/core/ObjectText.h"
 #include "scene/design/DesignDialogs.h"
 #include "scene/design/DesignLayouts.h"
 #include "scene/design/DesignPart.h"
@@ -24,7 +25,6 @@
 #include "scene/design/SaveFileDialog.h"
 #include "scene/design/StandardColorDialog.h"
 #include "scene/design/TextInputDialog.h"
-#include "scene/core/ObjectText.h"
 #include "scene/design/TvgFontDialogForm.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgFont.h"
@@ -307,7 +307,9 @@ TEST_F(FontWindow, ALargeSampleStaysInsideItsFrame) {
     System.ProcessMessages();
     const TvgRect frame = DesignPart<TvgVisualObject>(form, u"sampleFrame").GetAbsoluteRect();
     const TvgRect box = DesignPart<TvgVisualObject>(form, u"sizeBox").GetAbsoluteRect();
-    const auto in = [](const TvgRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; };
+    const auto in = [](const TvgRect& r, int x, int y) {
+      return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+    };
     std::vector<uint32_t> pixels;
     for (int y = 0; y < form.GetScene()->GetHeight(); ++y)
       for (int x = 0; x < form.GetScene()->GetWidth(); ++x)

@@ -19,8 +19,7 @@ class FakeDialogs {
   FakeDialogs()
       : m_scope({ [this] { return std::make_unique<OpenFile>(*this); },
                   [this] { return std::make_unique<SaveFile>(*this); },
-                  [this] { return std::make_unique<Font>(*this); },
-                  [this] { return std::make_unique<Color>(*this); },
+                  [this] { return std::make_unique<Font>(*this); }, [this] { return std::make_unique<Color>(*this); },
                   [this] { return std::make_unique<TextInput>(*this); } }) {}
 
   std::deque<std::optional<std::filesystem::path>> openAnswers, saveAnswers;

@@ -58,8 +58,7 @@ void RegisterInspectorTestClasses() {
     r.Class<TLinked, TComponent>(u"TLinked")
         .Prop(u"Partner", &TLinked::GetPartner, &TLinked::SetPartner)
         .Prop(u"Value", &TLinked::GetValue, &TLinked::SetValue);
-    r.Class<THandlerForm, TComponent>(u"THandlerForm")
-        .Handler<&THandlerForm::PingHandler>(u"PingHandler");
+    r.Class<THandlerForm, TComponent>(u"THandlerForm").Handler<&THandlerForm::PingHandler>(u"PingHandler");
   });
 }
 

@@ -9,13 +9,13 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
-#include "scene/core/ObjectStreaming.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"
+#include "scene/core/ObjectStreaming.h"
 #include "scene/design/DesignDialogs.h"
-#include "scene/controls/TvgMemo.h"
 #include "scene/design/TvgBitmapEditor.h"
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/design/TvgPathDataDesigner.h"
@@ -35,9 +35,10 @@ std::string Utf8(const UnicodeString& text) { return platform::Utf16ToUtf8(text)
 
 TEST(Inspector, ListsWritablePropertiesByNameWithoutRegardToCase) {
   InspectorScene s;
-  EXPECT_EQ(s.Names(), (Names { "Big", "BindingName", "Buddy", "Caption", "Count", "Enabled", "Fill", "Font",
-                                "Gradient", "Index", "Letter", "Name", "Outline", "Parent", "Picture", "Ratio",
-                                "ResourceName", "Scale", "Shade", "Shades", "Tag", "Value", "Width" }))
+  EXPECT_EQ(s.Names(),
+            (Names { "Big",          "BindingName", "Buddy",  "Caption", "Count",   "Enabled", "Fill",    "Font",
+                     "Gradient",     "Index",       "Letter", "Name",    "Outline", "Parent",  "Picture", "Ratio",
+                     "ResourceName", "Scale",       "Shade",  "Shades",  "Tag",     "Value",   "Width" }))
       << "the read-only Area and the event OnPing are left out";
   EXPECT_EQ(s.SelectedName(), "none");
   EXPECT_EQ(s.ShownEditor(), "none");
@@ -83,18 +84,13 @@ TEST(Inspector, ValueTextByKind) {
     const char* row;
     const char* text;
   } cases[] = {
-      { "Count", "7" },
-      { "Ratio", "0.333333333333333" },  // 15 significant digits
-      { "Scale", "0.1" },                // a single as it reads back
-      { "Caption", "Hello" },
-      { "Enabled", "True" },
-      { "Shade", "shDark" },
-      { "Shades", "[shLight,shDeep]" },
-      { "Letter", "x" },
-      { "Big", "-5000000000" },
-      { "Fill", "TvgBrush" },
-      { "Value", "TInspectedValue" },
-      { "Buddy", "buddyStyle" },  // a scene object without a name: its resource name
+    { "Count", "7" },          { "Ratio", "0.333333333333333" },  // 15 significant digits
+    { "Scale", "0.1" },                                           // a single as it reads back
+    { "Caption", "Hello" },    { "Enabled", "True" },
+    { "Shade", "shDark" },     { "Shades", "[shLight,shDeep]" },
+    { "Letter", "x" },         { "Big", "-5000000000" },
+    { "Fill", "TvgBrush" },    { "Value", "TInspectedValue" },
+    { "Buddy", "buddyStyle" },  // a scene object without a name: its resource name
   };
   for (const auto& c : cases) EXPECT_EQ(s.LabelOf(c.row), c.text) << c.row;
   buddy->SetName(u"Pal");
@@ -161,10 +157,10 @@ TEST(Inspector, EditorByKind) {
     const char* row;
     const char* editor;
   } cases[] = {
-      { "Count", "text" },    { "Ratio", "text" },        { "Caption", "text" },   { "Shades", "text" },
-      { "Letter", "text" },   { "Big", "text" },          { "OnPing", "text" },    { "Enabled", "names" },
-      { "Shade", "names" },   { "Fill", "button" },       { "Font", "button" },    { "Gradient", "button" },
-      { "Picture", "button" }, { "Outline", "button" },   { "Value", "none" },     { "Buddy", "none" },
+    { "Count", "text" },     { "Ratio", "text" },     { "Caption", "text" }, { "Shades", "text" },
+    { "Letter", "text" },    { "Big", "text" },       { "OnPing", "text" },  { "Enabled", "names" },
+    { "Shade", "names" },    { "Fill", "button" },    { "Font", "button" },  { "Gradient", "button" },
+    { "Picture", "button" }, { "Outline", "button" }, { "Value", "none" },   { "Buddy", "none" },
   };
   for (const auto& c : cases) {
     s.Select(c.row);
@@ -343,8 +339,8 @@ TEST(Inspector, EditOpensTheWindowForTheValuesKind) {
   const struct {
     const char* row;
     const char* window;
-  } cases[] = { { "Fill", "Brush" },      { "Gradient", "Gradient" }, { "Picture", "Bitmap" },
-                { "Outline", "Path" },    { "Font", "Font" },         { "Fill.Gradient", "Gradient" } };
+  } cases[] = { { "Fill", "Brush" },   { "Gradient", "Gradient" }, { "Picture", "Bitmap" },
+                { "Outline", "Path" }, { "Font", "Font" },         { "Fill.Gradient", "Gradient" } };
   for (const auto& c : cases) {
     windows.Calls.clear();
     s.Select(c.row);

@@ -1,9 +1,9 @@
 // The path designer on a headless window system: the preview follows the
 // memo, Paste replaces the path only with text (read once), and the window's result.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/window/Clipboard.h"
 #include "scene/controls/TvgMemo.h"

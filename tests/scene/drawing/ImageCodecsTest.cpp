@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <array>
 #include <cstring>
-
-#include <tiffio.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -21,7 +19,8 @@ TvgRawImage MakeTestPicture(int width, int height, bool withAlpha) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       uint32_t alpha = !withAlpha ? 255 : x == 0 ? 0 : (x * 255 / (width - 1));
-      uint32_t r = uint32_t(x * 255 / width), g = uint32_t(y * 255 / height), b = uint32_t((x + y) * 255 / (width + height));
+      uint32_t r = uint32_t(x * 255 / width), g = uint32_t(y * 255 / height),
+               b = uint32_t((x + y) * 255 / (width + height));
       image.Pixels[size_t(y * width + x)] = alpha == 0 ? 0 : alpha << 24 | r << 16 | g << 8 | b;
     }
   return image;
@@ -106,8 +105,8 @@ TEST(ImageCodecs, JpegQualityChangesTheFileSize) {
 
 TEST(ImageCodecs, SizeIsReadFromTheHeader) {
   TvgRawImage picture = MakeTestPicture(40, 10, false);
-  for (TvgImageFormat format : { TvgImageFormat::Png, TvgImageFormat::Jpeg, TvgImageFormat::Bmp, TvgImageFormat::Tiff,
-                                 TvgImageFormat::Gif }) {
+  for (TvgImageFormat format :
+       { TvgImageFormat::Png, TvgImageFormat::Jpeg, TvgImageFormat::Bmp, TvgImageFormat::Tiff, TvgImageFormat::Gif }) {
     int32_t width = 0, height = 0;
     ASSERT_TRUE(ReadImageSize(Encode(format, picture), width, height));
     EXPECT_EQ(width, 40);
@@ -180,8 +179,8 @@ std::vector<uint8_t> MakeMaskedDib() {
 
 TEST(ImageCodecs, IconTakesItsLargestPicture) {
   TvgRawImage small = MakeTestPicture(16, 16, true), large = MakeTestPicture(32, 32, true);
-  std::vector<uint8_t> icon = MakeIcon({ { 16, Encode(TvgImageFormat::Png, small) },
-                                         { 32, Encode(TvgImageFormat::Png, large) } });
+  std::vector<uint8_t> icon =
+      MakeIcon({ { 16, Encode(TvgImageFormat::Png, small) }, { 32, Encode(TvgImageFormat::Png, large) } });
   TvgRawImage decoded;
   ASSERT_TRUE(DecodeImage(icon, decoded));
   EXPECT_EQ(decoded.Width, 32);
@@ -291,7 +290,8 @@ TEST(ImageCodecs, BadImagesAreRefusedWithAClearErrorAndLeaveTheImageAlone) {
     { "truncated TIFF", Truncated(Encode(TvgImageFormat::Tiff, picture)), TvgImageError::Corrupt },
     { "truncated GIF", Truncated(Encode(TvgImageFormat::Gif, picture)), TvgImageError::Corrupt },
     { "truncated BMP", Truncated(Encode(TvgImageFormat::Bmp, picture)), TvgImageError::Corrupt },
-    { "icon picture shorter than a bitmap header", MakeIcon({ { 16, std::vector<uint8_t>(3, 0) } }), TvgImageError::Corrupt },
+    { "icon picture shorter than a bitmap header", MakeIcon({ { 16, std::vector<uint8_t>(3, 0) } }),
+      TvgImageError::Corrupt },
     { "icon entry running past the end of the file", IconRunningPastItsEnd(), TvgImageError::Corrupt },
     { "icon bitmap shorter than its rows", IconBitmapShorterThanItsRows(), TvgImageError::Corrupt },
   };

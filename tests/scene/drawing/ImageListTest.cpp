@@ -52,12 +52,12 @@ TEST_F(ImageListTest, AddFitsEachPictureIntoTheListsSizeWithoutEnlargingIt) {
   TvgBitmap* wide = list.GetBitmap(0);
   ASSERT_EQ(wide->GetWidth(), 32);
   ASSERT_EQ(wide->GetHeight(), 32);
-  EXPECT_EQ(wide->GetPixels(16, 4) >> 24, 0u);       // above the picture
-  EXPECT_EQ(wide->GetPixels(16, 16), 0xFFFF0000u);   // rows 8 to 24
+  EXPECT_EQ(wide->GetPixels(16, 4) >> 24, 0u);      // above the picture
+  EXPECT_EQ(wide->GetPixels(16, 16), 0xFFFF0000u);  // rows 8 to 24
   EXPECT_EQ(wide->GetPixels(16, 27) >> 24, 0u);
   TvgBitmap* small = list.GetBitmap(1);
   EXPECT_EQ(small->GetPixels(16, 16), 0xFF0000FFu);
-  EXPECT_EQ(small->GetPixels(4, 16) >> 24, 0u);      // (8, 8)-(24, 24) only
+  EXPECT_EQ(small->GetPixels(4, 16) >> 24, 0u);  // (8, 8)-(24, 24) only
   EXPECT_EQ(list.GetBitmap(-1), nullptr);
   EXPECT_EQ(list.GetBitmap(2), nullptr);
 }
@@ -68,15 +68,16 @@ TEST_F(ImageListTest, TheImagesPropertyRoundTripsAndReadingAppends) {
   list.Add(Solid(8, 8, 0xFF0000FF).get());
   platform::TMemoryStream written;
   list.WriteImages(written);
-  EXPECT_EQ(written.GetSize(), int64_t(4 + 2 * 4) + [&] {
-    int64_t data = 0;
-    for (int i = 0; i < 2; ++i) {
-      platform::TMemoryStream png;
-      list.GetBitmap(i)->SaveToStream(png);
-      data += png.GetSize();
-    }
-    return data;
-  }());
+  EXPECT_EQ(
+      written.GetSize(), int64_t(4 + 2 * 4) + [&] {
+        int64_t data = 0;
+        for (int i = 0; i < 2; ++i) {
+          platform::TMemoryStream png;
+          list.GetBitmap(i)->SaveToStream(png);
+          data += png.GetSize();
+        }
+        return data;
+      }());
   TvgImageList copy(nullptr);
   copy.Add(Solid(32, 32, 0xFFFF0000).get());
   written.SetPosition(0);
@@ -101,14 +102,14 @@ TEST_F(ImageListTest, HostileImagesPropertiesAreRefusedAndLeaveTheListAsItWas) {
     const char* Name;
     std::vector<uint8_t> Blob;
   } cases[] = {
-      { "no count", {} },
-      { "negative count", ImagesBlob(-1, {}) },
-      { "count beyond the bytes", ImagesBlob(0x7FFFFFFF, {}) },
-      { "size beyond the bytes", sizeTooBig },
-      { "negative size", negativeSize },
-      { "truncated image", ImagesBlob(1, { truncated }) },
-      { "bytes that are no image", ImagesBlob(1, { notAnImage }) },
-      { "second image short", secondShort },
+    { "no count", {} },
+    { "negative count", ImagesBlob(-1, {}) },
+    { "count beyond the bytes", ImagesBlob(0x7FFFFFFF, {}) },
+    { "size beyond the bytes", sizeTooBig },
+    { "negative size", negativeSize },
+    { "truncated image", ImagesBlob(1, { truncated }) },
+    { "bytes that are no image", ImagesBlob(1, { notAnImage }) },
+    { "second image short", secondShort },
   };
   for (const TCase& c : cases) {
     TvgImageList list(nullptr);

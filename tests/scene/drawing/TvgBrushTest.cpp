@@ -21,7 +21,9 @@ using testing_support::TDrawingHolder;
 // Counts the OnChange notifications of one value object.
 class TChangeCounter : public TObject {
  public:
-  explicit TChangeCounter(TPersistent& watched) { watched.SetOnChange(TNotifyEvent::Bind<&TChangeCounter::Count>(this)); }
+  explicit TChangeCounter(TPersistent& watched) {
+    watched.SetOnChange(TNotifyEvent::Bind<&TChangeCounter::Count>(this));
+  }
   int Changes { 0 };
 
  private:

@@ -10,8 +10,8 @@
 #include "platform/base/Streams.h"
 #include "scene/drawing/PixelConvert.h"
 #include "scene/drawing/TvgCanvasCairo.h"
-#include "tests/scene/support/DrawingFixtures.h"
 #include "tests/scene/drawing/ReferenceImages.h"
+#include "tests/scene/support/DrawingFixtures.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
 
@@ -111,8 +111,11 @@ TEST_F(CanvasTest, DashPresetsAndCustomDashes) {
   const struct {
     TvgStrokeDash Dash;
     std::vector<float> Expected;
-  } cases[] = { { vgDashDash, { 3, 1 } }, { vgDashDot, { 1, 1 } }, { vgDashDashDot, { 3, 1, 1, 1 } },
-                { vgDashDashDotDot, { 3, 1, 1, 1, 1, 1 } }, { vgDashSolid, {} } };
+  } cases[] = { { vgDashDash, { 3, 1 } },
+                { vgDashDot, { 1, 1 } },
+                { vgDashDashDot, { 3, 1, 1, 1 } },
+                { vgDashDashDotDot, { 3, 1, 1, 1, 1, 1 } },
+                { vgDashSolid, {} } };
   for (const auto& c : cases) {
     canvas->SetStrokeDash(c.Dash);
     EXPECT_EQ(canvas->GetDashArray(), c.Expected) << int(c.Dash);
@@ -136,8 +139,8 @@ TEST_F(CanvasTest, SaveSlotsAreReusedAndBadRestoresAreIgnored) {
   canvas->RestoreCanvas(first);
   EXPECT_EQ(canvas->SaveCanvas(), 0u);  // the first slot again; the second is still used
   canvas->RestoreCanvas(0);
-  canvas->RestoreCanvas(0);    // already free
-  canvas->RestoreCanvas(99);   // never handed out
+  canvas->RestoreCanvas(0);   // already free
+  canvas->RestoreCanvas(99);  // never handed out
   SolidFill(*canvas, kRed);
   canvas->FillRect({ 0, 0, 10, 10 }, 0, 0, AllCorners, 1);
   EXPECT_EQ(At(*canvas, 5, 5), kRed);
@@ -332,23 +335,24 @@ TEST_F(CanvasTest, APictureDrawnAgainShowsItsCurrentPixels) {
     std::function<void(TvgBitmap&)> apply;
   };
   const Change changes[] = {
-      { "SetPixels",
-        [](TvgBitmap& b) {
-          for (int i = 0; i < 16; ++i) b.SetPixels(i % 4, i / 4, kBlue);
-        } },
-      { "scan lines written", [](TvgBitmap& b) {
-          for (int y = 0; y < 4; ++y) std::fill_n(b.GetScanline(y), 4, kBlue);
-        } },
-      { "Clear", [](TvgBitmap& b) { b.Clear(kBlue); } },
-      { "drawn on through its canvas",
-        [](TvgBitmap& b) {
-          TvgCanvas* own = b.GetCanvas();
-          own->BeginScene();
-          own->GetFill()->SetStyle(vgBrushSolid);
-          own->GetFill()->SetSolidColor(kBlue);
-          own->FillRect({ 0, 0, 4, 4 }, 0, 0, AllCorners, 1);
-          own->EndScene();
-        } },
+    { "SetPixels",
+      [](TvgBitmap& b) {
+        for (int i = 0; i < 16; ++i) b.SetPixels(i % 4, i / 4, kBlue);
+      } },
+    { "scan lines written",
+      [](TvgBitmap& b) {
+        for (int y = 0; y < 4; ++y) std::fill_n(b.GetScanline(y), 4, kBlue);
+      } },
+    { "Clear", [](TvgBitmap& b) { b.Clear(kBlue); } },
+    { "drawn on through its canvas",
+      [](TvgBitmap& b) {
+        TvgCanvas* own = b.GetCanvas();
+        own->BeginScene();
+        own->GetFill()->SetStyle(vgBrushSolid);
+        own->GetFill()->SetSolidColor(kBlue);
+        own->FillRect({ 0, 0, 4, 4 }, 0, 0, AllCorners, 1);
+        own->EndScene();
+      } },
   };
   for (const Change& change : changes) {
     for (const TvgRect target : { TvgRect { 0, 0, 4, 4 }, TvgRect { 0, 0, 1, 1 } }) {
@@ -536,7 +540,8 @@ TEST_F(CanvasTest, AThrowingVisualPainterLeavesTheCanvasFreeToPaintAgain) {
   const ScopedVisualPainter painter(ThrowFromVisualPainter);
   g_visualPaints = 0;
   constexpr int kFills = 20;  // more than visual brushes may nest
-  for (int i = 0; i < kFills; ++i) EXPECT_THROW(canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1), std::runtime_error);
+  for (int i = 0; i < kFills; ++i)
+    EXPECT_THROW(canvas->FillRect({ 0, 0, 5, 5 }, 0, 0, AllCorners, 1), std::runtime_error);
   EXPECT_EQ(g_visualPaints, kFills);
 }
 

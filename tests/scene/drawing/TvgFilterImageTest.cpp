@@ -32,7 +32,7 @@ TEST(TvgFilterImage, RightAngleLoadsTurnClockwiseAndNegativeOnesDoNot) {
   ASSERT_TRUE(bitmap.LoadFromFile(name, 90));
   EXPECT_EQ(bitmap.GetWidth(), 10);
   EXPECT_EQ(bitmap.GetHeight(), 40);
-  EXPECT_EQ(bitmap.GetPixels(5, 0), 0xFFFF0000u);   // the left half is now on top
+  EXPECT_EQ(bitmap.GetPixels(5, 0), 0xFFFF0000u);  // the left half is now on top
   EXPECT_EQ(bitmap.GetPixels(5, 39), 0xFF0000FFu);
   ASSERT_TRUE(bitmap.LoadFromFile(name, 180));
   EXPECT_EQ(bitmap.GetPixels(0, 0), 0xFF0000FFu);
@@ -87,7 +87,7 @@ TEST(TvgFilterImage, StreamFormatTextChoosesTheEncoder) {
   const struct {
     const char16_t* Format;
     TvgImageFormat Expected;
-  } cases[] = { { u"JPG", TvgImageFormat::Jpeg }, { u"jps", TvgImageFormat::Jpeg }, { u"image", TvgImageFormat::Png },
+  } cases[] = { { u"JPG", TvgImageFormat::Jpeg }, { u"jps", TvgImageFormat::Jpeg },  { u"image", TvgImageFormat::Png },
                 { u"Bmp", TvgImageFormat::Bmp },  { u"tiff", TvgImageFormat::Tiff }, { u"gif", TvgImageFormat::Gif },
                 { u"webp", TvgImageFormat::Png } };
   TvgBitmap bitmap(8, 8);

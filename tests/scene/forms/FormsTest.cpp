@@ -1,15 +1,15 @@
 // The application object and forms: modal windows block every other form,
 // handler exceptions reach the report and the loop goes on, timers never
 // re-enter a running handler.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "platform/base/Exceptions.h"
-#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "platform/base/Streams.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/core/ObjectText.h"
 #include "scene/forms/SystemMessageBox.h"

@@ -1,14 +1,14 @@
 // Frames: another scene's root shown inside a scene and given back, a second
 // frame on the same scene showing a copy of its form and freeing it, scenes
 // freed under a frame, and snapshots while designing.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "platform/base/Streams.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "platform/base/Streams.h"
 #include "scene/core/ObjectText.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
@@ -157,10 +157,8 @@ TEST_F(Frames, ASecondFrameShowsACopyOfTheFormAndFreesItWhenItLetsGo) {
     EXPECT_EQ(PixelOf(*Host->GetScene(), 150, 50), kContent);
     EXPECT_EQ(Content.GetParent(), &left) << "the first frame keeps the original";
 
-    if (freeTheFrame)
-      right.Free();
-    else
-      right.SetSceneObject(nullptr);
+    if (freeTheFrame) right.Free();
+    else right.SetSceneObject(nullptr);
     EXPECT_EQ(Application.Forms().size(), forms);
     left.SetSceneObject(nullptr);
   }
@@ -189,8 +187,8 @@ TEST_F(Frames, APendingFrameEndsEmptyWhenNoCopyCarriesTheScene) {
     const char* name;
     bool onForm;
   };
-  for (const Case& c : { Case { "the scene was renamed after its form was read", true },
-                         Case { "the scene is on no form", false } }) {
+  for (const Case& c :
+       { Case { "the scene was renamed after its form was read", true }, Case { "the scene is on no form", false } }) {
     SCOPED_TRACE(c.name);
     Host = ReadForm(kHostLayout);
     TComponent plainOwner(nullptr);

@@ -1,9 +1,6 @@
-#include "scene/richtext/RichTextPrinting.h"
-
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -13,6 +10,7 @@
 
 #include "platform/base/SafeFiles.h"
 #include "scene/drawing/TvgCanvasCairo.h"
+#include "scene/richtext/RichTextPrinting.h"
 #include "scene/richtext/RtfReader.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
@@ -42,8 +40,8 @@ PdfFacts Inspect(const std::string& pdf) {
   const size_t startxref = pdf.rfind("startxref");
   if (pdf.rfind("%PDF-1.", 0) != 0 || startxref == std::string::npos) return facts;
   const size_t offset = std::stoul(pdf.substr(startxref + 9, 20));
-  facts.wellFormed = offset < pdf.size() && pdf.compare(offset, 4, "xref") == 0 &&
-                     pdf.find("%%EOF", startxref) != std::string::npos;
+  facts.wellFormed =
+      offset < pdf.size() && pdf.compare(offset, 4, "xref") == 0 && pdf.find("%%EOF", startxref) != std::string::npos;
   const std::regex page(R"(/Type\s*/Page[^s])");
   facts.pages = int(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
   return facts;
@@ -52,7 +50,8 @@ PdfFacts Inspect(const std::string& pdf) {
 // One short line a paragraph.
 TRichDocument LinesDocument(int count) {
   TRichDocument document;
-  for (int i = 0; i < count; ++i) document.Paragraphs.push_back(TRichParagraph { .Runs = { TRichRun { .Text = u"Line" } } });
+  for (int i = 0; i < count; ++i)
+    document.Paragraphs.push_back(TRichParagraph { .Runs = { TRichRun { .Text = u"Line" } } });
   return document;
 }
 
@@ -157,7 +156,8 @@ TEST(RichTextPrinting, EachPageFillsItsLinesAndItsNumberThroughThePrinterCanvas)
 // Filler lines, then a heading and the paragraph it belongs to.
 TRichDocument HeadingAfter(int fillers, bool keepWithNext) {
   TRichDocument document;
-  for (int i = 0; i < fillers; ++i) document.Paragraphs.push_back(TRichParagraph { .Runs = { TRichRun { .Text = u"Line" } } });
+  for (int i = 0; i < fillers; ++i)
+    document.Paragraphs.push_back(TRichParagraph { .Runs = { TRichRun { .Text = u"Line" } } });
   document.Paragraphs.push_back(
       TRichParagraph { .Runs = { TRichRun { .Text = u"Heading", .Bold = true } }, .KeepWithNext = keepWithNext });
   document.Paragraphs.push_back(TRichParagraph { .Runs = { TRichRun { .Text = u"Body" } } });

@@ -1,11 +1,10 @@
-#include "scene/richtext/RtfReader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "platform/base/UnicodeText.h"
+#include "scene/richtext/RtfReader.h"
 
 namespace scene {
 namespace {
@@ -67,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase { "HexEscapeIn1251", R"({\rtf1\ansi\ansicpg1251 \'cc\'e8\'f0\par})", "[ 12]\u041C\u0438\u0440" },
         ReadCase { "UnknownCodePageReadsAs1252", R"({\rtf1\ansicpg99999 \'e9\par})", "[ 12]\u00E9" },
         ReadCase { "UnmappedByteReplaced", R"({\rtf1\ansicpg1252 a\'81b\par})", "[ 12]a\uFFFDb" },
-        ReadCase { "SymbolsAndEscapes", R"({\rtf1 \{\}\\\~\emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\par})",
+        ReadCase { "SymbolsAndEscapes",
+                   R"({\rtf1 \{\}\\\~\emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\par})",
                    "[ 12]{}\\\u00A0\u2014\u2013\u2022\u2018\u2019\u201C\u201D" },
         ReadCase { "DestinationsSkipped",
                    R"({\rtf1{\fonttbl{\f0 Sans;}}{\colortbl;\red0;}{\stylesheet{\s0 Normal;}}{\info{\title T}}x\par})",
@@ -107,18 +107,15 @@ struct RefusedCase {
 
 class RtfReaderRefuses : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RtfReaderRefuses, DamagedOrHostileInput) {
-  EXPECT_THROW(ReadRtf(Bytes(GetParam().rtf)), TRtfError);
-}
+TEST_P(RtfReaderRefuses, DamagedOrHostileInput) { EXPECT_THROW(ReadRtf(Bytes(GetParam().rtf)), TRtfError); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RtfReaderRefuses,
-    ::testing::Values(RefusedCase { "Empty", "" },
-                      RefusedCase { "NotRtf", "Hello {\\rtf1 x}" },
+    ::testing::Values(RefusedCase { "Empty", "" }, RefusedCase { "NotRtf", "Hello {\\rtf1 x}" },
                       RefusedCase { "Unclosed", "{\\rtf1 {\\b x}" },
-                      RefusedCase { "DeepNesting", "{\\rtf1 " + std::string(10000, '{') + "x" + std::string(10001, '}') },
-                      RefusedCase { "CutHexEscape", "{\\rtf1 \\'4" },
-                      RefusedCase { "BadHexEscape", "{\\rtf1 \\'zz}" },
+                      RefusedCase { "DeepNesting",
+                                    "{\\rtf1 " + std::string(10000, '{') + "x" + std::string(10001, '}') },
+                      RefusedCase { "CutHexEscape", "{\\rtf1 \\'4" }, RefusedCase { "BadHexEscape", "{\\rtf1 \\'zz}" },
                       RefusedCase { "OverlongControlWord", "{\\rtf1 \\" + std::string(100, 'a') + "}" },
                       RefusedCase { "TooLarge", "{\\rtf1 " + std::string(kMaxRtfBytes, 'a') + "}" }),
     [](const auto& info) { return std::string(info.param.name); });

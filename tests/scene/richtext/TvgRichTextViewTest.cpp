@@ -1,5 +1,3 @@
-#include "scene/richtext/TvgRichTextView.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 
 #include "platform/window/InputTypes.h"
 #include "scene/drawing/TvgCanvasCairo.h"
+#include "scene/richtext/TvgRichTextView.h"
 #include "tests/scene/shapes/ShapeFixtures.h"
 
 namespace scene::testing {

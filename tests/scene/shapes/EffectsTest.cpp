@@ -9,10 +9,10 @@
 
 #include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
-#include "scene/shapes/Blur.h"
 #include "scene/core/ClassRegistry.h"
-#include "scene/shapes/TvgBevelEffect.h"
 #include "scene/drawing/TvgBitmap.h"
+#include "scene/shapes/Blur.h"
+#include "scene/shapes/TvgBevelEffect.h"
 #include "scene/shapes/TvgBlurEffect.h"
 #include "scene/shapes/TvgGlowEffect.h"
 #include "scene/shapes/TvgPie.h"
@@ -156,8 +156,8 @@ TEST(Effects, TheLastConditionFoundDecidesATrigger) {
     glow->SetParent(&instance);
     glow->SetTrigger(c.Trigger);
     instance.ApplyTriggerEffect(&instance, c.Change);
-    EXPECT_EQ(glow->GetEnabled(), c.Enabled) << platform::Utf16ToUtf8(c.Trigger) << " on "
-                                             << platform::Utf16ToUtf8(c.Change) << " pressed " << c.Pressed;
+    EXPECT_EQ(glow->GetEnabled(), c.Enabled)
+        << platform::Utf16ToUtf8(c.Trigger) << " on " << platform::Utf16ToUtf8(c.Change) << " pressed " << c.Pressed;
   }
 }
 
@@ -213,15 +213,15 @@ TEST_P(EffectMargins, AnEffectChangesPixelsOnlyWithinItsMargins) {
   EXPECT_EQ(scene.Frame(), plain) << GetParam().Name << ": switching it off wipes it";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Effects, EffectMargins,
-    ::testing::Values(EffectCase { "shadow", [] { return new TvgShadowEffect(nullptr); } },
-                      EffectCase { "blur", [] { return new TvgBlurEffect(nullptr); } },
-                      EffectCase { "glow", [] { return new TvgGlowEffect(nullptr); } },
-                      EffectCase { "inner glow", [] { return new TvgInnerGlowEffect(nullptr); } },
-                      EffectCase { "bevel", [] { return new TvgBevelEffect(nullptr); } },
-                      EffectCase { "reflection", [] { return new TvgReflectionEffect(nullptr); } }),
-    [](const auto& info) { return testing_support::CaseName(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Effects, EffectMargins,
+                         ::testing::Values(EffectCase { "shadow", [] { return new TvgShadowEffect(nullptr); } },
+                                           EffectCase { "blur", [] { return new TvgBlurEffect(nullptr); } },
+                                           EffectCase { "glow", [] { return new TvgGlowEffect(nullptr); } },
+                                           EffectCase { "inner glow", [] { return new TvgInnerGlowEffect(nullptr); } },
+                                           EffectCase { "bevel", [] { return new TvgBevelEffect(nullptr); } },
+                                           EffectCase { "reflection",
+                                                        [] { return new TvgReflectionEffect(nullptr); } }),
+                         [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
 TEST(Effects, AShadowIsCutOutUnderTheObjectItself) {
   auto bitmap = SolidBitmap(20, 20, 0);

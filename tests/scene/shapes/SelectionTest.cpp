@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgSelection.h"
 #include "scene/shapes/TvgSelectionPoint.h"
-#include "scene/core/TWeakRef.h"
 #include "tests/scene/support/SceneFixtures.h"
 
 namespace scene::testing {
@@ -57,13 +57,13 @@ struct TDragCase {
 
 TEST(Selection, GripsResizeAndTheInsideMoves) {
   const TDragCase cases[] = {
-      { "inside moves", false, { 100, 75 }, { 110, 80 }, { 60, 55, 160, 105 } },
-      { "bottom-right grows", false, { 150, 100 }, { 170, 130 }, { 50, 50, 170, 130 } },
-      { "bottom-right stops at MinSize", false, { 150, 100 }, { 0, 0 }, { 50, 50, 65, 65 } },
-      { "top-left keeps the far corner", false, { 51, 51 }, { 31, 41 }, { 32, 42, 150, 100 } },
-      { "past the parent's right edge stays flush", false, { 100, 75 }, { 400, 75 }, { 200, 50, 300, 100 } },
-      { "proportional to width 60", true, { 150, 100 }, { 110, 100 }, { 50, 50, 110, 80 } },
-      { "proportional below MinSize", true, { 150, 100 }, { 70, 100 }, { 50, 50, 80, 65 } },
+    { "inside moves", false, { 100, 75 }, { 110, 80 }, { 60, 55, 160, 105 } },
+    { "bottom-right grows", false, { 150, 100 }, { 170, 130 }, { 50, 50, 170, 130 } },
+    { "bottom-right stops at MinSize", false, { 150, 100 }, { 0, 0 }, { 50, 50, 65, 65 } },
+    { "top-left keeps the far corner", false, { 51, 51 }, { 31, 41 }, { 32, 42, 150, 100 } },
+    { "past the parent's right edge stays flush", false, { 100, 75 }, { 400, 75 }, { 200, 50, 300, 100 } },
+    { "proportional to width 60", true, { 150, 100 }, { 110, 100 }, { 50, 50, 110, 80 } },
+    { "proportional below MinSize", true, { 150, 100 }, { 70, 100 }, { 50, 50, 80, 65 } },
   };
   for (const TDragCase& c : cases) {
     SelectionScene s;

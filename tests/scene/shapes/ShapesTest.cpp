@@ -15,8 +15,8 @@
 #include "scene/shapes/TvgPie.h"
 #include "scene/shapes/TvgRectangle.h"
 #include "scene/shapes/TvgRoundRect.h"
-#include "tests/scene/support/DrawingFixtures.h"
 #include "tests/scene/shapes/ShapeFixtures.h"
+#include "tests/scene/support/DrawingFixtures.h"
 
 namespace scene::testing {
 namespace {
@@ -87,9 +87,9 @@ TEST(Shapes, PiesAndArcsCoverTheirAngles) {
   };
   // A pie spans End - Start; an arc sweeps End itself.
   const Case cases[] = {
-    { true, 0, -90, -45, true },  { true, 0, -90, 45, false },   { true, 0, -90, -135, false },
-    { false, 0, -90, -45, true }, { false, 0, -90, 45, false },  { false, 0, -90, -135, false },
-    { true, 30, 120, 75, true },  { true, 30, 120, 135, false }, { true, 30, 120, 20, false },
+    { true, 0, -90, -45, true },   { true, 0, -90, 45, false },    { true, 0, -90, -135, false },
+    { false, 0, -90, -45, true },  { false, 0, -90, 45, false },   { false, 0, -90, -135, false },
+    { true, 30, 120, 75, true },   { true, 30, 120, 135, false },  { true, 30, 120, 20, false },
     { false, 30, 120, 140, true }, { false, 30, 120, 160, false },
   };
   for (const Case& c : cases) {
@@ -111,8 +111,8 @@ TEST(Shapes, PiesAndArcsCoverTheirAngles) {
     }
     // Inside the pie, or on the arc's outline (radius (100 - 6) / 2).
     const auto [x, y] = PixelAt(60, 60, c.Angle, c.Pie ? 30 : 47);
-    EXPECT_EQ(scene.Pixel(x, y) == kRed, c.Painted) << platform::Utf16ToUtf8(shape->ClassName()) << " " << c.Start << ".." << c.End
-                                                     << " at " << c.Angle;
+    EXPECT_EQ(scene.Pixel(x, y) == kRed, c.Painted)
+        << platform::Utf16ToUtf8(shape->ClassName()) << " " << c.Start << ".." << c.End << " at " << c.Angle;
   }
 }
 
@@ -252,9 +252,9 @@ TEST(Shapes, BlurredRectanglesOfBadSizesOrSoftnessPaintOnlyWhatFits) {
     bool Painted;  // the centre pixel
   };
   // Softer than half the size leaves no figure to blur; no softness a plain one.
-  const Case cases[] = { { 0, 40, 0.3f, false },    { -30, 40, 0.3f, false }, { 1e9f, 1e9f, 0.3f, false },
-                         { 60, 40, 1e6f, false },   { 60, 40, 9, false },     { 0.4f, 0.4f, 0.3f, false },
-                         { 60, 40, -5, true },      { 60, 40, nan, true },    { 60, 40, 0.3f, true } };
+  const Case cases[] = { { 0, 40, 0.3f, false },  { -30, 40, 0.3f, false }, { 1e9f, 1e9f, 0.3f, false },
+                         { 60, 40, 1e6f, false }, { 60, 40, 9, false },     { 0.4f, 0.4f, 0.3f, false },
+                         { 60, 40, -5, true },    { 60, 40, nan, true },    { 60, 40, 0.3f, true } };
   for (const Case& c : cases) {
     PaintScene scene;
     auto* soft = scene.Add<TvgBlurRectangle>(10, 10, c.Width, c.Height);
@@ -263,8 +263,8 @@ TEST(Shapes, BlurredRectanglesOfBadSizesOrSoftnessPaintOnlyWhatFits) {
     auto* round = scene.Add<TvgBlurRoundRect>(80, 60, c.Width, c.Height);
     Paint(*round, kRed);
     round->SetSoftness(c.Softness);
-    const std::string label = std::to_string(c.Width) + " x " + std::to_string(c.Height) + " softness " +
-                              std::to_string(c.Softness);
+    const std::string label =
+        std::to_string(c.Width) + " x " + std::to_string(c.Height) + " softness " + std::to_string(c.Softness);
     EXPECT_EQ(scene.Pixel(10 + 30, 10 + 20) == kRed, c.Painted) << label;
     EXPECT_EQ(scene.Pixel(80 + 30, 60 + 20) == kRed, c.Painted) << label;
     EXPECT_EQ(scene.Pixel(75, 55), kWhite) << label;
@@ -279,12 +279,12 @@ TEST(ShapeClasses, ThePaletteOffersTheShapesAndEffectsInOrder) {
     if (entry.Category == u"Shapes") shapes.push_back(name);
     if (entry.Category == u"Effects") effects.push_back(name);
   }
-  EXPECT_EQ(shapes, (std::vector<std::string> { "TvgLine", "TvgRectangle", "TvgSidesRectangle", "TvgBlurRectangle",
-                                                 "TvgRoundRect", "TvgBlurRoundRect", "TvgEllipse", "TvgCircle",
-                                                 "TvgArc", "TvgPie", "TvgEatenPie", "TvgText", "TvgPath",
-                                                 "TvgImage", "TvgPaintBox" }));
+  EXPECT_EQ(shapes,
+            (std::vector<std::string> { "TvgLine", "TvgRectangle", "TvgSidesRectangle", "TvgBlurRectangle",
+                                        "TvgRoundRect", "TvgBlurRoundRect", "TvgEllipse", "TvgCircle", "TvgArc",
+                                        "TvgPie", "TvgEatenPie", "TvgText", "TvgPath", "TvgImage", "TvgPaintBox" }));
   EXPECT_EQ(effects, (std::vector<std::string> { "TvgShadowEffect", "TvgBlurEffect", "TvgGlowEffect",
-                                                  "TvgInnerGlowEffect", "TvgBevelEffect", "TvgReflectionEffect" }));
+                                                 "TvgInnerGlowEffect", "TvgBevelEffect", "TvgReflectionEffect" }));
 }
 
 TEST(ShapeClasses, ShapesStreamTheirChangedPropertiesAndReadThemBack) {

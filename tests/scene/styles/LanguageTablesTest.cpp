@@ -9,12 +9,12 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
-#include "scene/styles/LanguageTables.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
+#include "scene/styles/LanguageTables.h"
 #include "scene/styles/TvgLang.h"
-#include "tests/scene/support/FakeScene.h"
 #include "tests/scene/styles/StyleTestSetup.h"
+#include "tests/scene/support/FakeScene.h"
 #include "tests/support/TempFolder.h"
 
 using namespace scene;
@@ -63,14 +63,14 @@ std::vector<uint8_t> Saved(const TvgLang& lang) {
 TEST_F(LanguageTablesTest, TranslateLooksUpTheActiveTableAndBackWhileResetting) {
   EXPECT_EQ(Translate(u"Cancel"), u"Cancel");  // no table
 
-  auto table = Lines({u"Cancel=Abbrechen", u"Empty="});
+  auto table = Lines({ u"Cancel=Abbrechen", u"Empty=" });
   LoadLangFromStrings(table.get());
   struct TCase {
     const char16_t* Text;
     const char16_t* Expected;
   };
-  for (const TCase& c : {TCase {u"Cancel", u"Abbrechen"}, TCase {u"OK", u"OK"}, TCase {u"Empty", u"Empty"},
-                         TCase {u"cancel", u"cancel"}, TCase {u"", u""}})
+  for (const TCase& c : { TCase { u"Cancel", u"Abbrechen" }, TCase { u"OK", u"OK" }, TCase { u"Empty", u"Empty" },
+                          TCase { u"cancel", u"cancel" }, TCase { u"", u"" } })
     EXPECT_EQ(Translate(c.Text), c.Expected) << platform::Utf16ToUtf8(c.Text);
 
   // While resetting, a scene re-styles with its translated texts and gets the base texts back.
@@ -86,12 +86,12 @@ TEST_F(LanguageTablesTest, TranslateLooksUpTheActiveTableAndBackWhileResetting) 
 TEST_F(LanguageTablesTest, SwitchingTablesResetsThenRestylesEveryScene) {
   TFakeScene first;
   TFakeScene second;
-  auto german = Lines({u"Yes=Ja"});
+  auto german = Lines({ u"Yes=Ja" });
   LoadLangFromStrings(german.get());
   EXPECT_EQ(first.Updates, 1);  // nothing to reset yet, then the update
   EXPECT_EQ(second.Updates, 1);
 
-  auto polish = Lines({u"Yes=Tak"});
+  auto polish = Lines({ u"Yes=Tak" });
   LoadLangFromStrings(polish.get());
   EXPECT_EQ(first.Updates, 3);  // reset, then update
   EXPECT_EQ(Translate(u"Yes"), u"Tak");
@@ -104,7 +104,7 @@ TEST_F(LanguageTablesTest, SwitchingTablesResetsThenRestylesEveryScene) {
 }
 
 TEST_F(LanguageTablesTest, ActiveTableIsACopyAndCanBeReloadedFromItself) {
-  auto table = Lines({u"B=2", u"A=1", u"A=1"});
+  auto table = Lines({ u"B=2", u"A=1", u"A=1" });
   LoadLangFromStrings(table.get());
   ASSERT_NE(ActiveLang(), nullptr);
   EXPECT_EQ(ActiveLang()->GetTextStr(), u"A=1\r\nB=2\r\n");  // sorted, exact duplicate dropped
@@ -124,7 +124,7 @@ TEST_F(LanguageTablesTest, LoadsATableFromAFile) {
 TEST_F(LanguageTablesTest, CollectingKeepsEachTextOnce) {
   EXPECT_EQ(CollectLangStrings(), nullptr);
   CollectLangStart();
-  for (const char16_t* text : {u"B", u"A", u"B", u""}) Translate(text);
+  for (const char16_t* text : { u"B", u"A", u"B", u"" }) Translate(text);
   ASSERT_NE(CollectLangStrings(), nullptr);
   EXPECT_EQ(CollectLangStrings()->GetTextStr(), u"A\r\nB\r\n");
   CollectLangFinish();
@@ -188,16 +188,16 @@ TEST_F(LanguageTablesTest, CorruptTablesAreRefusedAndChangeNothing) {
     std::vector<uint8_t> Bytes;
   };
   const std::vector<TCase> cases = {
-      {"empty", {}},
-      {"count cut short", {1, 0}},
-      {"negative text count", TLangBytes().Count(-1).Bytes},
-      {"text past the end", TLangBytes().Count(5).Units(u"ab").Bytes},
-      {"huge text count", TLangBytes().Count(0x7FFFFFFF).Bytes},
-      {"no language count", TLangBytes().Text(u"x").Bytes},
-      {"negative language count", TLangBytes().Text(u"").Count(-5).Bytes},
-      {"more languages than bytes", TLangBytes().Text(u"").Count(1000).Text(u"de").Text(u"").Bytes},
-      {"second language cut", TLangBytes().Text(u"").Count(2).Text(u"de").Text(u"a=b\r\n").Text(u"pl").Bytes},
-      {"name past the end", TLangBytes().Text(u"").Count(1).Count(9).Units(u"de").Bytes},
+    { "empty", {} },
+    { "count cut short", { 1, 0 } },
+    { "negative text count", TLangBytes().Count(-1).Bytes },
+    { "text past the end", TLangBytes().Count(5).Units(u"ab").Bytes },
+    { "huge text count", TLangBytes().Count(0x7FFFFFFF).Bytes },
+    { "no language count", TLangBytes().Text(u"x").Bytes },
+    { "negative language count", TLangBytes().Text(u"").Count(-5).Bytes },
+    { "more languages than bytes", TLangBytes().Text(u"").Count(1000).Text(u"de").Text(u"").Bytes },
+    { "second language cut", TLangBytes().Text(u"").Count(2).Text(u"de").Text(u"a=b\r\n").Text(u"pl").Bytes },
+    { "name past the end", TLangBytes().Text(u"").Count(1).Count(9).Units(u"de").Bytes },
   };
   TvgLang lang(nullptr);
   lang.BaseTexts().Add(u"Keep");
@@ -257,14 +257,16 @@ TEST_F(LanguageTablesTest, UserLanguageFromTheLocale) {
   const std::string keepAll = savedAll ? savedAll : "", keepMessages = savedMessages ? savedMessages : "",
                     keepLang = savedLang ? savedLang : "";
   unsetenv("LC_MESSAGES");
-  for (const TCase& c : {TCase {"", "de_DE.UTF-8", u"de"}, TCase {"PL_pl", "de_DE", u"pl"}, TCase {"C", "de", u"en"},
-                         TCase {"", "POSIX", u"en"}, TCase {"", "", u"en"}, TCase {"", "C.UTF-8", u"en"}}) {
+  for (const TCase& c :
+       { TCase { "", "de_DE.UTF-8", u"de" }, TCase { "PL_pl", "de_DE", u"pl" }, TCase { "C", "de", u"en" },
+         TCase { "", "POSIX", u"en" }, TCase { "", "", u"en" }, TCase { "", "C.UTF-8", u"en" } }) {
     setenv("LC_ALL", c.LcAll, 1);
     setenv("LANG", c.Lang, 1);
     EXPECT_EQ(UserLanguageAbbreviation(), c.Expected) << c.LcAll << " " << c.Lang;
   }
   const auto restore = [](const char* name, const char* saved, const std::string& value) {
-    if (saved) setenv(name, value.c_str(), 1); else unsetenv(name);
+    if (saved) setenv(name, value.c_str(), 1);
+    else unsetenv(name);
   };
   restore("LC_ALL", savedAll, keepAll);
   restore("LC_MESSAGES", savedMessages, keepMessages);

@@ -5,9 +5,9 @@
 
 #include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/TvgPathObject.h"
 #include "scene/styles/TvgBitmapObject.h"
 #include "scene/styles/TvgBrushObject.h"
-#include "scene/core/TvgPathObject.h"
 #include "scene/styles/TvgResources.h"
 #include "tests/scene/styles/StyleTestSetup.h"
 
@@ -109,6 +109,6 @@ TEST_F(NamedResourcesTest, TheHoldersAreOfferedUnderResources) {
   for (const TPaletteEntry& entry : Classes().ObjectList())
     if (entry.Category == u"Resources") ++found;
   EXPECT_EQ(found, 3);
-  for (const char16_t* name : {u"tvgbrushobject", u"TvgBitmapObject", u"TvgPathObject", u"TvgResources", u"TvgLang"})
+  for (const char16_t* name : { u"tvgbrushobject", u"TvgBitmapObject", u"TvgPathObject", u"TvgResources", u"TvgLang" })
     EXPECT_NE(GetClass(name), nullptr) << platform::Utf16ToUtf8(name);
 }

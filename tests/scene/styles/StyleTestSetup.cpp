@@ -8,9 +8,7 @@ namespace scene::testing {
 
 void StartStyleTests() {
   static std::once_flag started;
-  std::call_once(started, [] {
-    RegisterTestClasses();
-  });
+  std::call_once(started, [] { RegisterTestClasses(); });
 }
 
 }  // namespace scene::testing

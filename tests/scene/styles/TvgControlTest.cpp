@@ -6,8 +6,8 @@
 
 #include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
-#include "scene/styles/DefaultStyles.h"
 #include "scene/core/TReader.h"
+#include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgControl.h"
 #include "scene/styles/TvgResources.h"
 #include "tests/scene/support/SceneFixtures.h"
@@ -111,8 +111,8 @@ std::unique_ptr<TvgResources> MakeSheet(std::initializer_list<std::pair<const ch
     std::snprintf(colour, sizeof colour, "#%08X", color);
     text += std::string("  object TvgLayout\r\n    ResourceName = '") + name +
             "'\r\n    object TvgBackground\r\n      ResourceName = 'face'\r\n      Align = vaClient\r\n"
-            "      Fill.Style = vgBrushSolid\r\n      Fill.Color = '" + colour + "'\r\n" + extra +
-            "    end\r\n  end\r\n";
+            "      Fill.Style = vgBrushSolid\r\n      Fill.Color = '" +
+            colour + "'\r\n" + extra + "    end\r\n  end\r\n";
   }
   text += "end\r\n";
   auto sheet = std::make_unique<TvgResources>(nullptr);
@@ -158,7 +158,7 @@ TEST(ControlStyles, TheClassNameRuleFindsTheDefaultSheetsStyleBeforeTheFirstPain
   EXPECT_EQ(button->GetStyleObject(), nullptr);  // not before it is needed
   scene.Pump();
 
-  for (TTestButton* control : {button, static_cast<TTestButton*>(hud)}) {
+  for (TTestButton* control : { button, static_cast<TTestButton*>(hud) }) {
     TvgObject* style = control->GetStyleObject();
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->GetIndex(), 0);
@@ -184,16 +184,16 @@ TEST(ControlStyles, ResourceNamesAStyleInTheScenesSheetTheDefaultSheetOrAnySheet
     TvgColor Expected;
   };
   const TCase cases[] = {
-      {"in the scene's sheet", "mystyle", kYellow},
-      {"in the default sheet before other windows' sheets", "pvgroupbox", kDefaultGreen},
-      {"only in another window's sheet", "otherstyle", kRed},
-      {"nowhere: the class style", "nosuchstyle", kDefaultBlue},
-      {"names a brush: a copy of it, nothing to see", "accentbrush", kGround},
+    { "in the scene's sheet", "mystyle", kYellow },
+    { "in the default sheet before other windows' sheets", "pvgroupbox", kDefaultGreen },
+    { "only in another window's sheet", "otherstyle", kRed },
+    { "nowhere: the class style", "nosuchstyle", kDefaultBlue },
+    { "names a brush: a copy of it, nothing to see", "accentbrush", kGround },
   };
   for (const TCase& c : cases) {
     ControlScene scene;
-    auto own = MakeSheet({{"mystyle", kYellow}});
-    auto other = MakeSheet({{"otherstyle", kRed}, {"pvgroupbox", kRed}});
+    auto own = MakeSheet({ { "mystyle", kYellow } });
+    auto other = MakeSheet({ { "otherstyle", kRed }, { "pvgroupbox", kRed } });
     scene.Scene->SetStyle(own.get());
     TTestButton* button = scene.Add<TTestButton>();
     button->SetResource(Utf16(c.Resource));
@@ -212,7 +212,7 @@ TEST(ControlStyles, AStyleNamedBeforeItsSheetExistsIsFoundOncePlaced) {
   ControlScene scene;
   auto* widget = new TTestNamedWidget(nullptr);
   EXPECT_EQ(widget->GetStyleObject(), nullptr);
-  auto sheet = MakeSheet({{"mystyle", kYellow}});
+  auto sheet = MakeSheet({ { "mystyle", kYellow } });
   scene.Scene->SetStyle(sheet.get());
   widget->SetBounds(10, 10, 40, 30);
   scene.Root->AddObject(widget);
@@ -228,7 +228,7 @@ TEST(ControlStyles, ChangingTheSheetRestylesALiveScene) {
   scene.Pump();
   EXPECT_EQ(scene.Pixel(30, 25), kDefaultBlue);
 
-  auto sheet = MakeSheet({{"testbuttonstyle", kRed}, {"testwidgetstyle", kYellow}});
+  auto sheet = MakeSheet({ { "testbuttonstyle", kRed }, { "testwidgetstyle", kYellow } });
   scene.Scene->SetStyle(sheet.get());
   scene.Pump();
   EXPECT_EQ(scene.Pixel(30, 25), kRed);
@@ -237,9 +237,10 @@ TEST(ControlStyles, ChangingTheSheetRestylesALiveScene) {
   EXPECT_EQ(button->Applied, 2);
 
   TvgWideStringList lines;
-  lines.SetTextStr(u"object TvgLayout\r\n  object TvgLayout\r\n    ResourceName = 'testbuttonstyle'\r\n"
-                   u"    object TvgBackground\r\n      ResourceName = 'face'\r\n      Align = vaClient\r\n"
-                   u"      Fill.Style = vgBrushSolid\r\n      Fill.Color = '#FF00C000'\r\n    end\r\n  end\r\nend\r\n");
+  lines.SetTextStr(
+      u"object TvgLayout\r\n  object TvgLayout\r\n    ResourceName = 'testbuttonstyle'\r\n"
+      u"    object TvgBackground\r\n      ResourceName = 'face'\r\n      Align = vaClient\r\n"
+      u"      Fill.Style = vgBrushSolid\r\n      Fill.Color = '#FF00C000'\r\n    end\r\n  end\r\nend\r\n");
   sheet->SetResource(&lines);
   scene.Pump();
   EXPECT_EQ(scene.Pixel(30, 25), kDefaultGreen);
@@ -279,7 +280,7 @@ TEST(ControlStyles, AControlWithoutAStyleDrawsNothingButStillWorks) {
 
 TEST(ControlStyles, TheOldStyleLeavesTheControlBeforeItIsFreed) {
   ControlScene scene;
-  auto sheet = MakeSheet({{"probestyle", kRed}}, "      object TStyleProbe\r\n      end\r\n");
+  auto sheet = MakeSheet({ { "probestyle", kRed } }, "      object TStyleProbe\r\n      end\r\n");
   TTestButton* button = scene.Add<TTestButton>();
   button->SetResource(u"probestyle");
   ASSERT_NE(button->GetStyleObject(), nullptr);
@@ -298,7 +299,7 @@ TEST(ControlStyles, TheOldStyleLeavesTheControlBeforeItIsFreed) {
 
 TEST(ControlStyles, AStyleThatFailsToApplyIsFreedAndTheOldOneStays) {
   ControlScene scene;
-  auto sheet = MakeSheet({{"probestyle", kRed}}, "      object TStyleProbe\r\n      end\r\n");
+  auto sheet = MakeSheet({ { "probestyle", kRed } }, "      object TStyleProbe\r\n      end\r\n");
   TTestButton* button = scene.Add<TTestButton>();
   button->ApplyResource();
   TvgObject* old = button->GetStyleObject();
@@ -318,11 +319,14 @@ TEST(ControlStyles, AStyleThatFailsToApplyIsFreedAndTheOldOneStays) {
 
 TEST(ControlStyles, StyleCopiesReadWhileAWindowLoadsAreLoadedBeforeApplyStyleAndOnlyOnce) {
   ControlScene scene;
-  auto sheet = MakeSheet({{"probestyle", kRed}}, "      object TStyleProbe\r\n        ResourceName = 'probe'\r\n"
-                                                 "      end\r\n");
+  auto sheet = MakeSheet({ { "probestyle", kRed } },
+                         "      object TStyleProbe\r\n        ResourceName = 'probe'\r\n"
+                         "      end\r\n");
   TTestButton* button = scene.Add<TTestButton>();
   int loadedAtApply = -1;
-  button->OnApplyStyle = [&] { loadedAtApply = static_cast<TStyleProbe*>(button->FindResource(u"probe"))->LoadedCount; };
+  button->OnApplyStyle = [&] {
+    loadedAtApply = static_cast<TStyleProbe*>(button->FindResource(u"probe"))->LoadedCount;
+  };
   {
     TLoadingScope loading;
     button->SetResource(u"probestyle");
@@ -333,8 +337,9 @@ TEST(ControlStyles, StyleCopiesReadWhileAWindowLoadsAreLoadedBeforeApplyStyleAnd
 
 TEST(ControlStyles, AStyleHoldingItsOwnControlStopsNesting) {
   ControlScene scene;
-  auto sheet = MakeSheet({{"testbuttonstyle", kRed}}, "      object TvgTestButton\r\n        Align = vaClient\r\n"
-                                                      "      end\r\n");
+  auto sheet = MakeSheet({ { "testbuttonstyle", kRed } },
+                         "      object TvgTestButton\r\n        Align = vaClient\r\n"
+                         "      end\r\n");
   scene.Scene->SetStyle(sheet.get());
   TTestButton* button = scene.Add<TTestButton>();
   scene.Pump();
@@ -370,7 +375,7 @@ TEST(ControlStyles, BoundControlsTakeTheValueAndForgetASourceThatGoes) {
 
 TEST(ControlStyles, APartThatStartsTransparentStaysTransparentInTheCopy) {
   ControlScene scene;
-  auto sheet = MakeSheet({{"fadestyle", kRed}}, "      Opacity = 0\r\n");
+  auto sheet = MakeSheet({ { "fadestyle", kRed } }, "      Opacity = 0\r\n");
   TTestButton* button = scene.Add<TTestButton>();
   button->SetResource(u"fadestyle");
   ASSERT_TRUE(button->Face);

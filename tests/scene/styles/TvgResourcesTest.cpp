@@ -8,8 +8,8 @@
 #include "scene/core/TWriter.h"
 #include "scene/styles/TvgResources.h"
 #include "scene/visual/TvgVisualObject.h"
-#include "tests/scene/support/FakeScene.h"
 #include "tests/scene/styles/StyleTestSetup.h"
+#include "tests/scene/support/FakeScene.h"
 #include "tests/scene/support/TestClasses.h"
 #include "tests/support/TempFolder.h"
 
@@ -94,9 +94,9 @@ TEST_F(TvgResourcesTest, FindResourceSearchesDepthFirstAndNeverTheRoot) {
     const char16_t* Name;
     int Width;  // -1: nothing found
   };
-  for (const TCase& c : {TCase {u"ButtonStyle", 80}, TCase {u"BUTTONSTYLE", 80},
-                         TCase {u"text", 0},  // nested in an earlier style: found before the top-level one
-                         TCase {u"root", -1}, TCase {u"", -1}, TCase {u"buttonstyl", -1}})
+  for (const TCase& c : { TCase { u"ButtonStyle", 80 }, TCase { u"BUTTONSTYLE", 80 },
+                          TCase { u"text", 0 },  // nested in an earlier style: found before the top-level one
+                          TCase { u"root", -1 }, TCase { u"", -1 }, TCase { u"buttonstyl", -1 } })
     EXPECT_EQ(WidthOf(root->FindResource(c.Name)), c.Width) << platform::Utf16ToUtf8(c.Name);
 }
 
@@ -105,8 +105,9 @@ TEST_F(TvgResourcesTest, GlobalFindResourcePrefersTheNewestSheet) {
   SetSheet(first, kSheet);
   {
     TvgResources second(nullptr);
-    SetSheet(second, u"object TTestShape\r\n  object TTestShape\r\n    ResourceName = 'buttonstyle'\r\n"
-                     u"    Width = 99\r\n  end\r\nend\r\n");
+    SetSheet(second,
+             u"object TTestShape\r\n  object TTestShape\r\n    ResourceName = 'buttonstyle'\r\n"
+             u"    Width = 99\r\n  end\r\nend\r\n");
     EXPECT_EQ(WidthOf(FindResource(u"buttonstyle")), 99);
   }
   EXPECT_EQ(WidthOf(FindResource(u"buttonstyle")), 80);  // the second sheet's objects went with it
@@ -119,8 +120,8 @@ TEST_F(TvgResourcesTest, TextThatDoesNotParseLeavesNoRootButStillTellsTheScenes)
   SetSheet(sheet, kSheet);
   TFakeScene scene;
   sheet.AddSceneUpdater(&scene);
-  for (const char16_t* text : {u"object TNoSuchClass\r\nend\r\n", u"object TTestShape\r\n  Width = \r\n",
-                               u"garbage", u""}) {
+  for (const char16_t* text :
+       { u"object TNoSuchClass\r\nend\r\n", u"object TTestShape\r\n  Width = \r\n", u"garbage", u"" }) {
     SetSheet(sheet, kSheet);
     SetSheet(sheet, text);
     EXPECT_EQ(sheet.GetRoot(), nullptr) << platform::Utf16ToUtf8(text);
@@ -195,8 +196,9 @@ TEST_F(TvgResourcesTest, FileNameReadsATextSheet) {
 
 TEST_F(TvgResourcesTest, PartsHiddenAtDesignTimeShowInALoadedSheet) {
   TvgResources sheet(nullptr);
-  SetSheet(sheet, u"object TvgLayout\r\n  DesignHide = True\r\n  object TvgLayout\r\n    ResourceName = 'a'\r\n"
-                  u"    DesignHide = True\r\n  end\r\nend\r\n");
+  SetSheet(sheet,
+           u"object TvgLayout\r\n  DesignHide = True\r\n  object TvgLayout\r\n    ResourceName = 'a'\r\n"
+           u"    DesignHide = True\r\n  end\r\nend\r\n");
   auto* root = dynamic_cast<TvgVisualObject*>(sheet.GetRoot());
   ASSERT_NE(root, nullptr);
   EXPECT_FALSE(root->GetDesignHide());

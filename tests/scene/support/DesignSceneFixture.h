@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/UnicodeText.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "platform/base/UnicodeText.h"
 #include "scene/visual/TvgScene.h"
 #include "tests/scene/support/RecordingDesigner.h"
 #include "tests/scene/support/SceneFixtures.h"
@@ -73,7 +73,8 @@ struct DesignScene {
   }
   std::vector<std::string> SelectionNames() const {
     std::vector<std::string> names;
-    for (TvgVisualObject* object : Scene->GetDesignSelection()) names.push_back(platform::Utf16ToUtf8(object->GetName()));
+    for (TvgVisualObject* object : Scene->GetDesignSelection())
+      names.push_back(platform::Utf16ToUtf8(object->GetName()));
     return names;
   }
 

@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "scene/core/ClassRegistry.h"
-#include "scene/drawing/DrawingClasses.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"
+#include "scene/drawing/DrawingClasses.h"
 #include "scene/toolkit/Toolkit.h"
 
 namespace testing_support {

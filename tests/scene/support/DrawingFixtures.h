@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "scene/core/TvgObject.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgFont.h"
-#include "scene/core/TvgObject.h"
 
 namespace testing_support {
 

@@ -54,8 +54,6 @@ std::string TDesignerLog::Take() {
   return all;
 }
 
-int TDesignerLog::CountOf(const std::string& line) const {
-  return int(std::count(Calls.begin(), Calls.end(), line));
-}
+int TDesignerLog::CountOf(const std::string& line) const { return int(std::count(Calls.begin(), Calls.end(), line)); }
 
 }  // namespace scene::testing

@@ -51,10 +51,8 @@ TTestBox* SceneFixture::AddBox(TvgObject* parent, float x, float y, float width,
   auto* box = new TTestBox(nullptr);
   box->SetName(platform::FromAscii(name));
   box->SetBounds(x, y, width, height);
-  if (parent)
-    parent->AddObject(box);
-  else
-    Scene->AddObject(box);
+  if (parent) parent->AddObject(box);
+  else Scene->AddObject(box);
   return box;
 }
 

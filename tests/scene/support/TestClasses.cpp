@@ -42,25 +42,31 @@ void RegisterTestClasses() {
   std::call_once(registered, [] {
     StartToolkit();
     TClassRegistry& r = Classes();
-    r.Enum<TTestAlign>(u"TTestAlign", {u"taNone", u"taTop", u"taClient"});
-    r.Enum<TTestCorner>(u"TTestCorner", {u"tcTopLeft", u"tcTopRight", u"tcBottomLeft", u"tcBottomRight"});
+    r.Enum<TTestAlign>(u"TTestAlign", { u"taNone", u"taTop", u"taClient" });
+    r.Enum<TTestCorner>(u"TTestCorner", { u"tcTopLeft", u"tcTopRight", u"tcBottomLeft", u"tcBottomRight" });
     r.Class<TTestBrush, TPersistent>(u"TTestBrush")
         .Prop(u"Color", &TTestBrush::GetColor, &TTestBrush::SetColor)
-        .Prop(u"Kind", &TTestBrush::GetKind, &TTestBrush::SetKind).Default(TTestAlign::taNone);
+        .Prop(u"Kind", &TTestBrush::GetKind, &TTestBrush::SetKind)
+        .Default(TTestAlign::taNone);
     r.Class<TTestPoint, TCollectionItem>(u"TTestPoint")
         .Prop(u"Offset", &TTestPoint::GetOffset, &TTestPoint::SetOffset)
         .Prop(u"Color", &TTestPoint::GetColor, &TTestPoint::SetColor);
     r.Class<TTestShape, TvgObject>(u"TTestShape")
-        .Prop(u"Width", &TTestShape::GetWidth, &TTestShape::SetWidth).Default(0)
+        .Prop(u"Width", &TTestShape::GetWidth, &TTestShape::SetWidth)
+        .Default(0)
         .Prop(u"Area", &TTestShape::GetArea)
         .Prop(u"Big", &TTestShape::GetBig, &TTestShape::SetBig)
-        .Prop(u"Mark", &TTestShape::GetMark, &TTestShape::SetMark).Default(u'*')
-        .Prop(u"Visible", &TTestShape::GetVisible, &TTestShape::SetVisible).Default(true)
-        .Prop(u"Align", &TTestShape::GetAlign, &TTestShape::SetAlign).Default(TTestAlign::taNone)
+        .Prop(u"Mark", &TTestShape::GetMark, &TTestShape::SetMark)
+        .Default(u'*')
+        .Prop(u"Visible", &TTestShape::GetVisible, &TTestShape::SetVisible)
+        .Default(true)
+        .Prop(u"Align", &TTestShape::GetAlign, &TTestShape::SetAlign)
+        .Default(TTestAlign::taNone)
         .Prop(u"Corners", &TTestShape::GetCorners, &TTestShape::SetCorners)
-        .Default(TTestCorners {TTestCorner::tcTopLeft, TTestCorner::tcTopRight, TTestCorner::tcBottomLeft,
-                               TTestCorner::tcBottomRight})
-        .Prop(u"Opacity", &TTestShape::GetOpacity, &TTestShape::SetOpacity).Default(1.0)
+        .Default(TTestCorners { TTestCorner::tcTopLeft, TTestCorner::tcTopRight, TTestCorner::tcBottomLeft,
+                                TTestCorner::tcBottomRight })
+        .Prop(u"Opacity", &TTestShape::GetOpacity, &TTestShape::SetOpacity)
+        .Default(1.0)
         .Stored(&TTestShape::IsOpacityStored)
         .Prop(u"Rotation", &TTestShape::GetRotation, &TTestShape::SetRotation)
         .Prop(u"Text", &TTestShape::GetText, &TTestShape::SetText)

@@ -62,8 +62,7 @@ class TTestPoint : public TCollectionItem {
 // A shape-like object with one property of every kind.
 class TTestShape : public TvgObject {
  public:
-  explicit TTestShape(TComponent* owner)
-      : TvgObject(owner), m_points(this, MakeCollectionItem<TTestPoint>) {}
+  explicit TTestShape(TComponent* owner) : TvgObject(owner), m_points(this, MakeCollectionItem<TTestPoint>) {}
 
   int32_t GetWidth() const { return m_width; }
   int32_t GetArea() const { return m_width * m_width; }
@@ -147,10 +146,8 @@ class TTestHost : public TvgObject {
     TvgObject::AddObject(m_content);
   }
   void AddObject(TvgObject* child) override {
-    if (m_content && child != m_content)
-      m_content->AddObject(child);
-    else
-      TvgObject::AddObject(child);
+    if (m_content && child != m_content) m_content->AddObject(child);
+    else TvgObject::AddObject(child);
   }
   TvgObject* GetContent() const { return m_content; }
 

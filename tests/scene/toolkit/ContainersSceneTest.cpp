@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgNonVGLayout.h"
 #include "scene/controls/TvgTabControl.h"

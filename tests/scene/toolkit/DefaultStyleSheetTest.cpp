@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "scene/core/ClassRegistry.h"
-#include "scene/styles/DefaultStyles.h"
-#include "scene/toolkit/Toolkit.h"
-#include "scene/styles/TvgBackground.h"
-#include "scene/styles/TvgBrushObject.h"
-#include "scene/shapes/TvgGlowEffect.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgProgressBar.h"
+#include "scene/core/ClassRegistry.h"
+#include "scene/shapes/TvgGlowEffect.h"
+#include "scene/styles/DefaultStyles.h"
+#include "scene/styles/TvgBackground.h"
+#include "scene/styles/TvgBrushObject.h"
+#include "scene/toolkit/Toolkit.h"
 #include "tests/scene/support/SceneFixtures.h"
 
 // The default style sheet the program carries (resources/styles/DefaultStyle.txt).
@@ -25,29 +25,119 @@ namespace {
 
 // Every top-level name the sheet is to hold, in stream order ("droptargetstyle" twice).
 const char16_t* const kTopLevelNames[] = {
-    u"thumbbarstyle", u"scrollbarvtrackstyle", u"scrollbarhtrackstyle", u"scrollbarleftbutton",
-    u"scrollbarrightbutton", u"scrollbartopbutton", u"scrollbarbottombutton", u"hthumbstyle", u"vthumbstyle",
-    u"trackstyle", u"trackbarstyle", u"scrollbarstyle", u"smallscrollbarhtrackstyle", u"smallscrollbarvtrackstyle",
-    u"smallscrollbarstyle", u"scrollboxstyle", u"framedscrollboxstyle", u"messagepopupstyle", u"toolbuttonstyle",
-    u"toolpathbuttonstyle", u"backgroundstyle", u"panelstyle", u"statusbarstyle", u"toolbarstyle",
-    u"expandercheckboxstyle", u"expanderstyle", u"groupboxstyle", u"imagecontrolstyle", u"buttonstyle",
-    u"popupbuttonstyle", u"roundbuttonstyle", u"circlebuttonstyle", u"colorbuttonstyle", u"cornerbuttonstyle",
-    u"bitmapbuttonstyle", u"pathbuttonstyle", u"speedbuttonstyle", u"anglebuttonstyle", u"splitterstyle",
-    u"textboxstyle", u"roundtextboxstyle", u"spinboxstyle", u"popupboxstyle", u"memostyle", u"numberboxstyle",
-    u"labelstyle", u"valuelabelstyle", u"listboxstyle", u"listboxitemstyle", u"imagelistboxitemstyle",
-    u"tabitemstyle", u"checkboxstyle", u"pathcheckboxstyle", u"radiobuttonstyle", u"progressbarstyle",
-    u"sizegripstyle", u"combolistboxstyle", u"comboboxstyle", u"CloseButtonStyle", u"expanderbuttonstyle",
-    u"treeviewstyle", u"treeviewitemstyle", u"treeviewexpanderbuttonstyle", u"gridstyle", u"tabcontrolstyle",
-    u"droptargetstyle", u"hudtrackbarstyle", u"hudnumberboxstyle", u"hudtextboxstyle", u"hudroundtextboxstyle",
-    u"hudspinboxstyle", u"hudmemostyle", u"hudscrollbarstyle", u"hudwindowstyle", u"hudSizeGripStyle",
-    u"hudCloseButtonStyle", u"hudlabelstyle", u"hudbuttonstyle", u"hudroundbuttonstyle", u"hudcirclebuttonstyle",
-    u"hudcornerbuttonstyle", u"hudcheckboxstyle", u"hudradiobuttonstyle", u"hudgroupboxstyle", u"hudpopupboxstyle",
-    u"hudanglebuttonstyle", u"hudthumbbarstyle", u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle",
-    u"hudscrollbarleftbutton", u"hudscrollbarrightbutton", u"hudscrollbartopbutton", u"hudscrollbarbottombutton",
-    u"grad", u"hudhthumbstyle", u"hudvthumbstyle", u"hudcomboboxstyle", u"hudcombolistboxstyle", u"hudtrackstyle",
-    u"hudtabcontrolstyle", u"hudtabitemstyle", u"hudstatusbarstyle", u"hudpanelstyle", u"hudlistboxstyle",
-    u"hudlistboxitemstyle", u"droptargetstyle", u"iconconfirmation", u"iconinformation", u"iconwarning",
-    u"iconerror", u"iphonebuttonstyle", u"animatedbuttonstyle", u"propertyitemstyle",
+  u"thumbbarstyle",
+  u"scrollbarvtrackstyle",
+  u"scrollbarhtrackstyle",
+  u"scrollbarleftbutton",
+  u"scrollbarrightbutton",
+  u"scrollbartopbutton",
+  u"scrollbarbottombutton",
+  u"hthumbstyle",
+  u"vthumbstyle",
+  u"trackstyle",
+  u"trackbarstyle",
+  u"scrollbarstyle",
+  u"smallscrollbarhtrackstyle",
+  u"smallscrollbarvtrackstyle",
+  u"smallscrollbarstyle",
+  u"scrollboxstyle",
+  u"framedscrollboxstyle",
+  u"messagepopupstyle",
+  u"toolbuttonstyle",
+  u"toolpathbuttonstyle",
+  u"backgroundstyle",
+  u"panelstyle",
+  u"statusbarstyle",
+  u"toolbarstyle",
+  u"expandercheckboxstyle",
+  u"expanderstyle",
+  u"groupboxstyle",
+  u"imagecontrolstyle",
+  u"buttonstyle",
+  u"popupbuttonstyle",
+  u"roundbuttonstyle",
+  u"circlebuttonstyle",
+  u"colorbuttonstyle",
+  u"cornerbuttonstyle",
+  u"bitmapbuttonstyle",
+  u"pathbuttonstyle",
+  u"speedbuttonstyle",
+  u"anglebuttonstyle",
+  u"splitterstyle",
+  u"textboxstyle",
+  u"roundtextboxstyle",
+  u"spinboxstyle",
+  u"popupboxstyle",
+  u"memostyle",
+  u"numberboxstyle",
+  u"labelstyle",
+  u"valuelabelstyle",
+  u"listboxstyle",
+  u"listboxitemstyle",
+  u"imagelistboxitemstyle",
+  u"tabitemstyle",
+  u"checkboxstyle",
+  u"pathcheckboxstyle",
+  u"radiobuttonstyle",
+  u"progressbarstyle",
+  u"sizegripstyle",
+  u"combolistboxstyle",
+  u"comboboxstyle",
+  u"CloseButtonStyle",
+  u"expanderbuttonstyle",
+  u"treeviewstyle",
+  u"treeviewitemstyle",
+  u"treeviewexpanderbuttonstyle",
+  u"gridstyle",
+  u"tabcontrolstyle",
+  u"droptargetstyle",
+  u"hudtrackbarstyle",
+  u"hudnumberboxstyle",
+  u"hudtextboxstyle",
+  u"hudroundtextboxstyle",
+  u"hudspinboxstyle",
+  u"hudmemostyle",
+  u"hudscrollbarstyle",
+  u"hudwindowstyle",
+  u"hudSizeGripStyle",
+  u"hudCloseButtonStyle",
+  u"hudlabelstyle",
+  u"hudbuttonstyle",
+  u"hudroundbuttonstyle",
+  u"hudcirclebuttonstyle",
+  u"hudcornerbuttonstyle",
+  u"hudcheckboxstyle",
+  u"hudradiobuttonstyle",
+  u"hudgroupboxstyle",
+  u"hudpopupboxstyle",
+  u"hudanglebuttonstyle",
+  u"hudthumbbarstyle",
+  u"hudscrollbarvtrackstyle",
+  u"hudscrollbarhtrackstyle",
+  u"hudscrollbarleftbutton",
+  u"hudscrollbarrightbutton",
+  u"hudscrollbartopbutton",
+  u"hudscrollbarbottombutton",
+  u"grad",
+  u"hudhthumbstyle",
+  u"hudvthumbstyle",
+  u"hudcomboboxstyle",
+  u"hudcombolistboxstyle",
+  u"hudtrackstyle",
+  u"hudtabcontrolstyle",
+  u"hudtabitemstyle",
+  u"hudstatusbarstyle",
+  u"hudpanelstyle",
+  u"hudlistboxstyle",
+  u"hudlistboxitemstyle",
+  u"droptargetstyle",
+  u"iconconfirmation",
+  u"iconinformation",
+  u"iconwarning",
+  u"iconerror",
+  u"iphonebuttonstyle",
+  u"animatedbuttonstyle",
+  u"propertyitemstyle",
 };
 
 TvgObject* LoadedSheet() {
@@ -90,78 +180,123 @@ struct TStyledClass {
   std::vector<TPart> Parts;
 };
 
-const std::vector<TPart> kCaption = {{u"text", u"TvgText"}, {u"foreground", u"TvgBrushObject"}};
-const std::vector<TPart> kDialParts = {
-    {u"tick", u"TvgVisualObject"}, {u"text", u"TvgText"}, {u"tracktext", u"TvgText"}};
-const std::vector<TPart> kBitmapButtonParts = {{u"image", u"TvgImage"}, {u"animpressedon", u"TvgBitmapAnimation"},
-                                               {u"animpressedoff", u"TvgBitmapAnimation"}, {u"text", u"TvgText"},
-                                               {u"background", u"TvgRectangle"}};
-const std::vector<TPart> kPathButtonParts = {
-    {u"path", u"TvgPath"}, {u"pathowner", u"TvgVisualObject"}, {u"text", u"TvgVisualObject"}};
-const std::vector<TPart> kListBoxParts = {{u"content", u"TvgVisualObject"},
-                                          {u"vscrollbar", u"TvgScrollBar"},
-                                          {u"hscrollbar", u"TvgScrollBar"},
-                                          {u"selection", u"TvgBrushObject"},
-                                          {u"AlternatingRowBackground", u"TvgBrushObject"}};
+const std::vector<TPart> kCaption = { { u"text", u"TvgText" }, { u"foreground", u"TvgBrushObject" } };
+const std::vector<TPart> kDialParts = { { u"tick", u"TvgVisualObject" },
+                                        { u"text", u"TvgText" },
+                                        { u"tracktext", u"TvgText" } };
+const std::vector<TPart> kBitmapButtonParts = { { u"image", u"TvgImage" },
+                                                { u"animpressedon", u"TvgBitmapAnimation" },
+                                                { u"animpressedoff", u"TvgBitmapAnimation" },
+                                                { u"text", u"TvgText" },
+                                                { u"background", u"TvgRectangle" } };
+const std::vector<TPart> kPathButtonParts = { { u"path", u"TvgPath" },
+                                              { u"pathowner", u"TvgVisualObject" },
+                                              { u"text", u"TvgVisualObject" } };
+const std::vector<TPart> kListBoxParts = { { u"content", u"TvgVisualObject" },
+                                           { u"vscrollbar", u"TvgScrollBar" },
+                                           { u"hscrollbar", u"TvgScrollBar" },
+                                           { u"selection", u"TvgBrushObject" },
+                                           { u"AlternatingRowBackground", u"TvgBrushObject" } };
 
 const std::vector<TPart> kMemoParts = {
-    {u"content", u"TvgVisualObject"},        {u"vscrollbar", u"TvgScrollBar"},
-    {u"hscrollbar", u"TvgScrollBar"},        {u"vsmallscrollbar", u"TvgScrollBar"},
-    {u"hsmallscrollbar", u"TvgScrollBar"},   {u"sizegrip", u"TvgSizeGrip"},
-    {u"selection", u"TvgBrushObject"},       {u"foreground", u"TvgBrushObject"}};
+  { u"content", u"TvgVisualObject" },      { u"vscrollbar", u"TvgScrollBar" },      { u"hscrollbar", u"TvgScrollBar" },
+  { u"vsmallscrollbar", u"TvgScrollBar" }, { u"hsmallscrollbar", u"TvgScrollBar" }, { u"sizegrip", u"TvgSizeGrip" },
+  { u"selection", u"TvgBrushObject" },     { u"foreground", u"TvgBrushObject" }
+};
 
 // The control classes that exist, with the parts their code looks up.
 const TStyledClass kStyledClasses[] = {
-    {u"TvgLabel", kCaption}, {u"TvgHudLabel", kCaption}, {u"TvgValueLabel", kCaption},
-    {u"TvgPanel", {}}, {u"TvgHudPanel", {}}, {u"TvgToolBar", {}},
-    {u"TvgStatusBar", {{u"sizegrip", u"TvgSizeGrip"}}}, {u"TvgHudStatusBar", {{u"sizegrip", u"TvgSizeGrip"}}},
-    {u"TvgGroupBox", {{u"text", u"TvgText"}, {u"background", u"TvgRectangle"}}},
-    {u"TvgHudGroupBox", {{u"text", u"TvgText"}, {u"background", u"TvgRectangle"}}},
-    {u"TvgSizeGrip", {}}, {u"TvgHudSizeGrip", {}}, {u"TvgCloseButton", {}}, {u"TvgHudCloseButton", {}},
-    {u"TvgButton", kCaption}, {u"TvgHudButton", kCaption}, {u"TvgRoundButton", kCaption},
-    {u"TvgHudRoundButton", kCaption}, {u"TvgCircleButton", kCaption}, {u"TvgHudCircleButton", kCaption},
-    {u"TvgSpeedButton", kCaption}, {u"TvgHudSpeedButton", kCaption}, {u"TvgPopupButton", kCaption},
-    {u"TvgCornerButton", {{u"Background", u"TvgRectangle"}, {u"text", u"TvgText"}}},
-    {u"TvgHudCornerButton", {{u"Background", u"TvgRectangle"}, {u"text", u"TvgText"}}},
-    {u"TvgCheckBox", kCaption}, {u"TvgHudCheckBox", kCaption}, {u"TvgRadioButton", kCaption},
-    {u"TvgHudRadioButton", kCaption}, {u"TvgPathCheckBox", {{u"checkmark", u"TvgPath"}, {u"text", u"TvgText"}}},
-    {u"TvgProgressBar",
-     {{u"htrack", u"TvgVisualObject"}, {u"vtrack", u"TvgVisualObject"}, {u"hindicator", u"TvgVisualObject"},
-      {u"vindicator", u"TvgVisualObject"}}},
-    {u"TvgTrack", {{u"thumb", u"TvgThumb"}}}, {u"TvgHudTrack", {{u"thumb", u"TvgThumb"}}},
-    {u"TvgTrackBar", {{u"thumb", u"TvgThumb"}}}, {u"TvgHudTrackBar", {{u"thumb", u"TvgThumb"}}},
-    {u"TvgScrollBar",
-     {{u"htrack", u"TvgCustomTrack"}, {u"vtrack", u"TvgCustomTrack"}, {u"leftbutton", u"TvgCustomButton"},
-      {u"rightbutton", u"TvgCustomButton"}, {u"topbutton", u"TvgCustomButton"},
-      {u"bottombutton", u"TvgCustomButton"}}},
-    {u"TvgHudScrollBar",
-     {{u"htrack", u"TvgCustomTrack"}, {u"vtrack", u"TvgCustomTrack"}, {u"leftbutton", u"TvgCustomButton"},
-      {u"rightbutton", u"TvgCustomButton"}, {u"topbutton", u"TvgCustomButton"},
-      {u"bottombutton", u"TvgCustomButton"}}},
-    {u"TvgSmallScrollBar", {{u"htrack", u"TvgCustomTrack"}, {u"vtrack", u"TvgCustomTrack"}}},
-    // Dials and the image, glyph and colour buttons.
-    {u"TvgAngleButton", kDialParts}, {u"TvgHudAngleButton", kDialParts},
-    {u"TvgAnimatedButton",
-     {{u"image", u"TvgImage"}, {u"animhoveron", u"TvgBitmapAnimation"}, {u"animhoveroff", u"TvgBitmapAnimation"},
-      {u"animclickon", u"TvgBitmapAnimation"}, {u"animclickoff", u"TvgBitmapAnimation"}, {u"text", u"TvgText"}}},
-    {u"TvgBitmapButton", kBitmapButtonParts}, {u"TvgToolButton", kBitmapButtonParts},
-    {u"TvgPathButton", kPathButtonParts}, {u"TvgToolPathButton", kPathButtonParts},
-    {u"TvgColorButton", {{u"fill", u"TvgShape"}, {u"text", u"TvgText"}}},
-    {u"TvgSplitter", {{u"grip", u"TvgVisualObject"}}},
-    {u"TvgExpander", {{u"button", u"TvgCustomButton"}, {u"checkbox", u"TvgCheckBox"}, {u"text", u"TvgText"}}},
-    {u"TvgExpanderButton", {}},
-    {u"TvgPopupBox", {{u"text", u"TvgText"}}}, {u"TvgHudPopupBox", {{u"text", u"TvgText"}}},
-    // List boxes and their items.
-    {u"TvgListBox", kListBoxParts}, {u"TvgHorzListBox", kListBoxParts}, {u"TvgHudListBox", kListBoxParts},
-    {u"TvgHudHorzListBox", kListBoxParts}, {u"TvgStringListBox", kListBoxParts},
-    {u"TvgHudStringListBox", kListBoxParts},
-    {u"TvgListBoxItem", {{u"check", u"TvgCheckBox"}, {u"text", u"TvgText"}}},
-    // Combo boxes and their lists.
-    {u"TvgComboBox", {{u"content", u"TvgContent"}}}, {u"TvgStringComboBox", {{u"content", u"TvgContent"}}},
-    {u"TvgHudComboBox", {{u"content", u"TvgContent"}}}, {u"TvgHudStringComboBox", {{u"content", u"TvgContent"}}},
-    {u"TvgComboListBox", kListBoxParts},
-    // The memo.
-    {u"TvgMemo", kMemoParts}, {u"TvgHudMemo", kMemoParts},
+  { u"TvgLabel", kCaption },
+  { u"TvgHudLabel", kCaption },
+  { u"TvgValueLabel", kCaption },
+  { u"TvgPanel", {} },
+  { u"TvgHudPanel", {} },
+  { u"TvgToolBar", {} },
+  { u"TvgStatusBar", { { u"sizegrip", u"TvgSizeGrip" } } },
+  { u"TvgHudStatusBar", { { u"sizegrip", u"TvgSizeGrip" } } },
+  { u"TvgGroupBox", { { u"text", u"TvgText" }, { u"background", u"TvgRectangle" } } },
+  { u"TvgHudGroupBox", { { u"text", u"TvgText" }, { u"background", u"TvgRectangle" } } },
+  { u"TvgSizeGrip", {} },
+  { u"TvgHudSizeGrip", {} },
+  { u"TvgCloseButton", {} },
+  { u"TvgHudCloseButton", {} },
+  { u"TvgButton", kCaption },
+  { u"TvgHudButton", kCaption },
+  { u"TvgRoundButton", kCaption },
+  { u"TvgHudRoundButton", kCaption },
+  { u"TvgCircleButton", kCaption },
+  { u"TvgHudCircleButton", kCaption },
+  { u"TvgSpeedButton", kCaption },
+  { u"TvgHudSpeedButton", kCaption },
+  { u"TvgPopupButton", kCaption },
+  { u"TvgCornerButton", { { u"Background", u"TvgRectangle" }, { u"text", u"TvgText" } } },
+  { u"TvgHudCornerButton", { { u"Background", u"TvgRectangle" }, { u"text", u"TvgText" } } },
+  { u"TvgCheckBox", kCaption },
+  { u"TvgHudCheckBox", kCaption },
+  { u"TvgRadioButton", kCaption },
+  { u"TvgHudRadioButton", kCaption },
+  { u"TvgPathCheckBox", { { u"checkmark", u"TvgPath" }, { u"text", u"TvgText" } } },
+  { u"TvgProgressBar",
+    { { u"htrack", u"TvgVisualObject" },
+      { u"vtrack", u"TvgVisualObject" },
+      { u"hindicator", u"TvgVisualObject" },
+      { u"vindicator", u"TvgVisualObject" } } },
+  { u"TvgTrack", { { u"thumb", u"TvgThumb" } } },
+  { u"TvgHudTrack", { { u"thumb", u"TvgThumb" } } },
+  { u"TvgTrackBar", { { u"thumb", u"TvgThumb" } } },
+  { u"TvgHudTrackBar", { { u"thumb", u"TvgThumb" } } },
+  { u"TvgScrollBar",
+    { { u"htrack", u"TvgCustomTrack" },
+      { u"vtrack", u"TvgCustomTrack" },
+      { u"leftbutton", u"TvgCustomButton" },
+      { u"rightbutton", u"TvgCustomButton" },
+      { u"topbutton", u"TvgCustomButton" },
+      { u"bottombutton", u"TvgCustomButton" } } },
+  { u"TvgHudScrollBar",
+    { { u"htrack", u"TvgCustomTrack" },
+      { u"vtrack", u"TvgCustomTrack" },
+      { u"leftbutton", u"TvgCustomButton" },
+      { u"rightbutton", u"TvgCustomButton" },
+      { u"topbutton", u"TvgCustomButton" },
+      { u"bottombutton", u"TvgCustomButton" } } },
+  { u"TvgSmallScrollBar", { { u"htrack", u"TvgCustomTrack" }, { u"vtrack", u"TvgCustomTrack" } } },
+  // Dials and the image, glyph and colour buttons.
+  { u"TvgAngleButton", kDialParts },
+  { u"TvgHudAngleButton", kDialParts },
+  { u"TvgAnimatedButton",
+    { { u"image", u"TvgImage" },
+      { u"animhoveron", u"TvgBitmapAnimation" },
+      { u"animhoveroff", u"TvgBitmapAnimation" },
+      { u"animclickon", u"TvgBitmapAnimation" },
+      { u"animclickoff", u"TvgBitmapAnimation" },
+      { u"text", u"TvgText" } } },
+  { u"TvgBitmapButton", kBitmapButtonParts },
+  { u"TvgToolButton", kBitmapButtonParts },
+  { u"TvgPathButton", kPathButtonParts },
+  { u"TvgToolPathButton", kPathButtonParts },
+  { u"TvgColorButton", { { u"fill", u"TvgShape" }, { u"text", u"TvgText" } } },
+  { u"TvgSplitter", { { u"grip", u"TvgVisualObject" } } },
+  { u"TvgExpander", { { u"button", u"TvgCustomButton" }, { u"checkbox", u"TvgCheckBox" }, { u"text", u"TvgText" } } },
+  { u"TvgExpanderButton", {} },
+  { u"TvgPopupBox", { { u"text", u"TvgText" } } },
+  { u"TvgHudPopupBox", { { u"text", u"TvgText" } } },
+  // List boxes and their items.
+  { u"TvgListBox", kListBoxParts },
+  { u"TvgHorzListBox", kListBoxParts },
+  { u"TvgHudListBox", kListBoxParts },
+  { u"TvgHudHorzListBox", kListBoxParts },
+  { u"TvgStringListBox", kListBoxParts },
+  { u"TvgHudStringListBox", kListBoxParts },
+  { u"TvgListBoxItem", { { u"check", u"TvgCheckBox" }, { u"text", u"TvgText" } } },
+  // Combo boxes and their lists.
+  { u"TvgComboBox", { { u"content", u"TvgContent" } } },
+  { u"TvgStringComboBox", { { u"content", u"TvgContent" } } },
+  { u"TvgHudComboBox", { { u"content", u"TvgContent" } } },
+  { u"TvgHudStringComboBox", { { u"content", u"TvgContent" } } },
+  { u"TvgComboListBox", kListBoxParts },
+  // The memo.
+  { u"TvgMemo", kMemoParts },
+  { u"TvgHudMemo", kMemoParts },
 };
 
 // A combo box's list builds its style only when it is opened.
@@ -223,12 +358,15 @@ TEST(DefaultStyleSheet, EveryControlClassGetsAStyleWithThePartsItsCodeLooksFor) 
 TEST(DefaultStyleSheet, MenusAndTooltipsHaveTheirStylesWithTheirParts) {
   TvgObject* sheet = LoadedSheet();
   const std::pair<const char16_t*, std::vector<TPart>> styles[] = {
-      {u"menupopupstyle", {}},
-      {u"menuitemstyle",
-       {{u"text", u"TvgText"}, {u"shortcut", u"TvgText"}, {u"check", u"TvgVisualObject"},
-        {u"submenu", u"TvgVisualObject"}, {u"selection", u"TvgVisualObject"}}},
-      {u"menuseparatorstyle", {}},
-      {u"tooltipstyle", {{u"text", u"TvgText"}}},
+    { u"menupopupstyle", {} },
+    { u"menuitemstyle",
+      { { u"text", u"TvgText" },
+        { u"shortcut", u"TvgText" },
+        { u"check", u"TvgVisualObject" },
+        { u"submenu", u"TvgVisualObject" },
+        { u"selection", u"TvgVisualObject" } } },
+    { u"menuseparatorstyle", {} },
+    { u"tooltipstyle", { { u"text", u"TvgText" } } },
   };
   for (const auto& [name, parts] : styles) {
     TvgObject* style = sheet->FindResource(name);
@@ -252,18 +390,18 @@ TEST(DefaultStyleSheet, AButtonLightsUnderThePointerAndDarkensWhilePressed) {
   scene.System.Advance(300);
   scene.Pump();
   EXPECT_EQ(face(), normal);  // a new copy shows no other state on its way in
-  scene.System.MoveMouse({70, 44});
+  scene.System.MoveMouse({ 70, 44 });
   scene.System.Advance(300);
   scene.Pump();
   const uint32_t hover = face();
   EXPECT_NE(hover, normal);
-  scene.System.PressMouse(platform::mbLeft, {70, 44});
+  scene.System.PressMouse(platform::mbLeft, { 70, 44 });
   scene.System.Advance(300);
   scene.Pump();
   const uint32_t pressed = face();
   EXPECT_NE(pressed, hover);
   EXPECT_NE(pressed, normal);
-  scene.System.ReleaseMouse(platform::mbLeft, {70, 44});
+  scene.System.ReleaseMouse(platform::mbLeft, { 70, 44 });
   scene.System.Advance(300);
   scene.Pump();
   EXPECT_EQ(face(), hover);
@@ -331,7 +469,7 @@ TEST(DefaultStyleSheet, TheProgressIndicatorCoversItsShareOfTheTrack) {
   bar->SetBounds(10, 10, 104, 20);
   root->AddObject(bar);
   bar->ApplyResource();
-  for (float value : {0.0f, 37.0f, 100.0f}) {
+  for (float value : { 0.0f, 37.0f, 100.0f }) {
     bar->SetValue(value);
     auto* indicator = AsVisual(bar->FindResource(u"hindicator"));
     ASSERT_NE(indicator, nullptr);
@@ -369,20 +507,20 @@ namespace {
 
 // Control classes that take no style by design, each with its reason.
 const std::map<std::u16string, const char*> kUnstyledByDesign = {
-    {u"TvgControl", "the base of every control; streams name only its descendants"},
-    {u"TvgTextControl", "an abstract base of the captioned controls"},
-    {u"TvgCustomButton", "an abstract base of the push buttons"},
-    {u"TvgCustomTrack", "an abstract base of the tracks"},
-    {u"TvgThumb", "a part inside a track's style, which brings its look"},
-    {u"TvgSelectionItem", "the selection marker inside list and tree styles, which bring its look"},
-    {u"TvgPopup", "a bare container: it shows the objects it holds"},
-    {u"TvgBitmapStateButton", "paints its four pictures itself"},
-    {u"TvgWindow", "streamable only as the base of the HUD window, whose style it takes there"},
-    {u"TvgColorBox", "paints its swatch itself"},
-    {u"TvgColorQuad", "paints its square itself"},
-    {u"TvgColorPicker", "paints its hue strip itself"},
-    {u"TvgGradientEdit", "paints its bar and stops itself"},
-    {u"TvgAniIndicator", "paints its ring itself"},
+  { u"TvgControl", "the base of every control; streams name only its descendants" },
+  { u"TvgTextControl", "an abstract base of the captioned controls" },
+  { u"TvgCustomButton", "an abstract base of the push buttons" },
+  { u"TvgCustomTrack", "an abstract base of the tracks" },
+  { u"TvgThumb", "a part inside a track's style, which brings its look" },
+  { u"TvgSelectionItem", "the selection marker inside list and tree styles, which bring its look" },
+  { u"TvgPopup", "a bare container: it shows the objects it holds" },
+  { u"TvgBitmapStateButton", "paints its four pictures itself" },
+  { u"TvgWindow", "streamable only as the base of the HUD window, whose style it takes there" },
+  { u"TvgColorBox", "paints its swatch itself" },
+  { u"TvgColorQuad", "paints its square itself" },
+  { u"TvgColorPicker", "paints its hue strip itself" },
+  { u"TvgGradientEdit", "paints its bar and stops itself" },
+  { u"TvgAniIndicator", "paints its ring itself" },
 };
 
 }  // namespace

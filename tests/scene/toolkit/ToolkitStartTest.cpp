@@ -2,8 +2,6 @@
 // library's registration of its own: the hooks between the libraries are
 // all set, a missing one stops the start, and a colour button opens the
 // brush dialog.
-#include "scene/toolkit/Toolkit.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +18,7 @@
 #include "scene/drawing/TvgBrush.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgShape.h"
+#include "scene/toolkit/Toolkit.h"
 #include "scene/visual/SceneHosts.h"
 #include "tests/support/PrivateFonts.h"
 

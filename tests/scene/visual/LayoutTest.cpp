@@ -102,7 +102,9 @@ const LayoutCase kLayoutCases[] = {
     },
     { { "Center", { 75, 60, 50, 30 } }, { "Horz", { 74, 0, 51, 150 } }, { "Vert", { 0, 59, 200, 31 } } } },
   { "horizontal keeps its own top whatever its padding",
-    [](LayoutScene& s) { s.Child("H", vaHorizontal, 0, 40, 10, 20)->GetPadding()->SetRect({ 0, 7, 0, 3 }); },
+    [](LayoutScene& s) {
+      s.Child("H", vaHorizontal, 0, 40, 10, 20)->GetPadding()->SetRect({ 0, 7, 0, 3 });
+    },
     { { "H", { 0, 40, 200, 20 } } } },
   { "fit scales a child up to the limiting side and centres it",
     [](LayoutScene& s) { s.Child("Fit", vaFit, 0, 0, 100, 50); },

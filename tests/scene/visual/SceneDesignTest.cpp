@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/UnicodeText.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
-#include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/visual/IvgDesignMenu.h"
 #include "scene/visual/TvgScene.h"
@@ -237,7 +237,8 @@ TEST(SceneDesign, LineSnappingCatchesEdgesCloserThanTwo) {
     d.Scene->SetSelected(s);
     d.Scene->SnapToGridLines(true);
     EXPECT_FLOAT_EQ(s->GetPosition()->GetX(), c.expectedX);
-    EXPECT_EQ(d.Scene->GetSnapGuides(), c.guide ? std::vector<TvgVisualObject*> { guide } : std::vector<TvgVisualObject*> {});
+    EXPECT_EQ(d.Scene->GetSnapGuides(),
+              c.guide ? std::vector<TvgVisualObject*> { guide } : std::vector<TvgVisualObject*> {});
   }
 }
 

@@ -79,8 +79,8 @@ TEST(SceneDrops, FilesFromAnotherProgramReachTheTargetInListOrder) {
   const DropData data = Files({ u"/tmp/one.txt", longName });
   EXPECT_TRUE(s.Over(20, 20, data));
   EXPECT_TRUE(s.Drop(20, 20, data));
-  EXPECT_EQ(s.Log.Take(), "A.Enter A.Drop(source=nil files=/tmp/one.txt|" + platform::Utf16ToUtf8(longName) +
-                              " data=/tmp/one.txt)");
+  EXPECT_EQ(s.Log.Take(),
+            "A.Enter A.Drop(source=nil files=/tmp/one.txt|" + platform::Utf16ToUtf8(longName) + " data=/tmp/one.txt)");
   EXPECT_FALSE(s.A->GetIsDragOver());
 }
 

@@ -39,12 +39,11 @@ class EventLog : public TObject {
     handled = s == WheelTaker;
   }
   void Key(uint16_t& key, char16_t& keyChar, TShiftState shift) {
-    Lines.push_back("Key(" + std::to_string(key) + "," + platform::Utf16ToUtf8(std::u16string(1, keyChar ? keyChar : u'0')) +
+    Lines.push_back("Key(" + std::to_string(key) + "," +
+                    platform::Utf16ToUtf8(std::u16string(1, keyChar ? keyChar : u'0')) +
                     (shift.Contains(platform::ssCtrl) ? ",ctrl" : "") + ")");
   }
-  void KeyUp(uint16_t& key, char16_t& keyChar, TShiftState) {
-    Lines.push_back("KeyUp(" + std::to_string(key) + ")");
-  }
+  void KeyUp(uint16_t& key, char16_t& keyChar, TShiftState) { Lines.push_back("KeyUp(" + std::to_string(key) + ")"); }
   void FreeSender(TObject* s) { static_cast<TComponent*>(s)->Free(); }
   void FreeSenderDown(TObject* s, TMouseButton, TShiftState, float, float) { static_cast<TComponent*>(s)->Free(); }
   void FreeSenderWheel(TObject* s, TShiftState, int32_t, TvgPoint, bool&) { static_cast<TComponent*>(s)->Free(); }
@@ -217,9 +216,9 @@ TEST(SceneInput, TabCyclesThroughTheAcceptableObjects) {
     const char* Expected;
   };
   const TabCase cases[] = {
-    { "ABCD", 2, "", false, "D" }, { "ABCD", 3, "", false, "A" }, { "ABCD", 2, "", true, "B" },
-    { "ABCD", -1, "", true, "D" }, { "ABCD", -1, "", false, "A" }, { "ABC", 1, "C", false, "A" },
-    { "ABC", 1, "AC", false, "B" }, { "AB", 0, "", false, "B" }, { "AB", 0, "", true, "B" },
+    { "ABCD", 2, "", false, "D" },  { "ABCD", 3, "", false, "A" },  { "ABCD", 2, "", true, "B" },
+    { "ABCD", -1, "", true, "D" },  { "ABCD", -1, "", false, "A" }, { "ABC", 1, "C", false, "A" },
+    { "ABC", 1, "AC", false, "B" }, { "AB", 0, "", false, "B" },    { "AB", 0, "", true, "B" },
   };
   for (const TabCase& c : cases) {
     TabScene s(c.Names);

@@ -123,7 +123,9 @@ const QueuedCase kQueuedCases[] = {
   { "touching the right edge still meets the window", { 200, 0, 210, 10 }, 1, { 200, 0, 211, 11 } },
   { "wholly outside is dropped", { 205, 0, 210, 10 }, 0, {} },
   { "a rectangle that is no number is dropped", { kNaN, 0, 10, 10 }, 0, {} },
-  { "huge values are clamped, not wrapped", { -1e30f, -1e30f, 1e30f, 1e30f }, 1,
+  { "huge values are clamped, not wrapped",
+    { -1e30f, -1e30f, 1e30f, 1e30f },
+    1,
     { -4194304, -4194304, 4194305, 4194305 } },
 };
 

@@ -97,8 +97,7 @@ class SceneX11Smoke : public ::testing::Test {
   }
 
   uint32_t ServerPixel(int x, int y) {
-    XImage* image =
-        XGetImage(display, system->NativeWindow(*scene->GetWindow()), x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, system->NativeWindow(*scene->GetWindow()), x, y, 1, 1, AllPlanes, ZPixmap);
     const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
     XDestroyImage(image);
     return pixel;
@@ -117,8 +116,7 @@ TEST_F(SceneX11Smoke, AStreamedSceneLooksTheSameOnTheServerAsHeadless) {
   platform::TMemoryStream text(kSceneText, std::strlen(kSceneText));
   headless.Scene->AddObject(CreateObjectFromStream(nullptr, text));
   headless.Pump();
-  XImage* image =
-      XGetImage(display, system->NativeWindow(*scene->GetWindow()), 0, 0, 120, 60, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, system->NativeWindow(*scene->GetWindow()), 0, 0, 120, 60, AllPlanes, ZPixmap);
   int differing = 0;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 120; ++x)

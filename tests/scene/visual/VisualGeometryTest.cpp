@@ -35,31 +35,49 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 const HitCase kHitCases[] = {
   { "rotated 90 about its centre: inside the turned box",
-    [](HitScene& s) { s.AddBox(s.Root, 50, 50, 40, 20, "A")->SetRotateAngle(90); }, { 70, 45 }, "A" },
+    [](HitScene& s) { s.AddBox(s.Root, 50, 50, 40, 20, "A")->SetRotateAngle(90); },
+    { 70, 45 },
+    "A" },
   { "rotated 90: outside where the box was before turning",
-    [](HitScene& s) { s.AddBox(s.Root, 50, 50, 40, 20, "A")->SetRotateAngle(90); }, { 55, 60 }, "" },
+    [](HitScene& s) { s.AddBox(s.Root, 50, 50, 40, 20, "A")->SetRotateAngle(90); },
+    { 55, 60 },
+    "" },
   { "rotated 45: the upper corner of the diamond",
-    [](HitScene& s) { s.AddBox(s.Root, 100, 50, 40, 40, "A")->SetRotateAngle(45); }, { 120, 45 }, "A" },
+    [](HitScene& s) { s.AddBox(s.Root, 100, 50, 40, 40, "A")->SetRotateAngle(45); },
+    { 120, 45 },
+    "A" },
   { "rotated 45: the old corner is cut off",
-    [](HitScene& s) { s.AddBox(s.Root, 100, 50, 40, 40, "A")->SetRotateAngle(45); }, { 102, 52 }, "" },
+    [](HitScene& s) { s.AddBox(s.Root, 100, 50, 40, 40, "A")->SetRotateAngle(45); },
+    { 102, 52 },
+    "" },
   { "scaled (2, 0.5): stretched to the right",
-    [](HitScene& s) { s.AddBox(s.Root, 20, 20, 40, 40, "A")->GetScale()->SetPoint({ 2, 0.5f }); }, { 90, 30 }, "A" },
+    [](HitScene& s) {
+      s.AddBox(s.Root, 20, 20, 40, 40, "A")->GetScale()->SetPoint({ 2, 0.5f });
+    },
+    { 90, 30 },
+    "A" },
   { "scaled (2, 0.5): squeezed in height",
-    [](HitScene& s) { s.AddBox(s.Root, 20, 20, 40, 40, "A")->GetScale()->SetPoint({ 2, 0.5f }); }, { 30, 50 }, "" },
+    [](HitScene& s) {
+      s.AddBox(s.Root, 20, 20, 40, 40, "A")->GetScale()->SetPoint({ 2, 0.5f });
+    },
+    { 30, 50 },
+    "" },
   { "child of a parent scaled by 2",
     [](HitScene& s) {
       TTestBox* parent = s.AddBox(s.Root, 0, 0, 50, 50, "P");
       parent->GetScale()->SetPoint({ 2, 2 });
       s.AddBox(parent, 10, 10, 10, 10, "C");
     },
-    { 30, 30 }, "C" },
+    { 30, 30 },
+    "C" },
   { "rotated child of a rotated parent",
     [](HitScene& s) {
       TTestBox* parent = s.AddBox(s.Root, 50, 50, 100, 40, "P");
       parent->SetRotateAngle(90);  // now covers x 80..120, y 20..120
       s.AddBox(parent, 80, 10, 20, 20, "C")->SetRotateAngle(180);
     },
-    { 95, 110 }, "C" },
+    { 95, 110 },
+    "C" },
   { "the left edge is outside", [](HitScene& s) { s.AddBox(s.Root, 10, 10, 20, 20, "A"); }, { 10, 20 }, "" },
   { "just inside the left edge", [](HitScene& s) { s.AddBox(s.Root, 10, 10, 20, 20, "A"); }, { 10.5f, 20 }, "A" },
   { "the later of two overlapping siblings",
@@ -67,28 +85,31 @@ const HitCase kHitCases[] = {
       s.AddBox(s.Root, 10, 10, 40, 40, "Under");
       s.AddBox(s.Root, 30, 30, 40, 40, "Over");
     },
-    { 40, 40 }, "Over" },
+    { 40, 40 },
+    "Over" },
   { "a box squashed to nothing does not take the click",
     [](HitScene& s) {
       s.AddBox(s.Root, 10, 10, 40, 40, "Under");
       s.AddBox(s.Root, 10, 10, 40, 40, "Flat")->GetScale()->SetPoint({ 0, 1 });
     },
-    { 30, 30 }, "Under" },
+    { 30, 30 },
+    "Under" },
   { "a box at a position that is no number is never hit",
     [](HitScene& s) {
       s.AddBox(s.Root, 10, 10, 40, 40, "Under");
       s.AddBox(s.Root, 10, 10, 40, 40, "Lost")->GetPosition()->SetPoint({ kNaN, 10 });
     },
-    { 30, 30 }, "Under" },
+    { 30, 30 },
+    "Under" },
   { "a child outside its clipping parent",
     [](HitScene& s) {
       TTestBox* parent = s.AddBox(s.Root, 10, 10, 30, 30, "P");
       parent->SetClipChildren(true);
       s.AddBox(parent, 25, 25, 30, 30, "C");
     },
-    { 50, 50 }, "" },
-  { "an invisible box",
-    [](HitScene& s) { s.AddBox(s.Root, 10, 10, 40, 40, "A")->SetVisible(false); }, { 30, 30 }, "" },
+    { 50, 50 },
+    "" },
+  { "an invisible box", [](HitScene& s) { s.AddBox(s.Root, 10, 10, 40, 40, "A")->SetVisible(false); }, { 30, 30 }, "" },
 };
 
 class HitTesting : public ::testing::TestWithParam<HitCase> {};

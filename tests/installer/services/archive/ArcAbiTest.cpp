@@ -1,11 +1,11 @@
 // The binary conventions of the 7-Zip library, pinned.
 
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <type_traits>
-
-#include <gtest/gtest.h>
 
 #include "installer/services/archive/ArcBstr.h"
 #include "installer/services/archive/ArcComAbi.h"

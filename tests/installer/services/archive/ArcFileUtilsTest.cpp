@@ -1,10 +1,10 @@
 // Path functions on Windows-form paths, and file functions on a drive that is a
 // test folder.
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "ArchiveFixtures.h"
 #include "installer/services/archive/ArcErrors.h"
@@ -35,7 +35,8 @@ TEST(ArcFileUtils, CanonicalPathsApplyDotsBelowTheirRoot) {
     { u"a\\..", u"", u"." },
     { u"", u"", u"." },
   };
-  for (const PathCase& test : cases) EXPECT_EQ(CanonicalPath(test.first), test.expected) << platform::Utf16ToUtf8(test.first);
+  for (const PathCase& test : cases)
+    EXPECT_EQ(CanonicalPath(test.first), test.expected) << platform::Utf16ToUtf8(test.first);
 }
 
 TEST(ArcFileUtils, JoinOrRelatePathsFollowsItsRulesInOrder) {

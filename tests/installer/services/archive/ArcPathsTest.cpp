@@ -40,9 +40,7 @@ TEST(ArcPaths, StoredNamesAreSplitAtBothSeparatorsAndHostileFormsRefused) {
   }
 }
 
-TEST(ArcPaths, PrintableNamesStayOnOneLine) {
-  EXPECT_EQ(PrintableName(u"a\nb\\c\x7f"), "a\\x0ab\\\\c\\x7f");
-}
+TEST(ArcPaths, PrintableNamesStayOnOneLine) { EXPECT_EQ(PrintableName(u"a\nb\\c\x7f"), "a\\x0ab\\\\c\\x7f"); }
 
 TEST(ArcPaths, OnlyPathsBelowTheFolderLieUnderIt) {
   EXPECT_TRUE(LiesStrictlyUnder("/d", "/d/a"));

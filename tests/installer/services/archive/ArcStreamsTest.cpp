@@ -1,10 +1,10 @@
 // The split stream over volumes held in memory.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <numeric>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "installer/services/archive/ArcByteSource.h"
 #include "installer/services/archive/ArcErrors.h"
@@ -34,7 +34,8 @@ struct TMemoryVolumes {
     stream.SetVolumeSource([this](int32_t index) -> platform::TStream* {
       return size_t(index) < volumes.size() ? volumes[size_t(index)].get() : nullptr;
     });
-    stream.SetVolumeLimitSource([this](int32_t index) { return size_t(index) < limits.size() ? limits[size_t(index)] : 0; });
+    stream.SetVolumeLimitSource(
+        [this](int32_t index) { return size_t(index) < limits.size() ? limits[size_t(index)] : 0; });
   }
 
   std::vector<std::unique_ptr<TMemoryStream>> volumes;
@@ -100,7 +101,9 @@ TEST(ArcSplitStream, EveryOffsetReadsTheJoinedBytes) {
 // A volume that stops giving bytes part way, as a file does on a read error.
 class TFailingVolume final : public platform::TStream {
  public:
-  int64_t Read(void* buffer, int64_t count) override { return m_inner.Read(buffer, std::min<int64_t>(count, 30 - m_inner.GetPosition())); }
+  int64_t Read(void* buffer, int64_t count) override {
+    return m_inner.Read(buffer, std::min<int64_t>(count, 30 - m_inner.GetPosition()));
+  }
   int64_t Write(const void*, int64_t) override { return 0; }
   int64_t Seek(int64_t offset, platform::SeekOrigin origin) override { return m_inner.Seek(offset, origin); }
   int64_t GetSize() override { return m_inner.GetSize(); }

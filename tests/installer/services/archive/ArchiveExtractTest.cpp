@@ -1,14 +1,14 @@
 // Extraction through the real 7-Zip library, with archives made by the 7z tool.
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <set>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include "ArchiveFixtures.h"
 #include "installer/services/archive/ArcComObject.h"
@@ -127,17 +127,26 @@ TEST(ArchiveExtract, FailuresAreReportedAndLeaveTheDestinationAsItWas) {
   const FailureCase cases[] {
     { "wrong password, encrypted names", { "-mhe=on" }, "wrong", none, EArcErrorCategory::LibraryResult, { S_FALSE } },
     { "wrong password, data only", { "-mhe=off" }, "wrong", none, EArcErrorCategory::Entry, { kOutcomeDataError } },
-    { "flipped byte in a solid block", { "-mhe=off" }, kPassword,
-      [](const std::filesystem::path& file) { FlipByte(file, 32 + 100); }, EArcErrorCategory::Entry,
+    { "flipped byte in a solid block",
+      { "-mhe=off" },
+      kPassword,
+      [](const std::filesystem::path& file) { FlipByte(file, 32 + 100); },
+      EArcErrorCategory::Entry,
       { kOutcomeDataError, kOutcomeCrcError } },
-    { "truncated", { "-mhe=on" }, kPassword,
+    { "truncated",
+      { "-mhe=on" },
+      kPassword,
       [](const std::filesystem::path& file) {
         std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
       },
-      EArcErrorCategory::LibraryResult, { S_FALSE } },
-    { "not an archive", { "-mhe=on" }, kPassword,
+      EArcErrorCategory::LibraryResult,
+      { S_FALSE } },
+    { "not an archive",
+      { "-mhe=on" },
+      kPassword,
       [](const std::filesystem::path& file) { std::ofstream(file, std::ios::trunc) << "just some text\n"; },
-      EArcErrorCategory::LibraryResult, { S_FALSE } },
+      EArcErrorCategory::LibraryResult,
+      { S_FALSE } },
   };
   TFileSet files = kSampleFiles;
   for (int i = 0; i < 20; ++i) files["bulk/" + std::to_string(i) + ".txt"] = std::string(5000, char('a' + i));
@@ -157,7 +166,8 @@ TEST(ArchiveExtract, FailuresAreReportedAndLeaveTheDestinationAsItWas) {
     // Whatever was written is a good entry; the rest is as it was.
     for (const auto& [name, content] : ReadTree(work.Path() / "out")) {
       const bool wasThere = before.count(name) && before.at(name) == content;
-      const bool isGood = ReadTree(work.Path() / "a.7z.src").count(name) && ReadTree(work.Path() / "a.7z.src").at(name) == content;
+      const bool isGood =
+          ReadTree(work.Path() / "a.7z.src").count(name) && ReadTree(work.Path() / "a.7z.src").at(name) == content;
       EXPECT_TRUE(wasThere || isGood) << test.label << ": " << name;
     }
     EXPECT_EQ(ReadFile(work.Path() / "out" / "mine.txt"), "kept") << test.label;
@@ -169,12 +179,9 @@ TEST(ArchiveExtract, HostileNamesAreRefusedAndNothingLandsOutside) {
   const std::string outside = (work.Path() / "outside").string();
   TFileSet files { { "good.txt", "good" }, { "z-last.txt", "after the refused ones" } };
   const std::vector<std::pair<std::string, std::string>> renames {
-    { "e1.txt", "../escape1.txt" },
-    { "e2.txt", outside + "/absolute.txt" },
-    { "e3.txt", "C:\\drive.txt" },
-    { "e4.txt", "\\\\server\\share\\unc.txt" },
-    { "e5.txt", "sub/../../escape2.txt" },
-    { "e6.txt", "..\\escape3.txt" },
+    { "e1.txt", "../escape1.txt" },        { "e2.txt", outside + "/absolute.txt" },
+    { "e3.txt", "C:\\drive.txt" },         { "e4.txt", "\\\\server\\share\\unc.txt" },
+    { "e5.txt", "sub/../../escape2.txt" }, { "e6.txt", "..\\escape3.txt" },
     { "e7.txt", "C:..\\escape4.txt" },
   };
   for (const auto& [from, to] : renames) files[from] = "hostile " + to;
@@ -192,10 +199,10 @@ TEST(ArchiveExtract, HostileNamesAreRefusedAndNothingLandsOutside) {
   EXPECT_EQ(outcome.entries.at("good.txt"), kOutcomeOk);
   EXPECT_EQ(outcome.entries.at("z-last.txt"), kOutcomeOk);
   EXPECT_EQ(ReadTree(work.Path() / "dest"), (TFileSet { { "out/", "" },
-                                                  { "out/good.txt", "good" },
-                                                  { "out/z-last.txt", "after the refused ones" },
-                                                  { "out/dir/", "" },
-                                                  { "out/dir/inner.txt", "backslash" } }));
+                                                        { "out/good.txt", "good" },
+                                                        { "out/z-last.txt", "after the refused ones" },
+                                                        { "out/dir/", "" },
+                                                        { "out/dir/inner.txt", "backslash" } }));
   EXPECT_TRUE(ReadTree(outside).empty());
   for (const char* name : { "escape1.txt", "escape2.txt", "escape3.txt", "escape4.txt", "dest/escape1.txt" })
     EXPECT_FALSE(std::filesystem::exists(work.Path() / name)) << name;
@@ -218,22 +225,19 @@ TEST(ArchiveExtract, SymbolicLinkEntriesAreRefused) {
 
 TEST(ArchiveExtract, ExistingFilesAreReplacedAndOthersKept) {
   TTemporaryFolder work;
-  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.txt", "new" }, { "d/b.txt", "b" } }, kPassword,
-                                       { "-mhe=on" });
+  const auto archiveFile =
+      MakeArchive(work.Path(), "a.7z", { { "a.txt", "new" }, { "d/b.txt", "b" } }, kPassword, { "-mhe=on" });
   WriteFiles(work.Path() / "out", { { "a.txt", "old and longer" }, { "mine.txt", "mine" }, { "d/c.txt", "c" } });
   ASSERT_FALSE(Extract(archiveFile, work.Path() / "out").category);
-  EXPECT_EQ(ReadTree(work.Path() / "out"), (TFileSet { { "a.txt", "new" },
-                                                 { "mine.txt", "mine" },
-                                                 { "d/", "" },
-                                                 { "d/b.txt", "b" },
-                                                 { "d/c.txt", "c" } }));
+  EXPECT_EQ(
+      ReadTree(work.Path() / "out"),
+      (TFileSet { { "a.txt", "new" }, { "mine.txt", "mine" }, { "d/", "" }, { "d/b.txt", "b" }, { "d/c.txt", "c" } }));
 }
 
 TEST(ArchiveExtract, AFolderThatCannotBeMadeFailsItsEntries) {
   TTemporaryFolder work;
-  const auto archiveFile =
-      MakeArchive(work.Path(), "a.7z", { { "taken/", "" }, { "taken2/x.txt", "x" }, { "ok.txt", "ok" } },
-                  kPassword, { "-mhe=on" });
+  const auto archiveFile = MakeArchive(
+      work.Path(), "a.7z", { { "taken/", "" }, { "taken2/x.txt", "x" }, { "ok.txt", "ok" } }, kPassword, { "-mhe=on" });
   WriteFiles(work.Path() / "out", { { "taken", "a file where a folder should go" }, { "taken2", "another" } });
   const TOutcome outcome = Extract(archiveFile, work.Path() / "out");
   ASSERT_TRUE(outcome.category);
@@ -257,8 +261,8 @@ TEST(ArchiveExtract, AFailedWriteLeavesNoPartOfItsFile) {
   };
   for (const auto& c : cases) {
     TTemporaryFolder work;
-    const auto archiveFile =
-        MakeArchive(work.Path(), "a.7z", { { "big.bin", c.content }, { "fits.txt", "fits" } }, kPassword, { "-mhe=on" });
+    const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "big.bin", c.content }, { "fits.txt", "fits" } },
+                                         kPassword, { "-mhe=on" });
     TOutcome outcome;
     {
       const testing_support::ScopedFileSizeLimit diskFillsUp(65536);
@@ -274,8 +278,8 @@ TEST(ArchiveExtract, AFailedWriteLeavesNoPartOfItsFile) {
 
 TEST(ArchiveExtract, LinksAlreadyInTheDestinationAreNotFollowed) {
   TTemporaryFolder work;
-  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "sub/x.txt", "x" }, { "f.txt", "f" } }, kPassword,
-                                       { "-mhe=on" });
+  const auto archiveFile =
+      MakeArchive(work.Path(), "a.7z", { { "sub/x.txt", "x" }, { "f.txt", "f" } }, kPassword, { "-mhe=on" });
   std::filesystem::create_directories(work.Path() / "elsewhere");
   std::filesystem::create_directories(work.Path() / "out");
   std::filesystem::create_directory_symlink(work.Path() / "elsewhere", work.Path() / "out" / "sub");
@@ -319,8 +323,8 @@ TEST(ArchiveExtract, HandlersSeeEveryEntryAndProgressReachesTheTotal) {
 
 TEST(ArchiveExtract, RepeatedExtractionsLeaveNoObjectBehind) {
   TTemporaryFolder work;
-  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.txt", "a" }, { "d/b.txt", "b" } }, kPassword,
-                                       { "-mhe=on" });
+  const auto archiveFile =
+      MakeArchive(work.Path(), "a.7z", { { "a.txt", "a" }, { "d/b.txt", "b" } }, kPassword, { "-mhe=on" });
   const int64_t liveBefore = TArcComObject::LiveObjects();
   for (int round = 0; round < 1000; ++round) {
     const TOutcome outcome = Extract(archiveFile, work.Path() / "out");

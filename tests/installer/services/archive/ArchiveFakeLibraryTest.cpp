@@ -2,11 +2,11 @@
 // real library rarely gives, and a library that lacks an export.
 
 #include <dlfcn.h>
-#include <fstream>
-#include <optional>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
+#include <fstream>
+#include <optional>
 
 #include "ArchiveFixtures.h"
 #include "FakeArchiveLibrary.h"
@@ -68,19 +68,49 @@ TEST(ArchiveFakeLibrary, EveryReferenceIsReturnedWhateverTheLibraryAnswers) {
   crcError.result = 3;
 
   const FakeCase cases[] {
-    { "clean run", { kFile, kFolder, kEmpty }, S_OK, S_OK, {}, 0,
+    { "clean run",
+      { kFile, kFolder, kEmpty },
+      S_OK,
+      S_OK,
+      {},
+      0,
       { { "f.txt", "xxxxx" }, { "d/", "" }, { "d/empty", "" } } },
-    { "extract answers S_FALSE", { kFile }, S_OK, S_FALSE, EArcErrorCategory::LibraryResult, S_FALSE,
+    { "extract answers S_FALSE",
+      { kFile },
+      S_OK,
+      S_FALSE,
+      EArcErrorCategory::LibraryResult,
+      S_FALSE,
       { { "f.txt", "xxxxx" } } },
-    { "extract answers E_ABORT", { kFile }, S_OK, E_ABORT, EArcErrorCategory::LibraryResult, E_ABORT,
+    { "extract answers E_ABORT",
+      { kFile },
+      S_OK,
+      E_ABORT,
+      EArcErrorCategory::LibraryResult,
+      E_ABORT,
       { { "f.txt", "xxxxx" } } },
     { "open answers E_ABORT", { kFile }, E_ABORT, S_OK, EArcErrorCategory::LibraryResult, E_ABORT, {} },
     { "open answers S_FALSE", { kFile }, S_FALSE, S_OK, EArcErrorCategory::LibraryResult, S_FALSE, {} },
-    { "an entry never reported", { unreported, kFile }, S_OK, S_OK, EArcErrorCategory::Entry,
-      kOutcomeUnknownError, { { "f.txt", "xxxxx" } } },
-    { "CRC error", { crcError, kFile }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeCrcError,
+    { "an entry never reported",
+      { unreported, kFile },
+      S_OK,
+      S_OK,
+      EArcErrorCategory::Entry,
+      kOutcomeUnknownError,
       { { "f.txt", "xxxxx" } } },
-    { "link by property", { linkByProperty, kFile }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeRefused,
+    { "CRC error",
+      { crcError, kFile },
+      S_OK,
+      S_OK,
+      EArcErrorCategory::Entry,
+      kOutcomeCrcError,
+      { { "f.txt", "xxxxx" } } },
+    { "link by property",
+      { linkByProperty, kFile },
+      S_OK,
+      S_OK,
+      EArcErrorCategory::Entry,
+      kOutcomeRefused,
       { { "f.txt", "xxxxx" } } },
     { "link by POSIX mode", { linkByPosixMode }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeRefused, {} },
     { "link in the attributes", { linkByAttributes }, S_OK, S_OK, EArcErrorCategory::Entry, kOutcomeRefused, {} },
@@ -201,14 +231,14 @@ TEST(ArchiveLibraryUsability, OneTestForEveryLibraryFile) {
     std::filesystem::path file;
     bool usable;
   } cases[] = {
-      {"the system's library", DBI_LIB7Z, true},
-      {"a stand-in with every export", FAKE_LIBRARY_PATH, true},
-      {"a stand-in lacking SetLargePageMode", FAKE_INCOMPLETE_LIBRARY_PATH, false},
-      {"a stand-in offering CreateObject alone", FAKE_CREATE_ONLY_LIBRARY_PATH, false},
-      {"text", work.WriteFile("text.dll", "not a library"), false},
-      {"an empty file", work.WriteFile("empty.dll", ""), false},
-      {"a FIFO, refused without waiting", work.Path() / "fifo.dll", false},
-      {"a missing file", work.Path() / "missing.dll", false},
+    { "the system's library", DBI_LIB7Z, true },
+    { "a stand-in with every export", FAKE_LIBRARY_PATH, true },
+    { "a stand-in lacking SetLargePageMode", FAKE_INCOMPLETE_LIBRARY_PATH, false },
+    { "a stand-in offering CreateObject alone", FAKE_CREATE_ONLY_LIBRARY_PATH, false },
+    { "text", work.WriteFile("text.dll", "not a library"), false },
+    { "an empty file", work.WriteFile("empty.dll", ""), false },
+    { "a FIFO, refused without waiting", work.Path() / "fifo.dll", false },
+    { "a missing file", work.Path() / "missing.dll", false },
   };
   for (const Case& c : cases) EXPECT_EQ(TArchiveLibrary::IsUsableFile(c.file), c.usable) << c.name;
 }
@@ -216,7 +246,7 @@ TEST(ArchiveLibraryUsability, OneTestForEveryLibraryFile) {
 // The cut copies would fault inside the loader if they were ever mapped: each
 // runs in a child process, so that a fault fails the test instead of ending it.
 TEST(ArchiveLibraryUsability, ACutCopyIsRefusedBeforeItIsMapped) {
-  for (const size_t bytes : {size_t(1000000), size_t(64), size_t(2000)}) {
+  for (const size_t bytes : { size_t(1000000), size_t(64), size_t(2000) }) {
     TTemporaryFolder work;
     const std::filesystem::path cut = CutCopy(work, DBI_LIB7Z, bytes);
     EXPECT_EXIT(std::exit(TArchiveLibrary::IsUsableFile(cut) ? 1 : 0), ::testing::ExitedWithCode(0), "")

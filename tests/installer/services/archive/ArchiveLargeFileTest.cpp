@@ -1,10 +1,9 @@
 // An entry larger than 4 GiB: sizes and positions beyond 32 bits all the way.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "ArchiveFixtures.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"

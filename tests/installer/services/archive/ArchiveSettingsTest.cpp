@@ -1,9 +1,9 @@
 // What a caller may set on an archive besides the password: threads, a cancel
 // request, a password query, a ratio handler, and changes to entries.
 
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "ArchiveFixtures.h"
 #include "installer/services/archive/ArcErrors.h"

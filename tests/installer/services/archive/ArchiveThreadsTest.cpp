@@ -1,9 +1,9 @@
 // A multithreaded extraction: the library reads the archive on its own worker
 // threads. Also run under ThreadSanitizer by the test script.
 
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "ArchiveFixtures.h"
 #include "installer/services/archive/ArcErrors.h"
@@ -30,10 +30,11 @@ std::string GeneratedText(size_t size, uint32_t seed) {
 
 TEST(ArchiveThreads, MultithreadedExtractionReadsOnWorkerThreads) {
   TTemporaryFolder work;
-  const TFileSet files { { "big1.txt", GeneratedText(6 << 20, 1) }, { "big2.txt", GeneratedText(6 << 20, 2) },
+  const TFileSet files { { "big1.txt", GeneratedText(6 << 20, 1) },
+                         { "big2.txt", GeneratedText(6 << 20, 2) },
                          { "small.txt", "small" } };
-  const auto archiveFile = MakeArchive(work.Path(), "mt.7z", files, "pw",
-                                       { "-mhe=on", "-m0=lzma2:d=1m:c=1m", "-mmt=4" });
+  const auto archiveFile =
+      MakeArchive(work.Path(), "mt.7z", files, "pw", { "-mhe=on", "-m0=lzma2:d=1m:c=1m", "-mmt=4" });
   TArc7zDecompressArchive archive(archiveFile);
   archive.SetPasswordText(u"pw");
   int64_t lastProgress = 0;
@@ -96,8 +97,8 @@ TEST(ArchiveThreads, HandlersRunOnTheCallersThreadWhereverTheLibraryCallsBack) {
 TEST(ArchiveThreads, ASplitArchiveIsReadOnWorkerThreadsThroughItsFixedVolumes) {
   TTemporaryFolder work;
   const TFileSet files { { "big1.txt", GeneratedText(6 << 20, 3) }, { "big2.txt", GeneratedText(6 << 20, 4) } };
-  const auto archiveFile = MakeArchive(work.Path(), "split.7z", files, "pw",
-                                       { "-mhe=on", "-m0=lzma2:d=1m:c=1m", "-mmt=4", "-v256k" });
+  const auto archiveFile =
+      MakeArchive(work.Path(), "split.7z", files, "pw", { "-mhe=on", "-m0=lzma2:d=1m:c=1m", "-mmt=4", "-v256k" });
   const auto volumes = VolumesOf(archiveFile);
   ASSERT_GE(volumes.size(), 3u);
   TArc7zDecompressArchive archive(volumes.front());

@@ -1,10 +1,10 @@
 // Archives split into volumes by the 7z tool ("-v"), unpacked through the bridge
 // from their first volume.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "ArchiveFixtures.h"
 #include "installer/services/archive/ArcErrors.h"
@@ -60,7 +60,9 @@ TEST(ArchiveVolumes, AMissingOrShortVolumeFailsAndLeavesTheDestination) {
     { "second volume missing", [](const auto& volumes) { std::filesystem::remove(volumes[1]); } },
     { "last volume missing", [](const auto& volumes) { std::filesystem::remove(volumes.back()); } },
     { "second volume cut short",
-      [](const auto& volumes) { std::filesystem::resize_file(volumes[1], std::filesystem::file_size(volumes[1]) / 2); } },
+      [](const auto& volumes) {
+        std::filesystem::resize_file(volumes[1], std::filesystem::file_size(volumes[1]) / 2);
+      } },
   };
   for (const DamageCase& test : cases) {
     TTemporaryFolder work;
@@ -97,16 +99,16 @@ TEST(ArchiveVolumes, VolumeHandlersAreAskedOnTheCallersThreadBeforeTheArchiveOpe
   bool offThread = false;
   TArc7zDecompressArchive archive(volumes.front());
   archive.SetPasswordText(platform::Utf8ToUtf16(kPassword));
-  archive.SetVolumeQueryHandler([&](int32_t index, std::filesystem::path& fileName,
-                                    std::shared_ptr<platform::TStream>& stream) {
-    asked.push_back(index);
-    offThread |= std::this_thread::get_id() != caller;
-    if (index > 0 && size_t(index) < contents.size()) {
-      EXPECT_EQ(fileName, volumes[size_t(index)]);
-      const std::string& bytes = contents[size_t(index)];
-      stream = std::make_shared<platform::TMemoryStream>(bytes.data(), bytes.size());
-    }
-  });
+  archive.SetVolumeQueryHandler(
+      [&](int32_t index, std::filesystem::path& fileName, std::shared_ptr<platform::TStream>& stream) {
+        asked.push_back(index);
+        offThread |= std::this_thread::get_id() != caller;
+        if (index > 0 && size_t(index) < contents.size()) {
+          EXPECT_EQ(fileName, volumes[size_t(index)]);
+          const std::string& bytes = contents[size_t(index)];
+          stream = std::make_shared<platform::TMemoryStream>(bytes.data(), bytes.size());
+        }
+      });
   archive.SetVolumeSizeQueryHandler([&](int32_t index, int64_t& limit) {
     sizesAsked.push_back(index);
     offThread |= std::this_thread::get_id() != caller;

@@ -21,7 +21,8 @@ TToolRun RunDbarc(const std::filesystem::path& work, const std::string& password
   // sh takes the tool as $0 and the password as $1, shifted away before "$@".
   std::vector<std::string> command {
     "sh", "-c", "pw=\"$1\"; shift; printf '%s\\n' \"$pw\" | \"$0\" \"$@\" > out.txt 2> err.txt; echo $? > rc.txt",
-    DBARC_PATH, passwordLine };
+    DBARC_PATH, passwordLine
+  };
   command.insert(command.end(), arguments.begin(), arguments.end());
   RunTool(command, work);
   return { std::stoi(ReadFile(work / "rc.txt")), ReadFile(work / "out.txt"), ReadFile(work / "err.txt") };
@@ -33,7 +34,8 @@ TEST(DbarcTool, ListsAndExtractsWithOneLinePerEntry) {
   const TToolRun list = RunDbarc(work.Path(), "pw", { "list", archiveFile.string() });
   EXPECT_EQ(list.exitCode, 0);
   EXPECT_EQ(list.output, "folder 0 d\nfile 3 a.txt\n");
-  const TToolRun extract = RunDbarc(work.Path(), "pw", { "extract", archiveFile.string(), (work.Path() / "out").string() });
+  const TToolRun extract =
+      RunDbarc(work.Path(), "pw", { "extract", archiveFile.string(), (work.Path() / "out").string() });
   EXPECT_EQ(extract.exitCode, 0);
   EXPECT_EQ(extract.output, "written d\nwritten a.txt\n");
   EXPECT_EQ(ReadFile(work.Path() / "out" / "a.txt"), "abc");
@@ -41,9 +43,11 @@ TEST(DbarcTool, ListsAndExtractsWithOneLinePerEntry) {
 
 TEST(DbarcTool, RefusedEntriesExitOneAndUnopenableArchivesTwo) {
   TTemporaryFolder work;
-  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.txt", "abc" }, { "b.txt", "b" } }, "pw", { "-mhe=on" });
+  const auto archiveFile =
+      MakeArchive(work.Path(), "a.7z", { { "a.txt", "abc" }, { "b.txt", "b" } }, "pw", { "-mhe=on" });
   RenameEntry(archiveFile, "pw", "b.txt", "../b.txt");
-  const TToolRun hostile = RunDbarc(work.Path(), "pw", { "extract", archiveFile.string(), (work.Path() / "out").string() });
+  const TToolRun hostile =
+      RunDbarc(work.Path(), "pw", { "extract", archiveFile.string(), (work.Path() / "out").string() });
   EXPECT_EQ(hostile.exitCode, 1);
   EXPECT_EQ(hostile.output, "written a.txt\nrefused ../b.txt: '..' in path\n");
   EXPECT_FALSE(std::filesystem::exists(work.Path() / "b.txt"));
@@ -62,9 +66,10 @@ TEST(DbarcTool, AFifoOrAFolderAsTheArchiveIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::filesystem::path& archive : { fifo, work.Path() }) {
     for (const std::string command : { "list", "extract" }) {
-      std::vector<std::string> run { "sh", "-c",
-                                     "printf 'pw\\n' | timeout 20 \"$0\" \"$@\" > out.txt 2> err.txt; echo $? > rc.txt",
-                                     DBARC_PATH, command, archive.string() };
+      std::vector<std::string> run {
+        "sh",       "-c",    "printf 'pw\\n' | timeout 20 \"$0\" \"$@\" > out.txt 2> err.txt; echo $? > rc.txt",
+        DBARC_PATH, command, archive.string()
+      };
       if (command == "extract") run.push_back("out");
       // Stopped after 20 s, so that a tool that waits for a writer fails the test.
       RunTool(run, work.Path());

@@ -120,10 +120,22 @@ class FakeArchive final : public IInArchive, public ISetProperties {
     std::memset(value, 0, sizeof *value);
     const FakeItem& item = g_script.items[index];
     switch (id) {
-      case kpidPath: value->vt = VT_BSTR; value->bstrVal = MakeText(item.path); break;
-      case kpidSize: value->vt = VT_UI8; value->uhVal = item.size; break;
-      case kpidAttrib: value->vt = VT_UI4; value->ulVal = item.attributes; break;
-      case kpidIsDir: value->vt = VT_BOOL; value->boolVal = item.isFolder ? -1 : 0; break;
+      case kpidPath:
+        value->vt = VT_BSTR;
+        value->bstrVal = MakeText(item.path);
+        break;
+      case kpidSize:
+        value->vt = VT_UI8;
+        value->uhVal = item.size;
+        break;
+      case kpidAttrib:
+        value->vt = VT_UI4;
+        value->ulVal = item.attributes;
+        break;
+      case kpidIsDir:
+        value->vt = VT_BOOL;
+        value->boolVal = item.isFolder ? -1 : 0;
+        break;
       case kpidPosixAttrib:
         if (item.posixMode) {
           value->vt = VT_UI4;
@@ -208,8 +220,14 @@ FAKE_EXPORT HRESULT CreateObject(const GUID* classId, const GUID* interfaceId, v
 FAKE_EXPORT HRESULT GetHandlerProperty2(uint32_t, PROPID, PROPVARIANT*) { return E_NOTIMPL; }
 FAKE_EXPORT HRESULT GetHandlerProperty(PROPID, PROPVARIANT*) { return E_NOTIMPL; }
 FAKE_EXPORT HRESULT GetMethodProperty(uint32_t, PROPID, PROPVARIANT*) { return E_NOTIMPL; }
-FAKE_EXPORT HRESULT GetNumberOfFormats(uint32_t* count) { *count = 1; return S_OK; }
-FAKE_EXPORT HRESULT GetNumberOfMethods(uint32_t* count) { *count = 0; return S_OK; }
+FAKE_EXPORT HRESULT GetNumberOfFormats(uint32_t* count) {
+  *count = 1;
+  return S_OK;
+}
+FAKE_EXPORT HRESULT GetNumberOfMethods(uint32_t* count) {
+  *count = 0;
+  return S_OK;
+}
 #ifndef FAKE_WITHOUT_LARGE_PAGE_MODE
 FAKE_EXPORT HRESULT SetLargePageMode() { return S_OK; }
 #endif

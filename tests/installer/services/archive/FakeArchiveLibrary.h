@@ -16,10 +16,10 @@ struct FakeItem {
   uint64_t size;
   uint32_t attributes;
   bool isFolder;
-  uint32_t posixMode;     // 0: not reported
-  const char16_t* link;   // null: not reported
-  int32_t result;         // what SetOperationResult reports
-  bool reported;          // false: Extract never offers this item
+  uint32_t posixMode;    // 0: not reported
+  const char16_t* link;  // null: not reported
+  int32_t result;        // what SetOperationResult reports
+  bool reported;         // false: Extract never offers this item
 };
 
 struct FakeScript {
@@ -33,12 +33,12 @@ struct FakeStats {
   int createCalls;
   int openCalls;
   int closeCalls;
-  int archiveReferences;         // references to the fake's archive object
+  int archiveReferences;  // references to the fake's archive object
   bool lastReleaseAfterClose;
   int passwordRequests;
   char16_t lastPassword[64];
   int setPropertiesCalls;
-  char16_t propertyName[8];      // of the last property set
+  char16_t propertyName[8];  // of the last property set
   uint16_t propertyType;
   uint32_t propertyValue;
 };
