@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,5 +66,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> m_seconds;
   std::map<std::string, double> m_manualSeconds;
 };
+
+// The main of a benchmark that prints ratios: runs the benchmarks the command
+// line selects, then hands their times to `printRatios`.
+inline int RunAndPrintRatios(int argc, char** argv, const std::function<void(const RatioReporter&)>& printRatios) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  printRatios(report);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace bench_ratios

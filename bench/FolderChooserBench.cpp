@@ -111,18 +111,14 @@ BENCHMARK(BM_ListTheBigFolder)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench_ratios::RatioReporter report;
-  benchmark::RunSpecifiedBenchmarks(&report);
-  const double big = report.ManualSeconds("BM_ChooserOnTheBigFolder/manual_time");
-  const double empty = report.ManualSeconds("BM_ChooserOnAnEmptyFolder/manual_time");
-  const double listing = report.Seconds("BM_ListTheBigFolder");
-  if (big > 0 && empty > 0 && listing > 0) {
-    const double ratio = big / (listing + empty);
-    std::printf("\nChooser on 20,000 subfolders / (listing them + a first frame): %.2f  (goal <= 2.00)%s\n", ratio,
-                ratio <= 2 ? "" : "  MISSED");
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
+    const double big = report.ManualSeconds("BM_ChooserOnTheBigFolder/manual_time");
+    const double empty = report.ManualSeconds("BM_ChooserOnAnEmptyFolder/manual_time");
+    const double listing = report.Seconds("BM_ListTheBigFolder");
+    if (big > 0 && empty > 0 && listing > 0) {
+      const double ratio = big / (listing + empty);
+      std::printf("\nChooser on 20,000 subfolders / (listing them + a first frame): %.2f  (goal <= 2.00)%s\n", ratio,
+                  ratio <= 2 ? "" : "  MISSED");
+    }
+  });
 }

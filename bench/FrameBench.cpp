@@ -105,12 +105,8 @@ BENCHMARK(BM_FrameReference)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench_ratios::RatioReporter report;
-  benchmark::RunSpecifiedBenchmarks(&report);
-  std::printf("\nProcessor time against Cairo directly:\n");
-  report.PrintRatio("canvas frame", "BM_FrameCanvas", 1, "BM_FrameReference", 1, 1.15);
-  benchmark::Shutdown();
-  return 0;
+  return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
+    std::printf("\nProcessor time against Cairo directly:\n");
+    report.PrintRatio("canvas frame", "BM_FrameCanvas", 1, "BM_FrameReference", 1, 1.15);
+  });
 }

@@ -450,12 +450,4 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench_ratios::RatioReporter report;
-  benchmark::RunSpecifiedBenchmarks(&report);
-  PrintRatios(report);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_ratios::RunAndPrintRatios(argc, argv, PrintRatios); }

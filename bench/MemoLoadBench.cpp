@@ -101,13 +101,9 @@ BENCHMARK(BM_CheckMemoLines)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench_ratios::RatioReporter report;
-  benchmark::RunSpecifiedBenchmarks(&report);
-  std::printf("\nProcessor time of 200,000 lines against 25,000 (linear: 8):\n");
-  for (const char* name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
-    report.PrintRatio(name, std::string(name) + "/200000" + kWarmUp, 1, std::string(name) + "/25000" + kWarmUp, 1, 8);
-  benchmark::Shutdown();
-  return 0;
+  return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
+    std::printf("\nProcessor time of 200,000 lines against 25,000 (linear: 8):\n");
+    for (const char* name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
+      report.PrintRatio(name, std::string(name) + "/200000" + kWarmUp, 1, std::string(name) + "/25000" + kWarmUp, 1, 8);
+  });
 }

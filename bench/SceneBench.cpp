@@ -182,14 +182,10 @@ BENCHMARK(BM_ReferenceProgressStep)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench_ratios::RatioReporter report;
-  benchmark::RunSpecifiedBenchmarks(&report);
-  std::printf("\nProcessor time against Cairo directly:\n");
-  report.PrintRatio("scene full repaint", "BM_SceneFullRepaint", 1, "BM_ReferenceFullFrame", 1, 1.10);
-  report.PrintRatio("progress step through its dirty rectangle", "BM_SceneProgressStep", 1, "BM_ReferenceProgressStep",
-                    1, 1.5);
-  benchmark::Shutdown();
-  return 0;
+  return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
+    std::printf("\nProcessor time against Cairo directly:\n");
+    report.PrintRatio("scene full repaint", "BM_SceneFullRepaint", 1, "BM_ReferenceFullFrame", 1, 1.10);
+    report.PrintRatio("progress step through its dirty rectangle", "BM_SceneProgressStep", 1,
+                      "BM_ReferenceProgressStep", 1, 1.5);
+  });
 }
