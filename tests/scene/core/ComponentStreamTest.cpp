@@ -453,7 +453,7 @@ TEST_F(ComponentStreamTest, StrictReadingRefusesAPropertyGivenTwice) {
     strict.SetStrict(true);
     try {
       std::unique_ptr<TComponent>(strict.ReadRootComponent());
-      EXPECT_EQ(c.message, nullptr) << "accepted";
+      EXPECT_TRUE(c.message == nullptr) << "accepted, though it should fail with: " << c.message;
     } catch (const EComponentStreamError& error) {
       ASSERT_NE(c.message, nullptr) << error.what();
       EXPECT_STREQ(error.what(), c.message);
