@@ -47,31 +47,6 @@ std::optional<int64_t> NumberIn(const std::string& text, int64_t low, int64_t hi
   return value;
 }
 
-// What is wrong with a command's arguments; empty when nothing is.
-std::string ArgumentProblem(const Command& command) {
-  if (command.words.size() < kVerbs.at(command.verb)) return "too few arguments";
-  if (command.verb == "wait" && !NumberIn(command.words[0], 0, kMaxWaitMs))
-    return "the wait is a whole number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);
-  if (command.verb == "expect-page" && !NumberIn(command.words[0], 0, 5)) return "the page is a state from 0 to 5";
-  if ((command.verb == "expect-enabled" || command.verb == "expect-visible") && command.words[1] != "0" &&
-      command.words[1] != "1")
-    return "the expected state is 0 or 1";
-  const std::set<std::string> answers { "yes", "no", "ok", "cancel" };
-  if (command.verb == "answer" && !answers.contains(command.words[0])) return "the answer is yes, no, ok or cancel";
-  return {};
-}
-
-// The text of a script file; a FIFO, a device or a folder is refused unread.
-std::string ReadScriptText(const std::filesystem::path& path) {
-  platform::TMemoryStream bytes;
-  try {
-    bytes.LoadFromFile(path);
-  } catch (const platform::Exception& error) {
-    throw platform::Exception("cannot read the script: " + std::string(error.what()));
-  }
-  return std::string(bytes.Bytes().begin(), bytes.Bytes().end());
-}
-
 // A key of the keyboard by its name, with the character it types.
 struct NamedKey {
   const char* name;
@@ -87,6 +62,40 @@ const NamedKey kKeys[] = {
   { "Space", platform::vk::Space, {}, u" " },
   { "Escape", platform::vk::Escape, {}, u"\x1b" },
 };
+
+// The key of that name; nullptr when there is none.
+const NamedKey* KeyNamed(const std::string& name) {
+  for (const NamedKey& named : kKeys)
+    if (name == named.name) return &named;
+  return nullptr;
+}
+
+// What is wrong with a command's arguments; empty when nothing is.
+std::string ArgumentProblem(const Command& command) {
+  if (command.words.size() < kVerbs.at(command.verb)) return "too few arguments";
+  if (command.verb == "wait" && !NumberIn(command.words[0], 0, kMaxWaitMs))
+    return "the wait is a whole number of milliseconds from 0 to " + std::to_string(kMaxWaitMs);
+  if (command.verb == "expect-page" && !NumberIn(command.words[0], 0, 5)) return "the page is a state from 0 to 5";
+  if ((command.verb == "expect-enabled" || command.verb == "expect-visible") && command.words[1] != "0" &&
+      command.words[1] != "1")
+    return "the expected state is 0 or 1";
+  const std::set<std::string> answers { "yes", "no", "ok", "cancel" };
+  if (command.verb == "answer" && !answers.contains(command.words[0])) return "the answer is yes, no, ok or cancel";
+  if (command.verb == "key" && !KeyNamed(command.words[0]))
+    return "the keys are Enter, Tab, Shift+Tab, Space and Escape";
+  return {};
+}
+
+// The text of a script file; a FIFO, a device or a folder is refused unread.
+std::string ReadScriptText(const std::filesystem::path& path) {
+  platform::TMemoryStream bytes;
+  try {
+    bytes.LoadFromFile(path);
+  } catch (const platform::Exception& error) {
+    throw platform::Exception("cannot read the script: " + std::string(error.what()));
+  }
+  return std::string(bytes.Bytes().begin(), bytes.Bytes().end());
+}
 
 // The forms a user sees, the modal one first: a name is looked up there first.
 std::vector<scene::TForm*> FormsTopFirst() {
@@ -308,13 +317,9 @@ void ScriptDriver::Type(const Command& command) {
 }
 
 void ScriptDriver::Key(const Command& command) {
-  for (const NamedKey& named : kKeys)
-    if (command.words[0] == named.name) {
-      m_system.PressKey(named.key, named.shift, named.text);
-      m_system.ReleaseKey(named.key, named.shift);
-      return;
-    }
-  Fail(command, "the keys are Enter, Tab, Shift+Tab, Space and Escape");
+  const NamedKey& named = *KeyNamed(command.words[0]);
+  m_system.PressKey(named.key, named.shift, named.text);
+  m_system.ReleaseKey(named.key, named.shift);
 }
 
 void ScriptDriver::Answer(const Command& command) {

@@ -532,6 +532,8 @@ TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
     { "a state that is no 0 or 1", "expect-enabled ButtonMkay yes\n", "", 2,
       ":1: expect-enabled: the expected state is 0 or 1" },
     { "an answer of no kind", "answer maybe\n", "", 2, ":1: answer: the answer is yes, no, ok or cancel" },
+    { "a key of no name, before anything runs", "click ButtonMkay\nkey Banana\n", "", 2,
+      ":2: key: the keys are Enter, Tab, Shift+Tab, Space and Escape" },
     { "too few arguments", "\n# a comment\nclick\n", "", 2, ":3: click: too few arguments" },
     { "a screenshot that cannot be written", "expect-page 0\nscreenshot " + (blocker / "shot.png").string() + "\n", "",
       90, ":2: screenshot: " },
