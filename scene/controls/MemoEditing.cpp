@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/base/Collation.h"
@@ -46,8 +47,9 @@ UnicodeString TvgMemo::ConvertCase(std::u16string_view text) const {
 void TvgMemo::SetText(const UnicodeString& value) {
   if (!ValidText(value)) return;
   UnicodeString text = ConvertCase(value);
-  if (text == m_text) return;
-  m_text = std::move(text);
+  if (m_text.Equals(text)) return;
+  m_text.Assign(std::move(text));
+  m_textCase = m_charCase;
   m_selectionActive = false;
   UpdateLines();
   m_caret = ClampPosition(m_caret);
@@ -65,31 +67,36 @@ void TvgMemo::TextChanged() {
 // text would cost more than the edit. A CharCase takes the whole text, so
 // text from before a change of it is converted at the next edit; the
 // conversion keeps every offset, though not every line's width.
-bool TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
+std::optional<TMemoLineChange> TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
   const UnicodeString converted = ConvertCase(inserted);
-  const UnicodeString old = m_text.substr(size_t(offset), size_t(removed));
-  m_text.replace(size_t(offset), size_t(removed), converted);
+  const UnicodeString old = m_text.Substr(offset, removed);
+  m_text.Replace(offset, removed, converted);
   std::optional<UnicodeString> unconverted;
-  if (m_charCase != ecNormal) {
-    UnicodeString whole = ConvertCase(m_text);
-    if (whole != m_text) unconverted = std::exchange(m_text, std::move(whole));
+  if (m_charCase != ecNormal && m_textCase != m_charCase) {
+    UnicodeString whole = ConvertCase(m_text.Whole());
+    if (!m_text.Equals(whole)) {
+      unconverted = m_text.Whole();
+      m_text.Assign(std::move(whole));
+    }
   }
-  if (!ValidText(m_text)) {
-    if (unconverted) m_text = std::move(*unconverted);
-    m_text.replace(size_t(offset), converted.size(), old);
-    return false;
+  if (ChecksText() && !ValidText(m_text.Whole())) {
+    if (unconverted) m_text.Assign(std::move(*unconverted));
+    m_text.Replace(offset, int(converted.size()), old);
+    return std::nullopt;
   }
+  m_textCase = m_charCase;
   const TMemoLayout layout = Layout();
   const bool remeasure = bool(layout.Measure) != m_mapMeasured || (m_wordWrap && layout.Width != m_mapWidth);
   if (remeasure || unconverted) {
     m_map.Build(m_text, layout);
     m_mapMeasured = bool(layout.Measure);
     m_mapWidth = layout.Width;
-  } else {
-    m_map.Update(m_text, offset, removed, int(inserted.size()), layout);
+    return TMemoLineChange { 0, m_map.Count(), true };
   }
-  return true;
+  return m_map.Update(m_text, offset, removed, int(inserted.size()), layout);
 }
+
+bool TvgMemo::ChecksText() const { return typeid(*this) != typeid(TvgMemo) && typeid(*this) != typeid(TvgHudMemo); }
 
 int TvgMemo::Shifted(int position, int offset, int removed, int inserted) {
   if (removed == 0) return position >= offset ? position + inserted : position;
@@ -121,9 +128,9 @@ void TvgMemo::DeleteFrom(TCaretPosition p, int count, TDeleteOptions options) {
 
 // The cut never splits a pair or a CR LF; what undo puts back is never cut.
 void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions options, TRecord record) {
-  offset = std::clamp(offset, 0, int(m_text.size()));
+  offset = std::clamp(offset, 0, m_text.Size());
   if (m_maxLength > 0 && record != TRecord::Replay) {
-    size_t room = size_t(std::max(m_maxLength - int(m_text.size()), 0));
+    size_t room = size_t(std::max(m_maxLength - m_text.Size(), 0));
     if (text.size() > room) {
       if (room > 0 && (SplitsPair(text, int(room)) || (text[room - 1] == u'\r' && text[room] == u'\n'))) --room;
       text = text.substr(0, room);
@@ -136,7 +143,8 @@ void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions op
   // The caret moves on by what was inserted, wherever that was (a loading
   // memo keeps it).
   m_storedCaret = IsLoading() ? caret : caret + length;
-  if (!Edit(offset, 0, text)) {
+  const std::optional<TMemoLineChange> change = Edit(offset, 0, text);
+  if (!change) {
     m_storedCaret = m_storedSelectionBegin = m_storedSelectionEnd = -1;
     return;
   }
@@ -148,31 +156,30 @@ void TvgMemo::InsertText(int offset, std::u16string_view text, TInsertOptions op
     m_selectionActive = true;
     m_caret = ClampPosition(m_selectionEnd);
   }
-  Realigned();
+  Realigned(*change);
   PlaceCaret();
   TextChanged();
 }
 
 // A CR LF pair and a surrogate pair go whole; undo deletes exactly what it recorded.
 void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord record) {
-  const int length = int(m_text.size());
+  const int length = m_text.Size();
   offset = std::clamp(offset, 0, length);
   count = std::min(count, length - offset);
   if (count <= 0) return;
   if (record != TRecord::Replay) {
     const int last = offset + count - 1;
-    if ((m_text[size_t(last)] == u'\r' && BreakLength(m_text, last) == 2) || SplitsPair(m_text, offset + count))
-      ++count;
-    if ((m_text[size_t(offset)] == u'\n' && offset > 0 && m_text[size_t(offset) - 1] == u'\r') ||
-        SplitsPair(m_text, offset)) {
+    if ((m_text[last] == u'\r' && BreakLength(m_text, last) == 2) || SplitsPair(m_text, offset + count)) ++count;
+    if ((m_text[offset] == u'\n' && offset > 0 && m_text[offset - 1] == u'\r') || SplitsPair(m_text, offset)) {
       --offset;
       ++count;
     }
   }
-  const UnicodeString fragment = m_text.substr(size_t(offset), size_t(count));
+  const UnicodeString fragment = m_text.Substr(offset, count);
   const bool selectionSpans = GetSelLength() > 0;
   KeepPositions(offset, count, 0);
-  if (!Edit(offset, count, {})) {
+  const std::optional<TMemoLineChange> change = Edit(offset, count, {});
+  if (!change) {
     m_storedCaret = m_storedSelectionBegin = m_storedSelectionEnd = -1;
     return;
   }
@@ -182,7 +189,7 @@ void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord 
     m_selectionActive = false;
     m_caret = ClampPosition(TextPosToPos(offset));
   }
-  Realigned();
+  Realigned(*change);
   PlaceCaret();
   TextChanged();
 }
@@ -229,7 +236,7 @@ int TvgMemo::GetSelLength() const {
 
 UnicodeString TvgMemo::GetSelText() const {
   if (!m_selectionActive) return {};
-  return m_text.substr(size_t(GetSelStart()), size_t(GetSelLength()));
+  return m_text.Substr(GetSelStart(), GetSelLength());
 }
 
 void TvgMemo::SelectAtPos(TCaretPosition p) {
@@ -245,7 +252,7 @@ void TvgMemo::SelectAtPos(TCaretPosition p) {
 // the key's own caret update.
 void TvgMemo::SelectAll() {
   m_selectionBegin = {};
-  m_selectionEnd = TextPosToPos(int(m_text.size()));
+  m_selectionEnd = TextPosToPos(m_text.Size());
   m_selectionActive = true;
   m_caret = ClampPosition(m_selectionEnd);
   Repaint();
@@ -332,7 +339,7 @@ void TvgMemo::FollowCaret(TCaretPosition oldCaret, bool extend) {
   } else {
     m_selectionActive = false;
   }
-  Repaint();
+  RepaintSelection();
 }
 
 // ---- keys ----
@@ -499,7 +506,7 @@ void TvgMemo::UpdatePopupMenuItems() {
   EnableEditMenuItem(*m_menu, kCopyCaption, selected);
   EnableEditMenuItem(*m_menu, kPasteCaption, !m_readOnly && ClipboardOffersText());
   EnableEditMenuItem(*m_menu, kDeleteCaption, selected && !m_readOnly);
-  EnableEditMenuItem(*m_menu, kSelectAllCaption, GetSelText() != m_text);
+  EnableEditMenuItem(*m_menu, kSelectAllCaption, !m_text.Equals(GetSelText()));
 }
 
 // An object menu set on the memo wins; only without one the memo shows its own.
@@ -586,7 +593,7 @@ bool TEdtActionStack::RollBackAction() {
     const TEdtAction action = m_actions.back();
     m_actions.pop_back();
     paired = action.PairedWithPriv;
-    const int length = int(m_memo.m_text.size());
+    const int length = m_memo.m_text.Size();
     if (action.ActionType == atDelete) {
       if (action.StartPos < 1 || action.StartPos - 1 > length) {
         m_actions.clear();

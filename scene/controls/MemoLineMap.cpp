@@ -29,24 +29,29 @@ int BreakLength(std::u16string_view text, int offset) {
   return size_t(offset) + 1 < text.size() && text[size_t(offset) + 1] == u'\n' ? 2 : 1;
 }
 
+int BreakLength(const TMemoText& text, int offset) {
+  if (offset < 0 || offset >= text.Size()) return 0;
+  return BreakLength(text.View(offset, std::min(2, text.Size() - offset)), 0);
+}
+
 void TMemoLineMap::Clear() {
   m_starts.clear();
   m_widths.clear();
   m_widest = -1;
+  m_blockWidest.clear();
 }
 
-void TMemoLineMap::Build(std::u16string_view text, const TMemoLayout& layout) {
+void TMemoLineMap::Build(const TMemoText& text, const TMemoLayout& layout) {
   Clear();
-  if (text.empty()) return;
+  if (text.Empty()) return;
   for (int from = 0; from >= 0;) from = LayOutTextLine(text, from, layout, m_starts, m_widths);
   FindWidest();
 }
 
-int TMemoLineMap::LayOutTextLine(std::u16string_view text, int from, const TMemoLayout& layout,
+int TMemoLineMap::LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout,
                                  std::vector<int>& starts, std::vector<float>& widths) const {
-  int end = from;
-  while (size_t(end) < text.size() && text[size_t(end)] != u'\r' && text[size_t(end)] != u'\n') ++end;
-  const std::u16string_view line = text.substr(size_t(from), size_t(end - from));
+  const int end = text.FindBreak(from);
+  const std::u16string_view line = text.View(from, end - from);
   const float width = layout.Measure && !line.empty() ? layout.Measure(line) : 0;
   if (layout.WordWrap && layout.Measure && width > layout.Width) {
     Wrap(line, from, layout, starts, widths);
@@ -85,10 +90,11 @@ int TMemoLineMap::LineOf(int offset) const {
   return after == m_starts.begin() ? 0 : int(after - m_starts.begin()) - 1;
 }
 
-void TMemoLineMap::Update(std::u16string_view text, int offset, int removed, int inserted, const TMemoLayout& layout) {
-  if (m_starts.empty() || text.empty()) {
+TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int removed, int inserted,
+                                     const TMemoLayout& layout) {
+  if (m_starts.empty() || text.Empty()) {
     Build(text, layout);
-    return;
+    return { 0, Count(), true };
   }
   const int delta = inserted - removed;
   const int oldEnd = offset + removed;
@@ -111,11 +117,21 @@ void TMemoLineMap::Update(std::u16string_view text, int offset, int removed, int
     }
   }
   for (size_t i = size_t(resume); i < m_starts.size(); ++i) m_starts[i] += delta;
-  m_starts.erase(m_starts.begin() + first, m_starts.begin() + resume);
-  m_widths.erase(m_widths.begin() + first, m_widths.begin() + resume);
-  m_starts.insert(m_starts.begin() + first, starts.begin(), starts.end());
-  m_widths.insert(m_widths.begin() + first, widths.begin(), widths.end());
-  KeepWidest(first, resume, int(widths.size()));
+  const int laidOut = int(starts.size());
+  if (laidOut == resume - first) {
+    // As many lines as before: the lines after them stay where they are.
+    std::copy(starts.begin(), starts.end(), m_starts.begin() + first);
+    std::copy(widths.begin(), widths.end(), m_widths.begin() + first);
+    KeepBlocks(first, first + laidOut);
+  } else {
+    m_blockWidest.clear();
+    m_starts.erase(m_starts.begin() + first, m_starts.begin() + resume);
+    m_widths.erase(m_widths.begin() + first, m_widths.begin() + resume);
+    m_starts.insert(m_starts.begin() + first, starts.begin(), starts.end());
+    m_widths.insert(m_widths.begin() + first, widths.begin(), widths.end());
+  }
+  KeepWidest(first, resume, laidOut);
+  return { first, laidOut, laidOut != resume - first };
 }
 
 // After old lines [first, resume) became `laidOut` new ones. Only when the
@@ -136,8 +152,31 @@ void TMemoLineMap::KeepWidest(int first, int resume, int laidOut) {
   m_widest = widest;
 }
 
+size_t TMemoLineMap::WidestIn(size_t block) const {
+  const auto from = m_widths.begin() + std::ptrdiff_t(block * kBlockLines);
+  const auto to = m_widths.begin() + std::ptrdiff_t(std::min(m_widths.size(), (block + 1) * kBlockLines));
+  return size_t(std::max_element(from, to) - m_widths.begin());
+}
+
+void TMemoLineMap::KeepBlocks(int first, int end) {
+  if (m_blockWidest.empty()) return;
+  for (size_t block = size_t(first) / kBlockLines; block * kBlockLines < size_t(end); ++block)
+    m_blockWidest[block] = m_widths[WidestIn(block)];
+}
+
+// Through the blocks' greatest widths: the first block that holds the
+// greatest holds the first line of it.
 void TMemoLineMap::FindWidest() {
-  m_widest = m_widths.empty() ? -1 : int(std::max_element(m_widths.begin(), m_widths.end()) - m_widths.begin());
+  if (m_widths.empty()) {
+    m_widest = -1;
+    return;
+  }
+  if (m_blockWidest.empty()) {
+    m_blockWidest.resize((m_widths.size() + kBlockLines - 1) / kBlockLines);
+    for (size_t block = 0; block < m_blockWidest.size(); ++block) m_blockWidest[block] = m_widths[WidestIn(block)];
+  }
+  const auto block = std::max_element(m_blockWidest.begin(), m_blockWidest.end());
+  m_widest = int(WidestIn(size_t(block - m_blockWidest.begin())));
 }
 
 }  // namespace scene

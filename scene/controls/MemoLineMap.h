@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scene/controls/MemoText.h"
+
 namespace scene {
 
 // How the memo lays text out: the width of a piece of text in its font, the
@@ -15,6 +17,14 @@ struct TMemoLayout {
   bool WordWrap { false };
 };
 
+// The display lines an update laid out again, [First, First + Count) of the
+// new map; Moved when the lines after them have other indexes than before.
+struct TMemoLineChange {
+  int First { 0 };
+  int Count { 0 };
+  bool Moved { false };
+};
+
 // The display lines of a text: where each starts (a 0-based offset) and how
 // wide it is. A text line ends at CR LF, a lone CR or a lone LF; with word
 // wrap it is cut before the token that would overflow the width, a token
@@ -24,11 +34,11 @@ struct TMemoLayout {
 // lines it touches.
 class TMemoLineMap {
  public:
-  void Build(std::u16string_view text, const TMemoLayout& layout);
+  void Build(const TMemoText& text, const TMemoLayout& layout);
   // After text[offset, offset + removed) of the old text became
   // text[offset, offset + inserted): lays out again the text lines the change
   // touches and shifts the starts after them.
-  void Update(std::u16string_view text, int offset, int removed, int inserted, const TMemoLayout& layout);
+  TMemoLineChange Update(const TMemoText& text, int offset, int removed, int inserted, const TMemoLayout& layout);
   void Clear();
 
   int Count() const { return int(m_starts.size()); }
@@ -44,20 +54,31 @@ class TMemoLineMap {
  private:
   // Lays out the text line that starts at from; returns where the next one
   // starts, or -1 when this one runs to the end of the text.
-  int LayOutTextLine(std::u16string_view text, int from, const TMemoLayout& layout, std::vector<int>& starts,
+  int LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout, std::vector<int>& starts,
                      std::vector<float>& widths) const;
   void Wrap(std::u16string_view line, int from, const TMemoLayout& layout, std::vector<int>& starts,
             std::vector<float>& widths) const;
   void FindWidest();
+  // The first line of the greatest width in a block.
+  size_t WidestIn(size_t block) const;
+  // After lines [first, end) were laid out again in place.
+  void KeepBlocks(int first, int end);
+
+  // Lines are grouped in blocks of this many for finding the widest.
+  static constexpr size_t kBlockLines = 256;
   void KeepWidest(int first, int resume, int laidOut);
 
   std::vector<int> m_starts;
   std::vector<float> m_widths;
   int m_widest { -1 };
+  // The greatest width in each block of lines; empty until the widest line
+  // is looked for again after lines came or went.
+  std::vector<float> m_blockWidest;
 };
 
 // The length of the line break at offset: 2 for CR LF, 1 for a lone CR or
 // LF, 0 for any other character or the end.
 int BreakLength(std::u16string_view text, int offset);
+int BreakLength(const TMemoText& text, int offset);
 
 }  // namespace scene

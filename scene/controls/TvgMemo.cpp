@@ -1,12 +1,15 @@
 #include "scene/controls/TvgMemo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/base/Numbers.h"
+#include "scene/controls/ItemRows.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/core/IvgScene.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/drawing/CanvasStateGuard.h"
 #include "scene/drawing/TvgCanvas.h"
@@ -22,6 +25,8 @@ constexpr float kMeasureExtent = 10000;
 constexpr float kWidestLineMargin = 10;
 // The caret stays this far inside the viewport's right edge.
 constexpr float kCaretMargin = 5;
+// A line's text is drawn in a box this share of a line taller than the line.
+constexpr float kLineOverhang = 0.25f;
 
 }  // namespace
 
@@ -99,15 +104,59 @@ void TvgMemo::SetUpdateState(bool updating) {
 
 // A realignment moves the style's parts, which draws their effects anew: it
 // waits for a change of the text's extent.
-void TvgMemo::Realigned() {
+void TvgMemo::RealignToExtent() {
   const TvgRect bounds = GetContentBounds();
   const TvgPoint extent { vgRectWidth(bounds), vgRectHeight(bounds) };
   if (!m_updating && (extent.X != m_realignedExtent.X || extent.Y != m_realignedExtent.Y)) {
     m_realignedExtent = extent;
     Realign();
   }
+}
+
+void TvgMemo::Realigned() {
+  RealignToExtent();
   if (TvgVisualObject* viewport = m_viewport.Get()) viewport->Repaint();
   else Repaint();
+}
+
+// After an edit only the lines it laid out again are drawn anew (with all
+// below them when lines came or went), and the selection as it was drawn
+// and as it is now.
+void TvgMemo::Realigned(const TMemoLineChange& change) {
+  RealignToExtent();
+  RepaintLines(change.First, change.Moved ? INT_MAX : change.First + change.Count - 1);
+  RepaintSelection();
+}
+
+void TvgMemo::RepaintSelection() {
+  if (m_shownSelectionFirst >= 0) RepaintLines(m_shownSelectionFirst, m_shownSelectionLast);
+  if (m_selectionActive && SelectionShown()) RepaintLines(GetSelBeg().Line, GetSelEnd().Line);
+}
+
+// The viewport's strip from line first through line last (INT_MAX: to its
+// bottom); the whole viewport where its place is not plain (design time).
+void TvgMemo::RepaintLines(int first, int last) {
+  TvgVisualObject* viewport = m_viewport.Get();
+  IvgScene* scene = GetScene();
+  if (!viewport || !scene || scene->GetDesignTime()) {
+    if (viewport) viewport->Repaint();
+    else Repaint();
+    return;
+  }
+  if (last < first) return;
+  const float height = GetLineHeight();
+  const float scroll = VScrollBarValue();
+  const TvgRect local = viewport->GetLocalRect();
+  // A line's text may reach a quarter line below it (see DrawLines).
+  TvgRect strip { local.Left, height * float(first) - scroll - 1, local.Right,
+                  last == INT_MAX ? local.Bottom : height * (float(last) + 1 + kLineOverhang) - scroll + 1 };
+  if (!vgIntersectRect(strip, strip, local)) return;
+  const TvgPoint corners[4] = { viewport->LocalToAbsolute({ strip.Left, strip.Top }),
+                                viewport->LocalToAbsolute({ strip.Right, strip.Top }),
+                                viewport->LocalToAbsolute({ strip.Right, strip.Bottom }),
+                                viewport->LocalToAbsolute({ strip.Left, strip.Bottom }) };
+  TvgRect dirty;
+  if (vgIntersectRect(dirty, vgNormalizeRect(corners), viewport->GetUpdateRect())) scene->AddUpdateRect(dirty);
 }
 
 void TvgMemo::FontChanged(TObject* sender) {
@@ -161,8 +210,8 @@ void TvgMemo::UpdateLines() {
 UnicodeString TvgMemo::GetLineInternal(int line) const {
   if (line < 0 || line >= m_map.Count()) return {};
   const int start = m_map.Start(line);
-  const int end = line + 1 < m_map.Count() ? m_map.Start(line + 1) : int(m_text.size());
-  return m_text.substr(size_t(start), size_t(end - start));
+  const int end = line + 1 < m_map.Count() ? m_map.Start(line + 1) : m_text.Size();
+  return m_text.Substr(start, end - start);
 }
 
 UnicodeString TvgMemo::GetLine(int line) const {
@@ -176,11 +225,10 @@ TvgWideStringList* TvgMemo::GetUnwrapLines() {
   if (!m_unwrapLines) m_unwrapLines = std::make_unique<TvgWideStringList>();
   const TvgUpdateScope update(*m_unwrapLines);
   m_unwrapLines->Clear();
-  if (m_text.empty()) return m_unwrapLines.get();
+  if (m_text.Empty()) return m_unwrapLines.get();
   for (int from = 0;;) {
-    int end = from;
-    while (BreakLength(m_text, end) == 0 && size_t(end) < m_text.size()) ++end;
-    m_unwrapLines->Add(m_text.substr(size_t(from), size_t(end - from)));
+    const int end = m_text.FindBreak(from);
+    m_unwrapLines->Add(m_text.Substr(from, end - from));
     const int breakLength = BreakLength(m_text, end);
     if (breakLength == 0) break;
     from = end + breakLength;
@@ -216,7 +264,7 @@ float TvgMemo::GetPageSize() { return vgRectHeight(ContentRect()) / GetLineHeigh
 // ---- positions ----
 
 int TvgMemo::PosToTextPos(TCaretPosition p) const {
-  if (m_text.empty() || m_map.Count() == 0) return 0;
+  if (m_text.Empty() || m_map.Count() == 0) return 0;
   const int line = std::clamp(p.Line, 0, m_map.Count() - 1);
   const int length = int(GetLineInternal(line).size());
   return m_map.Start(line) + std::clamp(p.Pos, 0, length);
@@ -224,16 +272,15 @@ int TvgMemo::PosToTextPos(TCaretPosition p) const {
 
 TCaretPosition TvgMemo::TextPosToPos(int offset) const {
   if (m_map.Count() == 0) return {};
-  offset = std::clamp(offset, 0, int(m_text.size()));
+  offset = std::clamp(offset, 0, m_text.Size());
   const int line = m_map.LineOf(offset);
   return { line, offset - m_map.Start(line) };
 }
 
 TCaretPosition TvgMemo::GetPositionShift(TCaretPosition p, int n) const {
-  const int length = int(m_text.size());
+  const int length = m_text.Size();
   int offset = std::clamp(PosToTextPos(p) + n, 0, length);
-  const bool insideBreak =
-      offset > 0 && offset < length && m_text[size_t(offset) - 1] == u'\r' && m_text[size_t(offset)] == u'\n';
+  const bool insideBreak = offset > 0 && offset < length && m_text[offset - 1] == u'\r' && m_text[offset] == u'\n';
   if (insideBreak || SplitsPair(m_text, offset)) offset += n < 0 ? -1 : 1;
   return TextPosToPos(offset);
 }
@@ -357,7 +404,7 @@ TvgRect TvgMemo::GetContentBounds() {
   TvgVisualObject* viewport = GetContentLayout();
   if (!viewport) return TvgScrollBox::GetContentBounds();
   TvgRect r = viewport->GetLocalRect();
-  const bool canvasCame = !m_mapMeasured && CanMeasure() && !m_text.empty();
+  const bool canvasCame = !m_mapMeasured && CanMeasure() && !m_text.Empty();
   if (canvasCame || (m_wordWrap && vgRectWidth(r) != m_mapWidth)) {
     StorePositions();
     UpdateLines();
@@ -393,6 +440,9 @@ int TvgMemo::LastVisibleLine() {
 bool TvgMemo::SelectionShown() { return GetIsFocused() || !m_hideSelection; }
 
 void TvgMemo::DoContentPaint(TObject* sender, TvgCanvas* canvas, TvgRect rect) {
+  const bool selectionDrawn = canvas && m_map.Count() > 0 && m_selectionActive && SelectionShown();
+  m_shownSelectionFirst = selectionDrawn ? GetSelBeg().Line : -1;
+  m_shownSelectionLast = selectionDrawn ? GetSelEnd().Line : -1;
   if (!canvas || m_map.Count() == 0) return;
   const CanvasStateGuard state(*canvas);
   canvas->IntersectClipRect(rect);
@@ -403,14 +453,20 @@ void TvgMemo::DoContentPaint(TObject* sender, TvgCanvas* canvas, TvgRect rect) {
   if (SelectionShown()) DrawSelection(*canvas, viewport);
 }
 
+// Only the lines the scene repaints now are laid out and drawn.
 void TvgMemo::DrawLines(TvgCanvas& canvas, const TvgRect& viewport) {
   const float height = GetLineHeight();
   const TvgRect clip = GetLocalRect();
+  TvgRect repainted;
+  const bool partly = m_viewport && RepaintedArea(*m_viewport.Get(), repainted);
   for (int line = FirstVisibleLine(), last = LastVisibleLine(); line <= last; ++line) {
+    const float top = height * float(line) - VScrollBarValue();
+    const float bottom = top + height * (1 + kLineOverhang);
+    if (partly && (bottom < repainted.Top || top > repainted.Bottom)) continue;
     TvgPoint point = GetPositionPoint({ line, 0 });
     point.X -= viewport.Left;
     point.Y -= viewport.Top;
-    const TvgRect target { point.X, point.Y, point.X + 65535, point.Y + height * 1.25f };
+    const TvgRect target { point.X, point.Y, point.X + 65535, point.Y + height * (1 + kLineOverhang) };
     canvas.FillText(target, clip, GetLine(line), false, 1, vgTextAlignNear, vgTextAlignNear);
   }
 }
@@ -476,7 +532,7 @@ void TvgMemo::FreeStyle() {
 
 // ---- data ----
 
-Variant TvgMemo::GetData() { return Variant(m_text); }
+Variant TvgMemo::GetData() { return Variant(m_text.Whole()); }
 
 void TvgMemo::SetData(const Variant& value) {
   if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));

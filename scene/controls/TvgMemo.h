@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "scene/controls/MemoLineMap.h"
+#include "scene/controls/MemoText.h"
 #include "scene/controls/TEdtActionStack.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgScrollBox.h"
@@ -70,7 +72,7 @@ class TvgMemo : public TvgScrollBox {
   ~TvgMemo() override;
 
   // ---- published ----
-  const UnicodeString& GetText() const { return m_text; }
+  const UnicodeString& GetText() const { return m_text.Whole(); }
   virtual void SetText(const UnicodeString& value);
   TvgFont* GetFont() const { return m_font.get(); }
   void SetFont(TvgFont* value) { m_font->Assign(value); }
@@ -210,10 +212,14 @@ class TvgMemo : public TvgScrollBox {
   void DrawLines(TvgCanvas& canvas, const TvgRect& viewport);
   void DrawSelection(TvgCanvas& canvas, const TvgRect& viewport);
   // Replaces text[offset, offset + removed) by inserted; false when ValidText refuses.
-  bool Edit(int offset, int removed, std::u16string_view inserted);
+  std::optional<TMemoLineChange> Edit(int offset, int removed, std::u16string_view inserted);
   void InsertText(int offset, std::u16string_view text, TInsertOptions options, TRecord record);
   void DeleteText(int offset, int count, TDeleteOptions options, TRecord record);
   UnicodeString ConvertCase(std::u16string_view text) const;
+  // Whether an edit asks ValidText about the whole text: only a class of
+  // its own can refuse one, and putting a long text together costs more
+  // than the edit.
+  bool ChecksText() const;
   void TextChanged();
   void StorePositions();
   void RestorePositions();
@@ -221,7 +227,11 @@ class TvgMemo : public TvgScrollBox {
   void UpdateHScrlBarByCaretPos();
   TCaretPosition ClampPosition(TCaretPosition p) const;
   void PlaceCaret();
+  void RealignToExtent();
   void Realigned();
+  void Realigned(const TMemoLineChange& change);
+  void RepaintSelection();
+  void RepaintLines(int first, int last);
   // Where an offset goes when text[offset, offset + removed) becomes inserted units long.
   static int Shifted(int position, int offset, int removed, int inserted);
   void KeepPositions(int offset, int removed, int inserted);
@@ -240,7 +250,7 @@ class TvgMemo : public TvgScrollBox {
   void DoSelectAll(TObject* sender) { SelectAll(); }
 
   bool m_pendingChange { false };
-  UnicodeString m_text;
+  TMemoText m_text;
   std::unique_ptr<TvgBrush> m_foreground { std::make_unique<TvgBrush>(vgBrushSolid, 0xFF000000) };
   std::unique_ptr<TvgFont> m_font { std::make_unique<TvgFont>() };
   TvgTextAlign m_textAlign { vgTextAlignNear };
@@ -251,6 +261,9 @@ class TvgMemo : public TvgScrollBox {
   std::unique_ptr<TvgPopupMenu> m_menu;
   bool m_autoSelect { true };
   TEditCharCase m_charCase { ecNormal };
+  // The case the whole text was last converted to: the next edit converts
+  // it only when CharCase differs.
+  TEditCharCase m_textCase { ecNormal };
   bool m_hideSelection { true };
   int m_maxLength { 0 };
   bool m_readOnly { false };
@@ -265,6 +278,9 @@ class TvgMemo : public TvgScrollBox {
   TCaretPosition m_selectionBegin;
   TCaretPosition m_selectionEnd;
   bool m_selectionActive { false };
+  // The lines of the selection as last drawn; -1 when none was.
+  int m_shownSelectionFirst { -1 };
+  int m_shownSelectionLast { -1 };
   int m_storedSelectionBegin { -1 };
   int m_storedSelectionEnd { -1 };
   int m_storedCaret { -1 };

@@ -9,6 +9,7 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/MemoLineMap.h"
+#include "scene/controls/MemoText.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupMenu.h"
@@ -197,24 +198,26 @@ TEST(MemoLineMap, WrapsBeforeTheTokenThatOverflows) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
     TMemoLineMap map;
-    map.Build(test.Text, FixedLayout(test.Width, true));
+    map.Build(TMemoText(test.Text), FixedLayout(test.Width, true));
     EXPECT_EQ(map.Starts(), test.Starts);
-    map.Build(test.Text, FixedLayout(test.Width, false));
+    map.Build(TMemoText(test.Text), FixedLayout(test.Width, false));
     EXPECT_EQ(map.Count(), 1 + int(std::count(test.Text.begin(), test.Text.end(), u'\n')));
   }
   TMemoLineMap map;
-  map.Build(u"ab\r\nabcd\r\nabc", FixedLayout(100, false));
+  map.Build(TMemoText(u"ab\r\nabcd\r\nabc"), FixedLayout(100, false));
   EXPECT_EQ(map.Widths(), (std::vector<float> { 20, 40, 30 }));
   EXPECT_EQ(map.Widest(), 1);
 }
 
-// Random edits of random text: the map an edit updates is the map a full
-// layout builds, wrapped or not.
+// Random edits of random text: the map an edit updates, reading the edited
+// gap buffer, is the map a full layout builds from the plain text, wrapped or
+// not.
 TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
   std::mt19937 random(7);
   const std::u16string_view pieces[] = { u"a", u"bb ", u"\r\n", u"\r", u"\n", u"-", u",", u"  ", u"word " };
   for (const bool wrap : { false, true }) {
     UnicodeString text;
+    TMemoText edited;
     TMemoLineMap map;
     const TMemoLayout layout = FixedLayout(60, wrap);
     for (int step = 0; step < 3000; ++step) {
@@ -223,14 +226,55 @@ TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
       UnicodeString inserted;
       for (int i = int(random() % 4); i > 0; --i) inserted += pieces[random() % std::size(pieces)];
       text.replace(size_t(offset), size_t(removed), inserted);
-      map.Update(text, offset, removed, int(inserted.size()), layout);
+      edited.Replace(offset, removed, inserted);
+      map.Update(edited, offset, removed, int(inserted.size()), layout);
+      ASSERT_TRUE(edited.Equals(text)) << "step " << step;
       TMemoLineMap built;
-      built.Build(text, layout);
+      built.Build(TMemoText(text), layout);
       ASSERT_EQ(map.Starts(), built.Starts()) << "step " << step << " wrap " << wrap;
       ASSERT_EQ(map.Widths(), built.Widths());
       ASSERT_EQ(map.Widest(), built.Widest());
     }
   }
+}
+
+// Random edits of a gap buffer against a plain string: every way of reading
+// it sees the plain string, wherever the gap stands.
+TEST(MemoText, ReadsAsThePlainStringWhereverTheGapIs) {
+  std::mt19937 random(5);
+  const std::u16string_view pieces[] = { u"a", u"bc", u"\r\n", u"\n", u"\U0001F600", u"word ", u"" };
+  UnicodeString plain;
+  TMemoText text;
+  const auto anywhere = [&](size_t room) { return int(random() % (room + 1)); };
+  for (int step = 0; step < 4000; ++step) {
+    const int offset = anywhere(plain.size());
+    const int removed = random() % 3 == 0 ? anywhere(std::min<size_t>(plain.size() - size_t(offset), 12)) : 0;
+    UnicodeString inserted;
+    for (int i = int(random() % 4); i > 0; --i) inserted += pieces[random() % std::size(pieces)];
+    if (random() % 50 == 0) inserted += UnicodeString(random() % 3000, u'z');  // wider than the gap
+    plain.replace(size_t(offset), size_t(removed), inserted);
+    text.Replace(offset, removed, inserted);
+    ASSERT_EQ(text.Size(), int(plain.size())) << "step " << step;
+    ASSERT_TRUE(text.Equals(plain)) << "step " << step;
+    const int from = anywhere(plain.size());
+    const int count = anywhere(plain.size() - size_t(from));
+    ASSERT_TRUE(text.Substr(from, count) == plain.substr(size_t(from), size_t(count))) << "step " << step;
+    if (!plain.empty()) {
+      const int at = anywhere(plain.size() - 1);
+      ASSERT_EQ(text[at], plain[size_t(at)]) << "step " << step;
+      ASSERT_EQ(SplitsPair(text, at), SplitsPair(plain, at)) << "step " << step;
+      ASSERT_EQ(UnitsAfter(text, at), UnitsAfter(plain, at)) << "step " << step;
+      ASSERT_EQ(BreakLength(text, at), BreakLength(plain, at)) << "step " << step;
+    }
+    const size_t found = plain.find_first_of(u"\r\n", size_t(from));
+    ASSERT_EQ(text.FindBreak(from), found == plain.npos ? int(plain.size()) : int(found)) << "step " << step;
+    // A view moves the gap; the next reads must not mind.
+    ASSERT_TRUE(text.View(from, count) == std::u16string_view(plain).substr(size_t(from), size_t(count)));
+    if (step % 97 == 0) ASSERT_TRUE(text.Whole() == plain) << "step " << step;
+  }
+  EXPECT_TRUE(text.Whole() == plain);
+  text.Replace(0, 0, u"after the whole");
+  EXPECT_TRUE(text.Whole() == u"after the whole" + plain);
 }
 
 // The same through the memo on a real canvas: typing, deleting, pasting and
@@ -274,6 +318,88 @@ TEST(Memo, EditsKeepTheLineMapAndTheCaretSound) {
       ASSERT_FALSE(offset > 0 && size_t(offset) < text.size() && text[size_t(offset) - 1] == u'\r' &&
                    text[size_t(offset)] == u'\n');
     }
+  }
+}
+
+// Edits in the middle of a long text, away from each other and back: the
+// text, its lines and undo see one plain string throughout.
+TEST(Memo, EditsInTheMiddleAndTheirUndoKeepTheTextWhole) {
+  MemoScene s;
+  UnicodeString text;
+  for (int i = 0; i < 300; ++i) text += u"line " + platform::FromAscii(std::to_string(i)) + u"\r\n";
+  const int middle = int(text.find(u"line 150"));
+  s.Start(text, middle + 4);
+  s.Type(u"s");
+  UnicodeString expected = text;
+  expected.insert(size_t(middle) + 4, u"s");
+  EXPECT_EQ(Utf8(s.Memo->GetText()), Utf8(expected)) << "typed in the middle";
+  s.Memo->SetCaretPosition({ 3, 0 });
+  s.Press(vk::Return);
+  expected.insert(expected.find(u"line 3"), u"\r\n");
+  s.Memo->SetCaretPosition({ 152, 2 });
+  s.Press(vk::Back);
+  s.Press(vk::Back);
+  s.Press(vk::Back);  // across the line's start: joins it to the line above
+  const int joined = int(expected.find(u"line 151"));
+  expected.erase(size_t(joined) - 2, 4);
+  EXPECT_EQ(Utf8(s.Memo->GetText()), Utf8(expected)) << "edits on both sides of the first";
+  EXPECT_EQ(Utf8(s.Memo->GetLine(151)), "lines 150ne 151");
+  const std::vector<int> starts = Starts(*s.Memo);
+  s.Memo->UpdateLines();
+  EXPECT_EQ(starts, Starts(*s.Memo));
+  EXPECT_TRUE(s.Memo->UnDo());
+  EXPECT_EQ(Utf8(s.Memo->GetSelText()), "\r\nli") << "the run of Backspace comes back selected";
+  EXPECT_TRUE(s.Memo->UnDo());
+  EXPECT_TRUE(s.Memo->UnDo());
+  EXPECT_EQ(Utf8(s.Memo->GetText()), Utf8(text)) << "all three edits undone";
+  EXPECT_EQ(s.Memo->GetLineCount(), 301);
+  EXPECT_EQ(Utf8(s.Memo->GetLine(150)), "line 150");
+}
+
+// Each edit repaints only the lines it changed, and the caret's spots: the
+// frame it leaves equals the memo painted whole. An edit that keeps the
+// text's extent puts less than the memo's area on the window; one that
+// changes it realigns the scroll box, which repaints its content.
+TEST(Memo, AnEditRepaintsItsLinesAndLeavesNothingStale) {
+  MemoScene s;
+  UnicodeString text = u"a first line wider than any other line below it\r\n";
+  for (int i = 0; i < 40; ++i) text += u"line " + platform::FromAscii(std::to_string(i)) + u" of words\r\n";
+  s.Start(text, int(text.find(u"line 2 ")) + 4);
+  s.Pump();
+  s.Pump();  // what the first frame asked for while it was drawn
+  auto* window = static_cast<platform::HeadlessWindow*>(s.Scene->GetWindow());
+  const auto frame = [&] {
+    const platform::PixelView pixels = window->Frame();
+    return std::vector<uint8_t>(pixels.data, pixels.data + size_t(pixels.stride) * size_t(pixels.height));
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Edit;
+    bool KeepsExtent;
+  };
+  const Step steps[] = {
+    { "typing", [&] { s.Type(u"x"); }, true },
+    { "a new line", [&] { s.Press(vk::Return); }, false },
+    { "lines joined by Backspace", [&] { s.Press(vk::Back); }, false },
+    { "lines joined by Delete", [&] { s.Press(vk::End), s.Press(vk::Delete); }, false },
+    { "a selection over two lines", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Down, { ssShift }); }, true },
+    { "typed over", [&] { s.Type(u"y"); }, false },
+    { "undone: the selection comes back", [&] { s.Memo->UnDo(); }, false },
+    { "and goes", [&] { s.Press(vk::Left); }, true },
+    { "two breaks", [&] { s.Press(vk::Return), s.Press(vk::Return); }, false },
+    { "typing further down", [&] { s.Memo->SetCaretPosition({ 5, 2 }), s.Type(u"zz"); }, true },
+    { "the first line deleted", [&] { s.Memo->GetLines()->Delete(0); }, false },
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    window->ResetPutCounters();
+    step.Edit();
+    s.Pump();
+    const std::vector<uint8_t> edited = frame();
+    if (step.KeepsExtent) EXPECT_LT(window->PutArea(), 200 * 150 / 2) << "at most half the memo put";
+    s.Memo->Repaint();
+    s.Pump();
+    ASSERT_EQ(edited, frame()) << "the memo painted whole shows what the edit left";
   }
 }
 

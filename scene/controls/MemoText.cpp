@@ -1,0 +1,102 @@
+#include "scene/controls/MemoText.h"
+
+#include <algorithm>
+
+#include "scene/controls/TextPositions.h"
+
+namespace scene {
+
+namespace {
+
+// A widened gap holds this share of the text besides what is inserted, so
+// widening, which moves the units after the gap, stays rare.
+constexpr int kSpareShare = 16;
+constexpr int kMinimumSpare = 64;
+
+}  // namespace
+
+UnicodeString TMemoText::Substr(int offset, int count) const {
+  UnicodeString piece;
+  piece.reserve(size_t(count));
+  const int end = offset + count;
+  if (offset < m_gapStart) piece.append(m_units, size_t(offset), size_t(std::min(end, m_gapStart) - offset));
+  if (end > m_gapStart) {
+    const int from = std::max(offset, m_gapStart);
+    piece.append(m_units, size_t(from + m_gapLength), size_t(end - from));
+  }
+  return piece;
+}
+
+std::u16string_view TMemoText::View(int offset, int count) const {
+  const int end = offset + count;
+  if (m_gapLength > 0 && offset < m_gapStart && m_gapStart < end)
+    MoveGap(m_gapStart - offset < end - m_gapStart ? offset : end);
+  const int at = offset < m_gapStart ? offset : offset + m_gapLength;
+  return std::u16string_view(m_units).substr(size_t(at), size_t(count));
+}
+
+const UnicodeString& TMemoText::Whole() const {
+  if (m_gapLength > 0) {
+    MoveGap(Size());
+    m_units.resize(size_t(m_gapStart));
+    m_gapLength = 0;
+  }
+  return m_units;
+}
+
+bool TMemoText::Equals(std::u16string_view text) const {
+  return text.size() == size_t(Size()) && text.substr(0, size_t(m_gapStart)) == Before() &&
+         text.substr(size_t(m_gapStart)) == After();
+}
+
+int TMemoText::FindBreak(int from) const {
+  constexpr std::u16string_view kBreaks = u"\r\n";
+  if (from < m_gapStart) {
+    const size_t found = Before().find_first_of(kBreaks, size_t(from));
+    if (found != std::u16string_view::npos) return int(found);
+    from = m_gapStart;
+  }
+  const size_t found = After().find_first_of(kBreaks, size_t(from - m_gapStart));
+  return found == std::u16string_view::npos ? Size() : int(found) + m_gapStart;
+}
+
+void TMemoText::Assign(UnicodeString text) {
+  m_units = std::move(text);
+  m_gapStart = m_gapLength = 0;
+}
+
+void TMemoText::Replace(int offset, int removed, std::u16string_view inserted) {
+  MoveGap(offset);
+  m_gapLength += removed;
+  const int length = int(inserted.size());
+  if (length > m_gapLength) {
+    const int widen = length - m_gapLength + std::max(Size() / kSpareShare, kMinimumSpare);
+    m_units.insert(size_t(m_gapStart + m_gapLength), size_t(widen), u'\0');
+    m_gapLength += widen;
+  }
+  std::copy(inserted.begin(), inserted.end(), m_units.begin() + m_gapStart);
+  m_gapStart += length;
+  m_gapLength -= length;
+}
+
+// The units between the gap's old and new place cross it.
+void TMemoText::MoveGap(int offset) const {
+  if (offset == m_gapStart) return;
+  char16_t* units = m_units.data();
+  if (offset < m_gapStart)
+    std::copy_backward(units + offset, units + m_gapStart, units + m_gapStart + m_gapLength);
+  else
+    std::copy(units + m_gapStart + m_gapLength, units + offset + m_gapLength, units + m_gapStart);
+  m_gapStart = offset;
+}
+
+bool SplitsPair(const TMemoText& text, int position) {
+  return position > 0 && position < text.Size() && SplitsPair(text.View(position - 1, 2), 1);
+}
+
+int UnitsAfter(const TMemoText& text, int position) {
+  if (position < 0 || position >= text.Size()) return 0;
+  return SplitsPair(text, position + 1) ? 2 : 1;
+}
+
+}  // namespace scene
