@@ -388,7 +388,14 @@ TEST(Memo, AnEditRepaintsItsLinesAndLeavesNothingStale) {
     { "and goes", [&] { s.Press(vk::Left); }, true },
     { "two breaks", [&] { s.Press(vk::Return), s.Press(vk::Return); }, false },
     { "typing further down", [&] { s.Memo->SetCaretPosition({ 5, 2 }), s.Type(u"zz"); }, true },
+    { "a selection in a line", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Right, { ssShift }); }, true },
+    { "a deletion elsewhere drops it", [&] { s.Memo->DeleteFrom({ 2, 0 }, 1, {}); }, true },
     { "the first line deleted", [&] { s.Memo->GetLines()->Delete(0); }, false },
+    // Without the realignment, which waits for the update's end, only the
+    // memo's own marks repaint the lines that moved up.
+    { "a line deleted inside an update", [&] { s.Memo->GetLines()->BeginUpdate(), s.Memo->GetLines()->Delete(1); },
+      false },
+    { "the update's end", [&] { s.Memo->GetLines()->EndUpdate(); }, false },
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.Name);
