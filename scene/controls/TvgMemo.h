@@ -211,7 +211,8 @@ class TvgMemo : public TvgScrollBox {
   bool SelectionShown();
   void DrawLines(TvgCanvas& canvas, const TvgRect& viewport);
   void DrawSelection(TvgCanvas& canvas, const TvgRect& viewport);
-  // Replaces text[offset, offset + removed) by inserted; false when ValidText refuses.
+  // Replaces text[offset, offset + removed) by inserted: the display lines
+  // laid out again, or nothing when ValidText refuses.
   std::optional<TMemoLineChange> Edit(int offset, int removed, std::u16string_view inserted);
   void InsertText(int offset, std::u16string_view text, TInsertOptions options, TRecord record);
   void DeleteText(int offset, int count, TDeleteOptions options, TRecord record);

@@ -277,6 +277,31 @@ TEST(MemoText, ReadsAsThePlainStringWhereverTheGapIs) {
   EXPECT_TRUE(text.Whole() == u"after the whole" + plain);
 }
 
+// Lines widened and narrowed in place, among more lines than the map looks
+// at in one piece: the widest is the one a full layout finds.
+TEST(MemoLineMap, TheWidestLineIsFoundAgainAfterItNarrows) {
+  std::mt19937 random(3);
+  UnicodeString plain;
+  for (int i = 0; i < 1000; ++i) plain += UnicodeString(size_t(i % 7 + 2), u'a') + u"\r\n";
+  TMemoText text(plain);
+  TMemoLineMap map;
+  const TMemoLayout layout = FixedLayout(100000, false);
+  map.Build(text, layout);
+  for (int step = 0; step < 600; ++step) {
+    const int line = int(random() % 1000);
+    const int offset = map.Start(line);
+    const bool narrow = random() % 3 != 0 && map.Width(line) > 10;
+    const UnicodeString inserted = narrow ? u"" : UnicodeString(random() % 12, u'b');
+    const int removed = narrow ? 1 : 0;
+    plain.replace(size_t(offset), size_t(removed), inserted);
+    text.Replace(offset, removed, inserted);
+    map.Update(text, offset, removed, int(inserted.size()), layout);
+    TMemoLineMap built;
+    built.Build(TMemoText(plain), layout);
+    ASSERT_EQ(map.Widest(), built.Widest()) << "step " << step;
+  }
+}
+
 // The same through the memo on a real canvas: typing, deleting, pasting and
 // undoing leave the line map as UpdateLines builds it, and the caret on a
 // valid position.
@@ -1132,6 +1157,21 @@ TEST(Memo, ANewCharCaseTakesTheWholeTextAtTheNextEdit) {
     EXPECT_EQ(s.Memo->GetUndoStack().Count(), 1) << "only the typing is undone";
     EXPECT_EQ(s.Caret(), 14);
   }
+}
+
+// What was typed while the memo had no CharCase is converted when it gets
+// one again, like the text from before a first one.
+TEST(Memo, ACharCaseSetAgainTakesWhatWasTypedWithoutOne) {
+  MemoScene s;
+  s.Memo->SetCharCase(ecUpperCase);
+  s.Start(u"ab", 2);
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "AB");
+  s.Memo->SetCharCase(ecNormal);
+  s.Type(u"c");
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "ABc");
+  s.Memo->SetCharCase(ecUpperCase);
+  s.Type(u"d");
+  EXPECT_EQ(Utf8(s.Memo->GetText()), "ABCD");
 }
 
 TEST(Memo, ADeletionPastTheEndTakesOnlyWhatIsThere) {
