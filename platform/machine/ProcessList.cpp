@@ -68,16 +68,30 @@ struct StatLine {
 
 constexpr size_t kStatLimit = 1024;
 
-std::optional<StatLine> ParseStat(const std::string& line) {
+std::optional<StatLine> ParseStat(std::string_view line) {
   const size_t open = line.find('('), close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
   StatLine stat;
-  stat.comm = line.substr(open + 1, close - open - 1);
+  stat.comm = std::string(line.substr(open + 1, close - open - 1));
   size_t at = close + 1;  // the space before the first field
-  for (int field = 1; field < 20 && at != std::string::npos; ++field) at = line.find(' ', at + 1);
-  if (at == std::string::npos) return std::nullopt;
-  stat.startTime = std::strtoull(line.c_str() + at + 1, nullptr, 10);
+  for (int field = 1; field < 20 && at != std::string_view::npos; ++field) at = line.find(' ', at + 1);
+  if (at == std::string_view::npos) return std::nullopt;
+  stat.startTime = 0;
+  for (size_t digit = at + 1; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit)
+    stat.startTime = stat.startTime * 10 + uint64_t(line[digit] - '0');
   return stat;
+}
+
+// The stat line of an open stat file, read from its start into a buffer on
+// the stack, with one read: /proc gives the whole line at once, and snapshots
+// read hundreds of them a second.
+std::optional<StatLine> ReadStatLine(int fd) {
+  char line[kStatLimit];
+  ssize_t n = 0;
+  do n = ::pread(fd, line, sizeof line, 0);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) return std::nullopt;
+  return ParseStat(std::string_view(line, size_t(n)));
 }
 
 bool IsPidName(std::string_view name) {
@@ -90,12 +104,12 @@ bool IsPidName(std::string_view name) {
 // new process has taken the number since.
 std::optional<StatLine> ReadStat(int root, const std::string& pid, UniqueFd& kept, bool keep) {
   if (kept.Valid()) {
-    if (std::optional<StatLine> stat = ParseStat(ReadFromStart(kept.Get(), kStatLimit))) return stat;
+    if (std::optional<StatLine> stat = ReadStatLine(kept.Get())) return stat;
     kept.Reset();
   }
   UniqueFd fd(::openat(root, (pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.Valid()) return std::nullopt;
-  std::optional<StatLine> stat = ParseStat(ReadFromStart(fd.Get(), kStatLimit));
+  std::optional<StatLine> stat = ReadStatLine(fd.Get());
   if (stat && keep) kept = std::move(fd);
   return stat;
 }
@@ -149,6 +163,7 @@ std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
     return processes;
   }
   const int root = ::dirfd(m_folder.get());
+  processes.reserve(m_seen.size());
   ++m_pass;
   while (const dirent* item = ::readdir(m_folder.get())) {
     if (!IsPidName(item->d_name)) continue;
