@@ -123,6 +123,10 @@ void ReadLongNames(int root, const std::string& pid, ProcessInfo& process) {
   process.argv0Name = std::string(LastName(std::string_view(cmdline.c_str())));
 }
 
+// An exec sets the new short name and executable before the new arguments:
+// names read in between have an executable but no argv[0], and are read again.
+bool MidExec(const ProcessInfo& process) { return !process.exeName.empty() && process.argv0Name.empty(); }
+
 // Executable names are file names: they match as Windows names do.
 bool SameExeName(std::string_view a, std::string_view b) {
   return SameFileName(Utf8ToUtf16Lenient(a), Utf8ToUtf16Lenient(b));
@@ -178,7 +182,7 @@ std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
       Forget(entry);
       continue;
     }
-    if (isNew || seen.startTime != stat->startTime || seen.process.comm != stat->comm) {
+    if (isNew || seen.startTime != stat->startTime || seen.process.comm != stat->comm || MidExec(seen.process)) {
       seen.startTime = stat->startTime;
       seen.process = ProcessInfo { pid, {}, {}, stat->comm };
       ReadLongNames(root, name, seen.process);

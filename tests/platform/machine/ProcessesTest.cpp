@@ -201,6 +201,11 @@ TEST_P(ProcessListKeeping, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) 
   WriteArgv0(proc.Path(), 11, std::string("/bin/other\0", 11));
   WriteStat(proc.Path() / "11", 11, "sleep", 200);
   EXPECT_EQ(argv0Of(11), "other");
+  // Caught in the middle of an exec: the executable is there, the arguments are not yet.
+  AddFakeProcess(proc.Path(), 12, "/usr/bin/cat", "", "cat");
+  EXPECT_EQ(argv0Of(12), "");
+  WriteArgv0(proc.Path(), 12, std::string("cat\0", 4));
+  EXPECT_EQ(argv0Of(12), "cat");
   fs::remove_all(proc.Path() / "11");
   EXPECT_EQ(argv0Of(11), "(none)");
   AddFakeProcess(proc.Path(), 11, "", std::string("again\0", 6), "sleep", 200);
@@ -219,10 +224,12 @@ TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
   EXPECT_EQ(shell->argv0Name, "sh");
   EXPECT_EQ(OpenStatFilesOf(child.Pid()), 1u) << "the stat file stays open between snapshots";
   child.Say("go\n");
-  const auto sleeping = WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sleep"; });
+  // A snapshot taken in the middle of the exec sees the new short name before
+  // the new arguments; the snapshots after it see them all.
+  const auto sleeping =
+      WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sleep" && p.argv0Name == "sleep"; });
   ASSERT_TRUE(sleeping);
   EXPECT_EQ(sleeping->exeName, "sleep");
-  EXPECT_EQ(sleeping->argv0Name, "sleep");
   EXPECT_EQ(OpenStatFilesOf(child.Pid()), 1u);
   const pid_t pid = child.Pid();
   child.End();
