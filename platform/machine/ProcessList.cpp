@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,10 +19,6 @@
 namespace platform {
 namespace {
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 constexpr size_t kCommLength = 15;
 // argv[0] can be long, but a name past this many bytes is no executable name.
 constexpr size_t kMaxArgv0 = 4096;
@@ -30,19 +28,23 @@ std::string_view LastName(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-std::string ReadSmallFile(int folder, const char* name, size_t limit) {
-  const UniqueFd fd(::openat(folder, name, O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return {};
+// Reads from the start of an open file, however often it was read before.
+std::string ReadFromStart(int fd, size_t limit) {
   std::string text(limit, '\0');
   size_t filled = 0;
   while (filled < limit) {
-    const ssize_t n = ::read(fd.Get(), text.data() + filled, limit - filled);
+    const ssize_t n = ::pread(fd, text.data() + filled, limit - filled, off_t(filled));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     filled += size_t(n);
   }
   text.resize(filled);
   return text;
+}
+
+std::string ReadSmallFile(int folder, const char* name, size_t limit) {
+  const UniqueFd fd(::openat(folder, name, O_RDONLY | O_CLOEXEC));
+  return fd.Valid() ? ReadFromStart(fd.Get(), limit) : std::string();
 }
 
 std::string ReadExeLink(int folder) {
@@ -64,16 +66,51 @@ struct StatLine {
   uint64_t startTime { 0 };
 };
 
-std::optional<StatLine> ReadStat(int root, const std::string& pid) {
-  const std::string line = ReadSmallFile(root, (pid + "/stat").c_str(), 1024);
+constexpr size_t kStatLimit = 1024;
+
+std::optional<StatLine> ParseStat(std::string_view line) {
   const size_t open = line.find('('), close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
   StatLine stat;
-  stat.comm = line.substr(open + 1, close - open - 1);
+  stat.comm = std::string(line.substr(open + 1, close - open - 1));
   size_t at = close + 1;  // the space before the first field
-  for (int field = 1; field < 20 && at != std::string::npos; ++field) at = line.find(' ', at + 1);
-  if (at == std::string::npos) return std::nullopt;
-  stat.startTime = std::strtoull(line.c_str() + at + 1, nullptr, 10);
+  for (int field = 1; field < 20 && at != std::string_view::npos; ++field) at = line.find(' ', at + 1);
+  if (at == std::string_view::npos) return std::nullopt;
+  stat.startTime = 0;
+  for (size_t digit = at + 1; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit)
+    stat.startTime = stat.startTime * 10 + uint64_t(line[digit] - '0');
+  return stat;
+}
+
+// The stat line of an open stat file, read from its start into a buffer on
+// the stack, with one read: /proc gives the whole line at once, and snapshots
+// read hundreds of them a second.
+std::optional<StatLine> ReadStatLine(int fd) {
+  char line[kStatLimit];
+  ssize_t n = 0;
+  do n = ::pread(fd, line, sizeof line, 0);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) return std::nullopt;
+  return ParseStat(std::string_view(line, size_t(n)));
+}
+
+bool IsPidName(std::string_view name) {
+  return !name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The stat line of a process: through its kept descriptor while that still
+// reads, else opened anew, and the new descriptor kept when `keep` allows.
+// A kept /proc descriptor stops reading once its process is gone, also when a
+// new process has taken the number since.
+std::optional<StatLine> ReadStat(int root, const std::string& pid, UniqueFd& kept, bool keep) {
+  if (kept.Valid()) {
+    if (std::optional<StatLine> stat = ReadStatLine(kept.Get())) return stat;
+    kept.Reset();
+  }
+  UniqueFd fd(::openat(root, (pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return std::nullopt;
+  std::optional<StatLine> stat = ReadStatLine(fd.Get());
+  if (stat && keep) kept = std::move(fd);
   return stat;
 }
 
@@ -85,6 +122,10 @@ void ReadLongNames(int root, const std::string& pid, ProcessInfo& process) {
   const std::string cmdline = ReadSmallFile(folder.Get(), "cmdline", kMaxArgv0);
   process.argv0Name = std::string(LastName(std::string_view(cmdline.c_str())));
 }
+
+// An exec sets the new short name and executable before the new arguments:
+// names read in between have an executable but no argv[0], and are read again.
+bool MidExec(const ProcessInfo& process) { return !process.exeName.empty() && process.argv0Name.empty(); }
 
 // Executable names are file names: they match as Windows names do.
 bool SameExeName(std::string_view a, std::string_view b) {
@@ -101,35 +142,59 @@ bool ProcessHasName(const ProcessInfo& process, std::string_view exeName) {
          SameExeName(process.comm, exeName.substr(0, kCommLength));
 }
 
+ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenStats)
+    : m_root(std::move(procRoot)), m_maxOpenStats(maxOpenStats) {}
+
+size_t ProcProcessList::DefaultMaxOpenStats() {
+  constexpr size_t kMost = 512;
+  rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
+  return std::min<size_t>(kMost, size_t(limit.rlim_cur / 4));
+}
+
+void ProcProcessList::Forget(std::unordered_map<pid_t, Seen>::iterator entry) const {
+  if (entry->second.stat.Valid()) --m_openStats;
+  m_seen.erase(entry);
+}
+
 std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
   std::vector<ProcessInfo> processes;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(m_root.c_str()));
-  if (!dir) {
+  if (m_folder) ::rewinddir(m_folder.get());
+  else m_folder.reset(::opendir(m_root.c_str()));
+  if (!m_folder) {
     m_seen.clear();
+    m_openStats = 0;
     return processes;
   }
-  const int root = ::dirfd(dir.get());
-  std::unordered_map<pid_t, Seen> seen;
-  while (const dirent* item = ::readdir(dir.get())) {
+  const int root = ::dirfd(m_folder.get());
+  processes.reserve(m_seen.size());
+  ++m_pass;
+  while (const dirent* item = ::readdir(m_folder.get())) {
+    if (!IsPidName(item->d_name)) continue;
     const std::string name = item->d_name;
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name.size() > 9) continue;
-    const std::optional<StatLine> stat = ReadStat(root, name);
-    if (!stat) continue;  // the process ended meanwhile
     const pid_t pid = pid_t(std::stol(name));
-    Seen now { stat->startTime, {} };
-    const auto before = m_seen.find(pid);
-    if (before != m_seen.end() && before->second.startTime == stat->startTime &&
-        before->second.process.comm == stat->comm) {
-      now.process = before->second.process;
-    } else {
-      now.process.pid = pid;
-      now.process.comm = stat->comm;
-      ReadLongNames(root, name, now.process);
+    auto [entry, isNew] = m_seen.try_emplace(pid);
+    Seen& seen = entry->second;
+    const bool kept = seen.stat.Valid();
+    const std::optional<StatLine> stat = ReadStat(root, name, seen.stat, kept || m_openStats < m_maxOpenStats);
+    if (kept != seen.stat.Valid()) m_openStats = kept ? m_openStats - 1 : m_openStats + 1;
+    if (!stat) {  // the process ended meanwhile
+      Forget(entry);
+      continue;
     }
-    processes.push_back(now.process);
-    seen.emplace(pid, std::move(now));
+    if (isNew || seen.startTime != stat->startTime || seen.process.comm != stat->comm || MidExec(seen.process)) {
+      seen.startTime = stat->startTime;
+      seen.process = ProcessInfo { pid, {}, {}, stat->comm };
+      ReadLongNames(root, name, seen.process);
+    }
+    seen.pass = m_pass;
+    processes.push_back(seen.process);
   }
-  m_seen = std::move(seen);
+  for (auto entry = m_seen.begin(); entry != m_seen.end();) {
+    const auto next = std::next(entry);
+    if (entry->second.pass != m_pass) Forget(entry);
+    entry = next;
+  }
   return processes;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/base/SafeFiles.h"
 
 namespace platform {
 
@@ -41,19 +45,39 @@ class IProcessList {
 // start time); the executable link and argv[0] are read only for a process
 // not seen before, or one whose short name changed (an exec or a rename), and
 // are remembered from the last snapshot otherwise.
+// Snapshots are taken every few hundred milliseconds, so the folder and the
+// stat files of up to maxOpenStats processes stay open between them and are
+// read again from their start: a stat file of /proc stays bound to its
+// process, and reading it fails once that process is gone, even when a new
+// process has taken its number. Processes past that many are opened anew
+// each time.
 class ProcProcessList final : public IProcessList {
  public:
-  explicit ProcProcessList(std::filesystem::path procRoot = "/proc") : m_root(std::move(procRoot)) {}
+  explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenStats = DefaultMaxOpenStats());
   std::vector<ProcessInfo> Snapshot() const override;
 
+  // A quarter of the descriptors this process may open, at most 512.
+  static size_t DefaultMaxOpenStats();
+
  private:
+  struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+  };
   // One process as the last snapshot found it; the start time tells a reused pid.
   struct Seen {
     uint64_t startTime { 0 };
     ProcessInfo process;
+    UniqueFd stat;        // its stat file, kept open while within the limit
+    uint64_t pass { 0 };  // the last snapshot that listed it
   };
 
+  void Forget(std::unordered_map<pid_t, Seen>::iterator entry) const;
+
   std::filesystem::path m_root;
+  size_t m_maxOpenStats { 0 };
+  mutable std::unique_ptr<DIR, FolderCloser> m_folder;
+  mutable size_t m_openStats { 0 };
+  mutable uint64_t m_pass { 0 };
   mutable std::unordered_map<pid_t, Seen> m_seen;
 };
 

@@ -47,7 +47,10 @@ TvgFontLibrary& TvgFontLibrary::Instance() {
 }
 
 TvgFontLibrary::TvgFontLibrary() {
-  m_config = FcInitLoadConfigAndFonts();
+  // The process's own configuration: Pango's font maps start by loading it in
+  // a thread of theirs and wait for that, so a private one would be loaded
+  // twice before the first line of text.
+  m_config = FcConfigReference(nullptr);
   m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), m_config);
   m_context = pango_font_map_create_context(m_fontMap);

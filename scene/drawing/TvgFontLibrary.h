@@ -18,8 +18,8 @@ namespace scene {
 enum class TvgFace : uint8_t { Regular, Bold, Italic, BoldItalic };
 
 // The font system the canvases share, as the platform's font service is one
-// per process: a fontconfig configuration (FONTCONFIG_FILE picks another, as
-// tests do), the Pango font map on it, and the fonts loaded from memory.
+// per process: the process's fontconfig configuration (FONTCONFIG_FILE picks
+// another, as tests do), the Pango font map on it, and the fonts loaded from memory.
 class TvgFontLibrary {
  public:
   static TvgFontLibrary& Instance();

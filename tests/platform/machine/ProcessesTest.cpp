@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/machine/ProcessList.h"
 #include "platform/machine/ProgramRunner.h"
@@ -54,6 +61,78 @@ class ScopedSearchPath {
   std::string m_saved;
 };
 
+// The names of the files this process has open.
+std::vector<std::string> OpenFiles() {
+  std::vector<std::string> files;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(fd.path(), error);
+    if (!error) files.push_back(target.string());
+  }
+  return files;
+}
+
+size_t OpenStatFilesOf(pid_t pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  const auto files = OpenFiles();
+  return size_t(std::count(files.begin(), files.end(), stat));
+}
+
+// A child process that runs a shell command with a pipe on its standard input.
+class ChildWithInput {
+ public:
+  explicit ChildWithInput(const char* command) {
+    int input[2];
+    if (::pipe(input) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::dup2(input[0], 0);
+      ::close(input[0]);
+      ::close(input[1]);
+      ::execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    m_input = input[1];
+  }
+  ~ChildWithInput() { End(); }
+  ChildWithInput(const ChildWithInput&) = delete;
+  ChildWithInput& operator=(const ChildWithInput&) = delete;
+
+  pid_t Pid() const { return m_pid; }
+  void Say(std::string_view line) const { (void)!::write(m_input, line.data(), line.size()); }
+  void End() {
+    if (m_input >= 0) ::close(std::exchange(m_input, -1));
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(std::exchange(m_pid, 0), nullptr, 0);
+  }
+
+ private:
+  pid_t m_pid { -1 };
+  int m_input { -1 };
+};
+
+// The process of that pid in a snapshot, once `until` holds of it (at most 5 s).
+std::optional<ProcessInfo> WaitFor(const ProcProcessList& list, pid_t pid,
+                                   const std::function<bool(const ProcessInfo&)>& until) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    for (const ProcessInfo& process : list.Snapshot())
+      if (process.pid == pid && until(process)) return process;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Listed(const ProcProcessList& list, pid_t pid) {
+  const auto processes = list.Snapshot();
+  return std::any_of(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });
+}
 }  // namespace
 
 TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
@@ -97,11 +176,15 @@ TEST(ProcessList, ReadsEveryProcessOfAProcFolder) {
 // Between snapshots only the stat line of a known process is read; its other
 // names are read again when its short name or its start time (a pid taken by
 // a new process) changed, and a process that is gone is forgotten.
-TEST(ProcessList, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) {
+// Both ways of reading a stat line: through a kept descriptor, and opened anew.
+class ProcessListKeeping : public testing::TestWithParam<size_t> {};
+INSTANTIATE_TEST_SUITE_P(StatFilesKept, ProcessListKeeping, testing::Values(size_t(0), size_t(512)));
+
+TEST_P(ProcessListKeeping, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) {
   testing_support::TempFolder proc;
   AddFakeProcess(proc.Path(), 10, "", std::string("wine\0", 5), "wine-preloader");
   AddFakeProcess(proc.Path(), 11, "", std::string("sleep\0", 6), "sleep");
-  const ProcProcessList list(proc.Path());
+  const ProcProcessList list(proc.Path(), GetParam());
   const auto argv0Of = [&list](pid_t pid) {
     for (const ProcessInfo& process : list.Snapshot())
       if (process.pid == pid) return process.argv0Name;
@@ -118,10 +201,92 @@ TEST(ProcessList, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) {
   WriteArgv0(proc.Path(), 11, std::string("/bin/other\0", 11));
   WriteStat(proc.Path() / "11", 11, "sleep", 200);
   EXPECT_EQ(argv0Of(11), "other");
+  // Caught in the middle of an exec: the executable is there, the arguments are not yet.
+  AddFakeProcess(proc.Path(), 12, "/usr/bin/cat", "", "cat");
+  EXPECT_EQ(argv0Of(12), "");
+  WriteArgv0(proc.Path(), 12, std::string("cat\0", 4));
+  EXPECT_EQ(argv0Of(12), "cat");
   fs::remove_all(proc.Path() / "11");
   EXPECT_EQ(argv0Of(11), "(none)");
   AddFakeProcess(proc.Path(), 11, "", std::string("again\0", 6), "sleep", 200);
   EXPECT_EQ(argv0Of(11), "again") << "a pid that came back after a gap is read afresh";
+}
+
+// A program that execs another in place keeps its pid and start time: the
+// kept stat file shows the new short name, and the other names follow it.
+// Once it has ended and is reaped, its stat file is closed.
+TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
+  ChildWithInput child("read line; exec sleep 30");
+  ASSERT_GT(child.Pid(), 0);
+  const ProcProcessList list;
+  const auto shell = WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sh"; });
+  ASSERT_TRUE(shell);
+  EXPECT_EQ(shell->argv0Name, "sh");
+  EXPECT_EQ(OpenStatFilesOf(child.Pid()), 1u) << "the stat file stays open between snapshots";
+  child.Say("go\n");
+  // A snapshot taken in the middle of the exec sees the new short name before
+  // the new arguments; the snapshots after it see them all.
+  const auto sleeping =
+      WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sleep" && p.argv0Name == "sleep"; });
+  ASSERT_TRUE(sleeping);
+  EXPECT_EQ(sleeping->exeName, "sleep");
+  EXPECT_EQ(OpenStatFilesOf(child.Pid()), 1u);
+  const pid_t pid = child.Pid();
+  child.End();
+  EXPECT_FALSE(Listed(list, pid));
+  EXPECT_EQ(OpenStatFilesOf(pid), 0u);
+}
+
+// A pid taken by a new program after the old one ended, with no snapshot in
+// between: the kept stat file of the old one no longer reads, and the new one
+// is read afresh. The kernel hands out a chosen pid only to the administrator,
+// through ns_last_pid; elsewhere the test is skipped.
+TEST(ProcessList, SeesAReusedPidAsTheNewProgram) {
+  const ProcProcessList list;
+  auto first = std::make_unique<ChildWithInput>("exec sleep 30");
+  const pid_t pid = first->Pid();
+  ASSERT_TRUE(WaitFor(list, pid, [](const ProcessInfo& p) { return p.comm == "sleep"; }));
+  first.reset();
+  std::unique_ptr<ChildWithInput> second;
+  for (int attempt = 0; attempt < 50 && !second; ++attempt) {
+    std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
+    if (!(lastPid << pid - 1 << std::flush)) GTEST_SKIP() << "cannot choose the next pid here";
+    lastPid.close();
+    auto candidate = std::make_unique<ChildWithInput>("exec cat");
+    if (candidate->Pid() == pid) second = std::move(candidate);
+  }
+  if (!second) GTEST_SKIP() << "another process took the pid each time";
+  // One snapshot, once the new program runs: the first one after the change must see it.
+  const fs::path comm = "/proc/" + std::to_string(pid) + "/comm";
+  for (int wait = 0; wait < 500 && ReadText(comm) != "cat\n"; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto processes = list.Snapshot();
+  const auto reader =
+      std::find_if(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });
+  ASSERT_NE(reader, processes.end());
+  EXPECT_EQ(reader->comm, "cat");
+  EXPECT_EQ(reader->exeName, "cat");
+  EXPECT_EQ(reader->argv0Name, "cat");
+  EXPECT_EQ(OpenStatFilesOf(pid), 1u);
+}
+
+// Past the limit, stat files are opened for each snapshot and closed again.
+TEST(ProcessList, KeepsNoMoreStatFilesOpenThanItsLimit) {
+  testing_support::TempFolder proc;
+  for (int pid = 1; pid <= 300; ++pid) AddFakeProcess(proc.Path(), pid, "/usr/bin/sleep", "sleep", "sleep");
+  const size_t before = OpenFiles().size();
+  const ProcProcessList list(proc.Path(), 10);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(list.Snapshot().size(), 300u);
+    EXPECT_EQ(OpenFiles().size(), before + 10 + 1) << "ten stat files and the folder";
+  }
+  WriteArgv0(proc.Path(), 250, std::string("other\0", 6));
+  WriteStat(proc.Path() / "250", 250, "other", 300);
+  const auto processes = list.Snapshot();
+  const auto other =
+      std::find_if(processes.begin(), processes.end(), [](const ProcessInfo& p) { return p.pid == 250; });
+  ASSERT_NE(other, processes.end());
+  EXPECT_EQ(other->argv0Name, "other") << "a process past the limit is still read each time";
 }
 
 TEST(ProcessList, SeesThisProcessInTheRealProc) {
