@@ -123,6 +123,12 @@ const ChangeCase kChanges[] = {
       p.Pump();
       p.Second->AddObject(p.B);
     } },
+  { "a child beyond its parent taken out of the tree",
+    [](Page& p) {
+      p.B->GetPosition()->SetPoint({ 60, 70 });
+      p.Pump();
+      p.B->SetParent(nullptr);
+    } },
   { "a box of the row freed", [](Page& p) { p.Row[3]->Free(); } },
   { "many children moved in one turn",
     [](Page& p) {
