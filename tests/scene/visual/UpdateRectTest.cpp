@@ -166,6 +166,25 @@ TEST(UpdateRect, AStepOfOneBoxAmongManyPaintsOnlyWhatItsRectangleMeets) {
   EXPECT_TRUE(drawn == page.ShownWhole());
 }
 
+// A change made while updates are held paints nothing then; a later repaint
+// of where the box now lies must not pass it over on what it was before.
+TEST(UpdateRect, AChangeMadeWhileUpdatesAreHeldIsPaintedByTheNextRepaintThere) {
+  const std::pair<const char*, std::function<void(TTestBox&)>> changes[] = {
+    { "widened", [](TTestBox& box) { box.SetWidth(40); } },
+    { "moved", [](TTestBox& box) { box.GetPosition()->SetPoint({ 250, 5 }); } },
+  };
+  for (const auto& [name, change] : changes) {
+    Page page;
+    TTestBox& last = *page.Row[19];  // (233, 5), 8 x 8, with nothing but the root beyond it
+    page.Scene->BeginUpdate();
+    change(last);
+    page.Scene->EndUpdateWOInvalidate();
+    page.Scene->AddUpdateRect({ 252, 6, 256, 10 });
+    page.Pump();
+    EXPECT_EQ(page.Window().PixelAt(254, 8), last.Color) << name;
+  }
+}
+
 // A rectangle asked for while updates are held is the object's own; kept, it
 // would stand in for the whole one once updates are back.
 TEST(UpdateRect, OneWorkedOutWhileUpdatesAreHeldIsNotKept) {
