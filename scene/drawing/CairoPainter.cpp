@@ -19,6 +19,8 @@ void AddStop(cairo_pattern_t* pattern, double offset, TvgColor c) {
                                     ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
 }
 
+bool IsHairline(const TvgPen& pen) { return !(pen.Thickness > 0) || !std::isfinite(pen.Thickness); }
+
 bool IsInvertible(const cairo_matrix_t& m) {
   cairo_matrix_t inverse = m;
   return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) && std::isfinite(m.yy) &&
@@ -241,7 +243,7 @@ void CairoPainter::Fill(const PathBuilder& path, const TvgPaint& paint) {
 void CairoPainter::ApplyPen(const TvgPen& pen) {
   cairo_t* cr = m_context.get();
   // A pen without width draws one device pixel, dashes measured in that pixel.
-  const bool hairline = !(pen.Thickness > 0) || !std::isfinite(pen.Thickness);
+  const bool hairline = IsHairline(pen);
   const double width = hairline ? 1.0 : pen.Thickness;
   if (hairline) cairo_identity_matrix(cr);
   cairo_set_line_width(cr, width);
@@ -268,11 +270,14 @@ void CairoPainter::Stroke(const PathBuilder& path, const TvgPaint& paint, const 
   cairo_t* cr = m_context.get();
   cairo_new_path(cr);
   if (path(cr)) {
-    cairo_save(cr);
+    // Only a hairline changes the matrix; any other pen is set afresh by
+    // each stroke and needs no saved state to undo.
+    const bool hairline = IsHairline(pen);
+    if (hairline) cairo_save(cr);
     cairo_set_source(cr, source.get());  // bound to user space before a hairline drops the matrix
     ApplyPen(pen);
     cairo_stroke(cr);
-    cairo_restore(cr);
+    if (hairline) cairo_restore(cr);
   }
   cairo_new_path(cr);
   CheckStatus();
