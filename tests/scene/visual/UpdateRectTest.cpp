@@ -58,7 +58,11 @@ struct Page : SceneFixture {
     Pump();
     return Shown();
   }
+  ~Page() {
+    if (Detached) Detached->Free();
+  }
   TTestBox* Root;
+  TTestBox* Detached { nullptr };  // taken out of the tree: freed here
   std::vector<TTestBox*> Row;
   TTestBox* A;
   TTestBox* B;
@@ -128,6 +132,7 @@ const ChangeCase kChanges[] = {
       p.B->GetPosition()->SetPoint({ 60, 70 });
       p.Pump();
       p.B->SetParent(nullptr);
+      p.Detached = p.B;
     } },
   { "a box of the row freed", [](Page& p) { p.Row[3]->Free(); } },
   { "many children moved in one turn",
