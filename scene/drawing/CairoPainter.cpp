@@ -14,10 +14,20 @@ constexpr float kMaxCoordinate = 4.0e6f;
 
 bool IsDrawable(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
 
-void AddStop(cairo_pattern_t* pattern, double offset, TvgColor c) {
-  cairo_pattern_add_color_stop_rgba(pattern, std::clamp(offset, 0.0, 1.0), ((c >> 16) & 0xFF) / 255.0,
-                                    ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+// A straight colour's channels as Cairo takes them.
+struct TChannels {
+  double R, G, B, A;
+};
+TChannels ChannelsOf(TvgColor c) {
+  return { ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0 };
 }
+
+void AddStop(cairo_pattern_t* pattern, double offset, TvgColor color) {
+  const TChannels c = ChannelsOf(color);
+  cairo_pattern_add_color_stop_rgba(pattern, std::clamp(offset, 0.0, 1.0), c.R, c.G, c.B, c.A);
+}
+
+bool IsHairline(const TvgPen& pen) { return !(pen.Thickness > 0) || !std::isfinite(pen.Thickness); }
 
 bool IsInvertible(const cairo_matrix_t& m) {
   cairo_matrix_t inverse = m;
@@ -166,9 +176,8 @@ CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
   switch (paint.Kind) {
     case TvgPaint::TKind::None: return nullptr;
     case TvgPaint::TKind::Solid: {
-      TvgColor c = paint.Color;
-      return CairoPatternPtr(cairo_pattern_create_rgba(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                                       (c & 0xFF) / 255.0, (c >> 24) / 255.0));
+      const TChannels c = ChannelsOf(paint.Color);
+      return CairoPatternPtr(cairo_pattern_create_rgba(c.R, c.G, c.B, c.A));
     }
     case TvgPaint::TKind::Linear: {
       if (!IsDrawablePoint(paint.Start) || !IsDrawablePoint(paint.Stop)) return nullptr;
@@ -224,16 +233,25 @@ CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
   return nullptr;
 }
 
+bool CairoPainter::SetSource(const TvgPaint& paint) {
+  if (paint.Kind == TvgPaint::TKind::Solid) {
+    // Cairo keeps a pool of solid sources: no pattern is made and freed here.
+    const TChannels c = ChannelsOf(paint.Color);
+    cairo_set_source_rgba(m_context.get(), c.R, c.G, c.B, c.A);
+    return true;
+  }
+  CairoPatternPtr source = MakeSource(paint);
+  if (!source) return false;
+  cairo_set_source(m_context.get(), source.get());
+  return true;
+}
+
 void CairoPainter::Fill(const PathBuilder& path, const TvgPaint& paint) {
   if (!m_matrixUsable) return;
-  CairoPatternPtr source = MakeSource(paint);
-  if (!source) return;
   cairo_t* cr = m_context.get();
+  if (!SetSource(paint)) return;
   cairo_new_path(cr);
-  if (path(cr)) {
-    cairo_set_source(cr, source.get());
-    cairo_fill(cr);
-  }
+  if (path(cr)) cairo_fill(cr);
   cairo_new_path(cr);
   CheckStatus();
 }
@@ -241,7 +259,7 @@ void CairoPainter::Fill(const PathBuilder& path, const TvgPaint& paint) {
 void CairoPainter::ApplyPen(const TvgPen& pen) {
   cairo_t* cr = m_context.get();
   // A pen without width draws one device pixel, dashes measured in that pixel.
-  const bool hairline = !(pen.Thickness > 0) || !std::isfinite(pen.Thickness);
+  const bool hairline = IsHairline(pen);
   const double width = hairline ? 1.0 : pen.Thickness;
   if (hairline) cairo_identity_matrix(cr);
   cairo_set_line_width(cr, width);
@@ -263,17 +281,22 @@ void CairoPainter::ApplyPen(const TvgPen& pen) {
 
 void CairoPainter::Stroke(const PathBuilder& path, const TvgPaint& paint, const TvgPen& pen) {
   if (!m_matrixUsable) return;
-  CairoPatternPtr source = MakeSource(paint);
-  if (!source) return;
   cairo_t* cr = m_context.get();
+  // Only a hairline changes the matrix; any other pen is set afresh by each
+  // stroke and needs no saved state to undo.
+  const bool hairline = IsHairline(pen);
+  if (hairline) cairo_save(cr);
+  // The source is bound to user space before a hairline drops the matrix.
+  if (!SetSource(paint)) {
+    if (hairline) cairo_restore(cr);
+    return;
+  }
   cairo_new_path(cr);
   if (path(cr)) {
-    cairo_save(cr);
-    cairo_set_source(cr, source.get());  // bound to user space before a hairline drops the matrix
     ApplyPen(pen);
     cairo_stroke(cr);
-    cairo_restore(cr);
   }
+  if (hairline) cairo_restore(cr);
   cairo_new_path(cr);
   CheckStatus();
 }
@@ -313,11 +336,9 @@ void CairoPainter::ShowLayoutLine(PangoLayoutLine* line, double x, double y, con
 
 void CairoPainter::ShowText(const std::function<void(cairo_t*)>& show, double x, double y, const TvgPaint& paint) {
   if (!m_matrixUsable || !std::isfinite(x) || !std::isfinite(y)) return;
-  CairoPatternPtr source = MakeSource(paint);
-  if (!source) return;
   cairo_t* cr = m_context.get();
+  if (!SetSource(paint)) return;
   cairo_new_path(cr);
-  cairo_set_source(cr, source.get());
   cairo_move_to(cr, x, y);
   show(cr);
   cairo_new_path(cr);

@@ -95,6 +95,8 @@ class CairoPainter {
 
   // A source pattern for the paint; null when it paints nothing.
   CairoPatternPtr MakeSource(const TvgPaint& paint) const;
+  // Makes the paint the context's source; false when it paints nothing.
+  bool SetSource(const TvgPaint& paint);
 
   // Recovers from an error state: a fresh context, replaying transform and clips.
   void CheckStatus();

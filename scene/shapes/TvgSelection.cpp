@@ -22,7 +22,10 @@ TvgSelection::TvgSelection(TComponent* owner) : TvgVisualObject(owner) { SetAuto
 void TvgSelection::SetGripSize(float value) {
   value = std::clamp(value, 1.0f, 20.0f);
   if (value == m_gripSize) return;
+  // The grips reach as far as the update rectangle: the old area, then the new.
+  Repaint();
   m_gripSize = value;
+  RecalcUpdateRect();
   Repaint();
 }
 

@@ -40,7 +40,10 @@ TvgVisualObject::~TvgVisualObject() {
   if (TvgVisualObject* parent = GetVisualParent(); parent && !parent->IsDestroying()) Repaint();
   // The parent is told of the removal only once this part is gone: the
   // tallies are left now.
-  if (TvgVisualObject* parent = GetVisualParent()) parent->TallyChild(*this, -1);
+  if (TvgVisualObject* parent = GetVisualParent()) {
+    parent->TallyChild(*this, -1);
+    parent->ChildRectLeaves(*this);
+  }
   m_clipParent = false;
   m_dialogKeyTakers = 0;
 }
@@ -125,7 +128,9 @@ bool TvgVisualObject::HasUsableMatrix() {
 
 void TvgVisualObject::RecalcAbsolute() {
   m_absoluteMatrixStale = true;
+  ForgetPaintBounds();
   if (m_defersChildren) {
+    m_paintBounds.clear();
     ++m_moves;
     return;
   }
@@ -135,8 +140,10 @@ void TvgVisualObject::RecalcAbsolute() {
 
 void TvgVisualObject::RecalcAbsoluteNow() {
   m_absoluteMatrixStale = true;
+  ForgetPaintBounds();
   GetAbsoluteMatrix();
   if (m_defersChildren) {
+    m_paintBounds.clear();
     ++m_moves;
     return;
   }
@@ -460,8 +467,7 @@ void TvgVisualObject::ChildAdded(TvgObject* object) {
   if (!IsLoading()) {
     // This rectangle takes the child in; the other children's stay as they
     // are (the child works out its own once it is in).
-    m_updateRectStale = true;
-    if (TvgVisualObject* parent = GetVisualParent()) parent->m_updateRectStale = true;
+    MarkUpdateRectStale();
     if (HasEffect()) {
       m_effectBitmapStale = true;
       Repaint();
@@ -505,7 +511,12 @@ void TvgVisualObject::ChildRemoved(TvgObject* child) {
   if (m_tabList && child->IsVisual()) m_tabList->RemoveLast(child);
   // A child being destroyed left the tallies in its own destructor.
   if (!child->IsDestroying())
-    if (TvgVisualObject* visual = AsVisual(child)) TallyChild(*visual, -1);
+    if (TvgVisualObject* visual = AsVisual(child)) {
+      // What it covered shows what lies below it, as when it is freed.
+      if (!IsDestroying()) visual->Repaint();
+      TallyChild(*visual, -1);
+      ChildRectLeaves(*visual);
+    }
   // A captured object taken out of the tree gets its release now. (One being
   // destroyed was forgotten by the scene already.)
   IvgScene* scene = GetScene();
@@ -534,7 +545,10 @@ void TvgVisualObject::ApplyResource() {
 }
 
 void TvgVisualObject::DeleteChildren() {
+  // The children go without telling this object: nothing noted of them stays.
+  MarkUpdateRectStale();
   TvgObject::DeleteChildren();
+  MarkUpdateRectStale();
   m_tabList.reset();
   // The children went without a parent to tell: the tallies start afresh.
   const int below = m_dialogKeyTakers - (m_countedAsTaker && TakesDialogKeys() ? 1 : 0);

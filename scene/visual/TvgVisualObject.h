@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "scene/core/Colors.h"
 #include "scene/core/TWeakRef.h"
@@ -331,6 +332,24 @@ class TvgVisualObject : public TvgObject {
   void RenderEffects();
   void DrawCachedEffects();
   bool ChildNeedsPainting(TvgVisualObject& child);
+  // Whether a child can be passed over on its cached rectangle alone: a
+  // hidden one, or a leaf whose update rectangle misses the dirty area.
+  static bool MissesDirtyArea(TvgObject* object, const TvgRect& dirty);
+  // What a child's entry in the paint bounds holds once it was looked at.
+  static TvgRect PaintBoundsOf(TvgObject* object);
+  // Sets this object's entry in its parent's paint bounds to meet everything.
+  void ForgetPaintBounds();
+  // The update rectangle is to be worked out again; each ancestor that
+  // unites its children's keeps its own and notes which child changed.
+  void MarkUpdateRectStale();
+  // False when this object's rectangle cannot change by it: it is stale
+  // already, ignores its children, or had the child noted.
+  bool NoteChildRectChange(TvgVisualObject& child);
+  // The child leaves: the union stays unless the child held one of its edges.
+  void ChildRectLeaves(TvgVisualObject& child);
+  // Brings the cached union up to date with the noted children; false when
+  // only working it out afresh can.
+  bool TakeInChangedChildRects();
   // Takes in the moves of an ancestor that defers its children's geometry.
   void CatchUpWithParent();
   void TakeDeferredBranchFromParent();
@@ -396,6 +415,17 @@ class TvgVisualObject : public TvgObject {
   bool m_alignDisabled { false };
   TvgRect m_updateRect;
   bool m_updateRectStale { true };
+  // Children whose update rectangles may differ from what this object's
+  // cached union counted of them, and what the parent's counted of this one.
+  std::vector<TvgVisualObject*> m_changedChildRects;
+  TvgRect m_countedByParent;
+  // The paint walk's quick reject, by child index: the update rectangle of a
+  // leaf child whose matrix and rectangle have not changed since it was last
+  // looked at, else a rectangle that meets everything. A child's change
+  // resets its own entry; a change of the list, all of them.
+  std::vector<TvgRect> m_paintBounds;
+  uint32_t m_paintBoundsRevision { 0 };
+  int m_paintBoundsSlot { -1 };
   // Children whose geometry catches up lazily (DeferChildGeometry): this
   // object counts its moves, each child the moves it took in last.
   bool m_defersChildren { false };

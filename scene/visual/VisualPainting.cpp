@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/base/Numbers.h"
 #include "scene/core/ClassRegistry.h"
@@ -34,6 +37,44 @@ inline bool Meets(const TvgRect& a, const TvgRect& b) {
   return !(a.Left > b.Right || a.Right < b.Left || a.Top > b.Bottom || a.Bottom < b.Top);
 }
 
+// A paint bounds entry that no dirty rectangle misses.
+constexpr TvgRect kAnywhere { -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity() };
+
+// Meets' opposite without a branch per edge: the walk over many children
+// takes the same way for almost all of them.
+inline bool Misses(const TvgRect& a, const TvgRect& b) {
+  return (a.Left > b.Right) | (a.Right < b.Left) | (a.Top > b.Bottom) | (a.Bottom < b.Top);
+}
+
+// Past this many changed children a parent works its union out afresh.
+constexpr size_t kMaxChangedChildRects = 8;
+
+bool IsFiniteRect(const TvgRect& r) {
+  return std::isfinite(r.Left) && std::isfinite(r.Top) && std::isfinite(r.Right) && std::isfinite(r.Bottom);
+}
+
+// Whether a part of a union lies on one of its edges (or cannot be told).
+bool HoldsEdge(const TvgRect& united, const TvgRect& part) {
+  return !IsFiniteRect(united) || !IsFiniteRect(part) || part.Left <= united.Left || part.Top <= united.Top ||
+         part.Right >= united.Right || part.Bottom >= united.Bottom;
+}
+
+// The union of some parts, with one part changed from `was` to `now`. An
+// edge the old part did not reach is held by another part and stays unless
+// the new one goes beyond it; an edge it reached moves with the new part
+// when that reaches at least as far. When the new part gives up an edge the
+// old one held, the other parts decide: false, and the union is unchanged.
+bool ReplacePart(TvgRect& united, const TvgRect& was, const TvgRect& now) {
+  if (!IsFiniteRect(united) || !IsFiniteRect(was) || !IsFiniteRect(now)) return false;
+  if ((was.Left <= united.Left && now.Left > was.Left) || (was.Top <= united.Top && now.Top > was.Top) ||
+      (was.Right >= united.Right && now.Right < was.Right) ||
+      (was.Bottom >= united.Bottom && now.Bottom < was.Bottom))
+    return false;
+  united = vgUnionRect(united, now);
+  return true;
+}
+
 }  // namespace
 
 // ---- repainting ----
@@ -51,9 +92,10 @@ void TvgVisualObject::Repaint() {
 // Always walks the children: a child's own change marks this object stale
 // without its other children, so being stale says nothing about them.
 void TvgVisualObject::RecalcUpdateRect() {
-  m_updateRectStale = true;
-  if (TvgVisualObject* parent = GetVisualParent()) parent->m_updateRectStale = true;
+  MarkUpdateRectStale();
   if (m_defersChildren) {
+    // The children change when they catch up: none of them is passed over before.
+    m_paintBounds.clear();
     ++m_moves;
     return;
   }
@@ -61,34 +103,82 @@ void TvgVisualObject::RecalcUpdateRect() {
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcUpdateRect();
 }
 
+void TvgVisualObject::MarkUpdateRectStale() {
+  ForgetPaintBounds();
+  m_updateRectStale = true;
+  m_changedChildRects.clear();
+  TvgVisualObject* changed = this;
+  for (TvgVisualObject* parent = GetVisualParent(); parent && parent->NoteChildRectChange(*changed);
+       parent = parent->GetVisualParent())
+    changed = parent;
+}
+
+bool TvgVisualObject::NoteChildRectChange(TvgVisualObject& child) {
+  if (m_updateRectStale || m_clipChildren) return false;
+  if (std::find(m_changedChildRects.begin(), m_changedChildRects.end(), &child) != m_changedChildRects.end())
+    return false;
+  if (m_changedChildRects.size() >= kMaxChangedChildRects) {
+    MarkUpdateRectStale();
+    return false;
+  }
+  m_changedChildRects.push_back(&child);
+  return true;
+}
+
+void TvgVisualObject::ChildRectLeaves(TvgVisualObject& child) {
+  std::erase(m_changedChildRects, &child);
+  if (m_updateRectStale || m_clipChildren) return;
+  if (HoldsEdge(m_updateRect, child.m_countedByParent)) MarkUpdateRectStale();
+}
+
+bool TvgVisualObject::TakeInChangedChildRects() {
+  TvgRect united = m_updateRect;
+  for (TvgVisualObject* child : std::exchange(m_changedChildRects, {})) {
+    const TvgRect now = child->GetUpdateRect();
+    if (!ReplacePart(united, child->m_countedByParent, now)) return false;
+    child->m_countedByParent = now;
+  }
+  m_updateRect = united;
+  return true;
+}
+
 TvgRect TvgVisualObject::GetUpdateRect() {
   CatchUpWithParent();
-  if (!m_updateRectStale) return m_updateRect;
-  m_updateRectStale = false;
-  TvgRect r = GetAbsoluteRect();
+  if (!m_updateRectStale && m_changedChildRects.empty()) return m_updateRect;
   IvgScene* scene = GetScene();
-  if (scene && !scene->GetDisableUpdate() && !IsLoading()) {
-    for (TvgVisualObject* ancestor = GetVisualParent(); ancestor; ancestor = ancestor->GetVisualParent())
-      if (ancestor->m_clipChildren) r = Intersection(r, ancestor->GetUpdateRect());
-    if (m_canFocused && m_isFocused) r = Inflated(r, 5, 5);
-    if (scene->GetSelected() == this) {
-      r = Inflated(r, 4, 4);
-      r.Top -= 13;
+  // Without a scene, with its updates held or while loading, the rectangle
+  // is the object's own: worked out each time, never kept, so that it does
+  // not outlive the state it was made in.
+  if (!scene || scene->GetDisableUpdate() || IsLoading()) return GetAbsoluteRect();
+  if (!m_updateRectStale && TakeInChangedChildRects()) return m_updateRect;
+  m_updateRectStale = false;
+  m_changedChildRects.clear();
+  TvgRect r = GetAbsoluteRect();
+  for (TvgVisualObject* ancestor = GetVisualParent(); ancestor; ancestor = ancestor->GetVisualParent())
+    if (ancestor->m_clipChildren) r = Intersection(r, ancestor->GetUpdateRect());
+  if (m_canFocused && m_isFocused) r = Inflated(r, 5, 5);
+  if (scene->GetSelected() == this) {
+    r = Inflated(r, 4, 4);
+    r.Top -= 13;
+  }
+  if (scene->GetDesignPlaceObject() == this) {
+    r = Inflated(r, 1, 1);
+    r.Top -= 20;
+    if (r.Right - r.Left < 160) r.Right = r.Left + 160;
+  }
+  if (!m_clipChildren && HasEffect()) {
+    const TvgRect e = GetEffectsRect();
+    const TvgPoint corners[4] = { LocalToAbsolute({ e.Left, e.Top }), LocalToAbsolute({ e.Right, e.Top }),
+                                  LocalToAbsolute({ e.Right, e.Bottom }), LocalToAbsolute({ e.Left, e.Bottom }) };
+    r = vgUnionRect(r, vgNormalizeRect(corners));
+  }
+  if (!m_clipChildren) {
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+      TvgVisualObject* child = AsVisual(GetChild(i));
+      if (!child) continue;
+      child->m_countedByParent = child->GetUpdateRect();
+      r = vgUnionRect(r, child->m_countedByParent);
     }
-    if (scene->GetDesignPlaceObject() == this) {
-      r = Inflated(r, 1, 1);
-      r.Top -= 20;
-      if (r.Right - r.Left < 160) r.Right = r.Left + 160;
-    }
-    if (!m_clipChildren && HasEffect()) {
-      const TvgRect e = GetEffectsRect();
-      const TvgPoint corners[4] = { LocalToAbsolute({ e.Left, e.Top }), LocalToAbsolute({ e.Right, e.Top }),
-                                    LocalToAbsolute({ e.Right, e.Bottom }), LocalToAbsolute({ e.Left, e.Bottom }) };
-      r = vgUnionRect(r, vgNormalizeRect(corners));
-    }
-    if (!m_clipChildren)
-      for (int i = 0; i < GetChildrenCount(); ++i)
-        if (TvgVisualObject* child = AsVisual(GetChild(i))) r = vgUnionRect(r, child->GetUpdateRect());
   }
   m_updateRect = r;
   return r;
@@ -153,11 +243,62 @@ bool TvgVisualObject::ChildNeedsPainting(TvgVisualObject& child) {
   return false;
 }
 
+// A hidden child, or a leaf with current matrix and rectangle that misses
+// the union of the dirty rectangles, would be passed over by PaintChildAt
+// too: the same decision, without its calls.
+bool TvgVisualObject::MissesDirtyArea(TvgObject* object, const TvgRect& dirty) {
+  TvgVisualObject* child = AsVisual(object);
+  if (!child) return false;
+  if (!child->m_visible) return true;
+  if (child->m_absoluteMatrixStale || child->GetChildrenCount() != 0) return false;
+  return !Meets(child->GetUpdateRect(), dirty);
+}
+
+TvgRect TvgVisualObject::PaintBoundsOf(TvgObject* object) {
+  TvgVisualObject* child = AsVisual(object);
+  if (!child || child->m_absoluteMatrixStale || child->GetChildrenCount() != 0 || child->IsLoading()) return kAnywhere;
+  return child->GetUpdateRect();
+}
+
+void TvgVisualObject::ForgetPaintBounds() {
+  TvgVisualObject* parent = GetVisualParent();
+  if (!parent || m_paintBoundsSlot < 0 || size_t(m_paintBoundsSlot) >= parent->m_paintBounds.size()) return;
+  if (parent->GetChild(m_paintBoundsSlot) == this) parent->m_paintBounds[size_t(m_paintBoundsSlot)] = kAnywhere;
+}
+
 void TvgVisualObject::PaintChildren() {
   IvgScene* scene = GetScene();
   if (!scene || GetChildrenCount() == 0 || !GetCanvas()) return;
+  // Outside design time and PaintTo, most children of a large parent lie
+  // away from a small repaint: they are passed over on their entry in the
+  // paint bounds, which the walk keeps.
+  std::optional<TvgRect> dirty;
+  if (const int count = scene->GetUpdateRectsCount();
+      count > 0 && !m_inPaintTo && !scene->GetDesignTime() && !scene->GetDisableUpdate()) {
+    dirty = scene->GetUpdateRect(0);
+    for (int i = 1; i < count; ++i) dirty = vgUnionRect(*dirty, scene->GetUpdateRect(i));
+  }
+  const uint32_t revision = GetChildrenRevision();
+  if (dirty && (m_paintBoundsRevision != revision || m_paintBounds.size() != size_t(GetChildrenCount()))) {
+    m_paintBounds.assign(size_t(GetChildrenCount()), kAnywhere);
+    m_paintBoundsRevision = revision;
+  }
+  const auto remember = [this](TvgObject* child, int index) {
+    m_paintBounds[size_t(index)] = PaintBoundsOf(child);
+    if (TvgVisualObject* visual = AsVisual(child)) visual->m_paintBoundsSlot = index;
+  };
   // Children are read by index: a paint handler may change the list.
-  for (int i = 0; i < GetChildrenCount(); ++i) PaintChildAt(i);
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    const bool kept = dirty && GetChildrenRevision() == revision;
+    if (kept && Misses(m_paintBounds[size_t(i)], *dirty)) continue;
+    TvgObject* child = GetChild(i);
+    if (dirty && MissesDirtyArea(child, *dirty)) {
+      if (kept) remember(child, i);
+      continue;
+    }
+    PaintChildAt(i);
+    if (kept && GetChildrenRevision() == revision) remember(child, i);
+  }
 }
 
 void TvgVisualObject::PaintChildAt(int index) {

@@ -48,6 +48,18 @@ struct SelectionScene : SceneFixture {
   TEvents Events;
 };
 
+// Grown while updates are held, the grips are painted by the next repaint
+// that meets only their new area.
+TEST(Selection, GrownGripsArePaintedWhereTheyNowReach) {
+  SelectionScene scene;
+  scene.Scene->BeginUpdate();
+  scene.Selection->SetGripSize(15);
+  scene.Scene->EndUpdateWOInvalidate();
+  scene.Scene->AddUpdateRect({ 40, 40, 41, 41 });  // in the top-left grip, 35 to 65
+  scene.Pump();
+  EXPECT_EQ(scene.Window().PixelAt(40, 40), 0xFFFFFFFFu);
+}
+
 struct TDragCase {
   const char* Name;
   bool Proportional;
