@@ -323,7 +323,7 @@ void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowW
   const float height = m_itemHeight != 0 ? m_itemHeight : item.GetHeight();
   item.SetBounds(at.X + padding.GetLeft(), at.Y + padding.GetTop(),
                  rowWidth - padding.GetLeft() - padding.GetRight() - float(item.Level()) * m_itemMarginStep, height);
-  if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.GetCount() > 0);
+  if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.ShowsExpander());
   cursor.Y += item.GetHeight() + padding.GetTop() + padding.GetBottom();
   if (item.GetCount() == 0) return;
   if (!item.GetIsExpanded()) {

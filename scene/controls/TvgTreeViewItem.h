@@ -29,6 +29,13 @@ class TvgTreeViewItem : public TvgTextControl {
   // Only the flag: the tree's Selected stays.
   void SetIsSelected(bool value);
 
+  // Shows the expander while the item has no child items yet, for a caller
+  // that fills them when the item first opens (OnItemExpand). Not streamed.
+  bool GetShowExpander() const { return m_showExpander; }
+  void SetShowExpander(bool value);
+  // Whether the expander shows: child items, or ShowExpander.
+  bool ShowsExpander() const;
+
   // Child items, other children skipped.
   int GetCount() const;
   TvgTreeViewItem* GetItem(int index) { return ItemByIndex(index); }
@@ -67,6 +74,7 @@ class TvgTreeViewItem : public TvgTextControl {
  private:
   void BindButton();
   void BindCheck();
+  void ShowButton();
   void StartExpanderTrigger();
   void DoButtonClick(TObject* sender);
   void DoCheckClick(TObject* sender);
@@ -81,6 +89,7 @@ class TvgTreeViewItem : public TvgTextControl {
   int m_globalIndex { 0 };
   bool m_isChecked { false };
   bool m_isSelected { false };
+  bool m_showExpander { false };
   TItemRows m_childRows;  // where the tree laid the child rows out
 };
 
