@@ -198,7 +198,9 @@ void TvgTreeViewItem::Realign() {
 
 void TvgTreeViewItem::PaintChildren() {
   TvgRect area;
-  if (RepaintedArea(*this, area) && m_childRows.Paint(*this, area, [this](int index) { PaintChildAt(index); })) return;
+  if (RepaintedArea(*this, area) &&
+      m_childRows.Paint(*this, area, [this](int index, bool row) { PaintChildAt(index, row); }))
+    return;
   TvgTextControl::PaintChildren();
 }
 
