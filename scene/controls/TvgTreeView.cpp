@@ -479,7 +479,7 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
   }
   SetUserText(text);
   const auto matches = [&text](TvgTreeViewItem* item) {
-    return item && platform::FoldCase(item->GetText()).starts_with(text);
+    return item && item->FoldedText().starts_with(text);
   };
   NumberRows();
   TvgTreeViewItem* found = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/controls/FoldedCaption.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgTextControl.h"
 #include "scene/core/ClassRegistry.h"
@@ -53,6 +54,10 @@ class TvgTreeViewItem : public TvgTextControl {
   TvgCustomButton* GetButtonPart() const { return m_buttonPart.Get(); }
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
 
+  void SetText(const UnicodeString& text) override;
+  // The caption folded for type-ahead.
+  const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
+
   UnicodeString ItemClass() const override;
   void DesignClick() override;
   bool PointInObject(float x, float y) override;
@@ -90,6 +95,7 @@ class TvgTreeViewItem : public TvgTextControl {
   bool m_isChecked { false };
   bool m_isSelected { false };
   bool m_showExpander { false };
+  TFoldedCaption m_foldedText;
   TItemRows m_childRows;  // where the tree laid the child rows out
 };
 
