@@ -25,10 +25,6 @@ namespace fs = std::filesystem;
 
 ToolkitFolderChooser* g_open = nullptr;
 
-// Marks the stand-in child of a folder not listed yet: it gives the folder
-// its expander until the folder is opened and its subfolders are read.
-constexpr int kPlaceholderTag = -1;
-
 UnicodeString Text(int number, const char16_t* english) {
   UnicodeString text = GeneralMod ? GeneralMod->TextById(number) : UnicodeString();
   return text.empty() ? UnicodeString(english) : text;
@@ -42,8 +38,6 @@ std::optional<UnicodeString> ShownName(const fs::path& entry) {
   if (name.find_first_of("\\:*?\"<>|") != std::string::npos) return std::nullopt;
   return platform::Utf8ToUtf16(name);
 }
-
-bool IsPlaceholder(scene::TvgTreeViewItem& item) { return item.GetTag() == kPlaceholderTag; }
 
 std::vector<scene::TvgTreeViewItem*> ChildItems(scene::TvgObject& parent) {
   std::vector<scene::TvgTreeViewItem*> items;
@@ -59,6 +53,31 @@ UnicodeString FolderOf(scene::TvgTreeViewItem& item) {
   for (scene::TvgObject* row = &item; scene::TvgTreeViewItem* above = scene::AsTreeItem(row); row = row->GetParent())
     path = above->GetText() + u"\\" + path;
   return path;
+}
+
+// Folders in the order of CompareFileNames on their names: with the
+// trailing backslash, "A (2)" would sort before "A". Each name is folded
+// once, not at every comparison.
+std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> folders) {
+  struct Keyed {
+    UnicodeString Folded;
+    UnicodeString Name;
+    size_t Index;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(folders.size());
+  for (size_t i = 0; i < folders.size(); ++i) {
+    UnicodeString name = ExcludeTrailingPathDelimiter(folders[i]);
+    keyed.push_back({ platform::FoldFileName(name), std::move(name), i });
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (const int folded = a.Folded.compare(b.Folded); folded != 0) return folded < 0;
+    return a.Name < b.Name;
+  });
+  std::vector<UnicodeString> sorted;
+  sorted.reserve(folders.size());
+  for (Keyed& entry : keyed) sorted.push_back(std::move(folders[entry.Index]));
+  return sorted;
 }
 
 }  // namespace
@@ -98,31 +117,26 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     return dynamic_cast<scene::TvgButton*>(m_window->FindComponent(name));
   }
 
-  // Rows for folders (Windows paths, sorted) under parent (nullptr: the top).
+  // Rows for folders (Windows paths, sorted) under parent (nullptr: the
+  // top). A folder not listed yet shows its expander with no rows below.
   void AddFolderRows(scene::TvgTreeViewItem* parent, const std::vector<UnicodeString>& folders) {
     m_tree->BeginUpdate();
     for (const UnicodeString& folder : folders) {
       auto* row = new scene::TvgTreeViewItem(m_tree);
       const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
       row->SetText(parent ? ExtractFileName(bare) : bare);
-      AddPlaceholder(*row);
+      row->SetShowExpander(true);
       if (parent) row->SetParent(parent);
       else m_tree->AddObject(row);
     }
     m_tree->EndUpdate();
   }
 
-  void AddPlaceholder(scene::TvgTreeViewItem& row) {
-    auto* placeholder = new scene::TvgTreeViewItem(m_tree);
-    placeholder->SetTag(kPlaceholderTag);
-    placeholder->SetParent(&row);
-  }
-
-  // Reads a folder's subfolders the first time its branch opens.
+  // Reads a folder's subfolders the first time its branch opens; a folder
+  // with none loses its expander then.
   void ListOnce(scene::TvgTreeViewItem& row) {
-    const std::vector<scene::TvgTreeViewItem*> children = ChildItems(row);
-    if (children.size() != 1 || !IsPlaceholder(*children.front())) return;
-    m_tree->RemoveItem(children.front());
+    if (!row.GetShowExpander()) return;
+    row.SetShowExpander(false);
     AddFolderRows(&row, m_chooser.Subfolders(FolderOf(row)));
     m_tree->Realign();
   }
@@ -133,7 +147,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
 
   scene::TvgTreeViewItem* ChildNamed(scene::TvgObject& parent, std::u16string_view name) {
     for (scene::TvgTreeViewItem* item : ChildItems(parent))
-      if (!IsPlaceholder(*item) && platform::SameFileName(item->GetText(), name)) return item;
+      if (platform::SameFileName(item->GetText(), name)) return item;
     return nullptr;
   }
 
@@ -165,10 +179,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     if (!m_startFolder.empty()) SelectFolder(m_startFolder);
   }
 
-  scene::TvgTreeViewItem* SelectedFolder() const {
-    scene::TvgTreeViewItem* selected = m_tree->GetSelected();
-    return selected && !IsPlaceholder(*selected) ? selected : nullptr;
-  }
+  scene::TvgTreeViewItem* SelectedFolder() const { return m_tree->GetSelected(); }
 
   void SelectionChanged(scene::TObject*) {
     scene::TvgTreeViewItem* selected = SelectedFolder();
@@ -224,8 +235,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
       if (!row) return;
     }
     // The new folder is empty: no expander.
-    if (const auto children = ChildItems(*row); children.size() == 1 && IsPlaceholder(*children.front()))
-      m_tree->RemoveItem(children.front());
+    row->SetShowExpander(false);
     m_tree->SetSelected(row);
     m_tree->SetFocus();
   }
@@ -287,11 +297,7 @@ std::vector<UnicodeString> ToolkitFolderChooser::Subfolders(const UnicodeString&
     if (const std::optional<UnicodeString> name = ShownName(it->path()))
       found.push_back(IncludeTrailingPathDelimiter(folder) + *name + u"\\");
   }
-  // By name: with the trailing backslash, "A (2)" would sort before "A".
-  std::sort(found.begin(), found.end(), [](const UnicodeString& a, const UnicodeString& b) {
-    return platform::CompareFileNames(ExcludeTrailingPathDelimiter(a), ExcludeTrailingPathDelimiter(b)) < 0;
-  });
-  return found;
+  return SortedByName(std::move(found));
 }
 
 std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeString& parent,

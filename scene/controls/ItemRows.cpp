@@ -58,25 +58,26 @@ bool TItemRows::Range(TvgVisualObject& parent, const TvgRect& area, int& first, 
   return true;
 }
 
-bool TItemRows::Paint(TvgVisualObject& parent, const TvgRect& area, const std::function<void(int)>& paintChild) const {
+bool TItemRows::Paint(TvgVisualObject& parent, const TvgRect& area,
+                      const std::function<void(int, bool)>& paintChild) const {
   int first = 0, last = 0;
   if (!Range(parent, area, first, last)) return false;
   const uint32_t revision = parent.GetChildrenRevision();
   // A handler that changes the children while they are painted ends the
   // short cut: the rest are painted one by one as usual.
   int next = 0;
-  const auto paintUpTo = [&](int end) {
+  const auto paintUpTo = [&](int end, bool rows) {
     for (; next < end && next < parent.GetChildrenCount(); ++next) {
       if (parent.GetChildrenRevision() != revision) return false;
-      paintChild(next);
+      paintChild(next, rows);
     }
     return true;
   };
-  if (paintUpTo(m_begin)) {
+  if (paintUpTo(m_begin, false)) {
     next = first;
-    if (paintUpTo(last)) next = m_end;
+    if (paintUpTo(last, true)) next = m_end;
   }
-  for (; next < parent.GetChildrenCount(); ++next) paintChild(next);
+  for (; next < parent.GetChildrenCount(); ++next) paintChild(next, false);
   return true;
 }
 

@@ -23,10 +23,11 @@ class TItemRows {
   void Add(int childIndex, float position, float extent);
   void End(const TvgObject& parent);
 
-  // Paints parent's children through paintChild(index): every child that is
-  // no row, and the rows that can meet area (parent's coordinates). False,
-  // painting nothing, when the rows are not known as they are now.
-  bool Paint(TvgVisualObject& parent, const TvgRect& area, const std::function<void(int)>& paintChild) const;
+  // Paints parent's children through paintChild(index, row): every child
+  // that is no row, and the rows that can meet area (parent's coordinates),
+  // with row true. False, painting nothing, when the rows are not known as
+  // they are now.
+  bool Paint(TvgVisualObject& parent, const TvgRect& area, const std::function<void(int, bool)>& paintChild) const;
   // The child indexes [first, last) of the rows that can meet area; false
   // when the rows are not known as they are now.
   bool Range(TvgVisualObject& parent, const TvgRect& area, int& first, int& last) const;

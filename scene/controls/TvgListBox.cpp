@@ -61,8 +61,14 @@ TvgListBox* TvgListBoxItem::ListBox() const {
 
 void TvgListBoxItem::SetIndex(int value) {
   if (value == m_listIndex) return;
+  const int from = m_listIndex;
   m_listIndex = value;
-  if (TvgListBox* list = ListBox()) list->ItemRenumbered();
+  if (TvgListBox* list = ListBox()) list->ItemRenumbered(*this, from);
+}
+
+void TvgListBoxItem::SetText(const UnicodeString& text) {
+  if (text != GetText()) m_foldedText.Forget();
+  TvgTextControl::SetText(text);
 }
 
 int TvgListBoxItem::GetListIndex() const {
@@ -258,18 +264,32 @@ void TvgListBox::NumberItems() {
     item.m_listIndex = int(m_numbered.size());
     m_numbered.push_back(&item);
   });
-  m_renumberedByHand = false;
+  m_renumberedByHand = 0;
   m_numberedContent = content;
   m_numberedRevision = content->GetChildrenRevision();
 }
 
-// The item at a number is found at once, unless a number was set by hand
-// since the items were numbered, or OnCompare asks while they are sorted.
+// Numbers set by hand while the items are numbered as they stand are
+// counted in and out; numbers set while they are not are all replaced by
+// the next numbering, which comes before any item is looked up.
+void TvgListBox::ItemRenumbered(const TvgListBoxItem& item, int from) {
+  TvgScrollContent* content = GetContent();
+  if (!content || content != m_numberedContent || content->GetChildrenRevision() != m_numberedRevision) return;
+  const auto inPlace = [this, &item](int number) {
+    return number >= 0 && number < int(m_numbered.size()) && m_numbered[size_t(number)] == &item;
+  };
+  if (inPlace(from)) ++m_renumberedByHand;
+  if (inPlace(item.m_listIndex)) --m_renumberedByHand;
+}
+
+// The item at a number is found at once, unless an item keeps a number set
+// by hand that is not its place, or OnCompare asks while they are sorted.
 TvgListBoxItem* TvgListBox::ItemByIndex(int index) {
   TvgScrollContent* content = GetContent();
   if (!content || index < 0) return nullptr;
   NumberItems();
-  if (!m_renumberedByHand && !m_numbering) return index < int(m_numbered.size()) ? m_numbered[size_t(index)] : nullptr;
+  if (m_renumberedByHand == 0 && !m_numbering)
+    return index < int(m_numbered.size()) ? m_numbered[size_t(index)] : nullptr;
   for (int i = 0; i < content->GetChildrenCount(); ++i)
     if (TvgListBoxItem* item = AsListItem(content->GetChild(i)); item && item->m_listIndex == index) return item;
   return nullptr;
@@ -329,6 +349,7 @@ void TvgListBox::ItemRemoved(TvgListBoxItem* item) {
   TvgScrollContent* content = GetContent();
   if (content && content == m_numberedContent && content->GetChildrenRevision() == m_numberedRevision + 1 &&
       !m_numbered.empty() && m_numbered.back() == item) {
+    if (item->m_listIndex != int(m_numbered.size()) - 1) --m_renumberedByHand;
     m_numbered.pop_back();
     m_numberedRevision = content->GetChildrenRevision();
   }
@@ -715,7 +736,7 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
   SetUserText(text);
   const int count = GetCount();
   const auto matches = [&text](TvgListBoxItem* item) {
-    return item && platform::FoldCase(item->GetText()).starts_with(text);
+    return item && item->FoldedText().starts_with(text);
   };
   int found = -1;
   for (int i = std::max(start, 0); i < count && found < 0; ++i)

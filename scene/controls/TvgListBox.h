@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "scene/controls/FoldedCaption.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgTextControl.h"
@@ -39,6 +40,9 @@ class TvgListBoxItem : public TvgTextControl {
   // changed since they were last numbered.
   int GetListIndex() const;
   void SetIndex(int value);
+  void SetText(const UnicodeString& text) override;
+  // The caption folded for type-ahead.
+  const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
 
   TvgListBox* ListBox() const;
@@ -73,6 +77,7 @@ class TvgListBoxItem : public TvgTextControl {
   bool m_isChecked { false };
   TWeakRef<TvgCheckBox> m_checkPart;
   bool m_isSelected { false };
+  TFoldedCaption m_foldedText;
 };
 
 inline TvgListBoxItem* AsListItem(TvgObject* object) { return dynamic_cast<TvgListBoxItem*>(object); }
@@ -137,8 +142,8 @@ class TvgListBox : public TvgScrollBox {
   void RemoveItem(TvgListBoxItem* item);
   // Forgets an item that leaves the list.
   void ItemRemoved(TvgListBoxItem* item);
-  // An item's number was set by hand: numbers no longer follow the order.
-  void ItemRenumbered() { m_renumberedByHand = true; }
+  // An item's number was set by hand, from `from` to its number now.
+  void ItemRenumbered(const TvgListBoxItem& item, int from);
 
   // The selected item's text.
   Variant GetData() override;
@@ -198,7 +203,9 @@ class TvgListBox : public TvgScrollBox {
   const TvgObject* m_numberedContent { nullptr };
   uint32_t m_numberedRevision { 0 };
   std::vector<TvgListBoxItem*> m_numbered;
-  bool m_renumberedByHand { false };
+  // How many items have a number, set by hand, that is not their place in
+  // m_numbered: while there are any, an item is found by its number.
+  int m_renumberedByHand { 0 };
   TItemRows m_rows;  // where the last layout put the items
   bool m_numbering { false };
   std::unique_ptr<TvgBrush> m_selectionBrush;

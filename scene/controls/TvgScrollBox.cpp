@@ -65,7 +65,7 @@ void TvgScrollContent::PaintChildren() {
     // Outside the viewport nothing of the rows shows.
     const TvgRect shown = GetClipRect();
     if (!vgIntersectRect(area, area, shown)) area = { shown.Left, shown.Top, shown.Left, shown.Top };
-    if (rows->Paint(*this, area, [this](int index) { PaintChildAt(index); })) return;
+    if (rows->Paint(*this, area, [this](int index, bool row) { PaintChildAt(index, row); })) return;
   }
   TvgContent::PaintChildren();
 }

@@ -9,12 +9,19 @@ namespace scene {
 
 TvgTextControl::TvgTextControl(TComponent* owner) : TvgControl(owner) {
   m_font->SetOnChange(TNotifyEvent::Bind<&TvgTextControl::FontChanged>(this));
-  m_fontFill->SetOnChange(TNotifyEvent::Bind<&TvgTextControl::FontFillChanged>(this));
 }
 
 TvgTextControl::~TvgTextControl() {
-  m_fontFill->SetOnChange({});
+  if (m_fontFill) m_fontFill->SetOnChange({});
   m_font->SetOnChange({});
+}
+
+TvgBrush* TvgTextControl::GetFontFill() {
+  if (!m_fontFill) {
+    m_fontFill = std::make_unique<TvgBrush>(vgBrushSolid, 0xFF000000);
+    m_fontFill->SetOnChange(TNotifyEvent::Bind<&TvgTextControl::FontFillChanged>(this));
+  }
+  return m_fontFill.get();
 }
 
 TvgText* TvgTextControl::TextPart() { return dynamic_cast<TvgText*>(FindResource(u"text")); }
@@ -69,7 +76,7 @@ void TvgTextControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
 void TvgTextControl::ApplyStyle() {
   TvgControl::ApplyStyle();
   if (auto* foreground = dynamic_cast<TvgBrushObject*>(FindResource(u"foreground")))
-    m_fontFill->Assign(foreground->GetBrush());
+    GetFontFill()->Assign(foreground->GetBrush());
   SetText(m_text);
   SetTextAlign(m_textAlign);
   SetVertTextAlign(m_vertTextAlign);

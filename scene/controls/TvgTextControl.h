@@ -31,8 +31,8 @@ class TvgTextControl : public TvgControl {
   UnicodeString GetDisplayText();
   TvgFont* GetFont() const { return m_font.get(); }
   void SetFont(TvgFont* value) { m_font->Assign(value); }
-  TvgBrush* GetFontFill() const { return m_fontFill.get(); }
-  void SetFontFill(TvgBrush* value) { m_fontFill->Assign(value); }
+  TvgBrush* GetFontFill();
+  void SetFontFill(TvgBrush* value) { GetFontFill()->Assign(value); }
   TvgTextAlign GetTextAlign() const { return m_textAlign; }
   void SetTextAlign(TvgTextAlign value);
   TvgTextAlign GetVertTextAlign() const { return m_vertTextAlign; }
@@ -63,7 +63,9 @@ class TvgTextControl : public TvgControl {
 
   UnicodeString m_text;
   std::unique_ptr<TvgFont> m_font { std::make_unique<TvgFont>() };
-  std::unique_ptr<TvgBrush> m_fontFill { std::make_unique<TvgBrush>(vgBrushSolid, 0xFF000000) };
+  // Made when first asked for: most captions take their style's fill, and
+  // a brush costs a list item or tree row as much as the rest of it.
+  std::unique_ptr<TvgBrush> m_fontFill;
   TvgTextAlign m_textAlign { vgTextAlignCenter };
   TvgTextAlign m_vertTextAlign { vgTextAlignCenter };
 };

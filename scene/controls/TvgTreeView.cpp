@@ -285,7 +285,7 @@ TvgRect TvgTreeView::GetContentBounds() {
     {
       // The rows lie within the viewport: its one repaint stands for theirs.
       const TUpdateHold hold(GetScene());
-      LayOutRows(*content, m_contentRows, cursor, vgRectWidth(bounds), false);
+      LayOutRows(*content, m_contentRows, cursor, vgRectWidth(bounds), false, 0);
     }
     content->Repaint();
     bounds.Bottom = bounds.Top + cursor.Y;
@@ -295,9 +295,11 @@ TvgRect TvgTreeView::GetContentBounds() {
   return bounds;
 }
 
-// The item rows among parent's children, from the cursor down; rows records
-// where they went. Children are read by index: a handler may change them.
-void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show) {
+// The item rows among parent's children (of that level), from the cursor
+// down; rows records where they went. Children are read by index: a handler
+// may change them.
+void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show,
+                             int level) {
   rows.Begin(false);
   for (int i = 0; i < parent.GetChildrenCount(); ++i) {
     TvgTreeViewItem* item = AsTreeItem(parent.GetChild(i));
@@ -306,7 +308,7 @@ void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& curso
       item->SetVisible(true);
       item->SetOpacity(1);
     }
-    LayOutItem(*item, cursor, rowWidth);
+    LayOutItem(*item, cursor, rowWidth, level);
     const TvgBounds& padding = *item->GetPadding();
     rows.Add(i, item->GetPosition()->GetY(), item->GetHeight() + padding.GetTop() + padding.GetBottom());
   }
@@ -314,7 +316,7 @@ void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& curso
 }
 
 // One row at the cursor (content coordinates), then its shown child rows.
-void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowWidth) {
+void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowWidth, int level) {
   TvgScrollContent* content = GetContent();
   TvgVisualObject* parent = AsVisual(item.GetParent());
   TvgPoint at = cursor;
@@ -322,8 +324,8 @@ void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowW
   const TvgBounds& padding = *item.GetPadding();
   const float height = m_itemHeight != 0 ? m_itemHeight : item.GetHeight();
   item.SetBounds(at.X + padding.GetLeft(), at.Y + padding.GetTop(),
-                 rowWidth - padding.GetLeft() - padding.GetRight() - float(item.Level()) * m_itemMarginStep, height);
-  if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.GetCount() > 0);
+                 rowWidth - padding.GetLeft() - padding.GetRight() - float(level) * m_itemMarginStep, height);
+  if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.ShowsExpander());
   cursor.Y += item.GetHeight() + padding.GetTop() + padding.GetBottom();
   if (item.GetCount() == 0) return;
   if (!item.GetIsExpanded()) {
@@ -331,7 +333,7 @@ void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowW
     return;
   }
   cursor.X += m_itemMarginStep;
-  LayOutRows(item, item.m_childRows, cursor, rowWidth, true);
+  LayOutRows(item, item.m_childRows, cursor, rowWidth, true, level + 1);
   cursor.X -= m_itemMarginStep;
 }
 
@@ -477,7 +479,7 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
   }
   SetUserText(text);
   const auto matches = [&text](TvgTreeViewItem* item) {
-    return item && platform::FoldCase(item->GetText()).starts_with(text);
+    return item && item->FoldedText().starts_with(text);
   };
   NumberRows();
   TvgTreeViewItem* found = nullptr;

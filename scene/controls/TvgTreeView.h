@@ -107,8 +107,8 @@ class TvgTreeView : public TvgScrollBox {
   void ExpandToShow(TvgTreeViewItem& item, bool autoExpand);
   void ScrollIntoView(TvgTreeViewItem& item);
   void SortItems();
-  void LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show);
-  void LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowWidth);
+  void LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show, int level);
+  void LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowWidth, int level);
   void ShownRows(int& first, int& last);
   void HideBranch(TvgTreeViewItem& item);
   bool HandleNavigationKey(uint16_t key, int row);

@@ -33,6 +33,11 @@ UnicodeString TvgTreeViewItem::ItemClass() const {
   return info ? UnicodeString(info->Name()) : UnicodeString(u"TvgTreeViewItem");
 }
 
+void TvgTreeViewItem::SetText(const UnicodeString& text) {
+  if (text != GetText()) m_foldedText.Forget();
+  TvgTextControl::SetText(text);
+}
+
 // ---- state ----
 
 void TvgTreeViewItem::SetIsChecked(bool value) {
@@ -46,10 +51,7 @@ void TvgTreeViewItem::SetIsExpanded(bool value) {
   if (value == m_isExpanded) return;
   m_isExpanded = value;
   const TWeakRef<TvgTreeViewItem> self(this);
-  if (TvgCustomButton* button = m_buttonPart.Get(); button && !IsLoading()) {
-    button->SetVisible(GetCount() > 0);
-    if (button->GetVisible()) StartExpanderTrigger();
-  }
+  ShowButton();
   if (!self) return;
   TvgTreeView* tree = TreeView();
   if (!tree) return;
@@ -64,6 +66,26 @@ void TvgTreeViewItem::SetIsSelected(bool value) {
   if (value == m_isSelected) return;
   m_isSelected = value;
   Repaint();
+}
+
+void TvgTreeViewItem::SetShowExpander(bool value) {
+  if (value == m_showExpander) return;
+  m_showExpander = value;
+  ShowButton();
+}
+
+bool TvgTreeViewItem::ShowsExpander() const {
+  if (m_showExpander) return true;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (AsTreeItem(GetChild(i))) return true;
+  return false;
+}
+
+void TvgTreeViewItem::ShowButton() {
+  TvgCustomButton* button = m_buttonPart.Get();
+  if (!button || IsLoading()) return;
+  button->SetVisible(ShowsExpander());
+  if (button->GetVisible()) StartExpanderTrigger();
 }
 
 void TvgTreeViewItem::StartExpanderTrigger() {
@@ -181,7 +203,9 @@ void TvgTreeViewItem::Realign() {
 
 void TvgTreeViewItem::PaintChildren() {
   TvgRect area;
-  if (RepaintedArea(*this, area) && m_childRows.Paint(*this, area, [this](int index) { PaintChildAt(index); })) return;
+  if (RepaintedArea(*this, area) &&
+      m_childRows.Paint(*this, area, [this](int index, bool row) { PaintChildAt(index, row); }))
+    return;
   TvgTextControl::PaintChildren();
 }
 
@@ -219,7 +243,7 @@ void TvgTreeViewItem::BindButton() {
   m_buttonPart = button;
   if (!button) return;
   button->SetOnClick(TNotifyEvent::Bind<&TvgTreeViewItem::DoButtonClick>(this));
-  button->SetVisible(GetCount() > 0);
+  button->SetVisible(ShowsExpander());
   if (!button->GetVisible()) return;
   button->ApplyResource();
   StartExpanderTrigger();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/controls/FoldedCaption.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgTextControl.h"
 #include "scene/core/ClassRegistry.h"
@@ -29,6 +30,13 @@ class TvgTreeViewItem : public TvgTextControl {
   // Only the flag: the tree's Selected stays.
   void SetIsSelected(bool value);
 
+  // Shows the expander while the item has no child items yet, for a caller
+  // that fills them when the item first opens (OnItemExpand). Not streamed.
+  bool GetShowExpander() const { return m_showExpander; }
+  void SetShowExpander(bool value);
+  // Whether the expander shows: child items, or ShowExpander.
+  bool ShowsExpander() const;
+
   // Child items, other children skipped.
   int GetCount() const;
   TvgTreeViewItem* GetItem(int index) { return ItemByIndex(index); }
@@ -45,6 +53,10 @@ class TvgTreeViewItem : public TvgTextControl {
   int GetSiblingIndex() const { return m_siblingIndex; }
   TvgCustomButton* GetButtonPart() const { return m_buttonPart.Get(); }
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
+
+  void SetText(const UnicodeString& text) override;
+  // The caption folded for type-ahead.
+  const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
 
   UnicodeString ItemClass() const override;
   void DesignClick() override;
@@ -67,6 +79,7 @@ class TvgTreeViewItem : public TvgTextControl {
  private:
   void BindButton();
   void BindCheck();
+  void ShowButton();
   void StartExpanderTrigger();
   void DoButtonClick(TObject* sender);
   void DoCheckClick(TObject* sender);
@@ -81,6 +94,8 @@ class TvgTreeViewItem : public TvgTextControl {
   int m_globalIndex { 0 };
   bool m_isChecked { false };
   bool m_isSelected { false };
+  bool m_showExpander { false };
+  TFoldedCaption m_foldedText;
   TItemRows m_childRows;  // where the tree laid the child rows out
 };
 

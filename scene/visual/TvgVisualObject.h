@@ -315,8 +315,11 @@ class TvgVisualObject : public TvgObject {
   static void StorePointQuietly(TvgPosition& position, TvgPoint point);
   // One step of PaintChildren: the child at index, unless it has nothing to
   // show where the scene repaints. A class that knows which of its children
-  // can show paints only those, through this.
-  void PaintChildAt(int index);
+  // can show paints only those, through this; with `found` it vouches that
+  // the child lies where the scene repaints (a row placed by its layout),
+  // and the child's extent, which may span thousands of rows below it, is
+  // not measured again.
+  void PaintChildAt(int index, bool found = false);
 
  private:
   void MarginsChanged(TObject* sender);

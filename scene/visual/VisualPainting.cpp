@@ -301,7 +301,7 @@ void TvgVisualObject::PaintChildren() {
   }
 }
 
-void TvgVisualObject::PaintChildAt(int index) {
+void TvgVisualObject::PaintChildAt(int index, bool found) {
   IvgScene* scene = GetScene();
   TvgCanvas* canvas = GetCanvas();
   TvgVisualObject* child = AsVisual(GetChild(index));
@@ -309,10 +309,10 @@ void TvgVisualObject::PaintChildAt(int index) {
   const bool design = scene->GetDesignTime();
   if (!(child->m_visible || (design && !child->m_locked))) return;
   if (design && child->m_designHide) return;
-  if (m_clipChildren && !vgIntersectRect(child->GetUpdateRect(), GetUpdateRect())) return;
+  if (!found && m_clipChildren && !vgIntersectRect(child->GetUpdateRect(), GetUpdateRect())) return;
   // A child squashed to nothing (or with a broken matrix) has nothing to show.
   if (!child->HasUsableMatrix()) return;
-  if (!ChildNeedsPainting(*child)) return;
+  if (!found && !ChildNeedsPainting(*child)) return;
   PaintChild(*child);
   if (child->HasAfterPaintEffect()) {
     canvas->SetMatrix(child->GetAbsoluteMatrix());

@@ -124,7 +124,10 @@ TEST_F(FolderChooserTest, TheTreeListsEachFolderWhenItOpensInCaseInsensitiveOrde
     Folder("Delta");
     scene::TvgTreeViewItem* driveC = Tree().ItemByIndex(0);
     Settle();
+    // Not listed yet: no rows below, but the expander shows.
     ASSERT_NE(driveC->GetButtonPart(), nullptr);
+    EXPECT_TRUE(driveC->GetButtonPart()->GetVisible());
+    EXPECT_EQ(driveC->GetCount(), 0);
     ClickAt(*driveC->GetButtonPart());
     EXPECT_TRUE(driveC->GetIsExpanded());
     EXPECT_EQ(Rows(driveC), (std::vector<UnicodeString> { u"Alpha", u"beta", u"Delta", u"gamma" }));
@@ -132,9 +135,15 @@ TEST_F(FolderChooserTest, TheTreeListsEachFolderWhenItOpensInCaseInsensitiveOrde
     Folder("gamma/later");
     gamma->SetIsExpanded(true);
     EXPECT_EQ(Rows(gamma), (std::vector<UnicodeString> { u"inner", u"later" }));
-    // A folder with nothing below shows no rows once opened.
+    // A folder with nothing below shows no rows once opened, and loses its
+    // expander; one not opened yet keeps it.
     driveC->ItemByIndex(0)->SetIsExpanded(true);
     EXPECT_EQ(driveC->ItemByIndex(0)->GetCount(), 0);
+    Settle();
+    ASSERT_NE(driveC->ItemByIndex(0)->GetButtonPart(), nullptr);
+    EXPECT_FALSE(driveC->ItemByIndex(0)->GetButtonPart()->GetVisible());
+    ASSERT_NE(driveC->ItemByIndex(1)->GetButtonPart(), nullptr);
+    EXPECT_TRUE(driveC->ItemByIndex(1)->GetButtonPart()->GetVisible());
     // A double click on a row opens or closes its branch.
     Settle();
     ClickAt(*driveC->ItemByIndex(2), 2);
@@ -209,6 +218,7 @@ TEST_F(FolderChooserTest, ANewFolderTakesTheFirstFreeNameAndIsSelected) {
   const std::optional<UnicodeString> chosen = Choose(u"C:\\Work\\", [&] {
     Click(u"ButtonNewFolder");
     EXPECT_EQ(Shown(u"FolderText"), u"C:\\Work\\New folder (2)\\");
+    EXPECT_FALSE(Tree().GetSelected()->ShowsExpander()) << "a new folder is empty";
     scene::TvgTreeViewItem* work = scene::AsTreeItem(Tree().GetSelected()->GetParent());
     ASSERT_NE(work, nullptr);
     EXPECT_EQ(Rows(work), (std::vector<UnicodeString> { u"NEW FOLDER", u"New folder (2)", u"Zebra" }));

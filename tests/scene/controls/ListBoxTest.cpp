@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -227,6 +228,84 @@ TEST(ListBox, TypeAheadFoldsTheCaseOfEveryLetter) {
     s.System.PressKey(0, {}, c.Typed);
     EXPECT_EQ(s.List->GetItemIndex(), c.Index) << c.Index;
     s.System.Advance(1000);
+  }
+}
+
+// A search keeps each caption folded; a caption changed since is found by
+// its new text and no longer by its old one.
+TEST(ListBox, ACaptionChangedAfterATypeAheadIsFoundByItsNewText) {
+  ListScene s;
+  s.Place(202, 102);
+  s.List->BeginUpdate();
+  for (const char* text : { "Alpha", "Beta", "Gamma" }) s.AddItem(text);
+  s.List->EndUpdate();
+  s.List->SetFocus();
+  s.List->SetItemIndex(0);
+  s.Type('g');  // reads every caption up to Gamma
+  EXPECT_EQ(s.Selected(), "Gamma");
+  s.System.Advance(1000);
+  s.List->GetItem(1)->SetText(u"DELTA");
+  s.Type('d');
+  EXPECT_EQ(s.Selected(), "DELTA");
+  s.System.Advance(1000);
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "DELTA");
+}
+
+struct RenumberCase {
+  const char* Name;
+  bool MultiSelect;
+  std::function<void(ListScene&)> Change;
+  // The items' captions by number, "-" where no item has that number.
+  std::vector<std::string> ByIndex;
+};
+
+// An item's number set by hand is found by that number; once the numbers
+// follow the order again, so is every item.
+const RenumberCase kRenumberCases[] = {
+  { "a number set by hand", false, [](ListScene& s) { s.List->GetItem(1)->SetIndex(7); },
+    { "I0", "-", "I2", "I3", "-", "-", "-", "I1" } },
+  { "a number set by hand and back", false,
+    [](ListScene& s) {
+      TvgListBoxItem* item = s.List->GetItem(1);
+      item->SetIndex(7);
+      item->SetIndex(1);
+    },
+    { "I0", "I1", "I2", "I3", "-" } },
+  { "two numbers swapped by hand", false,
+    [](ListScene& s) {
+      TvgListBoxItem* first = s.List->GetItem(0);
+      s.List->GetItem(3)->SetIndex(0);
+      first->SetIndex(3);
+    },
+    { "I3", "I1", "I2", "I0", "-" } },
+  { "the last item, numbered by hand, removed", false,
+    [](ListScene& s) {
+      s.List->GetItem(3)->SetIndex(9);
+      s.List->RemoveItem(s.List->GetItem(9));
+    },
+    { "I0", "I1", "I2", "-" } },
+  { "a layout after an item left the middle", true,
+    [](ListScene& s) {
+      s.List->GetItem(1)->SetParent(nullptr);
+      s.List->Realign();
+    },
+    { "I0", "I2", "I3", "-" } },
+};
+
+TEST(ListBox, ARenumberedListStillFindsEachItemByIndex) {
+  for (const RenumberCase& c : kRenumberCases) {
+    SCOPED_TRACE(c.Name);
+    ListScene s;
+    s.List->SetMultiSelect(c.MultiSelect);
+    s.Place(202, 102);
+    s.AddItems(4);
+    c.Change(s);
+    for (size_t i = 0; i < c.ByIndex.size(); ++i) {
+      TvgListBoxItem* item = s.List->ItemByIndex(int(i));
+      EXPECT_EQ(item ? platform::Utf16ToUtf8(item->GetText()) : "-", c.ByIndex[i]) << "number " << i;
+      if (item) EXPECT_EQ(item->GetListIndex(), int(i));
+    }
   }
 }
 

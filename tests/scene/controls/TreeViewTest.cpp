@@ -255,6 +255,80 @@ TEST(TreeView, TypeAheadFoldsTheCaseOfEveryLetter) {
   EXPECT_EQ(s.Tree->GetUserText(), u"") << "a lone letter that finds nothing is dropped, one that folds to two as well";
 }
 
+// A search keeps each caption folded; a caption changed since is found by
+// its new text and no longer by its old one.
+TEST(TreeView, ACaptionChangedAfterATypeAheadIsFoundByItsNewText) {
+  TreeScene s;
+  s.AddItems({ "Alpha", "Beta", "Gamma" });
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("Alpha"));
+  s.Type('g');  // reads every caption up to Gamma
+  EXPECT_EQ(s.Selected(), "Gamma");
+  s.System.Advance(1000);
+  s.Item("Beta")->SetText(u"DELTA");
+  s.Type('d');
+  EXPECT_EQ(s.Selected(), "DELTA");
+  s.System.Advance(1000);
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "DELTA");
+}
+
+// Fills an item with child items the first time it opens, as a folder
+// browser lists a folder: "Full" gets two, "Empty" none.
+struct TChildFiller : TObject {
+  TreeScene* Scene { nullptr };
+  int Fills { 0 };
+  void Expanded(TObject* sender) {
+    auto* item = dynamic_cast<TvgTreeViewItem*>(sender);
+    if (!item || !item->GetIsExpanded() || !item->GetShowExpander()) return;
+    item->SetShowExpander(false);
+    ++Fills;
+    if (item->GetText() == u"Full")
+      for (const char* name : { "FullOne", "FullTwo" }) item->AddObject(Scene->MakeItem(name));
+    Scene->Tree->Realign();
+  }
+};
+
+TEST(TreeView, AnItemFilledWhenItOpensShowsItsExpanderBeforeItHasChildren) {
+  TreeScene s;
+  TChildFiller filler;
+  filler.Scene = &s;
+  s.Tree->SetOnItemExpand(TNotifyEvent::Bind<&TChildFiller::Expanded>(&filler));
+  s.AddItems({ "Empty", "Full", "Plain" });
+  s.Item("Empty")->SetShowExpander(true);
+  s.Item("Full")->SetShowExpander(true);
+  s.Tree->Realign();  // a layout keeps the expanders of items not filled yet
+  s.Pump();
+  const auto expander = [&s](const char* name) {
+    TvgCustomButton* button = s.Item(name)->GetButtonPart();
+    return button && button->GetVisible();
+  };
+  for (const char* name : { "Empty", "Full" }) {
+    EXPECT_TRUE(expander(name)) << name;
+    EXPECT_EQ(s.Item(name)->GetCount(), 0) << name;
+  }
+  EXPECT_FALSE(expander("Plain"));
+  EXPECT_EQ(s.Tree->GetGlobalCount(), 3);
+
+  s.Item("Full")->SetIsExpanded(true);
+  s.Pump();
+  EXPECT_EQ(filler.Fills, 1);
+  EXPECT_EQ(s.Item("Full")->GetCount(), 2);
+  EXPECT_TRUE(expander("Full"));
+  EXPECT_EQ(s.Tree->GetGlobalCount(), 5);
+  EXPECT_EQ(s.Tree->ItemByGlobalIndex(2), s.Item("FullOne"));
+  s.Item("Full")->SetIsExpanded(false);
+  s.Item("Full")->SetIsExpanded(true);
+  EXPECT_EQ(filler.Fills, 1) << "filled once";
+  EXPECT_EQ(s.Item("Full")->GetCount(), 2);
+
+  s.Item("Empty")->SetIsExpanded(true);
+  s.Pump();
+  EXPECT_EQ(filler.Fills, 2);
+  EXPECT_FALSE(expander("Empty")) << "nothing below: no expander";
+  EXPECT_EQ(s.Tree->GetGlobalCount(), 5);
+}
+
 TEST(TreeView, RowHeights) {
   TreeScene s;
   s.AddItems({ "A", "B", "C" });
