@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -28,23 +29,19 @@ std::string_view LastName(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-// Reads from the start of an open file, however often it was read before.
-std::string ReadFromStart(int fd, size_t limit) {
+std::string ReadSmallFile(int folder, const char* name, size_t limit) {
+  const UniqueFd fd(::openat(folder, name, O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return {};
   std::string text(limit, '\0');
   size_t filled = 0;
   while (filled < limit) {
-    const ssize_t n = ::pread(fd, text.data() + filled, limit - filled, off_t(filled));
+    const ssize_t n = ::read(fd.Get(), text.data() + filled, limit - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     filled += size_t(n);
   }
   text.resize(filled);
   return text;
-}
-
-std::string ReadSmallFile(int folder, const char* name, size_t limit) {
-  const UniqueFd fd(::openat(folder, name, O_RDONLY | O_CLOEXEC));
-  return fd.Valid() ? ReadFromStart(fd.Get(), limit) : std::string();
 }
 
 std::string ReadExeLink(int folder) {
@@ -76,9 +73,7 @@ std::optional<StatLine> ParseStat(std::string_view line) {
   size_t at = close + 1;  // the space before the first field
   for (int field = 1; field < 20 && at != std::string_view::npos; ++field) at = line.find(' ', at + 1);
   if (at == std::string_view::npos) return std::nullopt;
-  stat.startTime = 0;
-  for (size_t digit = at + 1; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit)
-    stat.startTime = stat.startTime * 10 + uint64_t(line[digit] - '0');
+  std::from_chars(line.data() + at + 1, line.data() + line.size(), stat.startTime);
   return stat;
 }
 

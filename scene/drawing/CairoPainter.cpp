@@ -174,11 +174,9 @@ size_t CairoPainter::RecordedClipSteps() const {
 
 CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
   switch (paint.Kind) {
-    case TvgPaint::TKind::None: return nullptr;
-    case TvgPaint::TKind::Solid: {
-      const TChannels c = ChannelsOf(paint.Color);
-      return CairoPatternPtr(cairo_pattern_create_rgba(c.R, c.G, c.B, c.A));
-    }
+    // A solid colour needs no pattern of its own (SetSource).
+    case TvgPaint::TKind::None:
+    case TvgPaint::TKind::Solid: return nullptr;
     case TvgPaint::TKind::Linear: {
       if (!IsDrawablePoint(paint.Start) || !IsDrawablePoint(paint.Stop)) return nullptr;
       cairo_matrix_t userToPattern = ToCairo(paint.PatternToUser);

@@ -93,7 +93,8 @@ class CairoPainter {
   // Nearest-neighbour when highSpeed, else a smooth filter.
   void DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity, bool highSpeed);
 
-  // A source pattern for the paint; null when it paints nothing.
+  // The source pattern of a gradient or picture paint; null for any other
+  // paint, or when it paints nothing.
   CairoPatternPtr MakeSource(const TvgPaint& paint) const;
   // Makes the paint the context's source; false when it paints nothing.
   bool SetSource(const TvgPaint& paint);
