@@ -63,13 +63,13 @@ size_t LargestPiece(Display* display) {
 
 X11Clipboard::X11Clipboard(X11Shared& shared)
     : m_display(shared.display),
-      m_clipboard(XInternAtom(shared.display, "CLIPBOARD", False)),
-      m_targets(XInternAtom(shared.display, "TARGETS", False)),
+      m_clipboard(shared.atoms->clipboard),
+      m_targets(shared.atoms->targets),
       m_utf8(shared.atoms->utf8String),
-      m_text(XInternAtom(shared.display, "TEXT", False)),
+      m_text(shared.atoms->text),
       m_incr(shared.atoms->incr),
-      m_property(XInternAtom(shared.display, "DBI_CLIPBOARD", False)),
-      m_stamp(XInternAtom(shared.display, "DBI_CLIPBOARD_TIME", False)),
+      m_property(shared.atoms->clipboardProperty),
+      m_stamp(shared.atoms->clipboardStamp),
       m_chunkSize(LargestPiece(shared.display)) {
   XSetWindowAttributes attributes {};
   attributes.event_mask = PropertyChangeMask;

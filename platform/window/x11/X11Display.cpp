@@ -1,7 +1,10 @@
 #include "platform/window/x11/X11Display.h"
 
+#include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include <X11/cursorfont.h>
 
@@ -12,46 +15,61 @@ namespace {
 X11ErrorTrap* s_trap = nullptr;
 int s_errorCount = 0;
 
-Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
 }  // namespace
 
-X11Atoms::X11Atoms(Display* display)
-    : wmProtocols(Intern(display, "WM_PROTOCOLS")),
-      wmDeleteWindow(Intern(display, "WM_DELETE_WINDOW")),
-      netWmPing(Intern(display, "_NET_WM_PING")),
-      netWmName(Intern(display, "_NET_WM_NAME")),
-      netWmIcon(Intern(display, "_NET_WM_ICON")),
-      netWmPid(Intern(display, "_NET_WM_PID")),
-      utf8String(Intern(display, "UTF8_STRING")),
-      motifWmHints(Intern(display, "_MOTIF_WM_HINTS")),
-      netSupported(Intern(display, "_NET_SUPPORTED")),
-      netSupportingWmCheck(Intern(display, "_NET_SUPPORTING_WM_CHECK")),
-      netWmMoveResize(Intern(display, "_NET_WM_MOVERESIZE")),
-      compositorSelection(Intern(display, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(display))).c_str())),
-      xdndAware(Intern(display, "XdndAware")),
-      xdndEnter(Intern(display, "XdndEnter")),
-      xdndPosition(Intern(display, "XdndPosition")),
-      xdndStatus(Intern(display, "XdndStatus")),
-      xdndLeave(Intern(display, "XdndLeave")),
-      xdndDrop(Intern(display, "XdndDrop")),
-      xdndFinished(Intern(display, "XdndFinished")),
-      xdndTypeList(Intern(display, "XdndTypeList")),
-      xdndSelection(Intern(display, "XdndSelection")),
-      xdndActionLink(Intern(display, "XdndActionLink")),
-      xdndActionCopy(Intern(display, "XdndActionCopy")),
-      incr(Intern(display, "INCR")),
-      dropProperty(Intern(display, "DBI_DROPPED_DATA")),
-      uriList(Intern(display, "text/uri-list")),
-      textPlainUtf8(Intern(display, "text/plain;charset=utf-8")),
-      textPlain(Intern(display, "text/plain")),
-      netWmWindowType(Intern(display, "_NET_WM_WINDOW_TYPE")),
-      netWmWindowTypePopupMenu(Intern(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU")),
-      netWmWindowTypeTooltip(Intern(display, "_NET_WM_WINDOW_TYPE_TOOLTIP")),
-      netWmState(Intern(display, "_NET_WM_STATE")),
-      netWmStateSkipTaskbar(Intern(display, "_NET_WM_STATE_SKIP_TASKBAR")),
-      netWmStateSkipPager(Intern(display, "_NET_WM_STATE_SKIP_PAGER")),
-      netWmStateModal(Intern(display, "_NET_WM_STATE_MODAL")) {}
+X11Atoms::X11Atoms(Display* display) {
+  const std::string compositor = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  const std::pair<const char*, Atom X11Atoms::*> named[] = {
+    { "WM_PROTOCOLS", &X11Atoms::wmProtocols },
+    { "WM_DELETE_WINDOW", &X11Atoms::wmDeleteWindow },
+    { "_NET_WM_PING", &X11Atoms::netWmPing },
+    { "_NET_WM_NAME", &X11Atoms::netWmName },
+    { "_NET_WM_ICON", &X11Atoms::netWmIcon },
+    { "_NET_WM_PID", &X11Atoms::netWmPid },
+    { "UTF8_STRING", &X11Atoms::utf8String },
+    { "_MOTIF_WM_HINTS", &X11Atoms::motifWmHints },
+    { "_NET_SUPPORTED", &X11Atoms::netSupported },
+    { "_NET_SUPPORTING_WM_CHECK", &X11Atoms::netSupportingWmCheck },
+    { "_NET_WM_MOVERESIZE", &X11Atoms::netWmMoveResize },
+    { compositor.c_str(), &X11Atoms::compositorSelection },
+    { "XdndAware", &X11Atoms::xdndAware },
+    { "XdndEnter", &X11Atoms::xdndEnter },
+    { "XdndPosition", &X11Atoms::xdndPosition },
+    { "XdndStatus", &X11Atoms::xdndStatus },
+    { "XdndLeave", &X11Atoms::xdndLeave },
+    { "XdndDrop", &X11Atoms::xdndDrop },
+    { "XdndFinished", &X11Atoms::xdndFinished },
+    { "XdndTypeList", &X11Atoms::xdndTypeList },
+    { "XdndSelection", &X11Atoms::xdndSelection },
+    { "XdndActionLink", &X11Atoms::xdndActionLink },
+    { "XdndActionCopy", &X11Atoms::xdndActionCopy },
+    { "INCR", &X11Atoms::incr },
+    { "DBI_DROPPED_DATA", &X11Atoms::dropProperty },
+    { "text/uri-list", &X11Atoms::uriList },
+    { "text/plain;charset=utf-8", &X11Atoms::textPlainUtf8 },
+    { "text/plain", &X11Atoms::textPlain },
+    { "_NET_WM_WINDOW_TYPE", &X11Atoms::netWmWindowType },
+    { "_NET_WM_WINDOW_TYPE_POPUP_MENU", &X11Atoms::netWmWindowTypePopupMenu },
+    { "_NET_WM_WINDOW_TYPE_TOOLTIP", &X11Atoms::netWmWindowTypeTooltip },
+    { "_NET_WM_STATE", &X11Atoms::netWmState },
+    { "_NET_WM_STATE_SKIP_TASKBAR", &X11Atoms::netWmStateSkipTaskbar },
+    { "_NET_WM_STATE_SKIP_PAGER", &X11Atoms::netWmStateSkipPager },
+    { "_NET_WM_STATE_MODAL", &X11Atoms::netWmStateModal },
+    { "CLIPBOARD", &X11Atoms::clipboard },
+    { "TARGETS", &X11Atoms::targets },
+    { "TEXT", &X11Atoms::text },
+    { "DBI_CLIPBOARD", &X11Atoms::clipboardProperty },
+    { "DBI_CLIPBOARD_TIME", &X11Atoms::clipboardStamp },
+  };
+  constexpr size_t kCount = std::size(named);
+  std::array<char*, kCount> names {};
+  for (size_t i = 0; i < kCount; ++i) names[i] = const_cast<char*>(named[i].first);
+  std::array<Atom, kCount> atoms {};
+  // One request for all: each atom asked on its own would wait for its answer.
+  XInternAtoms(display, names.data(), int(kCount), False, atoms.data());
+  for (size_t i = 0; i < kCount; ++i) this->*named[i].second = atoms[i];
+}
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : m_display(display), m_previous(s_trap) {
   XSync(display, False);

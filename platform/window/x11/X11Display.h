@@ -18,15 +18,18 @@ namespace platform {
 
 class X11Window;
 
+// The atoms the back end uses, interned together in one round trip.
 struct X11Atoms {
   explicit X11Atoms(Display* display);
-  Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmIcon, netWmPid, utf8String, motifWmHints;
-  Atom netSupported, netSupportingWmCheck, netWmMoveResize, compositorSelection;
-  Atom xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndTypeList, xdndSelection,
-      xdndActionLink, xdndActionCopy, incr, dropProperty;
-  Atom uriList, textPlainUtf8, textPlain;
-  Atom netWmWindowType, netWmWindowTypePopupMenu, netWmWindowTypeTooltip, netWmState, netWmStateSkipTaskbar,
-      netWmStateSkipPager, netWmStateModal;
+  Atom wmProtocols {}, wmDeleteWindow {}, netWmPing {}, netWmName {}, netWmIcon {}, netWmPid {}, utf8String {},
+      motifWmHints {};
+  Atom netSupported {}, netSupportingWmCheck {}, netWmMoveResize {}, compositorSelection {};
+  Atom xdndAware {}, xdndEnter {}, xdndPosition {}, xdndStatus {}, xdndLeave {}, xdndDrop {}, xdndFinished {},
+      xdndTypeList {}, xdndSelection {}, xdndActionLink {}, xdndActionCopy {}, incr {}, dropProperty {};
+  Atom uriList {}, textPlainUtf8 {}, textPlain {};
+  Atom netWmWindowType {}, netWmWindowTypePopupMenu {}, netWmWindowTypeTooltip {}, netWmState {},
+      netWmStateSkipTaskbar {}, netWmStateSkipPager {}, netWmStateModal {};
+  Atom clipboard {}, targets {}, text {}, clipboardProperty {}, clipboardStamp {};
 };
 
 // Catches the X errors raised by the requests of its lifetime (after syncing),
