@@ -1,5 +1,7 @@
 #include "installer/engine/TDoDbInstallThings.h"
 
+#include <system_error>
+
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "installer/services/archive/ArchiveLibrary.h"
@@ -17,20 +19,40 @@ TDoDbInstallThings::TDoDbInstallThings(FileOpHost& host, ShellHost& shellHost, S
 
 TDoDbInstallThings::~TDoDbInstallThings() = default;
 
+namespace {
+
+bool IsUsableLibrary(const std::optional<std::filesystem::path>& file) {
+  return file && archive::TArchiveLibrary::IsUsableFile(*file);
+}
+
+}  // namespace
+
+// The 7-Zip library's file in the library folder; empty without a folder.
+UnicodeString TDoDbInstallThings::RuntimeLibraryPath() const {
+  const UnicodeString folder = Trim(platform::Utf8ToUtf16Lenient(m_fileOp->shellOps->systemDir));
+  return folder.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder) + u"7z.dll";
+}
+
+void TDoDbInstallThings::StartRuntimeLibraryCheck() {
+  const UnicodeString path = RuntimeLibraryPath();
+  if (path.empty() || m_libraryCheck.valid()) return;
+  try {
+    m_libraryCheck = std::async(std::launch::async, IsUsableLibrary, m_fileOp->HostPath(path));
+  } catch (const std::system_error&) {
+    // No thread to spare: InstallRuntimeLibraries looks itself.
+  }
+}
+
 // The run-time library of the original compiler has no counterpart here; only
 // the 7-Zip library is placed.
 bool TDoDbInstallThings::InstallRuntimeLibraries() {
-  const UnicodeString folder = Trim(platform::Utf8ToUtf16Lenient(m_fileOp->shellOps->systemDir));
-  if (folder.empty()) return false;
-  const UnicodeString path = IncludeTrailingPathDelimiter(folder) + u"7z.dll";
-  auto loads = [&] {
-    const auto host = m_fileOp->HostPath(path);
-    return host && archive::TArchiveLibrary::IsUsableFile(*host);
-  };
-  if (loads()) return true;
+  const UnicodeString path = RuntimeLibraryPath();
+  if (path.empty()) return false;
+  const bool usable = m_libraryCheck.valid() ? m_libraryCheck.get() : IsUsableLibrary(m_fileOp->HostPath(path));
+  if (usable) return true;
   // Missing or damaged: written anew through a temporary file renamed into place.
   m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr);
-  return loads();
+  return IsUsableLibrary(m_fileOp->HostPath(path));
 }
 
 bool TDoDbInstallThings::LoadLicenseText(std::vector<uint8_t>& text) const {

@@ -50,6 +50,9 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   if (!session.language.empty()) runtime.Module().LoadTexts(session.language);
   if (!session.cadExecutable.empty()) runtime.Module().cadExeName = session.cadExecutable;
   const FileOpHost& resources = runtime.Engine().FileOp().Host();
+  // Loading the archive library to see that it is usable takes a while: it runs
+  // while the windows are read, and the wizard takes its answer where it asks.
+  runtime.Engine().StartRuntimeLibraryCheck();
 
   application.SetIcon(ReadWindowIcon(resources));
   auto wizard = std::make_unique<TFormMainDbInstall>(nullptr);

@@ -15,7 +15,6 @@ namespace {
 X11ErrorTrap* s_trap = nullptr;
 int s_errorCount = 0;
 
-
 }  // namespace
 
 X11Atoms::X11Atoms(Display* display) {

@@ -219,6 +219,17 @@ answer ok
   EXPECT_EQ(result.exitCode, 3) << result.errors;
 }
 
+TEST_F(WizardDrive, ALibraryThatDoesNotLoadHasTheLibrariesNoticeAtStart) {
+  // The folder is there but holds no library, and the one the program carries does not load.
+  const fs::path unusable = m_folder.WriteFile("unusable-7z.dll", "not a library");
+  const DriveResult result = Drive(
+      R"(expect-text MessageText The installer could not place its libraries in its library folder; it cannot continue.
+answer ok
+)",
+      "--resource LIB7Z=" + Quoted(unusable.string()));
+  EXPECT_EQ(result.exitCode, 3) << result.errors;
+}
+
 TEST_F(WizardDrive, ADamagedArchiveShowsTheFailurePageAndExitsWithFour) {
   const fs::path damaged = DamagedArchive();
   const DriveResult result = Drive(R"(click ButtonMkay

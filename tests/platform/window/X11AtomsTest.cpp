@@ -11,7 +11,7 @@ using platform::X11Atoms;
 namespace {
 
 struct NamedAtom {
-  Atom X11Atoms::* member;
+  Atom X11Atoms::*member;
   std::string name;
 };
 
