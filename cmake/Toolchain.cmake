@@ -24,5 +24,14 @@ if(DBI_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Relative relocations packed (DT_RELR): the loader applies them faster at
+# every start, and the programs shrink. Linkers and C libraries without it
+# keep the usual form.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" DBI_LINKER_PACKS_RELOCATIONS)
+if(DBI_LINKER_PACKS_RELOCATIONS)
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
+
 # The 7-Zip library exports Win32-like symbols of its own: never export ours to it.
 set(CMAKE_ENABLE_EXPORTS OFF)
