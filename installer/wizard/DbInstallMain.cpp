@@ -15,6 +15,7 @@
 #include "platform/machine/Machine.h"
 #include "platform/machine/StopSignals.h"
 #include "platform/machine/TestPausePoints.h"
+#include "scene/drawing/TvgFontLibrary.h"
 #include "scene/forms/SystemMessageBox.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgImage.h"
@@ -92,6 +93,8 @@ void DbInstallMain(const DbInstallSession& session) {
     std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");
     platform::ExitProcess(3);
   }
+  // The fonts are read while the windows are made.
+  const std::jthread fonts = scene::TvgFontLibrary::BuildInBackground();
   RegisterInstallerForms();
   scene::TApplication application(*session.windows);
   application.SetOnException(&ShowHandlerException);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <system_error>
 
 namespace scene {
 
@@ -44,6 +45,14 @@ TvgFontLibrary& TvgFontLibrary::Instance() {
   // their caches that a teardown at exit would only half release.
   static TvgFontLibrary* library = new TvgFontLibrary;
   return *library;
+}
+
+std::jthread TvgFontLibrary::BuildInBackground() {
+  try {
+    return std::jthread([] { Instance(); });
+  } catch (const std::system_error&) {
+    return {};
+  }
 }
 
 TvgFontLibrary::TvgFontLibrary() {

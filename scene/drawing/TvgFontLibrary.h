@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "scene/drawing/DrawingTypes.h"
@@ -23,6 +24,10 @@ enum class TvgFace : uint8_t { Regular, Bold, Italic, BoldItalic };
 class TvgFontLibrary {
  public:
   static TvgFontLibrary& Instance();
+  // Builds the library on a thread of its own: loading the font configuration
+  // takes a while, which a program can spend on other work. Instance() waits
+  // for the build under way. An empty thread when none could be started.
+  static std::jthread BuildInBackground();
 
   TvgFontLibrary(const TvgFontLibrary&) = delete;
   TvgFontLibrary& operator=(const TvgFontLibrary&) = delete;
