@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/window/x11/X11Clipboard.h"
 #include "platform/window/x11/X11Display.h"
@@ -160,9 +161,15 @@ unsigned long X11WindowSystem::NativeWindow(const Window& window) const {
   return static_cast<const X11Window&>(window).Handle();
 }
 
+// The connection is read once a turn of the loop: Xlib's own checks for
+// events read it each time they are asked, and an idle wizard turns the loop
+// forty times a second for its timers.
 void X11WindowSystem::ReadNative() {
   Display* display = m_shared->display;
-  while (XPending(display) > 0) {
+  // Right after a wait that timed out, nothing came; any other time (pumps
+  // that never wait here included) requests go out and the connection is read.
+  if (!std::exchange(m_quietSinceWait, false)) FlushAndRead();
+  while (XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     if (XFilterEvent(&event, 0)) continue;  // the input method took it
@@ -178,11 +185,19 @@ void X11WindowSystem::ReadNative() {
 
 bool X11WindowSystem::WaitNative(int timeoutMs) {
   Display* display = m_shared->display;
-  XFlush(display);
+  // Requests made since the last read go out before the wait; whatever Xlib
+  // took in meanwhile (a flush reads too, and so does any call with a reply)
+  // is in its queue, where a wait on the connection would not see it.
+  if (XNextRequest(display) != m_nextRequestAtFlush) FlushAndRead();
   if (XEventsQueued(display, QueuedAlready) > 0) return true;
   pollfd connection { ConnectionNumber(display), POLLIN, 0 };
-  poll(&connection, 1, timeoutMs);
+  m_quietSinceWait = poll(&connection, 1, timeoutMs) == 0;
   return true;
+}
+
+void X11WindowSystem::FlushAndRead() {
+  XFlush(m_shared->display);
+  m_nextRequestAtFlush = XNextRequest(m_shared->display);
 }
 
 }  // namespace platform
