@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 #include "platform/window/x11/X11Clipboard.h"
 #include "platform/window/x11/X11Display.h"
@@ -161,14 +160,16 @@ unsigned long X11WindowSystem::NativeWindow(const Window& window) const {
   return static_cast<const X11Window&>(window).Handle();
 }
 
-// The connection is read once a turn of the loop: Xlib's own checks for
-// events read it each time they are asked, and an idle wizard turns the loop
-// forty times a second for its timers.
+// An idle wizard turns the loop forty times a second for its timers, and
+// Xlib's own checks for events read the connection each time they are asked.
+// A wait that timed out found nothing: the two reads of the loop's turn that
+// follow it (the one after the wait, and the next turn's first) are left out,
+// since anything that comes meanwhile makes the next wait return at once.
+// A pump that never waits misses one read at most.
 void X11WindowSystem::ReadNative() {
   Display* display = m_shared->display;
-  // Right after a wait that timed out, nothing came; any other time (pumps
-  // that never wait here included) requests go out and the connection is read.
-  if (!std::exchange(m_quietSinceWait, false)) FlushAndRead();
+  if (m_readsToSkip > 0) --m_readsToSkip;
+  else FlushAndRead();
   while (XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display, &event);
@@ -191,11 +192,12 @@ bool X11WindowSystem::WaitNative(int timeoutMs) {
   if (XNextRequest(display) != m_nextRequestAtFlush) FlushAndRead();
   if (XEventsQueued(display, QueuedAlready) > 0) return true;
   pollfd connection { ConnectionNumber(display), POLLIN, 0 };
-  m_quietSinceWait = poll(&connection, 1, timeoutMs) == 0;
+  m_readsToSkip = poll(&connection, 1, timeoutMs) == 0 ? 2 : 0;
   return true;
 }
 
 void X11WindowSystem::FlushAndRead() {
+  m_readsToSkip = 0;
   XFlush(m_shared->display);
   m_nextRequestAtFlush = XNextRequest(m_shared->display);
 }

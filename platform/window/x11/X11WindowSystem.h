@@ -13,8 +13,8 @@ class X11Clipboard;
 
 // The window system of an X server, through Xlib. The loop waits with poll() on
 // the connection until an event or the next timer is due, and reads the
-// connection once a turn. X protocol errors are reported on standard error and
-// counted, never fatal.
+// connection only when a wait may have left something there. X protocol errors
+// are reported on standard error and counted, never fatal.
 class X11WindowSystem final : public WindowSystem {
  public:
   // What ends the program when the connection to the server breaks (the
@@ -58,8 +58,8 @@ class X11WindowSystem final : public WindowSystem {
   void FlushAndRead();
   std::unique_ptr<X11Shared> m_shared;
   std::unique_ptr<X11Clipboard> m_clipboard;
-  // The last wait ended without anything to read.
-  bool m_quietSinceWait { false };
+  // Reads that a wait which found nothing lets the loop leave out.
+  int m_readsToSkip { 0 };
   // The number of the next request at the last FlushAndRead: requests made
   // since then have not been sent.
   unsigned long m_nextRequestAtFlush { 0 };

@@ -392,9 +392,10 @@ TEST_F(X11Smoke, TimersRunOnTheLoopsWait) {
   EXPECT_GE(system->NowMs() - start, 60);
 }
 
-// The loop reads the connection once a turn and waits on it only when nothing
-// is left: a request made just before the wait goes out first, and an event
-// that Xlib took in meanwhile is handled at once, not when the next timer is due.
+// The loop reads the connection only after a wait that may have left
+// something there, and waits on it only when nothing is left: a request made
+// just before the wait goes out first, and an event that Xlib took in
+// meanwhile is handled at once, not when the next timer is due.
 TEST_F(X11Smoke, EventsOnTheirWayWhenTheLoopWaitsAreHandledWithoutWaiting) {
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
   // The close button of a window manager: a message to the window through the server.
