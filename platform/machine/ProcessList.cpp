@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "platform/base/SafeFiles.h"
 #include "platform/base/UnicodeText.h"
@@ -64,6 +66,9 @@ struct StatLine {
 };
 
 constexpr size_t kStatLimit = 1024;
+// A comm file holds the short name and a line end; a kernel worker's name is
+// longer than the 15 bytes of others.
+constexpr size_t kCommLimit = 128;
 
 std::optional<StatLine> ParseStat(std::string_view line) {
   const size_t open = line.find('('), close = line.rfind(')');
@@ -77,44 +82,43 @@ std::optional<StatLine> ParseStat(std::string_view line) {
   return stat;
 }
 
-// The stat line of an open stat file, read from its start into a buffer on
-// the stack, with one read: /proc gives the whole line at once, and snapshots
-// read hundreds of them a second.
-std::optional<StatLine> ReadStatLine(int fd) {
-  char line[kStatLimit];
+// An open /proc file read from its start with one read: /proc gives a short
+// file whole, and snapshots read hundreds of them a second. 0 once it no
+// longer reads, which for a kept file means its process is gone.
+size_t ReadFromStart(int fd, char* buffer, size_t size) {
   ssize_t n = 0;
-  do n = ::pread(fd, line, sizeof line, 0);
+  do n = ::pread(fd, buffer, size, 0);
   while (n < 0 && errno == EINTR);
-  if (n <= 0) return std::nullopt;
-  return ParseStat(std::string_view(line, size_t(n)));
+  return n < 0 ? 0 : size_t(n);
+}
+
+std::optional<StatLine> ReadStatFile(int folder, const char* name) {
+  const UniqueFd fd(::openat(folder, name, O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return std::nullopt;
+  char line[kStatLimit];
+  const size_t n = ReadFromStart(fd.Get(), line, sizeof line);
+  if (n == 0) return std::nullopt;
+  return ParseStat(std::string_view(line, n));
+}
+
+// The short name in an open comm file, read into `text`; nullopt once its
+// process is gone.
+std::optional<std::string_view> ReadCommName(int fd, std::span<char, kCommLimit> text) {
+  const size_t n = ReadFromStart(fd, text.data(), text.size());
+  if (n == 0) return std::nullopt;
+  std::string_view name(text.data(), n);
+  if (name.ends_with('\n')) name.remove_suffix(1);
+  return name;
 }
 
 bool IsPidName(std::string_view name) {
   return !name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The stat line of a process: through its kept descriptor while that still
-// reads, else opened anew, and the new descriptor kept when `keep` allows.
-// A kept /proc descriptor stops reading once its process is gone, also when a
-// new process has taken the number since.
-std::optional<StatLine> ReadStat(int root, const std::string& pid, UniqueFd& kept, bool keep) {
-  if (kept.Valid()) {
-    if (std::optional<StatLine> stat = ReadStatLine(kept.Get())) return stat;
-    kept.Reset();
-  }
-  UniqueFd fd(::openat(root, (pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return std::nullopt;
-  std::optional<StatLine> stat = ReadStatLine(fd.Get());
-  if (stat && keep) kept = std::move(fd);
-  return stat;
-}
-
-// The names that need more than the stat line: the executable link and argv[0].
-void ReadLongNames(int root, const std::string& pid, ProcessInfo& process) {
-  const UniqueFd folder(::openat(root, pid.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.Valid()) return;  // the process ended meanwhile
-  process.exeName = ReadExeLink(folder.Get());
-  const std::string cmdline = ReadSmallFile(folder.Get(), "cmdline", kMaxArgv0);
+// The names that need more than the short name: the executable link and argv[0].
+void ReadLongNames(int folder, ProcessInfo& process) {
+  process.exeName = ReadExeLink(folder);
+  const std::string cmdline = ReadSmallFile(folder, "cmdline", kMaxArgv0);
   process.argv0Name = std::string(LastName(std::string_view(cmdline.c_str())));
 }
 
@@ -137,19 +141,69 @@ bool ProcessHasName(const ProcessInfo& process, std::string_view exeName) {
          SameExeName(process.comm, exeName.substr(0, kCommLength));
 }
 
-ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenStats)
-    : m_root(std::move(procRoot)), m_maxOpenStats(maxOpenStats) {}
+ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenFiles)
+    : m_root(std::move(procRoot)), m_maxOpenFiles(maxOpenFiles) {}
 
-size_t ProcProcessList::DefaultMaxOpenStats() {
+size_t ProcProcessList::DefaultMaxOpenFiles() {
   constexpr size_t kMost = 512;
   rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
   return std::min<size_t>(kMost, size_t(limit.rlim_cur / 4));
 }
 
-void ProcProcessList::Forget(std::unordered_map<pid_t, Seen>::iterator entry) const {
-  if (entry->second.stat.Valid()) --m_openStats;
+void ProcProcessList::CloseComm(Seen& seen) const {
+  if (!seen.comm.Valid()) return;
+  seen.comm.Reset();
+  --m_openFiles;
+}
+
+void ProcProcessList::Forget(SeenMap::iterator entry) const {
+  CloseComm(entry->second);
   m_seen.erase(entry);
+}
+
+// True when the process of a known number is the one seen last time, under
+// the same short name: its kept comm file still reads, or, without one, its
+// stat line shows the same start time. A process whose names were caught in
+// the middle of an exec is never the same.
+bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen) const {
+  if (MidExec(seen.process)) return false;
+  if (seen.comm.Valid()) {
+    std::array<char, kCommLimit> text;
+    const std::optional<std::string_view> name = ReadCommName(seen.comm.Get(), text);
+    return name && *name == seen.process.comm;
+  }
+  // With room to keep its comm file, it is read afresh once and kept.
+  if (m_openFiles < m_maxOpenFiles) return false;
+  const std::optional<StatLine> stat = ReadStatFile(root, (pid + "/stat").c_str());
+  return stat && stat->startTime == seen.startTime && stat->comm == seen.process.comm;
+}
+
+// Reads every name of the process that has the number now, all through one
+// descriptor of its folder, so that they are names of one process, and keeps
+// its comm file while within the limit. False when no process has the number.
+bool ProcProcessList::ReadAfresh(int root, const std::string& pid, Seen& seen) const {
+  CloseComm(seen);
+  const UniqueFd folder(::openat(root, pid.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.Valid()) return false;
+  ProcessInfo process { seen.process.pid, {}, {}, {} };
+  if (m_openFiles < m_maxOpenFiles) {
+    UniqueFd comm(::openat(folder.Get(), "comm", O_RDONLY | O_CLOEXEC));
+    std::array<char, kCommLimit> text;
+    const std::optional<std::string_view> name = comm.Valid() ? ReadCommName(comm.Get(), text) : std::nullopt;
+    if (!name) return false;
+    process.comm = std::string(*name);
+    seen.comm = std::move(comm);
+    ++m_openFiles;
+  } else {
+    const std::optional<StatLine> stat = ReadStatFile(folder.Get(), "stat");
+    if (!stat) return false;
+    process.comm = stat->comm;
+    seen.startTime = stat->startTime;
+  }
+  ReadLongNames(folder.Get(), process);
+  seen.process = std::move(process);
+  return true;
 }
 
 std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
@@ -158,7 +212,7 @@ std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
   else m_folder.reset(::opendir(m_root.c_str()));
   if (!m_folder) {
     m_seen.clear();
-    m_openStats = 0;
+    m_openFiles = 0;
     return processes;
   }
   const int root = ::dirfd(m_folder.get());
@@ -167,20 +221,12 @@ std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
   while (const dirent* item = ::readdir(m_folder.get())) {
     if (!IsPidName(item->d_name)) continue;
     const std::string name = item->d_name;
-    const pid_t pid = pid_t(std::stol(name));
-    auto [entry, isNew] = m_seen.try_emplace(pid);
+    auto [entry, isNew] = m_seen.try_emplace(pid_t(std::stol(name)));
     Seen& seen = entry->second;
-    const bool kept = seen.stat.Valid();
-    const std::optional<StatLine> stat = ReadStat(root, name, seen.stat, kept || m_openStats < m_maxOpenStats);
-    if (kept != seen.stat.Valid()) m_openStats = kept ? m_openStats - 1 : m_openStats + 1;
-    if (!stat) {  // the process ended meanwhile
-      Forget(entry);
+    seen.process.pid = entry->first;
+    if ((isNew || !StillTheSame(root, name, seen)) && !ReadAfresh(root, name, seen)) {
+      Forget(entry);  // the process ended meanwhile
       continue;
-    }
-    if (isNew || seen.startTime != stat->startTime || seen.process.comm != stat->comm || MidExec(seen.process)) {
-      seen.startTime = stat->startTime;
-      seen.process = ProcessInfo { pid, {}, {}, stat->comm };
-      ReadLongNames(root, name, seen.process);
     }
     seen.pass = m_pass;
     processes.push_back(seen.process);

@@ -41,44 +41,49 @@ class IProcessList {
 };
 
 // Reads /proc (or another folder laid out like it, for tests); needs only read access.
-// A snapshot reads one file of each process, its stat line (short name and
-// start time); the executable link and argv[0] are read only for a process
-// not seen before, or one whose short name changed (an exec or a rename), and
-// are remembered from the last snapshot otherwise.
 // Snapshots are taken every few hundred milliseconds, so the folder and the
-// stat files of up to maxOpenStats processes stay open between them and are
-// read again from their start: a stat file of /proc stays bound to its
-// process, and reading it fails once that process is gone, even when a new
-// process has taken its number. Processes past that many are opened anew
-// each time.
+// comm files of up to maxOpenFiles processes stay open between them and are
+// read again from their start: a file of /proc stays bound to its process,
+// and reading it fails once that process is gone, even when a new process has
+// taken its number. A process read through a kept comm file is therefore the
+// one seen before, and only its short name is read. Processes past that many
+// are read through their stat line each time, whose start time tells a new
+// process that took a known number.
+// The executable link and argv[0] are read only for a process not seen
+// before, or one whose short name changed (an exec or a rename), and are
+// remembered from the last snapshot otherwise.
 class ProcProcessList final : public IProcessList {
  public:
-  explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenStats = DefaultMaxOpenStats());
+  explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenFiles = DefaultMaxOpenFiles());
   std::vector<ProcessInfo> Snapshot() const override;
 
   // A quarter of the descriptors this process may open, at most 512.
-  static size_t DefaultMaxOpenStats();
+  static size_t DefaultMaxOpenFiles();
 
  private:
   struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
   };
-  // One process as the last snapshot found it; the start time tells a reused pid.
+  // One process as the last snapshot found it.
   struct Seen {
-    uint64_t startTime { 0 };
+    uint64_t startTime { 0 };  // from its stat line, while its comm file is not kept
     ProcessInfo process;
-    UniqueFd stat;        // its stat file, kept open while within the limit
+    UniqueFd comm;        // its comm file, kept open while within the limit
     uint64_t pass { 0 };  // the last snapshot that listed it
   };
+  using SeenMap = std::unordered_map<pid_t, Seen>;
 
-  void Forget(std::unordered_map<pid_t, Seen>::iterator entry) const;
+  bool StillTheSame(int root, const std::string& pid, Seen& seen) const;
+  bool ReadAfresh(int root, const std::string& pid, Seen& seen) const;
+  void CloseComm(Seen& seen) const;
+  void Forget(SeenMap::iterator entry) const;
 
   std::filesystem::path m_root;
-  size_t m_maxOpenStats { 0 };
+  size_t m_maxOpenFiles { 0 };
   mutable std::unique_ptr<DIR, FolderCloser> m_folder;
-  mutable size_t m_openStats { 0 };
+  mutable size_t m_openFiles { 0 };
   mutable uint64_t m_pass { 0 };
-  mutable std::unordered_map<pid_t, Seen> m_seen;
+  mutable SeenMap m_seen;
 };
 
 // Asks a process to end (SIGTERM); false when it cannot be signalled.

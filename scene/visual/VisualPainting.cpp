@@ -47,6 +47,15 @@ inline bool Misses(const TvgRect& a, const TvgRect& b) {
   return (a.Left > b.Right) | (a.Right < b.Left) | (a.Top > b.Bottom) | (a.Bottom < b.Top);
 }
 
+// The first entry from `from` on that meets the dirty area, or the count:
+// the walk over kept bounds passes most children of a large parent here.
+int FirstMeeting(const std::vector<TvgRect>& bounds, int from, const TvgRect& dirty) {
+  const size_t count = bounds.size();
+  size_t at = size_t(from);
+  while (at < count && Misses(bounds[at], dirty)) ++at;
+  return int(at);
+}
+
 // Past this many changed children a parent works its union out afresh.
 constexpr size_t kMaxChangedChildRects = 8;
 
@@ -290,7 +299,10 @@ void TvgVisualObject::PaintChildren() {
   // Children are read by index: a paint handler may change the list.
   for (int i = 0; i < GetChildrenCount(); ++i) {
     const bool kept = dirty && GetChildrenRevision() == revision;
-    if (kept && Misses(m_paintBounds[size_t(i)], *dirty)) continue;
+    if (kept) {
+      i = FirstMeeting(m_paintBounds, i, *dirty);
+      if (i == GetChildrenCount()) break;
+    }
     TvgObject* child = GetChild(i);
     if (dirty && MissesDirtyArea(child, *dirty)) {
       if (kept) remember(child, i);

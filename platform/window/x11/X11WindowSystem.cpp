@@ -160,9 +160,17 @@ unsigned long X11WindowSystem::NativeWindow(const Window& window) const {
   return static_cast<const X11Window&>(window).Handle();
 }
 
+// An idle wizard turns the loop forty times a second for its timers, and
+// Xlib's own checks for events read the connection each time they are asked.
+// A wait that timed out found nothing: the two reads of the loop's turn that
+// follow it (the one after the wait, and the next turn's first) are left out,
+// since anything that comes meanwhile makes the next wait return at once.
+// A pump that never waits misses one read at most.
 void X11WindowSystem::ReadNative() {
   Display* display = m_shared->display;
-  while (XPending(display) > 0) {
+  if (m_readsToSkip > 0) --m_readsToSkip;
+  else FlushAndRead();
+  while (XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     if (XFilterEvent(&event, 0)) continue;  // the input method took it
@@ -178,11 +186,20 @@ void X11WindowSystem::ReadNative() {
 
 bool X11WindowSystem::WaitNative(int timeoutMs) {
   Display* display = m_shared->display;
-  XFlush(display);
+  // Requests made since the last read go out before the wait; whatever Xlib
+  // took in meanwhile (a flush reads too, and so does any call with a reply)
+  // is in its queue, where a wait on the connection would not see it.
+  if (XNextRequest(display) != m_nextRequestAtFlush) FlushAndRead();
   if (XEventsQueued(display, QueuedAlready) > 0) return true;
   pollfd connection { ConnectionNumber(display), POLLIN, 0 };
-  poll(&connection, 1, timeoutMs);
+  m_readsToSkip = poll(&connection, 1, timeoutMs) == 0 ? 2 : 0;
   return true;
+}
+
+void X11WindowSystem::FlushAndRead() {
+  m_readsToSkip = 0;
+  XFlush(m_shared->display);
+  m_nextRequestAtFlush = XNextRequest(m_shared->display);
 }
 
 }  // namespace platform

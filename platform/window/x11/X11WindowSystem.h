@@ -12,7 +12,8 @@ struct X11Shared;
 class X11Clipboard;
 
 // The window system of an X server, through Xlib. The loop waits with poll() on
-// the connection until an event or the next timer is due. X protocol errors
+// the connection until an event or the next timer is due, and reads the
+// connection only when a wait may have left something there. X protocol errors
 // are reported on standard error and counted, never fatal.
 class X11WindowSystem final : public WindowSystem {
  public:
@@ -53,8 +54,15 @@ class X11WindowSystem final : public WindowSystem {
  private:
   void OpenInputMethod();
   void ReadWindowManagerSupport();
+  // Sends what Xlib holds, and reads what the connection has ready.
+  void FlushAndRead();
   std::unique_ptr<X11Shared> m_shared;
   std::unique_ptr<X11Clipboard> m_clipboard;
+  // Reads that a wait which found nothing lets the loop leave out.
+  int m_readsToSkip { 0 };
+  // The number of the next request at the last FlushAndRead: requests made
+  // since then have not been sent.
+  unsigned long m_nextRequestAtFlush { 0 };
 };
 
 }  // namespace platform

@@ -42,6 +42,21 @@ void AddFakeProcess(const fs::path& root, int pid, const std::string& exeTarget,
   WriteStat(folder, pid, comm, startTime);
 }
 
+// A process renamed or execed in place: the kernel shows the new short name
+// in both its stat line and its comm file.
+void Rename(const fs::path& root, int pid, const std::string& comm, unsigned long long startTime = 100) {
+  std::ofstream(root / std::to_string(pid) / "comm") << comm << "\n";
+  WriteStat(root / std::to_string(pid), pid, comm, startTime);
+}
+
+// A process that ended: a kept comm file of /proc no longer reads once its
+// process is gone, as an emptied one reads nothing.
+void EndFakeProcess(const fs::path& root, int pid) {
+  const fs::path folder = root / std::to_string(pid);
+  std::ofstream(folder / "comm", std::ios::trunc).flush();
+  fs::remove_all(folder);
+}
+
 void WriteArgv0(const fs::path& root, int pid, std::string_view argv0) {
   std::ofstream(root / std::to_string(pid) / "cmdline", std::ios::binary)
       .write(argv0.data(), std::streamsize(argv0.size()));
@@ -72,10 +87,10 @@ std::vector<std::string> OpenFiles() {
   return files;
 }
 
-size_t OpenStatFilesOf(pid_t pid) {
-  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+size_t OpenCommFilesOf(const fs::path& root, pid_t pid) {
+  const std::string comm = (root / std::to_string(pid) / "comm").string();
   const auto files = OpenFiles();
-  return size_t(std::count(files.begin(), files.end(), stat));
+  return size_t(std::count(files.begin(), files.end(), comm));
 }
 
 // A child process that runs a shell command with a pipe on its standard input.
@@ -124,11 +139,6 @@ std::optional<ProcessInfo> WaitFor(const ProcProcessList& list, pid_t pid,
   return std::nullopt;
 }
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool Listed(const ProcProcessList& list, pid_t pid) {
   const auto processes = list.Snapshot();
   return std::any_of(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });
@@ -173,12 +183,12 @@ TEST(ProcessList, ReadsEveryProcessOfAProcFolder) {
   EXPECT_EQ(cad->comm, "icad.exe");
 }
 
-// Between snapshots only the stat line of a known process is read; its other
-// names are read again when its short name or its start time (a pid taken by
-// a new process) changed, and a process that is gone is forgotten.
-// Both ways of reading a stat line: through a kept descriptor, and opened anew.
+// Between snapshots only the short name of a known process is read; its other
+// names are read again when its short name changed or another process took
+// its number, and a process that is gone is forgotten.
+// Both ways of reading: through kept comm files, and stat lines opened anew.
 class ProcessListKeeping : public testing::TestWithParam<size_t> {};
-INSTANTIATE_TEST_SUITE_P(StatFilesKept, ProcessListKeeping, testing::Values(size_t(0), size_t(512)));
+INSTANTIATE_TEST_SUITE_P(CommFilesKept, ProcessListKeeping, testing::Values(size_t(0), size_t(512)));
 
 TEST_P(ProcessListKeeping, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) {
   testing_support::TempFolder proc;
@@ -194,12 +204,14 @@ TEST_P(ProcessListKeeping, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) 
   // Wine renames its process once the program starts: the new name makes the
   // long names worth reading again.
   WriteArgv0(proc.Path(), 10, std::string("C:\\CAD\\icad.exe\0", 16));
-  EXPECT_EQ(argv0Of(10), "wine") << "an unchanged stat line keeps what was read";
-  WriteStat(proc.Path() / "10", 10, "icad.exe", 100);
+  EXPECT_EQ(argv0Of(10), "wine") << "an unchanged short name keeps what was read";
+  Rename(proc.Path(), 10, "icad.exe");
   EXPECT_EQ(argv0Of(10), "icad.exe");
-  // The same short name with another start time is another process.
-  WriteArgv0(proc.Path(), 11, std::string("/bin/other\0", 11));
-  WriteStat(proc.Path() / "11", 11, "sleep", 200);
+  // Another process under the same number and short name, with no snapshot
+  // in between: a new start time in its stat line, and a kept comm file that
+  // no longer reads.
+  EndFakeProcess(proc.Path(), 11);
+  AddFakeProcess(proc.Path(), 11, "", std::string("/bin/other\0", 11), "sleep", 200);
   EXPECT_EQ(argv0Of(11), "other");
   // Caught in the middle of an exec: the executable is there, the arguments are not yet.
   AddFakeProcess(proc.Path(), 12, "/usr/bin/cat", "", "cat");
@@ -210,11 +222,12 @@ TEST_P(ProcessListKeeping, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) 
   EXPECT_EQ(argv0Of(11), "(none)");
   AddFakeProcess(proc.Path(), 11, "", std::string("again\0", 6), "sleep", 200);
   EXPECT_EQ(argv0Of(11), "again") << "a pid that came back after a gap is read afresh";
+  EXPECT_EQ(OpenCommFilesOf(proc.Path(), 11), GetParam() ? 1u : 0u);
 }
 
 // A program that execs another in place keeps its pid and start time: the
-// kept stat file shows the new short name, and the other names follow it.
-// Once it has ended and is reaped, its stat file is closed.
+// kept comm file shows the new short name, and the other names follow it.
+// Once it has ended and is reaped, its comm file is closed.
 TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
   ChildWithInput child("read line; exec sleep 30");
   ASSERT_GT(child.Pid(), 0);
@@ -222,7 +235,7 @@ TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
   const auto shell = WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sh"; });
   ASSERT_TRUE(shell);
   EXPECT_EQ(shell->argv0Name, "sh");
-  EXPECT_EQ(OpenStatFilesOf(child.Pid()), 1u) << "the stat file stays open between snapshots";
+  EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), 1u) << "the comm file stays open between snapshots";
   child.Say("go\n");
   // A snapshot taken in the middle of the exec sees the new short name before
   // the new arguments; the snapshots after it see them all.
@@ -230,63 +243,83 @@ TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
       WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sleep" && p.argv0Name == "sleep"; });
   ASSERT_TRUE(sleeping);
   EXPECT_EQ(sleeping->exeName, "sleep");
-  EXPECT_EQ(OpenStatFilesOf(child.Pid()), 1u);
+  EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), 1u);
   const pid_t pid = child.Pid();
   child.End();
   EXPECT_FALSE(Listed(list, pid));
-  EXPECT_EQ(OpenStatFilesOf(pid), 0u);
+  EXPECT_EQ(OpenCommFilesOf("/proc", pid), 0u);
 }
 
-// A pid taken by a new program after the old one ended, with no snapshot in
-// between: the kept stat file of the old one no longer reads, and the new one
-// is read afresh. The kernel hands out a chosen pid only to the administrator,
-// through ns_last_pid; elsewhere the test is skipped.
+// A pid taken by a new program of the same short name after the old one
+// ended, with no snapshot in between: a kept comm file of the old one no
+// longer reads, a stat line opened anew shows another start time, and the new
+// one is read afresh. The kernel hands out a chosen pid only to the
+// administrator, through ns_last_pid; elsewhere the test is skipped.
 TEST(ProcessList, SeesAReusedPidAsTheNewProgram) {
-  const ProcProcessList list;
-  auto first = std::make_unique<ChildWithInput>("exec sleep 30");
-  const pid_t pid = first->Pid();
-  ASSERT_TRUE(WaitFor(list, pid, [](const ProcessInfo& p) { return p.comm == "sleep"; }));
-  first.reset();
-  std::unique_ptr<ChildWithInput> second;
-  for (int attempt = 0; attempt < 50 && !second; ++attempt) {
-    std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
-    if (!(lastPid << pid - 1 << std::flush)) GTEST_SKIP() << "cannot choose the next pid here";
-    lastPid.close();
-    auto candidate = std::make_unique<ChildWithInput>("exec cat");
-    if (candidate->Pid() == pid) second = std::move(candidate);
+  // cat under the name "sleep": the short name comes from the name it was started by.
+  testing_support::TempFolder folder;
+  const fs::path disguised = folder.Path() / "sleep";
+  fs::create_symlink(fs::canonical("/bin/cat"), disguised);
+  const std::string secondCommand = "exec '" + disguised.string() + "'";
+  for (const size_t openFiles : { ProcProcessList::DefaultMaxOpenFiles(), size_t(0) }) {
+    SCOPED_TRACE(openFiles ? "comm files kept" : "stat lines opened anew");
+    const ProcProcessList list("/proc", openFiles);
+    auto first = std::make_unique<ChildWithInput>("exec sleep 30");
+    const pid_t pid = first->Pid();
+    ASSERT_TRUE(WaitFor(list, pid, [](const ProcessInfo& p) { return p.exeName == "sleep"; }));
+    first.reset();
+    std::unique_ptr<ChildWithInput> second;
+    for (int attempt = 0; attempt < 50 && !second; ++attempt) {
+      std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
+      if (!(lastPid << pid - 1 << std::flush)) GTEST_SKIP() << "cannot choose the next pid here";
+      lastPid.close();
+      auto candidate = std::make_unique<ChildWithInput>(secondCommand.c_str());
+      if (candidate->Pid() == pid) second = std::move(candidate);
+    }
+    if (!second) GTEST_SKIP() << "another process took the pid each time";
+    // One snapshot, once the new program runs: the first one after the change must see it.
+    const fs::path exe = "/proc/" + std::to_string(pid) + "/exe";
+    std::error_code error;
+    for (int wait = 0; wait < 500 && fs::read_symlink(exe, error).filename() != "cat"; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto processes = list.Snapshot();
+    const auto reader =
+        std::find_if(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });
+    ASSERT_NE(reader, processes.end());
+    EXPECT_EQ(reader->comm, "sleep");
+    EXPECT_EQ(reader->exeName, "cat");
+    EXPECT_EQ(reader->argv0Name, "sleep");
+    EXPECT_EQ(OpenCommFilesOf("/proc", pid), openFiles ? 1u : 0u);
   }
-  if (!second) GTEST_SKIP() << "another process took the pid each time";
-  // One snapshot, once the new program runs: the first one after the change must see it.
-  const fs::path comm = "/proc/" + std::to_string(pid) + "/comm";
-  for (int wait = 0; wait < 500 && ReadText(comm) != "cat\n"; ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const auto processes = list.Snapshot();
-  const auto reader =
-      std::find_if(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });
-  ASSERT_NE(reader, processes.end());
-  EXPECT_EQ(reader->comm, "cat");
-  EXPECT_EQ(reader->exeName, "cat");
-  EXPECT_EQ(reader->argv0Name, "cat");
-  EXPECT_EQ(OpenStatFilesOf(pid), 1u);
 }
 
-// Past the limit, stat files are opened for each snapshot and closed again.
-TEST(ProcessList, KeepsNoMoreStatFilesOpenThanItsLimit) {
+// Past the limit, processes are read through their stat lines, opened for
+// each snapshot and closed again; a kept file that ends leaves room for another.
+TEST(ProcessList, KeepsNoMoreCommFilesOpenThanItsLimit) {
   testing_support::TempFolder proc;
   for (int pid = 1; pid <= 300; ++pid) AddFakeProcess(proc.Path(), pid, "/usr/bin/sleep", "sleep", "sleep");
   const size_t before = OpenFiles().size();
   const ProcProcessList list(proc.Path(), 10);
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(list.Snapshot().size(), 300u);
-    EXPECT_EQ(OpenFiles().size(), before + 10 + 1) << "ten stat files and the folder";
+    EXPECT_EQ(OpenFiles().size(), before + 10 + 1) << "ten comm files and the folder";
   }
-  WriteArgv0(proc.Path(), 250, std::string("other\0", 6));
-  WriteStat(proc.Path() / "250", 250, "other", 300);
+  int kept = 0;
+  int notKept = 0;
+  for (int pid = 1; pid <= 300; ++pid) (OpenCommFilesOf(proc.Path(), pid) ? kept : notKept) = pid;
+  ASSERT_TRUE(kept && notKept);
+  // Another process under a number past the limit: only its start time tells.
+  WriteArgv0(proc.Path(), notKept, std::string("other\0", 6));
+  WriteStat(proc.Path() / std::to_string(notKept), notKept, "sleep", 300);
+  EndFakeProcess(proc.Path(), kept);
   const auto processes = list.Snapshot();
+  EXPECT_EQ(processes.size(), 299u);
   const auto other =
-      std::find_if(processes.begin(), processes.end(), [](const ProcessInfo& p) { return p.pid == 250; });
+      std::find_if(processes.begin(), processes.end(), [=](const ProcessInfo& p) { return p.pid == notKept; });
   ASSERT_NE(other, processes.end());
   EXPECT_EQ(other->argv0Name, "other") << "a process past the limit is still read each time";
+  EXPECT_EQ(list.Snapshot().size(), 299u);
+  EXPECT_EQ(OpenFiles().size(), before + 10 + 1) << "the room an ended process left is taken by another";
 }
 
 TEST(ProcessList, SeesThisProcessInTheRealProc) {

@@ -1,12 +1,14 @@
 // Real windows on the X server of DISPLAY (the test command starts Xvfb).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RecordingListener.h"
@@ -388,6 +390,72 @@ TEST_F(X11Smoke, TimersRunOnTheLoopsWait) {
   system->Run();
   EXPECT_EQ(ticks, 3);
   EXPECT_GE(system->NowMs() - start, 60);
+}
+
+// The loop reads the connection only after a wait that may have left
+// something there, and waits on it only when nothing is left: a request made
+// just before the wait goes out first, and an event that Xlib took in
+// meanwhile is handled at once, not when the next timer is due.
+TEST_F(X11Smoke, EventsOnTheirWayWhenTheLoopWaitsAreHandledWithoutWaiting) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  // The close button of a window manager: a message to the window through the server.
+  XEvent close {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = system->NativeWindow(*window);
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XSync(display, False);
+  struct Case {
+    const char* name;
+    bool readIn;
+  };
+  for (const Case& c : { Case { "a request not sent yet", false }, Case { "an event Xlib has read", true } }) {
+    SCOPED_TRACE(c.name);
+    int late = 0;
+    const TimerId watchdog = system->SetTimer(5000, [&](TimerId) { ++late; });
+    bool sent = false;
+    system->SetOnIdle([&] {
+      if (std::exchange(sent, true)) return;
+      XSendEvent(display, close.xclient.window, False, NoEventMask, &close);
+      if (c.readIn) XSync(display, False);  // the message comes back before the reply
+    });
+    while (!Heard("close query") && late == 0) system->HandleMessage();
+    system->SetOnIdle({});
+    system->KillTimer(watchdog);
+    EXPECT_TRUE(Heard("close query"));
+    EXPECT_EQ(late, 0) << "it waited for the timer";
+    listener.Take();
+  }
+}
+
+// A handler that pumps messages while it waits for something (as running a
+// program and waiting for it does) gets the events that come meanwhile, also
+// when the loop's last wait found nothing.
+TEST_F(X11Smoke, APumpInsideATimerReadsTheConnection) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  XEvent close {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = system->NativeWindow(*window);
+  close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(other, "WM_DELETE_WINDOW", False));
+  bool pumped = false;
+  system->SetTimer(20, [&](TimerId id) {
+    system->KillTimer(id);
+    XSendEvent(other, close.xclient.window, False, NoEventMask, &close);
+    XSync(other, False);
+    for (int pump = 0; pump < 500 && !Heard("close query"); ++pump) {
+      system->ProcessMessages();
+      usleep(2000);
+    }
+    pumped = true;
+  });
+  while (!pumped) system->HandleMessage();
+  XCloseDisplay(other);
+  EXPECT_TRUE(Heard("close query"));
 }
 
 TEST_F(X11Smoke, DroppedFilesAreLinkedWhenTakenAndNeverMoved) {
