@@ -9,6 +9,7 @@
 #include "scene/styles/TvgContent.h"
 #include "scene/styles/TvgControlActionLink.h"
 #include "scene/styles/TvgResources.h"
+#include "scene/visual/TvgCustomScene.h"
 #include "scene/visual/UpdateHold.h"
 
 namespace scene {
@@ -26,6 +27,20 @@ void FinishLoading(TvgObject& object) {
 // sheet whose style holds a control of the class it styles would nest copies
 // without end. Real styles nest a few levels deep.
 constexpr int kMaxStyleNesting = 32;
+
+// Whether a new style is wanted now, not at the object's next paint: the
+// scene has put a frame already (before that its sheet may still change, as
+// when a window loads its sheet after its layout), and a paint can reach the
+// object: it and every visual ancestor are visible, or the scene paints
+// hidden objects too (design time).
+bool StyleNow(TvgVisualObject& object) {
+  IvgScene* scene = object.GetScene();
+  if (auto* custom = dynamic_cast<TvgCustomScene*>(scene); custom && custom->GetDrawCount() == 0) return false;
+  if (scene && scene->GetDesignTime()) return true;
+  for (const TvgVisualObject* shown = &object; shown; shown = shown->GetVisualParent())
+    if (!shown->GetVisible()) return false;
+  return true;
+}
 
 TvgObject* FindIn(TvgObject* root, std::u16string_view name) {
   return root && !name.empty() ? root->FindResource(name) : nullptr;
@@ -170,7 +185,8 @@ void TvgControl::UpdateResource() {
   if (IsLoading() || IsDestroying()) return;
   TvgVisualObject::UpdateResource();
   m_styleStale = true;
-  ApplyResource();
+  // Otherwise the control takes the new style when it is next painted.
+  if (StyleNow(*this)) ApplyResource();
 }
 
 TvgObject* TvgControl::FindResource(std::u16string_view name) {
