@@ -9,7 +9,6 @@
 #include "scene/styles/TvgContent.h"
 #include "scene/styles/TvgControlActionLink.h"
 #include "scene/styles/TvgResources.h"
-#include "scene/visual/TvgCustomScene.h"
 #include "scene/visual/UpdateHold.h"
 
 namespace scene {
@@ -28,15 +27,10 @@ void FinishLoading(TvgObject& object) {
 // without end. Real styles nest a few levels deep.
 constexpr int kMaxStyleNesting = 32;
 
-// Whether a new style is wanted now, not at the object's next paint: the
-// scene has put a frame already (before that its sheet may still change, as
-// when a window loads its sheet after its layout), and a paint can reach the
-// object: it and every visual ancestor are visible, or the scene paints
-// hidden objects too (design time).
-bool StyleNow(TvgVisualObject& object) {
-  IvgScene* scene = object.GetScene();
-  if (auto* custom = dynamic_cast<TvgCustomScene*>(scene); custom && custom->GetDrawCount() == 0) return false;
-  if (scene && scene->GetDesignTime()) return true;
+// Whether a paint can reach the object: it and every visual ancestor are
+// visible, or the scene paints hidden objects too (design time).
+bool CanBePainted(TvgVisualObject& object) {
+  if (IvgScene* scene = object.GetScene(); scene && scene->GetDesignTime()) return true;
   for (const TvgVisualObject* shown = &object; shown; shown = shown->GetVisualParent())
     if (!shown->GetVisible()) return false;
   return true;
@@ -185,8 +179,8 @@ void TvgControl::UpdateResource() {
   if (IsLoading() || IsDestroying()) return;
   TvgVisualObject::UpdateResource();
   m_styleStale = true;
-  // Otherwise the control takes the new style when it is next painted.
-  if (StyleNow(*this)) ApplyResource();
+  // A hidden control takes the new style when it is next painted.
+  if (CanBePainted(*this)) ApplyResource();
 }
 
 TvgObject* TvgControl::FindResource(std::u16string_view name) {

@@ -316,33 +316,6 @@ TEST(ControlStyles, AHiddenControlIsStyledWhenFirstShownAsIfStyledAtOnce) {
   }
 }
 
-// A window that sets its sheet after its layout: its controls are styled once,
-// by the first frame, with the sheet as it then is.
-TEST(ControlStyles, SheetsChangedBeforeTheFirstFrameStyleEachControlOnce) {
-  RegisterControlTestClasses();
-  auto first = MakeSheet({ { "testbuttonstyle", kYellow } });
-  auto second = MakeSheet({ { "testbuttonstyle", kRed } });
-  platform::HeadlessWindowSystem system;
-  platform::ScopedWindowSystem timers { system };
-  TvgScene scene(nullptr);
-  scene.SetBounds(0, 0, 200, 150);
-  auto* root = new TTestBox(nullptr);
-  root->SetBounds(0, 0, 200, 150);
-  scene.AddObject(root);
-  auto* button = new TTestButton(nullptr);
-  button->SetBounds(10, 10, 40, 30);
-  root->AddObject(button);
-  scene.SetStyle(first.get());
-  scene.SetStyle(second.get());
-  EXPECT_EQ(button->Applied, 0);
-
-  scene.CreateHandle(system);
-  scene.Show();
-  system.ProcessMessages();
-  EXPECT_EQ(button->Applied, 1);
-  EXPECT_EQ(static_cast<platform::HeadlessWindow&>(*scene.GetWindow()).PixelAt(30, 25), kRed);
-}
-
 TEST(ControlStyles, AControlWithoutAStyleDrawsNothingButStillWorks) {
   ControlScene scene;
   TTestWidget* widget = scene.Add<TTestWidget>();
