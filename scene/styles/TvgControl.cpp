@@ -27,6 +27,15 @@ void FinishLoading(TvgObject& object) {
 // without end. Real styles nest a few levels deep.
 constexpr int kMaxStyleNesting = 32;
 
+// Whether a paint can reach the object: it and every visual ancestor are
+// visible, or the scene paints hidden objects too (design time).
+bool CanBePainted(TvgVisualObject& object) {
+  if (IvgScene* scene = object.GetScene(); scene && scene->GetDesignTime()) return true;
+  for (const TvgVisualObject* shown = &object; shown; shown = shown->GetVisualParent())
+    if (!shown->GetVisible()) return false;
+  return true;
+}
+
 TvgObject* FindIn(TvgObject* root, std::u16string_view name) {
   return root && !name.empty() ? root->FindResource(name) : nullptr;
 }
@@ -170,7 +179,8 @@ void TvgControl::UpdateResource() {
   if (IsLoading() || IsDestroying()) return;
   TvgVisualObject::UpdateResource();
   m_styleStale = true;
-  ApplyResource();
+  // A hidden control takes the new style when it is next painted.
+  if (CanBePainted(*this)) ApplyResource();
 }
 
 TvgObject* TvgControl::FindResource(std::u16string_view name) {

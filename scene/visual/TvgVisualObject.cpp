@@ -539,9 +539,13 @@ void TvgVisualObject::Loaded() {
 }
 
 void TvgVisualObject::ApplyResource() {
+  // A hidden child is styled when it is first painted (its BeforePaint);
+  // design time paints hidden objects too, so there they are styled now.
+  IvgScene* scene = GetScene();
+  const bool design = scene && scene->GetDesignTime();
   // Children are read by index: a style application may change the list.
   for (int i = 0; i < GetChildrenCount(); ++i)
-    if (TvgVisualObject* child = AsVisual(GetChild(i))) child->ApplyResource();
+    if (TvgVisualObject* child = AsVisual(GetChild(i)); child && (child->m_visible || design)) child->ApplyResource();
 }
 
 void TvgVisualObject::DeleteChildren() {

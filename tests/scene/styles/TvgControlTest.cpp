@@ -256,6 +256,66 @@ TEST(ControlStyles, ChangingTheSheetRestylesALiveScene) {
   EXPECT_NE(widget->GetStyleObject(), nullptr);
 }
 
+// A hidden control is styled when it is first painted, not by the paints and
+// sheet changes before: once shown it looks like one styled at once.
+enum class Enclosing { None, Box, Control };
+
+struct HiddenStyleCase {
+  const char* Name;
+  Enclosing Around;    // what the control sits in
+  bool HideEnclosing;  // that is hidden, not the control
+  bool PaintedBefore;  // shown and painted once before it was hidden
+};
+
+const HiddenStyleCase kHiddenStyleCases[] = {
+  { "hidden itself", Enclosing::None, false, false },
+  { "hidden inside a painted control", Enclosing::Control, false, false },
+  { "inside a hidden box", Enclosing::Box, true, false },
+  { "inside a hidden control", Enclosing::Control, true, false },
+  { "hidden after its first paint", Enclosing::None, false, true },
+};
+
+TEST(ControlStyles, AHiddenControlIsStyledWhenFirstShownAsIfStyledAtOnce) {
+  for (const HiddenStyleCase& c : kHiddenStyleCases) {
+    SCOPED_TRACE(c.Name);
+    ControlScene scene;
+    TTestButton* early = scene.Add<TTestButton>();
+    TTestButton* late = nullptr;
+    TvgVisualObject* enclosing = nullptr;
+    if (c.Around == Enclosing::None) {
+      late = scene.Add<TTestButton>(60, 10);
+    } else {
+      enclosing = c.Around == Enclosing::Control ? static_cast<TvgVisualObject*>(scene.Add<TTestButton>(60, 10))
+                                                 : scene.AddBox(scene.Root, 60, 10, 40, 30);
+      late = new TTestButton(nullptr);
+      late->SetBounds(0, 0, 40, 30);
+      enclosing->AddObject(late);
+    }
+    TvgVisualObject* hidden = c.HideEnclosing ? enclosing : late;
+    if (!c.PaintedBefore) hidden->SetVisible(false);
+    scene.Pump();
+    hidden->SetVisible(false);
+    scene.Pump();
+    const int appliedBefore = late->Applied;
+    EXPECT_EQ(appliedBefore, c.PaintedBefore ? 1 : 0);
+
+    auto sheet = MakeSheet({ { "testbuttonstyle", kRed } });
+    scene.Scene->SetStyle(sheet.get());
+    scene.Pump();
+    EXPECT_EQ(early->Applied, 2);
+    EXPECT_EQ(late->Applied, appliedBefore);  // not while it cannot be seen
+
+    hidden->SetVisible(true);
+    scene.Pump();
+    EXPECT_EQ(late->Applied, appliedBefore + 1);
+    EXPECT_EQ(late->Freed, appliedBefore);
+    ASSERT_TRUE(late->Face);
+    EXPECT_TRUE(late->Face->IsOrHasAncestor(late->GetStyleObject()));
+    EXPECT_EQ(scene.Pixel(30, 25), kRed);
+    EXPECT_EQ(scene.Pixel(80, 25), kRed);
+  }
+}
+
 TEST(ControlStyles, AControlWithoutAStyleDrawsNothingButStillWorks) {
   ControlScene scene;
   TTestWidget* widget = scene.Add<TTestWidget>();
