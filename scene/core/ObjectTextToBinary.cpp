@@ -47,6 +47,8 @@ class TTextToBinary {
 
   std::vector<uint8_t> Convert() {
     CheckLineLengths();
+    // The binary form is mostly shorter than its text: the output seldom moves as it grows.
+    m_out.reserve(m_text.size() + 16);
     NextToken();
     Write("TPF0", 4);
     Object();
@@ -448,12 +450,19 @@ class TTextToBinary {
     return int64_t(value);
   }
 
+  // While the pieces are ASCII, as a long memo's text mostly is, only their
+  // bytes are gathered: the UTF-16 form is made when a piece needs it.
   void StringValue() {
     UnicodeString text;
     std::string raw8;
+    bool ascii = true;
     bool eightBit = true;
     while (true) {
-      text += m_string;
+      if (ascii && !platform::IsAscii(m_string)) {
+        ascii = false;
+        text.assign(raw8.begin(), raw8.end());
+      }
+      if (!ascii) text += m_string;
       raw8 += m_raw8;
       eightBit = eightBit && (m_stringIs8Bit || platform::IsAscii(m_string));
       NextToken();
@@ -461,11 +470,21 @@ class TTextToBinary {
       NextToken();
       if (m_token != TToken::String) Error("String expected");
     }
+    if (ascii) {
+      WriteAscii(raw8);
+      return;
+    }
     if (eightBit && !platform::IsAscii(raw8)) {
       WriteEightBit(raw8);
       return;
     }
     TWriterBytes(text);
+  }
+
+  // As the writer writes an ASCII text.
+  void WriteAscii(const std::string& bytes) {
+    if (bytes.size() > UINT32_MAX / 4) Error("String too long");
+    WriteEightBit(bytes);
   }
 
   void WriteEightBit(const std::string& bytes) {

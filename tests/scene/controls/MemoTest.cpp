@@ -14,9 +14,12 @@
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/core/TReader.h"
 #include "scene/core/TWeakRef.h"
+#include "scene/core/TWriter.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "tests/scene/controls/ControlFixtures.h"
+#include "tests/scene/support/StreamFixtures.h"
 
 namespace scene::testing {
 namespace {
@@ -726,6 +729,97 @@ TEST(Memo, AHandlerMayFreeTheMemoWhileItEdits) {
     EXPECT_FALSE(memo);
     EXPECT_EQ(s.Log.Take(), "Memo.Free");
   }
+}
+
+// ---- loading ----
+
+// Reads into the memo the text form "object Memo: TvgMemo", the properties,
+// then Lines.strings holding the strings (literals of the text form).
+void ReadMemoForm(TvgMemo& memo, const std::string& properties, const std::string& strings) {
+  platform::TMemoryStream binary(
+      TextToBinary("object Memo: TvgMemo\r\n" + properties + "  Lines.strings = (" + strings + ")\r\nend\r\n"));
+  TReader(binary).ReadRootComponent(&memo);
+}
+
+std::vector<uint8_t> Written(TvgMemo& memo) {
+  platform::TMemoryStream binary;
+  TWriter(binary).WriteRootComponent(&memo);
+  return binary.Bytes();
+}
+
+// A long memo's lines read from a stream are taken whole. That leaves what a
+// Clear and an Add of each line leave, as they are taken when a bound control
+// hears each step: text, lines, caret, selection, the change to come and what
+// streams back.
+TEST(Memo, LinesReadWholeLeaveWhatAddingEachLeaves) {
+  struct Case {
+    const char* Name;
+    UnicodeString Before;  // with its second line selected
+    std::string Properties;
+    std::string Strings;
+    UnicodeString Text;
+  };
+  const Case cases[] = {
+    { "lines", u"", "", "'first' 'second' 'third'", u"first\r\nsecond\r\nthird" },
+    { "empty lines first, between and last", u"", "", "'' '' 'a' '' 'b' ''", u"a\r\n\r\nb\r\n" },
+    { "only empty lines", u"", "", "'' ''", u"" },
+    { "only empty lines over a text", u"old\r\ntext", "", "'' ''", u"" },
+    { "no lines over a text", u"old\r\ntext", "", "", u"" },
+    { "lines over a text", u"old\r\ntext", "", "'new' 'lines'", u"new\r\nlines" },
+    { "breaks, an end and half a pair in lines", u"", "", "'a'#13'b'#10'c' 'd'#0'e' #10'f' 'x'#55357",
+      u"a\r\nb\r\nc\r\nd\r\n\r\nf\r\nx\uFFFD" },
+    { "an end first", u"", "", "#0'a' 'b'", u"b" },
+    { "upper case", u"", "  CharCase = ecUpperCase\r\n", "'abc' 'Def'", u"ABC\r\nDEF" },
+    { "a length limit", u"", "  MaxLength = 7\r\n", "'abc' 'defg' 'h'", u"abc\r\nde" },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const auto load = [&](TvgMemo& memo, bool boundControl) {
+      TvgMemo bound(nullptr);
+      if (boundControl) bound.SetBindingSource(&memo);
+      memo.SetText(test.Before);
+      if (!test.Before.empty()) {
+        memo.SelectAtPos({ 1, 0 });
+        memo.SelectAtPos({ 1, 4 });
+        memo.SetCaretPosition({ 1, 4 });
+      }
+      ReadMemoForm(memo, test.Properties, test.Strings);
+      bound.SetBindingSource(nullptr);
+    };
+    TvgMemo whole(nullptr), each(nullptr);
+    load(whole, false);
+    load(each, true);
+    EXPECT_EQ(Utf8(whole.GetText()), Utf8(test.Text));
+    EXPECT_EQ(Utf8(each.GetText()), Utf8(test.Text));
+    EXPECT_EQ(Starts(whole), Starts(each));
+    EXPECT_EQ(whole.GetCaretPosition(), each.GetCaretPosition());
+    EXPECT_EQ(whole.GetSelectionActive(), each.GetSelectionActive());
+    EXPECT_EQ(whole.GetUndoStack().Count(), each.GetUndoStack().Count());
+    EXPECT_EQ(Written(whole), Written(each));
+    TEventLog log;
+    whole.SetOnChange(log.OnChange());
+    each.SetOnChange(log.OnChange());
+    whole.Change();
+    const std::string wholeChange = log.Take();
+    each.Change();
+    EXPECT_EQ(wholeChange, log.Take()) << "a change pending after the read";
+  }
+}
+
+// Handlers set before the read hear each line's change as the list's adds
+// tell it; loading keeps the tracking quiet. A memo made by the read has its
+// handlers only once the read ends.
+TEST(Memo, LinesReadIntoAMemoWithHandlersTellEachAdd) {
+  TEventLog log;
+  TvgMemo memo(nullptr);
+  memo.SetOnChange(log.OnChange());
+  memo.SetOnChangeTracking(log.OnTracking());
+  ReadMemoForm(memo, "", "'a' 'b' 'c'");
+  EXPECT_EQ(Utf8(memo.GetText()), "a\r\nb\r\nc");
+  EXPECT_EQ(log.Take(), "Memo.Change Memo.Change Memo.Change");
+  ReadMemoForm(memo, "", "'d'");
+  EXPECT_EQ(Utf8(memo.GetText()), "d");
+  EXPECT_EQ(log.Take(), "Memo.Change Memo.Change") << "the clear, then the add";
 }
 
 // ---- events ----
