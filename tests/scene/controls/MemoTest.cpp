@@ -386,8 +386,9 @@ TEST(Memo, EditsInTheMiddleAndTheirUndoKeepTheTextWhole) {
 
 // Each edit repaints only the lines it changed, and the caret's spots: the
 // frame it leaves equals the memo painted whole. An edit that keeps the
-// text's extent puts less than the memo's area on the window; one that
-// changes it realigns the scroll box, which repaints its content.
+// text's extent puts less than half the memo's area on the window; one that
+// changes it realigns the scroll box, which repaints its content. A page
+// scrolled repaints the viewport and the bar, each once.
 TEST(Memo, AnEditRepaintsItsLinesAndLeavesNothingStale) {
   MemoScene s;
   UnicodeString text = u"a first line wider than any other line below it\r\n";
@@ -400,30 +401,42 @@ TEST(Memo, AnEditRepaintsItsLinesAndLeavesNothingStale) {
     const platform::PixelView pixels = window->Frame();
     return std::vector<uint8_t>(pixels.data, pixels.data + size_t(pixels.stride) * size_t(pixels.height));
   };
+  constexpr int64_t kHalf = 200 * 150 / 2, kViewportAndBar = -1, kAny = 0;
   struct Step {
     const char* Name;
     std::function<void()> Edit;
-    bool KeepsExtent;
+    int64_t MaxPut;  // kAny: the extent changed
   };
   const Step steps[] = {
-    { "typing", [&] { s.Type(u"x"); }, true },
-    { "a new line", [&] { s.Press(vk::Return); }, false },
-    { "lines joined by Backspace", [&] { s.Press(vk::Back); }, false },
-    { "lines joined by Delete", [&] { s.Press(vk::End), s.Press(vk::Delete); }, false },
-    { "a selection over two lines", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Down, { ssShift }); }, true },
-    { "typed over", [&] { s.Type(u"y"); }, false },
-    { "undone: the selection comes back", [&] { s.Memo->UnDo(); }, false },
-    { "and goes", [&] { s.Press(vk::Left); }, true },
-    { "two breaks", [&] { s.Press(vk::Return), s.Press(vk::Return); }, false },
-    { "typing further down", [&] { s.Memo->SetCaretPosition({ 5, 2 }), s.Type(u"zz"); }, true },
-    { "a selection in a line", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Right, { ssShift }); }, true },
-    { "a deletion elsewhere drops it", [&] { s.Memo->DeleteFrom({ 2, 0 }, 1, {}); }, true },
-    { "the first line deleted", [&] { s.Memo->GetLines()->Delete(0); }, false },
+    { "typing", [&] { s.Type(u"x"); }, kHalf },
+    { "a new line", [&] { s.Press(vk::Return); }, kAny },
+    { "lines joined by Backspace", [&] { s.Press(vk::Back); }, kAny },
+    { "lines joined by Delete", [&] { s.Press(vk::End), s.Press(vk::Delete); }, kAny },
+    { "a selection over two lines", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Down, { ssShift }); }, kHalf },
+    { "typed over", [&] { s.Type(u"y"); }, kAny },
+    { "undone: the selection comes back", [&] { s.Memo->UnDo(); }, kAny },
+    { "and goes", [&] { s.Press(vk::Left); }, kHalf },
+    { "two breaks", [&] { s.Press(vk::Return), s.Press(vk::Return); }, kAny },
+    { "typing further down",
+      [&] {
+        s.Memo->SetCaretPosition({ 5, 2 }), s.Type(u"zz");
+      },
+      kHalf },
+    { "a selection in a line", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Right, { ssShift }); }, kHalf },
+    { "a deletion elsewhere drops it",
+      [&] {
+        s.Memo->DeleteFrom({ 2, 0 }, 1, {});
+      },
+      kHalf },
+    { "the first line deleted", [&] { s.Memo->GetLines()->Delete(0); }, kAny },
     // Without the realignment, which waits for the update's end, only the
     // memo's own marks repaint the lines that moved up.
     { "a line deleted inside an update", [&] { s.Memo->GetLines()->BeginUpdate(), s.Memo->GetLines()->Delete(1); },
-      false },
-    { "the update's end", [&] { s.Memo->GetLines()->EndUpdate(); }, false },
+      kAny },
+    { "the update's end", [&] { s.Memo->GetLines()->EndUpdate(); }, kAny },
+    { "a page down", [&] { s.Press(vk::Next); }, kViewportAndBar },
+    { "another", [&] { s.Press(vk::Next); }, kViewportAndBar },
+    { "a page up", [&] { s.Press(vk::Prior); }, kViewportAndBar },
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.Name);
@@ -431,7 +444,17 @@ TEST(Memo, AnEditRepaintsItsLinesAndLeavesNothingStale) {
     step.Edit();
     s.Pump();
     const std::vector<uint8_t> edited = frame();
-    if (step.KeepsExtent) EXPECT_LT(window->PutArea(), 200 * 150 / 2) << "at most half the memo put";
+    const int64_t put = window->PutArea();
+    if (step.MaxPut > 0) EXPECT_LT(put, step.MaxPut) << "put on the window";
+    if (step.MaxPut == kViewportAndBar) {
+      window->ResetPutCounters();
+      for (TvgVisualObject* part :
+           { s.Memo->GetContentLayout(), static_cast<TvgVisualObject*>(s.Memo->GetVScrollBar()) }) {
+        part->Repaint();
+        s.Pump();
+      }
+      EXPECT_LE(put, window->PutArea()) << "put on the window";
+    }
     s.Memo->Repaint();
     s.Pump();
     ASSERT_EQ(edited, frame()) << "the memo painted whole shows what the edit left";
