@@ -759,6 +759,7 @@ TEST(Memo, AHandlerMayFreeTheMemoWhileItEdits) {
 // Reads into the memo the text form "object Memo: TvgMemo", the properties,
 // then Lines.strings holding the strings (literals of the text form).
 void ReadMemoForm(TvgMemo& memo, const std::string& properties, const std::string& strings) {
+  StartControlTests();
   platform::TMemoryStream binary(
       TextToBinary("object Memo: TvgMemo\r\n" + properties + "  Lines.strings = (" + strings + ")\r\nend\r\n"));
   TReader(binary).ReadRootComponent(&memo);
