@@ -42,8 +42,7 @@ enum class TToken { Eof, Symbol, String, Integer, Float, Char };
 
 class TTextToBinary {
  public:
-  TTextToBinary(std::string text, bool utf8, TLineMap* lineMap)
-      : m_text(std::move(text)), m_utf8(utf8), m_lineMap(lineMap) {}
+  TTextToBinary(std::string_view text, bool utf8, TLineMap* lineMap) : m_text(text), m_utf8(utf8), m_lineMap(lineMap) {}
 
   std::vector<uint8_t> Convert() {
     CheckLineLengths();
@@ -604,7 +603,7 @@ class TTextToBinary {
     NextToken();
   }
 
-  std::string m_text;
+  std::string_view m_text;
   bool m_utf8;
   TLineMap* m_lineMap;
   std::vector<uint8_t> m_out;
@@ -628,11 +627,20 @@ class TTextToBinary {
 
 void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
   const int64_t size = input.Remaining();
-  std::string text(size_t(size), '\0');
-  input.ReadBuffer(text.data(), size);
-  const bool utf8 = text.compare(0, kBom.size(), kBom) == 0;
-  if (utf8) text.erase(0, kBom.size());
-  TTextToBinary converter(std::move(text), utf8, lineMap);
+  // A text in memory already is read where it lies, not copied first.
+  std::string read;
+  std::string_view text;
+  if (auto* memory = dynamic_cast<platform::TMemoryStream*>(&input)) {
+    text = std::string_view(reinterpret_cast<const char*>(memory->Memory()) + memory->GetPosition(), size_t(size));
+    memory->Seek(size, platform::SeekOrigin::Current);
+  } else {
+    read.resize(size_t(size));
+    input.ReadBuffer(read.data(), size);
+    text = read;
+  }
+  const bool utf8 = text.starts_with(kBom);
+  if (utf8) text.remove_prefix(kBom.size());
+  TTextToBinary converter(text, utf8, lineMap);
   const std::vector<uint8_t> binary = converter.Convert();
   output.WriteBuffer(binary.data(), int64_t(binary.size()));
 }
