@@ -65,21 +65,19 @@ void WriteMemoLines(const fs::path& file, int lines) {
   textForm.SaveToFile(file);
 }
 
-// One check before the timing touches the memory the size needs: the first
-// pass over fresh pages costs several warm passes here, and the smaller
-// sizes, run many more times, would hide theirs. The machine is shared, so
-// each size is timed a few times and the least counts (see BenchRatios.h).
+// The first pass over fresh pages costs several warm passes here, and the
+// smaller sizes, run many more times, would hide theirs; the machine is
+// shared besides. So each size is timed three times over and the least
+// counts (see BenchRatios.h): the first time warms the memory the size needs.
 void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
   const TToolkitScope toolkit;
   const TempFolder folder;
   const fs::path file = folder.Path / "memo.txt";
   write(file, int(state.range(0)));
-  const auto check = [&] {
+  for (auto _ : state) {
     std::string out, err;
     if (vgstream::Run({ "check", file.string() }, out, err) != 0) state.SkipWithError(err.c_str());
-  };
-  check();
-  for (auto _ : state) check();
+  }
 }
 
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
