@@ -65,6 +65,10 @@ void WriteMemoLines(const fs::path& file, int lines) {
   textForm.SaveToFile(file);
 }
 
+// The first pass over fresh pages costs several warm passes here, and the
+// smaller sizes, run many more times, would hide theirs; the machine is
+// shared besides. So each size is timed three times over and the least
+// counts (see BenchRatios.h): the first time warms the memory the size needs.
 void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
   const TToolkitScope toolkit;
   const TempFolder folder;
@@ -79,31 +83,20 @@ void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
 void BM_CheckMemoLines(benchmark::State& state) { Check(state, WriteMemoLines); }
 
-// Each size is timed once its memory has been touched: the first pass over fresh pages
-// costs several warm passes here, and the smaller sizes, run many more times, would
-// hide theirs.
-constexpr const char* kWarmUp = "/min_warmup_time:1.000";  // as the runs are named
-BENCHMARK(BM_CheckMemoText)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->MinWarmUpTime(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckMemoLines)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->MinWarmUpTime(1)
-    ->Unit(benchmark::kMillisecond);
+constexpr int kRepetitions = 3;
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_CheckMemoText)->Apply(Sizes);
+BENCHMARK(BM_CheckMemoLines)->Apply(Sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
     std::printf("\nProcessor time of 200,000 lines against 25,000 (linear: 8):\n");
-    for (const char* name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
-      report.PrintRatio(name, std::string(name) + "/200000" + kWarmUp, 1, std::string(name) + "/25000" + kWarmUp, 1, 8);
+    const std::string repeats = "/repeats:" + std::to_string(kRepetitions);  // as the runs are named
+    for (const std::string name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
+      report.PrintRatio(name, name + "/200000" + repeats, 1, name + "/25000" + repeats, 1, 8);
   });
 }

@@ -66,8 +66,14 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0 || count > std::numeric_limits<int64_t>::max() - m_position) return 0;
   const int64_t end = m_position + count;
-  if (end > int64_t(m_bytes.size())) m_bytes.resize(static_cast<size_t>(end));
-  std::memcpy(m_bytes.data() + m_position, buffer, static_cast<size_t>(count));
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (m_position == int64_t(m_bytes.size())) {
+    // Appended: the new bytes are written once, not zeroed first.
+    m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+  } else {
+    if (end > int64_t(m_bytes.size())) m_bytes.resize(static_cast<size_t>(end));
+    std::memcpy(m_bytes.data() + m_position, bytes, static_cast<size_t>(count));
+  }
   m_position = end;
   return count;
 }

@@ -28,6 +28,11 @@ bool ExactlyShift(TShiftState shift) { return shift == TShiftState { platform::s
 // DEL and the C1 controls make no text, whatever key sent them.
 bool MakesText(char16_t c) { return c >= 32 && !(c >= 127 && c <= 159); }
 
+// What CleanMemoText would change: the end, a break, half a pair.
+bool NeedsCleaning(char16_t c) {
+  return c == u'\0' || c == u'\r' || c == u'\n' || IsHighSurrogate(c) || IsLowSurrogate(c);
+}
+
 bool Before(TCaretPosition a, TCaretPosition b) { return a.Line < b.Line || (a.Line == b.Line && a.Pos < b.Pos); }
 
 }  // namespace
@@ -55,6 +60,37 @@ void TvgMemo::SetText(const UnicodeString& value) {
   m_caret = ClampPosition(m_caret);
   Realigned();
   TextChanged();
+}
+
+// What Clear and an Add of each line leave while loading: the text emptied,
+// an empty line added to an empty text adding nothing, each later one added
+// after a break, the caret at the start. Only a plain memo with nothing to
+// cut and nobody to tell of each step takes them so.
+bool TvgMemo::TakeLinesWhole(const std::vector<WideString>& lines) {
+  const bool watched = m_onChange || HasBindingObjects() || ChecksText() || !IsLoading();
+  if (watched || m_maxLength > 0 || (m_selectionActive && m_text.Empty())) return false;
+  size_t size = 0;
+  for (const WideString& line : lines) size += line.size() + 2;
+  UnicodeString text;
+  text.reserve(size);
+  for (const WideString& line : lines) {
+    if (!text.empty()) text += kLineBreak;
+    if (std::none_of(line.begin(), line.end(), NeedsCleaning)) {
+      text += line;
+    } else {
+      bool cut = false;
+      text += CleanMemoText(line, SIZE_MAX, cut);
+    }
+  }
+  if (m_text.Empty() && text.empty()) return true;
+  m_text.Assign(m_charCase == ecNormal ? std::move(text) : ConvertCase(text));
+  m_textCase = m_charCase;
+  m_selectionActive = false;
+  m_caret = {};
+  UpdateLines();
+  Realigned();
+  TextChanged();
+  return true;
 }
 
 void TvgMemo::TextChanged() {

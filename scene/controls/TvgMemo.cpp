@@ -59,6 +59,12 @@ void TvgMemoLines::Clear() {
   if (memo) m_memo.Change();
 }
 
+// A long memo read from a stream would otherwise be laid out and grown once a line.
+void TvgMemoLines::ReadStrings(const std::vector<WideString>& strings) {
+  const TvgUpdateScope update(*this);
+  if (!m_memo.TakeLinesWhole(strings)) TvgWideStrings::ReadStrings(strings);
+}
+
 void TvgMemoLines::SetUpdateState(bool updating) {
   TvgWideStrings::SetUpdateState(updating);
   m_memo.SetUpdateState(updating);

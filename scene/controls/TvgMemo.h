@@ -54,6 +54,7 @@ class TvgMemoLines : public TvgWideStrings {
 
  protected:
   void SetUpdateState(bool updating) override;
+  void ReadStrings(const std::vector<WideString>& strings) override;
 
  private:
   TvgMemo& m_memo;
@@ -200,6 +201,7 @@ class TvgMemo : public TvgScrollBox {
 
  private:
   friend class TEdtActionStack;
+  friend class TvgMemoLines;
   enum class TRecord : uint8_t { Undoable, Replay, Unrecorded };
 
   TMemoLayout Layout();
@@ -222,6 +224,9 @@ class TvgMemo : public TvgScrollBox {
   // than the edit.
   bool ChecksText() const;
   void TextChanged();
+  // The lines a stream read set as the text at once; false when the steps
+  // of adding them one by one could be seen, and they must be taken so.
+  bool TakeLinesWhole(const std::vector<WideString>& lines);
   void StorePositions();
   void RestorePositions();
   void UpdateVScrlBarByCaretPos();

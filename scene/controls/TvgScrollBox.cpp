@@ -46,6 +46,22 @@ TvgRect TvgScrollContent::GetClipRect() {
   return r;
 }
 
+// The content and its children are painted inside the viewport alone; its
+// place on the screen does not move as the content scrolls under it.
+TvgRect TvgScrollContent::GetUpdateRect() {
+  TvgRect r = TvgContent::GetUpdateRect();
+  TvgScrollBox* box = ScrollBox();
+  TvgVisualObject* viewport = box ? box->GetContentLayout() : nullptr;
+  if (!viewport) return r;
+  const TvgRect v = viewport->GetLocalRect();
+  const TvgPoint corners[4] = { viewport->LocalToAbsolute({ v.Left, v.Top }),
+                                viewport->LocalToAbsolute({ v.Right, v.Top }),
+                                viewport->LocalToAbsolute({ v.Right, v.Bottom }),
+                                viewport->LocalToAbsolute({ v.Left, v.Bottom }) };
+  vgIntersectRect(r, r, vgNormalizeRect(corners));
+  return r;
+}
+
 TvgVisualObject* TvgScrollContent::ObjectByPoint(float x, float y) {
   TvgVisualObject* found = TvgContent::ObjectByPoint(x, y);
   if (found && !vgPtInRect(AbsoluteToLocal({ x, y }), GetClipRect())) return nullptr;

@@ -23,6 +23,9 @@ class TvgScrollContent : public TvgContent {
 
   // The visible window of the content, in its own coordinates.
   TvgRect GetClipRect() override;
+  // Cut to the viewport: a scroll, which moves the whole content, repaints
+  // only what shows of it.
+  TvgRect GetUpdateRect() override;
   TvgVisualObject* ObjectByPoint(float x, float y) override;
   // Lets the box paint behind the children (item backgrounds, selection).
   void Paint() override;

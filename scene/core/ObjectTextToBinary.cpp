@@ -42,11 +42,12 @@ enum class TToken { Eof, Symbol, String, Integer, Float, Char };
 
 class TTextToBinary {
  public:
-  TTextToBinary(std::string text, bool utf8, TLineMap* lineMap)
-      : m_text(std::move(text)), m_utf8(utf8), m_lineMap(lineMap) {}
+  TTextToBinary(std::string_view text, bool utf8, TLineMap* lineMap) : m_text(text), m_utf8(utf8), m_lineMap(lineMap) {}
 
   std::vector<uint8_t> Convert() {
     CheckLineLengths();
+    // The binary form is mostly shorter than its text: the output seldom moves as it grows.
+    m_out.reserve(m_text.size() + 16);
     NextToken();
     Write("TPF0", 4);
     Object();
@@ -448,12 +449,19 @@ class TTextToBinary {
     return int64_t(value);
   }
 
+  // While the pieces are ASCII, as a long memo's text mostly is, only their
+  // bytes are gathered: the UTF-16 form is made when a piece needs it.
   void StringValue() {
     UnicodeString text;
     std::string raw8;
+    bool ascii = true;
     bool eightBit = true;
     while (true) {
-      text += m_string;
+      if (ascii && !platform::IsAscii(m_string)) {
+        ascii = false;
+        text.assign(raw8.begin(), raw8.end());
+      }
+      if (!ascii) text += m_string;
       raw8 += m_raw8;
       eightBit = eightBit && (m_stringIs8Bit || platform::IsAscii(m_string));
       NextToken();
@@ -461,11 +469,21 @@ class TTextToBinary {
       NextToken();
       if (m_token != TToken::String) Error("String expected");
     }
+    if (ascii) {
+      WriteAscii(raw8);
+      return;
+    }
     if (eightBit && !platform::IsAscii(raw8)) {
       WriteEightBit(raw8);
       return;
     }
     TWriterBytes(text);
+  }
+
+  // As the writer writes an ASCII text.
+  void WriteAscii(const std::string& bytes) {
+    if (bytes.size() > UINT32_MAX / 4) Error("String too long");
+    WriteEightBit(bytes);
   }
 
   void WriteEightBit(const std::string& bytes) {
@@ -585,7 +603,7 @@ class TTextToBinary {
     NextToken();
   }
 
-  std::string m_text;
+  std::string_view m_text;
   bool m_utf8;
   TLineMap* m_lineMap;
   std::vector<uint8_t> m_out;
@@ -609,11 +627,20 @@ class TTextToBinary {
 
 void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
   const int64_t size = input.Remaining();
-  std::string text(size_t(size), '\0');
-  input.ReadBuffer(text.data(), size);
-  const bool utf8 = text.compare(0, kBom.size(), kBom) == 0;
-  if (utf8) text.erase(0, kBom.size());
-  TTextToBinary converter(std::move(text), utf8, lineMap);
+  // A text in memory already is read where it lies, not copied first.
+  std::string read;
+  std::string_view text;
+  if (auto* memory = dynamic_cast<platform::TMemoryStream*>(&input)) {
+    text = std::string_view(reinterpret_cast<const char*>(memory->Memory()) + memory->GetPosition(), size_t(size));
+    memory->Seek(size, platform::SeekOrigin::Current);
+  } else {
+    read.resize(size_t(size));
+    input.ReadBuffer(read.data(), size);
+    text = read;
+  }
+  const bool utf8 = text.starts_with(kBom);
+  if (utf8) text.remove_prefix(kBom.size());
+  TTextToBinary converter(text, utf8, lineMap);
   const std::vector<uint8_t> binary = converter.Convert();
   output.WriteBuffer(binary.data(), int64_t(binary.size()));
 }

@@ -195,7 +195,11 @@ void TClassBuilder<T>::AddProperty(std::u16string_view name, G getter, S setter,
   } else if constexpr (std::is_same_v<V, UnicodeString>) {
     prop->m_getString = get;
     if constexpr (kWritable)
-      prop->m_setString = [set](TPersistent& instance, const UnicodeString& value) { set(instance, value); };
+      // Handed on as it came: a long text (a memo's) is not copied on the way.
+      prop->m_setString = [setter](TPersistent& instance, const UnicodeString& value) {
+        if constexpr (std::is_member_object_pointer_v<S>) std::invoke(setter, static_cast<T&>(instance)) = value;
+        else std::invoke(setter, static_cast<T&>(instance), value);
+      };
   } else if constexpr (kIsEvent<V>) {
     prop->m_valueType = &typeid(V);
     prop->m_getMethod = [get](const TPersistent& instance) { return get(instance).Method(); };

@@ -235,6 +235,26 @@ bool TReader::ReadBoolean() {
   ValueError("Invalid property value");
 }
 
+// 8-bit text without a code page is Windows-1250, one character a byte: it
+// is widened from the buffer piece by piece, never copied whole first.
+UnicodeString TReader::ReadEightBit(int64_t count) {
+  UnicodeString text;
+  text.reserve(size_t(count));
+  while (count > 0) {
+    if (m_bufferPos == m_bufferEnd) {
+      Fill();
+      if (m_bufferEnd == 0) FormatError("Stream read error");
+    }
+    const int64_t step = std::min(count, m_bufferEnd - m_bufferPos);
+    const std::string_view piece(reinterpret_cast<const char*>(m_buffer.data() + m_bufferPos), size_t(step));
+    if (platform::IsAscii(piece)) text.append(piece.begin(), piece.end());
+    else text += platform::Cp1250ToUtf16(piece);
+    m_bufferPos += step;
+    count -= step;
+  }
+  return text;
+}
+
 UnicodeString TReader::ReadString() {
   const TValueType type = ReadValueType();
   switch (type) {
@@ -249,10 +269,7 @@ UnicodeString TReader::ReadString() {
         count =
             CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
       }
-      std::string bytes(size_t(count), '\0');
-      ReadBytes(bytes.data(), count);
-      // 8-bit text without a code page is Windows-1250.
-      return platform::IsAscii(bytes) ? UnicodeString(bytes.begin(), bytes.end()) : platform::Cp1250ToUtf16(bytes);
+      return ReadEightBit(count);
     }
     case TValueType::vaWString: {
       uint8_t b[4];

@@ -98,6 +98,7 @@ class TReader final : public TFiler {
   int64_t BytesLeft() const;
   int64_t CheckedCount(int64_t count);
   std::string ReadShortUtf8();
+  UnicodeString ReadEightBit(int64_t count);
   UnicodeString ReadShortString();
   int64_t ReadIntegerValue(TValueType type);
   TValueType ReadValueType();

@@ -212,9 +212,7 @@ void TvgWideStrings::DefineProperties(TFiler& filer) {
     reader.ReadListBegin();
     while (!reader.EndOfList()) strings.push_back(reader.ReadString());
     reader.ReadListEnd();
-    TvgUpdateScope update(*this);
-    Clear();
-    for (const WideString& text : strings) Add(text);
+    ReadStrings(strings);
   };
   const auto write = [this](TWriter& writer) {
     writer.WriteListBegin();
@@ -222,6 +220,12 @@ void TvgWideStrings::DefineProperties(TFiler& filer) {
     writer.WriteListEnd();
   };
   filer.DefineProperty(u"strings", read, write, GetCount() > 0);
+}
+
+void TvgWideStrings::ReadStrings(const std::vector<WideString>& strings) {
+  TvgUpdateScope update(*this);
+  Clear();
+  for (const WideString& text : strings) Add(text);
 }
 
 void TvgWideStrings::BeginUpdate() {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Streams.h"
 #include "platform/base/StringList.h"
@@ -94,6 +95,9 @@ class TvgWideStrings : public TPersistent {
  protected:
   void AssignTo(TPersistent* dest) const override;
   virtual void SetUpdateState(bool updating) {}
+  // The strings of the stream property, read whole: Clear, then each added,
+  // inside one update.
+  virtual void ReadStrings(const std::vector<WideString>& strings);
   // Fails the current operation; nothing of it is carried out.
   [[noreturn]] void Error(const char* message, int data) const;
 

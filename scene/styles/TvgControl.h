@@ -48,6 +48,7 @@ class TvgControl : public TvgVisualObject {
   void SetBindingSource(TvgControl* source);
   void AddBindingObject(TvgControl* control);
   void RemoveBindingObject(TvgControl* control);
+  bool HasBindingObjects() const { return !m_boundControls.empty(); }
   void ToBindingObjects();
 
   // Actions: the control shows the action's caption (text controls), enabled

@@ -14,9 +14,12 @@
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "scene/controls/TvgScrollBar.h"
+#include "scene/core/TReader.h"
 #include "scene/core/TWeakRef.h"
+#include "scene/core/TWriter.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "tests/scene/controls/ControlFixtures.h"
+#include "tests/scene/support/StreamFixtures.h"
 
 namespace scene::testing {
 namespace {
@@ -383,8 +386,9 @@ TEST(Memo, EditsInTheMiddleAndTheirUndoKeepTheTextWhole) {
 
 // Each edit repaints only the lines it changed, and the caret's spots: the
 // frame it leaves equals the memo painted whole. An edit that keeps the
-// text's extent puts less than the memo's area on the window; one that
-// changes it realigns the scroll box, which repaints its content.
+// text's extent puts less than half the memo's area on the window; one that
+// changes it realigns the scroll box, which repaints its content. A page
+// scrolled repaints the viewport and the bar, each once.
 TEST(Memo, AnEditRepaintsItsLinesAndLeavesNothingStale) {
   MemoScene s;
   UnicodeString text = u"a first line wider than any other line below it\r\n";
@@ -397,30 +401,42 @@ TEST(Memo, AnEditRepaintsItsLinesAndLeavesNothingStale) {
     const platform::PixelView pixels = window->Frame();
     return std::vector<uint8_t>(pixels.data, pixels.data + size_t(pixels.stride) * size_t(pixels.height));
   };
+  constexpr int64_t kHalf = 200 * 150 / 2, kViewportAndBar = -1, kAny = 0;
   struct Step {
     const char* Name;
     std::function<void()> Edit;
-    bool KeepsExtent;
+    int64_t MaxPut;  // kAny: the extent changed
   };
   const Step steps[] = {
-    { "typing", [&] { s.Type(u"x"); }, true },
-    { "a new line", [&] { s.Press(vk::Return); }, false },
-    { "lines joined by Backspace", [&] { s.Press(vk::Back); }, false },
-    { "lines joined by Delete", [&] { s.Press(vk::End), s.Press(vk::Delete); }, false },
-    { "a selection over two lines", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Down, { ssShift }); }, true },
-    { "typed over", [&] { s.Type(u"y"); }, false },
-    { "undone: the selection comes back", [&] { s.Memo->UnDo(); }, false },
-    { "and goes", [&] { s.Press(vk::Left); }, true },
-    { "two breaks", [&] { s.Press(vk::Return), s.Press(vk::Return); }, false },
-    { "typing further down", [&] { s.Memo->SetCaretPosition({ 5, 2 }), s.Type(u"zz"); }, true },
-    { "a selection in a line", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Right, { ssShift }); }, true },
-    { "a deletion elsewhere drops it", [&] { s.Memo->DeleteFrom({ 2, 0 }, 1, {}); }, true },
-    { "the first line deleted", [&] { s.Memo->GetLines()->Delete(0); }, false },
+    { "typing", [&] { s.Type(u"x"); }, kHalf },
+    { "a new line", [&] { s.Press(vk::Return); }, kAny },
+    { "lines joined by Backspace", [&] { s.Press(vk::Back); }, kAny },
+    { "lines joined by Delete", [&] { s.Press(vk::End), s.Press(vk::Delete); }, kAny },
+    { "a selection over two lines", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Down, { ssShift }); }, kHalf },
+    { "typed over", [&] { s.Type(u"y"); }, kAny },
+    { "undone: the selection comes back", [&] { s.Memo->UnDo(); }, kAny },
+    { "and goes", [&] { s.Press(vk::Left); }, kHalf },
+    { "two breaks", [&] { s.Press(vk::Return), s.Press(vk::Return); }, kAny },
+    { "typing further down",
+      [&] {
+        s.Memo->SetCaretPosition({ 5, 2 }), s.Type(u"zz");
+      },
+      kHalf },
+    { "a selection in a line", [&] { s.Press(vk::Right, { ssShift }), s.Press(vk::Right, { ssShift }); }, kHalf },
+    { "a deletion elsewhere drops it",
+      [&] {
+        s.Memo->DeleteFrom({ 2, 0 }, 1, {});
+      },
+      kHalf },
+    { "the first line deleted", [&] { s.Memo->GetLines()->Delete(0); }, kAny },
     // Without the realignment, which waits for the update's end, only the
     // memo's own marks repaint the lines that moved up.
     { "a line deleted inside an update", [&] { s.Memo->GetLines()->BeginUpdate(), s.Memo->GetLines()->Delete(1); },
-      false },
-    { "the update's end", [&] { s.Memo->GetLines()->EndUpdate(); }, false },
+      kAny },
+    { "the update's end", [&] { s.Memo->GetLines()->EndUpdate(); }, kAny },
+    { "a page down", [&] { s.Press(vk::Next); }, kViewportAndBar },
+    { "another", [&] { s.Press(vk::Next); }, kViewportAndBar },
+    { "a page up", [&] { s.Press(vk::Prior); }, kViewportAndBar },
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.Name);
@@ -428,7 +444,17 @@ TEST(Memo, AnEditRepaintsItsLinesAndLeavesNothingStale) {
     step.Edit();
     s.Pump();
     const std::vector<uint8_t> edited = frame();
-    if (step.KeepsExtent) EXPECT_LT(window->PutArea(), 200 * 150 / 2) << "at most half the memo put";
+    const int64_t put = window->PutArea();
+    if (step.MaxPut > 0) EXPECT_LT(put, step.MaxPut) << "put on the window";
+    if (step.MaxPut == kViewportAndBar) {
+      window->ResetPutCounters();
+      for (TvgVisualObject* part :
+           { s.Memo->GetContentLayout(), static_cast<TvgVisualObject*>(s.Memo->GetVScrollBar()) }) {
+        part->Repaint();
+        s.Pump();
+      }
+      EXPECT_LE(put, window->PutArea()) << "put on the window";
+    }
     s.Memo->Repaint();
     s.Pump();
     ASSERT_EQ(edited, frame()) << "the memo painted whole shows what the edit left";
@@ -726,6 +752,98 @@ TEST(Memo, AHandlerMayFreeTheMemoWhileItEdits) {
     EXPECT_FALSE(memo);
     EXPECT_EQ(s.Log.Take(), "Memo.Free");
   }
+}
+
+// ---- loading ----
+
+// Reads into the memo the text form "object Memo: TvgMemo", the properties,
+// then Lines.strings holding the strings (literals of the text form).
+void ReadMemoForm(TvgMemo& memo, const std::string& properties, const std::string& strings) {
+  StartControlTests();
+  platform::TMemoryStream binary(
+      TextToBinary("object Memo: TvgMemo\r\n" + properties + "  Lines.strings = (" + strings + ")\r\nend\r\n"));
+  TReader(binary).ReadRootComponent(&memo);
+}
+
+std::vector<uint8_t> Written(TvgMemo& memo) {
+  platform::TMemoryStream binary;
+  TWriter(binary).WriteRootComponent(&memo);
+  return binary.Bytes();
+}
+
+// A long memo's lines read from a stream are taken whole. That leaves what a
+// Clear and an Add of each line leave, as they are taken when a bound control
+// hears each step: text, lines, caret, selection, the change to come and what
+// streams back.
+TEST(Memo, LinesReadWholeLeaveWhatAddingEachLeaves) {
+  struct Case {
+    const char* Name;
+    UnicodeString Before;  // with its second line selected
+    std::string Properties;
+    std::string Strings;
+    UnicodeString Text;
+  };
+  const Case cases[] = {
+    { "lines", u"", "", "'first' 'second' 'third'", u"first\r\nsecond\r\nthird" },
+    { "empty lines first, between and last", u"", "", "'' '' 'a' '' 'b' ''", u"a\r\n\r\nb\r\n" },
+    { "only empty lines", u"", "", "'' ''", u"" },
+    { "only empty lines over a text", u"old\r\ntext", "", "'' ''", u"" },
+    { "no lines over a text", u"old\r\ntext", "", "", u"" },
+    { "lines over a text", u"old\r\ntext", "", "'new' 'lines'", u"new\r\nlines" },
+    { "breaks, an end and half a pair in lines", u"", "", "'a'#13'b'#10'c' 'd'#0'e' #10'f' 'x'#55357",
+      u"a\r\nb\r\nc\r\nd\r\n\r\nf\r\nx\uFFFD" },
+    { "an end first", u"", "", "#0'a' 'b'", u"b" },
+    { "upper case", u"", "  CharCase = ecUpperCase\r\n", "'abc' 'Def'", u"ABC\r\nDEF" },
+    { "a length limit", u"", "  MaxLength = 7\r\n", "'abc' 'defg' 'h'", u"abc\r\nde" },
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const auto load = [&](TvgMemo& memo, bool boundControl) {
+      TvgMemo bound(nullptr);
+      if (boundControl) bound.SetBindingSource(&memo);
+      memo.SetText(test.Before);
+      if (!test.Before.empty()) {
+        memo.SelectAtPos({ 1, 0 });
+        memo.SelectAtPos({ 1, 4 });
+        memo.SetCaretPosition({ 1, 4 });
+      }
+      ReadMemoForm(memo, test.Properties, test.Strings);
+      bound.SetBindingSource(nullptr);
+    };
+    TvgMemo whole(nullptr), each(nullptr);
+    load(whole, false);
+    load(each, true);
+    EXPECT_EQ(Utf8(whole.GetText()), Utf8(test.Text));
+    EXPECT_EQ(Utf8(each.GetText()), Utf8(test.Text));
+    EXPECT_EQ(Starts(whole), Starts(each));
+    EXPECT_EQ(whole.GetCaretPosition(), each.GetCaretPosition());
+    EXPECT_EQ(whole.GetSelectionActive(), each.GetSelectionActive());
+    EXPECT_EQ(whole.GetUndoStack().Count(), each.GetUndoStack().Count());
+    EXPECT_EQ(Written(whole), Written(each));
+    TEventLog log;
+    whole.SetOnChange(log.OnChange());
+    each.SetOnChange(log.OnChange());
+    whole.Change();
+    const std::string wholeChange = log.Take();
+    each.Change();
+    EXPECT_EQ(wholeChange, log.Take()) << "a change pending after the read";
+  }
+}
+
+// Handlers set before the read hear each line's change as the list's adds
+// tell it; loading keeps the tracking quiet. A memo made by the read has its
+// handlers only once the read ends.
+TEST(Memo, LinesReadIntoAMemoWithHandlersTellEachAdd) {
+  TEventLog log;
+  TvgMemo memo(nullptr);
+  memo.SetOnChange(log.OnChange());
+  memo.SetOnChangeTracking(log.OnTracking());
+  ReadMemoForm(memo, "", "'a' 'b' 'c'");
+  EXPECT_EQ(Utf8(memo.GetText()), "a\r\nb\r\nc");
+  EXPECT_EQ(log.Take(), "Memo.Change Memo.Change Memo.Change");
+  ReadMemoForm(memo, "", "'d'");
+  EXPECT_EQ(Utf8(memo.GetText()), "d");
+  EXPECT_EQ(log.Take(), "Memo.Change Memo.Change") << "the clear, then the add";
 }
 
 // ---- events ----

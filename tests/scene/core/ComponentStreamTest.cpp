@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TReader.h"
@@ -535,6 +536,15 @@ TEST_F(ComponentStreamTest, EightBitTextsReadAsWindows1250) {
   TMemoryStream binary = bytes.Stream();
   shape.LoadFromBinStream(binary);
   EXPECT_EQ(shape.GetText(), u"Zako\u0144cz \u0105");
+
+  // A long one, read piece by piece: its letters on both sides of the reader's buffer ends.
+  std::string text(10000, 'a');
+  for (size_t at : { size_t(0), size_t(4000), size_t(4095), size_t(4096), size_t(9999) }) text[at] = '\xF1';
+  TBytes longBytes;
+  longBytes.Sig().Object("TTestShape").Prop("Text").Byte(12).U32(uint32_t(text.size())).Raw(text).End().End();
+  TMemoryStream longBinary = longBytes.Stream();
+  shape.LoadFromBinStream(longBinary);
+  EXPECT_EQ(shape.GetText(), platform::Cp1250ToUtf16(text));
 }
 
 TEST_F(ComponentStreamTest, NonFiniteFloatsInABinaryStreamAreRefused) {
