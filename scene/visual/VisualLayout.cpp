@@ -46,7 +46,7 @@ void TvgVisualObject::Realign() {
   if (!anyAligned) return;
   {
     AlignGuard guard(*this);
-    TvgRect area = m_margins->MarginRect(GetLocalRect());
+    TvgRect area = InsideMargins();
     for (TvgAlign align : kPassOrder) AlignPass(align, area);
   }
   if (m_width != m_lastWidth || m_height != m_lastHeight) m_effectBitmapStale = true;
@@ -102,7 +102,7 @@ void TvgVisualObject::AlignPass(TvgAlign align, TvgRect& area) {
 
 void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect& area) {
   if (!child.m_visible) return;
-  const TvgRect pad = child.m_padding->GetRect();
+  const TvgRect pad = child.GetPaddingRect();
   const TvgPoint pos = child.m_position->GetPoint();
   const float outerWidth = child.m_width + pad.Left + pad.Right;
   const float outerHeight = child.m_height + pad.Top + pad.Bottom;
@@ -198,9 +198,9 @@ void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect
 }
 
 void TvgVisualObject::PlaceFit(TvgVisualObject& child, TvgAlign align) {
-  const TvgRect area = m_margins->MarginRect(GetLocalRect());
+  const TvgRect area = InsideMargins();
   if (!(area.Right - area.Left > 0 && area.Bottom - area.Top > 0)) return;
-  const TvgRect pad = child.m_padding->GetRect();
+  const TvgRect pad = child.GetPaddingRect();
   const TvgPoint pos = child.m_position->GetPoint();
   TvgRect outer { pos.X - pad.Left, pos.Y - pad.Top, pos.X + child.m_width + pad.Right,
                   pos.Y + child.m_height + pad.Bottom };
