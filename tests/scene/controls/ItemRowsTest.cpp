@@ -40,12 +40,16 @@ struct Rows {
     child->SetIndex(to);
     Record.ChildMoved(*Parent, from, to);
   }
-  // The child indexes of the rows that can meet the band y = 500 to 520, or
-  // "unknown".
-  std::string RowsAt500() {
-    int first = 0, last = 0;
-    if (!Record.Range(*Parent, { 0, 500, 100, 520 }, first, last)) return "unknown";
-    return std::to_string(first) + "-" + std::to_string(last);
+  // The child indexes [first, last) of the rows that can meet a band in the
+  // middle (y = 500 to 520) and one at the end (990 to 1000), or "unknown".
+  std::string RowsAtBands() {
+    std::string found;
+    for (const TvgRect band : { TvgRect { 0, 500, 100, 520 }, TvgRect { 0, 990, 100, 1000 } }) {
+      int first = 0, last = 0;
+      if (!Record.Range(*Parent, band, first, last)) return "unknown";
+      found += (found.empty() ? "" : " ") + std::to_string(first) + "-" + std::to_string(last);
+    }
+    return found;
   }
   std::unique_ptr<TvgLayout> Parent { std::make_unique<TvgLayout>(nullptr) };
   TItemRows Record;
@@ -57,12 +61,13 @@ struct ChangeCase {
   const char* Expected;
 };
 
-// The band meets rows 50 to 52; the search keeps two rows' room above it
-// and one below (rows 48 to 53, ending before 54).
+// The search keeps two rows' room above a band and one below: the middle
+// band's rows 50 to 52 give 48 to 53 (ending before 54), the end band's 99
+// gives 97 to 99.
 const ChangeCase kChangeCases[] = {
-  { "nothing changed", [](Rows&) {}, "48-54" },
-  { "a style put in front of the rows", [](Rows& r) { r.Move(r.AddOther(), 0); }, "49-55" },
-  { "a child added after the rows", [](Rows& r) { r.AddOther(); }, "48-54" },
+  { "nothing changed", [](Rows&) {}, "48-54 97-100" },
+  { "a style put in front of the rows", [](Rows& r) { r.Move(r.AddOther(), 0); }, "49-55 98-101" },
+  { "a child added after the rows", [](Rows& r) { r.AddOther(); }, "48-54 97-100" },
   { "a child added and moved among the rows", [](Rows& r) { r.Move(r.AddOther(), 50); }, "unknown" },
   { "a row moved to the end", [](Rows& r) { r.Move(r.Parent->GetChild(3), kRows - 1); }, "unknown" },
   { "a front child moved behind the rows",
@@ -71,7 +76,7 @@ const ChangeCase kChangeCases[] = {
       r.Move(style, 0);
       r.Move(style, kRows);
     },
-    "48-54" },
+    "48-54 97-100" },
   { "two children added, the second told",
     [](Rows& r) {
       r.Parent->AddObject(new TvgLayout(nullptr));
@@ -86,7 +91,7 @@ class ItemRowsChange : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(ItemRowsChange, KeepsTheRowsOnlyWhenItCanTellWhereTheyWent) {
   Rows r;
   GetParam().Change(r);
-  EXPECT_EQ(r.RowsAt500(), GetParam().Expected);
+  EXPECT_EQ(r.RowsAtBands(), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(ItemRows, ItemRowsChange, ::testing::ValuesIn(kChangeCases),
