@@ -19,6 +19,9 @@ constexpr TvgAlign kPassOrder[] = {
   vaFit,     vaFitLeft,    vaFitRight, vaTopRight,  vaBottomLeft, vaBottomRight,
 };
 
+// Realign notes the aligns its children have as bits of one word.
+static_assert(vaFitRight < 32);
+
 bool IsCornerAnchor(TvgAlign a) { return a >= vaTopLeft && a <= vaBottomRight; }
 
 bool TakesOwnWidth(TvgAlign a) {
@@ -40,14 +43,18 @@ void TvgVisualObject::Realign() {
     SetLastSize(m_width, m_height);
     return;
   }
-  bool anyAligned = false;
-  for (int i = 0; i < GetChildrenCount() && !anyAligned; ++i)
-    if (TvgVisualObject* child = AsVisual(GetChild(i))) anyAligned = child->m_align != vaNone;
-  if (!anyAligned) return;
+  // A pass walks all children: only the passes of aligns some child has run
+  // (a tree row with thousands of rows below it aligns just its style).
+  uint32_t aligns = 0;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i)); child && child->m_align != vaNone)
+      aligns |= uint32_t(1) << child->m_align;
+  if (aligns == 0) return;
   {
     AlignGuard guard(*this);
     TvgRect area = InsideMargins();
-    for (TvgAlign align : kPassOrder) AlignPass(align, area);
+    for (TvgAlign align : kPassOrder)
+      if (aligns & (uint32_t(1) << align)) AlignPass(align, area);
   }
   if (m_width != m_lastWidth || m_height != m_lastHeight) m_effectBitmapStale = true;
   SetLastSize(m_width, m_height);
