@@ -147,8 +147,8 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
   void ListOnce(scene::TvgTreeViewItem& row) {
     if (!row.GetShowExpander()) return;
     row.SetShowExpander(false);
+    // The rows' EndUpdate lays the tree out.
     AddFolderRows(&row, m_chooser.SubfolderNames(FolderOf(row)));
-    m_tree->Realign();
   }
 
   void ItemExpanded(scene::TObject* sender) {
