@@ -15,6 +15,7 @@
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/TvgScene.h"
+#include "scene/visual/UpdateHold.h"
 
 namespace installer {
 
@@ -55,29 +56,34 @@ UnicodeString FolderOf(scene::TvgTreeViewItem& item) {
   return path;
 }
 
-// Folders in the order of CompareFileNames on their names: with the
-// trailing backslash, "A (2)" would sort before "A". Each name is folded
-// once, not at every comparison.
-std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> folders) {
+// Names in the order of CompareFileNames, each folded once, not at every
+// comparison.
+std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
   struct Keyed {
     UnicodeString Folded;
-    UnicodeString Name;
     size_t Index;
   };
   std::vector<Keyed> keyed;
-  keyed.reserve(folders.size());
-  for (size_t i = 0; i < folders.size(); ++i) {
-    UnicodeString name = ExcludeTrailingPathDelimiter(folders[i]);
-    keyed.push_back({ platform::FoldFileName(name), std::move(name), i });
-  }
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  keyed.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) keyed.push_back({ platform::FoldFileName(names[i]), i });
+  std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
     if (const int folded = a.Folded.compare(b.Folded); folded != 0) return folded < 0;
-    return a.Name < b.Name;
+    return names[a.Index] < names[b.Index];
   });
   std::vector<UnicodeString> sorted;
-  sorted.reserve(folders.size());
-  for (Keyed& entry : keyed) sorted.push_back(std::move(folders[entry.Index]));
+  sorted.reserve(names.size());
+  for (const Keyed& entry : keyed) sorted.push_back(std::move(names[entry.Index]));
   return sorted;
+}
+
+// The row named name (without regard to case) among rows sorted by
+// CompareFileNames, found by halving.
+scene::TvgTreeViewItem* RowNamed(const std::vector<scene::TvgTreeViewItem*>& rows, std::u16string_view name) {
+  const UnicodeString folded = platform::FoldFileName(name);
+  const auto it = std::partition_point(rows.begin(), rows.end(), [&folded](scene::TvgTreeViewItem* row) {
+    return platform::FoldFileName(row->GetText()) < folded;
+  });
+  return it != rows.end() && platform::SameFileName((*it)->GetText(), name) ? *it : nullptr;
 }
 
 }  // namespace
@@ -103,7 +109,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     m_tree->SetOnDblClick(scene::TNotifyEvent::Bind<&Form::TreeDblClick>(this));
     // The start folder is opened once the window is shown and its tree has a size to scroll in.
     m_window->SetOnActivate(scene::TNotifyEvent::Bind<&Form::Activated>(this));
-    AddFolderRows(nullptr, m_chooser.Subfolders({}));
+    AddFolderRows(nullptr, m_chooser.SubfolderNames({}));
     SelectionChanged(nullptr);
   }
 
@@ -117,17 +123,21 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     return dynamic_cast<scene::TvgButton*>(m_window->FindComponent(name));
   }
 
-  // Rows for folders (Windows paths, sorted) under parent (nullptr: the
-  // top). A folder not listed yet shows its expander with no rows below.
-  void AddFolderRows(scene::TvgTreeViewItem* parent, const std::vector<UnicodeString>& folders) {
+  // Rows captioned with names (sorted) under parent (nullptr: the top). A
+  // folder not listed yet shows its expander with no rows below. The rows
+  // ask for no repaints of their own: the layout that follows repaints the
+  // tree's content.
+  void AddFolderRows(scene::TvgTreeViewItem* parent, const std::vector<UnicodeString>& names) {
     m_tree->BeginUpdate();
-    for (const UnicodeString& folder : folders) {
-      auto* row = new scene::TvgTreeViewItem(m_tree);
-      const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
-      row->SetText(parent ? ExtractFileName(bare) : bare);
-      row->SetShowExpander(true);
-      if (parent) row->SetParent(parent);
-      else m_tree->AddObject(row);
+    {
+      const scene::TUpdateHold hold(m_tree->GetScene());
+      for (const UnicodeString& name : names) {
+        auto* row = new scene::TvgTreeViewItem(m_tree);
+        row->SetText(name);
+        row->SetShowExpander(true);
+        if (parent) row->SetParent(parent);
+        else m_tree->AddObject(row);
+      }
     }
     m_tree->EndUpdate();
   }
@@ -137,18 +147,17 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
   void ListOnce(scene::TvgTreeViewItem& row) {
     if (!row.GetShowExpander()) return;
     row.SetShowExpander(false);
-    AddFolderRows(&row, m_chooser.Subfolders(FolderOf(row)));
-    m_tree->Realign();
+    // The rows' EndUpdate lays the tree out.
+    AddFolderRows(&row, m_chooser.SubfolderNames(FolderOf(row)));
   }
 
   void ItemExpanded(scene::TObject* sender) {
     if (auto* row = dynamic_cast<scene::TvgTreeViewItem*>(sender); row && row->GetIsExpanded()) ListOnce(*row);
   }
 
+  // Rows are sorted as the folders they show.
   scene::TvgTreeViewItem* ChildNamed(scene::TvgObject& parent, std::u16string_view name) {
-    for (scene::TvgTreeViewItem* item : ChildItems(parent))
-      if (platform::SameFileName(item->GetText(), name)) return item;
-    return nullptr;
+    return RowNamed(ChildItems(parent), name);
   }
 
   // Opens the branches down to folder and selects its row; a folder the
@@ -224,7 +233,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     const UnicodeString name = ExtractFileName(ExcludeTrailingPathDelimiter(*made));
     scene::TvgTreeViewItem* row = ChildNamed(*parent, name);
     if (!row) {
-      AddFolderRows(parent, { *made });
+      AddFolderRows(parent, { name });
       parent->SortChildrenStably([](scene::TvgObject* child) { return scene::AsTreeItem(child) != nullptr; },
                                  [](scene::TvgObject* a, scene::TvgObject* b) {
                                    return platform::CompareFileNames(scene::AsTreeItem(a)->GetText(),
@@ -280,12 +289,12 @@ void ToolkitFolderChooser::Answer(const UnicodeString& folder) {
   m_form->Window().SetModalResult(scene::mrOk);
 }
 
-std::vector<UnicodeString> ToolkitFolderChooser::Subfolders(const UnicodeString& folder) const {
+std::vector<UnicodeString> ToolkitFolderChooser::SubfolderNames(const UnicodeString& folder) const {
   std::vector<UnicodeString> found;
   std::error_code error;
   if (folder.empty()) {
     for (const auto& [letter, root] : m_fileOp.Host().Drives().Drives())
-      if (fs::is_directory(root, error)) found.push_back(UnicodeString(1, char16_t(letter)) + u":\\");
+      if (fs::is_directory(root, error)) found.push_back(UnicodeString(1, char16_t(letter)) + u":");
     return found;
   }
   const auto host = m_fileOp.HostPath(folder);
@@ -294,8 +303,7 @@ std::vector<UnicodeString> ToolkitFolderChooser::Subfolders(const UnicodeString&
   for (fs::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
     std::error_code entryError;
     if (!it->is_directory(entryError)) continue;
-    if (const std::optional<UnicodeString> name = ShownName(it->path()))
-      found.push_back(IncludeTrailingPathDelimiter(folder) + *name + u"\\");
+    if (std::optional<UnicodeString> name = ShownName(it->path())) found.push_back(std::move(*name));
   }
   return SortedByName(std::move(found));
 }

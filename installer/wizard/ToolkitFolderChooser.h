@@ -32,10 +32,10 @@ class ToolkitFolderChooser final : public FolderChooser {
   // The open chooser's window, for drivers and tests.
   scene::TForm* Window() const;
 
-  // The shown subfolders of a Windows folder (with trailing backslashes),
-  // sorted without regard to case; the drives for an empty folder. Hidden
-  // and unreadable folders are left out.
-  std::vector<platform::UnicodeString> Subfolders(const platform::UnicodeString& folder) const;
+  // The names of the shown subfolders of a Windows folder, sorted without
+  // regard to case; the drives ("C:") for an empty folder. Hidden and
+  // unreadable folders are left out.
+  std::vector<platform::UnicodeString> SubfolderNames(const platform::UnicodeString& folder) const;
   // Makes a folder of the default name ("New folder", "New folder (2)", ...)
   // in parent; the new folder's Windows path, or nullopt with the reason.
   std::optional<platform::UnicodeString> MakeNewFolder(const platform::UnicodeString& parent,

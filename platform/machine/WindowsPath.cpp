@@ -87,7 +87,11 @@ namespace {
 // (Unicode simple case folding) keeps every match Wine makes, the dotless i
 // with I among them, and also joins the few capitals that upper-case apart
 // (ẞ and ß, the Kelvin sign and K). Lengths in code units never change.
-UChar32 FoldCharacter(UChar32 c) { return u_foldCase(u_toupper(c), U_FOLD_CASE_DEFAULT); }
+// ASCII folds to its lower case, without ICU's tables: most names are ASCII.
+UChar32 FoldCharacter(UChar32 c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  return u_foldCase(u_toupper(c), U_FOLD_CASE_DEFAULT);
+}
 
 // Calls each(folded a, folded b) for the characters of a and b in step; false
 // when the lengths differ.

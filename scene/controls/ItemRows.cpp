@@ -31,6 +31,31 @@ void TItemRows::End(const TvgObject& parent) {
   m_revision = parent.GetChildrenRevision();
 }
 
+bool TItemRows::KnownBeforeLastChange(const TvgObject& parent) const {
+  return m_known && parent.GetChildrenRevision() == m_revision + 1;
+}
+
+bool TItemRows::Shift(int index, int by) {
+  if (by < 0 ? index < m_begin : index <= m_begin) {
+    m_begin += by;
+    m_end += by;
+    return true;
+  }
+  return index >= m_end;
+}
+
+void TItemRows::OtherChildAdded(const TvgObject& parent, int index) {
+  if (!KnownBeforeLastChange(parent)) return;
+  m_known = Shift(index, 1);
+  m_revision = parent.GetChildrenRevision();
+}
+
+void TItemRows::ChildMoved(const TvgObject& parent, int from, int to) {
+  if (!KnownBeforeLastChange(parent)) return;
+  m_known = Shift(from, -1) && Shift(to, 1);
+  m_revision = parent.GetChildrenRevision();
+}
+
 float TItemRows::PositionOf(TvgVisualObject& parent, int index) const {
   TvgVisualObject* row = AsVisual(parent.GetChild(index));
   const TvgPoint p = row->GetPosition()->GetPoint();

@@ -22,6 +22,12 @@ class TItemRows {
   void Begin(bool horizontal);
   void Add(int childIndex, float position, float extent);
   void End(const TvgObject& parent);
+  // Parent's children changed by one step just now: a child that is no row
+  // joined at index, or a child moved. When that is all that changed since
+  // the layout, the rows stay known where they went (a style put before
+  // them), else they are known no longer.
+  void OtherChildAdded(const TvgObject& parent, int index);
+  void ChildMoved(const TvgObject& parent, int from, int to);
 
   // Paints parent's children through paintChild(index, row): every child
   // that is no row, and the rows that can meet area (parent's coordinates),
@@ -34,6 +40,11 @@ class TItemRows {
 
  private:
   float PositionOf(TvgVisualObject& parent, int index) const;
+  // Whether the rows were known up to the one change parent made just now.
+  bool KnownBeforeLastChange(const TvgObject& parent) const;
+  // Moves the rows' indexes for a child taken out at index (-1) or put in
+  // at index (+1); false when that breaks the run.
+  bool Shift(int index, int by);
 
   int m_begin { 0 };
   int m_end { 0 };

@@ -248,7 +248,8 @@ void TvgTreeView::ScrollIntoView(TvgTreeViewItem& item) {
   TvgScrollBar* bar = GetVScrollBar();
   if (!viewport || !bar) return;
   const TvgPoint p = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));
-  const float bottom = p.Y + item.GetPadding()->GetTop() + item.GetPadding()->GetBottom() + item.GetHeight();
+  const TvgRect padding = item.GetPaddingRect();
+  const float bottom = p.Y + padding.Top + padding.Bottom + item.GetHeight();
   const TWeakRef<TvgScrollBar> barRef(bar);
   if (p.Y < 0) bar->SetValue(bar->GetValue() + p.Y);
   if (barRef && bottom > viewport->GetHeight()) bar->SetValue(bar->GetValue() + bottom - viewport->GetHeight());
@@ -309,8 +310,8 @@ void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& curso
       item->SetOpacity(1);
     }
     LayOutItem(*item, cursor, rowWidth, level);
-    const TvgBounds& padding = *item->GetPadding();
-    rows.Add(i, item->GetPosition()->GetY(), item->GetHeight() + padding.GetTop() + padding.GetBottom());
+    const TvgRect padding = item->GetPaddingRect();
+    rows.Add(i, item->GetPosition()->GetY(), item->GetHeight() + padding.Top + padding.Bottom);
   }
   rows.End(parent);
 }
@@ -321,12 +322,12 @@ void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowW
   TvgVisualObject* parent = AsVisual(item.GetParent());
   TvgPoint at = cursor;
   if (parent && parent != content) at = parent->AbsoluteToLocal(content->LocalToAbsolute(cursor));
-  const TvgBounds& padding = *item.GetPadding();
+  const TvgRect padding = item.GetPaddingRect();
   const float height = m_itemHeight != 0 ? m_itemHeight : item.GetHeight();
-  item.SetBounds(at.X + padding.GetLeft(), at.Y + padding.GetTop(),
-                 rowWidth - padding.GetLeft() - padding.GetRight() - float(level) * m_itemMarginStep, height);
+  item.SetBounds(at.X + padding.Left, at.Y + padding.Top,
+                 rowWidth - padding.Left - padding.Right - float(level) * m_itemMarginStep, height);
   if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.ShowsExpander());
-  cursor.Y += item.GetHeight() + padding.GetTop() + padding.GetBottom();
+  cursor.Y += item.GetHeight() + padding.Top + padding.Bottom;
   if (item.GetCount() == 0) return;
   if (!item.GetIsExpanded()) {
     HideBranch(item);

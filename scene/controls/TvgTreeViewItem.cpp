@@ -103,9 +103,17 @@ void TvgTreeViewItem::TellTreeRowsChanged() const {
   if (TvgTreeView* tree = TreeView()) tree->RowsChanged();
 }
 
+// A style put in front of the child rows leaves them where the tree laid
+// them out: the rows painted stay the ones in view.
 void TvgTreeViewItem::ChildAdded(TvgObject* child) {
   TvgTextControl::ChildAdded(child);
   if (AsTreeItem(child)) TellTreeRowsChanged();
+  else m_childRows.OtherChildAdded(*this, child->GetIndex());
+}
+
+void TvgTreeViewItem::ChildMoved(int from, int to) {
+  TvgTextControl::ChildMoved(from, to);
+  m_childRows.ChildMoved(*this, from, to);
 }
 
 void TvgTreeViewItem::ChildRemoved(TvgObject* child) {

@@ -75,6 +75,7 @@ class TvgTreeViewItem : public TvgTextControl {
   void FreeStyle() override;
   void ChildAdded(TvgObject* child) override;
   void ChildRemoved(TvgObject* child) override;
+  void ChildMoved(int from, int to) override;
 
  private:
   void BindButton();

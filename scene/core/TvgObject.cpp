@@ -178,6 +178,7 @@ void TvgObject::SetIndex(int index) {
   if (target == current) return;
   siblings.Move(current, target);
   ++m_parent->m_childrenRevision;
+  m_parent->ChildMoved(current, target);
 }
 
 void TvgObject::BringToFront() {

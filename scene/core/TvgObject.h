@@ -155,6 +155,8 @@ class TvgObject : public TComponent {
   virtual void ChildAdded(TvgObject* child) {}
   virtual void AddedToParent() {}
   virtual void ChildRemoved(TvgObject* child) {}
+  // SetIndex moved a child from one index to another.
+  virtual void ChildMoved(int from, int to) {}
   // A locked style part that does not hit-test: triggers pass through it.
   virtual bool IsTriggerPassThrough() const { return false; }
   // A content holder: its stored children are written as its parent's.

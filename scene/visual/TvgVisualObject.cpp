@@ -27,12 +27,7 @@ bool IsUsable(const TvgMatrix& m) {
 
 TvgVisualObject::TvgVisualObject(TComponent* owner) : TvgObject(owner) {
   SetIsVisual();
-  const auto matrixChanged = TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(this);
-  m_position->SetOnChange(matrixChanged);
-  m_scale->SetOnChange(matrixChanged);
-  m_rotateCenter->SetOnChange(matrixChanged);
-  m_margins->SetOnChange(TNotifyEvent::Bind<&TvgVisualObject::MarginsChanged>(this));
-  m_padding->SetOnChange(TNotifyEvent::Bind<&TvgVisualObject::PaddingChanged>(this));
+  m_position->SetOnChange(TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(this));
 }
 
 TvgVisualObject::~TvgVisualObject() {
@@ -46,6 +41,52 @@ TvgVisualObject::~TvgVisualObject() {
   }
   m_clipParent = false;
   m_dialogKeyTakers = 0;
+}
+
+// ---- parts made when first asked for ----
+
+namespace {
+
+template <class Part, class Value>
+Part& MakePart(std::unique_ptr<Part>& part, Value defaultValue, TNotifyEvent onChange) {
+  if (!part) {
+    part = std::make_unique<Part>(defaultValue);
+    part->SetOnChange(onChange);
+  }
+  return *part;
+}
+
+}  // namespace
+
+// A part made late holds the default, as one made with the object would.
+TvgPosition* TvgVisualObject::GetRotateCenter() const {
+  auto* self = const_cast<TvgVisualObject*>(this);
+  return &MakePart(m_rotateCenter, kDefaultRotateCenter, TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(self));
+}
+
+TvgPosition* TvgVisualObject::GetScale() const {
+  auto* self = const_cast<TvgVisualObject*>(this);
+  return &MakePart(m_scale, kDefaultScale, TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(self));
+}
+
+TvgBounds* TvgVisualObject::GetMargins() const {
+  auto* self = const_cast<TvgVisualObject*>(this);
+  return &MakePart(m_margins, TvgRect {}, TNotifyEvent::Bind<&TvgVisualObject::MarginsChanged>(self));
+}
+
+TvgBounds* TvgVisualObject::GetPadding() const {
+  auto* self = const_cast<TvgVisualObject*>(this);
+  return &MakePart(m_padding, TvgRect {}, TNotifyEvent::Bind<&TvgVisualObject::PaddingChanged>(self));
+}
+
+const TVisualExtras& TvgVisualObject::Extras() const {
+  static const TVisualExtras none;
+  return m_extras ? *m_extras : none;
+}
+
+TVisualExtras& TvgVisualObject::OwnExtras() {
+  if (!m_extras) m_extras = std::make_unique<TVisualExtras>();
+  return *m_extras;
 }
 
 TvgVisualObject* TvgVisualObject::GetVisualParent() const { return AsVisual(GetParent()); }
@@ -79,14 +120,16 @@ void TvgVisualObject::MatrixChanged(TObject*) {
   const bool repaint = SceneWithUpdates() && !m_inPaintTo;
   if (repaint) Repaint();
   TvgMatrix m = IdentityMatrix;
-  m.m11 = m_scale->GetX();
-  m.m22 = m_scale->GetY();
+  const TvgPoint scale = GetScalePoint();
+  m.m11 = scale.X;
+  m.m22 = scale.Y;
   m.m31 = m_position->GetX();
   m.m32 = m_position->GetY();
   if (m_rotateAngle != 0) {
     // Rotate about the centre first, then scale and move.
-    const float cx = m_rotateCenter->GetX() * m_width;
-    const float cy = m_rotateCenter->GetY() * m_height;
+    const TvgPoint center = GetRotateCenterPoint();
+    const float cx = center.X * m_width;
+    const float cy = center.Y * m_height;
     TvgMatrix rotation =
         vgMatrixMultiply(vgCreateTranslationMatrix(-cx, -cy), vgCreateRotationMatrix(vgDegToRad(m_rotateAngle)));
     rotation = vgMatrixMultiply(rotation, vgCreateTranslationMatrix(cx, cy));
@@ -190,10 +233,10 @@ TvgPoint TvgVisualObject::AbsoluteToLocalVector(TvgPoint vector) {
 }
 
 TvgPoint TvgVisualObject::GetAbsoluteScale() {
-  TvgPoint scale = m_scale->GetPoint();
+  TvgPoint scale = GetScalePoint();
   for (TvgVisualObject* parent = GetVisualParent(); parent; parent = parent->GetVisualParent()) {
-    scale.X *= parent->m_scale->GetX();
-    scale.Y *= parent->m_scale->GetY();
+    scale.X *= parent->GetScalePoint().X;
+    scale.Y *= parent->GetScalePoint().Y;
   }
   return scale;
 }
@@ -226,7 +269,7 @@ TvgRect TvgVisualObject::GetAbsoluteRect() {
 void TvgVisualObject::StoreSizeMirrored(float& field, float value, bool horizontal) {
   if (value < 0 && IsDesignTime()) {
     field = -value;
-    TvgPosition& scale = *m_scale;
+    TvgPosition& scale = *GetScale();
     if (horizontal) scale.SetX(-scale.GetX());
     else scale.SetY(-scale.GetY());
     return;
@@ -305,10 +348,10 @@ void TvgVisualObject::SetBoundsRect(const TvgRect& r) {
   Repaint();
   m_width = r.Right - r.Left;
   m_height = r.Bottom - r.Top;
-  const TvgPoint center = m_rotateCenter->GetPoint();
+  const TvgPoint center = GetRotateCenterPoint();
   TvgPoint q = LocalToAbsolute({ center.X * m_width + r.Left, center.Y * m_height + r.Top });
   if (TvgVisualObject* parent = GetVisualParent()) q = parent->AbsoluteToLocal(q);
-  TvgPoint scale = m_scale->GetPoint();
+  TvgPoint scale = GetScalePoint();
   StorePointQuietly(*m_position, { q.X - scale.X * center.X * m_width, q.Y - scale.Y * center.Y * m_height });
   if (m_width < 0) {
     m_width = -m_width;
@@ -318,7 +361,7 @@ void TvgVisualObject::SetBoundsRect(const TvgRect& r) {
     m_height = -m_height;
     scale.Y = -scale.Y;
   }
-  StorePointQuietly(*m_scale, scale);
+  StorePointQuietly(*GetScale(), scale);
   MatrixChanged();
   Realign();
 }

@@ -13,6 +13,33 @@
 
 namespace scene {
 
+class TvgVisualObject;
+
+// What most visual objects never have: handlers, a hint, a popup menu, a caret.
+struct TVisualExtras {
+  UnicodeString Hint;
+  TWeakRef<TComponent> PopupMenu;
+  TWeakRef<TvgVisualObject> Caret;
+  TvgMouseEvent OnMouseDown;
+  TvgMouseEvent OnMouseUp;
+  TvgMouseMoveEvent OnMouseMove;
+  TvgMouseWheelEvent OnMouseWheel;
+  TvgKeyEvent OnKeyDown;
+  TvgKeyEvent OnKeyUp;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnFocus;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TvgDragEnterEvent OnDragEnter;
+  TvgDragLeaveEvent OnDragLeave;
+  TvgDragOverEvent OnDragOver;
+  TvgDragDropEvent OnDragDrop;
+  TvgDragStartEvent OnDragStart;
+  TvgDragStartQueryEvent OnDragStartQuery;
+  TOnPaintEvent OnPaint;
+};
+
 // An object that occupies a rectangle of a scene: shapes, text, images,
 // layouts and controls. It keeps its local matrix from Position, Scale and
 // RotateAngle, caches its absolute matrix, opacity, enabled state and update
@@ -21,6 +48,9 @@ namespace scene {
 // routes to it.
 class TvgVisualObject : public TvgObject {
  public:
+  static constexpr TvgPoint kDefaultScale { 1, 1 };
+  static constexpr TvgPoint kDefaultRotateCenter { 0.5f, 0.5f };
+
   explicit TvgVisualObject(TComponent* owner);
   ~TvgVisualObject() override;
 
@@ -39,18 +69,18 @@ class TvgVisualObject : public TvgObject {
   void SetPosition(TvgPosition* value) { m_position->Assign(value); }
   float GetRotateAngle() const { return m_rotateAngle; }
   void SetRotateAngle(float value);
-  TvgPosition* GetRotateCenter() const { return m_rotateCenter.get(); }
-  void SetRotateCenter(TvgPosition* value) { m_rotateCenter->Assign(value); }
+  TvgPosition* GetRotateCenter() const;
+  void SetRotateCenter(TvgPosition* value) { GetRotateCenter()->Assign(value); }
   bool GetLocked() const { return m_locked; }
   void SetLocked(bool value) { m_locked = value; }
   float GetWidth() const { return m_width; }
   virtual void SetWidth(float value);
   float GetHeight() const { return m_height; }
   virtual void SetHeight(float value);
-  TvgBounds* GetMargins() const { return m_margins.get(); }
-  void SetMargins(TvgBounds* value) { m_margins->Assign(value); }
-  TvgBounds* GetPadding() const { return m_padding.get(); }
-  void SetPadding(TvgBounds* value) { m_padding->Assign(value); }
+  TvgBounds* GetMargins() const;
+  void SetMargins(TvgBounds* value) { GetMargins()->Assign(value); }
+  TvgBounds* GetPadding() const;
+  void SetPadding(TvgBounds* value) { GetPadding()->Assign(value); }
   float GetOpacity() const { return m_opacity; }
   void SetOpacity(float value);
   bool IsOpacityStored() const { return m_opacity != 1; }
@@ -60,17 +90,23 @@ class TvgVisualObject : public TvgObject {
   void SetClipParent(bool value);
   bool GetHitTest() const { return m_hitTest; }
   void SetHitTest(bool value) { m_hitTest = value; }
-  const UnicodeString& GetHint() const { return m_hint; }
-  void SetHint(const UnicodeString& value) { m_hint = value; }
+  const UnicodeString& GetHint() const { return Extras().Hint; }
+  void SetHint(const UnicodeString& value) { OwnExtras().Hint = value; }
   bool GetShowHint() const { return m_showHint; }
   void SetShowHint(bool value) { m_showHint = value; }
   bool GetCanClipped() const { return m_canClipped; }
   void SetCanClipped(bool value) { m_canClipped = value; }
   // A popup menu component; it is shown when it implements IvgPopupMenu.
-  TComponent* GetPopupMenu() const { return m_popupMenu.Get(); }
-  void SetPopupMenu(TComponent* value) { m_popupMenu = value; }
-  TvgPosition* GetScale() const { return m_scale.get(); }
-  void SetScale(TvgPosition* value) { m_scale->Assign(value); }
+  TComponent* GetPopupMenu() const { return Extras().PopupMenu.Get(); }
+  void SetPopupMenu(TComponent* value) { OwnExtras().PopupMenu = value; }
+  TvgPosition* GetScale() const;
+  void SetScale(TvgPosition* value) { GetScale()->Assign(value); }
+  // The values of Scale, RotateCenter, Margins and Padding, read without
+  // making the parts: most objects keep the defaults and never make them.
+  TvgPoint GetScalePoint() const { return m_scale ? m_scale->GetPoint() : kDefaultScale; }
+  TvgPoint GetRotateCenterPoint() const { return m_rotateCenter ? m_rotateCenter->GetPoint() : kDefaultRotateCenter; }
+  TvgRect GetMarginsRect() const { return m_margins ? m_margins->GetRect() : TvgRect {}; }
+  TvgRect GetPaddingRect() const { return m_padding ? m_padding->GetRect() : TvgRect {}; }
   bool GetVisible() const { return m_visible; }
   void SetVisible(bool value);
   bool GetDesignHide() const { return m_designHide; }
@@ -180,7 +216,7 @@ class TvgVisualObject : public TvgObject {
   void SetCaretPos(TvgPoint point);
   void SetCaretSize(TvgPoint size);
   void SetCaretColor(TvgColor color);
-  TvgVisualObject* GetCaret() const { return m_caret.Get(); }
+  TvgVisualObject* GetCaret() const { return Extras().Caret.Get(); }
 
   // ---- styles ----
   // Controls apply their styles here; any other object passes it to its
@@ -246,42 +282,42 @@ class TvgVisualObject : public TvgObject {
   virtual void DesignInsert() {}
 
   // ---- events ----
-  const TvgMouseEvent& GetOnMouseDown() const { return m_onMouseDown; }
-  void SetOnMouseDown(const TvgMouseEvent& value) { m_onMouseDown = value; }
-  const TvgMouseEvent& GetOnMouseUp() const { return m_onMouseUp; }
-  void SetOnMouseUp(const TvgMouseEvent& value) { m_onMouseUp = value; }
-  const TvgMouseMoveEvent& GetOnMouseMove() const { return m_onMouseMove; }
-  void SetOnMouseMove(const TvgMouseMoveEvent& value) { m_onMouseMove = value; }
-  const TvgMouseWheelEvent& GetOnMouseWheel() const { return m_onMouseWheel; }
-  void SetOnMouseWheel(const TvgMouseWheelEvent& value) { m_onMouseWheel = value; }
-  const TvgKeyEvent& GetOnKeyDown() const { return m_onKeyDown; }
-  void SetOnKeyDown(const TvgKeyEvent& value) { m_onKeyDown = value; }
-  const TvgKeyEvent& GetOnKeyUp() const { return m_onKeyUp; }
-  void SetOnKeyUp(const TvgKeyEvent& value) { m_onKeyUp = value; }
-  const TNotifyEvent& GetOnClick() const { return m_onClick; }
-  void SetOnClick(const TNotifyEvent& value) { m_onClick = value; }
-  const TNotifyEvent& GetOnDblClick() const { return m_onDblClick; }
-  void SetOnDblClick(const TNotifyEvent& value) { m_onDblClick = value; }
-  const TNotifyEvent& GetOnFocus() const { return m_onFocus; }
-  void SetOnFocus(const TNotifyEvent& value) { m_onFocus = value; }
-  const TNotifyEvent& GetOnMouseEnter() const { return m_onMouseEnter; }
-  void SetOnMouseEnter(const TNotifyEvent& value) { m_onMouseEnter = value; }
-  const TNotifyEvent& GetOnMouseLeave() const { return m_onMouseLeave; }
-  void SetOnMouseLeave(const TNotifyEvent& value) { m_onMouseLeave = value; }
-  const TvgDragEnterEvent& GetOnDragEnter() const { return m_onDragEnter; }
-  void SetOnDragEnter(const TvgDragEnterEvent& value) { m_onDragEnter = value; }
-  const TvgDragLeaveEvent& GetOnDragLeave() const { return m_onDragLeave; }
-  void SetOnDragLeave(const TvgDragLeaveEvent& value) { m_onDragLeave = value; }
-  const TvgDragOverEvent& GetOnDragOver() const { return m_onDragOver; }
-  void SetOnDragOver(const TvgDragOverEvent& value) { m_onDragOver = value; }
-  const TvgDragDropEvent& GetOnDragDrop() const { return m_onDragDrop; }
-  void SetOnDragDrop(const TvgDragDropEvent& value) { m_onDragDrop = value; }
-  const TvgDragStartEvent& GetOnDragStart() const { return m_onDragStart; }
-  void SetOnDragStart(const TvgDragStartEvent& value) { m_onDragStart = value; }
-  const TvgDragStartQueryEvent& GetOnDragStartQuery() const { return m_onDragStartQuery; }
-  void SetOnDragStartQuery(const TvgDragStartQueryEvent& value) { m_onDragStartQuery = value; }
-  const TOnPaintEvent& GetOnPaint() const { return m_onPaint; }
-  void SetOnPaint(const TOnPaintEvent& value) { m_onPaint = value; }
+  const TvgMouseEvent& GetOnMouseDown() const { return Extras().OnMouseDown; }
+  void SetOnMouseDown(const TvgMouseEvent& value) { OwnExtras().OnMouseDown = value; }
+  const TvgMouseEvent& GetOnMouseUp() const { return Extras().OnMouseUp; }
+  void SetOnMouseUp(const TvgMouseEvent& value) { OwnExtras().OnMouseUp = value; }
+  const TvgMouseMoveEvent& GetOnMouseMove() const { return Extras().OnMouseMove; }
+  void SetOnMouseMove(const TvgMouseMoveEvent& value) { OwnExtras().OnMouseMove = value; }
+  const TvgMouseWheelEvent& GetOnMouseWheel() const { return Extras().OnMouseWheel; }
+  void SetOnMouseWheel(const TvgMouseWheelEvent& value) { OwnExtras().OnMouseWheel = value; }
+  const TvgKeyEvent& GetOnKeyDown() const { return Extras().OnKeyDown; }
+  void SetOnKeyDown(const TvgKeyEvent& value) { OwnExtras().OnKeyDown = value; }
+  const TvgKeyEvent& GetOnKeyUp() const { return Extras().OnKeyUp; }
+  void SetOnKeyUp(const TvgKeyEvent& value) { OwnExtras().OnKeyUp = value; }
+  const TNotifyEvent& GetOnClick() const { return Extras().OnClick; }
+  void SetOnClick(const TNotifyEvent& value) { OwnExtras().OnClick = value; }
+  const TNotifyEvent& GetOnDblClick() const { return Extras().OnDblClick; }
+  void SetOnDblClick(const TNotifyEvent& value) { OwnExtras().OnDblClick = value; }
+  const TNotifyEvent& GetOnFocus() const { return Extras().OnFocus; }
+  void SetOnFocus(const TNotifyEvent& value) { OwnExtras().OnFocus = value; }
+  const TNotifyEvent& GetOnMouseEnter() const { return Extras().OnMouseEnter; }
+  void SetOnMouseEnter(const TNotifyEvent& value) { OwnExtras().OnMouseEnter = value; }
+  const TNotifyEvent& GetOnMouseLeave() const { return Extras().OnMouseLeave; }
+  void SetOnMouseLeave(const TNotifyEvent& value) { OwnExtras().OnMouseLeave = value; }
+  const TvgDragEnterEvent& GetOnDragEnter() const { return Extras().OnDragEnter; }
+  void SetOnDragEnter(const TvgDragEnterEvent& value) { OwnExtras().OnDragEnter = value; }
+  const TvgDragLeaveEvent& GetOnDragLeave() const { return Extras().OnDragLeave; }
+  void SetOnDragLeave(const TvgDragLeaveEvent& value) { OwnExtras().OnDragLeave = value; }
+  const TvgDragOverEvent& GetOnDragOver() const { return Extras().OnDragOver; }
+  void SetOnDragOver(const TvgDragOverEvent& value) { OwnExtras().OnDragOver = value; }
+  const TvgDragDropEvent& GetOnDragDrop() const { return Extras().OnDragDrop; }
+  void SetOnDragDrop(const TvgDragDropEvent& value) { OwnExtras().OnDragDrop = value; }
+  const TvgDragStartEvent& GetOnDragStart() const { return Extras().OnDragStart; }
+  void SetOnDragStart(const TvgDragStartEvent& value) { OwnExtras().OnDragStart = value; }
+  const TvgDragStartQueryEvent& GetOnDragStartQuery() const { return Extras().OnDragStartQuery; }
+  void SetOnDragStartQuery(const TvgDragStartQueryEvent& value) { OwnExtras().OnDragStartQuery = value; }
+  const TOnPaintEvent& GetOnPaint() const { return Extras().OnPaint; }
+  void SetOnPaint(const TOnPaintEvent& value) { OwnExtras().OnPaint = value; }
 
   // ---- component ----
   void Loaded() override;
@@ -358,12 +394,18 @@ class TvgVisualObject : public TvgObject {
   void TakeDeferredBranchFromParent();
   // Counts a child that joins (+1) or leaves (-1) in this object's tallies.
   void TallyChild(TvgVisualObject& child, int sign);
+  // The local rectangle less Margins: the room the children are aligned in.
+  TvgRect InsideMargins() { return m_margins ? m_margins->MarginRect(GetLocalRect()) : GetLocalRect(); }
   void AlignPass(TvgAlign align, TvgRect& area);
   void PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect& area);
   void PlaceFit(TvgVisualObject& child, TvgAlign align);
   void FixupTabList();
   TvgVisualObject* EnsureCaret();
   bool IsDesignTime();
+  // The object's extras, or the defaults when it never had any; made when
+  // one is first set.
+  const TVisualExtras& Extras() const;
+  TVisualExtras& OwnExtras();
 
   TvgAlign m_align { vaNone };
   TCursor m_cursor { platform::crDefault };
@@ -372,21 +414,20 @@ class TvgVisualObject : public TvgObject {
   bool m_enabled { true };
   std::unique_ptr<TvgPosition> m_position { std::make_unique<TvgPosition>(TvgPoint { 0, 0 }) };
   float m_rotateAngle { 0 };
-  std::unique_ptr<TvgPosition> m_rotateCenter { std::make_unique<TvgPosition>(TvgPoint { 0.5f, 0.5f }) };
+  // RotateCenter, Margins, Padding and Scale are made when first asked for.
+  mutable std::unique_ptr<TvgPosition> m_rotateCenter;
   bool m_locked { false };
   float m_width { 50 };
   float m_height { 50 };
-  std::unique_ptr<TvgBounds> m_margins { std::make_unique<TvgBounds>() };
-  std::unique_ptr<TvgBounds> m_padding { std::make_unique<TvgBounds>() };
+  mutable std::unique_ptr<TvgBounds> m_margins;
+  mutable std::unique_ptr<TvgBounds> m_padding;
   float m_opacity { 1 };
   bool m_clipChildren { false };
   bool m_clipParent { false };
   bool m_hitTest { true };
-  UnicodeString m_hint;
   bool m_showHint { false };
   bool m_canClipped { true };
-  TWeakRef<TComponent> m_popupMenu;
-  std::unique_ptr<TvgPosition> m_scale { std::make_unique<TvgPosition>(TvgPoint { 1, 1 }) };
+  mutable std::unique_ptr<TvgPosition> m_scale;
   bool m_visible { true };
   bool m_designHide { false };
   bool m_disableDesignResize { false };
@@ -442,28 +483,10 @@ class TvgVisualObject : public TvgObject {
   bool m_countedAsTaker { false };
   std::unique_ptr<TvgBitmap> m_effectBitmap;
   bool m_effectBitmapStale { true };
-  TWeakRef<TvgVisualObject> m_caret;
   bool m_pressed { false };
   bool m_doubleClicked { false };
 
-  TvgMouseEvent m_onMouseDown;
-  TvgMouseEvent m_onMouseUp;
-  TvgMouseMoveEvent m_onMouseMove;
-  TvgMouseWheelEvent m_onMouseWheel;
-  TvgKeyEvent m_onKeyDown;
-  TvgKeyEvent m_onKeyUp;
-  TNotifyEvent m_onClick;
-  TNotifyEvent m_onDblClick;
-  TNotifyEvent m_onFocus;
-  TNotifyEvent m_onMouseEnter;
-  TNotifyEvent m_onMouseLeave;
-  TvgDragEnterEvent m_onDragEnter;
-  TvgDragLeaveEvent m_onDragLeave;
-  TvgDragOverEvent m_onDragOver;
-  TvgDragDropEvent m_onDragDrop;
-  TvgDragStartEvent m_onDragStart;
-  TvgDragStartQueryEvent m_onDragStartQuery;
-  TOnPaintEvent m_onPaint;
+  std::unique_ptr<TVisualExtras> m_extras;
 };
 
 // A popup menu that a visual object can show at a screen point.

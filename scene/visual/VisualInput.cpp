@@ -29,7 +29,7 @@ void TvgVisualObject::MouseDown(TMouseButton button, TShiftState shift, float x,
     SetFocus();
     if (!self) return;
   }
-  m_onMouseDown(this, button, shift, x, y);
+  Extras().OnMouseDown(this, button, shift, x, y);
   if (!self) return;
   if (button == platform::mbRight) {
     TvgPoint point = LocalToAbsolute({ x, y });
@@ -47,13 +47,13 @@ void TvgVisualObject::MouseDown(TMouseButton button, TShiftState shift, float x,
 }
 
 void TvgVisualObject::MouseMove(TShiftState shift, float x, float y, float dx, float dy) {
-  m_onMouseMove(this, shift, x, y, dx, dy);
+  Extras().OnMouseMove(this, shift, x, y, dx, dy);
 }
 
 void TvgVisualObject::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
   const TWeakRef<TvgVisualObject> self(this);
   ReleaseCapture();
-  m_onMouseUp(this, button, shift, x, y);
+  Extras().OnMouseUp(this, button, shift, x, y);
   if (!self) return;
   const bool click = m_pressed && !m_doubleClicked && vgPtInRect({ x, y }, GetLocalRect());
   // The flags are cleared before Click: its handler may free the object.
@@ -69,27 +69,27 @@ void TvgVisualObject::MouseCancel(TMouseButton button, float x, float y) {
 }
 
 void TvgVisualObject::MouseWheel(TShiftState shift, int32_t delta, bool& handled) {
-  if (!m_onMouseWheel) return;
+  if (!Extras().OnMouseWheel) return;
   IvgScene* scene = GetScene();
-  m_onMouseWheel(this, shift, delta, scene ? scene->GetMousePos() : TvgPoint {}, handled);
+  Extras().OnMouseWheel(this, shift, delta, scene ? scene->GetMousePos() : TvgPoint {}, handled);
 }
 
-void TvgVisualObject::Click() { m_onClick(this); }
+void TvgVisualObject::Click() { Extras().OnClick(this); }
 
-void TvgVisualObject::DblClick() { m_onDblClick(this); }
+void TvgVisualObject::DblClick() { Extras().OnDblClick(this); }
 
 void TvgVisualObject::MouseEnter() {
   const TWeakRef<TvgVisualObject> self(this);
   m_isMouseOver = true;
   FireTrigger(u"IsMouseOver");
-  if (self) m_onMouseEnter(this);
+  if (self) Extras().OnMouseEnter(this);
 }
 
 void TvgVisualObject::MouseLeave() {
   const TWeakRef<TvgVisualObject> self(this);
   m_isMouseOver = false;
   FireTrigger(u"IsMouseOver");
-  if (self) m_onMouseLeave(this);
+  if (self) Extras().OnMouseLeave(this);
 }
 
 void TvgVisualObject::Capture() {
@@ -102,7 +102,7 @@ void TvgVisualObject::ReleaseCapture() {
 }
 
 void TvgVisualObject::ContextMenu(TvgPoint screenPoint) {
-  auto* menu = dynamic_cast<IvgPopupMenu*>(m_popupMenu.Get());
+  auto* menu = dynamic_cast<IvgPopupMenu*>(Extras().PopupMenu.Get());
   if (!menu) return;
   menu->SetPopupComponent(this);
   menu->Popup(platform::Round(screenPoint.X), platform::Round(screenPoint.Y));
@@ -120,10 +120,10 @@ void TvgVisualObject::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shif
     ContextMenu(point);
     return;
   }
-  m_onKeyDown(key, keyChar, shift);
+  Extras().OnKeyDown(key, keyChar, shift);
 }
 
-void TvgVisualObject::KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) { m_onKeyUp(key, keyChar, shift); }
+void TvgVisualObject::KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) { Extras().OnKeyUp(key, keyChar, shift); }
 
 // Children are offered the key in order; a branch that holds no object
 // answering dialog keys could not take it.
@@ -146,11 +146,11 @@ void TvgVisualObject::DragEnter(const TvgDragObject& data, TvgPoint point) {
   m_isDragOver = true;
   Repaint();
   FireTrigger(u"IsDragOver");
-  if (self) m_onDragEnter(this, data, point);
+  if (self) Extras().OnDragEnter(this, data, point);
 }
 
 void TvgVisualObject::DragOver(const TvgDragObject& data, TvgPoint point, bool& accept) {
-  m_onDragOver(this, data, point, accept);
+  Extras().OnDragOver(this, data, point, accept);
 }
 
 void TvgVisualObject::DragDrop(const TvgDragObject& data, TvgPoint point) {
@@ -158,7 +158,7 @@ void TvgVisualObject::DragDrop(const TvgDragObject& data, TvgPoint point) {
   m_isDragOver = false;
   Repaint();
   FireTrigger(u"IsDragOver");
-  if (self) m_onDragDrop(this, data, point);
+  if (self) Extras().OnDragDrop(this, data, point);
 }
 
 void TvgVisualObject::DragLeave() {
@@ -166,12 +166,12 @@ void TvgVisualObject::DragLeave() {
   m_isDragOver = false;
   Repaint();
   FireTrigger(u"IsDragOver");
-  if (self) m_onDragLeave(this);
+  if (self) Extras().OnDragLeave(this);
 }
 
 void TvgVisualObject::BeginAutoDrag() {
   const TWeakRef<TvgVisualObject> self(this);
-  m_onDragStart(this);
+  Extras().OnDragStart(this);
   if (!self) return;
   if (IvgScene* scene = GetScene()) scene->BeginVCLDrag(this);
 }
@@ -192,7 +192,7 @@ void TvgVisualObject::EnterFocus() {
   m_isFocused = true;
   RecalcUpdateRect();
   Repaint();
-  m_onFocus(this);
+  Extras().OnFocus(this);
   if (self && !m_disableFocusEffect) FireTrigger(u"IsFocused");
 }
 
@@ -202,7 +202,7 @@ void TvgVisualObject::KillFocus() {
   RecalcUpdateRect();
   Repaint();
   m_isFocused = false;
-  m_onFocus(this);
+  Extras().OnFocus(this);
   if (self && !m_disableFocusEffect) FireTrigger(u"IsFocused");
 }
 

@@ -19,6 +19,9 @@ constexpr TvgAlign kPassOrder[] = {
   vaFit,     vaFitLeft,    vaFitRight, vaTopRight,  vaBottomLeft, vaBottomRight,
 };
 
+// Realign notes the aligns its children have as bits of one word.
+static_assert(vaFitRight < 32);
+
 bool IsCornerAnchor(TvgAlign a) { return a >= vaTopLeft && a <= vaBottomRight; }
 
 bool TakesOwnWidth(TvgAlign a) {
@@ -40,14 +43,18 @@ void TvgVisualObject::Realign() {
     SetLastSize(m_width, m_height);
     return;
   }
-  bool anyAligned = false;
-  for (int i = 0; i < GetChildrenCount() && !anyAligned; ++i)
-    if (TvgVisualObject* child = AsVisual(GetChild(i))) anyAligned = child->m_align != vaNone;
-  if (!anyAligned) return;
+  // A pass walks all children: only the passes of aligns some child has run
+  // (a tree row with thousands of rows below it aligns just its style).
+  uint32_t aligns = 0;
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i)); child && child->m_align != vaNone)
+      aligns |= uint32_t(1) << child->m_align;
+  if (aligns == 0) return;
   {
     AlignGuard guard(*this);
-    TvgRect area = m_margins->MarginRect(GetLocalRect());
-    for (TvgAlign align : kPassOrder) AlignPass(align, area);
+    TvgRect area = InsideMargins();
+    for (TvgAlign align : kPassOrder)
+      if (aligns & (uint32_t(1) << align)) AlignPass(align, area);
   }
   if (m_width != m_lastWidth || m_height != m_lastHeight) m_effectBitmapStale = true;
   SetLastSize(m_width, m_height);
@@ -102,7 +109,7 @@ void TvgVisualObject::AlignPass(TvgAlign align, TvgRect& area) {
 
 void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect& area) {
   if (!child.m_visible) return;
-  const TvgRect pad = child.m_padding->GetRect();
+  const TvgRect pad = child.GetPaddingRect();
   const TvgPoint pos = child.m_position->GetPoint();
   const float outerWidth = child.m_width + pad.Left + pad.Right;
   const float outerHeight = child.m_height + pad.Top + pad.Bottom;
@@ -198,9 +205,9 @@ void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect
 }
 
 void TvgVisualObject::PlaceFit(TvgVisualObject& child, TvgAlign align) {
-  const TvgRect area = m_margins->MarginRect(GetLocalRect());
+  const TvgRect area = InsideMargins();
   if (!(area.Right - area.Left > 0 && area.Bottom - area.Top > 0)) return;
-  const TvgRect pad = child.m_padding->GetRect();
+  const TvgRect pad = child.GetPaddingRect();
   const TvgPoint pos = child.m_position->GetPoint();
   TvgRect outer { pos.X - pad.Left, pos.Y - pad.Top, pos.X + child.m_width + pad.Right,
                   pos.Y + child.m_height + pad.Bottom };

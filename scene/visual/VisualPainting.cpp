@@ -371,9 +371,9 @@ void TvgVisualObject::PaintChild(TvgVisualObject& child) {
       PaintChildItself(child);
     }
     child.PaintChildren();
-    if (child.m_onPaint) {
+    if (child.Extras().OnPaint) {
       canvas.SetMatrix(child.GetAbsoluteMatrix());
-      child.m_onPaint(&child, &canvas, child.GetLocalRect());
+      child.Extras().OnPaint(&child, &canvas, child.GetLocalRect());
     }
   }
   child.AfterPaint();
@@ -413,12 +413,12 @@ void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject*
   const uint32_t canvasState = canvas->SaveCanvas();
 
   const TvgPoint oldPosition = m_position->GetPoint();
-  const TvgPoint oldScale = m_scale->GetPoint();
+  const TvgPoint oldScale = GetScalePoint();
   const float oldAngle = m_rotateAngle;
   const auto restore = [&] {
     m_rotateAngle = oldAngle;
     StorePointQuietly(*m_position, oldPosition);
-    StorePointQuietly(*m_scale, oldScale);
+    StorePointQuietly(*GetScale(), oldScale);
     m_paintToRoot = false;
     m_paintToParent = nullptr;
     MatrixChanged();
@@ -436,7 +436,7 @@ void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject*
     m_paintToRoot = true;
     m_paintToParent = AsVisual(parent);
     StorePointQuietly(*m_position, { rect.Left, rect.Top });
-    StorePointQuietly(*m_scale, { (rect.Right - rect.Left) / m_width, (rect.Bottom - rect.Top) / m_height });
+    StorePointQuietly(*GetScale(), { (rect.Right - rect.Left) / m_width, (rect.Bottom - rect.Top) / m_height });
     m_rotateAngle = 0;
     MatrixChanged();
     canvas->SetMatrix(GetAbsoluteMatrix());
@@ -567,7 +567,7 @@ TvgVisualObject* TvgVisualObject::FindTarget(TvgPoint point, const TvgDragObject
 // ---- caret ----
 
 TvgVisualObject* TvgVisualObject::EnsureCaret() {
-  if (m_caret) return m_caret.Get();
+  if (TvgVisualObject* caret = GetCaret()) return caret;
   // The caret is a rectangle shape; without the shape classes there is none.
   const TClassInfo* rectangleClass = GetClass(u"TvgRectangle");
   if (!rectangleClass || !rectangleClass->CanCreate()) return nullptr;
@@ -582,7 +582,7 @@ TvgVisualObject* TvgVisualObject::EnsureCaret() {
   if (auto stroke = FindPropertyPath(*caret, u"Stroke.Style"))
     stroke.Prop->SetEnumName(*stroke.Instance, u"vgBrushNone");
   caret->SetParent(this);
-  m_caret = caret;
+  OwnExtras().Caret = caret;
   IvgScene* scene = GetScene();
   const TClassInfo* animationClass = GetClass(u"TvgFloatAnimation");
   if (scene && scene->GetAnimatedCaret() && animationClass && animationClass->CanCreate()) {
@@ -618,7 +618,7 @@ void TvgVisualObject::ShowCaret() {
 }
 
 void TvgVisualObject::HideCaret() {
-  if (m_caret) m_caret->SetVisible(false);
+  if (TvgVisualObject* caret = GetCaret()) caret->SetVisible(false);
 }
 
 void TvgVisualObject::SetCaretPos(TvgPoint point) {

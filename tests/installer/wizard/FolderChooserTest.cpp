@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/TvgScene.h"
 #include "tests/installer/support/TestFileOpHost.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/PrivateFonts.h"
 
 namespace installer {
@@ -184,6 +186,46 @@ TEST_F(FolderChooserTest, TheStartFolderIsOpenedSelectedAndScrolledIntoView) {
   });
   EXPECT_EQ(chosen, UnicodeString(u"C:\\f45\\Deep\\"));
 }
+
+// The start folder's row is found among sorted rows without regard to case,
+// however many there are; a folder missing on the way stops at the row before.
+struct StartCase {
+  const char* Name;
+  std::vector<std::string> Folders;
+  const char16_t* Start;
+  const char16_t* Selected;
+};
+
+const StartCase kStartCases[] = {
+  { "another case", { "a", "B", "c", "D" }, u"C:\\b\\", u"C:\\B\\" },
+  { "names that begin alike", { "A", "A (2)", "AB", "a b" }, u"C:\\a (2)\\", u"C:\\A (2)\\" },
+  { "the shortest of names that begin alike", { "AB", "A (2)", "A" }, u"C:\\a\\", u"C:\\A\\" },
+  { "letters beyond ASCII", { "\xC3\x84pfel", "Zebra", "apfel", "\xC3\xA4rger" }, u"C:\\\u00C4RGER\\",
+    u"C:\\\u00E4rger\\" },
+  { "the first of many", {}, u"C:\\F000\\", u"C:\\f000\\" },
+  { "the middle of many", {}, u"C:\\F150\\", u"C:\\f150\\" },
+  { "the last of many", {}, u"C:\\F299\\", u"C:\\f299\\" },
+  { "a missing folder", { "a", "c" }, u"C:\\b\\", u"C:\\" },
+};
+
+class FolderChooserStart : public FolderChooserTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(FolderChooserStart, SelectsTheStartFolderAmongSortedRows) {
+  const StartCase& c = GetParam();
+  std::vector<std::string> folders = c.Folders;
+  if (folders.empty())
+    for (int i = 0; i < 300; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "f%03d", i);
+      folders.push_back(name);
+    }
+  for (const std::string& name : folders) Folder(name);
+  const std::optional<UnicodeString> chosen = Choose(c.Start, [&] { Key(platform::vk::Return); });
+  EXPECT_EQ(chosen, UnicodeString(c.Selected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserStart, ::testing::ValuesIn(kStartCases),
+                         [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
 TEST_F(FolderChooserTest, CancelAndEscapeAnswerNothing) {
   Folder("Start");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+
 #include "platform/machine/WindowsPath.h"
 
 using namespace platform;
@@ -83,6 +85,15 @@ TEST(WindowsPath, FileNamesFoldAcrossTheInstallersScripts) {
   EXPECT_LT(CompareFileNames(u"apple", u"Banana"), 0);
   EXPECT_LT(CompareFileNames(u"FOO", u"foo"), 0);  // equal when folded: code units decide
   EXPECT_EQ(CompareFileNames(u"foo", u"foo"), 0);
+}
+
+// ASCII takes a short way past ICU: it must end where ICU's folding ends.
+TEST(WindowsPath, AsciiFoldsAsUnicodeFoldsIt) {
+  for (char16_t c = 1; c < 0x80; ++c) {
+    const char16_t name[] = { c, 0 };
+    const char16_t expected = char16_t(u_foldCase(u_toupper(c), U_FOLD_CASE_DEFAULT));
+    EXPECT_EQ(FoldFileName(name), std::u16string(1, expected)) << int(c);
+  }
 }
 
 TEST(WindowsPath, NamesMatchAsWineMatchesThemInEveryScript) {
