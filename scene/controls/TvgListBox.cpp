@@ -380,11 +380,11 @@ void TvgListBox::ScrollIntoView(TvgListBoxItem& item) {
   TvgVisualObject* viewport = GetContentLayout();
   if (!viewport || !GetContent()) return;
   const TWeakRef<TvgListBoxItem> chosen(&item);
-  const TvgBounds& padding = *item.GetPadding();
+  const TvgRect padding = item.GetPaddingRect();
   if (TvgScrollBar* bar = GetVScrollBar(); bar && bar->GetVisible()) {
     const TWeakRef<TvgScrollBar> barRef(bar);
     const TvgPoint p = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));
-    const float bottom = p.Y + padding.GetTop() + padding.GetBottom() + item.GetHeight();
+    const float bottom = p.Y + padding.Top + padding.Bottom + item.GetHeight();
     if (bottom > viewport->GetHeight()) bar->SetValue(bar->GetValue() + bottom - viewport->GetHeight());
     if (!chosen || !barRef) return;
     const float top = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 })).Y;
@@ -394,7 +394,7 @@ void TvgListBox::ScrollIntoView(TvgListBoxItem& item) {
   if (TvgScrollBar* bar = GetHScrollBar(); bar && bar->GetVisible()) {
     const TWeakRef<TvgScrollBar> barRef(bar);
     const TvgPoint p = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));
-    const float right = p.X + padding.GetLeft() + padding.GetRight() + item.GetWidth();
+    const float right = p.X + padding.Left + padding.Right + item.GetWidth();
     if (right > viewport->GetWidth()) bar->SetValue(bar->GetValue() + right - viewport->GetWidth());
     if (!chosen || !barRef) return;
     const float left = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 })).X;
@@ -469,13 +469,13 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
     for (int i = rowStart; i < rowEnd; ++i)
       if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
         rowHeight =
-            std::max(rowHeight, item->GetHeight() + item->GetPadding()->GetTop() + item->GetPadding()->GetBottom());
+            std::max(rowHeight, item->GetHeight() + item->GetPaddingRect().Top + item->GetPaddingRect().Bottom);
     for (int i = rowStart; i < rowEnd; ++i) {
       TvgListBoxItem* item = AsListItem(content.GetChild(i));
       if (!item) continue;
-      const TvgBounds& padding = *item->GetPadding();
-      item->SetBounds(float(i - rowStart) * cellWidth + padding.GetLeft(), y + padding.GetTop(), cellWidth,
-                      rowHeight - padding.GetTop() - padding.GetBottom());
+      const TvgRect padding = item->GetPaddingRect();
+      item->SetBounds(float(i - rowStart) * cellWidth + padding.Left, y + padding.Top, cellWidth,
+                      rowHeight - padding.Top - padding.Bottom);
       item->SetIndex(number++);
       m_rows.Add(i, item->GetPosition()->GetY(), rowHeight);
     }
@@ -513,13 +513,13 @@ TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) 
     for (int i = columnStart; i < columnEnd; ++i)
       if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
         columnWidth =
-            std::max(columnWidth, item->GetWidth() + item->GetPadding()->GetLeft() + item->GetPadding()->GetRight());
+            std::max(columnWidth, item->GetWidth() + item->GetPaddingRect().Left + item->GetPaddingRect().Right);
     for (int i = columnStart; i < columnEnd; ++i) {
       TvgListBoxItem* item = AsListItem(content.GetChild(i));
       if (!item) continue;
-      const TvgBounds& padding = *item->GetPadding();
-      item->SetBounds(x + padding.GetLeft(), float(i - columnStart) * cellHeight + padding.GetTop(),
-                      columnWidth - padding.GetLeft() - padding.GetRight(), cellHeight);
+      const TvgRect padding = item->GetPaddingRect();
+      item->SetBounds(x + padding.Left, float(i - columnStart) * cellHeight + padding.Top,
+                      columnWidth - padding.Left - padding.Right, cellHeight);
       item->SetIndex(number++);
       m_rows.Add(i, item->GetPosition()->GetX(), columnWidth);
     }
