@@ -66,11 +66,6 @@ void TvgListBoxItem::SetIndex(int value) {
   if (TvgListBox* list = ListBox()) list->ItemRenumbered(*this, from);
 }
 
-void TvgListBoxItem::SetText(const UnicodeString& text) {
-  if (text != GetText()) m_foldedText.Forget();
-  TvgTextControl::SetText(text);
-}
-
 int TvgListBoxItem::GetListIndex() const {
   if (TvgListBox* list = ListBox()) list->NumberItems();
   return m_listIndex;

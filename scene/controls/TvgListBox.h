@@ -40,7 +40,6 @@ class TvgListBoxItem : public TvgTextControl {
   // changed since they were last numbered.
   int GetListIndex() const;
   void SetIndex(int value);
-  void SetText(const UnicodeString& text) override;
   // The caption folded for type-ahead.
   const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }

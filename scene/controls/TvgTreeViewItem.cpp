@@ -33,11 +33,6 @@ UnicodeString TvgTreeViewItem::ItemClass() const {
   return info ? UnicodeString(info->Name()) : UnicodeString(u"TvgTreeViewItem");
 }
 
-void TvgTreeViewItem::SetText(const UnicodeString& text) {
-  if (text != GetText()) m_foldedText.Forget();
-  TvgTextControl::SetText(text);
-}
-
 // ---- state ----
 
 void TvgTreeViewItem::SetIsChecked(bool value) {

@@ -54,7 +54,6 @@ class TvgTreeViewItem : public TvgTextControl {
   TvgCustomButton* GetButtonPart() const { return m_buttonPart.Get(); }
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
 
-  void SetText(const UnicodeString& text) override;
   // The caption folded for type-ahead.
   const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
 

@@ -235,8 +235,9 @@ TvgPoint TvgVisualObject::AbsoluteToLocalVector(TvgPoint vector) {
 TvgPoint TvgVisualObject::GetAbsoluteScale() {
   TvgPoint scale = GetScalePoint();
   for (TvgVisualObject* parent = GetVisualParent(); parent; parent = parent->GetVisualParent()) {
-    scale.X *= parent->GetScalePoint().X;
-    scale.Y *= parent->GetScalePoint().Y;
+    const TvgPoint parentScale = parent->GetScalePoint();
+    scale.X *= parentScale.X;
+    scale.Y *= parentScale.Y;
   }
   return scale;
 }

@@ -257,10 +257,7 @@ bool TvgVisualObject::ChildNeedsPainting(TvgVisualObject& child) {
 // too: the same decision, without its calls.
 bool TvgVisualObject::MissesDirtyArea(TvgObject* object, const TvgRect& dirty) {
   TvgVisualObject* child = AsVisual(object);
-  if (!child) return false;
-  if (!child->m_visible) return true;
-  if (child->m_absoluteMatrixStale || child->GetChildrenCount() != 0) return false;
-  return !Meets(child->GetUpdateRect(), dirty);
+  return child && (!child->m_visible || Misses(PaintBoundsOf(child), dirty));
 }
 
 TvgRect TvgVisualObject::PaintBoundsOf(TvgObject* object) {
