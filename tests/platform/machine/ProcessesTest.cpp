@@ -277,11 +277,16 @@ TEST(ProcessList, SeesAReusedPidAsTheNewProgram) {
       if (candidate->Pid() == pid) second = std::move(candidate);
     }
     if (!second) GTEST_SKIP() << "another process took the pid each time";
-    // One snapshot, once the new program runs: the first one after the change must see it.
-    const fs::path exe = "/proc/" + std::to_string(pid) + "/exe";
-    std::error_code error;
-    for (int wait = 0; wait < 500 && fs::read_symlink(exe, error).filename() != "cat"; ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // One snapshot, once the new program runs (its executable and its
+    // arguments both set: an exec sets the one before the other): the first
+    // one after the change must see it.
+    const fs::path folderOfPid = "/proc/" + std::to_string(pid);
+    const auto runs = [&folderOfPid] {
+      std::error_code error;
+      std::ifstream cmdline(folderOfPid / "cmdline");
+      return fs::read_symlink(folderOfPid / "exe", error).filename() == "cat" && cmdline.peek() != EOF;
+    };
+    for (int wait = 0; wait < 500 && !runs(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto processes = list.Snapshot();
     const auto reader =
         std::find_if(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });

@@ -164,6 +164,17 @@ class FakeDragSource {
   ::Atom m_property { 0 };
 };
 
+// The close button of a window manager: a message to the window through the server.
+XEvent CloseMessage(Display* display, unsigned long window) {
+  XEvent close {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  return close;
+}
+
 class X11Smoke : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -398,13 +409,7 @@ TEST_F(X11Smoke, TimersRunOnTheLoopsWait) {
 // meanwhile is handled at once, not when the next timer is due.
 TEST_F(X11Smoke, EventsOnTheirWayWhenTheLoopWaitsAreHandledWithoutWaiting) {
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
-  // The close button of a window manager: a message to the window through the server.
-  XEvent close {};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = system->NativeWindow(*window);
-  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XEvent close = CloseMessage(display, system->NativeWindow(*window));
   XSync(display, False);
   struct Case {
     const char* name;
@@ -436,12 +441,7 @@ TEST_F(X11Smoke, APumpInsideATimerReadsTheConnection) {
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
   Display* other = XOpenDisplay(nullptr);
   ASSERT_TRUE(other);
-  XEvent close {};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = system->NativeWindow(*window);
-  close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = long(XInternAtom(other, "WM_DELETE_WINDOW", False));
+  XEvent close = CloseMessage(other, system->NativeWindow(*window));
   bool pumped = false;
   system->SetTimer(20, [&](TimerId id) {
     system->KillTimer(id);
