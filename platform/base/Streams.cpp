@@ -98,6 +98,11 @@ std::vector<uint8_t> TMemoryStream::TakeBytes() {
   return std::exchange(m_bytes, {});
 }
 
+void TMemoryStream::Adopt(std::vector<uint8_t> bytes) {
+  m_bytes = std::move(bytes);
+  m_position = 0;
+}
+
 void TMemoryStream::Clear() {
   m_bytes.clear();
   m_position = 0;

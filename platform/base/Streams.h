@@ -59,6 +59,8 @@ class TMemoryStream final : public TStream {
   const uint8_t* Memory() const { return m_bytes.data(); }
   const std::vector<uint8_t>& Bytes() const { return m_bytes; }
   std::vector<uint8_t> TakeBytes();
+  // Takes bytes over as the stream's whole content, the position at the start.
+  void Adopt(std::vector<uint8_t> bytes);
   void Clear();
 
   void LoadFromStream(TStream& source);

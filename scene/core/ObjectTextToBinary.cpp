@@ -65,7 +65,7 @@ class TTextToBinary {
   };
 
   [[noreturn]] void Error(const std::string& message) const {
-    FormatError(message, int64_t(m_out.size()), m_tokenLine);
+    FormatError(message, int64_t(std::min(m_out.size(), m_openString)), m_tokenLine);
   }
 
   void CheckLineLengths() {
@@ -449,52 +449,56 @@ class TTextToBinary {
     return int64_t(value);
   }
 
-  // While the pieces are ASCII, as a long memo's text mostly is, only their
-  // bytes are gathered: the UTF-16 form is made when a piece needs it.
+  // The pieces' 8-bit bytes go straight into the output after a long string's
+  // header, where an ASCII or 8-bit text stays. While the pieces are ASCII, as
+  // a long memo's text mostly is, that is all: the UTF-16 form is made when a
+  // piece needs it, and takes the bytes' place if the text is written so.
   void StringValue() {
+    const size_t start = m_out.size();
+    m_openString = start;
+    WriteValue(TValueType::vaLString);
+    WriteLE(0, 4);
+    const size_t body = m_out.size();
     UnicodeString text;
-    std::string raw8;
     bool ascii = true;
     bool eightBit = true;
     while (true) {
       if (ascii && !platform::IsAscii(m_string)) {
         ascii = false;
-        text.assign(raw8.begin(), raw8.end());
+        text.assign(m_out.begin() + std::ptrdiff_t(body), m_out.end());
       }
       if (!ascii) text += m_string;
-      raw8 += m_raw8;
+      Write(m_raw8.data(), m_raw8.size());
       eightBit = eightBit && (m_stringIs8Bit || platform::IsAscii(m_string));
       NextToken();
       if (!IsChar('+')) break;
       NextToken();
       if (m_token != TToken::String) Error("String expected");
     }
-    if (ascii) {
-      WriteAscii(raw8);
-      return;
-    }
-    if (eightBit && !platform::IsAscii(raw8)) {
-      WriteEightBit(raw8);
-      return;
-    }
+    const std::string_view raw8(reinterpret_cast<const char*>(m_out.data()) + body, m_out.size() - body);
+    if (ascii || (eightBit && !platform::IsAscii(raw8))) return CloseEightBit(start, ascii);
+    m_out.resize(start);
+    m_openString = SIZE_MAX;
     TWriterBytes(text);
   }
 
-  // As the writer writes an ASCII text.
-  void WriteAscii(const std::string& bytes) {
-    if (bytes.size() > UINT32_MAX / 4) Error("String too long");
-    WriteEightBit(bytes);
-  }
-
-  void WriteEightBit(const std::string& bytes) {
-    if (bytes.size() < 256) {
-      WriteValue(TValueType::vaString);
-      WriteShort(bytes);
+  // Gives the bytes after start's header their length, in the short form
+  // when they fit it.
+  void CloseEightBit(size_t start, bool ascii) {
+    const size_t body = start + 5;
+    const size_t size = m_out.size() - body;
+    m_openString = SIZE_MAX;
+    if (ascii && size > UINT32_MAX / 4) {
+      m_out.resize(start);
+      Error("String too long");
+    }
+    if (size < 256) {
+      m_out[start] = uint8_t(TValueType::vaString);
+      m_out[start + 1] = uint8_t(size);
+      m_out.erase(m_out.begin() + std::ptrdiff_t(start + 2), m_out.begin() + std::ptrdiff_t(body));
       return;
     }
-    WriteValue(TValueType::vaLString);
-    WriteLE(bytes.size(), 4);
-    Write(bytes.data(), bytes.size());
+    for (int i = 0; i < 4; ++i) m_out[start + 1 + size_t(i)] = uint8_t(uint64_t(size) >> (8 * i));
   }
 
   // The writer's choice of code for a text: plain ASCII short or long, else
@@ -611,6 +615,8 @@ class TTextToBinary {
   int m_line { 1 };
   int m_tokenLine { 1 };
   int m_depth { 0 };
+  // Where a string being gathered into the output starts: errors point there.
+  size_t m_openString { SIZE_MAX };
 
   TToken m_token { TToken::Eof };
   std::string m_symbol;
@@ -641,7 +647,13 @@ void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
   const bool utf8 = text.starts_with(kBom);
   if (utf8) text.remove_prefix(kBom.size());
   TTextToBinary converter(text, utf8, lineMap);
-  const std::vector<uint8_t> binary = converter.Convert();
+  std::vector<uint8_t> binary = converter.Convert();
+  // An empty memory stream takes the bytes over rather than a copy.
+  if (auto* memory = dynamic_cast<platform::TMemoryStream*>(&output); memory && memory->GetSize() == 0 && memory->GetPosition() == 0) {
+    memory->Adopt(std::move(binary));
+    memory->Seek(0, platform::SeekOrigin::End);
+    return;
+  }
   output.WriteBuffer(binary.data(), int64_t(binary.size()));
 }
 

@@ -88,9 +88,21 @@ TEST(ObjectText, EveryValueKindSurvivesBinaryToTextToBinary) {
   EXPECT_EQ(text.rfind("inherited Form1: TTestForm\r\n", 0), 0u);
 }
 
+// A vaLString's code and length, then its bytes.
+std::vector<uint8_t> LongString(const std::string& bytes) {
+  std::vector<uint8_t> code { 12, uint8_t(bytes.size()), uint8_t(bytes.size() >> 8), 0, 0 };
+  code.insert(code.end(), bytes.begin(), bytes.end());
+  return code;
+}
+
 TEST(ObjectText, ValueCodesOfNumbersAndTexts) {
+  const std::string x255(255, 'x'), x256(256, 'x');
+  std::vector<uint8_t> shortest { 6, 255 };
+  shortest.insert(shortest.end(), x255.begin(), x255.end());
+  std::vector<uint8_t> utf8 = LongString(x256 + "\xC5\x82");
+  utf8[0] = 20;
   const struct {
-    const char* value;
+    std::string value;
     std::vector<uint8_t> bytes;
   } cases[] = {
     { "-128", { 2, 0x80 } },
@@ -107,6 +119,11 @@ TEST(ObjectText, ValueCodesOfNumbersAndTexts) {
     { "'ab' + 'c' + #322", { 20, 5, 0, 0, 0, 'a', 'b', 'c', 0xC5, 0x82 } },
     { "'ab' + '\xF1'", { 6, 3, 'a', 'b', 0xF1 } },
     { "#20320", { 18, 1, 0, 0, 0, 0x60, 0x4F } },
+    { "'" + x255 + "'", shortest },
+    { "'" + x255 + "' + 'x'", LongString(x256) },
+    { "'" + x256 + "' + '\xF1'", LongString(x256 + "\xF1") },
+    { "'" + x256 + "' + #322", utf8 },
+    { "'x' + #20320 + #20320", { 18, 3, 0, 0, 0, 'x', 0, 0x60, 0x4F, 0x60, 0x4F } },
     { "abc", { 7, 3, 'a', 'b', 'c' } },
     { "TRUE", { 9 } },
     { "nil", { 13 } },
@@ -305,6 +322,38 @@ TEST(ObjectText, EveryTruncationOfAValidStreamIsRefused) {
   for (size_t length = 0; length < binary.size(); ++length) {
     const std::vector<uint8_t> cut(binary.begin(), binary.begin() + ptrdiff_t(length));
     EXPECT_THROW(BinaryToText(cut), EComponentStreamError) << length;
+  }
+}
+
+// A string is gathered into the output as it is read; an error within it
+// still points where its value would have begun (after "TPF0", T, its empty
+// name and P: byte 9), as one before any string does.
+TEST(ObjectText, AnErrorInsideAStringPointsAtItsStart) {
+  for (const char* text : { "object T\r\n  P = 'abc' +\r\n  5\r\nend", "object T\r\n  P = 'abc' + #70000\r\nend",
+                            "object T\r\n  P = 'abc' + 'open\r\nend", "object T\r\n  P = )\r\nend" }) {
+    try {
+      TextToBinary(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const EComponentStreamError& error) {
+      EXPECT_EQ(error.Offset(), 9) << text;
+    }
+  }
+}
+
+// Into an empty memory stream or after what one holds, the binary is the same
+// and the position ends after it.
+TEST(ObjectText, TextConvertsIntoAMemoryStreamAfterWhatItHolds) {
+  const std::string text = "object T\r\n  P = '" + std::string(300, 'x') + "'\r\nend\r\n";
+  const std::vector<uint8_t> alone = TextToBinary(text);
+  const std::vector<uint8_t> held { 1, 2, 3 };
+  for (const size_t start : { size_t(0), held.size() }) {
+    platform::TMemoryStream in = StreamOf(text), out;
+    out.WriteBuffer(held.data(), int64_t(start));
+    ObjectTextToBinary(in, out);
+    std::vector<uint8_t> expected(held.begin(), held.begin() + std::ptrdiff_t(start));
+    expected.insert(expected.end(), alone.begin(), alone.end());
+    EXPECT_EQ(out.Bytes(), expected) << start;
+    EXPECT_EQ(out.GetPosition(), out.GetSize()) << start;
   }
 }
 
