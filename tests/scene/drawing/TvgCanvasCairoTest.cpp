@@ -207,24 +207,32 @@ TEST_F(CanvasTest, AClearBeforePaintLeavesThePixelsOfAClearDoneAtOnce) {
     { "an opaque fill at half opacity", whole, [&](TvgCanvas& c) { SolidFill(c, kBlue), fillAll(c, 0.5f); } },
     { "a gradient with a see-through stop", whole, [&](TvgCanvas& c) { gradient(c, 0x40FF0000), fillAll(c); } },
     { "an opaque fill short of an edge", whole,
-      [&](TvgCanvas& c) { SolidFill(c, kBlue), c.FillRect({ 0, 0, 23.5f, 20 }, 0, 0, AllCorners, 1); } },
+      [&](TvgCanvas& c) {
+        SolidFill(c, kBlue), c.FillRect({ 0, 0, 23.5f, 20 }, 0, 0, AllCorners, 1);
+      } },
     { "an opaque fill in a narrower clip", whole,
-      [&](TvgCanvas& c) { SolidFill(c, kBlue), c.IntersectClipRect({ 5, 5, 10, 10 }), fillAll(c); } },
+      [&](TvgCanvas& c) {
+        SolidFill(c, kBlue), c.IntersectClipRect({ 5, 5, 10, 10 }), fillAll(c);
+      } },
     { "an opaque fill sheared", whole,
-      [&](TvgCanvas& c) { SolidFill(c, kBlue), c.SetMatrix({ 1, 0.5f, 0, 0, 1, 0, 0, 0, 1 }), fillAll(c); } },
+      [&](TvgCanvas& c) {
+        SolidFill(c, kBlue), c.SetMatrix({ 1, 0.5f, 0, 0, 1, 0, 0, 0, 1 }), fillAll(c);
+      } },
     { "an opaque fill moved aside", whole,
       [&](TvgCanvas& c) { SolidFill(c, kBlue), c.SetMatrix(vgCreateTranslationMatrix(10, 0)), fillAll(c); } },
     { "an opaque fill with round corners", whole,
-      [&](TvgCanvas& c) { SolidFill(c, kBlue), c.FillRect({ 2, 3, 24, 19 }, 3, 3, AllCorners, 1); } },
-    { "a line, then an opaque fill", whole,
+      [&](TvgCanvas& c) {
+        SolidFill(c, kBlue), c.FillRect({ 2, 3, 24, 19 }, 3, 3, AllCorners, 1);
+      } },
+    { "a see-through line", whole,
       [&](TvgCanvas& c) {
         c.GetStroke()->SetSolidColor(0x8000FF00);
         c.DrawLine({ 0, 5.5f }, { 30, 5.5f }, 1);
-        SolidFill(c, kBlue), fillAll(c);
       } },
     { "nothing painted", whole, [](TvgCanvas&) {} },
-    { "a dirty rectangle of part pixels", { { 4.5f, 3, 24, 15 } },
-      [&](TvgCanvas& c) { SolidFill(c, kBlue), c.FillRect({ 0, 0, 24, 20 }, 0, 0, AllCorners, 1); } },
+    { "a dirty rectangle of part pixels",
+      { { 4.5f, 3, 24, 15 } },
+      [&](TvgCanvas& c) { SolidFill(c, kBlue), fillAll(c); } },
   };
   for (const Case& c : cases) {
     const auto paintedAfter = [&](bool waits) {
