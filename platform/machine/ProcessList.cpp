@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "platform/base/SafeFiles.h"
 #include "platform/base/UnicodeText.h"
@@ -58,12 +62,18 @@ std::string ReadExeLink(int folder) {
 }
 
 // What /proc/PID/stat tells: the short name, between the first '(' and the
-// last ')' (the name itself may hold either), and the start time, the 20th of
-// the fields after it.
+// last ')' (the name itself may hold either), the kernel's flags, the 7th of
+// the fields after it, and the start time, the 20th.
 struct StatLine {
   std::string comm;
+  uint64_t flags { 0 };
   uint64_t startTime { 0 };
 };
+
+// The kernel's PF_KTHREAD and PF_WQ_WORKER: a workqueue worker's comm file
+// shows the work it last ran after its name.
+constexpr uint64_t kKernelThread = 0x00200000;
+constexpr uint64_t kWorkqueueWorker = 0x00000020;
 
 constexpr size_t kStatLimit = 1024;
 // A comm file holds the short name and a line end; a kernel worker's name is
@@ -76,7 +86,11 @@ std::optional<StatLine> ParseStat(std::string_view line) {
   StatLine stat;
   stat.comm = std::string(line.substr(open + 1, close - open - 1));
   size_t at = close + 1;  // the space before the first field
-  for (int field = 1; field < 20 && at != std::string_view::npos; ++field) at = line.find(' ', at + 1);
+  for (int field = 1; field < 20 && at != std::string_view::npos; ++field) {
+    at = line.find(' ', at + 1);
+    if (field == 6 && at != std::string_view::npos)
+      std::from_chars(line.data() + at + 1, line.data() + line.size(), stat.flags);
+  }
   if (at == std::string_view::npos) return std::nullopt;
   std::from_chars(line.data() + at + 1, line.data() + line.size(), stat.startTime);
   return stat;
@@ -122,6 +136,14 @@ void ReadLongNames(int folder, ProcessInfo& process) {
   process.argv0Name = std::string(LastName(std::string_view(cmdline.c_str())));
 }
 
+// True when the folder's "self" link names this process: then pids under it
+// are this process's pids, and loadavg tells of the same pids.
+bool IsOwnProc(int folder) {
+  std::array<char, 32> self {};
+  const ssize_t n = ::readlinkat(folder, "self", self.data(), self.size());
+  return n > 0 && std::string_view(self.data(), size_t(n)) == std::to_string(::getpid());
+}
+
 // An exec sets the new short name and executable before the new arguments:
 // names read in between have an executable but no argv[0], and are read again.
 bool MidExec(const ProcessInfo& process) { return !process.exeName.empty() && process.argv0Name.empty(); }
@@ -141,8 +163,8 @@ bool ProcessHasName(const ProcessInfo& process, std::string_view exeName) {
          SameExeName(process.comm, exeName.substr(0, kCommLength));
 }
 
-ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenFiles)
-    : m_root(std::move(procRoot)), m_maxOpenFiles(maxOpenFiles) {}
+ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenFiles, Pidfds pidfds)
+    : m_root(std::move(procRoot)), m_maxOpenFiles(maxOpenFiles), m_usePidfds(pidfds == Pidfds::IfAvailable) {}
 
 size_t ProcProcessList::DefaultMaxOpenFiles() {
   constexpr size_t kMost = 512;
@@ -151,15 +173,82 @@ size_t ProcProcessList::DefaultMaxOpenFiles() {
   return std::min<size_t>(kMost, size_t(limit.rlim_cur / 4));
 }
 
-void ProcProcessList::CloseComm(Seen& seen) const {
-  if (!seen.comm.Valid()) return;
+void ProcProcessList::CloseKept(Seen& seen) const {
+  if (!seen.comm.Valid() && !seen.pidfd.Valid()) return;
   seen.comm.Reset();
+  seen.pidfd.Reset();
   --m_openFiles;
 }
 
 void ProcProcessList::Forget(SeenMap::iterator entry) const {
-  CloseComm(entry->second);
+  CloseKept(entry->second);
   m_seen.erase(entry);
+}
+
+UniqueFd ProcProcessList::OpenPidfd(pid_t pid) const {
+  UniqueFd pidfd(int(::syscall(SYS_pidfd_open, pid, 0)));
+  if (!pidfd.Valid() && errno == ENOSYS) m_usePidfds = false;
+  return pidfd;
+}
+
+// A kernel thread that no workqueue renames is watched through a pidfd in
+// place of its comm file. The kept comm file still reading after the pidfd is
+// opened shows that the pid had not passed to another process in between.
+void ProcProcessList::WatchByPidfd(int folder, Seen& seen) const {
+  // Only kernel threads and unreadable processes have neither executable nor arguments.
+  if (!m_usePidfds || !seen.process.exeName.empty() || !seen.process.argv0Name.empty()) return;
+  const std::optional<StatLine> stat = ReadStatFile(folder, "stat");
+  if (!stat || !(stat->flags & kKernelThread) || (stat->flags & kWorkqueueWorker)) return;
+  UniqueFd pidfd = OpenPidfd(seen.process.pid);
+  std::array<char, kCommLimit> text;
+  if (!pidfd.Valid() || !ReadCommName(seen.comm.Get(), text)) return;
+  seen.comm.Reset();
+  seen.pidfd = std::move(pidfd);
+  seen.ended = false;
+}
+
+// One poll over every pidfd kept.
+void ProcProcessList::MarkEnded() const {
+  std::vector<pollfd> watched;
+  std::vector<Seen*> owners;
+  for (auto& [pid, seen] : m_seen) {
+    if (!seen.pidfd.Valid()) continue;
+    watched.push_back({ seen.pidfd.Get(), POLLIN, 0 });
+    owners.push_back(&seen);
+  }
+  if (watched.empty()) return;
+  int n = 0;
+  do n = ::poll(watched.data(), watched.size(), 0);
+  while (n < 0 && errno == EINTR);
+  for (size_t i = 0; i < owners.size(); ++i) owners[i]->ended = n < 0 || watched[i].revents != 0;
+}
+
+// A pid handed out takes a moment to show in the folder: a listing made just
+// then can miss its process, so the folder is listed once more after the last
+// pid stops changing, and then not again until it changes.
+bool ProcProcessList::MayHaveNewProcesses() const {
+  if (!m_loadavg.Valid()) return true;
+  std::array<char, 256> text;
+  std::string_view line(text.data(), ReadFromStart(m_loadavg.Get(), text.data(), text.size()));
+  if (line.ends_with('\n')) line.remove_suffix(1);
+  const size_t space = line.rfind(' ');
+  const std::string_view lastPid = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+  if (lastPid.empty() || lastPid != m_lastPid) {
+    m_lastPid = lastPid;
+    m_listedSinceLastPid = false;
+    return true;
+  }
+  return !std::exchange(m_listedSinceLastPid, true);
+}
+
+bool ProcProcessList::Open() const {
+  if (m_folder) return true;
+  m_folder.reset(::opendir(m_root.c_str()));
+  if (!m_folder) return false;
+  const int root = ::dirfd(m_folder.get());
+  if (IsOwnProc(root)) m_loadavg = UniqueFd(::openat(root, "loadavg", O_RDONLY | O_CLOEXEC));
+  else m_usePidfds = false;  // its pids are not this machine's
+  return true;
 }
 
 // True when the process of a known number is the one seen last time, under
@@ -168,6 +257,7 @@ void ProcProcessList::Forget(SeenMap::iterator entry) const {
 // the middle of an exec is never the same.
 bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen) const {
   if (MidExec(seen.process)) return false;
+  if (seen.pidfd.Valid()) return !seen.ended;
   if (seen.comm.Valid()) {
     std::array<char, kCommLimit> text;
     const std::optional<std::string_view> name = ReadCommName(seen.comm.Get(), text);
@@ -183,7 +273,7 @@ bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen)
 // descriptor of its folder, so that they are names of one process, and keeps
 // its comm file while within the limit. False when no process has the number.
 bool ProcProcessList::ReadAfresh(int root, const std::string& pid, Seen& seen) const {
-  CloseComm(seen);
+  CloseKept(seen);
   const UniqueFd folder(::openat(root, pid.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.Valid()) return false;
   ProcessInfo process { seen.process.pid, {}, {}, {} };
@@ -203,37 +293,40 @@ bool ProcProcessList::ReadAfresh(int root, const std::string& pid, Seen& seen) c
   }
   ReadLongNames(folder.Get(), process);
   seen.process = std::move(process);
+  if (seen.comm.Valid()) WatchByPidfd(folder.Get(), seen);
   return true;
+}
+
+// The process of a known number as it is now; false when none has the number.
+bool ProcProcessList::Check(int root, pid_t pid, Seen& seen) const {
+  const bool isNew = seen.process.pid == 0;
+  seen.process.pid = pid;
+  const std::string name = std::to_string(pid);
+  return (!isNew && StillTheSame(root, name, seen)) || ReadAfresh(root, name, seen);
 }
 
 std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
   std::vector<ProcessInfo> processes;
-  if (m_folder) ::rewinddir(m_folder.get());
-  else m_folder.reset(::opendir(m_root.c_str()));
-  if (!m_folder) {
+  if (!Open()) {
     m_seen.clear();
     m_openFiles = 0;
     return processes;
   }
   const int root = ::dirfd(m_folder.get());
-  processes.reserve(m_seen.size());
   ++m_pass;
-  while (const dirent* item = ::readdir(m_folder.get())) {
-    if (!IsPidName(item->d_name)) continue;
-    const std::string name = item->d_name;
-    auto [entry, isNew] = m_seen.try_emplace(pid_t(std::stol(name)));
-    Seen& seen = entry->second;
-    seen.process.pid = entry->first;
-    if ((isNew || !StillTheSame(root, name, seen)) && !ReadAfresh(root, name, seen)) {
-      Forget(entry);  // the process ended meanwhile
-      continue;
-    }
-    seen.pass = m_pass;
-    processes.push_back(seen.process);
+  MarkEnded();
+  const bool listed = MayHaveNewProcesses();
+  if (listed) {
+    ::rewinddir(m_folder.get());
+    while (const dirent* item = ::readdir(m_folder.get()))
+      if (IsPidName(item->d_name)) m_seen[pid_t(std::stol(item->d_name))].pass = m_pass;
   }
+  processes.reserve(m_seen.size());
   for (auto entry = m_seen.begin(); entry != m_seen.end();) {
     const auto next = std::next(entry);
-    if (entry->second.pass != m_pass) Forget(entry);
+    // Not listed, or ended meanwhile.
+    if ((listed && entry->second.pass != m_pass) || !Check(root, entry->first, entry->second)) Forget(entry);
+    else processes.push_back(entry->second.process);
     entry = next;
   }
   return processes;

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/base/SafeFiles.h"
@@ -52,9 +52,18 @@ class IProcessList {
 // The executable link and argv[0] are read only for a process not seen
 // before, or one whose short name changed (an exec or a rename), and are
 // remembered from the last snapshot otherwise.
+// A kernel thread other than a workqueue worker never changes its names: it
+// is watched through a pidfd instead, and one poll over all of them tells
+// which have ended. The folder itself is listed again only when the kernel
+// has handed out a pid since the last listing (the last pid in loadavg);
+// otherwise no process can have come that a kept file does not account for.
 class ProcProcessList final : public IProcessList {
  public:
-  explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenFiles = DefaultMaxOpenFiles());
+  // Never: kernel threads are read like other processes, as where the kernel has no pidfd_open.
+  enum class Pidfds { IfAvailable, Never };
+
+  explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenFiles = DefaultMaxOpenFiles(),
+                           Pidfds pidfds = Pidfds::IfAvailable);
   std::vector<ProcessInfo> Snapshot() const override;
 
   // A quarter of the descriptors this process may open, at most 512.
@@ -66,21 +75,34 @@ class ProcProcessList final : public IProcessList {
   };
   // One process as the last snapshot found it.
   struct Seen {
-    uint64_t startTime { 0 };  // from its stat line, while its comm file is not kept
+    uint64_t startTime { 0 };  // from its stat line, while no file of it is kept
     ProcessInfo process;
     UniqueFd comm;        // its comm file, kept open while within the limit
+    UniqueFd pidfd;       // instead of the comm file, for a process whose names never change
+    bool ended { false };  // its pidfd showed it ended
     uint64_t pass { 0 };  // the last snapshot that listed it
   };
-  using SeenMap = std::unordered_map<pid_t, Seen>;
+  // In pid order, as /proc lists them.
+  using SeenMap = std::map<pid_t, Seen>;
 
+  bool Open() const;
+  bool MayHaveNewProcesses() const;
+  void MarkEnded() const;
+  bool Check(int root, pid_t pid, Seen& seen) const;
   bool StillTheSame(int root, const std::string& pid, Seen& seen) const;
   bool ReadAfresh(int root, const std::string& pid, Seen& seen) const;
-  void CloseComm(Seen& seen) const;
+  void WatchByPidfd(int folder, Seen& seen) const;
+  UniqueFd OpenPidfd(pid_t pid) const;
+  void CloseKept(Seen& seen) const;
   void Forget(SeenMap::iterator entry) const;
 
   std::filesystem::path m_root;
   size_t m_maxOpenFiles { 0 };
+  mutable bool m_usePidfds { true };
   mutable std::unique_ptr<DIR, FolderCloser> m_folder;
+  mutable UniqueFd m_loadavg;     // while /proc is this process's own
+  mutable std::string m_lastPid;  // in loadavg at the last snapshot
+  mutable bool m_listedSinceLastPid { false };
   mutable size_t m_openFiles { 0 };
   mutable uint64_t m_pass { 0 };
   mutable SeenMap m_seen;

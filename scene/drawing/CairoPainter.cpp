@@ -172,6 +172,14 @@ size_t CairoPainter::RecordedClipSteps() const {
   return steps;
 }
 
+bool CairoPainter::ClipIsOnly(std::span<const TvgRect> rects) const {
+  const auto levelEmpty = [](const std::vector<ClipOp>& level) { return level.empty(); };
+  if (m_levels.front().size() != 1 || !std::all_of(m_levels.begin() + 1, m_levels.end(), levelEmpty)) return false;
+  const ClipOp& op = m_levels.front().front();
+  return op.Kind == TClipKind::Rects && op.Matrix == IdentityMatrix &&
+         std::equal(op.Rects.begin(), op.Rects.end(), rects.begin(), rects.end());
+}
+
 CairoPatternPtr CairoPainter::MakeSource(const TvgPaint& paint) const {
   switch (paint.Kind) {
     // A solid colour needs no pattern of its own (SetSource).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "scene/core/Colors.h"
@@ -103,6 +104,8 @@ class CairoPainter {
   void CheckStatus();
   // How many clip steps such a recovery would replay.
   size_t RecordedClipSteps() const;
+  // Whether the clip is these rectangles in device space, and nothing since has narrowed it.
+  bool ClipIsOnly(std::span<const TvgRect> rects) const;
 
   bool GetHighSpeed() const { return m_highSpeed; }
 

@@ -101,6 +101,10 @@ void TvgCanvas::ClearRect(const TvgRect& rect, TvgColor color) {
   AfterBufferWrite();
 }
 
+void TvgCanvas::ClearBeforePaint(std::span<const TvgRect> rects, TvgColor color) {
+  for (const TvgRect& rect : rects) ClearRect(rect, color);
+}
+
 void TvgCanvas::SaveToStream(platform::TStream& stream) {
   if (!m_buffer) return;
   BeforeBufferAccess();

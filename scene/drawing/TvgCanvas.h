@@ -117,6 +117,10 @@ class TvgCanvas : public TPersistent {
   // Buffer words as given (the buffer holds premultiplied words).
   void Clear(TvgColor color);
   void ClearRect(const TvgRect& rect, TvgColor color);
+  // ClearRect of each, done before anything else touches the pixels. A canvas
+  // may leave it out when the first thing painted is an opaque fill over
+  // every one of them, which leaves the same pixels.
+  virtual void ClearBeforePaint(std::span<const TvgRect> rects, TvgColor color);
   // The buffer as a PNG picture.
   void SaveToStream(platform::TStream& stream);
   void SaveToBits(uint32_t* target);

@@ -1,7 +1,9 @@
 #include "scene/drawing/TvgCanvasCairo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/base/Numbers.h"
 #include "scene/drawing/TvgFontLibrary.h"
@@ -58,6 +60,30 @@ bool IsValidOpacity(float opacity) { return !std::isnan(opacity); }
 
 // Whether a rectangle is finite and not turned inside out.
 bool IsPositiveRect(const TvgRect& r) { return IsDrawableRect(r) && r.Right >= r.Left && r.Bottom >= r.Top; }
+
+// A rectangle of whole pixels, not empty: ClearRect and a clip to it meet the same pixels.
+bool IsWholePixels(const TvgRect& r) {
+  const auto whole = [](float v) { return std::isfinite(v) && v == std::floor(v); };
+  return whole(r.Left) && whole(r.Top) && whole(r.Right) && whole(r.Bottom) && r.Right > r.Left && r.Bottom > r.Top;
+}
+
+bool IsOpaqueColor(TvgColor color) { return color >> 24 == 0xFF; }
+
+// Whether a fill with the brush at full opacity leaves no pixel it covers see-through:
+// a solid colour, or a linear gradient (repeated or reflected past its ends) of such colours.
+bool FillsOpaque(TvgBrush& brush) {
+  if (brush.GetStyle() == vgBrushSolid) return IsOpaqueColor(brush.GetSolidColor());
+  if (brush.GetStyle() != vgBrushGradient) return false;
+  TvgGradient* gradient = brush.GetGradient();
+  TvgGradientPoints* points = gradient->GetPoints();
+  if (points->GetCount() < 2) return IsOpaqueColor(brush.GetSolidColor());
+  if (gradient->GetStyle() != vgLinearGradient ||
+      gradient->GetStartPosition()->GetPoint() == gradient->GetStopPosition()->GetPoint())
+    return false;
+  for (int i = 0; i < points->GetCount(); ++i)
+    if (!IsOpaqueColor(points->GetPoint(i)->ColorValue)) return false;
+  return true;
+}
 
 // Points of a path placed into a rectangle: its bounds are stretched onto it.
 struct PathFit {
@@ -282,12 +308,14 @@ void TvgCanvasCairo::FreeBuffer() {
 }
 
 void TvgCanvasCairo::ResizeBuffer(int32_t width, int32_t height) {
+  SettleClear();
   const uint32_t* before = GetBufferBits();
   TvgCanvas::ResizeBuffer(width, height);
   if (GetBufferBits() != before || !m_painter) MakeSurface();
 }
 
 void TvgCanvasCairo::BeforeBufferAccess() {
+  SettleClear();
   if (m_surface) cairo_surface_flush(m_surface.get());
 }
 
@@ -297,6 +325,7 @@ void TvgCanvasCairo::AfterBufferWrite() {
 
 bool TvgCanvasCairo::PrepareTarget() {
   if (!m_painter) return false;
+  SettleClear();
   if (m_bitmap) {
     if (m_bitmap->GetGeneration() != m_bitmapGeneration) {
       LoadStraightPixels(m_surface.get(), BitmapBuffer(*m_bitmap), GetWidth(), GetHeight());
@@ -308,10 +337,51 @@ bool TvgCanvasCairo::PrepareTarget() {
 }
 
 void TvgCanvasCairo::ShowPage() {
+  SettleClear();
   if (m_painter) cairo_show_page(m_painter->Context());
 }
 
+void TvgCanvasCairo::EndScene() { SettleClear(); }
+
+// The clear waits only while the clip is its rectangles and nothing else holds
+// the pixels: a canvas on a bitmap may load the bitmap's pixels first.
+void TvgCanvasCairo::ClearBeforePaint(std::span<const TvgRect> rects, TvgColor color) {
+  SettleClear();
+  if (!m_painter || m_bitmap || rects.empty() || !std::all_of(rects.begin(), rects.end(), IsWholePixels) ||
+      !m_painter->ClipIsOnly(rects)) {
+    TvgCanvas::ClearBeforePaint(rects, color);
+    return;
+  }
+  m_waitingClear.assign(rects.begin(), rects.end());
+  m_waitingClearColor = color;
+}
+
+void TvgCanvasCairo::SettleClear() {
+  if (m_waitingClear.empty()) return;
+  const std::vector<TvgRect> rects = std::exchange(m_waitingClear, {});
+  TvgCanvas::ClearBeforePaint(rects, m_waitingClearColor);
+}
+
+// An axis-aligned fill over the whole clip, which is still the clear's
+// rectangles, paints every one of their pixels. The edges keep a margin for
+// Cairo's fixed point, which may move a computed edge by a fraction of a pixel.
+bool TvgCanvasCairo::CoversClear(const TvgRect& rect, float opacity) {
+  if (m_waitingClear.empty() || !(opacity >= 1) || !IsPositiveRect(rect) || !FillsOpaque(*GetFill())) return false;
+  if (!m_painter->IsMatrixUsable() || !m_painter->ClipIsOnly(m_waitingClear)) return false;
+  const TvgMatrix& m = m_painter->GetMatrix();
+  if (m.m12 != 0 || m.m21 != 0) return false;
+  const double x1 = double(m.m11) * rect.Left + m.m31, x2 = double(m.m11) * rect.Right + m.m31;
+  const double y1 = double(m.m22) * rect.Top + m.m32, y2 = double(m.m22) * rect.Bottom + m.m32;
+  constexpr double kMargin = 1.0 / 64;
+  const double left = std::min(x1, x2) + kMargin, right = std::max(x1, x2) - kMargin;
+  const double top = std::min(y1, y2) + kMargin, bottom = std::max(y1, y2) - kMargin;
+  return std::all_of(m_waitingClear.begin(), m_waitingClear.end(), [&](const TvgRect& r) {
+    return left <= r.Left && right >= r.Right && top <= r.Top && bottom >= r.Bottom;
+  });
+}
+
 void TvgCanvasCairo::FlushToBitmap() {
+  SettleClear();
   if (!m_bitmapDirty || !m_bitmap || !m_surface) return;
   m_bitmapDirty = false;
   StoreStraightPixels(m_surface.get(), BitmapBuffer(*m_bitmap), GetWidth(), GetHeight());
@@ -545,8 +615,11 @@ void TvgCanvasCairo::DrawRect(const TvgRect& rect, float xRadius, float yRadius,
 
 void TvgCanvasCairo::FillRect(const TvgRect& rect, float xRadius, float yRadius, TvgCorners corners, float opacity,
                               TvgCornerType cornerType) {
-  if (GetFill()->GetStyle() == vgBrushNone || !IsValidOpacity(opacity) || !PrepareTarget()) return;
-  if ((xRadius == 0 && yRadius == 0) || corners.Empty()) FillRectArea(rect, opacity);
+  if (GetFill()->GetStyle() == vgBrushNone || !IsValidOpacity(opacity)) return;
+  const bool plain = (xRadius == 0 && yRadius == 0) || corners.Empty();
+  if (plain && CoversClear(rect, opacity)) m_waitingClear.clear();
+  if (!PrepareTarget()) return;
+  if (plain) FillRectArea(rect, opacity);
   else FillShape(RoundedRectOf(rect, xRadius, yRadius, corners, cornerType), rect, opacity);
 }
 

@@ -62,6 +62,8 @@ class TvgCanvasCairo : public TvgCanvas {
                          float opacity) override;
 
   void FlushToBitmap() override;
+  void EndScene() override;
+  void ClearBeforePaint(std::span<const TvgRect> rects, TvgColor color) override;
 
   // Ends the surface's current page (a printer's surface).
   void ShowPage();
@@ -89,6 +91,10 @@ class TvgCanvasCairo : public TvgCanvas {
   void MakeSurface();
   // Brings the bitmap's pixels into the surface when they changed behind the canvas.
   bool PrepareTarget();
+  // Does the clear that waits for the first paint.
+  void SettleClear();
+  // Whether a plain rectangle fill paints every pixel of the waiting clear opaquely.
+  bool CoversClear(const TvgRect& rect, float opacity);
   void Drawn();
 
   TvgPaint FillPaint(const TvgRect& rect, float opacity);
@@ -105,6 +111,8 @@ class TvgCanvasCairo : public TvgCanvas {
   uint64_t m_bitmapGeneration { 0 };
   bool m_bitmapDirty { false };
   std::vector<SaveSlot> m_slots;
+  std::vector<TvgRect> m_waitingClear;  // whole-pixel rectangles, the clip when they came
+  TvgColor m_waitingClearColor { 0 };
   TvgTextLayouts m_layouts;
   // Visual objects being painted as a brush right now: a visual that reaches
   // itself again through its own paint paints nothing the second time.

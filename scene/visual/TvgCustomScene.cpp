@@ -359,13 +359,13 @@ void TvgCustomScene::PaintBackground() {
   if (m_transparency && !m_window) {
     // Embedded and see-through: the host shows what lies below.
     if (style == vgBrushNone) {
-      for (const TvgRect& r : m_updateRects) m_canvas->ClearRect(r, 0);
+      m_canvas->ClearBeforePaint(m_updateRects, 0);
       return;
     }
   } else if (clears) {
     // An opaque scene stays opaque whatever the alpha of its colour.
     const TvgColor clear = m_transparency ? 0 : (color | 0xFF000000);
-    for (const TvgRect& r : m_updateRects) m_canvas->ClearRect(r, clear);
+    m_canvas->ClearBeforePaint(m_updateRects, clear);
     return;
   }
   m_canvas->GetFill()->Assign(m_fill.get());

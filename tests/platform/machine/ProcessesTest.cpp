@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -139,6 +140,36 @@ std::optional<ProcessInfo> WaitFor(const ProcProcessList& list, pid_t pid,
   return std::nullopt;
 }
 
+size_t OpenPidfds() {
+  const auto files = OpenFiles();
+  return size_t(std::count(files.begin(), files.end(), "anon_inode:[pidfd]"));
+}
+
+// The kernel's flags of a process, from its stat line: its PF_KTHREAD and PF_WQ_WORKER.
+std::optional<unsigned long long> KernelFlags(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  std::string field;
+  for (int i = 0; i < 7; ++i) fields >> field;  // the flags are the 7th after the name
+  return std::stoull(field);
+}
+
+// The ways a list of the real /proc reads it: kernel threads watched through
+// pidfds or read like other processes (as where the kernel has no pidfd_open),
+// comm files kept or stat lines opened anew.
+struct RealProcWay {
+  const char* name;
+  size_t openFiles;
+  ProcProcessList::Pidfds pidfds;
+};
+const RealProcWay kRealProcWays[] = {
+  { "pidfds, comm files kept", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable },
+  { "no pidfds, comm files kept", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::Never },
+  { "stat lines opened anew", 0, ProcProcessList::Pidfds::IfAvailable },
+};
+
 bool Listed(const ProcProcessList& list, pid_t pid) {
   const auto processes = list.Snapshot();
   return std::any_of(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });
@@ -229,25 +260,75 @@ TEST_P(ProcessListKeeping, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) 
 // kept comm file shows the new short name, and the other names follow it.
 // Once it has ended and is reaped, its comm file is closed.
 TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
-  ChildWithInput child("read line; exec sleep 30");
-  ASSERT_GT(child.Pid(), 0);
-  const ProcProcessList list;
-  const auto shell = WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sh"; });
-  ASSERT_TRUE(shell);
-  EXPECT_EQ(shell->argv0Name, "sh");
-  EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), 1u) << "the comm file stays open between snapshots";
-  child.Say("go\n");
-  // A snapshot taken in the middle of the exec sees the new short name before
-  // the new arguments; the snapshots after it see them all.
-  const auto sleeping =
-      WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sleep" && p.argv0Name == "sleep"; });
-  ASSERT_TRUE(sleeping);
-  EXPECT_EQ(sleeping->exeName, "sleep");
-  EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), 1u);
-  const pid_t pid = child.Pid();
-  child.End();
-  EXPECT_FALSE(Listed(list, pid));
-  EXPECT_EQ(OpenCommFilesOf("/proc", pid), 0u);
+  for (const RealProcWay& way : kRealProcWays) {
+    if (!way.openFiles) continue;  // the comm files are what this looks at
+    SCOPED_TRACE(way.name);
+    ChildWithInput child("read line; exec sleep 30");
+    ASSERT_GT(child.Pid(), 0);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    const auto shell = WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sh"; });
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->argv0Name, "sh");
+    EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), 1u) << "the comm file stays open between snapshots";
+    child.Say("go\n");
+    // A snapshot taken in the middle of the exec sees the new short name before
+    // the new arguments; the snapshots after it see them all.
+    const auto sleeping =
+        WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sleep" && p.argv0Name == "sleep"; });
+    ASSERT_TRUE(sleeping);
+    EXPECT_EQ(sleeping->exeName, "sleep");
+    EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), 1u);
+    const pid_t pid = child.Pid();
+    child.End();
+    EXPECT_FALSE(Listed(list, pid));
+    EXPECT_EQ(OpenCommFilesOf("/proc", pid), 0u);
+  }
+}
+
+// The folder is listed again only once the kernel handed out a pid: a program
+// started after a snapshot, with nothing else started, is still seen, and one
+// that ended is gone from the next snapshot.
+TEST(ProcessList, SeesAProgramStartedAfterItsSnapshotsAndForgetsItOnceItEnds) {
+  for (const RealProcWay& way : kRealProcWays) {
+    SCOPED_TRACE(way.name);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    for (int round = 0; round < 3; ++round) list.Snapshot();  // the last pid has settled, if nothing else started
+    ChildWithInput child("exec sleep 30");
+    ASSERT_GT(child.Pid(), 0);
+    EXPECT_TRUE(WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.exeName == "sleep"; }));
+    const pid_t pid = child.Pid();
+    child.End();
+    EXPECT_FALSE(Listed(list, pid));
+  }
+}
+
+// A kernel thread that no workqueue renames keeps its names for life: it is
+// watched through a pidfd instead of a comm file, and reads as a list without
+// pidfds reads it. Without pidfds, none is opened.
+TEST(ProcessList, WatchesKernelThreadsThroughPidfdsAndReportsThemAsRead) {
+  const auto kernelThreads = [](const std::vector<ProcessInfo>& processes) {
+    std::vector<std::pair<pid_t, std::string>> threads;
+    for (const ProcessInfo& process : processes) {
+      const auto flags = KernelFlags(process.pid);
+      if (flags && (*flags & 0x00200000) && !(*flags & 0x20)) threads.emplace_back(process.pid, process.comm);
+    }
+    return threads;
+  };
+  const size_t before = OpenPidfds();
+  const ProcProcessList watched("/proc", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable);
+  auto read = std::make_unique<ProcProcessList>("/proc", ProcProcessList::DefaultMaxOpenFiles(),
+                                                ProcProcessList::Pidfds::Never);
+  const auto first = kernelThreads(watched.Snapshot());
+  if (first.empty()) GTEST_SKIP() << "no kernel threads to be seen here";
+  read->Snapshot();
+  EXPECT_EQ(OpenPidfds(), before + first.size()) << "one pidfd for each kernel thread, none without pidfds";
+  for (int round = 0; round < 3; ++round) {
+    const auto fromPidfds = kernelThreads(watched.Snapshot());
+    const auto fromFiles = kernelThreads(read->Snapshot());
+    EXPECT_EQ(fromPidfds, fromFiles);
+  }
+  read.reset();
+  for (const auto& [pid, comm] : first) EXPECT_EQ(OpenCommFilesOf("/proc", pid), 0u) << comm;
 }
 
 // A pid taken by a new program of the same short name after the old one
@@ -261,9 +342,10 @@ TEST(ProcessList, SeesAReusedPidAsTheNewProgram) {
   const fs::path disguised = folder.Path() / "sleep";
   fs::create_symlink(fs::canonical("/bin/cat"), disguised);
   const std::string secondCommand = "exec '" + disguised.string() + "'";
-  for (const size_t openFiles : { ProcProcessList::DefaultMaxOpenFiles(), size_t(0) }) {
-    SCOPED_TRACE(openFiles ? "comm files kept" : "stat lines opened anew");
-    const ProcProcessList list("/proc", openFiles);
+  for (const RealProcWay& way : kRealProcWays) {
+    SCOPED_TRACE(way.name);
+    const size_t openFiles = way.openFiles;
+    const ProcProcessList list("/proc", openFiles, way.pidfds);
     auto first = std::make_unique<ChildWithInput>("exec sleep 30");
     const pid_t pid = first->Pid();
     ASSERT_TRUE(WaitFor(list, pid, [](const ProcessInfo& p) { return p.exeName == "sleep"; }));

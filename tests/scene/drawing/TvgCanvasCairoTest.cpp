@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/base/Streams.h"
 #include "scene/drawing/PixelConvert.h"
@@ -176,6 +178,78 @@ TEST_F(CanvasTest, ClipsUniteIntersectExcludeAndRestore) {
   canvas->RestoreCanvas(slot);
   canvas->FillRect({ 0, 0, 30, 10 }, 0, 0, AllCorners, 1);
   EXPECT_EQ(At(*canvas, 12, 7), kRed);
+}
+
+// A clear before the first paint may be left out under an opaque fill over
+// all of it; whatever comes first, the pixels are those of a clear done at once.
+TEST_F(CanvasTest, AClearBeforePaintLeavesThePixelsOfAClearDoneAtOnce) {
+  const auto gradient = [](TvgCanvas& canvas, TvgColor second) {
+    TvgBrush* fill = canvas.GetFill();
+    fill->SetStyle(vgBrushGradient);
+    TvgGradientPoints* points = fill->GetGradient()->GetPoints();
+    points->Clear();
+    points->AddPoint(kBlue, 0);
+    points->AddPoint(second, 1);
+  };
+  const auto fillAll = [](TvgCanvas& canvas, float opacity = 1) {
+    canvas.FillRect({ 0, 0, 30, 20 }, 0, 0, AllCorners, opacity);
+  };
+  const std::vector<TvgRect> whole { { 4, 3, 24, 15 }, { 2, 16, 6, 19 } };
+  struct Case {
+    const char* name;
+    std::vector<TvgRect> dirty;
+    std::function<void(TvgCanvas&)> paint;
+  };
+  const Case cases[] = {
+    { "an opaque fill over all of it", whole, [&](TvgCanvas& c) { SolidFill(c, kBlue), fillAll(c); } },
+    { "an opaque gradient over all of it", whole, [&](TvgCanvas& c) { gradient(c, kRed), fillAll(c); } },
+    { "a see-through fill", whole, [&](TvgCanvas& c) { SolidFill(c, 0x800000FF), fillAll(c); } },
+    { "an opaque fill at half opacity", whole, [&](TvgCanvas& c) { SolidFill(c, kBlue), fillAll(c, 0.5f); } },
+    { "a gradient with a see-through stop", whole, [&](TvgCanvas& c) { gradient(c, 0x40FF0000), fillAll(c); } },
+    { "an opaque fill short of an edge", whole,
+      [&](TvgCanvas& c) {
+        SolidFill(c, kBlue), c.FillRect({ 0, 0, 23.5f, 20 }, 0, 0, AllCorners, 1);
+      } },
+    { "an opaque fill in a narrower clip", whole,
+      [&](TvgCanvas& c) {
+        SolidFill(c, kBlue), c.IntersectClipRect({ 5, 5, 10, 10 }), fillAll(c);
+      } },
+    { "an opaque fill sheared", whole,
+      [&](TvgCanvas& c) {
+        SolidFill(c, kBlue), c.SetMatrix({ 1, 0.5f, 0, 0, 1, 0, 0, 0, 1 }), fillAll(c);
+      } },
+    { "an opaque fill moved aside", whole,
+      [&](TvgCanvas& c) { SolidFill(c, kBlue), c.SetMatrix(vgCreateTranslationMatrix(10, 0)), fillAll(c); } },
+    { "an opaque fill with round corners", whole,
+      [&](TvgCanvas& c) {
+        SolidFill(c, kBlue), c.FillRect({ 2, 3, 24, 19 }, 3, 3, AllCorners, 1);
+      } },
+    { "a see-through line", whole,
+      [&](TvgCanvas& c) {
+        c.GetStroke()->SetSolidColor(0x8000FF00);
+        c.DrawLine({ 0, 5.5f }, { 30, 5.5f }, 1);
+      } },
+    { "nothing painted", whole, [](TvgCanvas&) {} },
+    { "a dirty rectangle of part pixels",
+      { { 4.5f, 3, 24, 15 } },
+      [&](TvgCanvas& c) { SolidFill(c, kBlue), fillAll(c); } },
+  };
+  for (const Case& c : cases) {
+    const auto paintedAfter = [&](bool waits) {
+      auto canvas = MakeCanvas(30, 20);
+      canvas->Clear(0xFFFF0000);  // the last frame
+      canvas->BeginScene();
+      canvas->SetMatrix(IdentityMatrix);
+      canvas->SetClipRects(c.dirty);
+      if (waits) canvas->ClearBeforePaint(c.dirty, 0xFFFFFFFF);
+      else
+        for (const TvgRect& r : c.dirty) canvas->ClearRect(r, 0xFFFFFFFF);
+      c.paint(*canvas);
+      canvas->EndScene();
+      return std::vector<uint32_t>(canvas->GetBufferBits(), canvas->GetBufferBits() + 30 * 20);
+    };
+    EXPECT_EQ(paintedAfter(true), paintedAfter(false)) << c.name;
+  }
 }
 
 TEST_F(CanvasTest, InvalidInputDrawsNothingAndLeavesTheCanvasUsable) {
