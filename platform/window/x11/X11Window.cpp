@@ -88,7 +88,7 @@ X11Window::X11Window(X11WindowSystem& system, X11Shared& shared, WindowListener&
   CreateNativeWindow(options);
   if (!Parent()) SetWindowManagerHints(options);
   NativeSetTitle(options.title);
-  CreateInputContext();  // once the display's input method is open
+  CreateInputContext();  // none before the display opens its input method: StartInput makes it then
   m_drop = std::make_unique<X11DropTarget>(*this);
   m_shared.windows.emplace(m_handle, this);
 }
