@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -69,6 +71,27 @@ bool HasMapped(int process, const struct stat& file) {
 }  // namespace
 
 bool FileUsedElsewhere(int fd) {
+  const std::optional<bool> open = FileOpenElsewhere(fd);
+  return open ? *open : FileSeenInProc(fd);
+}
+
+std::optional<bool> FileOpenElsewhere(int fd) {
+  // Someone opening the file during the moment the lease is held is told to
+  // the holder by a signal: SIGURG, which is ignored unless handled, instead
+  // of SIGIO, which would end the process.
+  if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return std::nullopt;
+  std::optional<bool> answer;
+  if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    answer = false;
+  } else if (errno == EAGAIN) {
+    answer = true;
+  }
+  ::fcntl(fd, F_SETSIG, 0);
+  return answer;
+}
+
+bool FileSeenInProc(int fd) {
   struct stat file {};
   if (::fstat(fd, &file) != 0) return false;
   const std::string self = std::to_string(::getpid());

@@ -80,6 +80,7 @@ struct X11Shared {
   bool sharedMemoryOffered { false };
   bool sharedMemory { false };
   bool wmMovesWindows { false };
+  bool framePut { false };  // a window has put a frame
   std::map<TCursor, Cursor> cursors;
   std::unordered_map<::Window, X11Window*> windows;
 

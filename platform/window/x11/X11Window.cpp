@@ -88,7 +88,7 @@ X11Window::X11Window(X11WindowSystem& system, X11Shared& shared, WindowListener&
   CreateNativeWindow(options);
   if (!Parent()) SetWindowManagerHints(options);
   NativeSetTitle(options.title);
-  CreateInputContext();
+  CreateInputContext();  // none before the display opens its input method: StartInput makes it then
   m_drop = std::make_unique<X11DropTarget>(*this);
   m_shared.windows.emplace(m_handle, this);
 }
@@ -191,7 +191,7 @@ void X11Window::CreateInputContext() {
   };
   const XIMStyle overTheSpot = XIMPreeditPosition | XIMStatusNothing;
   if (m_shared.imeFontSet && offers(overTheSpot)) {
-    XPoint spot { 0, 0 };
+    XPoint spot = m_imeSpot;
     XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, m_shared.imeFontSet, nullptr);
     m_inputContext = XCreateIC(m_shared.inputMethod, XNInputStyle, overTheSpot, XNClientWindow, m_handle, XNFocusWindow,
                                m_handle, XNPreeditAttributes, preedit, nullptr);
@@ -210,10 +210,19 @@ void X11Window::CreateInputContext() {
   XSelectInput(m_display, m_handle, kEventMask | filterMask);
 }
 
+void X11Window::StartInput() {
+  if (m_inputContext) return;
+  CreateInputContext();
+  // The focus came before the context: the input method hears of it now.
+  if (m_inputContext && IsFocused()) XSetICFocus(m_inputContext);
+}
+
 void X11Window::SetImeSpot(IntPoint caret, int lineHeight) {
+  // The spot is the baseline where composed text starts; it is kept for a
+  // context made later.
+  m_imeSpot = { short(std::clamp(caret.x, -32768, 32767)), short(std::clamp(caret.y + lineHeight, -32768, 32767)) };
   if (!m_spotInput) return;
-  // The spot is the baseline where composed text starts.
-  XPoint spot { short(std::clamp(caret.x, -32768, 32767)), short(std::clamp(caret.y + lineHeight, -32768, 32767)) };
+  XPoint spot = m_imeSpot;
   XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
   XSetICValues(m_inputContext, XNPreeditAttributes, preedit, nullptr);
   XFree(preedit);
@@ -429,7 +438,14 @@ void X11Window::PutImage(const PixelView& pixels, std::span<const IntRect> rects
     if (!inside.Empty()) clipped.push_back(inside);
   }
   if (clipped.empty()) return;
-  if (!TakesBgraBytes(m_visual, m_depth) || !PutThroughSharedMemory(pixels, clipped)) PutPlain(pixels, clipped);
+  // A window's first frame goes out as plain requests: setting up the segment
+  // takes round trips and faults in fresh pages, which would hold back the
+  // first frame on screen. The segment is made by the next put.
+  const bool firstPut = !std::exchange(m_putBefore, true);
+  if (firstPut || !TakesBgraBytes(m_visual, m_depth) || !PutThroughSharedMemory(pixels, clipped)) {
+    PutPlain(pixels, clipped);
+  }
+  m_shared.framePut = true;
   XFlush(m_display);
 }
 

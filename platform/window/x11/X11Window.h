@@ -27,6 +27,8 @@ class X11Window final : public Window {
   bool BeginSystemMove(TMouseButton button) override { return HandMoveResizeToManager(button, 8); }
   bool BeginSystemResize(TMouseButton button) override { return HandMoveResizeToManager(button, 4); }
   void SetImeSpot(IntPoint caret, int lineHeight) override;
+  // Makes the window's input context, once the display's input method is open.
+  void StartInput();
 
   // An event read from the server for this window.
   void Handle(XEvent& event);
@@ -71,9 +73,11 @@ class X11Window final : public Window {
   GC m_gc { nullptr };
   XIC m_inputContext { nullptr };
   bool m_spotInput { false };  // the input method draws composition text at a spot we give
+  XPoint m_imeSpot { 0, 0 };
   bool m_mapped { false };
   bool m_focusWhenMapped { false };
   bool m_popupGrabWhenMapped { false };
+  bool m_putBefore { false };
   XShmSegmentInfo m_shm {};
   XImage* m_shmImage { nullptr };
   std::unique_ptr<X11DropTarget> m_drop;

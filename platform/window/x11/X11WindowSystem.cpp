@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/window/x11/X11Clipboard.h"
 #include "platform/window/x11/X11Display.h"
@@ -58,7 +59,6 @@ X11WindowSystem::X11WindowSystem(const char* displayName, ConnectionLostHandler 
   Bool pixmaps = False;
   m_shared->sharedMemoryOffered = XShmQueryVersion(display, &major, &minor, &pixmaps);
   m_shared->sharedMemory = m_shared->sharedMemoryOffered;
-  OpenInputMethod();
   ReadWindowManagerSupport();
   m_clipboard = std::make_unique<X11Clipboard>(*m_shared);
 }
@@ -73,6 +73,16 @@ X11WindowSystem::~X11WindowSystem() {
   XCloseDisplay(display);
   XSetErrorHandler(m_shared->previousErrorHandler);
   if (m_shared->whenLost) XSetIOErrorHandler(m_shared->previousIOErrorHandler);
+}
+
+// Opening the input method (its compose table, the font set for composition
+// text) takes milliseconds and round trips: it waits for the first frame, and
+// comes before the first key event is handled.
+void X11WindowSystem::StartInputMethod() {
+  if (std::exchange(m_inputMethodTried, true)) return;
+  OpenInputMethod();
+  if (!m_shared->inputMethod) return;
+  for (const auto& [handle, window] : m_shared->windows) window->StartInput();
 }
 
 void X11WindowSystem::OpenInputMethod() {
@@ -173,6 +183,7 @@ void X11WindowSystem::ReadNative() {
   while (XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display, &event);
+    if (event.type == KeyPress || event.type == KeyRelease) StartInputMethod();
     if (XFilterEvent(&event, 0)) continue;  // the input method took it
     if (event.type == MappingNotify) {
       XRefreshKeyboardMapping(&event.xmapping);
@@ -186,6 +197,7 @@ void X11WindowSystem::ReadNative() {
 
 bool X11WindowSystem::WaitNative(int timeoutMs) {
   Display* display = m_shared->display;
+  if (m_shared->framePut) StartInputMethod();
   // Requests made since the last read go out before the wait; whatever Xlib
   // took in meanwhile (a flush reads too, and so does any call with a reply)
   // is in its queue, where a wait on the connection would not see it.

@@ -52,6 +52,7 @@ class X11WindowSystem final : public WindowSystem {
   bool WaitNative(int timeoutMs) override;
 
  private:
+  void StartInputMethod();
   void OpenInputMethod();
   void ReadWindowManagerSupport();
   // Sends what Xlib holds, and reads what the connection has ready.
@@ -63,6 +64,7 @@ class X11WindowSystem final : public WindowSystem {
   // The number of the next request at the last FlushAndRead: requests made
   // since then have not been sent.
   unsigned long m_nextRequestAtFlush { 0 };
+  bool m_inputMethodTried { false };
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/machine/FileUsers.h"
 #include "platform/machine/SharedMemoryBlock.h"
 
 using namespace platform;
@@ -24,7 +25,7 @@ bool NameExists(const std::string& name) {
 }
 
 // How a process other than the test holds a block while the test opens it.
-enum class Holder { KilledCreator, LiveOpenAndMapped, LiveMappedOnly };
+enum class Holder { KilledCreator, LiveOpenAndMapped, LiveMappedOnly, LiveOpenReadOnly };
 
 // A child makes the block with "old" in it, then is killed or stays (holding
 // it as asked) until the test lets it go; returns the child's pid and the pipe
@@ -42,6 +43,11 @@ std::pair<pid_t, int> StartHolder(const std::string& name, Holder holder) {
     if (view == MAP_FAILED) ::_exit(9);
     std::memcpy(view, "old", 4);
     if (holder == Holder::LiveMappedOnly) ::close(fd);
+    if (holder == Holder::LiveOpenReadOnly) {
+      const int reading = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+      if (reading < 0 || ::munmap(view, 4096) != 0) ::_exit(9);
+      ::close(fd);
+    }
     if (holder == Holder::KilledCreator) ::raise(SIGKILL);
     (void)!::write(ready[1], "x", 1);
     char c;
@@ -69,6 +75,7 @@ TEST(SharedMemoryBlock, ABlockOfAKilledRunIsMadeAnewAndOneInUseIsJoined) {
     { "the creator was killed", Holder::KilledCreator, SharedMemoryBlock::Outcome::Created, "" },
     { "a live reader has it open and mapped", Holder::LiveOpenAndMapped, SharedMemoryBlock::Outcome::Joined, "old" },
     { "a live reader only maps it", Holder::LiveMappedOnly, SharedMemoryBlock::Outcome::Joined, "old" },
+    { "a live reader has it open to read", Holder::LiveOpenReadOnly, SharedMemoryBlock::Outcome::Joined, "old" },
   };
   for (const Case& c : cases) {
     const std::string name = UniqueName("abandoned");
@@ -86,6 +93,37 @@ TEST(SharedMemoryBlock, ABlockOfAKilledRunIsMadeAnewAndOneInUseIsJoined) {
     if (c.holder != Holder::KilledCreator) ::waitpid(child, nullptr, 0);
     EXPECT_EQ(NameExists(name), c.outcome == SharedMemoryBlock::Outcome::Joined)
         << c.name << ": only the creator removes the name";
+    ::shm_unlink(("/" + name).c_str());
+  }
+}
+
+// The kernel's answer and the look through /proc agree on who uses a block.
+TEST(SharedMemoryBlock, TheKernelAndProcAgreeWhetherABlockIsUsedElsewhere) {
+  const struct {
+    const char* name;
+    Holder holder;
+    bool used;
+  } cases[] = {
+    { "the creator was killed", Holder::KilledCreator, false },
+    { "a live reader has it open and mapped", Holder::LiveOpenAndMapped, true },
+    { "a live reader only maps it", Holder::LiveMappedOnly, true },
+    { "a live reader has it open to read", Holder::LiveOpenReadOnly, true },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = UniqueName("users");
+    const auto [child, release] = StartHolder(name, c.holder);
+    ASSERT_GT(child, 0);
+    const int fd = ::shm_open(("/" + name).c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    const std::optional<bool> kernel = FileOpenElsewhere(fd);
+    if (kernel) EXPECT_EQ(*kernel, c.used) << "the kernel's answer";
+    else ADD_FAILURE() << "this kernel offers no leases on shared memory";
+    EXPECT_EQ(FileSeenInProc(fd), c.used) << "the look through /proc";
+    EXPECT_EQ(FileUsedElsewhere(fd), c.used);
+    ::close(fd);
+    ::close(release);
+    if (c.holder != Holder::KilledCreator) ::waitpid(child, nullptr, 0);
     ::shm_unlink(("/" + name).c_str());
   }
 }

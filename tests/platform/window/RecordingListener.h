@@ -12,6 +12,7 @@ class RecordingListener : public platform::WindowListener {
  public:
   std::vector<std::string> events;
   std::vector<std::vector<platform::IntRect>> paints;
+  std::u16string committed;  // the text the input method finished, all of it
   bool acceptDrops { false };
   platform::DropData lastDrop;
   // Runs inside the handler, after the event was written down.
@@ -47,7 +48,10 @@ class RecordingListener : public platform::WindowListener {
   void WindowChar(char16_t character, platform::TShiftState shift) override {
     Record("char " + std::to_string(int(character)) + Shift(shift));
   }
-  void WindowImeCommit(std::u16string_view text) override { Record("ime " + std::to_string(text.size())); }
+  void WindowImeCommit(std::u16string_view text) override {
+    Record("ime " + std::to_string(text.size()));
+    committed += text;
+  }
   void WindowFocusChanged(bool focused) override { Record(focused ? "focus in" : "focus out"); }
   void WindowShowChanged(bool shown) override { Record(shown ? "shown" : "hidden"); }
   void WindowResized(int width, int height) override { Record("resized " + Point(width, height)); }

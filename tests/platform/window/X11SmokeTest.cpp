@@ -258,9 +258,33 @@ class X11Smoke : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(X11Smoke, AWindowsFirstFrameIsOnePlainRequestAndTheNextComeThroughSharedMemory) {
+  OpenWindow(IntRect::OfSize(20, 20, 64, 48));
+  ASSERT_TRUE(system->UsesSharedMemory());
+  const IntRect all[] = { IntRect::OfSize(0, 0, 64, 48) };
+  const struct {
+    uint32_t left;
+    uint32_t right;
+  } frames[] = { { 0xFFFF0000, 0xFF0000FF }, { 0xFF00FF00, 0xFFFFFFFF }, { 0xFF000000, 0xFF808080 } };
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    const TwoColourFrame frame(64, 48, frames[i].left, frames[i].right);
+    const unsigned long before = XNextRequest(display);
+    window->PutImage(frame.View(), all);
+    // Setting up the segment would take an attach and round trips.
+    if (i == 0) EXPECT_EQ(XNextRequest(display) - before, 1u);
+    EXPECT_EQ(ServerPixel(5, 5) & 0xFFFFFF, frames[i].left & 0xFFFFFF);
+    EXPECT_EQ(ServerPixel(60, 40) & 0xFFFFFF, frames[i].right & 0xFFFFFF);
+  }
+}
+
 TEST_F(X11Smoke, PutFramesReachTheWindowThroughSharedMemoryAndPlainRequests) {
   OpenWindow(IntRect::OfSize(20, 20, 64, 48));
   ASSERT_TRUE(system->UsesSharedMemory());
+  // A window's first frame is always a plain request: the ones below take the way they name.
+  const TwoColourFrame black(64, 48, 0xFF000000, 0xFF000000);
+  const IntRect whole[] = { IntRect::OfSize(0, 0, 64, 48) };
+  window->PutImage(black.View(), whole);
   for (bool shared : { true, false }) {
     SCOPED_TRACE(shared ? "shared memory" : "plain");
     system->SetSharedMemory(shared);
@@ -356,6 +380,39 @@ TEST_F(X11Smoke, KeysArriveAsKeyCodesThenCharacters) {
   EXPECT_EQ(listener.Take(),
             Lines({ "key down 65", "char 97", "key up 65", "key down 16 [Shift]", "key down 65 [Shift]",
                     "char 65 [Shift]", "key up 65 [Shift]", "key up 16", "key down 13", "char 13", "key up 13" }));
+}
+
+// The input method opens after the first frame, yet before any key is handled:
+// a dead key pressed before any frame still composes with the next.
+TEST_F(X11Smoke, AKeyPressedAtOnceGoesThroughTheInputMethod) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  int low = 0, high = 0;
+  XDisplayKeycodes(display, &low, &high);
+  int perCode = 0;
+  KeySym* map = XGetKeyboardMapping(display, KeyCode(low), high - low + 1, &perCode);
+  KeyCode spare = 0;
+  for (int code = high; code >= low && spare == 0; --code) {
+    const KeySym* syms = map + (code - low) * perCode;
+    if (std::all_of(syms, syms + perCode, [](KeySym sym) { return sym == NoSymbol; })) spare = KeyCode(code);
+  }
+  XFree(map);
+  ASSERT_NE(spare, 0) << "no free key code for a dead key";
+  KeySym deadAcute = XK_dead_acute;
+  XChangeKeyboardMapping(display, spare, 1, &deadAcute, 1);
+  XSync(display, False);
+  FakeMove({ 150, 150 });
+  XTestFakeKeyEvent(display, spare, True, CurrentTime);
+  XTestFakeKeyEvent(display, spare, False, CurrentTime);
+  FakeKey(XK_e, true);
+  FakeKey(XK_e, false);
+  const bool heard = PumpUntil([&] { return Heard("key up 69"); });
+  KeySym none = NoSymbol;
+  XChangeKeyboardMapping(display, spare, 1, &none, 1);
+  XSync(display, False);
+  ASSERT_TRUE(heard);
+  std::erase_if(listener.events, [](const std::string& line) { return line.starts_with("move"); });
+  EXPECT_EQ(listener.Take(), Lines({ "ime 1", "key up 69" }));
+  EXPECT_EQ(listener.committed, u"\u00e9");
 }
 
 TEST_F(X11Smoke, LosingTheFocusWhileAButtonIsHeldCancelsTheCapture) {
