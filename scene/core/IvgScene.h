@@ -44,6 +44,9 @@ class IvgScene {
 
   // ---- the tree and its state ----
   virtual bool GetDesignTime() { return false; }
+  // True while the scene restyles its tree for a new sheet and a paint is still
+  // due to style every shown control: they then take the sheet when painted.
+  virtual bool GetRestylingAtPaint() { return false; }
   // The first root object; nullptr without roots.
   virtual TvgObject* GetRoot() { return nullptr; }
   // The scene's owner (the form).

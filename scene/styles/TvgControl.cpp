@@ -179,8 +179,10 @@ void TvgControl::UpdateResource() {
   if (IsLoading() || IsDestroying()) return;
   TvgVisualObject::UpdateResource();
   m_styleStale = true;
-  // A hidden control takes the new style when it is next painted.
-  if (CanBePainted(*this)) ApplyResource();
+  // A hidden control takes the new style when it is next painted, and so does
+  // every control of a scene that restyles for its first frame.
+  IvgScene* scene = GetScene();
+  if (CanBePainted(*this) && !(scene && scene->GetRestylingAtPaint())) ApplyResource();
 }
 
 TvgObject* TvgControl::FindResource(std::u16string_view name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
@@ -473,7 +474,21 @@ void TvgCustomScene::SetStyle(TComponent* value) {
 }
 
 void TvgCustomScene::UpdateResource() {
-  if (TvgObject* root = GetRoot()) root->UpdateResource();
+  TvgObject* root = GetRoot();
+  if (!root) return;
+  // Before its first frame a window may change its sheet again (it reads its
+  // layout, then loads its own sheet), and that frame styles every control it
+  // paints: each then copies a style once. A scene shown by a frame of
+  // another scene never draws itself, so it restyles at once.
+  const bool atPaint = m_drawCount == 0 && !m_designTime && !m_hostFrame;
+  const bool outer = std::exchange(m_restylingAtPaint, atPaint);
+  try {
+    root->UpdateResource();
+  } catch (...) {
+    m_restylingAtPaint = outer;
+    throw;
+  }
+  m_restylingAtPaint = outer;
 }
 
 void TvgCustomScene::Notification(TComponent* component, TOperation operation) {

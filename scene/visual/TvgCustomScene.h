@@ -130,6 +130,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   TvgRect GetUpdateRect(int index) override { return m_updateRects[size_t(index)]; }
   TvgCanvas* GetCanvas() override { return m_canvas.get(); }
   bool GetDesignTime() override { return m_designTime; }
+  bool GetRestylingAtPaint() override { return m_restylingAtPaint; }
   TvgObject* GetRoot() override { return m_roots.empty() ? nullptr : m_roots.front(); }
   TComponent* GetOwner() const override { return TComponent::GetOwner(); }
   TComponent* GetStyle() override { return m_style; }
@@ -378,6 +379,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_inputEnabled { true };
   bool m_drawing { false };
   bool m_flushToWindow { false };
+  bool m_restylingAtPaint { false };
   int m_drawCount { 0 };
   std::vector<TvgRect> m_updateRects;
   // Requests made while a pass draws: the next pass takes them.

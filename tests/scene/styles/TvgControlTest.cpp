@@ -316,6 +316,91 @@ TEST(ControlStyles, AHiddenControlIsStyledWhenFirstShownAsIfStyledAtOnce) {
   }
 }
 
+// A window reads its layout, naming its sheet, and loads the sheet's styles
+// after: before its first frame each shown control is styled once, with the
+// sheet as it stands when painted. Once a frame is up, a sheet change
+// restyles at once.
+struct UnshownScene {
+  UnshownScene() {
+    RegisterControlTestClasses();
+    Scene->SetBounds(0, 0, 200, 150);
+    auto* root = new TTestBox(nullptr);
+    root->SetBounds(0, 0, 200, 150);
+    root->Color = kGround;
+    Scene->AddObject(root);
+    Button = new TTestButton(nullptr);
+    Button->SetBounds(10, 10, 40, 30);
+    root->AddObject(Button);
+  }
+  void Show() {
+    Scene->CreateHandle(Host.System);
+    Scene->Show();
+    Host.Pump();
+  }
+  uint32_t Pixel(int x, int y) const {
+    return static_cast<platform::HeadlessWindow&>(*Scene->GetWindow()).PixelAt(x, y);
+  }
+  SceneFixture Host;  // the window system (its own window is not looked at)
+  std::unique_ptr<TvgScene> Scene = std::make_unique<TvgScene>(nullptr);
+  TTestButton* Button;
+};
+
+TEST(ControlStyles, SheetChangesBeforeTheFirstFrameStyleEachShownControlOnce) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TvgScene&, TvgResources&)> Change;
+    TvgColor Expected;
+  };
+  const TCase cases[] = {
+    { "the sheet named", [](TvgScene& scene, TvgResources& sheet) { scene.SetStyle(&sheet); }, kRed },
+    { "the sheet named, then its styles replaced",
+      [](TvgScene& scene, TvgResources& sheet) {
+        scene.SetStyle(&sheet);
+        auto replacement = MakeSheet({ { "testbuttonstyle", kYellow } });
+        sheet.SetResource(replacement->GetResource());
+      },
+      kYellow },
+    { "the sheet named, then taken away",
+      [](TvgScene& scene, TvgResources& sheet) {
+        scene.SetStyle(&sheet);
+        scene.SetStyle(nullptr);
+      },
+      kDefaultBlue },
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UnshownScene scene;
+    auto sheet = MakeSheet({ { "testbuttonstyle", kRed } });
+    c.Change(*scene.Scene, *sheet);
+    EXPECT_EQ(scene.Button->Applied, 0);
+    scene.Show();
+    EXPECT_EQ(scene.Button->Applied, 1);
+    EXPECT_EQ(scene.Button->Freed, 0);
+    EXPECT_EQ(scene.Pixel(30, 25), c.Expected);
+
+    auto next = MakeSheet({ { "testbuttonstyle", kDefaultGreen } });
+    scene.Scene->SetStyle(next.get());
+    EXPECT_EQ(scene.Button->Applied, 2);  // the frame is up: at once
+    scene.Host.Pump();
+    EXPECT_EQ(scene.Pixel(30, 25), kDefaultGreen);
+  }
+}
+
+// A control asked to restyle itself (as a popup does before it opens) in a
+// window that has drawn nothing yet takes its style at once.
+TEST(ControlStyles, AControlRestyledByItselfBeforeTheFirstFrameIsStyledAtOnce) {
+  UnshownScene scene;
+  auto sheet = MakeSheet({ { "testbuttonstyle", kRed } });
+  scene.Scene->SetStyle(sheet.get());
+  const int applied = scene.Button->Applied;
+  scene.Button->UpdateResource();
+  EXPECT_EQ(scene.Button->Applied, applied + 1);
+  ASSERT_TRUE(scene.Button->Face);
+  scene.Show();
+  EXPECT_EQ(scene.Button->Applied, applied + 1);
+  EXPECT_EQ(scene.Pixel(30, 25), kRed);
+}
+
 TEST(ControlStyles, AControlWithoutAStyleDrawsNothingButStillWorks) {
   ControlScene scene;
   TTestWidget* widget = scene.Add<TTestWidget>();
