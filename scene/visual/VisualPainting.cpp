@@ -95,6 +95,7 @@ void TvgVisualObject::Repaint() {
   if (!scene || scene->GetDisableUpdate()) return;
   if (design && m_designHide) return;
   if (!design && !CheckParentVisible()) return;
+  if (scene->GetWholeUpdatePending()) return;
   scene->AddUpdateRect(GetUpdateRect());
 }
 
