@@ -153,12 +153,6 @@ void Window::Invalidate(IntRect rect) {
   }
 }
 
-bool Window::UpdateRegionCoversAll() const {
-  const IntRect all = IntRect::OfSize(0, 0, Width(), Height());
-  return std::any_of(m_updateRegion.begin(), m_updateRegion.end(),
-                     [&](const IntRect& known) { return known.Contains(all); });
-}
-
 std::vector<IntRect> Window::TakeUpdateRegion() { return std::exchange(m_updateRegion, {}); }
 
 // A child's bounds are in its parent's client pixels.

@@ -109,8 +109,6 @@ class Window {
   void Invalidate(IntRect rect);
   void InvalidateAll() { Invalidate(IntRect::OfSize(0, 0, Width(), Height())); }
   bool HasUpdateRegion() const { return !m_updateRegion.empty(); }
-  // Whether the region holds the whole client area: a further Invalidate adds nothing.
-  bool UpdateRegionCoversAll() const;
 
   // Copies the given rectangles of `pixels` (which covers the client area from
   // its top-left corner) to the screen.

@@ -30,9 +30,6 @@ class IvgScene {
   // ---- repainting ----
   // Queues a rectangle (scene pixels) for the next drawing pass.
   virtual void AddUpdateRect(const TvgRect& rect) {}
-  // True while the next pass is already to repaint the whole scene: a
-  // further rectangle would add nothing, so it need not be worked out.
-  virtual bool GetWholeUpdatePending() { return false; }
   // While updates are disabled every AddUpdateRect is dropped.
   virtual void BeginUpdate() {}
   // Enables updates and repaints the whole scene.

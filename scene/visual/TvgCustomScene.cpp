@@ -238,14 +238,6 @@ void TvgCustomScene::AddUpdateRect(const TvgRect& rect) {
       { platform::Trunc(r.Left), platform::Trunc(r.Top), platform::Trunc(r.Right), platform::Trunc(r.Bottom) });
 }
 
-bool TvgCustomScene::GetWholeUpdatePending() {
-  if (!QueueMode()) return m_window && m_window->UpdateRegionCoversAll();
-  const std::vector<TvgRect>& queued = m_drawing ? m_pendingRects : m_updateRects;
-  return std::any_of(queued.begin(), queued.end(), [&](const TvgRect& r) {
-    return r.Left <= 0 && r.Top <= 0 && r.Right >= float(GetWidth()) && r.Bottom >= float(GetHeight());
-  });
-}
-
 void TvgCustomScene::PostDraw() {
   if (m_window) {
     m_window->System().Post(m_window->Id(), kAddUpdateRectMessage);

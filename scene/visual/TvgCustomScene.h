@@ -81,7 +81,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
 
   // ---- painting ----
   void AddUpdateRect(const TvgRect& rect) override;
-  bool GetWholeUpdatePending() override;
   // Repaints the queued rectangles.
   virtual void Draw();
   // Repaints the whole buffer now (nothing is put on the window).

@@ -95,7 +95,6 @@ void TvgVisualObject::Repaint() {
   if (!scene || scene->GetDisableUpdate()) return;
   if (design && m_designHide) return;
   if (!design && !CheckParentVisible()) return;
-  if (scene->GetWholeUpdatePending()) return;
   scene->AddUpdateRect(GetUpdateRect());
 }
 
