@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/BenchFrame.h"
 #include "bench/BenchRatios.h"
 #include "platform/window/headless/HeadlessWindow.h"
@@ -174,18 +176,24 @@ void BM_ReferenceProgressStep(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_SceneFullRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceFullFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneProgressStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReferenceProgressStep)->Unit(benchmark::kMicrosecond);
+// Each case takes a second or less, so one run scatters with what else the
+// machine does: the least of five counts (bench/BenchRatios.h).
+constexpr int kRepetitions = 5;
+const std::string kRepeats = "/repeats:" + std::to_string(kRepetitions);  // as the runs are named
+
+BENCHMARK(BM_SceneFullRepaint)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFullFrame)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneProgressStep)->Repetitions(kRepetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceProgressStep)->Repetitions(kRepetitions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
     std::printf("\nProcessor time against Cairo directly:\n");
-    report.PrintRatio("scene full repaint", "BM_SceneFullRepaint", 1, "BM_ReferenceFullFrame", 1, 1.10);
-    report.PrintRatio("progress step through its dirty rectangle", "BM_SceneProgressStep", 1,
-                      "BM_ReferenceProgressStep", 1, 1.5);
+    report.PrintRatio("scene full repaint", "BM_SceneFullRepaint" + kRepeats, 1, "BM_ReferenceFullFrame" + kRepeats, 1,
+                      1.10);
+    report.PrintRatio("progress step through its dirty rectangle", "BM_SceneProgressStep" + kRepeats, 1,
+                      "BM_ReferenceProgressStep" + kRepeats, 1, 1.5);
   });
 }
