@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/TimerService.h"
 #include "platform/window/WindowSystem.h"
 #include "scene/animation/TvgAniThread.h"
+#include "scene/core/FlagGuard.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
 #include "scene/core/TvgTimer.h"
@@ -480,15 +480,8 @@ void TvgCustomScene::UpdateResource() {
   // layout, then loads its own sheet), and that frame styles every control it
   // paints: each then copies a style once. A scene shown by a frame of
   // another scene never draws itself, so it restyles at once.
-  const bool atPaint = m_drawCount == 0 && !m_designTime && !m_hostFrame;
-  const bool outer = std::exchange(m_restylingAtPaint, atPaint);
-  try {
-    root->UpdateResource();
-  } catch (...) {
-    m_restylingAtPaint = outer;
-    throw;
-  }
-  m_restylingAtPaint = outer;
+  const FlagGuard restyling(m_restylingAtPaint, m_drawCount == 0 && !m_designTime && !m_hostFrame);
+  root->UpdateResource();
 }
 
 void TvgCustomScene::Notification(TComponent* component, TOperation operation) {
