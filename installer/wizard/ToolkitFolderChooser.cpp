@@ -1,5 +1,9 @@
 #include "installer/wizard/ToolkitFolderChooser.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -33,11 +37,17 @@ UnicodeString Text(int number, const char16_t* english) {
 
 // The name a folder shows under, or nullopt for one that is hidden (a dot
 // name, as Wine hides them) or that no Windows path could name.
-std::optional<UnicodeString> ShownName(const fs::path& entry) {
-  const std::string name = entry.filename().string();
+std::optional<UnicodeString> ShownName(std::string_view name) {
   if (name.empty() || name[0] == '.' || !platform::IsValidUtf8(name)) return std::nullopt;
-  if (name.find_first_of("\\:*?\"<>|") != std::string::npos) return std::nullopt;
+  if (name.find_first_of("\\:*?\"<>|") != std::string_view::npos) return std::nullopt;
   return platform::Utf8ToUtf16(name);
+}
+
+bool IsFolder(int folder, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  return fstatat(folder, entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::vector<scene::TvgTreeViewItem*> ChildItems(scene::TvgObject& parent) {
@@ -299,11 +309,15 @@ std::vector<UnicodeString> ToolkitFolderChooser::SubfolderNames(const UnicodeStr
   }
   const auto host = m_fileOp.HostPath(folder);
   if (!host) return found;
-  // A folder that cannot be read shows no subfolders; an entry that cannot be examined is left out.
-  for (fs::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
-    std::error_code entryError;
-    if (!it->is_directory(entryError)) continue;
-    if (std::optional<UnicodeString> name = ShownName(it->path())) found.push_back(std::move(*name));
+  // A folder that cannot be read shows no subfolders; an entry that cannot
+  // be examined is left out. The entries' own types spare a stat per folder
+  // and the paths std::filesystem would build for each; a link counts as
+  // what it points to.
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(host->c_str()), closedir);
+  if (!listing) return found;
+  while (const dirent* entry = readdir(listing.get())) {
+    if (!IsFolder(dirfd(listing.get()), *entry)) continue;
+    if (std::optional<UnicodeString> name = ShownName(entry->d_name)) found.push_back(std::move(*name));
   }
   return SortedByName(std::move(found));
 }

@@ -227,6 +227,42 @@ TEST_P(FolderChooserStart, SelectsTheStartFolderAmongSortedRows) {
 INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserStart, ::testing::ValuesIn(kStartCases),
                          [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
+// Each entry is taken by what it is: a link counts as what it points to.
+struct EntryCase {
+  const char* Name;
+  std::function<void(const fs::path& entry)> Make;
+  bool Listed;
+};
+
+const EntryCase kEntryCases[] = {
+  { "a folder", [](const fs::path& e) { fs::create_directory(e); }, true },
+  { "a file", [](const fs::path& e) { std::ofstream(e) << "x"; }, false },
+  { "a link to a folder", [](const fs::path& e) { fs::create_directory_symlink("target", e); }, true },
+  { "a link to a file",
+    [](const fs::path& e) {
+      std::ofstream(e.parent_path() / "file") << "x";
+      fs::create_symlink("file", e);
+    },
+    false },
+  { "a dangling link", [](const fs::path& e) { fs::create_symlink("nowhere", e); }, false },
+  { "a link to itself", [](const fs::path& e) { fs::create_symlink(e.filename(), e); }, false },
+  { "a fifo", [](const fs::path& e) { ASSERT_EQ(mkfifo(e.c_str(), 0600), 0); }, false },
+};
+
+class FolderChooserEntry : public FolderChooserTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(FolderChooserEntry, ListsAnEntryOnlyWhenItIsAFolder) {
+  const EntryCase& c = GetParam();
+  Folder("target");
+  c.Make(DriveC() / "entry");
+  const std::vector<UnicodeString> expected =
+      c.Listed ? std::vector<UnicodeString> { u"entry", u"target" } : std::vector<UnicodeString> { u"target" };
+  EXPECT_EQ(m_chooser.SubfolderNames(u"C:\\"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserEntry, ::testing::ValuesIn(kEntryCases),
+                         [](const auto& info) { return testing_support::CaseName(info.param.Name); });
+
 TEST_F(FolderChooserTest, CancelAndEscapeAnswerNothing) {
   Folder("Start");
   EXPECT_EQ(Choose(u"C:\\Start\\", [&] { Click(u"ButtonCancel"); }), std::nullopt);
