@@ -29,6 +29,17 @@ void ForEachChildItem(TvgObject& parent, Visit visit) {
     if (TvgTreeViewItem* item = AsTreeItem(parent.GetChild(i))) visit(*item);
 }
 
+// The absolute matrix object gets below top, worked out as GetAbsoluteMatrix
+// works it out but from the local matrices alone: the rows between are not
+// made current. A row made current repaints, and a row with a long branch
+// works out its whole branch's rectangle for that.
+TvgMatrix MatrixBelow(TvgVisualObject& top, TvgVisualObject& object) {
+  TvgVisualObject* parent = object.GetVisualParent();
+  if (&object == &top || !parent) return object.GetAbsoluteMatrix();
+  return vgMatrixMultiply(vgMatrixMultiply(object.GetLocalMatrix(), parent->GetChildrenMatrix()),
+                          MatrixBelow(top, *parent));
+}
+
 }  // namespace
 
 TvgTreeView::TvgTreeView(TComponent* owner)
@@ -247,7 +258,12 @@ void TvgTreeView::ScrollIntoView(TvgTreeViewItem& item) {
   TvgVisualObject* viewport = GetContentLayout();
   TvgScrollBar* bar = GetVScrollBar();
   if (!viewport || !bar) return;
-  const TvgPoint p = viewport->AbsoluteToLocal(item.LocalToAbsolute({ 0, 0 }));
+  TvgScrollContent* content = GetContent();
+  if (!content) return;
+  // Before the scroll, only where the row lies is needed: the rows above it
+  // take in the scroll when they are next asked for, and repaint once.
+  const TvgMatrix m = MatrixBelow(*content, item);
+  const TvgPoint p = viewport->AbsoluteToLocal(vgPointFromVector(vgVectorTransform(vgVector({ 0, 0 }, 1), m)));
   const TvgRect padding = item.GetPaddingRect();
   const float bottom = p.Y + padding.Top + padding.Bottom + item.GetHeight();
   const TWeakRef<TvgScrollBar> barRef(bar);
