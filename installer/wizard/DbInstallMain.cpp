@@ -10,6 +10,7 @@
 #include "installer/wizard/Pictures.h"
 #include "installer/wizard/ToolkitFolderChooser.h"
 #include "installer/wizard/WizardClasses.h"
+#include "platform/base/HeapPages.h"
 #include "platform/machine/Environment.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/machine/Machine.h"
@@ -33,6 +34,8 @@ std::span<const uint8_t> LayoutResource(const FileOpHost& resources, std::u16str
 }
 
 constexpr uint32_t kStopCheckMs = 100;
+// The heap the start-up builds up to the first frame, with room to spare, in large pages.
+constexpr size_t kStartHeapBytes = size_t(8) << 20;
 
 UnicodeString NoticeCaption() { return GeneralMod ? GeneralMod->TextById(20) : UnicodeString(u"Notice"); }
 
@@ -88,6 +91,8 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
 }  // namespace
 
 void DbInstallMain(const DbInstallSession& session) {
+  // The layouts, styles and pictures read before the first frame take a few megabytes of heap.
+  platform::GrowHeapInLargePages(kStartHeapBytes);
   platform::InstallStopSignalHandlers();
   if (!session.windows) {
     std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");

@@ -61,7 +61,7 @@ void TvgCanvas::ResizeBuffer(int32_t width, int32_t height) {
   FreeBuffer();
   m_width = width;
   m_height = height;
-  if (m_buffered) m_buffer = std::make_unique<uint32_t[]>(size_t(width) * size_t(height));
+  if (m_buffered) m_buffer = platform::AllocateZeroed<uint32_t>(size_t(width) * size_t(height));
 }
 
 void TvgCanvas::FlushBuffer(int32_t x, int32_t y, const TvgPixelTarget& target) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Streams.h"
+#include "platform/base/ZeroedMemory.h"
 #include "scene/core/Geometry.h"
 #include "scene/core/TPersistent.h"
 #include "scene/core/TvgPathData.h"
@@ -157,7 +158,7 @@ class TvgCanvas : public TPersistent {
   int32_t m_width { 0 };
   int32_t m_height { 0 };
   bool m_buffered { false };
-  std::unique_ptr<uint32_t[]> m_buffer;
+  std::unique_ptr<uint32_t[], platform::ZeroedMemoryFree> m_buffer;
   std::unique_ptr<TvgBrush> m_fill;
   std::unique_ptr<TvgBrush> m_stroke;
   std::unique_ptr<TvgFont> m_font;

@@ -1,5 +1,6 @@
 #include "platform/window/x11/X11Window.h"
 
+#include <sys/mman.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -537,6 +538,9 @@ bool X11Window::EnsureSharedImage(int width, int height) {
     m_shmImage = nullptr;
     return false;
   }
+  // The frames are copied in next: one call maps every page of the segment,
+  // where the copy would fault on each in turn.
+  madvise(m_shm.shmaddr, size_t(m_shmImage->bytes_per_line) * size_t(height), MADV_POPULATE_WRITE);
   return true;
 }
 
