@@ -37,6 +37,16 @@ constexpr uint32_t kStopCheckMs = 100;
 // The heap the start-up builds up to the first frame, with room to spare, in large pages.
 constexpr size_t kStartHeapBytes = size_t(8) << 20;
 
+// The fonts of the first frame, as the layout and its style sheet name them.
+// A font missing here is only loaded later, when its first text is drawn.
+std::vector<scene::TvgTextFont> WelcomePageFonts() {
+  return { { "DejaVu Sans", 10, scene::vgFontRegular },
+           { "Verdana", 11, scene::vgFontRegular },
+           { "Verdana", 12, scene::vgFontBold },
+           { "Verdana", 13, scene::vgFontBold },
+           { "Verdana", 14, scene::vgFontBold } };
+}
+
 UnicodeString NoticeCaption() { return GeneralMod ? GeneralMod->TextById(20) : UnicodeString(u"Notice"); }
 
 // An exception that left an event handler: the user sees its message.
@@ -98,8 +108,9 @@ void DbInstallMain(const DbInstallSession& session) {
     std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");
     platform::ExitProcess(3);
   }
-  // The fonts are read while the windows are made.
-  const std::jthread fonts = scene::TvgFontLibrary::BuildInBackground();
+  // The fonts are read while the windows are made, and the ones the welcome
+  // page shows loaded with them.
+  const std::jthread fonts = scene::TvgFontLibrary::BuildInBackground(WelcomePageFonts());
   RegisterInstallerForms();
   scene::TApplication application(*session.windows);
   application.SetOnException(&ShowHandlerException);

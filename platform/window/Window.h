@@ -109,6 +109,8 @@ class Window {
   void Invalidate(IntRect rect);
   void InvalidateAll() { Invalidate(IntRect::OfSize(0, 0, Width(), Height())); }
   bool HasUpdateRegion() const { return !m_updateRegion.empty(); }
+  // Empties the update region for a paint that covers it now.
+  std::vector<IntRect> TakeUpdateRegion();
 
   // Copies the given rectangles of `pixels` (which covers the client area from
   // its top-left corner) to the screen.
@@ -174,7 +176,6 @@ class Window {
 
  private:
   friend class WindowSystem;
-  std::vector<IntRect> TakeUpdateRegion();
   static TShiftState ModifierKeys(TShiftState modifiers);
   TShiftState WithButtons(TShiftState modifiers) const;
   void LosePointer();

@@ -40,22 +40,25 @@ TvgFace FaceOfStyle(TvgFontStyle style) {
   }
 }
 
-TvgFontLibrary& TvgFontLibrary::Instance() {
+TvgFontLibrary& TvgFontLibrary::Instance() { return Built({}); }
+
+TvgFontLibrary& TvgFontLibrary::Built(std::span<const TvgTextFont> firstFonts) {
   // Lives as long as the process: Pango and fontconfig hold references among
-  // their caches that a teardown at exit would only half release.
-  static TvgFontLibrary* library = new TvgFontLibrary;
+  // their caches that a teardown at exit would only half release. The first
+  // call builds it; the fonts of a later call are not looked at.
+  static TvgFontLibrary* library = new TvgFontLibrary(firstFonts);
   return *library;
 }
 
-std::jthread TvgFontLibrary::BuildInBackground() {
+std::jthread TvgFontLibrary::BuildInBackground(std::vector<TvgTextFont> firstFonts) {
   try {
-    return std::jthread([] { Instance(); });
+    return std::jthread([fonts = std::move(firstFonts)] { Built(fonts); });
   } catch (const std::system_error&) {
     return {};
   }
 }
 
-TvgFontLibrary::TvgFontLibrary() {
+TvgFontLibrary::TvgFontLibrary(std::span<const TvgTextFont> firstFonts) {
   // The process's own configuration: Pango's font maps start by loading it in
   // a thread of theirs and wait for that, so a private one would be loaded
   // twice before the first line of text.
@@ -72,6 +75,23 @@ TvgFontLibrary::TvgFontLibrary() {
   pango_cairo_context_set_font_options(m_context, options);
   cairo_font_options_destroy(options);
   pango_context_set_round_glyph_positions(m_context, FALSE);
+  LoadAndShape(firstFonts);
+}
+
+// Runs while the library is being built, so no other thread can use the font
+// map yet: the fontset, the FreeType face and the shaper of each font are
+// made here, and the first text that uses them finds them in Pango's caches.
+void TvgFontLibrary::LoadAndShape(std::span<const TvgTextFont> fonts) {
+  for (const TvgTextFont& font : fonts) {
+    PangoLayout* layout = pango_layout_new(m_context);
+    PangoFontDescription* description = Describe(font);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(layout, "Installation 0123456789", -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+  }
 }
 
 uint8_t TvgFontLibrary::FacesOf(std::string_view family) {
@@ -103,6 +123,30 @@ bool TvgFontLibrary::HasFace(std::string_view family, TvgFace face) {
 
 std::string TvgFontLibrary::ResolveFamily(std::string_view family) {
   return HasFamily(family) ? std::string(family) : std::string("sans-serif");
+}
+
+TvgFontStyle TvgFontLibrary::AvailableStyle(const std::string& family, TvgFontStyle requested) {
+  if (HasFace(family, FaceOfStyle(requested))) return requested;
+  for (TvgFontStyle style :
+       { vgFontRegular, vgFontBold, vgFontItalic, vgFontBoldItalic, vgFontUnderline, vgFontStrikeout })
+    if (HasFace(family, FaceOfStyle(style))) return style;
+  return requested;
+}
+
+PangoFontDescription* TvgFontLibrary::Describe(const TvgTextFont& font, std::string* resolvedFamily) {
+  std::string family = ResolveFamily(font.Family);
+  TvgFontStyle style = AvailableStyle(family, font.Style);
+  TvgFace face = FaceOfStyle(style);
+  PangoFontDescription* description = pango_font_description_new();
+  pango_font_description_set_family(description, family.c_str());
+  bool bold = face == TvgFace::Bold || face == TvgFace::BoldItalic;
+  bool italic = face == TvgFace::Italic || face == TvgFace::BoldItalic;
+  pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  // The size is pixels at 96 dots per inch whatever fontconfig's resolution says.
+  pango_font_description_set_absolute_size(description, double(font.Size) * PANGO_SCALE);
+  if (resolvedFamily) *resolvedFamily = family;
+  return description;
 }
 
 bool TvgFontLibrary::AddFontData(std::span<const uint8_t> bytes) {

@@ -18,6 +18,13 @@ namespace scene {
 // The faces a family may really have; Pango would synthesise the missing ones.
 enum class TvgFace : uint8_t { Regular, Bold, Italic, BoldItalic };
 
+// What a text is drawn with: the family as named, the em height in pixels, the style.
+struct TvgTextFont {
+  std::string Family;
+  float Size { 11 };
+  TvgFontStyle Style { vgFontRegular };
+};
+
 // The font system the canvases share, as the platform's font service is one
 // per process: the process's fontconfig configuration (FONTCONFIG_FILE picks
 // another, as tests do), the Pango font map on it, and the fonts loaded from memory.
@@ -27,7 +34,10 @@ class TvgFontLibrary {
   // Builds the library on a thread of its own: loading the font configuration
   // takes a while, which a program can spend on other work. Instance() waits
   // for the build under way. An empty thread when none could be started.
-  static std::jthread BuildInBackground();
+  // The fonts given (those a first frame draws with) are loaded as part of
+  // the build, and a line shaped with each, so that the first text drawn
+  // finds them ready.
+  static std::jthread BuildInBackground(std::vector<TvgTextFont> firstFonts = {});
 
   TvgFontLibrary(const TvgFontLibrary&) = delete;
   TvgFontLibrary& operator=(const TvgFontLibrary&) = delete;
@@ -42,6 +52,11 @@ class TvgFontLibrary {
   bool HasFace(std::string_view family, TvgFace face);
   // The family to draw with: the family itself, else the generic sans-serif one.
   std::string ResolveFamily(std::string_view family);
+  // The style that is drawn for a requested one: the requested one when the
+  // family has it, else the first that it has, among the six in order.
+  TvgFontStyle AvailableStyle(const std::string& family, TvgFontStyle requested);
+  // A font description for the font, with the family resolved as text layouts resolve it.
+  PangoFontDescription* Describe(const TvgTextFont& font, std::string* resolvedFamily = nullptr);
 
   // Makes the families of a font file in memory available; false when the
   // bytes hold no font. The bytes stay alive as long as the library.
@@ -50,7 +65,9 @@ class TvgFontLibrary {
   uint64_t GetGeneration() const { return m_generation; }
 
  private:
-  TvgFontLibrary();
+  explicit TvgFontLibrary(std::span<const TvgTextFont> firstFonts);
+  static TvgFontLibrary& Built(std::span<const TvgTextFont> firstFonts);
+  void LoadAndShape(std::span<const TvgTextFont> fonts);
   // Weight and slant bits of the real faces of a family: bit (1 << TvgFace).
   uint8_t FacesOf(std::string_view family);
 

@@ -54,28 +54,11 @@ void TvgTextLayouts::Clear() {
 }
 
 TvgFontStyle TvgTextLayouts::AvailableStyle(const std::string& family, TvgFontStyle requested) {
-  TvgFontLibrary& library = TvgFontLibrary::Instance();
-  if (library.HasFace(family, FaceOfStyle(requested))) return requested;
-  for (TvgFontStyle style :
-       { vgFontRegular, vgFontBold, vgFontItalic, vgFontBoldItalic, vgFontUnderline, vgFontStrikeout })
-    if (library.HasFace(family, FaceOfStyle(style))) return style;
-  return requested;
+  return TvgFontLibrary::Instance().AvailableStyle(family, requested);
 }
 
 PangoFontDescription* TvgTextLayouts::Describe(const TvgTextFont& font, std::string* resolvedFamily) {
-  std::string family = TvgFontLibrary::Instance().ResolveFamily(font.Family);
-  TvgFontStyle style = AvailableStyle(family, font.Style);
-  TvgFace face = FaceOfStyle(style);
-  PangoFontDescription* description = pango_font_description_new();
-  pango_font_description_set_family(description, family.c_str());
-  bool bold = face == TvgFace::Bold || face == TvgFace::BoldItalic;
-  bool italic = face == TvgFace::Italic || face == TvgFace::BoldItalic;
-  pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  // The size is pixels at 96 dots per inch whatever fontconfig's resolution says.
-  pango_font_description_set_absolute_size(description, double(font.Size) * PANGO_SCALE);
-  if (resolvedFamily) *resolvedFamily = family;
-  return description;
+  return TvgFontLibrary::Instance().Describe(font, resolvedFamily);
 }
 
 PangoLayout* TvgTextLayouts::LayoutFor(Key key) {

@@ -11,15 +11,9 @@
 
 #include "scene/core/Geometry.h"
 #include "scene/drawing/DrawingTypes.h"
+#include "scene/drawing/TvgFontLibrary.h"
 
 namespace scene {
-
-// What a text is drawn with: the family as named, the em height in pixels, the style.
-struct TvgTextFont {
-  std::string Family;
-  float Size { 11 };
-  TvgFontStyle Style { vgFontRegular };
-};
 
 // A text laid out in a rectangle: the layout to draw at (X, Y) and the bounds
 // of its logical extents (trailing blanks included).

@@ -327,21 +327,11 @@ void TvgCustomScene::Draw() {
       for (const TvgRect& r : m_updateRects) united = vgUnionRect(united, r);
       m_updateRects.assign(1, united);
     }
+    const bool firstFrame = m_drawCount == 0;
     ++m_drawCount;
     if (m_canvas->BeginScene()) {
-      m_canvas->ResetClipRect();
-      m_canvas->SetMatrix(IdentityMatrix);
-      m_canvas->SetClipRects(m_updateRects);
-      PaintBackground();
-      m_canvas->SetStrokeThickness(1);
-      m_canvas->SetStrokeCap(vgCapFlat);
-      m_canvas->SetStrokeJoin(vgJoinMiter);
-      m_canvas->SetStrokeDash(vgDashSolid);
-      m_canvas->GetStroke()->SetStyle(vgBrushSolid);
-      m_canvas->GetFill()->SetStyle(vgBrushSolid);
-      PaintRoots();
-      PaintDesignOverlays();
-      if (m_showUpdateRects) PaintUpdateRectFrames();
+      PaintUpdateRects();
+      if (firstFrame) RepaintWhatTheFirstPassMoved();
       m_canvas->EndScene();
     }
     Flush();
@@ -350,6 +340,36 @@ void TvgCustomScene::Draw() {
     throw;
   }
   finish();
+}
+
+void TvgCustomScene::PaintUpdateRects() {
+  m_canvas->ResetClipRect();
+  m_canvas->SetMatrix(IdentityMatrix);
+  m_canvas->SetClipRects(m_updateRects);
+  PaintBackground();
+  m_canvas->SetStrokeThickness(1);
+  m_canvas->SetStrokeCap(vgCapFlat);
+  m_canvas->SetStrokeJoin(vgJoinMiter);
+  m_canvas->SetStrokeDash(vgDashSolid);
+  m_canvas->GetStroke()->SetStyle(vgBrushSolid);
+  m_canvas->GetFill()->SetStyle(vgBrushSolid);
+  PaintRoots();
+  PaintDesignOverlays();
+  if (m_showUpdateRects) PaintUpdateRectFrames();
+}
+
+// Controls styled while the first frame paints realign, and so move what was
+// painted before them. Their repaint joins this frame, which then goes to the
+// window once, rather than a first frame and at once a whole second one.
+void TvgCustomScene::RepaintWhatTheFirstPassMoved() {
+  if (!m_flushToWindow || !m_window || !m_window->HasUpdateRegion()) return;
+  m_updateRects.clear();
+  for (const platform::IntRect& r : m_window->TakeUpdateRegion()) {
+    m_updateRects.push_back({ float(r.left), float(r.top), float(r.right), float(r.bottom) });
+    const bool alreadyPut = std::ranges::any_of(m_paintRegion, [&](const platform::IntRect& p) { return p.Contains(r); });
+    if (!alreadyPut) m_paintRegion.push_back(r);
+  }
+  PaintUpdateRects();
 }
 
 void TvgCustomScene::PaintBackground() {

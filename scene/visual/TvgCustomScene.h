@@ -309,6 +309,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void PostDraw();
   void RestartHintTimer();
   void ShowHintNow();
+  void PaintUpdateRects();
+  void RepaintWhatTheFirstPassMoved();
   void PaintBackground();
   void PaintRoots();
   void PaintUpdateRectFrames();

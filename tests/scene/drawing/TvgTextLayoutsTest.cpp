@@ -1,7 +1,13 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "scene/drawing/TvgFontLibrary.h"
 #include "scene/drawing/TvgTextLayouts.h"
@@ -73,6 +79,48 @@ TEST_F(TextLayoutsTest, LayoutsAreReusedForTheSameText) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->Layout, second->Layout);
   EXPECT_EQ(m_layouts.CachedCount(), 1u);
+}
+
+// The library built on its own thread with the fonts of a first frame (in a
+// fresh process each time, as the library is built once per process): texts
+// laid out in those fonts, once the build is done or at once while it runs,
+// measure as in this process's library, built with no fonts. A missing family
+// and a missing face fall back as any text's would.
+TEST_F(TextLayoutsTest, FontsLoadedWithTheLibraryMeasureAsAnyOther) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<TvgTextFont> fonts = { Sans(10), { "DejaVu Sans", 13, vgFontBold },
+                                           { "No Such Family", 12, vgFontBold },
+                                           { "DejaVu Serif", 14, vgFontItalic } };
+  const auto measureAll = [&] {
+    std::string sizes = "sizes";
+    TvgTextLayouts layouts;
+    for (const TvgTextFont& font : fonts) {
+      auto placed = layouts.Place({ 0, 0, 10000, 40 }, u"Installation 0123456789", font, false, vgTextAlignNear,
+                                  vgTextAlignNear);
+      if (!placed) return std::string("nothing placed");
+      sizes += " " + std::to_string(std::lround((placed->Bounds.Right - placed->Bounds.Left) * 1000)) + "x" +
+               std::to_string(std::lround((placed->Bounds.Bottom - placed->Bounds.Top) * 1000));
+    }
+    return sizes;
+  };
+  // The child's sizes are compared here, in this process, after it has ended.
+  const auto sameAsHere = [&](const std::string& childSays) {
+    const std::string here = measureAll();
+    return here.find("nothing") == std::string::npos && childSays.find(here + "\n") != std::string::npos;
+  };
+  for (const bool waitForTheBuild : { true, false }) {
+    SCOPED_TRACE(waitForTheBuild ? "laid out after the build" : "laid out while it builds");
+    EXPECT_EXIT(
+        {
+          std::jthread build = TvgFontLibrary::BuildInBackground(fonts);
+          if (waitForTheBuild) build.join();
+          const std::string sizes = measureAll();
+          if (build.joinable()) build.join();
+          std::fprintf(stderr, "%s\n", sizes.c_str());
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Truly(sameAsHere));
+  }
 }
 
 TEST_F(TextLayoutsTest, FacesAreTheRealOnesOfTheFamily) {

@@ -386,6 +386,34 @@ TEST(ControlStyles, SheetChangesBeforeTheFirstFrameStyleEachShownControlOnce) {
   }
 }
 
+// A control styled as the first frame paints may change what was painted
+// before it (here its parent's colour, as a realign moves its siblings). That
+// repaint joins the first frame: the window gets one frame, already right,
+// and no second paint is left waiting.
+TEST(ControlStyles, WhatStylingTheFirstFrameChangesIsRepaintedInThatFrame) {
+  UnshownScene scene;
+  auto sheet = MakeSheet({ { "testbuttonstyle", kRed } });
+  scene.Scene->SetStyle(sheet.get());
+  auto* root = dynamic_cast<TTestBox*>(scene.Button->GetParent());
+  ASSERT_NE(root, nullptr);
+  scene.Button->OnApplyStyle = [root] {
+    root->Color = kYellow;
+    root->Repaint();
+  };
+  scene.Scene->CreateHandle(scene.Host.System);
+  auto& window = static_cast<platform::HeadlessWindow&>(*scene.Scene->GetWindow());
+  scene.Scene->Show();
+  scene.Host.Pump();
+  EXPECT_EQ(scene.Button->Applied, 1);
+  EXPECT_EQ(scene.Pixel(30, 25), kRed);
+  EXPECT_EQ(scene.Pixel(150, 100), kYellow);
+  EXPECT_EQ(scene.Scene->GetDrawCount(), 1);
+  EXPECT_EQ(window.PutRectCount(), 1);
+  EXPECT_EQ(window.PutArea(), int64_t(200) * 150);
+  EXPECT_FALSE(window.HasUpdateRegion());
+
+}
+
 // A control asked to restyle itself (as a popup does before it opens) in a
 // window that has drawn nothing yet takes its style at once.
 TEST(ControlStyles, AControlRestyledByItselfBeforeTheFirstFrameIsStyledAtOnce) {
