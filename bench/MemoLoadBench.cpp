@@ -5,6 +5,7 @@
 // added in turn.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,6 +34,13 @@ struct TempFolder {
     fs::remove_all(Path, ignored);
   }
 };
+
+// Page faults so far, this thread's: a page the check touches fresh costs one.
+long PageFaults() {
+  rusage usage {};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
 
 std::u16string LineText(int i) {
   return u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
@@ -74,10 +82,12 @@ void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
   const TempFolder folder;
   const fs::path file = folder.Path / "memo.txt";
   write(file, int(state.range(0)));
+  const long faultsBefore = PageFaults();
   for (auto _ : state) {
     std::string out, err;
     if (vgstream::Run({ "check", file.string() }, out, err) != 0) state.SkipWithError(err.c_str());
   }
+  state.counters["faults"] = benchmark::Counter(double(PageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
