@@ -1340,5 +1340,43 @@ TEST(Memo, LineOperationsAndTheirRange) {
   EXPECT_EQ(Utf8(unwrapped->Get(2)), "three");
 }
 
+// A Text read from a stream is taken as SetText takes it: in the memo's case,
+// and not at all when the memo refuses it.
+TEST(Memo, ATextReadFromAStreamIsTakenAsSetTextTakesIt) {
+  struct Case {
+    const char* Name;
+    std::string Properties;
+    std::string Literal;  // the text in the text form
+    UnicodeString Text;
+    bool Checked;  // a memo that refuses texts with a "!"
+    UnicodeString Expected;
+  };
+  const Case cases[] = {
+    { "as it is", "", "'Ab'#13#10'cD'", u"Ab\r\ncD", false, u"Ab\r\ncD" },
+    { "upper case", "  CharCase = ecUpperCase\r\n", "'Ab'#13#10'cD'", u"Ab\r\ncD", false, u"AB\r\nCD" },
+    { "lower case", "  CharCase = ecLowerCase\r\n", "'Ab'#13#10'cD'", u"Ab\r\ncD", false, u"ab\r\ncd" },
+    { "refused", "", "'no!'", u"no!", true, u"old" },
+    { "allowed", "", "'yes'", u"yes", true, u"yes" },
+  };
+  StartControlTests();
+  // The reader looks the memo's properties up by its class.
+  if (!Classes().Find(typeid(TCheckedMemo))) Classes().Class<TCheckedMemo, TvgMemo>(u"TCheckedMemo");
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const std::unique_ptr<TvgMemo> read(test.Checked ? new TCheckedMemo(nullptr) : new TvgMemo(nullptr));
+    const std::unique_ptr<TvgMemo> set(test.Checked ? new TCheckedMemo(nullptr) : new TvgMemo(nullptr));
+    read->SetText(u"old");
+    set->SetText(u"old");
+    platform::TMemoryStream binary(TextToBinary("object Memo: TvgMemo\r\n" + test.Properties + "  Text = " +
+                                                test.Literal + "\r\nend\r\n"));
+    TReader(binary).ReadRootComponent(read.get());
+    set->SetCharCase(read->GetCharCase());
+    set->SetText(test.Text);
+    EXPECT_EQ(Utf8(read->GetText()), Utf8(test.Expected));
+    EXPECT_EQ(Utf8(set->GetText()), Utf8(test.Expected));
+    EXPECT_EQ(Starts(*read), Starts(*set));
+  }
+}
+
 }  // namespace
 }  // namespace scene::testing
