@@ -75,8 +75,10 @@ void WriteMemoLines(const fs::path& file, int lines) {
 
 // The first pass over fresh pages costs several warm passes here, and the
 // smaller sizes, run many more times, would hide theirs; the machine is
-// shared besides. So each size is timed three times over and the least
-// counts (see BenchRatios.h): the first time warms the memory the size needs.
+// shared besides. So each size is timed five times over and the least
+// counts (see BenchRatios.h): the first time warms the memory the size needs,
+// and a later time now and then meets fresh pages again. "faults" counts the
+// page faults of a check.
 void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
   const TToolkitScope toolkit;
   const TempFolder folder;
@@ -93,7 +95,7 @@ void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
 void BM_CheckMemoLines(benchmark::State& state) { Check(state, WriteMemoLines); }
 
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 }
