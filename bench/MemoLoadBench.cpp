@@ -5,6 +5,7 @@
 // added in turn.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,6 +34,13 @@ struct TempFolder {
     fs::remove_all(Path, ignored);
   }
 };
+
+// Page faults so far, this thread's: a page the check touches fresh costs one.
+long PageFaults() {
+  rusage usage {};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
 
 std::u16string LineText(int i) {
   return u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
@@ -67,23 +75,27 @@ void WriteMemoLines(const fs::path& file, int lines) {
 
 // The first pass over fresh pages costs several warm passes here, and the
 // smaller sizes, run many more times, would hide theirs; the machine is
-// shared besides. So each size is timed three times over and the least
-// counts (see BenchRatios.h): the first time warms the memory the size needs.
+// shared besides. So each size is timed five times over and the least
+// counts (see BenchRatios.h): the first time warms the memory the size needs,
+// and a later time now and then meets fresh pages again. "faults" counts the
+// page faults of a check.
 void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
   const TToolkitScope toolkit;
   const TempFolder folder;
   const fs::path file = folder.Path / "memo.txt";
   write(file, int(state.range(0)));
+  const long faultsBefore = PageFaults();
   for (auto _ : state) {
     std::string out, err;
     if (vgstream::Run({ "check", file.string() }, out, err) != 0) state.SkipWithError(err.c_str());
   }
+  state.counters["faults"] = benchmark::Counter(double(PageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
 void BM_CheckMemoLines(benchmark::State& state) { Check(state, WriteMemoLines); }
 
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 }

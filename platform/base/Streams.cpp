@@ -108,10 +108,15 @@ void TMemoryStream::Clear() {
   m_position = 0;
 }
 
+// The bytes are appended to room reserved for them, not zeroed first: a long
+// file's pages are written once. A short read leaves the stream as it was.
 void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
-  m_bytes = source.ReadBytes();
-  m_position = 0;
+  TMemoryStream loaded;
+  const int64_t size = source.Remaining();
+  loaded.m_bytes.reserve(static_cast<size_t>(size));
+  loaded.CopyFrom(source, size);
+  Adopt(std::move(loaded.m_bytes));
 }
 
 void TMemoryStream::SaveToStream(TStream& target) const { target.WriteBuffer(m_bytes.data(), int64_t(m_bytes.size())); }

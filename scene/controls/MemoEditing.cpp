@@ -50,8 +50,14 @@ UnicodeString TvgMemo::ConvertCase(std::u16string_view text) const {
 // A text from outside: the map is built anew. The undo history stays; undo
 // replays it at its offsets in the new text, as far as they reach.
 void TvgMemo::SetText(const UnicodeString& value) {
-  if (!ValidText(value)) return;
-  UnicodeString text = ConvertCase(value);
+  if (ValidText(value)) AssignText(ConvertCase(value));
+}
+
+void TvgMemo::TakeText(UnicodeString&& value) {
+  if (ValidText(value)) AssignText(m_charCase == ecNormal ? std::move(value) : ConvertCase(value));
+}
+
+void TvgMemo::AssignText(UnicodeString&& text) {
   if (m_text.Equals(text)) return;
   m_text.Assign(std::move(text));
   m_textCase = m_charCase;

@@ -579,6 +579,7 @@ void DeclareMemoClasses(TClassRegistry& registry) {
       .Stored(false)
       .Prop(u"Font", &M::GetFont, &M::SetFont)
       .Prop(u"Text", &M::GetText, &M::SetText)
+      .Taking(&M::TakeText)
       .Prop(u"TextAlign", &M::GetTextAlign, &M::SetTextAlign)
       .Default(vgTextAlignNear)
       .Prop(u"BindingSource", &M::GetBindingSource, &M::SetBindingSource);

@@ -75,6 +75,9 @@ class TvgMemo : public TvgScrollBox {
   // ---- published ----
   const UnicodeString& GetText() const { return m_text.Whole(); }
   virtual void SetText(const UnicodeString& value);
+  // The same, keeping the string it is handed: a stream's long text is not
+  // copied again. A class that overrides SetText overrides this too.
+  virtual void TakeText(UnicodeString&& value);
   TvgFont* GetFont() const { return m_font.get(); }
   void SetFont(TvgFont* value) { m_font->Assign(value); }
   TvgTextAlign GetTextAlign() const { return m_textAlign; }
@@ -219,6 +222,8 @@ class TvgMemo : public TvgScrollBox {
   void InsertText(int offset, std::u16string_view text, TInsertOptions options, TRecord record);
   void DeleteText(int offset, int count, TDeleteOptions options, TRecord record);
   UnicodeString ConvertCase(std::u16string_view text) const;
+  // SetText's and TakeText's step once the text is valid and in the memo's case.
+  void AssignText(UnicodeString&& text);
   // Whether an edit asks ValidText about the whole text: only a class of
   // its own can refuse one, and putting a long text together costs more
   // than the edit.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "scene/core/TvgObject.h"
 
@@ -109,6 +110,11 @@ void TPropInfo::SetString(TPersistent& instance, const UnicodeString& value) con
   if (m_kind != TPropKind::String) Fail("Invalid property value");
   if (!m_setString) Fail("Property is read-only");
   m_setString(instance, value);
+}
+
+void TPropInfo::TakeString(TPersistent& instance, UnicodeString&& value) const {
+  if (m_kind != TPropKind::String || !m_takeString) return SetString(instance, value);
+  m_takeString(instance, std::move(value));
 }
 
 TObject* TPropInfo::GetObject(const TPersistent& instance) const {

@@ -114,6 +114,9 @@ class TPropInfo {
   void SetFloat(TPersistent& instance, double value) const;
   UnicodeString GetString(const TPersistent& instance) const;
   void SetString(TPersistent& instance, const UnicodeString& value) const;
+  // A string handed over whole, as a stream reads one: to the class's taking
+  // setter where it declared one, else as SetString.
+  void TakeString(TPersistent& instance, UnicodeString&& value) const;
   TObject* GetObject(const TPersistent& instance) const;
   void SetObject(TPersistent& instance, TObject* value) const;
   TMethod GetMethod(const TPersistent& instance) const;
@@ -151,6 +154,7 @@ class TPropInfo {
   std::function<void(TPersistent&, double)> m_setFloat;
   std::function<UnicodeString(const TPersistent&)> m_getString;
   std::function<void(TPersistent&, const UnicodeString&)> m_setString;
+  std::function<void(TPersistent&, UnicodeString&&)> m_takeString;
   std::function<TObject*(const TPersistent&)> m_getObject;
   std::function<void(TPersistent&, TObject*)> m_setObject;
   std::function<TMethod(const TPersistent&)> m_getMethod;

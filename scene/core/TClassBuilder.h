@@ -68,6 +68,9 @@ class TClassBuilder {
   TClassBuilder& Stored(bool stored);
   TClassBuilder& Stored(bool (T::*isStored)() const);
   TClassBuilder& Idents(const TIdentMap& idents);
+  // A string property's setter that takes the string it is handed; a stream
+  // hands its long texts over so rather than have them copied.
+  TClassBuilder& Taking(void (T::*take)(UnicodeString&&));
 
   // A handler that streams bind events to by name: Handler<&TForm::Click>(u"Click").
   template <auto Method>
@@ -258,6 +261,14 @@ TClassBuilder<T>& TClassBuilder<T>::Stored(bool stored) {
 template <class T>
 TClassBuilder<T>& TClassBuilder<T>::Stored(bool (T::*isStored)() const) {
   Last().m_stored = [isStored](const TPersistent& instance) { return (static_cast<const T&>(instance).*isStored)(); };
+  return *this;
+}
+
+template <class T>
+TClassBuilder<T>& TClassBuilder<T>::Taking(void (T::*take)(UnicodeString&&)) {
+  Last().m_takeString = [take](TPersistent& instance, UnicodeString&& value) {
+    (static_cast<T&>(instance).*take)(std::move(value));
+  };
   return *this;
 }
 

@@ -581,7 +581,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     }
     case TPropKind::Set: return ReadSetValue(instance, prop);
     case TPropKind::Float: return prop.SetFloat(*instance, ReadFloat());
-    case TPropKind::String: return prop.SetString(*instance, ReadString());
+    case TPropKind::String: return prop.TakeString(*instance, ReadString());
     case TPropKind::Method:
     case TPropKind::Reference:
       if (!prop.IsWritable()) ValueError("Property is read-only");

@@ -793,6 +793,10 @@ TEST(Memo, LinesReadWholeLeaveWhatAddingEachLeaves) {
     { "breaks, an end and half a pair in lines", u"", "", "'a'#13'b'#10'c' 'd'#0'e' #10'f' 'x'#55357",
       u"a\r\nb\r\nc\r\nd\r\n\r\nf\r\nx\uFFFD" },
     { "an end first", u"", "", "#0'a' 'b'", u"b" },
+    { "a line to clean after clean ones", u"", "", "'a' 'b'#0'c' 'd'", u"a\r\nb\r\nd" },
+    { "empty lines, then one to clean", u"", "", "'' '' 'x'#10'y' 'z'", u"x\r\ny\r\nz" },
+    { "a line cleaned to nothing, then an empty one", u"", "", "#0 '' 'b' ''", u"b\r\n" },
+    { "a text of one line", u"old", "", "'one'", u"one" },
     { "upper case", u"", "  CharCase = ecUpperCase\r\n", "'abc' 'Def'", u"ABC\r\nDEF" },
     { "a length limit", u"", "  MaxLength = 7\r\n", "'abc' 'defg' 'h'", u"abc\r\nde" },
   };
@@ -1338,6 +1342,44 @@ TEST(Memo, LineOperationsAndTheirRange) {
   TvgWideStringList* unwrapped = s.Memo->GetUnwrapLines();
   ASSERT_EQ(unwrapped->GetCount(), 3);
   EXPECT_EQ(Utf8(unwrapped->Get(2)), "three");
+}
+
+// A Text read from a stream is taken as SetText takes it: in the memo's case,
+// and not at all when the memo refuses it.
+TEST(Memo, ATextReadFromAStreamIsTakenAsSetTextTakesIt) {
+  struct Case {
+    const char* Name;
+    std::string Properties;
+    std::string Literal;  // the text in the text form
+    UnicodeString Text;
+    bool Checked;  // a memo that refuses texts with a "!"
+    UnicodeString Expected;
+  };
+  const Case cases[] = {
+    { "as it is", "", "'Ab'#13#10'cD'", u"Ab\r\ncD", false, u"Ab\r\ncD" },
+    { "upper case", "  CharCase = ecUpperCase\r\n", "'Ab'#13#10'cD'", u"Ab\r\ncD", false, u"AB\r\nCD" },
+    { "lower case", "  CharCase = ecLowerCase\r\n", "'Ab'#13#10'cD'", u"Ab\r\ncD", false, u"ab\r\ncd" },
+    { "refused", "", "'no!'", u"no!", true, u"old" },
+    { "allowed", "", "'yes'", u"yes", true, u"yes" },
+  };
+  StartControlTests();
+  // The reader looks the memo's properties up by its class.
+  if (!Classes().Find(typeid(TCheckedMemo))) Classes().Class<TCheckedMemo, TvgMemo>(u"TCheckedMemo");
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const std::unique_ptr<TvgMemo> read(test.Checked ? new TCheckedMemo(nullptr) : new TvgMemo(nullptr));
+    const std::unique_ptr<TvgMemo> set(test.Checked ? new TCheckedMemo(nullptr) : new TvgMemo(nullptr));
+    read->SetText(u"old");
+    set->SetText(u"old");
+    platform::TMemoryStream binary(TextToBinary("object Memo: TvgMemo\r\n" + test.Properties + "  Text = " +
+                                                test.Literal + "\r\nend\r\n"));
+    TReader(binary).ReadRootComponent(read.get());
+    set->SetCharCase(read->GetCharCase());
+    set->SetText(test.Text);
+    EXPECT_EQ(Utf8(read->GetText()), Utf8(test.Expected));
+    EXPECT_EQ(Utf8(set->GetText()), Utf8(test.Expected));
+    EXPECT_EQ(Starts(*read), Starts(*set));
+  }
 }
 
 }  // namespace

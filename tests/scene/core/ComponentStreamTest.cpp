@@ -579,3 +579,25 @@ TEST_F(ComponentStreamTest, AFailedSaveStillGivesTheNamesBack) {
   EXPECT_EQ(form.GetName(), u"Form1");
   EXPECT_EQ(child->GetName(), u"Child");
 }
+
+// A string read from a stream is handed to the property's taking setter,
+// where the class gave one; setting it by name still copies through the plain
+// setter, and a property without one takes the string through that.
+TEST_F(ComponentStreamTest, AStreamHandsItsStringsToATakingSetter) {
+  const std::string longText(3000, 'm');
+  TTestShape shape(nullptr);
+  TMemoryStream binary(TextToBinary("object Shape1: TTestShape\r\n  Text = '" + longText +
+                                    "'\r\n  Fill.Color = '#FF00FF00'\r\nend\r\n"));
+  TReader(binary).ReadRootComponent(&shape);
+  EXPECT_EQ(platform::Utf16ToUtf8(shape.GetText()), longText);
+  EXPECT_EQ(shape.TextsTaken(), 1);
+  EXPECT_EQ(shape.GetFill()->GetColor(), u"#FF00FF00");
+
+  const TPropInfo& text = *Classes().Of<TTestShape>().FindProperty(u"Text");
+  text.SetString(shape, u"set");
+  EXPECT_EQ(shape.GetText(), u"set");
+  EXPECT_EQ(shape.TextsTaken(), 1);
+  text.TakeString(shape, u"taken");
+  EXPECT_EQ(shape.GetText(), u"taken");
+  EXPECT_EQ(shape.TextsTaken(), 2);
+}

@@ -70,6 +70,7 @@ void RegisterTestClasses() {
         .Stored(&TTestShape::IsOpacityStored)
         .Prop(u"Rotation", &TTestShape::GetRotation, &TTestShape::SetRotation)
         .Prop(u"Text", &TTestShape::GetText, &TTestShape::SetText)
+        .Taking(&TTestShape::TakeText)
         .Prop(u"Fill", &TTestShape::GetFill, &TTestShape::SetFill)
         .Prop(u"Buddy", &TTestShape::GetBuddy, &TTestShape::SetBuddy)
         .Prop(u"Points", &TTestShape::GetPoints)

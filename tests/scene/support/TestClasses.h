@@ -5,6 +5,7 @@
 // and the fuzz targets.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "scene/core/ClassRegistry.h"
@@ -83,6 +84,11 @@ class TTestShape : public TvgObject {
   void SetRotation(double value) { m_rotation = value; }
   const UnicodeString& GetText() const { return m_text; }
   void SetText(const UnicodeString& value) { m_text = value; }
+  void TakeText(UnicodeString&& value) {
+    m_text = std::move(value);
+    ++m_textsTaken;
+  }
+  int TextsTaken() const { return m_textsTaken; }
   TTestBrush* GetFill() const { return const_cast<TTestBrush*>(&m_fill); }
   void SetFill(TTestBrush* value) { m_fill.Assign(value); }
   TComponent* GetBuddy() const { return m_buddy.Get(); }
@@ -116,6 +122,7 @@ class TTestShape : public TvgObject {
   float m_opacity { 1 };
   double m_rotation { 0 };
   UnicodeString m_text;
+  int m_textsTaken { 0 };
   TTestBrush m_fill;
   TWeakRef<TComponent> m_buddy;
   TCollection m_points;
