@@ -5,6 +5,7 @@
 // least time of each case counts: on a loaded machine the others mostly measure the load.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -66,6 +67,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> m_seconds;
   std::map<std::string, double> m_manualSeconds;
 };
+
+// What a case's runs are named with repetitions: "BM_Add/1000" + RepeatsSuffix(3).
+inline std::string RepeatsSuffix(int repetitions) { return "/repeats:" + std::to_string(repetitions); }
+
+// This thread's page faults so far: a page a case touches fresh costs one.
+inline long ThreadPageFaults() {
+  rusage usage {};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
 
 // The main of a benchmark that prints ratios: runs the benchmarks the command
 // line selects, then hands their times to `printRatios`.

@@ -12,7 +12,6 @@
 // It is made untimed before the runs and printed on a line of its own.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -40,12 +39,6 @@ constexpr int kSubfolders = 20000;
 constexpr int kRepetitions = 3;
 const UnicodeString kBigStart = u"C:\\Big\\Folder 10000\\";
 
-long PageFaults() {
-  rusage usage {};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_minflt + usage.ru_majflt;
-}
-
 // CPU seconds of this thread: the machine may be busy with others.
 double ThreadSeconds() {
   timespec now {};
@@ -70,8 +63,8 @@ struct Machine {
       std::snprintf(name, sizeof name, "Folder %05d", i);
       fs::create_directory(Big() / name);
     }
-    const long faults = PageFaults();
-    if (Open(kBigStart, FirstOpenSeconds)) FirstOpenFaults = PageFaults() - faults;
+    const long faults = bench_ratios::ThreadPageFaults();
+    if (Open(kBigStart, FirstOpenSeconds)) FirstOpenFaults = bench_ratios::ThreadPageFaults() - faults;
   }
   fs::path Big() { return Host.Prefix().DriveFolder('C') / "Big"; }
 
@@ -134,7 +127,7 @@ BENCHMARK(BM_ListTheBigFolder)->Repetitions(kRepetitions)->Unit(benchmark::kMill
 
 int main(int argc, char** argv) {
   return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
-    const std::string repeats = "/repeats:" + std::to_string(kRepetitions);  // as the runs are named
+    const std::string repeats = bench_ratios::RepeatsSuffix(kRepetitions);
     const double big = report.ManualSeconds("BM_ChooserOnTheBigFolder" + repeats + "/manual_time");
     const double empty = report.ManualSeconds("BM_ChooserOnAnEmptyFolder" + repeats + "/manual_time");
     const double listing = report.Seconds("BM_ListTheBigFolder" + repeats);

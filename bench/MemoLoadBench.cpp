@@ -5,7 +5,6 @@
 // added in turn.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,13 +33,6 @@ struct TempFolder {
     fs::remove_all(Path, ignored);
   }
 };
-
-// Page faults so far, this thread's: a page the check touches fresh costs one.
-long PageFaults() {
-  rusage usage {};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_minflt + usage.ru_majflt;
-}
 
 std::u16string LineText(int i) {
   return u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
@@ -84,12 +76,13 @@ void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
   const TempFolder folder;
   const fs::path file = folder.Path / "memo.txt";
   write(file, int(state.range(0)));
-  const long faultsBefore = PageFaults();
+  const long faultsBefore = bench_ratios::ThreadPageFaults();
   for (auto _ : state) {
     std::string out, err;
     if (vgstream::Run({ "check", file.string() }, out, err) != 0) state.SkipWithError(err.c_str());
   }
-  state.counters["faults"] = benchmark::Counter(double(PageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+  const double faults = double(bench_ratios::ThreadPageFaults() - faultsBefore);
+  state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
@@ -107,7 +100,7 @@ BENCHMARK(BM_CheckMemoLines)->Apply(Sizes);
 int main(int argc, char** argv) {
   return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
     std::printf("\nProcessor time of 200,000 lines against 25,000 (linear: 8):\n");
-    const std::string repeats = "/repeats:" + std::to_string(kRepetitions);  // as the runs are named
+    const std::string repeats = bench_ratios::RepeatsSuffix(kRepetitions);
     for (const std::string name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
       report.PrintRatio(name, name + "/200000" + repeats, 1, name + "/25000" + repeats, 1, 8);
   });

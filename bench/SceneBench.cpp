@@ -179,7 +179,7 @@ void BM_ReferenceProgressStep(benchmark::State& state) {
 // Each case takes a second or less, so one run scatters with what else the
 // machine does: the least of five counts (bench/BenchRatios.h).
 constexpr int kRepetitions = 5;
-const std::string kRepeats = "/repeats:" + std::to_string(kRepetitions);  // as the runs are named
+const std::string kRepeats = bench_ratios::RepeatsSuffix(kRepetitions);
 
 BENCHMARK(BM_SceneFullRepaint)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceFullFrame)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);

@@ -27,8 +27,9 @@ std::byte* MapAligned(size_t bytes) {
   const auto start = reinterpret_cast<uintptr_t>(mapped);
   const uintptr_t aligned = RoundUp(start, kLargePage);
   if (aligned > start) munmap(mapped, aligned - start);
+  // The start moved by less than a large page, so a tail is always left over.
   const uintptr_t end = aligned + bytes;
-  if (start + spare > end) munmap(reinterpret_cast<void*>(end), start + spare - end);
+  munmap(reinterpret_cast<void*>(end), start + spare - end);
   auto* block = reinterpret_cast<std::byte*>(aligned);
   madvise(block, bytes, MADV_HUGEPAGE);
   return block;

@@ -133,7 +133,7 @@ TvgFontStyle TvgFontLibrary::AvailableStyle(const std::string& family, TvgFontSt
   return requested;
 }
 
-PangoFontDescription* TvgFontLibrary::Describe(const TvgTextFont& font, std::string* resolvedFamily) {
+PangoFontDescription* TvgFontLibrary::Describe(const TvgTextFont& font) {
   std::string family = ResolveFamily(font.Family);
   TvgFontStyle style = AvailableStyle(family, font.Style);
   TvgFace face = FaceOfStyle(style);
@@ -145,7 +145,6 @@ PangoFontDescription* TvgFontLibrary::Describe(const TvgTextFont& font, std::str
   pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   // The size is pixels at 96 dots per inch whatever fontconfig's resolution says.
   pango_font_description_set_absolute_size(description, double(font.Size) * PANGO_SCALE);
-  if (resolvedFamily) *resolvedFamily = family;
   return description;
 }
 

@@ -55,8 +55,9 @@ class TvgFontLibrary {
   // The style that is drawn for a requested one: the requested one when the
   // family has it, else the first that it has, among the six in order.
   TvgFontStyle AvailableStyle(const std::string& family, TvgFontStyle requested);
-  // A font description for the font, with the family resolved as text layouts resolve it.
-  PangoFontDescription* Describe(const TvgTextFont& font, std::string* resolvedFamily = nullptr);
+  // The description a text in the font is laid out with: the family resolved,
+  // a style the family has, the size in pixels.
+  PangoFontDescription* Describe(const TvgTextFont& font);
 
   // Makes the families of a font file in memory available; false when the
   // bytes hold no font. The bytes stay alive as long as the library.

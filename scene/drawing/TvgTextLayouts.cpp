@@ -53,14 +53,6 @@ void TvgTextLayouts::Clear() {
   m_ages.clear();
 }
 
-TvgFontStyle TvgTextLayouts::AvailableStyle(const std::string& family, TvgFontStyle requested) {
-  return TvgFontLibrary::Instance().AvailableStyle(family, requested);
-}
-
-PangoFontDescription* TvgTextLayouts::Describe(const TvgTextFont& font, std::string* resolvedFamily) {
-  return TvgFontLibrary::Instance().Describe(font, resolvedFamily);
-}
-
 PangoLayout* TvgTextLayouts::LayoutFor(Key key) {
   uint64_t fontGeneration = TvgFontLibrary::Instance().GetGeneration();
   if (fontGeneration != m_fontGeneration) {
@@ -81,7 +73,7 @@ PangoLayout* TvgTextLayouts::LayoutFor(Key key) {
   std::string utf8 = platform::Utf16ToUtf8(key.Text);
   pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
   TvgTextFont font { key.Family, key.Size, key.Style };
-  PangoFontDescription* description = Describe(font);
+  PangoFontDescription* description = TvgFontLibrary::Instance().Describe(font);
   pango_layout_set_font_description(layout, description);
   pango_font_description_free(description);
   if (key.Style == vgFontUnderline || key.Style == vgFontStrikeout) {

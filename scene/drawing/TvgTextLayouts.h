@@ -39,11 +39,6 @@ class TvgTextLayouts {
   // drawable value. The layout belongs to the cache and lives until the next call.
   std::optional<TvgPlacedText> Place(const TvgRect& rect, std::u16string_view text, const TvgTextFont& font,
                                      bool wordWrap, TvgTextAlign horizontal, TvgTextAlign vertical);
-  // The style that is drawn for a requested one: the requested one when the
-  // family has it, else the first that it has, among the six in order.
-  static TvgFontStyle AvailableStyle(const std::string& family, TvgFontStyle requested);
-  // A font description for the font, with the family resolved as Place resolves it.
-  static PangoFontDescription* Describe(const TvgTextFont& font, std::string* resolvedFamily = nullptr);
 
   size_t CachedCount() const { return m_entries.size(); }
 

@@ -35,6 +35,10 @@ constexpr float kCoordinateLimit = 1 << 22;
 
 float Clamped(float value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
 
+TvgRect SceneRect(const platform::IntRect& r) {
+  return { float(r.left), float(r.top), float(r.right), float(r.bottom) };
+}
+
 // The pixels a rectangle of the buffer covers, within the buffer.
 platform::IntRect PixelsOf(const TvgRect& r, int width, int height) {
   const platform::IntRect pixels { platform::Trunc(r.Left), platform::Trunc(r.Top), platform::Trunc(r.Right),
@@ -270,8 +274,7 @@ void TvgCustomScene::WindowPaint(std::span<const platform::IntRect> rects) {
     return;
   }
   m_updateRects.clear();
-  for (const platform::IntRect& r : rects)
-    m_updateRects.push_back({ float(r.left), float(r.top), float(r.right), float(r.bottom) });
+  for (const platform::IntRect& r : rects) m_updateRects.push_back(SceneRect(r));
   m_paintRegion.assign(rects.begin(), rects.end());
   m_flushToWindow = true;
   try {
@@ -365,8 +368,9 @@ void TvgCustomScene::RepaintWhatTheFirstPassMoved() {
   if (!m_flushToWindow || !m_window || !m_window->HasUpdateRegion()) return;
   m_updateRects.clear();
   for (const platform::IntRect& r : m_window->TakeUpdateRegion()) {
-    m_updateRects.push_back({ float(r.left), float(r.top), float(r.right), float(r.bottom) });
-    const bool alreadyPut = std::ranges::any_of(m_paintRegion, [&](const platform::IntRect& p) { return p.Contains(r); });
+    m_updateRects.push_back(SceneRect(r));
+    const bool alreadyPut =
+        std::ranges::any_of(m_paintRegion, [&](const platform::IntRect& p) { return p.Contains(r); });
     if (!alreadyPut) m_paintRegion.push_back(r);
   }
   PaintUpdateRects();

@@ -88,15 +88,16 @@ TEST_F(TextLayoutsTest, LayoutsAreReusedForTheSameText) {
 // and a missing face fall back as any text's would.
 TEST_F(TextLayoutsTest, FontsLoadedWithTheLibraryMeasureAsAnyOther) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::vector<TvgTextFont> fonts = { Sans(10), { "DejaVu Sans", 13, vgFontBold },
+  const std::vector<TvgTextFont> fonts = { Sans(10),
+                                           { "DejaVu Sans", 13, vgFontBold },
                                            { "No Such Family", 12, vgFontBold },
                                            { "DejaVu Serif", 14, vgFontItalic } };
   const auto measureAll = [&] {
     std::string sizes = "sizes";
     TvgTextLayouts layouts;
     for (const TvgTextFont& font : fonts) {
-      auto placed = layouts.Place({ 0, 0, 10000, 40 }, u"Installation 0123456789", font, false, vgTextAlignNear,
-                                  vgTextAlignNear);
+      auto placed =
+          layouts.Place({ 0, 0, 10000, 40 }, u"Installation 0123456789", font, false, vgTextAlignNear, vgTextAlignNear);
       if (!placed) return std::string("nothing placed");
       sizes += " " + std::to_string(std::lround((placed->Bounds.Right - placed->Bounds.Left) * 1000)) + "x" +
                std::to_string(std::lround((placed->Bounds.Bottom - placed->Bounds.Top) * 1000));
@@ -132,8 +133,8 @@ TEST_F(TextLayoutsTest, FacesAreTheRealOnesOfTheFamily) {
   EXPECT_FALSE(library.HasFamily("Verdana"));
   EXPECT_EQ(library.ResolveFamily("Verdana"), "sans-serif");
   // A bold-only family asked for the regular style draws bold.
-  EXPECT_EQ(TvgTextLayouts::AvailableStyle("DejaVu Serif", vgFontRegular), vgFontBold);
-  EXPECT_EQ(TvgTextLayouts::AvailableStyle("DejaVu Sans", vgFontItalic), vgFontItalic);
+  EXPECT_EQ(library.AvailableStyle("DejaVu Serif", vgFontRegular), vgFontBold);
+  EXPECT_EQ(library.AvailableStyle("DejaVu Sans", vgFontItalic), vgFontItalic);
 }
 
 TEST_F(TextLayoutsTest, FontsLoadedFromMemoryBecomeFamilies) {
