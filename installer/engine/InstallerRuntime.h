@@ -45,6 +45,9 @@ class InstallerRuntime {
   // first use as the wizard makes them. Throws platform::Exception naming the
   // folder when no folder for temporary files can be used.
   TDoDbInstallThings& Engine();
+  // The machine's processes are read on a thread while the windows are made:
+  // the first look for a running CAD program then only reads what changed.
+  void ReadProcessesInBackground() { m_processes.ReadFirstInBackground(); }
 
  private:
   void ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Parts& parts);

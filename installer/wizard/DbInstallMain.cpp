@@ -63,6 +63,7 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
                            { session.arguments, session.resources, [&application] { application.ProcessMessages(); } });
   if (!session.language.empty()) runtime.Module().LoadTexts(session.language);
   if (!session.cadExecutable.empty()) runtime.Module().cadExeName = session.cadExecutable;
+  runtime.ReadProcessesInBackground();
   const FileOpHost& resources = runtime.Engine().FileOp().Host();
   // Loading the archive library to see that it is usable takes a while: it runs
   // while the windows are read, and the wizard takes its answer where it asks.

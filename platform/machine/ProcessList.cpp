@@ -305,7 +305,18 @@ bool ProcProcessList::Check(int root, pid_t pid, Seen& seen) const {
   return (!isNew && StillTheSame(root, name, seen)) || ReadAfresh(root, name, seen);
 }
 
+void ProcProcessList::ReadFirstInBackground() {
+  if (m_firstRead.valid()) return;
+  m_firstRead = std::async(std::launch::async, [this] { Read(); });
+}
+
 std::vector<ProcessInfo> ProcProcessList::Snapshot() const {
+  // The first read stands for the last snapshot: this one follows it.
+  if (m_firstRead.valid()) m_firstRead.get();
+  return Read();
+}
+
+std::vector<ProcessInfo> ProcProcessList::Read() const {
   std::vector<ProcessInfo> processes;
   if (!Open()) {
     m_seen.clear();

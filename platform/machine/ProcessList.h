@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,11 @@ class ProcProcessList final : public IProcessList {
   explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenFiles = DefaultMaxOpenFiles(),
                            Pidfds pidfds = Pidfds::IfAvailable);
   std::vector<ProcessInfo> Snapshot() const override;
+  // Takes a first snapshot on a thread of its own, so that the names of every
+  // process are read while the caller does other work. The next Snapshot
+  // waits for it and then reads what may have changed since, as every later
+  // snapshot does, so it sees the processes as they are when it is taken.
+  void ReadFirstInBackground();
 
   // A quarter of the descriptors this process may open, at most 512.
   static size_t DefaultMaxOpenFiles();
@@ -85,6 +91,7 @@ class ProcProcessList final : public IProcessList {
   // In pid order, as /proc lists them.
   using SeenMap = std::map<pid_t, Seen>;
 
+  std::vector<ProcessInfo> Read() const;
   bool Open() const;
   bool MayHaveNewProcesses() const;
   void MarkEnded() const;
@@ -106,6 +113,8 @@ class ProcProcessList final : public IProcessList {
   mutable size_t m_openFiles { 0 };
   mutable uint64_t m_pass { 0 };
   mutable SeenMap m_seen;
+  // Last, so that it is waited for before the rest goes.
+  mutable std::future<void> m_firstRead;
 };
 
 // Asks a process to end (SIGTERM); false when it cannot be signalled.

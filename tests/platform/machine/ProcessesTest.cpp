@@ -409,6 +409,46 @@ TEST(ProcessList, KeepsNoMoreCommFilesOpenThanItsLimit) {
   EXPECT_EQ(OpenFiles().size(), before + 10 + 1) << "the room an ended process left is taken by another";
 }
 
+// A first read on a thread of its own stands for a snapshot taken before:
+// the next snapshot shows the processes as they are when it is taken, as a
+// list that read nothing before would. The changes are made once the first
+// read has kept the comm file of the last process, when it reads nothing
+// more of the others.
+TEST(ProcessList, ASnapshotAfterAFirstReadInTheBackgroundSeesWhatChangedMeanwhile) {
+  testing_support::TempFolder proc;
+  AddFakeProcess(proc.Path(), 10, "", std::string("wine\0", 5), "wine-preloader");
+  AddFakeProcess(proc.Path(), 11, "/usr/bin/sleep", std::string("sleep\0", 6), "sleep");
+  AddFakeProcess(proc.Path(), 12, "/usr/bin/cat", std::string("cat\0", 4), "cat");
+  ProcProcessList list(proc.Path());
+  list.ReadFirstInBackground();
+  for (int wait = 0; wait < 10000 && !OpenCommFilesOf(proc.Path(), 12); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(OpenCommFilesOf(proc.Path(), 12), 1u) << "the first read did not reach the last process";
+  WriteArgv0(proc.Path(), 10, std::string("C:\\CAD\\icad.exe\0", 16));
+  Rename(proc.Path(), 10, "icad.exe");
+  EndFakeProcess(proc.Path(), 11);
+  AddFakeProcess(proc.Path(), 13, "", std::string("C:\\CAD\\icad.exe\0", 16), "icad.exe");
+  const auto names = [](const std::vector<ProcessInfo>& processes) {
+    std::vector<std::string> lines;
+    for (const ProcessInfo& p : processes)
+      lines.push_back(std::to_string(p.pid) + " " + p.exeName + " " + p.argv0Name + " " + p.comm);
+    return lines;
+  };
+  const std::vector<std::string> expected { "10  icad.exe icad.exe", "12 cat cat cat", "13  icad.exe icad.exe" };
+  EXPECT_EQ(names(list.Snapshot()), expected);
+  EXPECT_EQ(names(ProcProcessList(proc.Path()).Snapshot()), expected) << "as a list that read nothing before";
+  EXPECT_EQ(names(list.Snapshot()), expected);
+}
+
+// A list may go while its first read still runs: the read ends first.
+TEST(ProcessList, AListGoneDuringItsFirstReadWaitsForIt) {
+  testing_support::TempFolder proc;
+  for (int pid = 1; pid <= 1000; ++pid) AddFakeProcess(proc.Path(), pid, "/usr/bin/sleep", "sleep", "sleep");
+  const size_t before = OpenFiles().size();
+  for (int round = 0; round < 3; ++round) ProcProcessList(proc.Path()).ReadFirstInBackground();
+  EXPECT_EQ(OpenFiles().size(), before) << "every file the reads kept is closed";
+}
+
 TEST(ProcessList, SeesThisProcessInTheRealProc) {
   const auto processes = ProcProcessList().Snapshot();
   const auto self =
