@@ -307,10 +307,12 @@ std::vector<const TClassInfo*> TClassRegistry::RegisteredClasses() const {
 }
 
 void TClassRegistry::RegisterVGObject(std::u16string_view category, const TClassInfo& info) {
-  m_palette.push_back({ UnicodeString(category), &info });
-  std::stable_sort(m_palette.begin(), m_palette.end(), [](const TPaletteEntry& a, const TPaletteEntry& b) {
-    return platform::CompareText(a.Category, b.Category) < 0;
-  });
+  // After the entries of the same category: the palette stays in the order classes were offered.
+  const auto after = std::upper_bound(m_palette.begin(), m_palette.end(), category,
+                                      [](std::u16string_view wanted, const TPaletteEntry& entry) {
+                                        return platform::CompareText(wanted, entry.Category) < 0;
+                                      });
+  m_palette.insert(after, { UnicodeString(category), &info });
 }
 
 TClassRegistry& Classes() {

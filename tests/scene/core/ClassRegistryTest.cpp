@@ -165,9 +165,18 @@ TEST_F(ClassRegistryTest, HandlersBoundByNameCompareEqualToHandlersBoundInCode) 
 TEST_F(ClassRegistryTest, PaletteKeepsCategoriesSorted) {
   RegisterVGObjects<TTestShape>(u"Zeta tests");
   RegisterVGObjects<TTestForm, TTestShape>(u"alpha tests");
+  RegisterVGObjects<TTestForm>(u"ALPHA TESTS");
   std::vector<std::u16string> categories;
-  for (const TPaletteEntry& entry : Classes().ObjectList()) categories.push_back(entry.Category);
+  // Within a category (case folded), the classes in the order they were offered.
+  std::vector<std::u16string> alpha;
+  for (const TPaletteEntry& entry : Classes().ObjectList()) {
+    categories.push_back(entry.Category);
+    if (platform::SameText(entry.Category, u"alpha tests")) alpha.push_back(entry.Category + u" " + entry.Class->Name());
+  }
   EXPECT_TRUE(std::is_sorted(categories.begin(), categories.end(),
                              [](const auto& a, const auto& b) { return platform::CompareText(a, b) < 0; }));
   EXPECT_EQ(std::count(categories.begin(), categories.end(), u"alpha tests"), 2);
+  const std::vector<std::u16string> offered { u"alpha tests TTestForm", u"alpha tests TTestShape",
+                                              u"ALPHA TESTS TTestForm" };
+  EXPECT_EQ(alpha, offered);
 }
