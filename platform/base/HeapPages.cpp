@@ -40,6 +40,12 @@ void GrowHeapInLargePages(size_t bytes) {
   const uintptr_t start = (reinterpret_cast<uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
   const auto end = reinterpret_cast<uintptr_t>(after);
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  // The new stretch below the first large page is used first, in small pages:
+  // they are made present in one call instead of one fault each.
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t head = (reinterpret_cast<uintptr_t>(before) + page - 1) & ~(page - 1);
+  const uintptr_t headEnd = std::min(start, end);
+  if (headEnd > head) madvise(reinterpret_cast<void*>(head), headEnd - head, MADV_POPULATE_WRITE);
 }
 
 }  // namespace platform

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/HeapPages.h"
 
@@ -58,6 +61,15 @@ TEST(HeapPages, TheHeapGrowsByThePadAtOnceAndItsNewStretchIsAdvisedForLargePages
   ASSERT_GE(after - before, kPad - kLargePage);
   const uintptr_t firstLargePage = (before + kLargePage - 1) & ~(kLargePage - 1);
   EXPECT_NE(FlagsOfMappingAt(firstLargePage).find(" hg"), std::string::npos) << FlagsOfMappingAt(firstLargePage);
+  // The small pages below the first large page, which the heap uses first, are present already.
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t head = (before + page - 1) & ~(page - 1);
+  if (firstLargePage > head) {
+    std::vector<unsigned char> present((firstLargePage - head) / page);
+    ASSERT_EQ(mincore(reinterpret_cast<void*>(head), firstLargePage - head, present.data()), 0);
+    EXPECT_EQ(size_t(std::count_if(present.begin(), present.end(), [](unsigned char p) { return p & 1; })),
+              present.size());
+  }
   // Small blocks still come from the heap, now from its advised stretch, and hold what is written.
   char* block = static_cast<char*>(std::malloc(100 * 1024));
   ASSERT_NE(block, nullptr);
