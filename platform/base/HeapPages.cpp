@@ -25,6 +25,10 @@ constexpr size_t kFaultInFrom = 256 * 1024;
 uintptr_t RoundUp(uintptr_t value, uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
 uintptr_t RoundDown(uintptr_t value, uintptr_t unit) { return value & ~(unit - 1); }
 
+void Populate(uintptr_t start, uintptr_t end) {
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 }  // namespace
 
 void GrowHeapInLargePages(size_t bytes) {
@@ -55,8 +59,12 @@ void FaultInForWriting(void* block, size_t bytes) {
   const uintptr_t end = RoundDown(first + bytes, kPage);
   const uintptr_t largeStart = RoundUp(start, kLargePage);
   const uintptr_t largeEnd = RoundDown(end, kLargePage);
-  if (largeEnd > largeStart) madvise(reinterpret_cast<void*>(largeStart), largeEnd - largeStart, MADV_HUGEPAGE);
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  if (largeEnd <= largeStart) return Populate(start, end);
+  // The large pages are faulted in as they are written, one fault each;
+  // the small pages at either end all at once.
+  madvise(reinterpret_cast<void*>(largeStart), largeEnd - largeStart, MADV_HUGEPAGE);
+  Populate(start, largeStart);
+  Populate(largeEnd, end);
 }
 
 }  // namespace platform
