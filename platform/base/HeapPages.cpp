@@ -25,10 +25,6 @@ constexpr size_t kFaultInFrom = 256 * 1024;
 uintptr_t RoundUp(uintptr_t value, uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
 uintptr_t RoundDown(uintptr_t value, uintptr_t unit) { return value & ~(unit - 1); }
 
-void Populate(uintptr_t start, uintptr_t end) {
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-}
-
 }  // namespace
 
 void GrowHeapInLargePages(size_t bytes) {
@@ -59,12 +55,10 @@ void FaultInForWriting(void* block, size_t bytes) {
   const uintptr_t end = RoundDown(first + bytes, kPage);
   const uintptr_t largeStart = RoundUp(start, kLargePage);
   const uintptr_t largeEnd = RoundDown(end, kLargePage);
-  if (largeEnd <= largeStart) return Populate(start, end);
-  // The large pages are faulted in as they are written, one fault each;
-  // the small pages at either end all at once.
-  madvise(reinterpret_cast<void*>(largeStart), largeEnd - largeStart, MADV_HUGEPAGE);
-  Populate(start, largeStart);
-  Populate(largeEnd, end);
+  // All of it at once: a large page faulted in as it is written falls back
+  // to small pages where part of it is in use already, as in a heap.
+  if (largeEnd > largeStart) madvise(reinterpret_cast<void*>(largeStart), largeEnd - largeStart, MADV_HUGEPAGE);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
 }  // namespace platform

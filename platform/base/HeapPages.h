@@ -14,8 +14,8 @@ namespace platform {
 void GrowHeapInLargePages(size_t bytes);
 
 // Readies a big block that is about to be written: large pages over the
-// whole ones inside it, and the small pages around them faulted in by one
-// call, where writing would fault every 4 KB. A block of 128 KB or more that the heap maps
+// whole ones inside it, and all its pages faulted in by one call, where
+// writing would fault every 4 KB. A block of 128 KB or more that the heap maps
 // afresh otherwise takes a fault every 4 KB. Pages already there stay as they
 // are; a small block, or a kernel without these calls, is left alone.
 void FaultInForWriting(void* block, size_t bytes);

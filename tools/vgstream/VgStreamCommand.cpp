@@ -18,44 +18,30 @@ using scene::EComponentStreamError;
 
 constexpr const char* kUsage = "usage: vgstream text IN | binary IN OUT | check IN\n";
 
-// An input read whole, in binary form, with the text it came from.
+// An input read whole, in binary form, with where its bytes came from.
 struct TInput {
   std::string Name;
   bool IsText { false };
-  TMemoryStream Text;
   TMemoryStream Binary;
+  scene::TLineMap Lines;
 };
 
-// The line of the text that gave the binary form's byte at `offset`. The text
-// is converted again, its lines noted this time: only an error needs them,
-// and the same text converts to the same bytes.
-int64_t TextLineAt(TInput& input, int64_t offset) {
-  scene::TLineMap lines;
-  TMemoryStream binary;
-  input.Text.SetPosition(0);
-  try {
-    scene::ObjectTextToBinary(input.Text, binary, &lines);
-  } catch (const EComponentStreamError&) {
-    // The lines noted up to there still place what came before.
-  }
-  return lines.LineAt(offset);
-}
-
 // "IN:line: message", or the byte offset for binary input.
-std::string Located(TInput& input, const EComponentStreamError& error) {
+std::string Located(const TInput& input, const EComponentStreamError& error) {
   int64_t where = error.Offset();
-  if (input.IsText) where = error.Line() > 0 ? error.Line() : TextLineAt(input, error.Offset());
+  if (input.IsText) where = error.Line() > 0 ? error.Line() : input.Lines.LineAt(error.Offset());
   return input.Name + ":" + std::to_string(std::max<int64_t>(where, 0)) + ": " + error.what() + "\n";
 }
 
 // Reads IN and brings it to the binary form; text errors carry their line.
 void Load(TInput& input) {
-  input.Text.LoadFromFile(input.Name);
-  input.IsText = !scene::IsBinaryComponentStream(input.Text);
+  TMemoryStream file;
+  file.LoadFromFile(input.Name);
+  input.IsText = !scene::IsBinaryComponentStream(file);
   if (input.IsText) {
-    scene::ObjectTextToBinary(input.Text, input.Binary);
+    scene::ObjectTextToBinary(file, input.Binary, &input.Lines);
   } else {
-    input.Binary.Adopt(input.Text.TakeBytes());
+    input.Binary.LoadFromStream(file);
   }
   input.Binary.SetPosition(0);
 }
