@@ -18,6 +18,12 @@ constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 // Below the allocator's threshold for a mapping of its own, so that the
 // block comes from the top of the heap.
 constexpr size_t kProbeBlock = 64 * 1024;
+constexpr uintptr_t kPage = 4096;
+// Below this, a block is faulted in as it is written, as any other.
+constexpr size_t kFaultInFrom = 256 * 1024;
+
+uintptr_t RoundUp(uintptr_t value, uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
+uintptr_t RoundDown(uintptr_t value, uintptr_t unit) { return value & ~(unit - 1); }
 
 }  // namespace
 
@@ -37,15 +43,27 @@ void GrowHeapInLargePages(size_t bytes) {
   }
   auto* const after = static_cast<char*>(sbrk(0));
   for (void* probe : probes) std::free(probe);
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t start = RoundUp(reinterpret_cast<uintptr_t>(before), kLargePage);
   const auto end = reinterpret_cast<uintptr_t>(after);
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
   // The new stretch below the first large page is used first, in small pages:
   // they are made present in one call instead of one fault each.
-  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  const uintptr_t head = (reinterpret_cast<uintptr_t>(before) + page - 1) & ~(page - 1);
+  const uintptr_t head = RoundUp(reinterpret_cast<uintptr_t>(before), kPage);
   const uintptr_t headEnd = std::min(start, end);
   if (headEnd > head) madvise(reinterpret_cast<void*>(head), headEnd - head, MADV_POPULATE_WRITE);
+}
+
+void FaultInForWriting(void* block, size_t bytes) {
+  if (bytes < kFaultInFrom) return;
+  const auto first = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t start = RoundUp(first, kPage);
+  const uintptr_t end = RoundDown(first + bytes, kPage);
+  const uintptr_t largeStart = RoundUp(start, kLargePage);
+  const uintptr_t largeEnd = RoundDown(end, kLargePage);
+  // All of it at once: a large page faulted in as it is written falls back
+  // to small pages where part of it is in use already, as in a heap.
+  if (largeEnd > largeStart) madvise(reinterpret_cast<void*>(largeStart), largeEnd - largeStart, MADV_HUGEPAGE);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
 }  // namespace platform

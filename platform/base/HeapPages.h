@@ -13,4 +13,20 @@ namespace platform {
 // not grow through the program break (as under a sanitizer's allocator).
 void GrowHeapInLargePages(size_t bytes);
 
+// Readies a big block that is about to be written: large pages over the
+// whole ones inside it, and all its pages faulted in by one call, where
+// writing would fault every 4 KB. A block of 128 KB or more that the heap maps
+// afresh otherwise takes a fault every 4 KB. Pages already there stay as they
+// are; a small block, or a kernel without these calls, is left alone.
+void FaultInForWriting(void* block, size_t bytes);
+
+// As `container.reserve(count)` (a vector or a string of trivial elements),
+// with the room after what the container holds readied for writing.
+template <typename Container>
+void ReserveForWriting(Container& container, size_t count) {
+  container.reserve(count);
+  FaultInForWriting(container.data() + container.size(),
+                    (container.capacity() - container.size()) * sizeof(*container.data()));
+}
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/HeapPages.h"
 
 namespace platform {
 
@@ -114,7 +115,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
   TMemoryStream loaded;
   const int64_t size = source.Remaining();
-  loaded.m_bytes.reserve(static_cast<size_t>(size));
+  ReserveForWriting(loaded.m_bytes, static_cast<size_t>(size));
   loaded.CopyFrom(source, size);
   Adopt(std::move(loaded.m_bytes));
 }

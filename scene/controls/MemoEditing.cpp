@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/base/Collation.h"
+#include "platform/base/HeapPages.h"
 #include "platform/base/Numbers.h"
 #include "scene/controls/EditMenu.h"
 #include "scene/controls/TextPositions.h"
@@ -78,7 +79,7 @@ bool TvgMemo::TakeLinesWhole(const std::vector<WideString>& lines) {
   size_t size = 0;
   for (const WideString& line : lines) size += line.size() + 2;
   UnicodeString text;
-  text.reserve(size);
+  platform::ReserveForWriting(text, size);
   for (const WideString& line : lines) {
     if (!text.empty()) text += kLineBreak;
     if (std::none_of(line.begin(), line.end(), NeedsCleaning)) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/base/HeapPages.h"
 #include "platform/base/Numbers.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/ObjectTextSyntax.h"
@@ -47,7 +48,7 @@ class TTextToBinary {
   std::vector<uint8_t> Convert() {
     CheckLineLengths();
     // The binary form is mostly shorter than its text: the output seldom moves as it grows.
-    m_out.reserve(m_text.size() + 16);
+    platform::ReserveForWriting(m_out, m_text.size() + 16);
     NextToken();
     Write("TPF0", 4);
     Object();

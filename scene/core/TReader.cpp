@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/base/HeapPages.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TCollection.h"
 #include "scene/core/TWriter.h"
@@ -239,7 +240,7 @@ bool TReader::ReadBoolean() {
 // is widened from the buffer piece by piece, never copied whole first.
 UnicodeString TReader::ReadEightBit(int64_t count) {
   UnicodeString text;
-  text.reserve(size_t(count));
+  platform::ReserveForWriting(text, size_t(count));
   while (count > 0) {
     if (m_bufferPos == m_bufferEnd) {
       Fill();

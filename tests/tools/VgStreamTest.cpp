@@ -115,6 +115,30 @@ TEST_F(VgStreamTest, CheckResolvesEveryNameAgainstTheRegistry) {
   EXPECT_EQ(m_err, unknownRoot + ":1: Class TNoSuchForm not found\n");
 }
 
+// Errors found while reading a text's binary form, and while converting the
+// text itself, name the text's line, however far down a long text it is.
+TEST_F(VgStreamTest, AnErrorFarDownALongTextIsPlacedOnItsLine) {
+  const struct {
+    const char* line;
+    const char* message;
+  } errors[] = {
+    { "    Widht = 20", "Property Widht does not exist" },
+    { "    Buddy = Shape9", "Reference Shape9 not found" },
+    { "    Width 20", "'=' expected" },
+  };
+  for (const int shapes : { 0, 1, 700 }) {
+    std::string text = "object Form1: TTestForm\r\n";
+    for (int i = 0; i < shapes; ++i) text += "  object TTestShape\r\n    Width = " + std::to_string(i) + "\r\n  end\r\n";
+    for (const auto& error : errors) {
+      SCOPED_TRACE(std::to_string(shapes) + error.line);
+      const std::string path = File("long.txt", text + "  object TTestShape\r\n" + error.line + "\r\n  end\r\nend\r\n");
+      EXPECT_EQ(Run({ "check", path }), 1);
+      EXPECT_EQ(m_err, path + ":" + std::to_string(3 * shapes + 3) + ": " + error.message + "\n");
+      EXPECT_EQ(m_out, "");
+    }
+  }
+}
+
 TEST_F(VgStreamTest, BadInputIsReportedWhereItIsAndLeavesTheOutputAlone) {
   const std::string out = File("out.bin", "previous");
   const std::string text = File("bad.txt", "object T\r\n  A = 1\r\n  B 2\r\nend\r\n");
