@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "scene/drawing/codecs/ImageCodecs.h"
+#include "scene/drawing/codecs/OnDemandLibrary.h"
 
 // GIF through giflib: the first frame, placed on the logical screen, with its
 // transparent colour. Frames are read record by record (not slurped) so that
@@ -12,6 +13,61 @@
 namespace scene {
 
 namespace {
+
+// The functions of giflib, opened at the first picture of this format.
+struct GifLibrary {
+  decltype(&::DGifCloseFile) DGifCloseFile {};
+  decltype(&::DGifExtensionToGCB) DGifExtensionToGCB {};
+  decltype(&::DGifGetExtension) DGifGetExtension {};
+  decltype(&::DGifGetExtensionNext) DGifGetExtensionNext {};
+  decltype(&::DGifGetImageDesc) DGifGetImageDesc {};
+  decltype(&::DGifGetLine) DGifGetLine {};
+  decltype(&::DGifGetRecordType) DGifGetRecordType {};
+  decltype(&::DGifOpen) DGifOpen {};
+  decltype(&::EGifCloseFile) EGifCloseFile {};
+  decltype(&::EGifGCBToExtension) EGifGCBToExtension {};
+  decltype(&::EGifOpen) EGifOpen {};
+  decltype(&::EGifPutExtension) EGifPutExtension {};
+  decltype(&::EGifPutImageDesc) EGifPutImageDesc {};
+  decltype(&::EGifPutLine) EGifPutLine {};
+  decltype(&::EGifPutScreenDesc) EGifPutScreenDesc {};
+  decltype(&::EGifSetGifVersion) EGifSetGifVersion {};
+  decltype(&::GifErrorString) GifErrorString {};
+  decltype(&::GifFreeMapObject) GifFreeMapObject {};
+  decltype(&::GifMakeMapObject) GifMakeMapObject {};
+  decltype(&::GifQuantizeBuffer) GifQuantizeBuffer {};
+  std::string Error;
+};
+
+const GifLibrary& Gif() {
+  static const GifLibrary loaded = [] {
+    OnDemandLibrary library(DBI_GIF_SONAME);
+    GifLibrary functions;
+    library.Bind(functions.DGifCloseFile, "DGifCloseFile");
+    library.Bind(functions.DGifExtensionToGCB, "DGifExtensionToGCB");
+    library.Bind(functions.DGifGetExtension, "DGifGetExtension");
+    library.Bind(functions.DGifGetExtensionNext, "DGifGetExtensionNext");
+    library.Bind(functions.DGifGetImageDesc, "DGifGetImageDesc");
+    library.Bind(functions.DGifGetLine, "DGifGetLine");
+    library.Bind(functions.DGifGetRecordType, "DGifGetRecordType");
+    library.Bind(functions.DGifOpen, "DGifOpen");
+    library.Bind(functions.EGifCloseFile, "EGifCloseFile");
+    library.Bind(functions.EGifGCBToExtension, "EGifGCBToExtension");
+    library.Bind(functions.EGifOpen, "EGifOpen");
+    library.Bind(functions.EGifPutExtension, "EGifPutExtension");
+    library.Bind(functions.EGifPutImageDesc, "EGifPutImageDesc");
+    library.Bind(functions.EGifPutLine, "EGifPutLine");
+    library.Bind(functions.EGifPutScreenDesc, "EGifPutScreenDesc");
+    library.Bind(functions.EGifSetGifVersion, "EGifSetGifVersion");
+    library.Bind(functions.GifErrorString, "GifErrorString");
+    library.Bind(functions.GifFreeMapObject, "GifFreeMapObject");
+    library.Bind(functions.GifMakeMapObject, "GifMakeMapObject");
+    library.Bind(functions.GifQuantizeBuffer, "GifQuantizeBuffer");
+    functions.Error = library.Error();
+    return functions;
+  }();
+  return loaded;
+}
 
 struct GifInput {
   std::span<const uint8_t> Data;
@@ -30,17 +86,17 @@ struct GifDecoder {
   GifFileType* File { nullptr };
   explicit GifDecoder(GifInput& input) {
     int error = 0;
-    File = DGifOpen(&input, ReadGif, &error);
+    File = Gif().DGifOpen(&input, ReadGif, &error);
   }
   ~GifDecoder() {
     int error = 0;
-    if (File) DGifCloseFile(File, &error);
+    if (File) Gif().DGifCloseFile(File, &error);
   }
   GifDecoder(const GifDecoder&) = delete;
   GifDecoder& operator=(const GifDecoder&) = delete;
 
   TvgImageResult Failure() const {
-    const char* text = File ? GifErrorString(File->Error) : nullptr;
+    const char* text = File ? Gif().GifErrorString(File->Error) : nullptr;
     return TvgImageResult::Fail(TvgImageError::Corrupt, std::string("invalid GIF: ") + (text ? text : "unreadable"));
   }
 };
@@ -61,7 +117,7 @@ std::vector<int> FrameRowOrder(int height, bool interlaced) {
 
 TvgImageResult ReadFirstFrame(GifDecoder& decoder, int transparent, const TvgImageLimits& limits, TvgRawImage& screen) {
   GifFileType* gif = decoder.File;
-  if (DGifGetImageDesc(gif) == GIF_ERROR) return decoder.Failure();
+  if (Gif().DGifGetImageDesc(gif) == GIF_ERROR) return decoder.Failure();
   const GifImageDesc& frame = gif->Image;
   const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (!map) return TvgImageResult::Fail(TvgImageError::Corrupt, "invalid GIF: no colour map");
@@ -69,7 +125,7 @@ TvgImageResult ReadFirstFrame(GifDecoder& decoder, int transparent, const TvgIma
   std::fill_n(screen.Pixels.get(), size_t(screen.PixelCount()), 0u);
   std::vector<GifPixelType> line(size_t(frame.Width));
   for (int y : FrameRowOrder(frame.Height, frame.Interlace)) {
-    if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return decoder.Failure();
+    if (Gif().DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return decoder.Failure();
     int screenY = frame.Top + y;
     if (screenY < 0 || screenY >= screen.Height) continue;
     uint32_t* target = screen.Pixels.get() + size_t(screenY) * size_t(screen.Width);
@@ -87,6 +143,7 @@ TvgImageResult ReadFirstFrame(GifDecoder& decoder, int transparent, const TvgIma
 }  // namespace
 
 TvgImageResult DecodeGif(std::span<const uint8_t> data, TvgRawImage& image, const TvgImageLimits& limits) {
+  if (!Gif().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Gif().Error);
   GifInput input;
   input.Data = data;
   GifDecoder decoder(input);
@@ -97,7 +154,7 @@ TvgImageResult DecodeGif(std::span<const uint8_t> data, TvgRawImage& image, cons
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType record;
-    if (DGifGetRecordType(decoder.File, &record) == GIF_ERROR) return decoder.Failure();
+    if (Gif().DGifGetRecordType(decoder.File, &record) == GIF_ERROR) return decoder.Failure();
     if (record == TERMINATE_RECORD_TYPE) return TvgImageResult::Fail(TvgImageError::Corrupt, "invalid GIF: no frame");
     if (record == IMAGE_DESC_RECORD_TYPE) {
       if (TvgImageResult read = ReadFirstFrame(decoder, transparent, limits, decoded); !read) return read;
@@ -107,13 +164,13 @@ TvgImageResult DecodeGif(std::span<const uint8_t> data, TvgRawImage& image, cons
     if (record == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(decoder.File, &code, &block) == GIF_ERROR) return decoder.Failure();
+      if (Gif().DGifGetExtension(decoder.File, &code, &block) == GIF_ERROR) return decoder.Failure();
       if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
         GraphicsControlBlock control;
-        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
+        if (Gif().DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
       }
       while (block) {
-        if (DGifGetExtensionNext(decoder.File, &block) == GIF_ERROR) return decoder.Failure();
+        if (Gif().DGifGetExtensionNext(decoder.File, &block) == GIF_ERROR) return decoder.Failure();
       }
     }
   }
@@ -131,11 +188,11 @@ struct GifEncoder {
   GifFileType* File { nullptr };
   explicit GifEncoder(std::vector<uint8_t>& out) {
     int error = 0;
-    File = EGifOpen(&out, WriteGif, &error);
+    File = Gif().EGifOpen(&out, WriteGif, &error);
   }
   ~GifEncoder() {
     int error = 0;
-    if (File) EGifCloseFile(File, &error);
+    if (File) Gif().EGifCloseFile(File, &error);
   }
   GifEncoder(const GifEncoder&) = delete;
   GifEncoder& operator=(const GifEncoder&) = delete;
@@ -143,8 +200,8 @@ struct GifEncoder {
 
 struct ColorMap {
   ColorMapObject* Map { nullptr };
-  explicit ColorMap(int count) { Map = GifMakeMapObject(count, nullptr); }
-  ~ColorMap() { GifFreeMapObject(Map); }
+  explicit ColorMap(int count) { Map = Gif().GifMakeMapObject(count, nullptr); }
+  ~ColorMap() { Gif().GifFreeMapObject(Map); }
   ColorMap(const ColorMap&) = delete;
   ColorMap& operator=(const ColorMap&) = delete;
 };
@@ -177,8 +234,8 @@ bool BuildIndexedPicture(TvgPixelsView pixels, std::vector<GifPixelType>& indice
   }
   int size = 255;
   palette.resize(256);
-  if (GifQuantizeBuffer(unsigned(pixels.Width), unsigned(pixels.Height), &size, red.data(), green.data(), blue.data(),
-                        indices.data(), palette.data()) == GIF_ERROR)
+  if (Gif().GifQuantizeBuffer(unsigned(pixels.Width), unsigned(pixels.Height), &size, red.data(), green.data(),
+                              blue.data(), indices.data(), palette.data()) == GIF_ERROR)
     return false;
   palette.resize(size_t(std::min(size, 255)));
   for (size_t i = 0; i < count; ++i)
@@ -189,6 +246,7 @@ bool BuildIndexedPicture(TvgPixelsView pixels, std::vector<GifPixelType>& indice
 }  // namespace
 
 TvgImageResult EncodeGif(TvgPixelsView pixels, std::vector<uint8_t>& out) {
+  if (!Gif().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Gif().Error);
   std::vector<GifPixelType> indices;
   std::vector<GifColorType> palette;
   if (!BuildIndexedPicture(pixels, indices, palette))
@@ -203,15 +261,15 @@ TvgImageResult EncodeGif(TvgPixelsView pixels, std::vector<uint8_t>& out) {
     GifEncoder encoder(bytes);
     GifFileType* gif = encoder.File;
     if (!gif) return TvgImageResult::Fail(TvgImageError::WriteFailed, "GIF encoding failed");
-    EGifSetGifVersion(gif, true);
+    Gif().EGifSetGifVersion(gif, true);
     GraphicsControlBlock control { DISPOSAL_UNSPECIFIED, false, 0, 255 };
     GifByteType extension[4];
-    size_t length = EGifGCBToExtension(&control, extension);
-    bool ok = EGifPutScreenDesc(gif, pixels.Width, pixels.Height, 8, 0, map.Map) != GIF_ERROR &&
-              EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) != GIF_ERROR &&
-              EGifPutImageDesc(gif, 0, 0, pixels.Width, pixels.Height, false, nullptr) != GIF_ERROR;
+    size_t length = Gif().EGifGCBToExtension(&control, extension);
+    bool ok = Gif().EGifPutScreenDesc(gif, pixels.Width, pixels.Height, 8, 0, map.Map) != GIF_ERROR &&
+              Gif().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) != GIF_ERROR &&
+              Gif().EGifPutImageDesc(gif, 0, 0, pixels.Width, pixels.Height, false, nullptr) != GIF_ERROR;
     for (int32_t y = 0; ok && y < pixels.Height; ++y)
-      ok = EGifPutLine(gif, indices.data() + size_t(y) * size_t(pixels.Width), pixels.Width) != GIF_ERROR;
+      ok = Gif().EGifPutLine(gif, indices.data() + size_t(y) * size_t(pixels.Width), pixels.Width) != GIF_ERROR;
     if (!ok) return TvgImageResult::Fail(TvgImageError::WriteFailed, "GIF encoding failed");
   }
   out = std::move(bytes);

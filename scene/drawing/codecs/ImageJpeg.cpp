@@ -9,6 +9,7 @@
 // clang-format on
 
 #include "scene/drawing/codecs/ImageCodecs.h"
+#include "scene/drawing/codecs/OnDemandLibrary.h"
 
 // JPEG through libjpeg-turbo. The library reports errors by calling error_exit,
 // which must not return: it jumps back to the setjmp of the step in progress.
@@ -17,6 +18,53 @@
 namespace scene {
 
 namespace {
+
+// The functions of libjpeg, opened at the first picture of this format.
+struct JpegLibrary {
+  decltype(&::jpeg_CreateCompress) jpeg_CreateCompress {};
+  decltype(&::jpeg_CreateDecompress) jpeg_CreateDecompress {};
+  decltype(&::jpeg_destroy_compress) jpeg_destroy_compress {};
+  decltype(&::jpeg_destroy_decompress) jpeg_destroy_decompress {};
+  decltype(&::jpeg_finish_compress) jpeg_finish_compress {};
+  decltype(&::jpeg_finish_decompress) jpeg_finish_decompress {};
+  decltype(&::jpeg_mem_dest) jpeg_mem_dest {};
+  decltype(&::jpeg_mem_src) jpeg_mem_src {};
+  decltype(&::jpeg_read_header) jpeg_read_header {};
+  decltype(&::jpeg_read_scanlines) jpeg_read_scanlines {};
+  decltype(&::jpeg_set_defaults) jpeg_set_defaults {};
+  decltype(&::jpeg_set_quality) jpeg_set_quality {};
+  decltype(&::jpeg_start_compress) jpeg_start_compress {};
+  decltype(&::jpeg_start_decompress) jpeg_start_decompress {};
+  decltype(&::jpeg_std_error) jpeg_std_error {};
+  decltype(&::jpeg_write_scanlines) jpeg_write_scanlines {};
+  std::string Error;
+};
+
+const JpegLibrary& Jpeg() {
+  static const JpegLibrary loaded = [] {
+    OnDemandLibrary library(DBI_JPEG_SONAME);
+    JpegLibrary functions;
+    library.Bind(functions.jpeg_CreateCompress, "jpeg_CreateCompress");
+    library.Bind(functions.jpeg_CreateDecompress, "jpeg_CreateDecompress");
+    library.Bind(functions.jpeg_destroy_compress, "jpeg_destroy_compress");
+    library.Bind(functions.jpeg_destroy_decompress, "jpeg_destroy_decompress");
+    library.Bind(functions.jpeg_finish_compress, "jpeg_finish_compress");
+    library.Bind(functions.jpeg_finish_decompress, "jpeg_finish_decompress");
+    library.Bind(functions.jpeg_mem_dest, "jpeg_mem_dest");
+    library.Bind(functions.jpeg_mem_src, "jpeg_mem_src");
+    library.Bind(functions.jpeg_read_header, "jpeg_read_header");
+    library.Bind(functions.jpeg_read_scanlines, "jpeg_read_scanlines");
+    library.Bind(functions.jpeg_set_defaults, "jpeg_set_defaults");
+    library.Bind(functions.jpeg_set_quality, "jpeg_set_quality");
+    library.Bind(functions.jpeg_start_compress, "jpeg_start_compress");
+    library.Bind(functions.jpeg_start_decompress, "jpeg_start_decompress");
+    library.Bind(functions.jpeg_std_error, "jpeg_std_error");
+    library.Bind(functions.jpeg_write_scanlines, "jpeg_write_scanlines");
+    functions.Error = library.Error();
+    return functions;
+  }();
+  return loaded;
+}
 
 constexpr int MaxScans = 1000;  // a progressive file with endless scans is refused
 
@@ -56,13 +104,13 @@ struct JpegDecoder {
   bool Created { false };
 
   JpegDecoder() {
-    Info.err = jpeg_std_error(&Error.Manager);
+    Info.err = Jpeg().jpeg_std_error(&Error.Manager);
     Error.Manager.error_exit = OnJpegError;
     Error.Manager.emit_message = OnJpegMessage;
     Progress.progress_monitor = OnJpegProgress;
   }
   ~JpegDecoder() {
-    if (Created) jpeg_destroy_decompress(&Info);
+    if (Created) Jpeg().jpeg_destroy_decompress(&Info);
   }
   JpegDecoder(const JpegDecoder&) = delete;
   JpegDecoder& operator=(const JpegDecoder&) = delete;
@@ -74,12 +122,12 @@ struct JpegDecoder {
 
 bool ReadJpegHeader(JpegDecoder& decoder, const uint8_t* data, size_t size, long maxMemory) {
   if (setjmp(decoder.Error.Jump)) return false;
-  jpeg_create_decompress(&decoder.Info);
+  Jpeg().jpeg_CreateDecompress(&decoder.Info, JPEG_LIB_VERSION, sizeof(decoder.Info));
   decoder.Created = true;
   decoder.Info.progress = &decoder.Progress;
   decoder.Info.mem->max_memory_to_use = maxMemory;
-  jpeg_mem_src(&decoder.Info, data, (unsigned long)size);
-  jpeg_read_header(&decoder.Info, TRUE);
+  Jpeg().jpeg_mem_src(&decoder.Info, data, (unsigned long)size);
+  Jpeg().jpeg_read_header(&decoder.Info, TRUE);
   return true;
 }
 
@@ -88,12 +136,12 @@ bool ReadJpegPixels(JpegDecoder& decoder, uint8_t* pixels, size_t stride) {
   j_decompress_ptr info = &decoder.Info;
   bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  jpeg_start_decompress(info);
+  Jpeg().jpeg_start_decompress(info);
   while (info->output_scanline < info->output_height) {
     JSAMPROW row = pixels + size_t(info->output_scanline) * stride;
-    jpeg_read_scanlines(info, &row, 1);
+    Jpeg().jpeg_read_scanlines(info, &row, 1);
   }
-  jpeg_finish_decompress(info);
+  Jpeg().jpeg_finish_decompress(info);
   return true;
 }
 
@@ -118,6 +166,7 @@ void CmykToBgra(uint8_t* pixels, size_t count, bool inverted) {
 }  // namespace
 
 TvgImageResult ReadJpegSize(std::span<const uint8_t> data, int32_t& width, int32_t& height) {
+  if (!Jpeg().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Jpeg().Error);
   JpegDecoder decoder;
   if (!ReadJpegHeader(decoder, data.data(), data.size(), 0)) return decoder.Failure();
   width = int32_t(decoder.Info.image_width);
@@ -126,6 +175,7 @@ TvgImageResult ReadJpegSize(std::span<const uint8_t> data, int32_t& width, int32
 }
 
 TvgImageResult DecodeJpeg(std::span<const uint8_t> data, TvgRawImage& image, const TvgImageLimits& limits) {
+  if (!Jpeg().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Jpeg().Error);
   JpegDecoder decoder;
   if (!ReadJpegHeader(decoder, data.data(), data.size(), long(limits.MaxBytes))) return decoder.Failure();
   TvgRawImage decoded;
@@ -150,12 +200,12 @@ struct JpegEncoder {
   bool Created { false };
 
   JpegEncoder() {
-    Info.err = jpeg_std_error(&Error.Manager);
+    Info.err = Jpeg().jpeg_std_error(&Error.Manager);
     Error.Manager.error_exit = OnJpegError;
     Error.Manager.emit_message = OnJpegMessage;
   }
   ~JpegEncoder() {
-    if (Created) jpeg_destroy_compress(&Info);
+    if (Created) Jpeg().jpeg_destroy_compress(&Info);
     std::free(Output);
   }
   JpegEncoder(const JpegEncoder&) = delete;
@@ -164,27 +214,28 @@ struct JpegEncoder {
 
 bool WriteJpeg(JpegEncoder& encoder, const uint8_t* pixels, int width, int height, int quality) {
   if (setjmp(encoder.Error.Jump)) return false;
-  jpeg_create_compress(&encoder.Info);
+  Jpeg().jpeg_CreateCompress(&encoder.Info, JPEG_LIB_VERSION, sizeof(encoder.Info));
   encoder.Created = true;
-  jpeg_mem_dest(&encoder.Info, &encoder.Output, &encoder.OutputSize);
+  Jpeg().jpeg_mem_dest(&encoder.Info, &encoder.Output, &encoder.OutputSize);
   encoder.Info.image_width = JDIMENSION(width);
   encoder.Info.image_height = JDIMENSION(height);
   encoder.Info.input_components = 4;
   encoder.Info.in_color_space = JCS_EXT_BGRA;
-  jpeg_set_defaults(&encoder.Info);
-  jpeg_set_quality(&encoder.Info, quality, TRUE);
-  jpeg_start_compress(&encoder.Info, TRUE);
+  Jpeg().jpeg_set_defaults(&encoder.Info);
+  Jpeg().jpeg_set_quality(&encoder.Info, quality, TRUE);
+  Jpeg().jpeg_start_compress(&encoder.Info, TRUE);
   while (encoder.Info.next_scanline < encoder.Info.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(pixels) + size_t(encoder.Info.next_scanline) * size_t(width) * 4;
-    jpeg_write_scanlines(&encoder.Info, &row, 1);
+    Jpeg().jpeg_write_scanlines(&encoder.Info, &row, 1);
   }
-  jpeg_finish_compress(&encoder.Info);
+  Jpeg().jpeg_finish_compress(&encoder.Info);
   return true;
 }
 
 }  // namespace
 
 TvgImageResult EncodeJpeg(TvgPixelsView pixels, int quality, std::vector<uint8_t>& out) {
+  if (!Jpeg().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Jpeg().Error);
   JpegEncoder encoder;
   int clamped = quality < 0 ? 0 : quality > 100 ? 100 : quality;
   if (!WriteJpeg(encoder, reinterpret_cast<const uint8_t*>(pixels.Pixels), pixels.Width, pixels.Height, clamped))

@@ -7,6 +7,7 @@
 
 #include "scene/drawing/PixelConvert.h"
 #include "scene/drawing/codecs/ImageCodecs.h"
+#include "scene/drawing/codecs/OnDemandLibrary.h"
 
 // TIFF through libtiff over memory. The first page is read through the RGBA
 // interface (every photometric, depth and layout), written as 8-bit RGBA with
@@ -14,6 +15,55 @@
 namespace scene {
 
 namespace {
+
+// The functions of libtiff, opened at the first picture of this format.
+struct TiffLibrary {
+  decltype(&::TIFFClientOpenExt) TIFFClientOpenExt {};
+  decltype(&::TIFFClose) TIFFClose {};
+  decltype(&::TIFFDefaultStripSize) TIFFDefaultStripSize {};
+  decltype(&::TIFFFlush) TIFFFlush {};
+  decltype(&::TIFFGetField) TIFFGetField {};
+  decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted {};
+  decltype(&::TIFFIsTiled) TIFFIsTiled {};
+  decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc {};
+  decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree {};
+  decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR {};
+  decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc {};
+  decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR {};
+  decltype(&::TIFFReadRGBAImageOriented) TIFFReadRGBAImageOriented {};
+  decltype(&::TIFFReadScanline) TIFFReadScanline {};
+  decltype(&::TIFFScanlineSize64) TIFFScanlineSize64 {};
+  decltype(&::TIFFSetField) TIFFSetField {};
+  decltype(&::TIFFWriteScanline) TIFFWriteScanline {};
+  std::string Error;
+};
+
+const TiffLibrary& Tiff() {
+  static const TiffLibrary loaded = [] {
+    OnDemandLibrary library(DBI_TIFF_SONAME);
+    TiffLibrary functions;
+    library.Bind(functions.TIFFClientOpenExt, "TIFFClientOpenExt");
+    library.Bind(functions.TIFFClose, "TIFFClose");
+    library.Bind(functions.TIFFDefaultStripSize, "TIFFDefaultStripSize");
+    library.Bind(functions.TIFFFlush, "TIFFFlush");
+    library.Bind(functions.TIFFGetField, "TIFFGetField");
+    library.Bind(functions.TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted");
+    library.Bind(functions.TIFFIsTiled, "TIFFIsTiled");
+    library.Bind(functions.TIFFOpenOptionsAlloc, "TIFFOpenOptionsAlloc");
+    library.Bind(functions.TIFFOpenOptionsFree, "TIFFOpenOptionsFree");
+    library.Bind(functions.TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
+    library.Bind(functions.TIFFOpenOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc");
+    library.Bind(functions.TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
+    library.Bind(functions.TIFFReadRGBAImageOriented, "TIFFReadRGBAImageOriented");
+    library.Bind(functions.TIFFReadScanline, "TIFFReadScanline");
+    library.Bind(functions.TIFFScanlineSize64, "TIFFScanlineSize64");
+    library.Bind(functions.TIFFSetField, "TIFFSetField");
+    library.Bind(functions.TIFFWriteScanline, "TIFFWriteScanline");
+    functions.Error = library.Error();
+    return functions;
+  }();
+  return loaded;
+}
 
 // The byte buffer libtiff reads from or writes into, and the first error it reported.
 struct TiffMemory {
@@ -75,16 +125,16 @@ int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 struct TiffFile {
   TIFF* Handle { nullptr };
   TiffFile(TiffMemory& memory, const char* mode, int64_t maxAllocation) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(maxAllocation));
-    TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &memory);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, &memory);
-    Handle = TIFFClientOpenExt("memory", mode, &memory, ReadTiff, WriteTiff, SeekTiff, CloseTiff, SizeTiff, MapTiff,
-                               UnmapTiff, options);
-    TIFFOpenOptionsFree(options);
+    TIFFOpenOptions* options = Tiff().TIFFOpenOptionsAlloc();
+    Tiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(maxAllocation));
+    Tiff().TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &memory);
+    Tiff().TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, &memory);
+    Handle = Tiff().TIFFClientOpenExt("memory", mode, &memory, ReadTiff, WriteTiff, SeekTiff, CloseTiff, SizeTiff,
+                                      MapTiff, UnmapTiff, options);
+    Tiff().TIFFOpenOptionsFree(options);
   }
   ~TiffFile() {
-    if (Handle) TIFFClose(Handle);
+    if (Handle) Tiff().TIFFClose(Handle);
   }
   TiffFile(const TiffFile&) = delete;
   TiffFile& operator=(const TiffFile&) = delete;
@@ -103,23 +153,23 @@ void RgbaToStraightArgb(uint32_t* pixels, size_t count) {
 bool IsPlainRgba8(TIFF* tiff) {
   uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, extraCount = 0;
   uint16_t* extra = nullptr;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-  if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
-  return !TIFFIsTiled(tiff) && bits == 8 && photometric == PHOTOMETRIC_RGB && planar == PLANARCONFIG_CONTIG &&
+  Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+  if (!Tiff().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+  return !Tiff().TIFFIsTiled(tiff) && bits == 8 && photometric == PHOTOMETRIC_RGB && planar == PLANARCONFIG_CONTIG &&
          ((samples == 3 && extraCount == 0) ||
           (samples == 4 && extraCount == 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA));
 }
 
 bool ReadPlainRgba8(TIFF* tiff, TvgRawImage& image) {
   uint16_t samples = 0;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  if (TIFFScanlineSize64(tiff) < uint64_t(image.Width) * samples) return false;
-  std::vector<uint8_t> row(size_t(TIFFScanlineSize64(tiff)));
+  Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  if (Tiff().TIFFScanlineSize64(tiff) < uint64_t(image.Width) * samples) return false;
+  std::vector<uint8_t> row(size_t(Tiff().TIFFScanlineSize64(tiff)));
   for (int32_t y = 0; y < image.Height; ++y) {
-    if (TIFFReadScanline(tiff, row.data(), uint32_t(y), 0) < 0) return false;
+    if (Tiff().TIFFReadScanline(tiff, row.data(), uint32_t(y), 0) < 0) return false;
     uint32_t* target = image.Pixels.get() + size_t(y) * size_t(image.Width);
     for (int32_t x = 0; x < image.Width; ++x) {
       const uint8_t* p = row.data() + size_t(x) * samples;
@@ -133,12 +183,13 @@ bool ReadPlainRgba8(TIFF* tiff, TvgRawImage& image) {
 }  // namespace
 
 TvgImageResult DecodeTiff(std::span<const uint8_t> data, TvgRawImage& image, const TvgImageLimits& limits) {
+  if (!Tiff().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Tiff().Error);
   TiffMemory memory;
   memory.Input = data;
   TiffFile tiff(memory, "rm", limits.MaxBytes);
   uint32_t width = 0, height = 0;
-  if (!tiff.Handle || !TIFFGetField(tiff.Handle, TIFFTAG_IMAGEWIDTH, &width) ||
-      !TIFFGetField(tiff.Handle, TIFFTAG_IMAGELENGTH, &height))
+  if (!tiff.Handle || !Tiff().TIFFGetField(tiff.Handle, TIFFTAG_IMAGEWIDTH, &width) ||
+      !Tiff().TIFFGetField(tiff.Handle, TIFFTAG_IMAGELENGTH, &height))
     return TvgImageResult::Fail(TvgImageError::Corrupt, "invalid TIFF: " + memory.Error);
   TvgRawImage decoded;
   if (TvgImageResult sized = AllocateRawImage(width, height, limits, decoded); !sized) return sized;
@@ -146,7 +197,7 @@ TvgImageResult DecodeTiff(std::span<const uint8_t> data, TvgRawImage& image, con
     if (!ReadPlainRgba8(tiff.Handle, decoded))
       return TvgImageResult::Fail(TvgImageError::Corrupt, "damaged TIFF: " + memory.Error);
   } else {
-    if (!TIFFReadRGBAImageOriented(tiff.Handle, width, height, decoded.Pixels.get(), ORIENTATION_TOPLEFT, 1))
+    if (!Tiff().TIFFReadRGBAImageOriented(tiff.Handle, width, height, decoded.Pixels.get(), ORIENTATION_TOPLEFT, 1))
       return TvgImageResult::Fail(TvgImageError::Corrupt, "damaged TIFF: " + memory.Error);
     RgbaToStraightArgb(decoded.Pixels.get(), size_t(decoded.PixelCount()));
   }
@@ -155,6 +206,7 @@ TvgImageResult DecodeTiff(std::span<const uint8_t> data, TvgRawImage& image, con
 }
 
 TvgImageResult EncodeTiff(TvgPixelsView pixels, std::vector<uint8_t>& out) {
+  if (!Tiff().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Tiff().Error);
   std::vector<uint8_t> bytes;
   TiffMemory memory;
   memory.Output = &bytes;
@@ -163,16 +215,16 @@ TvgImageResult EncodeTiff(TvgPixelsView pixels, std::vector<uint8_t>& out) {
     if (!tiff.Handle) return TvgImageResult::Fail(TvgImageError::WriteFailed, "TIFF encoding failed: " + memory.Error);
     TIFF* t = tiff.Handle;
     uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(pixels.Width));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(pixels.Height));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
-    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    Tiff().TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(pixels.Width));
+    Tiff().TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(pixels.Height));
+    Tiff().TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    Tiff().TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
+    Tiff().TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+    Tiff().TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    Tiff().TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    Tiff().TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    Tiff().TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    Tiff().TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, Tiff().TIFFDefaultStripSize(t, 0));
     std::vector<uint8_t> row(size_t(pixels.Width) * 4);
     for (int32_t y = 0; y < pixels.Height; ++y) {
       const uint32_t* source = pixels.Pixels + size_t(y) * size_t(pixels.Width);
@@ -183,10 +235,11 @@ TvgImageResult EncodeTiff(TvgPixelsView pixels, std::vector<uint8_t>& out) {
         row[size_t(x) * 4 + 2] = uint8_t(p);
         row[size_t(x) * 4 + 3] = uint8_t(p >> 24);
       }
-      if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
+      if (Tiff().TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
         return TvgImageResult::Fail(TvgImageError::WriteFailed, "TIFF encoding failed: " + memory.Error);
     }
-    if (!TIFFFlush(t)) return TvgImageResult::Fail(TvgImageError::WriteFailed, "TIFF encoding failed: " + memory.Error);
+    if (!Tiff().TIFFFlush(t))
+      return TvgImageResult::Fail(TvgImageError::WriteFailed, "TIFF encoding failed: " + memory.Error);
   }
   out = std::move(bytes);
   return TvgImageResult::Ok();
