@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/CaseNames.h"
@@ -68,6 +69,36 @@ TEST(SceneInvalidation, AMoveAfterAChildsChangeRepaintsTheOtherChildrenWhereThey
   scene.Pump();
   EXPECT_EQ(first->GetUpdateRect(), first->GetAbsoluteRect());
   EXPECT_EQ(scene.Pixel(52, 12), first->Color);
+}
+
+// A parent that defers its children's geometry has them catch up when its
+// rectangle is next worked out; the union it keeps then must be where the
+// children now are, and must follow a child's change after that.
+TEST(SceneInvalidation, ADeferringParentsUnionFollowsItsMovesAndItsChildren) {
+  TwoBoxes scene;
+  TTestBox* rows = scene.AddBox(scene.Root, 20, 40, 60, 10, "Rows");
+  rows->DeferChildGeometry();
+  std::vector<TTestBox*> children;
+  for (int i = 0; i < 12; ++i) children.push_back(scene.AddBox(rows, 5, float(10 + 10 * i), 50, 10));
+  scene.Pump();
+  const auto expected = [&] {
+    TvgRect united = rows->GetAbsoluteRect();
+    for (TTestBox* child : children) united = vgUnionRect(united, child->GetAbsoluteRect());
+    return united;
+  };
+  for (const float y : { 30.f, 55.f, 12.f }) {
+    rows->GetPosition()->SetPoint({ 20, y });
+    EXPECT_EQ(rows->GetUpdateRect(), expected()) << "after the move to " << y;
+    EXPECT_EQ(rows->GetUpdateRect(), expected()) << "asked again at " << y;
+    children.back()->SetWidth(children.back()->GetWidth() + 7);
+    EXPECT_EQ(rows->GetUpdateRect(), expected()) << "after the last child grew, at " << y;
+  }
+  scene.Pump();
+  scene.Reset();
+  children.front()->Color = 0xFF3333CC;
+  children.front()->Repaint();
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(27, 24), children.front()->Color);
 }
 
 TEST(SceneInvalidation, AWiderObjectRepaintsItsNewArea) {
