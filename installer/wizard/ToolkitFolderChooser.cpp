@@ -76,15 +76,20 @@ std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
     size_t Length;
     size_t Index;
   };
-  std::string bytes;
+  // Folding keeps each name's length and folds code point by code point, so
+  // the names (whole UTF-16, read from valid UTF-8) are folded in one go.
+  UnicodeString all;
   std::vector<Keyed> keyed;
   keyed.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    keyed.push_back({ bytes.size(), 2 * names[i].size(), i });
-    for (const char16_t unit : platform::FoldFileName(names[i])) {
-      bytes.push_back(char(unit >> 8));
-      bytes.push_back(char(unit & 0xFF));
-    }
+    keyed.push_back({ 2 * all.size(), 2 * names[i].size(), i });
+    all += names[i];
+  }
+  std::string bytes;
+  bytes.reserve(2 * all.size());
+  for (const char16_t unit : platform::FoldFileName(all)) {
+    bytes.push_back(char(unit >> 8));
+    bytes.push_back(char(unit & 0xFF));
   }
   const auto key = [&bytes](const Keyed& entry) { return std::string_view(bytes).substr(entry.Start, entry.Length); };
   std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
