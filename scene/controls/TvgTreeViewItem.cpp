@@ -149,13 +149,9 @@ int TvgTreeViewItem::Level() const {
   return level;
 }
 
-// The rows above are passed over by the cast that succeeds for them: the one
-// that fails walks the whole class chain, for each row added to a long branch.
 TvgTreeView* TvgTreeViewItem::TreeView() const {
-  for (TvgObject* above = GetParent(); above; above = above->GetParent()) {
-    if (AsTreeItem(above)) continue;
+  for (TvgObject* above = GetParent(); above; above = above->GetParent())
     if (auto* tree = dynamic_cast<TvgTreeView*>(above)) return tree;
-  }
   return nullptr;
 }
 
