@@ -67,17 +67,33 @@ UnicodeString FolderOf(scene::TvgTreeViewItem& item) {
 }
 
 // Names in the order of CompareFileNames, each folded once, not at every
-// comparison.
+// comparison. The folded names lie end to end in one buffer, each code unit
+// high byte first, so that comparing bytes (memcmp, many at a time) orders
+// them as comparing code units would.
 std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
   struct Keyed {
-    UnicodeString Folded;
+    size_t Start;
+    size_t Length;
     size_t Index;
   };
+  // Folding keeps each name's length and folds code point by code point, so
+  // the names (whole UTF-16, read from valid UTF-8) are folded in one go.
+  UnicodeString all;
   std::vector<Keyed> keyed;
   keyed.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) keyed.push_back({ platform::FoldFileName(names[i]), i });
-  std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
-    if (const int folded = a.Folded.compare(b.Folded); folded != 0) return folded < 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    keyed.push_back({ 2 * all.size(), 2 * names[i].size(), i });
+    all += names[i];
+  }
+  std::string bytes;
+  bytes.reserve(2 * all.size());
+  for (const char16_t unit : platform::FoldFileName(all)) {
+    bytes.push_back(char(unit >> 8));
+    bytes.push_back(char(unit & 0xFF));
+  }
+  const auto key = [&bytes](const Keyed& entry) { return std::string_view(bytes).substr(entry.Start, entry.Length); };
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    if (const int order = key(a).compare(key(b)); order != 0) return order < 0;
     return names[a.Index] < names[b.Index];
   });
   std::vector<UnicodeString> sorted;

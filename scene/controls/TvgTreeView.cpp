@@ -40,6 +40,29 @@ TvgMatrix MatrixBelow(TvgVisualObject& top, TvgVisualObject& object) {
                           MatrixBelow(top, *parent));
 }
 
+// Content coordinates in the coordinates of one level's parent row, as
+// parent->AbsoluteToLocal(content->LocalToAbsolute(point)) gives them, with
+// the two matrices taken once for the level: the rows' own bounds do not
+// move their parent.
+class TRowPlacement {
+ public:
+  TRowPlacement(TvgScrollContent& content, TvgVisualObject* parent)
+      : m_converts(parent && parent != &content),
+        m_toScene(m_converts ? content.GetAbsoluteMatrix() : IdentityMatrix),
+        m_toParent(m_converts ? parent->GetInvertAbsoluteMatrix() : IdentityMatrix) {}
+
+  TvgPoint InParent(TvgPoint point) const {
+    if (!m_converts) return point;
+    const TvgPoint absolute = vgPointFromVector(vgVectorTransform(vgVector(point, 1), m_toScene));
+    return vgPointFromVector(vgVectorTransform(vgVector(absolute, 1), m_toParent));
+  }
+
+ private:
+  bool m_converts;
+  TvgMatrix m_toScene;
+  TvgMatrix m_toParent;
+};
+
 }  // namespace
 
 TvgTreeView::TvgTreeView(TComponent* owner)
@@ -113,6 +136,10 @@ int TvgTreeView::GetGlobalCount() {
 void TvgTreeView::UpdateGlobalIndexes() {
   m_rows.clear();
   const auto number = [this](auto& self, TvgObject& parent) -> void {
+    // Room for the level at once: a folder of thousands grows the list once,
+    // not by doubling.
+    if (const size_t room = m_rows.size() + size_t(parent.GetChildrenCount()); room > m_rows.capacity())
+      m_rows.reserve(std::max(room, 2 * m_rows.capacity()));
     ForEachChildItem(parent, [&](TvgTreeViewItem& item) {
       item.m_globalIndex = int(m_rows.size());
       m_rows.push_back(&item);
@@ -292,7 +319,9 @@ void TvgTreeView::SelectAll() { SetAllSelected(true); }
 
 TvgRect TvgTreeView::GetContentBounds() {
   TvgRect bounds = GetLocalRect();
-  UpdateGlobalIndexes();
+  // Numbered again only when rows joined, left, opened or closed.
+  NumberRows();
+  m_rowsLaidOut = false;
   TvgVisualObject* viewport = GetContentLayout();
   if (GetUpdateCount() > 0 || !viewport) return bounds;
   bounds = viewport->GetLocalRect();
@@ -317,6 +346,7 @@ TvgRect TvgTreeView::GetContentBounds() {
 // may change them.
 void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show,
                              int level) {
+  const TRowPlacement placement(*GetContent(), AsVisual(&parent));
   rows.Begin(false);
   for (int i = 0; i < parent.GetChildrenCount(); ++i) {
     TvgTreeViewItem* item = AsTreeItem(parent.GetChild(i));
@@ -325,26 +355,23 @@ void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& curso
       item->SetVisible(true);
       item->SetOpacity(1);
     }
-    LayOutItem(*item, cursor, rowWidth, level);
+    LayOutItem(*item, placement.InParent(cursor), cursor, rowWidth, level);
     const TvgRect padding = item->GetPaddingRect();
     rows.Add(i, item->GetPosition()->GetY(), item->GetHeight() + padding.Top + padding.Bottom);
   }
   rows.End(parent);
 }
 
-// One row at the cursor (content coordinates), then its shown child rows.
-void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowWidth, int level) {
-  TvgScrollContent* content = GetContent();
-  TvgVisualObject* parent = AsVisual(item.GetParent());
-  TvgPoint at = cursor;
-  if (parent && parent != content) at = parent->AbsoluteToLocal(content->LocalToAbsolute(cursor));
+// One row at the cursor (content coordinates; at is the same point in the
+// row's parent's), then its shown child rows.
+void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint at, TvgPoint& cursor, float rowWidth, int level) {
   const TvgRect padding = item.GetPaddingRect();
   const float height = m_itemHeight != 0 ? m_itemHeight : item.GetHeight();
   item.SetBounds(at.X + padding.Left, at.Y + padding.Top,
                  rowWidth - padding.Left - padding.Right - float(level) * m_itemMarginStep, height);
   if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.ShowsExpander());
   cursor.Y += item.GetHeight() + padding.Top + padding.Bottom;
-  if (item.GetCount() == 0) return;
+  if (!item.HasItems()) return;
   if (!item.GetIsExpanded()) {
     HideBranch(item);
     return;

@@ -108,7 +108,7 @@ class TvgTreeView : public TvgScrollBox {
   void ScrollIntoView(TvgTreeViewItem& item);
   void SortItems();
   void LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show, int level);
-  void LayOutItem(TvgTreeViewItem& item, TvgPoint& cursor, float rowWidth, int level);
+  void LayOutItem(TvgTreeViewItem& item, TvgPoint at, TvgPoint& cursor, float rowWidth, int level);
   void ShownRows(int& first, int& last);
   void HideBranch(TvgTreeViewItem& item);
   bool HandleNavigationKey(uint16_t key, int row);

@@ -69,8 +69,9 @@ void TvgTreeViewItem::SetShowExpander(bool value) {
   ShowButton();
 }
 
-bool TvgTreeViewItem::ShowsExpander() const {
-  if (m_showExpander) return true;
+bool TvgTreeViewItem::ShowsExpander() const { return m_showExpander || HasItems(); }
+
+bool TvgTreeViewItem::HasItems() const {
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (AsTreeItem(GetChild(i))) return true;
   return false;

@@ -39,6 +39,8 @@ class TvgTreeViewItem : public TvgTextControl {
 
   // Child items, other children skipped.
   int GetCount() const;
+  // Whether there is a child item: GetCount() > 0 without counting them all.
+  bool HasItems() const;
   TvgTreeViewItem* GetItem(int index) { return ItemByIndex(index); }
   TvgTreeViewItem* ItemByIndex(int index);
   // Ancestors up to the tree's content: 0 for a top-level item.

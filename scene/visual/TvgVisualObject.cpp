@@ -1,5 +1,6 @@
 #include "scene/visual/TvgVisualObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene/core/IvgScene.h"
@@ -54,6 +55,12 @@ Part& MakePart(std::unique_ptr<Part>& part, Value defaultValue, TNotifyEvent onC
     part->SetOnChange(onChange);
   }
   return *part;
+}
+
+// A rectangle with room inside it: a point there lies on none of its edges.
+bool HasInside(const TvgRect& r) {
+  return std::isfinite(r.Left) && std::isfinite(r.Top) && std::isfinite(r.Right) && std::isfinite(r.Bottom) &&
+         r.Left < r.Right && r.Top < r.Bottom;
 }
 
 }  // namespace
@@ -511,7 +518,25 @@ void TvgVisualObject::ChildAdded(TvgObject* object) {
   if (!IsLoading()) {
     // This rectangle takes the child in; the other children's stay as they
     // are (the child works out its own once it is in).
-    MarkUpdateRectStale();
+    const TvgRect united = m_updateRect;
+    if (!child || m_updateRectStale || m_clipChildren || !HasInside(united)) {
+      MarkUpdateRectStale();
+    } else {
+      // The union is kept: the child counts as a point inside it, which
+      // holds none of its edges, so its rectangle only adds to the union
+      // when next asked, and the other children are not walked again.
+      ForgetPaintBounds();
+      const TvgPoint inside { (united.Left + united.Right) / 2, (united.Top + united.Bottom) / 2 };
+      child->m_countedByParent = { inside.X, inside.Y, inside.X, inside.Y };
+      const bool noted = std::find(m_changedChildRects.begin(), m_changedChildRects.end(), child) !=
+                         m_changedChildRects.end();
+      if (!noted && NoteChildRectChange(*child)) {
+        TvgVisualObject* changed = this;
+        for (TvgVisualObject* parent = GetVisualParent(); parent && parent->NoteChildRectChange(*changed);
+             parent = parent->GetVisualParent())
+          changed = parent;
+      }
+    }
     if (HasEffect()) {
       m_effectBitmapStale = true;
       Repaint();

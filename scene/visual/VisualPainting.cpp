@@ -160,6 +160,12 @@ TvgRect TvgVisualObject::GetUpdateRect() {
   // not outlive the state it was made in.
   if (!scene || scene->GetDisableUpdate() || IsLoading()) return GetAbsoluteRect();
   if (!m_updateRectStale && TakeInChangedChildRects()) return m_updateRect;
+  // Children that take in this object's moves mark it stale: they do so
+  // before the union is worked out, or the union just made would be thrown
+  // away and a long branch walked again at each ask.
+  if (m_defersChildren && !m_clipChildren)
+    for (int i = 0; i < GetChildrenCount(); ++i)
+      if (TvgVisualObject* child = AsVisual(GetChild(i))) child->CatchUpWithParent();
   m_updateRectStale = false;
   m_changedChildRects.clear();
   TvgRect r = GetAbsoluteRect();

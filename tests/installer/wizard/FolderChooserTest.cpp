@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "installer/services/ShellOps.h"
 #include "installer/wizard/ToolkitFolderChooser.h"
 #include "installer/wizard/WizardClasses.h"
+#include "platform/machine/WindowsPath.h"
 #include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgButton.h"
@@ -262,6 +264,19 @@ TEST_P(FolderChooserEntry, ListsAnEntryOnlyWhenItIsAFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserEntry, ::testing::ValuesIn(kEntryCases),
                          [](const auto& info) { return testing_support::CaseName(info.param.Name); });
+
+// Folded names compare by code units, wherever the units differ (the high
+// byte as well as the low one, a surrogate against a unit above it), the
+// shorter name first; names equal when folded by their own code units.
+TEST_F(FolderChooserTest, SubfoldersAreListedInTheOrderOfCompareFileNames) {
+  const std::vector<UnicodeString> expected { u"A", u"a", u"ab", u"B", u"\u00FF", u"\u0100", u"\U00010000", u"\uFFFD" };
+  for (auto it = expected.rbegin(); it != expected.rend(); ++it) Folder(platform::Utf16ToUtf8(*it));
+  const std::vector<UnicodeString> listed = m_chooser.SubfolderNames(u"C:\\");
+  EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const UnicodeString& a, const UnicodeString& b) {
+    return platform::CompareFileNames(a, b) < 0;
+  }));
+}
 
 TEST_F(FolderChooserTest, CancelAndEscapeAnswerNothing) {
   Folder("Start");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/CaseNames.h"
@@ -69,6 +70,78 @@ TEST(SceneInvalidation, AMoveAfterAChildsChangeRepaintsTheOtherChildrenWhereThey
   EXPECT_EQ(first->GetUpdateRect(), first->GetAbsoluteRect());
   EXPECT_EQ(scene.Pixel(52, 12), first->Color);
 }
+
+// A parent that defers its children's geometry has them catch up when its
+// rectangle is next worked out; the union it keeps then must be where the
+// children now are, and must follow a child's change after that.
+TEST(SceneInvalidation, ADeferringParentsUnionFollowsItsMovesAndItsChildren) {
+  TwoBoxes scene;
+  TTestBox* rows = scene.AddBox(scene.Root, 20, 40, 60, 10, "Rows");
+  rows->DeferChildGeometry();
+  std::vector<TTestBox*> children;
+  for (int i = 0; i < 12; ++i) children.push_back(scene.AddBox(rows, 5, float(10 + 10 * i), 50, 10));
+  scene.Pump();
+  const auto expected = [&] {
+    TvgRect united = rows->GetAbsoluteRect();
+    for (TTestBox* child : children) united = vgUnionRect(united, child->GetAbsoluteRect());
+    return united;
+  };
+  for (const float y : { 30.f, 55.f, 12.f }) {
+    rows->GetPosition()->SetPoint({ 20, y });
+    EXPECT_EQ(rows->GetUpdateRect(), expected()) << "after the move to " << y;
+    EXPECT_EQ(rows->GetUpdateRect(), expected()) << "asked again at " << y;
+    children.back()->SetWidth(children.back()->GetWidth() + 7);
+    EXPECT_EQ(rows->GetUpdateRect(), expected()) << "after the last child grew, at " << y;
+  }
+  scene.Pump();
+  scene.Reset();
+  children.front()->Color = 0xFF3333CC;
+  children.front()->Repaint();
+  scene.Pump();
+  EXPECT_EQ(scene.Pixel(27, 24), children.front()->Color);
+}
+
+// A child that joins a parent whose union is current is taken into that
+// union (and its ancestors') without the other children being walked again;
+// wherever it lands, the unions are the ones worked out afresh.
+struct JoinCase {
+  const char* Name;
+  TvgRect Child;  // in the parent's coordinates
+};
+
+class SceneInvalidationJoin : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(SceneInvalidationJoin, AJoiningChildIsTakenIntoEveryUnionAbove) {
+  TwoBoxes scene;
+  TTestBox* parent = scene.AddBox(scene.Root, 40, 40, 30, 30, "Parent");
+  scene.AddBox(parent, 5, 5, 10, 10, "Old");
+  scene.Pump();
+  const auto united = [](TvgVisualObject& object) {
+    TvgRect r = object.GetAbsoluteRect();
+    for (int i = 0; i < object.GetChildrenCount(); ++i)
+      if (TvgVisualObject* child = AsVisual(object.GetChild(i))) r = vgUnionRect(r, child->GetAbsoluteRect());
+    return r;
+  };
+  ASSERT_EQ(parent->GetUpdateRect(), united(*parent));
+  ASSERT_EQ(scene.Root->GetUpdateRect(), scene.Root->GetAbsoluteRect());
+  const TvgRect c = GetParam().Child;
+  TTestBox* joined = scene.AddBox(parent, c.Left, c.Top, c.Right - c.Left, c.Bottom - c.Top, "Joined");
+  const TvgRect expected = united(*parent);
+  EXPECT_EQ(parent->GetUpdateRect(), expected);
+  EXPECT_EQ(scene.Root->GetUpdateRect(), vgUnionRect(scene.Root->GetAbsoluteRect(), expected));
+  joined->SetWidth(joined->GetWidth() + 3);
+  EXPECT_EQ(parent->GetUpdateRect(), united(*parent)) << "the joined child's own change still reaches the union";
+}
+
+const JoinCase kJoinCases[] = {
+  { "inside the union", { 10, 10, 20, 20 } },
+  { "beyond its right and bottom", { 25, 28, 45, 50 } },
+  { "beyond its left and top", { -20, -30, 2, 2 } },
+  { "beyond the root", { 150, 100, 180, 130 } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Scene, SceneInvalidationJoin, ::testing::ValuesIn(kJoinCases),
+                         [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
 TEST(SceneInvalidation, AWiderObjectRepaintsItsNewArea) {
   TwoBoxes scene;
