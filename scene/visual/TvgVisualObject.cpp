@@ -1,6 +1,5 @@
 #include "scene/visual/TvgVisualObject.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "scene/core/IvgScene.h"
@@ -528,14 +527,7 @@ void TvgVisualObject::ChildAdded(TvgObject* object) {
       ForgetPaintBounds();
       const TvgPoint inside { (united.Left + united.Right) / 2, (united.Top + united.Bottom) / 2 };
       child->m_countedByParent = { inside.X, inside.Y, inside.X, inside.Y };
-      const bool noted = std::find(m_changedChildRects.begin(), m_changedChildRects.end(), child) !=
-                         m_changedChildRects.end();
-      if (!noted && NoteChildRectChange(*child)) {
-        TvgVisualObject* changed = this;
-        for (TvgVisualObject* parent = GetVisualParent(); parent && parent->NoteChildRectChange(*changed);
-             parent = parent->GetVisualParent())
-          changed = parent;
-      }
+      if (NoteChildRectChange(*child)) NoteChangeInAncestors();
     }
     if (HasEffect()) {
       m_effectBitmapStale = true;

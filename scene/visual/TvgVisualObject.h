@@ -381,6 +381,9 @@ class TvgVisualObject : public TvgObject {
   // The update rectangle is to be worked out again; each ancestor that
   // unites its children's keeps its own and notes which child changed.
   void MarkUpdateRectStale();
+  // Each ancestor up to the first that cannot change by it notes that its
+  // child on the way changed.
+  void NoteChangeInAncestors();
   // False when this object's rectangle cannot change by it: it is stale
   // already, ignores its children, or had the child noted.
   bool NoteChildRectChange(TvgVisualObject& child);

@@ -116,6 +116,10 @@ void TvgVisualObject::MarkUpdateRectStale() {
   ForgetPaintBounds();
   m_updateRectStale = true;
   m_changedChildRects.clear();
+  NoteChangeInAncestors();
+}
+
+void TvgVisualObject::NoteChangeInAncestors() {
   TvgVisualObject* changed = this;
   for (TvgVisualObject* parent = GetVisualParent(); parent && parent->NoteChildRectChange(*changed);
        parent = parent->GetVisualParent())
