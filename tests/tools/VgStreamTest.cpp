@@ -128,7 +128,8 @@ TEST_F(VgStreamTest, AnErrorFarDownALongTextIsPlacedOnItsLine) {
   };
   for (const int shapes : { 0, 1, 700 }) {
     std::string text = "object Form1: TTestForm\r\n";
-    for (int i = 0; i < shapes; ++i) text += "  object TTestShape\r\n    Width = " + std::to_string(i) + "\r\n  end\r\n";
+    for (int i = 0; i < shapes; ++i)
+      text += "  object TTestShape\r\n    Width = " + std::to_string(i) + "\r\n  end\r\n";
     for (const auto& error : errors) {
       SCOPED_TRACE(std::to_string(shapes) + error.line);
       const std::string path = File("long.txt", text + "  object TTestShape\r\n" + error.line + "\r\n  end\r\nend\r\n");

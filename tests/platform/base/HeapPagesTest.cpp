@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -121,7 +120,8 @@ TEST(HeapPages, ABlockReadiedForWritingIsWrittenWithoutAFaultAPageAndKeepsItsByt
   EXPECT_EQ(readied.Bytes[0], 0x11);
   EXPECT_EQ(readied.Bytes[kOffset], 0x22);
   EXPECT_EQ(readied.Bytes[kBytes - 1], 0);
-  const auto firstLargePage = (reinterpret_cast<uintptr_t>(readied.Bytes) + (uintptr_t(2) << 20) - 1) & ~((uintptr_t(2) << 20) - 1);
+  const auto firstLargePage =
+      (reinterpret_cast<uintptr_t>(readied.Bytes) + (uintptr_t(2) << 20) - 1) & ~((uintptr_t(2) << 20) - 1);
   EXPECT_NE(FlagsOfMappingAt(firstLargePage).find(" hg"), std::string::npos) << FlagsOfMappingAt(firstLargePage);
   const long plainFaults = FaultsWriting(plain, kOffset);
   const long readiedFaults = FaultsWriting(readied, kOffset);

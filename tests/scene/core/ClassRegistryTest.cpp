@@ -171,7 +171,8 @@ TEST_F(ClassRegistryTest, PaletteKeepsCategoriesSorted) {
   std::vector<std::u16string> alpha;
   for (const TPaletteEntry& entry : Classes().ObjectList()) {
     categories.push_back(entry.Category);
-    if (platform::SameText(entry.Category, u"alpha tests")) alpha.push_back(entry.Category + u" " + entry.Class->Name());
+    if (platform::SameText(entry.Category, u"alpha tests"))
+      alpha.push_back(entry.Category + u" " + entry.Class->Name());
   }
   EXPECT_TRUE(std::is_sorted(categories.begin(), categories.end(),
                              [](const auto& a, const auto& b) { return platform::CompareText(a, b) < 0; }));
