@@ -6,17 +6,21 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench_ratios {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
@@ -78,12 +82,25 @@ inline long ThreadPageFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
+// A reporter of our own is not told of --benchmark_color, so it is read here
+// before Google Benchmark takes it off the command line; as there, "auto" (the
+// default) means colour on a terminal only.
+inline benchmark::ConsoleReporter::OutputOptions ConsoleOptions(int argc, char** argv) {
+  constexpr std::string_view kFlag = "--benchmark_color=";
+  std::string_view colour = "auto";
+  for (int i = 1; i < argc; ++i)
+    if (const std::string_view arg = argv[i]; arg.starts_with(kFlag)) colour = arg.substr(kFlag.size());
+  const bool wanted =
+      colour == "auto" ? isatty(STDOUT_FILENO) != 0 : colour == "true" || colour == "yes" || colour == "1";
+  return wanted ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular;
+}
+
 // The main of a benchmark that prints ratios: runs the benchmarks the command
 // line selects, then hands their times to `printRatios`.
 inline int RunAndPrintRatios(int argc, char** argv, const std::function<void(const RatioReporter&)>& printRatios) {
+  RatioReporter report(ConsoleOptions(argc, argv));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter report;
   benchmark::RunSpecifiedBenchmarks(&report);
   printRatios(report);
   benchmark::Shutdown();
