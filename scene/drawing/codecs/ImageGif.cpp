@@ -16,57 +16,32 @@ namespace {
 
 // The functions of giflib, opened at the first picture of this format.
 struct GifLibrary {
-  decltype(&::DGifCloseFile) DGifCloseFile {};
-  decltype(&::DGifExtensionToGCB) DGifExtensionToGCB {};
-  decltype(&::DGifGetExtension) DGifGetExtension {};
-  decltype(&::DGifGetExtensionNext) DGifGetExtensionNext {};
-  decltype(&::DGifGetImageDesc) DGifGetImageDesc {};
-  decltype(&::DGifGetLine) DGifGetLine {};
-  decltype(&::DGifGetRecordType) DGifGetRecordType {};
-  decltype(&::DGifOpen) DGifOpen {};
-  decltype(&::EGifCloseFile) EGifCloseFile {};
-  decltype(&::EGifGCBToExtension) EGifGCBToExtension {};
-  decltype(&::EGifOpen) EGifOpen {};
-  decltype(&::EGifPutExtension) EGifPutExtension {};
-  decltype(&::EGifPutImageDesc) EGifPutImageDesc {};
-  decltype(&::EGifPutLine) EGifPutLine {};
-  decltype(&::EGifPutScreenDesc) EGifPutScreenDesc {};
-  decltype(&::EGifSetGifVersion) EGifSetGifVersion {};
-  decltype(&::GifErrorString) GifErrorString {};
-  decltype(&::GifFreeMapObject) GifFreeMapObject {};
-  decltype(&::GifMakeMapObject) GifMakeMapObject {};
-  decltype(&::GifQuantizeBuffer) GifQuantizeBuffer {};
-  std::string Error;
+  OnDemandLibrary Library { DBI_GIF_SONAME };
+  OnDemandFunction<decltype(&::DGifCloseFile)> DGifCloseFile { Library, "DGifCloseFile" };
+  OnDemandFunction<decltype(&::DGifExtensionToGCB)> DGifExtensionToGCB { Library, "DGifExtensionToGCB" };
+  OnDemandFunction<decltype(&::DGifGetExtension)> DGifGetExtension { Library, "DGifGetExtension" };
+  OnDemandFunction<decltype(&::DGifGetExtensionNext)> DGifGetExtensionNext { Library, "DGifGetExtensionNext" };
+  OnDemandFunction<decltype(&::DGifGetImageDesc)> DGifGetImageDesc { Library, "DGifGetImageDesc" };
+  OnDemandFunction<decltype(&::DGifGetLine)> DGifGetLine { Library, "DGifGetLine" };
+  OnDemandFunction<decltype(&::DGifGetRecordType)> DGifGetRecordType { Library, "DGifGetRecordType" };
+  OnDemandFunction<decltype(&::DGifOpen)> DGifOpen { Library, "DGifOpen" };
+  OnDemandFunction<decltype(&::EGifCloseFile)> EGifCloseFile { Library, "EGifCloseFile" };
+  OnDemandFunction<decltype(&::EGifGCBToExtension)> EGifGCBToExtension { Library, "EGifGCBToExtension" };
+  OnDemandFunction<decltype(&::EGifOpen)> EGifOpen { Library, "EGifOpen" };
+  OnDemandFunction<decltype(&::EGifPutExtension)> EGifPutExtension { Library, "EGifPutExtension" };
+  OnDemandFunction<decltype(&::EGifPutImageDesc)> EGifPutImageDesc { Library, "EGifPutImageDesc" };
+  OnDemandFunction<decltype(&::EGifPutLine)> EGifPutLine { Library, "EGifPutLine" };
+  OnDemandFunction<decltype(&::EGifPutScreenDesc)> EGifPutScreenDesc { Library, "EGifPutScreenDesc" };
+  OnDemandFunction<decltype(&::EGifSetGifVersion)> EGifSetGifVersion { Library, "EGifSetGifVersion" };
+  OnDemandFunction<decltype(&::GifErrorString)> GifErrorString { Library, "GifErrorString" };
+  OnDemandFunction<decltype(&::GifFreeMapObject)> GifFreeMapObject { Library, "GifFreeMapObject" };
+  OnDemandFunction<decltype(&::GifMakeMapObject)> GifMakeMapObject { Library, "GifMakeMapObject" };
+  OnDemandFunction<decltype(&::GifQuantizeBuffer)> GifQuantizeBuffer { Library, "GifQuantizeBuffer" };
 };
 
 const GifLibrary& Gif() {
-  static const GifLibrary loaded = [] {
-    OnDemandLibrary library(DBI_GIF_SONAME);
-    GifLibrary functions;
-    library.Bind(functions.DGifCloseFile, "DGifCloseFile");
-    library.Bind(functions.DGifExtensionToGCB, "DGifExtensionToGCB");
-    library.Bind(functions.DGifGetExtension, "DGifGetExtension");
-    library.Bind(functions.DGifGetExtensionNext, "DGifGetExtensionNext");
-    library.Bind(functions.DGifGetImageDesc, "DGifGetImageDesc");
-    library.Bind(functions.DGifGetLine, "DGifGetLine");
-    library.Bind(functions.DGifGetRecordType, "DGifGetRecordType");
-    library.Bind(functions.DGifOpen, "DGifOpen");
-    library.Bind(functions.EGifCloseFile, "EGifCloseFile");
-    library.Bind(functions.EGifGCBToExtension, "EGifGCBToExtension");
-    library.Bind(functions.EGifOpen, "EGifOpen");
-    library.Bind(functions.EGifPutExtension, "EGifPutExtension");
-    library.Bind(functions.EGifPutImageDesc, "EGifPutImageDesc");
-    library.Bind(functions.EGifPutLine, "EGifPutLine");
-    library.Bind(functions.EGifPutScreenDesc, "EGifPutScreenDesc");
-    library.Bind(functions.EGifSetGifVersion, "EGifSetGifVersion");
-    library.Bind(functions.GifErrorString, "GifErrorString");
-    library.Bind(functions.GifFreeMapObject, "GifFreeMapObject");
-    library.Bind(functions.GifMakeMapObject, "GifMakeMapObject");
-    library.Bind(functions.GifQuantizeBuffer, "GifQuantizeBuffer");
-    functions.Error = library.Error();
-    return functions;
-  }();
-  return loaded;
+  static const GifLibrary library;
+  return library;
 }
 
 struct GifInput {
@@ -143,7 +118,8 @@ TvgImageResult ReadFirstFrame(GifDecoder& decoder, int transparent, const TvgIma
 }  // namespace
 
 TvgImageResult DecodeGif(std::span<const uint8_t> data, TvgRawImage& image, const TvgImageLimits& limits) {
-  if (!Gif().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Gif().Error);
+  if (const std::string& missing = Gif().Library.Error(); !missing.empty())
+    return TvgImageResult::Fail(TvgImageError::Unsupported, missing);
   GifInput input;
   input.Data = data;
   GifDecoder decoder(input);
@@ -246,7 +222,8 @@ bool BuildIndexedPicture(TvgPixelsView pixels, std::vector<GifPixelType>& indice
 }  // namespace
 
 TvgImageResult EncodeGif(TvgPixelsView pixels, std::vector<uint8_t>& out) {
-  if (!Gif().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Gif().Error);
+  if (const std::string& missing = Gif().Library.Error(); !missing.empty())
+    return TvgImageResult::Fail(TvgImageError::Unsupported, missing);
   std::vector<GifPixelType> indices;
   std::vector<GifColorType> palette;
   if (!BuildIndexedPicture(pixels, indices, palette))

@@ -21,49 +21,28 @@ namespace {
 
 // The functions of libjpeg, opened at the first picture of this format.
 struct JpegLibrary {
-  decltype(&::jpeg_CreateCompress) jpeg_CreateCompress {};
-  decltype(&::jpeg_CreateDecompress) jpeg_CreateDecompress {};
-  decltype(&::jpeg_destroy_compress) jpeg_destroy_compress {};
-  decltype(&::jpeg_destroy_decompress) jpeg_destroy_decompress {};
-  decltype(&::jpeg_finish_compress) jpeg_finish_compress {};
-  decltype(&::jpeg_finish_decompress) jpeg_finish_decompress {};
-  decltype(&::jpeg_mem_dest) jpeg_mem_dest {};
-  decltype(&::jpeg_mem_src) jpeg_mem_src {};
-  decltype(&::jpeg_read_header) jpeg_read_header {};
-  decltype(&::jpeg_read_scanlines) jpeg_read_scanlines {};
-  decltype(&::jpeg_set_defaults) jpeg_set_defaults {};
-  decltype(&::jpeg_set_quality) jpeg_set_quality {};
-  decltype(&::jpeg_start_compress) jpeg_start_compress {};
-  decltype(&::jpeg_start_decompress) jpeg_start_decompress {};
-  decltype(&::jpeg_std_error) jpeg_std_error {};
-  decltype(&::jpeg_write_scanlines) jpeg_write_scanlines {};
-  std::string Error;
+  OnDemandLibrary Library { DBI_JPEG_SONAME };
+  OnDemandFunction<decltype(&::jpeg_CreateCompress)> jpeg_CreateCompress { Library, "jpeg_CreateCompress" };
+  OnDemandFunction<decltype(&::jpeg_CreateDecompress)> jpeg_CreateDecompress { Library, "jpeg_CreateDecompress" };
+  OnDemandFunction<decltype(&::jpeg_destroy_compress)> jpeg_destroy_compress { Library, "jpeg_destroy_compress" };
+  OnDemandFunction<decltype(&::jpeg_destroy_decompress)> jpeg_destroy_decompress { Library, "jpeg_destroy_decompress" };
+  OnDemandFunction<decltype(&::jpeg_finish_compress)> jpeg_finish_compress { Library, "jpeg_finish_compress" };
+  OnDemandFunction<decltype(&::jpeg_finish_decompress)> jpeg_finish_decompress { Library, "jpeg_finish_decompress" };
+  OnDemandFunction<decltype(&::jpeg_mem_dest)> jpeg_mem_dest { Library, "jpeg_mem_dest" };
+  OnDemandFunction<decltype(&::jpeg_mem_src)> jpeg_mem_src { Library, "jpeg_mem_src" };
+  OnDemandFunction<decltype(&::jpeg_read_header)> jpeg_read_header { Library, "jpeg_read_header" };
+  OnDemandFunction<decltype(&::jpeg_read_scanlines)> jpeg_read_scanlines { Library, "jpeg_read_scanlines" };
+  OnDemandFunction<decltype(&::jpeg_set_defaults)> jpeg_set_defaults { Library, "jpeg_set_defaults" };
+  OnDemandFunction<decltype(&::jpeg_set_quality)> jpeg_set_quality { Library, "jpeg_set_quality" };
+  OnDemandFunction<decltype(&::jpeg_start_compress)> jpeg_start_compress { Library, "jpeg_start_compress" };
+  OnDemandFunction<decltype(&::jpeg_start_decompress)> jpeg_start_decompress { Library, "jpeg_start_decompress" };
+  OnDemandFunction<decltype(&::jpeg_std_error)> jpeg_std_error { Library, "jpeg_std_error" };
+  OnDemandFunction<decltype(&::jpeg_write_scanlines)> jpeg_write_scanlines { Library, "jpeg_write_scanlines" };
 };
 
 const JpegLibrary& Jpeg() {
-  static const JpegLibrary loaded = [] {
-    OnDemandLibrary library(DBI_JPEG_SONAME);
-    JpegLibrary functions;
-    library.Bind(functions.jpeg_CreateCompress, "jpeg_CreateCompress");
-    library.Bind(functions.jpeg_CreateDecompress, "jpeg_CreateDecompress");
-    library.Bind(functions.jpeg_destroy_compress, "jpeg_destroy_compress");
-    library.Bind(functions.jpeg_destroy_decompress, "jpeg_destroy_decompress");
-    library.Bind(functions.jpeg_finish_compress, "jpeg_finish_compress");
-    library.Bind(functions.jpeg_finish_decompress, "jpeg_finish_decompress");
-    library.Bind(functions.jpeg_mem_dest, "jpeg_mem_dest");
-    library.Bind(functions.jpeg_mem_src, "jpeg_mem_src");
-    library.Bind(functions.jpeg_read_header, "jpeg_read_header");
-    library.Bind(functions.jpeg_read_scanlines, "jpeg_read_scanlines");
-    library.Bind(functions.jpeg_set_defaults, "jpeg_set_defaults");
-    library.Bind(functions.jpeg_set_quality, "jpeg_set_quality");
-    library.Bind(functions.jpeg_start_compress, "jpeg_start_compress");
-    library.Bind(functions.jpeg_start_decompress, "jpeg_start_decompress");
-    library.Bind(functions.jpeg_std_error, "jpeg_std_error");
-    library.Bind(functions.jpeg_write_scanlines, "jpeg_write_scanlines");
-    functions.Error = library.Error();
-    return functions;
-  }();
-  return loaded;
+  static const JpegLibrary library;
+  return library;
 }
 
 constexpr int MaxScans = 1000;  // a progressive file with endless scans is refused
@@ -166,7 +145,8 @@ void CmykToBgra(uint8_t* pixels, size_t count, bool inverted) {
 }  // namespace
 
 TvgImageResult ReadJpegSize(std::span<const uint8_t> data, int32_t& width, int32_t& height) {
-  if (!Jpeg().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Jpeg().Error);
+  if (const std::string& missing = Jpeg().Library.Error(); !missing.empty())
+    return TvgImageResult::Fail(TvgImageError::Unsupported, missing);
   JpegDecoder decoder;
   if (!ReadJpegHeader(decoder, data.data(), data.size(), 0)) return decoder.Failure();
   width = int32_t(decoder.Info.image_width);
@@ -175,7 +155,8 @@ TvgImageResult ReadJpegSize(std::span<const uint8_t> data, int32_t& width, int32
 }
 
 TvgImageResult DecodeJpeg(std::span<const uint8_t> data, TvgRawImage& image, const TvgImageLimits& limits) {
-  if (!Jpeg().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Jpeg().Error);
+  if (const std::string& missing = Jpeg().Library.Error(); !missing.empty())
+    return TvgImageResult::Fail(TvgImageError::Unsupported, missing);
   JpegDecoder decoder;
   if (!ReadJpegHeader(decoder, data.data(), data.size(), long(limits.MaxBytes))) return decoder.Failure();
   TvgRawImage decoded;
@@ -235,7 +216,8 @@ bool WriteJpeg(JpegEncoder& encoder, const uint8_t* pixels, int width, int heigh
 }  // namespace
 
 TvgImageResult EncodeJpeg(TvgPixelsView pixels, int quality, std::vector<uint8_t>& out) {
-  if (!Jpeg().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Jpeg().Error);
+  if (const std::string& missing = Jpeg().Library.Error(); !missing.empty())
+    return TvgImageResult::Fail(TvgImageError::Unsupported, missing);
   JpegEncoder encoder;
   int clamped = quality < 0 ? 0 : quality > 100 ? 100 : quality;
   if (!WriteJpeg(encoder, reinterpret_cast<const uint8_t*>(pixels.Pixels), pixels.Width, pixels.Height, clamped))

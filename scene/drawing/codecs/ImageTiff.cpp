@@ -18,51 +18,36 @@ namespace {
 
 // The functions of libtiff, opened at the first picture of this format.
 struct TiffLibrary {
-  decltype(&::TIFFClientOpenExt) TIFFClientOpenExt {};
-  decltype(&::TIFFClose) TIFFClose {};
-  decltype(&::TIFFDefaultStripSize) TIFFDefaultStripSize {};
-  decltype(&::TIFFFlush) TIFFFlush {};
-  decltype(&::TIFFGetField) TIFFGetField {};
-  decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted {};
-  decltype(&::TIFFIsTiled) TIFFIsTiled {};
-  decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc {};
-  decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree {};
-  decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR {};
-  decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc {};
-  decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR {};
-  decltype(&::TIFFReadRGBAImageOriented) TIFFReadRGBAImageOriented {};
-  decltype(&::TIFFReadScanline) TIFFReadScanline {};
-  decltype(&::TIFFScanlineSize64) TIFFScanlineSize64 {};
-  decltype(&::TIFFSetField) TIFFSetField {};
-  decltype(&::TIFFWriteScanline) TIFFWriteScanline {};
-  std::string Error;
+  OnDemandLibrary Library { DBI_TIFF_SONAME };
+  OnDemandFunction<decltype(&::TIFFClientOpenExt)> TIFFClientOpenExt { Library, "TIFFClientOpenExt" };
+  OnDemandFunction<decltype(&::TIFFClose)> TIFFClose { Library, "TIFFClose" };
+  OnDemandFunction<decltype(&::TIFFDefaultStripSize)> TIFFDefaultStripSize { Library, "TIFFDefaultStripSize" };
+  OnDemandFunction<decltype(&::TIFFFlush)> TIFFFlush { Library, "TIFFFlush" };
+  OnDemandFunction<decltype(&::TIFFGetField)> TIFFGetField { Library, "TIFFGetField" };
+  OnDemandFunction<decltype(&::TIFFGetFieldDefaulted)> TIFFGetFieldDefaulted { Library, "TIFFGetFieldDefaulted" };
+  OnDemandFunction<decltype(&::TIFFIsTiled)> TIFFIsTiled { Library, "TIFFIsTiled" };
+  OnDemandFunction<decltype(&::TIFFOpenOptionsAlloc)> TIFFOpenOptionsAlloc { Library, "TIFFOpenOptionsAlloc" };
+  OnDemandFunction<decltype(&::TIFFOpenOptionsFree)> TIFFOpenOptionsFree { Library, "TIFFOpenOptionsFree" };
+  OnDemandFunction<decltype(&::TIFFOpenOptionsSetErrorHandlerExtR)> TIFFOpenOptionsSetErrorHandlerExtR {
+    Library, "TIFFOpenOptionsSetErrorHandlerExtR"
+  };
+  OnDemandFunction<decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc)> TIFFOpenOptionsSetMaxSingleMemAlloc {
+    Library, "TIFFOpenOptionsSetMaxSingleMemAlloc"
+  };
+  OnDemandFunction<decltype(&::TIFFOpenOptionsSetWarningHandlerExtR)> TIFFOpenOptionsSetWarningHandlerExtR {
+    Library, "TIFFOpenOptionsSetWarningHandlerExtR"
+  };
+  OnDemandFunction<decltype(&::TIFFReadRGBAImageOriented)> TIFFReadRGBAImageOriented { Library,
+                                                                                       "TIFFReadRGBAImageOriented" };
+  OnDemandFunction<decltype(&::TIFFReadScanline)> TIFFReadScanline { Library, "TIFFReadScanline" };
+  OnDemandFunction<decltype(&::TIFFScanlineSize64)> TIFFScanlineSize64 { Library, "TIFFScanlineSize64" };
+  OnDemandFunction<decltype(&::TIFFSetField)> TIFFSetField { Library, "TIFFSetField" };
+  OnDemandFunction<decltype(&::TIFFWriteScanline)> TIFFWriteScanline { Library, "TIFFWriteScanline" };
 };
 
 const TiffLibrary& Tiff() {
-  static const TiffLibrary loaded = [] {
-    OnDemandLibrary library(DBI_TIFF_SONAME);
-    TiffLibrary functions;
-    library.Bind(functions.TIFFClientOpenExt, "TIFFClientOpenExt");
-    library.Bind(functions.TIFFClose, "TIFFClose");
-    library.Bind(functions.TIFFDefaultStripSize, "TIFFDefaultStripSize");
-    library.Bind(functions.TIFFFlush, "TIFFFlush");
-    library.Bind(functions.TIFFGetField, "TIFFGetField");
-    library.Bind(functions.TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted");
-    library.Bind(functions.TIFFIsTiled, "TIFFIsTiled");
-    library.Bind(functions.TIFFOpenOptionsAlloc, "TIFFOpenOptionsAlloc");
-    library.Bind(functions.TIFFOpenOptionsFree, "TIFFOpenOptionsFree");
-    library.Bind(functions.TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
-    library.Bind(functions.TIFFOpenOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc");
-    library.Bind(functions.TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
-    library.Bind(functions.TIFFReadRGBAImageOriented, "TIFFReadRGBAImageOriented");
-    library.Bind(functions.TIFFReadScanline, "TIFFReadScanline");
-    library.Bind(functions.TIFFScanlineSize64, "TIFFScanlineSize64");
-    library.Bind(functions.TIFFSetField, "TIFFSetField");
-    library.Bind(functions.TIFFWriteScanline, "TIFFWriteScanline");
-    functions.Error = library.Error();
-    return functions;
-  }();
-  return loaded;
+  static const TiffLibrary library;
+  return library;
 }
 
 // The byte buffer libtiff reads from or writes into, and the first error it reported.
@@ -183,7 +168,8 @@ bool ReadPlainRgba8(TIFF* tiff, TvgRawImage& image) {
 }  // namespace
 
 TvgImageResult DecodeTiff(std::span<const uint8_t> data, TvgRawImage& image, const TvgImageLimits& limits) {
-  if (!Tiff().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Tiff().Error);
+  if (const std::string& missing = Tiff().Library.Error(); !missing.empty())
+    return TvgImageResult::Fail(TvgImageError::Unsupported, missing);
   TiffMemory memory;
   memory.Input = data;
   TiffFile tiff(memory, "rm", limits.MaxBytes);
@@ -206,7 +192,8 @@ TvgImageResult DecodeTiff(std::span<const uint8_t> data, TvgRawImage& image, con
 }
 
 TvgImageResult EncodeTiff(TvgPixelsView pixels, std::vector<uint8_t>& out) {
-  if (!Tiff().Error.empty()) return TvgImageResult::Fail(TvgImageError::Unsupported, Tiff().Error);
+  if (const std::string& missing = Tiff().Library.Error(); !missing.empty())
+    return TvgImageResult::Fail(TvgImageError::Unsupported, missing);
   std::vector<uint8_t> bytes;
   TiffMemory memory;
   memory.Output = &bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // A shared library opened when a codec first needs it rather than by the loader
 // at start: the picture formats few programs meet would otherwise cost every
@@ -31,6 +32,23 @@ class OnDemandLibrary {
   std::string m_soname;
   void* m_handle { nullptr };
   std::string m_error;
+};
+
+// One function of an on-demand library, looked up by name as its table is
+// made and called as the function itself. `Pointer` is the function's pointer
+// type, taken from its header: decltype(&::jpeg_read_header).
+template <class Pointer>
+class OnDemandFunction {
+ public:
+  OnDemandFunction(OnDemandLibrary& library, const char* name) { library.Bind(m_function, name); }
+
+  template <class... Args>
+  decltype(auto) operator()(Args&&... args) const {
+    return m_function(std::forward<Args>(args)...);
+  }
+
+ private:
+  Pointer m_function { nullptr };
 };
 
 }  // namespace scene
