@@ -28,6 +28,13 @@ struct FcObjectSetDeleter {
 struct FcFontSetDeleter {
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct FontDescriptionFree {
+  void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+};
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
 
 }  // namespace
 
@@ -81,16 +88,25 @@ TvgFontLibrary::TvgFontLibrary(std::span<const TvgTextFont> firstFonts) {
 // Runs while the library is being built, so no other thread can use the font
 // map yet: the fontset, the FreeType face and the shaper of each font are
 // made here, and the first text that uses them finds them in Pango's caches.
+// Pango matches a font on threads of its own and waits for them at the font's
+// first use: all fonts are asked for before any is used, so that their
+// matching overlaps instead of each waiting in turn.
 void TvgFontLibrary::LoadAndShape(std::span<const TvgTextFont> fonts) {
+  std::vector<FontDescriptionPtr> descriptions;
+  std::vector<std::unique_ptr<PangoFontset, GObjectUnref>> fontsets;
+  // The language a text is itemised in when its context names none, which
+  // is part of the key under which Pango keeps the fontset.
+  PangoLanguage* language = pango_language_get_default();
   for (const TvgTextFont& font : fonts) {
-    PangoLayout* layout = pango_layout_new(m_context);
-    PangoFontDescription* description = Describe(font);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
-    pango_layout_set_text(layout, "Installation 0123456789", -1);
+    descriptions.emplace_back(Describe(font));
+    fontsets.emplace_back(pango_context_load_fontset(m_context, descriptions.back().get(), language));
+  }
+  for (const FontDescriptionPtr& description : descriptions) {
+    std::unique_ptr<PangoLayout, GObjectUnref> layout(pango_layout_new(m_context));
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), "Installation 0123456789", -1);
     PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
   }
 }
 
