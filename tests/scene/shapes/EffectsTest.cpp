@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/drawing/PixelConvert.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/shapes/Blur.h"
 #include "scene/shapes/TvgBevelEffect.h"
@@ -49,6 +52,65 @@ TEST(Blur, RadiusOneSpreadsAPixelWithWeightsOneTwoOne) {
       const uint32_t pixel = bitmap->GetPixels(x, y);
       EXPECT_EQ(Alpha(pixel), alpha[y][x]) << x << "," << y;
       EXPECT_EQ(pixel & 0xFFFFFF, kRed & 0xFFFFFF) << "a transparent neighbour does not darken the colour";
+    }
+}
+
+// The blur as it is defined: along the rows, then along the columns, each
+// pixel becomes the sum of those within radius weighted radius + 1 - distance
+// (the edge pixels repeated beyond the borders), divided by (radius + 1)^2 and
+// cut to a whole level, channel by channel; premultiplied with alpha, alpha
+// left out (and 0) without it.
+std::vector<uint32_t> BlurredByDefinition(std::vector<uint32_t> pixels, int width, int height, int radius,
+                                          bool useAlpha) {
+  if (useAlpha) PremultiplyPixels(pixels.data(), pixels.data(), pixels.size());
+  const int channels = useAlpha ? 4 : 3;
+  const int64_t divisor = int64_t(radius + 1) * (radius + 1);
+  const auto pass = [&](int lines, int count, auto at) {
+    std::vector<uint32_t> out(pixels.size());
+    for (int line = 0; line < lines; ++line)
+      for (int i = 0; i < count; ++i) {
+        uint32_t result = 0;
+        for (int k = 0; k < channels; ++k) {
+          int64_t sum = 0;
+          for (int d = -radius; d <= radius; ++d)
+            sum += int64_t((pixels[at(line, std::clamp(i + d, 0, count - 1))] >> (8 * k)) & 0xFF) *
+                   (radius + 1 - std::abs(d));
+          result |= uint32_t(sum / divisor) << (8 * k);
+        }
+        out[at(line, i)] = result;
+      }
+    pixels = out;
+  };
+  pass(height, width, [&](int y, int x) { return size_t(y) * size_t(width) + size_t(x); });
+  pass(width, height, [&](int x, int y) { return size_t(y) * size_t(width) + size_t(x); });
+  if (useAlpha) UnpremultiplyPixels(pixels.data(), pixels.data(), pixels.size());
+  return pixels;
+}
+
+// Noise of every level in every channel, the largest sums included: the
+// running sums and the quick division must give what the definition gives.
+TEST(Blur, GivesWhatTheDefinitionGivesAtSmallAndLargestRadii) {
+  constexpr int kWidth = 23, kHeight = 17;
+  std::vector<uint32_t> noise(size_t(kWidth) * kHeight);
+  uint32_t state = 12345;
+  for (uint32_t& pixel : noise) {
+    state = state * 1664525u + 1013904223u;
+    pixel = state;
+  }
+  // A row of full levels reaches the largest sums at every radius.
+  std::fill(noise.begin(), noise.begin() + kWidth, 0xFFFFFFFFu);
+  for (const int radius : { 1, 2, 7, 30, 254, kMaxBlurRadius })
+    for (const bool useAlpha : { true, false }) {
+      auto bitmap = SolidBitmap(kWidth, kHeight, 0);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) bitmap->SetPixels(x, y, noise[size_t(y) * kWidth + size_t(x)]);
+      Blur(nullptr, *bitmap, radius, useAlpha);
+      const std::vector<uint32_t> expected = BlurredByDefinition(noise, kWidth, kHeight, radius, useAlpha);
+      int differing = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          differing += bitmap->GetPixels(x, y) != expected[size_t(y) * kWidth + size_t(x)] ? 1 : 0;
+      EXPECT_EQ(differing, 0) << "radius " << radius << (useAlpha ? " with alpha" : " without alpha");
     }
 }
 
