@@ -68,6 +68,8 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   // Loading the archive library to see that it is usable takes a while: it runs
   // while the windows are read, and the wizard takes its answer where it asks.
   runtime.Engine().StartRuntimeLibraryCheck();
+  // The pictures, likewise, are decoded while the layout is read.
+  DecodedPictures wizardPictures(resources, WizardPictures());
 
   application.SetIcon(ReadWindowIcon(resources));
   auto wizard = std::make_unique<TFormMainDbInstall>(nullptr);
@@ -75,7 +77,7 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   application.SetMainForm(wizard.get());
   wizard->ReadLayout(LayoutResource(resources, u"TFORMMAINDBINSTALL"));
   ToolkitFolderChooser folderChooser(runtime.Engine().FileOp());
-  wizard->FormCreate(runtime, folderChooser);
+  wizard->FormCreate(runtime, folderChooser, wizardPictures);
 
   auto message = std::make_unique<TFormMessage>(nullptr);
   message->ReadLayout(LayoutResource(resources, u"TFORMMESSAGE"));

@@ -36,7 +36,8 @@ TFormMainDbInstall::TFormMainDbInstall(scene::TComponent* owner) : TForm(owner) 
 
 TFormMainDbInstall::~TFormMainDbInstall() = default;
 
-void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& folderChooser) {
+void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& folderChooser,
+                                    DecodedPictures& pictures) {
   m_runtime = &runtime;
   m_folderChooser = &folderChooser;
   slideImages.clear();
@@ -50,7 +51,7 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
   // The libraries have a notice of their own: the installer is whole, the machine refused.
   if (!engine->InstallRuntimeLibraries()) FatalNotice(Text(291));
   LoadStyleSheets();
-  LoadPictures(WizardPictures());
+  ShowPictures(pictures);
   LoadLicence();
   SetupUi();
   FillPageTexts();
@@ -73,6 +74,12 @@ void TFormMainDbInstall::LoadStyleSheets() { LoadWindowStyleSheet(engine->FileOp
 void TFormMainDbInstall::LoadPictures(std::span<const PictureSlot> slots) {
   for (const PictureSlot& slot : slots)
     LoadPicture(engine->FileOp().Host(), *Part<scene::TvgImage>(slot.object), slot.resource);
+}
+
+void TFormMainDbInstall::ShowPictures(DecodedPictures& pictures) {
+  std::vector<scene::TvgRawImage> decoded = pictures.Take();
+  for (size_t i = 0; i < decoded.size(); ++i)
+    ShowPicture(*Part<scene::TvgImage>(pictures.Slots()[i].object), std::move(decoded[i]));
 }
 
 void TFormMainDbInstall::LoadLicence() {

@@ -32,6 +32,7 @@ namespace installer {
 
 class InstallerRuntime;
 struct PictureSlot;
+class DecodedPictures;
 class FolderChooser;
 
 // How an installation ended, for the final page and the exit code.
@@ -54,7 +55,7 @@ class TFormMainDbInstall : public scene::TForm {
 
   // The constructor's work once the layout is read: the engine, the fatal
   // checks, pictures and styles, the pages and their texts, then Show.
-  void FormCreate(InstallerRuntime& runtime, FolderChooser& folderChooser);
+  void FormCreate(InstallerRuntime& runtime, FolderChooser& folderChooser, DecodedPictures& pictures);
   void ShareMessageImages();
 
   int State() const { return state; }
@@ -110,6 +111,7 @@ class TFormMainDbInstall : public scene::TForm {
   }
   void SetupUi();
   void LoadPictures(std::span<const PictureSlot> slots);
+  void ShowPictures(DecodedPictures& pictures);
   void LoadStyleSheets();
   void LoadLicence();
   void SelectPage(std::u16string_view tabItem);

@@ -1,7 +1,8 @@
 #include "installer/wizard/Pictures.h"
 
+#include <system_error>
+
 #include "platform/base/Exceptions.h"
-#include "platform/base/Streams.h"
 #include "platform/window/PngFile.h"
 #include "scene/forms/TForm.h"
 #include "scene/shapes/TvgImage.h"
@@ -31,6 +32,19 @@ constexpr PictureSlot kSlides[] = {
 constexpr PictureSlot kMessage[] = {
   { u"ImageSpecimenWarning", u"PICWARNING" },
 };
+
+scene::TvgRawImage DecodePicture(std::span<const uint8_t> bytes) {
+  scene::TvgRawImage picture;
+  if (bytes.empty() || !scene::DecodeImage(bytes, picture)) return {};
+  return picture;
+}
+
+std::vector<scene::TvgRawImage> DecodeAll(const std::vector<std::span<const uint8_t>>& pictures) {
+  std::vector<scene::TvgRawImage> decoded;
+  decoded.reserve(pictures.size());
+  for (const std::span<const uint8_t> bytes : pictures) decoded.push_back(DecodePicture(bytes));
+  return decoded;
+}
 
 }  // namespace
 
@@ -63,10 +77,31 @@ platform::WindowIcon ReadWindowIcon(const FileOpHost& resources) {
 }
 
 void LoadPicture(const FileOpHost& resources, scene::TvgImage& image, std::u16string_view resource) {
-  const std::span<const uint8_t> bytes = resources.Resource(resource);
-  if (bytes.empty()) return;
-  platform::TMemoryStream stream(bytes.data(), bytes.size());
-  image.GetBitmap()->LoadFromStream(stream);
+  ShowPicture(image, DecodePicture(resources.Resource(resource)));
+}
+
+void ShowPicture(scene::TvgImage& image, scene::TvgRawImage&& picture) {
+  if (!picture.Pixels) return;
+  image.GetBitmap()->TakePixels(std::move(picture));
+  image.GetBitmap()->BitmapChanged();
+}
+
+// The resources are looked up here, on the calling thread; the thread only decodes.
+DecodedPictures::DecodedPictures(const FileOpHost& resources, std::span<const PictureSlot> slots) : m_slots(slots) {
+  for (const PictureSlot& slot : slots) m_bytes.push_back(resources.Resource(slot.resource));
+  try {
+    m_decoding = std::async(std::launch::async, DecodeAll, std::cref(m_bytes));
+  } catch (const std::system_error&) {
+    // No thread to spare: Take decodes itself.
+  }
+}
+
+DecodedPictures::~DecodedPictures() {
+  if (m_decoding.valid()) m_decoding.wait();
+}
+
+std::vector<scene::TvgRawImage> DecodedPictures::Take() {
+  return m_decoding.valid() ? m_decoding.get() : DecodeAll(m_bytes);
 }
 
 }  // namespace installer

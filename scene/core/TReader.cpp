@@ -539,7 +539,7 @@ void TReader::ReadPropPath(TPersistent* instance, std::string_view path) {
   while (true) {
     const size_t dot = rest.find('.');
     const std::string_view part = rest.substr(0, dot);
-    const TClassInfo* info = target->ClassInfo();
+    const TClassInfo* info = ClassOf(*target);
     const TPropInfo* prop = info ? info->FindPropertyUtf8(part) : nullptr;
     if (dot == std::string_view::npos) {
       if (prop) return ReadPropValue(target, *prop);
@@ -555,6 +555,17 @@ void TReader::ReadPropPath(TPersistent* instance, std::string_view path) {
     if (!target) ValueError("Invalid property path");
     rest.remove_prefix(dot + 1);
   }
+}
+
+const TClassInfo* TReader::ClassOf(const TPersistent& instance) {
+  const std::type_info& type = typeid(instance);
+  if (&type == m_lastType) return m_lastClass;
+  const TClassInfo* info = instance.ClassInfo();
+  if (info) {
+    m_lastType = &type;
+    m_lastClass = info;
+  }
+  return info;
 }
 
 void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {

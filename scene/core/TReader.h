@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "scene/core/TFiler.h"
@@ -116,6 +117,7 @@ class TReader final : public TFiler {
   void ReadCollection(TPersistent* instance, const TPropInfo& prop);
   bool OfferCustomProperty(TPersistent* instance, std::u16string_view name);
   void ReadPropPath(TPersistent* instance, std::string_view path);
+  const TClassInfo* ClassOf(const TPersistent& instance);
   void ResolveFixups();
   void CallLoaded(bool failed);
   void ReadSetValue(TPersistent* instance, const TPropInfo& prop);
@@ -156,6 +158,9 @@ class TReader final : public TFiler {
   std::vector<TFixup> m_fixups;
   std::vector<TWeakRef<TComponent>> m_objects;  // created here, in creation order
   std::vector<size_t> m_finished;               // indexes into m_objects, as reading finished
+  // The class last looked up: an object's properties come one after another.
+  const std::type_info* m_lastType { nullptr };
+  const TClassInfo* m_lastClass { nullptr };
 
   // Custom property being offered to DefineProperties.
   std::u16string_view m_customName;

@@ -74,19 +74,7 @@ void TvgVisual::Assign(const TPersistent* source) {
 // --- TvgBrush ----------------------------------------------------------------
 
 TvgBrush::TvgBrush(TvgBrushStyle defaultStyle, TvgColor defaultColor)
-    : m_color(defaultColor),
-      m_style(defaultStyle),
-      m_defaultStyle(defaultStyle),
-      m_defaultColor(defaultColor),
-      m_gradient(std::make_unique<TvgGradient>()),
-      m_visual(std::make_unique<TvgVisual>()),
-      m_resource(std::make_unique<TvgBrushResource>()),
-      m_bitmap(std::make_unique<TvgBrushBitmap>()) {
-  const TNotifyEvent changed = TNotifyEvent::Bind<&TvgBrush::PartChanged>(this);
-  m_gradient->SetOnChange(changed);
-  m_visual->SetOnChange(changed);
-  m_bitmap->SetOnChange(changed);
-}
+    : m_color(defaultColor), m_style(defaultStyle), m_defaultStyle(defaultStyle), m_defaultColor(defaultColor) {}
 
 TvgBrush::~TvgBrush() {
   m_bitmap.reset();
@@ -94,6 +82,19 @@ TvgBrush::~TvgBrush() {
   m_resource.reset();
   m_gradient.reset();
 }
+
+template <class TPart>
+TPart& TvgBrush::NotifyingPart(std::unique_ptr<TPart>& part) const {
+  if (!part) {
+    part = std::make_unique<TPart>();
+    part->SetOnChange(TNotifyEvent::Bind<&TvgBrush::PartChanged>(const_cast<TvgBrush*>(this)));
+  }
+  return *part;
+}
+
+TvgGradient* TvgBrush::GetGradient() const { return &NotifyingPart(m_gradient); }
+TvgBrushBitmap* TvgBrush::GetBitmap() const { return &NotifyingPart(m_bitmap); }
+TvgVisual* TvgBrush::GetVisual() const { return &NotifyingPart(m_visual); }
 
 void TvgBrush::SetStyle(TvgBrushStyle style) {
   if (style == m_style) return;
@@ -105,7 +106,7 @@ UnicodeString TvgBrush::GetColor() const { return platform::FromAscii(vgColorToS
 
 void TvgBrush::SetColor(const UnicodeString& text) {
   SetSolidColor(vgStrToColor(text));
-  if (m_style == vgBrushGradient) m_gradient->SetColor(text);
+  if (m_style == vgBrushGradient) GetGradient()->SetColor(text);
 }
 
 void TvgBrush::SetSolidColor(TvgColor color) {
@@ -117,7 +118,7 @@ void TvgBrush::SetSolidColor(TvgColor color) {
 TvgBrush* TvgBrush::ResolveResource() const {
   const TvgBrush* brush = this;
   for (int depth = 0; depth < kMaxResourceDepth && brush->m_style == vgBrushResource; ++depth) {
-    TvgBrush* next = brush->m_resource->GetBrush();
+    TvgBrush* next = brush->GetResource()->GetBrush();
     if (!next || next == this) return nullptr;
     if (next->m_style != vgBrushResource) return next;
     brush = next;
@@ -132,9 +133,9 @@ TvgColor TvgBrush::GetSolidColor() const {
   return m_color;
 }
 
-void TvgBrush::SetGradient(TvgGradient* value) { m_gradient->Assign(value); }
-void TvgBrush::SetResource(TvgBrushResource* value) { m_resource->Assign(value); }
-void TvgBrush::SetVisual(TvgVisual* value) { m_visual->Assign(value); }
+void TvgBrush::SetGradient(TvgGradient* value) { GetGradient()->Assign(value); }
+void TvgBrush::SetResource(TvgBrushResource* value) { GetResource()->Assign(value); }
+void TvgBrush::SetVisual(TvgVisual* value) { GetVisual()->Assign(value); }
 
 void TvgBrush::Assign(const TPersistent* source) {
   const auto* brush = dynamic_cast<const TvgBrush*>(source);
@@ -150,10 +151,10 @@ void TvgBrush::Assign(const TPersistent* source) {
   m_color = brush->GetSolidColor();
   m_style = brush->m_style;
   switch (m_style) {
-    case vgBrushGradient: m_gradient->Assign(brush->m_gradient.get()); break;
-    case vgBrushBitmap: m_bitmap->Assign(brush->m_bitmap.get()); break;
-    case vgBrushResource: m_resource->Assign(brush->m_resource.get()); break;
-    case vgBrushVisual: m_visual->Assign(brush->m_visual.get()); break;
+    case vgBrushGradient: GetGradient()->Assign(brush->GetGradient()); break;
+    case vgBrushBitmap: GetBitmap()->Assign(brush->GetBitmap()); break;
+    case vgBrushResource: GetResource()->Assign(brush->GetResource()); break;
+    case vgBrushVisual: GetVisual()->Assign(brush->GetVisual()); break;
     default: break;
   }
   SetOnChange(saved);

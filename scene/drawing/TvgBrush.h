@@ -92,12 +92,14 @@ class TvgBrush : public TPersistent {
   TvgColor GetSolidColor() const;
   void SetSolidColor(TvgColor color);
 
-  TvgGradient* GetGradient() const { return m_gradient.get(); }
+  // The parts of the other styles are made on first access: most brushes are
+  // solid and never need them.
+  TvgGradient* GetGradient() const;
   void SetGradient(TvgGradient* value);
-  TvgBrushBitmap* GetBitmap() const { return m_bitmap.get(); }
-  TvgBrushResource* GetResource() const { return m_resource.get(); }
+  TvgBrushBitmap* GetBitmap() const;
+  TvgBrushResource* GetResource() const { return &MadePart(m_resource); }
   void SetResource(TvgBrushResource* value);
-  TvgVisual* GetVisual() const { return m_visual.get(); }
+  TvgVisual* GetVisual() const;
   void SetVisual(TvgVisual* value);
 
   TvgBrushStyle GetDefaultStyle() const { return m_defaultStyle; }
@@ -121,15 +123,23 @@ class TvgBrush : public TPersistent {
 
  private:
   void PartChanged(TObject* sender) { Changed(); }
+  template <class TPart>
+  static TPart& MadePart(std::unique_ptr<TPart>& part) {
+    if (!part) part = std::make_unique<TPart>();
+    return *part;
+  }
+  // Made with the change notification a part reports through.
+  template <class TPart>
+  TPart& NotifyingPart(std::unique_ptr<TPart>& part) const;
 
   TvgColor m_color;
   TvgBrushStyle m_style;
   TvgBrushStyle m_defaultStyle;
   TvgColor m_defaultColor;
-  std::unique_ptr<TvgGradient> m_gradient;
-  std::unique_ptr<TvgVisual> m_visual;
-  std::unique_ptr<TvgBrushResource> m_resource;
-  std::unique_ptr<TvgBrushBitmap> m_bitmap;
+  mutable std::unique_ptr<TvgGradient> m_gradient;
+  mutable std::unique_ptr<TvgVisual> m_visual;
+  mutable std::unique_ptr<TvgBrushResource> m_resource;
+  mutable std::unique_ptr<TvgBrushBitmap> m_bitmap;
 };
 
 }  // namespace scene

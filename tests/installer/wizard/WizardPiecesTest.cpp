@@ -7,10 +7,41 @@
 
 #include "installer/services/TGeneralMod.h"
 #include "installer/wizard/MainDbInstallForm.h"
+#include "installer/wizard/Pictures.h"
+#include "scene/drawing/codecs/ImageCodecs.h"
+#include "scene/shapes/TvgImage.h"
 #include "tests/installer/services/FakeStartupEnvironment.h"
+#include "tests/installer/support/TestFileOpHost.h"
 
 namespace installer {
 namespace {
+
+// Pictures decoded on their own thread reach the right image; a missing or
+// unreadable one leaves its image as it was.
+TEST(WizardPictures, DecodedAheadEachImageGetsItsOwnPictureOrKeepsWhatItHad) {
+  const uint32_t pixels[] = { 0xFF102030, 0x80FFFFFF };
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(bool(scene::EncodePng({ pixels, 2, 1 }, png)));
+  testing::TestFileOpHost host(testing_support::MakePrefix());
+  host.resources["PICTWO"] = png;
+  host.AddResource("PICBROKEN", "not a picture");
+  const PictureSlot slots[] = { { u"Broken", u"PICBROKEN" }, { u"Two", u"PICTWO" }, { u"Missing", u"PICMISSING" } };
+  const struct {
+    int32_t Width;
+    uint32_t FirstPixel;
+  } expected[] = { { 3, 0 }, { 2, pixels[0] }, { 3, 0 } };
+
+  DecodedPictures pictures(host, slots);
+  std::vector<scene::TvgRawImage> decoded = pictures.Take();
+  ASSERT_EQ(decoded.size(), std::size(slots));
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    scene::TvgImage image(nullptr);
+    image.GetBitmap()->SetSize(3, 3);
+    ShowPicture(image, std::move(decoded[i]));
+    EXPECT_EQ(image.GetBitmap()->GetWidth(), expected[i].Width) << i;
+    EXPECT_EQ(image.GetBitmap()->GetPixels(0, 0), expected[i].FirstPixel) << i;
+  }
+}
 
 TEST(WizardTexts, DatabaseDatesHaveTwoDigitDayAndMonth) {
   EXPECT_EQ(FormatDatabaseDate(TDatabaseDate(2017, 3, 5)), u"05.03.2017");

@@ -143,6 +143,26 @@ TEST_F(BrushTest, SettersNotifyOnlyRealChanges) {
   EXPECT_EQ(counter.Changes, 4);
 }
 
+// The parts of the other styles are made when first asked for: one made
+// after the brush was watched still reports through it.
+TEST_F(BrushTest, PartsFirstAskedForLateReportThroughTheBrush) {
+  const struct {
+    const char* Part;
+    void (*Change)(TvgBrush&, TvgObject&);
+  } cases[] = {
+    { "gradient", [](TvgBrush& b, TvgObject&) { b.GetGradient()->GetStartPosition()->SetX(0.5f); } },
+    { "bitmap", [](TvgBrush& b, TvgObject&) { b.GetBitmap()->SetWrapMode(vgWrapTileStretch); } },
+    { "visual", [](TvgBrush& b, TvgObject& shown) { b.GetVisual()->SetVisualObject(&shown); } },
+  };
+  for (const auto& c : cases) {
+    TDrawingHolder shown(nullptr);
+    TvgBrush brush(vgBrushSolid, 0xFFFFFFFF);
+    TChangeCounter counter(brush);
+    c.Change(brush, shown);
+    EXPECT_EQ(counter.Changes, 1) << c.Part;
+  }
+}
+
 TEST_F(BrushTest, GradientColourAtAnOffset) {
   TvgGradient gradient;
   const struct {
