@@ -70,10 +70,8 @@ struct StatLine {
   uint64_t startTime { 0 };
 };
 
-// The kernel's PF_KTHREAD and PF_WQ_WORKER: a workqueue worker's comm file
-// shows the work it last ran after its name.
+// The kernel's PF_KTHREAD.
 constexpr uint64_t kKernelThread = 0x00200000;
-constexpr uint64_t kWorkqueueWorker = 0x00000020;
 
 constexpr size_t kStatLimit = 1024;
 // A comm file holds the short name and a line end; a kernel worker's name is
@@ -191,14 +189,18 @@ UniqueFd ProcProcessList::OpenPidfd(pid_t pid) const {
   return pidfd;
 }
 
-// A kernel thread that no workqueue renames is watched through a pidfd in
-// place of its comm file. The kept comm file still reading after the pidfd is
-// opened shows that the pid had not passed to another process in between.
+// A kernel thread is watched through a pidfd in place of its comm file: it
+// never execs, and keeps the names it was made with. A workqueue worker's
+// comm file also shows the work it last ran, which is no name of it; that is
+// reported as first read, so that no snapshot reads the comm file of one of
+// the dozens of workers again. The kept comm file still reading after the
+// pidfd is opened shows that the pid had not passed to another process in
+// between.
 void ProcProcessList::WatchByPidfd(int folder, Seen& seen) const {
   // Only kernel threads and unreadable processes have neither executable nor arguments.
   if (!m_usePidfds || !seen.process.exeName.empty() || !seen.process.argv0Name.empty()) return;
   const std::optional<StatLine> stat = ReadStatFile(folder, "stat");
-  if (!stat || !(stat->flags & kKernelThread) || (stat->flags & kWorkqueueWorker)) return;
+  if (!stat || !(stat->flags & kKernelThread)) return;
   UniqueFd pidfd = OpenPidfd(seen.process.pid);
   std::array<char, kCommLimit> text;
   if (!pidfd.Valid() || !ReadCommName(seen.comm.Get(), text)) return;

@@ -53,9 +53,10 @@ class IProcessList {
 // The executable link and argv[0] are read only for a process not seen
 // before, or one whose short name changed (an exec or a rename), and are
 // remembered from the last snapshot otherwise.
-// A kernel thread other than a workqueue worker never changes its names: it
-// is watched through a pidfd instead, and one poll over all of them tells
-// which have ended. The folder itself is listed again only when the kernel
+// A kernel thread never changes its names (a workqueue worker's comm file
+// also tells the work it last ran: that is reported as first read): it is
+// watched through a pidfd instead, and one poll over all of them tells which
+// have ended. The folder itself is listed again only when the kernel
 // has handed out a pid since the last listing (the last pid in loadavg);
 // otherwise no process can have come that a kept file does not account for.
 class ProcProcessList final : public IProcessList {
@@ -83,10 +84,10 @@ class ProcProcessList final : public IProcessList {
   struct Seen {
     uint64_t startTime { 0 };  // from its stat line, while no file of it is kept
     ProcessInfo process;
-    UniqueFd comm;        // its comm file, kept open while within the limit
-    UniqueFd pidfd;       // instead of the comm file, for a process whose names never change
+    UniqueFd comm;         // its comm file, kept open while within the limit
+    UniqueFd pidfd;        // instead of the comm file, for a process whose names never change
     bool ended { false };  // its pidfd showed it ended
-    uint64_t pass { 0 };  // the last snapshot that listed it
+    uint64_t pass { 0 };   // the last snapshot that listed it
   };
   // In pid order, as /proc lists them.
   using SeenMap = std::map<pid_t, Seen>;

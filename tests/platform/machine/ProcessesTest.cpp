@@ -302,15 +302,17 @@ TEST(ProcessList, SeesAProgramStartedAfterItsSnapshotsAndForgetsItOnceItEnds) {
   }
 }
 
-// A kernel thread that no workqueue renames keeps its names for life: it is
-// watched through a pidfd instead of a comm file, and reads as a list without
-// pidfds reads it. Without pidfds, none is opened.
+// A kernel thread keeps its names for life: it is watched through a pidfd
+// instead of a comm file, and one that no workqueue renames reads as a list
+// without pidfds reads it (a workqueue worker's comm file also tells the work
+// it last ran). Without pidfds, none is opened.
 TEST(ProcessList, WatchesKernelThreadsThroughPidfdsAndReportsThemAsRead) {
-  const auto kernelThreads = [](const std::vector<ProcessInfo>& processes) {
+  const auto kernelThreads = [](const std::vector<ProcessInfo>& processes, bool withWorkers) {
     std::vector<std::pair<pid_t, std::string>> threads;
     for (const ProcessInfo& process : processes) {
       const auto flags = KernelFlags(process.pid);
-      if (flags && (*flags & 0x00200000) && !(*flags & 0x20)) threads.emplace_back(process.pid, process.comm);
+      if (flags && (*flags & 0x00200000) && (withWorkers || !(*flags & 0x20)))
+        threads.emplace_back(process.pid, process.comm);
     }
     return threads;
   };
@@ -318,13 +320,13 @@ TEST(ProcessList, WatchesKernelThreadsThroughPidfdsAndReportsThemAsRead) {
   const ProcProcessList watched("/proc", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable);
   auto read = std::make_unique<ProcProcessList>("/proc", ProcProcessList::DefaultMaxOpenFiles(),
                                                 ProcProcessList::Pidfds::Never);
-  const auto first = kernelThreads(watched.Snapshot());
+  const auto first = kernelThreads(watched.Snapshot(), true);
   if (first.empty()) GTEST_SKIP() << "no kernel threads to be seen here";
   read->Snapshot();
   EXPECT_EQ(OpenPidfds(), before + first.size()) << "one pidfd for each kernel thread, none without pidfds";
   for (int round = 0; round < 3; ++round) {
-    const auto fromPidfds = kernelThreads(watched.Snapshot());
-    const auto fromFiles = kernelThreads(read->Snapshot());
+    const auto fromPidfds = kernelThreads(watched.Snapshot(), false);
+    const auto fromFiles = kernelThreads(read->Snapshot(), false);
     EXPECT_EQ(fromPidfds, fromFiles);
   }
   read.reset();
