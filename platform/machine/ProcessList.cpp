@@ -146,9 +146,13 @@ bool IsOwnProc(int folder) {
 // names read in between have an executable but no argv[0], and are read again.
 bool MidExec(const ProcessInfo& process) { return !process.exeName.empty() && process.argv0Name.empty(); }
 
-// Executable names are file names: they match as Windows names do.
+// Executable names are file names: they match as Windows names do. Two
+// ASCII names, as nearly all are, match by their ASCII letters' case, which
+// is what the Windows match comes to for them, without converting either.
 bool SameExeName(std::string_view a, std::string_view b) {
-  return SameFileName(Utf8ToUtf16Lenient(a), Utf8ToUtf16Lenient(b));
+  if (!IsAscii(a) || !IsAscii(b)) return SameFileName(Utf8ToUtf16Lenient(a), Utf8ToUtf16Lenient(b));
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiLower(char16_t(x)) == AsciiLower(char16_t(y)); });
 }
 
 }  // namespace

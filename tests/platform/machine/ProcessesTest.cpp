@@ -191,6 +191,10 @@ TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
     { "a short comm is not a prefix", { 5, "", "", "icad" }, "icad.exe", false },
     { "other program", { 6, "wine64-preloader", "notepad.exe", "notepad.exe" }, "icad.exe", false },
     { "empty name asked", { 7, "", "", "" }, "", false },
+    { "non-ASCII name in another case", { 8, "\u00C9DITEUR.EXE", "", "" }, "\u00E9diteur.exe", true },
+    { "the Kelvin sign is a K to Windows", { 9, "", "\u212AAD.EXE", "" }, "kad.exe", true },
+    { "asked with the Kelvin sign", { 10, "", "", "kad.exe" }, "\u212Aad.exe", true },
+    { "an ASCII name against a non-ASCII one", { 11, "", "", "kad.exe" }, "\u00E9ad.exe", false },
   };
   for (const Case& c : cases) EXPECT_EQ(ProcessHasName(c.process, c.asked), c.found) << c.name;
 }
