@@ -229,22 +229,66 @@ void ProcProcessList::MarkEnded() const {
   for (size_t i = 0; i < owners.size(); ++i) owners[i]->ended = n < 0 || watched[i].revents != 0;
 }
 
-// A pid handed out takes a moment to show in the folder: a listing made just
-// then can miss its process, so the folder is listed once more after the last
-// pid stops changing, and then not again until it changes.
-bool ProcProcessList::MayHaveNewProcesses() const {
-  if (!m_loadavg.Valid()) return true;
+// The last pid the kernel handed out, from loadavg; nothing when it cannot tell.
+std::optional<pid_t> ProcProcessList::LastPidHandedOut() const {
+  if (!m_loadavg.Valid()) return std::nullopt;
   std::array<char, 256> text;
   std::string_view line(text.data(), ReadFromStart(m_loadavg.Get(), text.data(), text.size()));
   if (line.ends_with('\n')) line.remove_suffix(1);
   const size_t space = line.rfind(' ');
-  const std::string_view lastPid = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-  if (lastPid.empty() || lastPid != m_lastPid) {
-    m_lastPid = lastPid;
-    m_listedSinceLastPid = false;
-    return true;
+  if (space == std::string_view::npos) return std::nullopt;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(line.data() + space + 1, line.data() + line.size(), pid);
+  if (error != std::errc() || end != line.data() + line.size()) return std::nullopt;
+  return pid;
+}
+
+// True when a process, not one of its threads, has the pid, and the list
+// knows of it now. A pid of a process not yet shown reads as none.
+bool ProcProcessList::Probe(pid_t pid) const {
+  if (m_seen.contains(pid)) return true;
+  if (!OpenPidfd(pid).Valid()) return false;
+  m_seen[pid];
+  return true;
+}
+
+void ProcProcessList::ListFolder() const {
+  ::rewinddir(m_folder.get());
+  while (const dirent* item = ::readdir(m_folder.get()))
+    if (IsPidName(item->d_name)) m_seen[pid_t(std::stol(item->d_name))].pass = m_pass;
+}
+
+// Adds the processes that came since the last snapshot; true when it listed
+// the folder to find them. A new process can only have a pid the kernel
+// handed out since then: those few are probed one by one, unless there are
+// so many that listing costs less, or they wrapped around, or no pidfd can
+// tell a process from a thread. A pid handed out takes a moment to show its
+// process, so the pids that showed none are probed once more at the next
+// snapshot, and a listing that had no pids to go by is made once more.
+bool ProcProcessList::FindNewProcesses() const {
+  constexpr pid_t kMostProbes = 128;
+  const std::optional<pid_t> lastPid = LastPidHandedOut();
+  const std::optional<pid_t> previous = std::exchange(m_lastPid, lastPid);
+  const std::vector<pid_t> again = std::exchange(m_probeAgain, {});
+  const bool known = lastPid && previous && *lastPid >= *previous;
+  const bool fewNew = known && *lastPid - *previous <= kMostProbes;
+  const bool listAgain = std::exchange(m_listAgain, false);
+  if (m_usePidfds && fewNew && !listAgain) {
+    for (const pid_t pid : again) Probe(pid);
+    for (pid_t pid = *previous + 1; pid <= *lastPid; ++pid)
+      if (!Probe(pid)) m_probeAgain.push_back(pid);
+    // A kernel without pidfd_open says so at the first probe.
+    m_listAgain = !m_usePidfds;
+    return false;
   }
-  return !std::exchange(m_listedSinceLastPid, true);
+  const bool noneNew = known && *lastPid == *previous;
+  if (noneNew && !listAgain) return false;
+  ListFolder();
+  if (!m_usePidfds || !fewNew) m_listAgain = !noneNew;
+  else
+    for (pid_t pid = *previous + 1; pid <= *lastPid; ++pid)
+      if (!m_seen.contains(pid)) m_probeAgain.push_back(pid);
+  return true;
 }
 
 bool ProcProcessList::Open() const {
@@ -332,12 +376,7 @@ std::vector<ProcessInfo> ProcProcessList::Read() const {
   const int root = ::dirfd(m_folder.get());
   ++m_pass;
   MarkEnded();
-  const bool listed = MayHaveNewProcesses();
-  if (listed) {
-    ::rewinddir(m_folder.get());
-    while (const dirent* item = ::readdir(m_folder.get()))
-      if (IsPidName(item->d_name)) m_seen[pid_t(std::stol(item->d_name))].pass = m_pass;
-  }
+  const bool listed = FindNewProcesses();
   processes.reserve(m_seen.size());
   for (auto entry = m_seen.begin(); entry != m_seen.end();) {
     const auto next = std::next(entry);

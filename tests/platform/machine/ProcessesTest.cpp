@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -303,6 +304,29 @@ TEST(ProcessList, SeesAProgramStartedAfterItsSnapshotsAndForgetsItOnceItEnds) {
     const pid_t pid = child.Pid();
     child.End();
     EXPECT_FALSE(Listed(list, pid));
+  }
+}
+
+// The pids handed out between snapshots are probed one by one: a thread
+// started meanwhile took one, and is still no process.
+TEST(ProcessList, AThreadStartedBetweenSnapshotsIsNoProcess) {
+  for (const RealProcWay& way : kRealProcWays) {
+    SCOPED_TRACE(way.name);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    for (int round = 0; round < 3; ++round) list.Snapshot();
+    std::promise<pid_t> started;
+    std::promise<void> release;
+    std::thread thread([&] {
+      started.set_value(::gettid());
+      release.get_future().wait();
+    });
+    const pid_t tid = started.get_future().get();
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_FALSE(Listed(list, tid)) << "round " << round;
+      EXPECT_TRUE(Listed(list, ::getpid()));
+    }
+    release.set_value();
+    thread.join();
   }
 }
 
