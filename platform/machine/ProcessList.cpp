@@ -70,10 +70,8 @@ struct StatLine {
   uint64_t startTime { 0 };
 };
 
-// The kernel's PF_KTHREAD and PF_WQ_WORKER: a workqueue worker's comm file
-// shows the work it last ran after its name.
+// The kernel's PF_KTHREAD.
 constexpr uint64_t kKernelThread = 0x00200000;
-constexpr uint64_t kWorkqueueWorker = 0x00000020;
 
 constexpr size_t kStatLimit = 1024;
 // A comm file holds the short name and a line end; a kernel worker's name is
@@ -148,9 +146,13 @@ bool IsOwnProc(int folder) {
 // names read in between have an executable but no argv[0], and are read again.
 bool MidExec(const ProcessInfo& process) { return !process.exeName.empty() && process.argv0Name.empty(); }
 
-// Executable names are file names: they match as Windows names do.
+// Executable names are file names: they match as Windows names do. Two
+// ASCII names, as nearly all are, match by their ASCII letters' case, which
+// is what the Windows match comes to for them, without converting either.
 bool SameExeName(std::string_view a, std::string_view b) {
-  return SameFileName(Utf8ToUtf16Lenient(a), Utf8ToUtf16Lenient(b));
+  if (!IsAscii(a) || !IsAscii(b)) return SameFileName(Utf8ToUtf16Lenient(a), Utf8ToUtf16Lenient(b));
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiLower(char16_t(x)) == AsciiLower(char16_t(y)); });
 }
 
 }  // namespace
@@ -191,14 +193,18 @@ UniqueFd ProcProcessList::OpenPidfd(pid_t pid) const {
   return pidfd;
 }
 
-// A kernel thread that no workqueue renames is watched through a pidfd in
-// place of its comm file. The kept comm file still reading after the pidfd is
-// opened shows that the pid had not passed to another process in between.
+// A kernel thread is watched through a pidfd in place of its comm file: it
+// never execs, and keeps the names it was made with. A workqueue worker's
+// comm file also shows the work it last ran, which is no name of it; that is
+// reported as first read, so that no snapshot reads the comm file of one of
+// the dozens of workers again. The kept comm file still reading after the
+// pidfd is opened shows that the pid had not passed to another process in
+// between.
 void ProcProcessList::WatchByPidfd(int folder, Seen& seen) const {
   // Only kernel threads and unreadable processes have neither executable nor arguments.
   if (!m_usePidfds || !seen.process.exeName.empty() || !seen.process.argv0Name.empty()) return;
   const std::optional<StatLine> stat = ReadStatFile(folder, "stat");
-  if (!stat || !(stat->flags & kKernelThread) || (stat->flags & kWorkqueueWorker)) return;
+  if (!stat || !(stat->flags & kKernelThread)) return;
   UniqueFd pidfd = OpenPidfd(seen.process.pid);
   std::array<char, kCommLimit> text;
   if (!pidfd.Valid() || !ReadCommName(seen.comm.Get(), text)) return;
@@ -223,22 +229,66 @@ void ProcProcessList::MarkEnded() const {
   for (size_t i = 0; i < owners.size(); ++i) owners[i]->ended = n < 0 || watched[i].revents != 0;
 }
 
-// A pid handed out takes a moment to show in the folder: a listing made just
-// then can miss its process, so the folder is listed once more after the last
-// pid stops changing, and then not again until it changes.
-bool ProcProcessList::MayHaveNewProcesses() const {
-  if (!m_loadavg.Valid()) return true;
+// The last pid the kernel handed out, from loadavg; nothing when it cannot tell.
+std::optional<pid_t> ProcProcessList::LastPidHandedOut() const {
+  if (!m_loadavg.Valid()) return std::nullopt;
   std::array<char, 256> text;
   std::string_view line(text.data(), ReadFromStart(m_loadavg.Get(), text.data(), text.size()));
   if (line.ends_with('\n')) line.remove_suffix(1);
   const size_t space = line.rfind(' ');
-  const std::string_view lastPid = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-  if (lastPid.empty() || lastPid != m_lastPid) {
-    m_lastPid = lastPid;
-    m_listedSinceLastPid = false;
-    return true;
+  if (space == std::string_view::npos) return std::nullopt;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(line.data() + space + 1, line.data() + line.size(), pid);
+  if (error != std::errc() || end != line.data() + line.size()) return std::nullopt;
+  return pid;
+}
+
+// True when a process, not one of its threads, has the pid, and the list
+// knows of it now. A pid of a process not yet shown reads as none.
+bool ProcProcessList::Probe(pid_t pid) const {
+  if (m_seen.contains(pid)) return true;
+  if (!OpenPidfd(pid).Valid()) return false;
+  m_seen[pid];
+  return true;
+}
+
+void ProcProcessList::ListFolder() const {
+  ::rewinddir(m_folder.get());
+  while (const dirent* item = ::readdir(m_folder.get()))
+    if (IsPidName(item->d_name)) m_seen[pid_t(std::stol(item->d_name))].pass = m_pass;
+}
+
+// Adds the processes that came since the last snapshot; true when it listed
+// the folder to find them. A new process can only have a pid the kernel
+// handed out since then: those few are probed one by one, unless there are
+// so many that listing costs less, or they wrapped around, or no pidfd can
+// tell a process from a thread. A pid handed out takes a moment to show its
+// process, so the pids that showed none are probed once more at the next
+// snapshot, and a listing that had no pids to go by is made once more.
+bool ProcProcessList::FindNewProcesses() const {
+  constexpr pid_t kMostProbes = 128;
+  const std::optional<pid_t> lastPid = LastPidHandedOut();
+  const std::optional<pid_t> previous = std::exchange(m_lastPid, lastPid);
+  const std::vector<pid_t> again = std::exchange(m_probeAgain, {});
+  const bool known = lastPid && previous && *lastPid >= *previous;
+  const bool fewNew = known && *lastPid - *previous <= kMostProbes;
+  const bool listAgain = std::exchange(m_listAgain, false);
+  if (m_usePidfds && fewNew && !listAgain) {
+    for (const pid_t pid : again) Probe(pid);
+    for (pid_t pid = *previous + 1; pid <= *lastPid; ++pid)
+      if (!Probe(pid)) m_probeAgain.push_back(pid);
+    // A kernel without pidfd_open says so at the first probe.
+    m_listAgain = !m_usePidfds;
+    return false;
   }
-  return !std::exchange(m_listedSinceLastPid, true);
+  const bool noneNew = known && *lastPid == *previous;
+  if (noneNew && !listAgain) return false;
+  ListFolder();
+  if (!m_usePidfds || !fewNew) m_listAgain = !noneNew;
+  else
+    for (pid_t pid = *previous + 1; pid <= *lastPid; ++pid)
+      if (!m_seen.contains(pid)) m_probeAgain.push_back(pid);
+  return true;
 }
 
 bool ProcProcessList::Open() const {
@@ -326,12 +376,7 @@ std::vector<ProcessInfo> ProcProcessList::Read() const {
   const int root = ::dirfd(m_folder.get());
   ++m_pass;
   MarkEnded();
-  const bool listed = MayHaveNewProcesses();
-  if (listed) {
-    ::rewinddir(m_folder.get());
-    while (const dirent* item = ::readdir(m_folder.get()))
-      if (IsPidName(item->d_name)) m_seen[pid_t(std::stol(item->d_name))].pass = m_pass;
-  }
+  const bool listed = FindNewProcesses();
   processes.reserve(m_seen.size());
   for (auto entry = m_seen.begin(); entry != m_seen.end();) {
     const auto next = std::next(entry);

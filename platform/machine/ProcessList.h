@@ -8,6 +8,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,11 +54,15 @@ class IProcessList {
 // The executable link and argv[0] are read only for a process not seen
 // before, or one whose short name changed (an exec or a rename), and are
 // remembered from the last snapshot otherwise.
-// A kernel thread other than a workqueue worker never changes its names: it
-// is watched through a pidfd instead, and one poll over all of them tells
-// which have ended. The folder itself is listed again only when the kernel
-// has handed out a pid since the last listing (the last pid in loadavg);
-// otherwise no process can have come that a kept file does not account for.
+// A kernel thread never changes its names (a workqueue worker's comm file
+// also tells the work it last ran: that is reported as first read): it is
+// watched through a pidfd instead, and one poll over all of them tells which
+// have ended. A new process can only have a pid the kernel handed out since
+// the last snapshot (the last pid in loadavg tells which): those few are
+// probed through pidfds, which tell a process from a thread; the folder
+// itself is listed only when they are too many, wrapped around, or cannot be
+// probed. Otherwise no process can have come that a kept file does not
+// account for.
 class ProcProcessList final : public IProcessList {
  public:
   // Never: kernel threads are read like other processes, as where the kernel has no pidfd_open.
@@ -83,17 +88,20 @@ class ProcProcessList final : public IProcessList {
   struct Seen {
     uint64_t startTime { 0 };  // from its stat line, while no file of it is kept
     ProcessInfo process;
-    UniqueFd comm;        // its comm file, kept open while within the limit
-    UniqueFd pidfd;       // instead of the comm file, for a process whose names never change
+    UniqueFd comm;         // its comm file, kept open while within the limit
+    UniqueFd pidfd;        // instead of the comm file, for a process whose names never change
     bool ended { false };  // its pidfd showed it ended
-    uint64_t pass { 0 };  // the last snapshot that listed it
+    uint64_t pass { 0 };   // the last snapshot that listed it
   };
   // In pid order, as /proc lists them.
   using SeenMap = std::map<pid_t, Seen>;
 
   std::vector<ProcessInfo> Read() const;
   bool Open() const;
-  bool MayHaveNewProcesses() const;
+  std::optional<pid_t> LastPidHandedOut() const;
+  bool Probe(pid_t pid) const;
+  void ListFolder() const;
+  bool FindNewProcesses() const;
   void MarkEnded() const;
   bool Check(int root, pid_t pid, Seen& seen) const;
   bool StillTheSame(int root, const std::string& pid, Seen& seen) const;
@@ -107,9 +115,10 @@ class ProcProcessList final : public IProcessList {
   size_t m_maxOpenFiles { 0 };
   mutable bool m_usePidfds { true };
   mutable std::unique_ptr<DIR, FolderCloser> m_folder;
-  mutable UniqueFd m_loadavg;     // while /proc is this process's own
-  mutable std::string m_lastPid;  // in loadavg at the last snapshot
-  mutable bool m_listedSinceLastPid { false };
+  mutable UniqueFd m_loadavg;               // while /proc is this process's own
+  mutable std::optional<pid_t> m_lastPid;   // in loadavg at the last snapshot
+  mutable std::vector<pid_t> m_probeAgain;  // handed out then, with no process shown yet
+  mutable bool m_listAgain { false };
   mutable size_t m_openFiles { 0 };
   mutable uint64_t m_pass { 0 };
   mutable SeenMap m_seen;

@@ -1,6 +1,7 @@
 #include "scene/animation/TvgAniThread.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/UnicodeText.h"
 #include "scene/animation/TvgAnimation.h"
@@ -36,10 +37,34 @@ void TvgAniThread::StartTimer() {
   if (m_timerId) return;
   platform::TimerService* service = platform::TimerService::Current();
   if (!service) return;
+  if (service == m_service) {
+    Resume();
+    return;
+  }
   m_service = service;
   m_startMs = service->NowMs();
   m_lastTime = 0;
   m_timerId = service->SetTimer(kInterval, [this](platform::TimerId) { Tick(); });
+}
+
+// A clock with nothing to run stops waking its thread until an animation joins.
+void TvgAniThread::Pause() {
+  if (!m_timerId || !m_running.empty()) return;
+  m_service->KillTimer(std::exchange(m_timerId, 0));
+}
+
+// Ticks again on the 33 ms beat it started on, from the beat it would have
+// passed last, so that an animation steps as it would on a clock never paused.
+void TvgAniThread::Resume() {
+  const int64_t sinceStart = m_service->NowMs() - m_startMs;
+  const int64_t lastBeat = sinceStart - sinceStart % kInterval;
+  m_lastTime = double(lastBeat) / 1000.0;
+  const auto toNextBeat = uint32_t(lastBeat + kInterval - sinceStart);
+  m_timerId = m_service->SetTimer(toNextBeat, [this](platform::TimerId first) {
+    m_service->KillTimer(first);
+    m_timerId = m_service->SetTimer(kInterval, [this](platform::TimerId) { Tick(); });
+    Tick();
+  });
 }
 
 void TvgAniThread::Add(TvgAnimation* animation) {
@@ -84,7 +109,9 @@ void TvgAniThread::Tick() {
     animation->ProcessTick(m_lastTime, m_delta);
   }
   --m_tickDepth;
-  if (m_freeAfterTick && m_tickDepth == 0) delete this;
+  if (m_tickDepth > 0) return;
+  if (m_freeAfterTick) delete this;
+  else Pause();
 }
 
 TvgAniThread* GetAniThread() { return g_aniThread; }

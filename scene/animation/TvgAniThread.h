@@ -10,7 +10,7 @@ namespace scene {
 class TvgAnimation;
 
 // The one clock that drives every running animation: a 33 ms timer on the
-// current timer service. Time is read from the service's 64-bit monotonic
+// current timer service, stopped while no animation runs. Time is read from the service's 64-bit monotonic
 // clock as seconds since the clock was made, so it never wraps.
 class TvgAniThread {
  public:
@@ -37,6 +37,8 @@ class TvgAniThread {
  private:
   friend void FreeAniThread();
   void StartTimer();
+  void Pause();
+  void Resume();
   // Leaves every animation out of the list; the clock stays until freed.
   void Detach();
   double Now() const;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -191,6 +192,10 @@ TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
     { "a short comm is not a prefix", { 5, "", "", "icad" }, "icad.exe", false },
     { "other program", { 6, "wine64-preloader", "notepad.exe", "notepad.exe" }, "icad.exe", false },
     { "empty name asked", { 7, "", "", "" }, "", false },
+    { "non-ASCII name in another case", { 8, "\u00C9DITEUR.EXE", "", "" }, "\u00E9diteur.exe", true },
+    { "the Kelvin sign is a K to Windows", { 9, "", "\u212AAD.EXE", "" }, "kad.exe", true },
+    { "asked with the Kelvin sign", { 10, "", "", "kad.exe" }, "\u212Aad.exe", true },
+    { "an ASCII name against a non-ASCII one", { 11, "", "", "kad.exe" }, "\u00E9ad.exe", false },
   };
   for (const Case& c : cases) EXPECT_EQ(ProcessHasName(c.process, c.asked), c.found) << c.name;
 }
@@ -302,15 +307,40 @@ TEST(ProcessList, SeesAProgramStartedAfterItsSnapshotsAndForgetsItOnceItEnds) {
   }
 }
 
-// A kernel thread that no workqueue renames keeps its names for life: it is
-// watched through a pidfd instead of a comm file, and reads as a list without
-// pidfds reads it. Without pidfds, none is opened.
+// The pids handed out between snapshots are probed one by one: a thread
+// started meanwhile took one, and is still no process.
+TEST(ProcessList, AThreadStartedBetweenSnapshotsIsNoProcess) {
+  for (const RealProcWay& way : kRealProcWays) {
+    SCOPED_TRACE(way.name);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    for (int round = 0; round < 3; ++round) list.Snapshot();
+    std::promise<pid_t> started;
+    std::promise<void> release;
+    std::thread thread([&] {
+      started.set_value(::gettid());
+      release.get_future().wait();
+    });
+    const pid_t tid = started.get_future().get();
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_FALSE(Listed(list, tid)) << "round " << round;
+      EXPECT_TRUE(Listed(list, ::getpid()));
+    }
+    release.set_value();
+    thread.join();
+  }
+}
+
+// A kernel thread keeps its names for life: it is watched through a pidfd
+// instead of a comm file, and one that no workqueue renames reads as a list
+// without pidfds reads it (a workqueue worker's comm file also tells the work
+// it last ran). Without pidfds, none is opened.
 TEST(ProcessList, WatchesKernelThreadsThroughPidfdsAndReportsThemAsRead) {
-  const auto kernelThreads = [](const std::vector<ProcessInfo>& processes) {
+  const auto kernelThreads = [](const std::vector<ProcessInfo>& processes, bool withWorkers) {
     std::vector<std::pair<pid_t, std::string>> threads;
     for (const ProcessInfo& process : processes) {
       const auto flags = KernelFlags(process.pid);
-      if (flags && (*flags & 0x00200000) && !(*flags & 0x20)) threads.emplace_back(process.pid, process.comm);
+      if (flags && (*flags & 0x00200000) && (withWorkers || !(*flags & 0x20)))
+        threads.emplace_back(process.pid, process.comm);
     }
     return threads;
   };
@@ -318,13 +348,13 @@ TEST(ProcessList, WatchesKernelThreadsThroughPidfdsAndReportsThemAsRead) {
   const ProcProcessList watched("/proc", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable);
   auto read = std::make_unique<ProcProcessList>("/proc", ProcProcessList::DefaultMaxOpenFiles(),
                                                 ProcProcessList::Pidfds::Never);
-  const auto first = kernelThreads(watched.Snapshot());
+  const auto first = kernelThreads(watched.Snapshot(), true);
   if (first.empty()) GTEST_SKIP() << "no kernel threads to be seen here";
   read->Snapshot();
   EXPECT_EQ(OpenPidfds(), before + first.size()) << "one pidfd for each kernel thread, none without pidfds";
   for (int round = 0; round < 3; ++round) {
-    const auto fromPidfds = kernelThreads(watched.Snapshot());
-    const auto fromFiles = kernelThreads(read->Snapshot());
+    const auto fromPidfds = kernelThreads(watched.Snapshot(), false);
+    const auto fromFiles = kernelThreads(read->Snapshot(), false);
     EXPECT_EQ(fromPidfds, fromFiles);
   }
   read.reset();

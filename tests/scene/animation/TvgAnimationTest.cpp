@@ -237,6 +237,26 @@ TEST_F(TvgAnimationTest, ClockKeepsRunningPastThe32BitMillisecondWrap) {
   EXPECT_NEAR(GetAniThread()->GetDelta(), 0.033, 1e-9);
 }
 
+// An idle page should not wake the program 30 times a second: with nothing
+// running the clock's timer stops, and an animation started later steps on the
+// beat of the clock that never stopped, by whole ticks.
+TEST_F(TvgAnimationTest, ClockSleepsWhileNothingRunsAndWakesOnItsOwnBeat) {
+  TTestWidget* widget = AddWidget(m_root);
+  TvgFloatAnimation* fade = Fade(widget);
+  fade->Start();
+  Run(231);
+  ASSERT_EQ(FinishCount(), 1);
+  EXPECT_EQ(m_time.ActiveTimers(), 0u);
+  Run(50);  // 281 ms: between the beats at 264 and 297
+  fade->Start();
+  EXPECT_EQ(m_time.ActiveTimers(), 1u);
+  Run(16);
+  EXPECT_NEAR(fade->GetCurrentTime(), 0.033, 1e-6);
+  Run(33);
+  EXPECT_NEAR(fade->GetCurrentTime(), 0.066, 1e-6);
+  EXPECT_NEAR(GetAniThread()->GetLastTime(), 0.330, 1e-9);
+}
+
 TEST_F(TvgAnimationTest, ATickWithoutElapsedTimeAdvancesNothing) {
   TTestWidget* widget = AddWidget(m_root);
   TvgFloatAnimation* fade = Fade(widget);
