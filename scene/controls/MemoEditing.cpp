@@ -14,6 +14,7 @@
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupMenu.h"
+#include "scene/core/TReader.h"
 
 namespace scene {
 
@@ -73,14 +74,18 @@ void TvgMemo::AssignText(UnicodeString&& text) {
 // an empty line added to an empty text adding nothing, each later one added
 // after a break, the caret at the start. Only a plain memo with nothing to
 // cut and nobody to tell of each step takes them so.
-bool TvgMemo::TakeLinesWhole(const std::vector<WideString>& lines) {
+bool TvgMemo::TakesLinesWhole() const {
   const bool watched = m_onChange || HasBindingObjects() || ChecksText() || !IsLoading();
-  if (watched || m_maxLength > 0 || (m_selectionActive && m_text.Empty())) return false;
-  size_t size = 0;
-  for (const WideString& line : lines) size += line.size() + 2;
+  return !watched && m_maxLength <= 0 && !(m_selectionActive && m_text.Empty());
+}
+
+UnicodeString TvgMemo::ReadJoinedLines(TReader& reader) {
+  const TReader::TStringListSize size = reader.PeekStringListSize();
   UnicodeString text;
-  platform::ReserveForWriting(text, size);
-  for (const WideString& line : lines) {
+  platform::ReserveForWriting(text, size_t(size.Units + 2 * size.Count));
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    const UnicodeString line = reader.ReadString();
     if (!text.empty()) text += kLineBreak;
     if (std::none_of(line.begin(), line.end(), NeedsCleaning)) {
       text += line;
@@ -89,7 +94,12 @@ bool TvgMemo::TakeLinesWhole(const std::vector<WideString>& lines) {
       text += CleanMemoText(line, SIZE_MAX, cut);
     }
   }
-  if (m_text.Empty() && text.empty()) return true;
+  reader.ReadListEnd();
+  return text;
+}
+
+void TvgMemo::TakeJoinedLines(UnicodeString&& text) {
+  if (m_text.Empty() && text.empty()) return;
   m_text.Assign(m_charCase == ecNormal ? std::move(text) : ConvertCase(text));
   m_textCase = m_charCase;
   m_selectionActive = false;
@@ -97,7 +107,6 @@ bool TvgMemo::TakeLinesWhole(const std::vector<WideString>& lines) {
   UpdateLines();
   Realigned();
   TextChanged();
-  return true;
 }
 
 void TvgMemo::TextChanged() {

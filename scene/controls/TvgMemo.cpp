@@ -59,10 +59,13 @@ void TvgMemoLines::Clear() {
   if (memo) m_memo.Change();
 }
 
-// A long memo read from a stream would otherwise be laid out and grown once a line.
-void TvgMemoLines::ReadStrings(const std::vector<WideString>& strings) {
+// A long memo read from a stream would otherwise be laid out and grown once a
+// line; its lines are joined as they are read, not kept one string each first.
+void TvgMemoLines::ReadStringList(TReader& reader) {
+  if (!m_memo.TakesLinesWhole()) return TvgWideStrings::ReadStringList(reader);
+  UnicodeString text = TvgMemo::ReadJoinedLines(reader);
   const TvgUpdateScope update(*this);
-  if (!m_memo.TakeLinesWhole(strings)) TvgWideStrings::ReadStrings(strings);
+  m_memo.TakeJoinedLines(std::move(text));
 }
 
 void TvgMemoLines::SetUpdateState(bool updating) {

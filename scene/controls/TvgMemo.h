@@ -54,7 +54,7 @@ class TvgMemoLines : public TvgWideStrings {
 
  protected:
   void SetUpdateState(bool updating) override;
-  void ReadStrings(const std::vector<WideString>& strings) override;
+  void ReadStringList(TReader& reader) override;
 
  private:
   TvgMemo& m_memo;
@@ -229,9 +229,13 @@ class TvgMemo : public TvgScrollBox {
   // than the edit.
   bool ChecksText() const;
   void TextChanged();
-  // The lines a stream read set as the text at once; false when the steps
-  // of adding them one by one could be seen, and they must be taken so.
-  bool TakeLinesWhole(const std::vector<WideString>& lines);
+  // Whether lines a stream holds may be set as the text at once; false when
+  // the steps of adding them one by one could be seen, and they must be taken so.
+  bool TakesLinesWhole() const;
+  // The stream's list of lines joined into one text as Clear and an Add of
+  // each would leave it, then that text taken.
+  static UnicodeString ReadJoinedLines(TReader& reader);
+  void TakeJoinedLines(UnicodeString&& text);
   void StorePositions();
   void RestorePositions();
   void UpdateVScrlBarByCaretPos();

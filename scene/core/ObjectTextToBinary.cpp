@@ -45,14 +45,22 @@ class TTextToBinary {
  public:
   TTextToBinary(std::string_view text, bool utf8, TLineMap* lineMap) : m_text(text), m_utf8(utf8), m_lineMap(lineMap) {}
 
+  // A line too long is reported before any other fault, wherever it lies.
+  // Lines are measured as the tokens pass them, in the one pass over a long
+  // text; only a text refused for another fault is looked over whole.
   std::vector<uint8_t> Convert() {
-    CheckLineLengths();
-    // The binary form is mostly shorter than its text: the output seldom moves as it grows.
-    platform::ReserveForWriting(m_out, m_text.size() + 16);
-    NextToken();
-    Write("TPF0", 4);
-    Object();
-    if (m_token != TToken::Eof) Error("End of file expected");
+    try {
+      // The binary form is mostly shorter than its text: the output seldom moves as it grows.
+      platform::ReserveForWriting(m_out, m_text.size() + 16);
+      NextToken();
+      Write("TPF0", 4);
+      Object();
+      if (m_token != TToken::Eof) Error("End of file expected");
+      EndLine(m_text.size());
+    } catch (...) {
+      CheckLineLengths();
+      throw;
+    }
     return std::move(m_out);
   }
 
@@ -69,7 +77,7 @@ class TTextToBinary {
     FormatError(message, int64_t(std::min(m_out.size(), m_openString)), m_tokenLine);
   }
 
-  void CheckLineLengths() {
+  void CheckLineLengths() const {
     int line = 1;
     size_t lineStart = 0;
     for (size_t i = 0; i <= m_text.size(); ++i) {
@@ -79,6 +87,12 @@ class TTextToBinary {
         lineStart = i + 1;
       }
     }
+  }
+
+  // The line m_line ends at lineEnd (its LF, or the end of the text).
+  void EndLine(size_t lineEnd) {
+    if (lineEnd - m_lineStart > kMaxLineLength) FormatError("Line too long", -1, m_line);
+    m_lineStart = lineEnd + 1;
   }
 
   // ---- output ----
@@ -123,6 +137,7 @@ class TTextToBinary {
     while (!AtEnd()) {
       const char c = m_text[m_pos];
       if (c == '\n') {
+        EndLine(m_pos);
         ++m_line;
       } else if (c != ' ' && c != '\t' && c != '\r') {
         return;
@@ -563,6 +578,7 @@ class TTextToBinary {
       const char c = m_text[m_pos++];
       if (c == '}') break;
       if (c == '\n') {
+        EndLine(m_pos - 1);
         ++m_line;
         continue;
       }
@@ -614,6 +630,7 @@ class TTextToBinary {
   std::vector<uint8_t> m_out;
   size_t m_pos { 0 };
   int m_line { 1 };
+  size_t m_lineStart { 0 };
   int m_tokenLine { 1 };
   int m_depth { 0 };
   // Where a string being gathered into the output starts: errors point there.
@@ -650,7 +667,8 @@ void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
   TTextToBinary converter(text, utf8, lineMap);
   std::vector<uint8_t> binary = converter.Convert();
   // An empty memory stream takes the bytes over rather than a copy.
-  if (auto* memory = dynamic_cast<platform::TMemoryStream*>(&output); memory && memory->GetSize() == 0 && memory->GetPosition() == 0) {
+  if (auto* memory = dynamic_cast<platform::TMemoryStream*>(&output);
+      memory && memory->GetSize() == 0 && memory->GetPosition() == 0) {
     memory->Adopt(std::move(binary));
     memory->Seek(0, platform::SeekOrigin::End);
     return;

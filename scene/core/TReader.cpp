@@ -330,6 +330,39 @@ void TReader::ReadListEnd() {
 
 bool TReader::EndOfList() { return PeekByte() == 0; }
 
+TReader::TStringListSize TReader::PeekStringListSize() {
+  const int64_t start = GetPosition();
+  TStringListSize size;
+  if (BytesLeft() > 0 && ReadByte() == uint8_t(TValueType::vaList)) {
+    while (const std::optional<int64_t> units = SkipStringForUnits()) {
+      ++size.Count;
+      size.Units += *units;
+    }
+  }
+  Seek(start);
+  return size;
+}
+
+// An 8-bit byte and a UTF-8 sequence each make one unit at most.
+std::optional<int64_t> TReader::SkipStringForUnits() {
+  const auto count = [this](int bytes) -> std::optional<int64_t> {
+    if (BytesLeft() < bytes) return {};
+    uint8_t b[4] {};
+    ReadBytes(b, bytes);
+    return int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  };
+  if (BytesLeft() < 1) return {};
+  const auto type = TValueType(ReadByte());
+  std::optional<int64_t> units;
+  if (type == TValueType::vaString) units = count(1);
+  if (type == TValueType::vaLString || type == TValueType::vaWString || type == TValueType::vaUTF8String)
+    units = count(4);
+  const int64_t bytes = units && type == TValueType::vaWString ? 2 * *units : units.value_or(0);
+  if (!units || bytes > BytesLeft()) return {};
+  Seek(GetPosition() + bytes);
+  return units;
+}
+
 void TReader::SkipValue() {
   const auto skip = [this](int64_t count) { Seek(GetPosition() + CheckedCount(count)); };
   const auto readCount = [this] {

@@ -67,6 +67,15 @@ class TReader final : public TFiler {
   void ReadListEnd();
   bool EndOfList();
   void SkipValue();
+  // The list of strings that starts here, looked over and not read: how many
+  // strings lead it and their UTF-16 units at most, so that room for them can
+  // be made once. The count stops at the first value that is not a string the
+  // stream holds whole; nothing is refused here.
+  struct TStringListSize {
+    int64_t Count { 0 };
+    int64_t Units { 0 };
+  };
+  TStringListSize PeekStringListSize();
   // Position of the next byte in the stream.
   int64_t GetPosition() const { return m_bufferStart + m_bufferPos; }
 
@@ -139,6 +148,9 @@ class TReader final : public TFiler {
     TReader& m_reader;
   };
   void Seek(int64_t position);
+  // Past the string value here: its UTF-16 units at most; none, and the
+  // position anywhere, for another value or one the stream cuts short.
+  std::optional<int64_t> SkipStringForUnits();
   UnicodeString UniqueRootName(const UnicodeString& name, TComponent* root) const;
 
   platform::TStream& m_stream;

@@ -206,20 +206,22 @@ void TvgWideStrings::AssignTo(TPersistent* dest) const {
 
 void TvgWideStrings::DefineProperties(TFiler& filer) {
   TPersistent::DefineProperties(filer);
-  const auto read = [this](TReader& reader) {
-    // Read whole before the list changes, so a bad value leaves the list as it was.
-    std::vector<WideString> strings;
-    reader.ReadListBegin();
-    while (!reader.EndOfList()) strings.push_back(reader.ReadString());
-    reader.ReadListEnd();
-    ReadStrings(strings);
-  };
+  const auto read = [this](TReader& reader) { ReadStringList(reader); };
   const auto write = [this](TWriter& writer) {
     writer.WriteListBegin();
     for (int i = 0; i < GetCount(); ++i) writer.WriteString(Get(i));
     writer.WriteListEnd();
   };
   filer.DefineProperty(u"strings", read, write, GetCount() > 0);
+}
+
+void TvgWideStrings::ReadStringList(TReader& reader) {
+  // Read whole before the list changes, so a bad value leaves the list as it was.
+  std::vector<WideString> strings;
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) strings.push_back(reader.ReadString());
+  reader.ReadListEnd();
+  ReadStrings(strings);
 }
 
 void TvgWideStrings::ReadStrings(const std::vector<WideString>& strings) {

@@ -11,6 +11,7 @@
 
 namespace scene {
 
+class TReader;
 using platform::WideString;
 
 // The toolkit's list of UTF-16 strings, each with an object reference that the
@@ -95,6 +96,9 @@ class TvgWideStrings : public TPersistent {
  protected:
   void AssignTo(TPersistent* dest) const override;
   virtual void SetUpdateState(bool updating) {}
+  // Reads the stream property's list of strings; by default each into a
+  // vector first, then ReadStrings.
+  virtual void ReadStringList(TReader& reader);
   // The strings of the stream property, read whole: Clear, then each added,
   // inside one update.
   virtual void ReadStrings(const std::vector<WideString>& strings);

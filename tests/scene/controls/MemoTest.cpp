@@ -797,6 +797,7 @@ TEST(Memo, LinesReadWholeLeaveWhatAddingEachLeaves) {
     { "empty lines, then one to clean", u"", "", "'' '' 'x'#10'y' 'z'", u"x\r\ny\r\nz" },
     { "a line cleaned to nothing, then an empty one", u"", "", "#0 '' 'b' ''", u"b\r\n" },
     { "a text of one line", u"old", "", "'one'", u"one" },
+    { "wide lines among 8-bit ones", u"", "", "'a'#380 #1078#1079 'b'", u"a\u017C\r\n\u0436\u0437\r\nb" },
     { "upper case", u"", "  CharCase = ecUpperCase\r\n", "'abc' 'Def'", u"ABC\r\nDEF" },
     { "a length limit", u"", "  MaxLength = 7\r\n", "'abc' 'defg' 'h'", u"abc\r\nde" },
   };
@@ -1371,8 +1372,8 @@ TEST(Memo, ATextReadFromAStreamIsTakenAsSetTextTakesIt) {
     const std::unique_ptr<TvgMemo> set(test.Checked ? new TCheckedMemo(nullptr) : new TvgMemo(nullptr));
     read->SetText(u"old");
     set->SetText(u"old");
-    platform::TMemoryStream binary(TextToBinary("object Memo: TvgMemo\r\n" + test.Properties + "  Text = " +
-                                                test.Literal + "\r\nend\r\n"));
+    platform::TMemoryStream binary(
+        TextToBinary("object Memo: TvgMemo\r\n" + test.Properties + "  Text = " + test.Literal + "\r\nend\r\n"));
     TReader(binary).ReadRootComponent(read.get());
     set->SetCharCase(read->GetCharCase());
     set->SetText(test.Text);

@@ -601,3 +601,58 @@ TEST_F(ComponentStreamTest, AStreamHandsItsStringsToATakingSetter) {
   EXPECT_EQ(shape.GetText(), u"taken");
   EXPECT_EQ(shape.TextsTaken(), 2);
 }
+
+// A list of strings is sized without being read: the strings that lead it
+// and their UTF-16 units at most, the position left where it was. A value
+// that is not a string, or one the stream cuts short, ends the count; nothing
+// is refused before the list is read.
+TEST_F(ComponentStreamTest, AListOfStringsIsSizedWithoutBeingRead) {
+  const auto list = [] { return TBytes().Byte(uint8_t(TValueType::vaList)); };
+  const std::string longText(300, 'x');
+  const struct {
+    const char* what;
+    TBytes bytes;
+    int64_t count, units;
+  } cases[] = {
+    { "every string code",
+      list()
+          .String("ab")
+          .Byte(uint8_t(TValueType::vaLString))
+          .U32(300)
+          .Raw(longText)
+          .Byte(uint8_t(TValueType::vaWString))
+          .U32(2)
+          .Raw(std::string("\x7C\x01\x36\x04", 4))
+          .Byte(uint8_t(TValueType::vaUTF8String))
+          .U32(3)
+          .Raw("\xC5\xBC"
+               "a")
+          .End(),
+      4, 2 + 300 + 2 + 3 },
+    { "no strings", list().End(), 0, 0 },
+    { "a number among them", list().String("a").Int8(5).String("bc").End(), 1, 1 },
+    { "a string longer than the stream", list().String("a").Byte(uint8_t(TValueType::vaLString)).U32(1000).Raw("cut"),
+      1, 1 },
+    { "a length cut short", list().String("a").Byte(uint8_t(TValueType::vaLString)).Raw("\x01"), 1, 1 },
+    { "a wide string of two bytes a unit", list().Byte(uint8_t(TValueType::vaWString)).U32(3).Raw("abcd"), 0, 0 },
+    { "a string, not a list", TBytes().String("a"), 0, 0 },
+    { "nothing", TBytes(), 0, 0 },
+  };
+  for (const auto& c : cases) {
+    TMemoryStream binary(c.bytes.Bytes());
+    TReader reader(binary);
+    const TReader::TStringListSize size = reader.PeekStringListSize();
+    EXPECT_EQ(size.Count, c.count) << c.what;
+    EXPECT_EQ(size.Units, c.units) << c.what;
+    EXPECT_EQ(reader.GetPosition(), 0) << c.what;
+  }
+
+  TMemoryStream binary(cases[0].bytes.Bytes());
+  TReader reader(binary);
+  reader.PeekStringListSize();
+  reader.ReadListBegin();
+  UnicodeString read;
+  while (!reader.EndOfList()) read += reader.ReadString() + u"|";
+  reader.ReadListEnd();
+  EXPECT_EQ(read, u"ab|" + platform::FromAscii(longText) + u"|\u017C\u0436|\u017Ca|");
+}

@@ -282,6 +282,37 @@ TEST(ObjectText, LimitsOfLinesAndNesting) {
   EXPECT_EQ(BinaryToText(TextToBinary(fine)).size(), fine.size() + 200 * 2 * 199);
 }
 
+// A line over 65,536 bytes is the fault reported, with its line, wherever it
+// lies and whatever other fault comes before it; one of 65,536 is read.
+TEST(ObjectText, ALineTooLongIsReportedBeforeAnyOtherFault) {
+  const std::string longest(65535, ' '), tooLong(65536, ' ');
+  std::string manyShortLines;
+  for (int i = 0; i < 2000; ++i) manyShortLines += "\r\n    " + std::string(64, 'A');
+  const struct {
+    const char* what;
+    std::string text;
+    int line;  // 0: accepted
+  } cases[] = {
+    { "longest blank line", "object T\r\n" + longest + "\r\nend\r\n", 0 },
+    { "blank line", "object T\r\n" + tooLong + "\r\nend\r\n", 2 },
+    { "in a string", "object T\r\n  P = '" + std::string(70000, 'x') + "'\r\nend", 2 },
+    { "last line, no break", "object T\r\nend" + tooLong, 2 },
+    { "binary value of many short lines", "object T\r\n  P = {" + manyShortLines + "}\r\nend\r\n", 0 },
+    { "in a binary value", "object T\r\n  P = {\r\n" + std::string(70000, 'A') + "\r\n  }\r\nend", 3 },
+    { "after a syntax fault", "object T\r\n  P 5\r\n  Q = 1\r\n" + tooLong + "\r\nend\r\n", 4 },
+    { "after an unterminated string", "object T\r\n  P = 'open\r\n" + tooLong + "\r\nend\r\n", 3 },
+  };
+  for (const auto& c : cases) {
+    try {
+      TextToBinary(c.text);
+      EXPECT_EQ(c.line, 0) << c.what << ": accepted";
+    } catch (const EComponentStreamError& error) {
+      EXPECT_STREQ(error.what(), "Line too long") << c.what;
+      EXPECT_EQ(error.Line(), c.line) << c.what;
+    }
+  }
+}
+
 TEST(ObjectText, CorruptBinaryIsRefusedWithItsOffset) {
   // "TPF0", the class "T" and the empty name fill bytes 0-6, the property
   // name "P" bytes 7-8, so a value's type code is byte 9. The offset is where
