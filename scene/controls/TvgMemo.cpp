@@ -160,12 +160,9 @@ void TvgMemo::RepaintLines(int first, int last) {
   TvgRect strip { local.Left, height * float(first) - scroll - 1, local.Right,
                   last == INT_MAX ? local.Bottom : height * (float(last) + 1 + kLineOverhang) - scroll + 1 };
   if (!vgIntersectRect(strip, strip, local)) return;
-  const TvgPoint corners[4] = { viewport->LocalToAbsolute({ strip.Left, strip.Top }),
-                                viewport->LocalToAbsolute({ strip.Right, strip.Top }),
-                                viewport->LocalToAbsolute({ strip.Right, strip.Bottom }),
-                                viewport->LocalToAbsolute({ strip.Left, strip.Bottom }) };
   TvgRect dirty;
-  if (vgIntersectRect(dirty, vgNormalizeRect(corners), viewport->GetUpdateRect())) scene->AddUpdateRect(dirty);
+  if (vgIntersectRect(dirty, viewport->LocalToAbsoluteBounds(strip), viewport->GetUpdateRect()))
+    scene->AddUpdateRect(dirty);
 }
 
 void TvgMemo::FontChanged(TObject* sender) {

@@ -53,12 +53,7 @@ TvgRect TvgScrollContent::GetUpdateRect() {
   TvgScrollBox* box = ScrollBox();
   TvgVisualObject* viewport = box ? box->GetContentLayout() : nullptr;
   if (!viewport) return r;
-  const TvgRect v = viewport->GetLocalRect();
-  const TvgPoint corners[4] = { viewport->LocalToAbsolute({ v.Left, v.Top }),
-                                viewport->LocalToAbsolute({ v.Right, v.Top }),
-                                viewport->LocalToAbsolute({ v.Right, v.Bottom }),
-                                viewport->LocalToAbsolute({ v.Left, v.Bottom }) };
-  vgIntersectRect(r, r, vgNormalizeRect(corners));
+  vgIntersectRect(r, r, viewport->LocalToAbsoluteBounds(viewport->GetLocalRect()));
   return r;
 }
 

@@ -204,11 +204,7 @@ void TvgCustomScene::UpdateDesignHover(TvgVisualObject& selected) {
     const bool over = InRect(r, p);
     if (over == m_designHover[size_t(i)]) continue;
     m_designHover[size_t(i)] = over;
-    const TvgPoint corners[4] = { selected.LocalToAbsolute({ r.Left, r.Top }),
-                                  selected.LocalToAbsolute({ r.Right, r.Top }),
-                                  selected.LocalToAbsolute({ r.Right, r.Bottom }),
-                                  selected.LocalToAbsolute({ r.Left, r.Bottom }) };
-    TvgRect area = vgNormalizeRect(corners);
+    TvgRect area = selected.LocalToAbsoluteBounds(r);
     AddUpdateRect(vgInflateRect(area, 2, 2));
   }
 }

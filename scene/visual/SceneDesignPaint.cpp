@@ -54,13 +54,6 @@ bool LineUp(const TBox& c, const TBox& s, float& dx, float& dy) {
   return true;
 }
 
-TvgRect ToScene(TvgVisualObject& space, const TvgRect& r) {
-  const TvgPoint corners[4] = { space.LocalToAbsolute({ r.Left, r.Top }), space.LocalToAbsolute({ r.Right, r.Top }),
-                                space.LocalToAbsolute({ r.Right, r.Bottom }),
-                                space.LocalToAbsolute({ r.Left, r.Bottom }) };
-  return vgNormalizeRect(corners);
-}
-
 }  // namespace
 
 // ---- line snapping ----
@@ -119,8 +112,8 @@ void TvgCustomScene::AddUpdateRectsFromGridLines() {
       const float top = std::min(s.Y, g.Y), bottom = std::max(s.Y + s.H, g.Y + g.H);
       const float left = std::min(s.X, g.X), right = std::max(s.X + s.W, g.X + g.W);
       for (const TBox* box : { &s, &g }) {
-        for (float x : box->Xs()) m_guideRects.push_back(ToScene(*parent, { x - 1, top, x + 1, bottom }));
-        for (float y : box->Ys()) m_guideRects.push_back(ToScene(*parent, { left, y - 1, right, y + 1 }));
+        for (float x : box->Xs()) m_guideRects.push_back(parent->LocalToAbsoluteBounds({ x - 1, top, x + 1, bottom }));
+        for (float y : box->Ys()) m_guideRects.push_back(parent->LocalToAbsoluteBounds({ left, y - 1, right, y + 1 }));
       }
     }
   }

@@ -226,6 +226,14 @@ TvgPoint TvgVisualObject::LocalToAbsolute(TvgPoint point) {
   return vgPointFromVector(vgVectorTransform(vgVector(point, 1), GetAbsoluteMatrix()));
 }
 
+TvgRect TvgVisualObject::LocalToAbsoluteBounds(const TvgRect& local) {
+  const TvgMatrix m = GetAbsoluteMatrix();
+  const auto place = [&m](float x, float y) { return vgPointFromVector(vgVectorTransform(vgVector({ x, y }, 1), m)); };
+  const TvgPoint corners[4] = { place(local.Left, local.Top), place(local.Right, local.Top),
+                                place(local.Right, local.Bottom), place(local.Left, local.Bottom) };
+  return vgNormalizeRect(corners);
+}
+
 TvgPoint TvgVisualObject::AbsoluteToLocal(TvgPoint point) {
   return vgPointFromVector(vgVectorTransform(vgVector(point, 1), GetInvertAbsoluteMatrix()));
 }
@@ -265,11 +273,7 @@ TvgRect TvgVisualObject::GetParentedRect() {
   return { p.X, p.Y, p.X + m_width, p.Y + m_height };
 }
 
-TvgRect TvgVisualObject::GetAbsoluteRect() {
-  const TvgPoint corners[4] = { LocalToAbsolute({ 0, 0 }), LocalToAbsolute({ m_width, 0 }),
-                                LocalToAbsolute({ m_width, m_height }), LocalToAbsolute({ 0, m_height }) };
-  return vgNormalizeRect(corners);
-}
+TvgRect TvgVisualObject::GetAbsoluteRect() { return LocalToAbsoluteBounds({ 0, 0, m_width, m_height }); }
 
 // ---- size and position ----
 

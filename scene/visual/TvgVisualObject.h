@@ -156,6 +156,9 @@ class TvgVisualObject : public TvgObject {
   // row with many rows below it. Set before there are children.
   void DeferChildGeometry() { m_defersChildren = true; }
   virtual TvgPoint LocalToAbsolute(TvgPoint point);
+  // The box around a local rectangle's corners in scene coordinates, through
+  // one look at the matrix: a parent's union asks it of every child.
+  TvgRect LocalToAbsoluteBounds(const TvgRect& local);
   virtual TvgPoint AbsoluteToLocal(TvgPoint point);
   virtual TvgPoint LocalToAbsoluteVector(TvgPoint vector);
   virtual TvgPoint AbsoluteToLocalVector(TvgPoint vector);

@@ -77,8 +77,7 @@ bool HoldsEdge(const TvgRect& united, const TvgRect& part) {
 bool ReplacePart(TvgRect& united, const TvgRect& was, const TvgRect& now) {
   if (!IsFiniteRect(united) || !IsFiniteRect(was) || !IsFiniteRect(now)) return false;
   if ((was.Left <= united.Left && now.Left > was.Left) || (was.Top <= united.Top && now.Top > was.Top) ||
-      (was.Right >= united.Right && now.Right < was.Right) ||
-      (was.Bottom >= united.Bottom && now.Bottom < was.Bottom))
+      (was.Right >= united.Right && now.Right < was.Right) || (was.Bottom >= united.Bottom && now.Bottom < was.Bottom))
     return false;
   united = vgUnionRect(united, now);
   return true;
@@ -186,10 +185,7 @@ TvgRect TvgVisualObject::GetUpdateRect() {
     if (r.Right - r.Left < 160) r.Right = r.Left + 160;
   }
   if (!m_clipChildren && HasEffect()) {
-    const TvgRect e = GetEffectsRect();
-    const TvgPoint corners[4] = { LocalToAbsolute({ e.Left, e.Top }), LocalToAbsolute({ e.Right, e.Top }),
-                                  LocalToAbsolute({ e.Right, e.Bottom }), LocalToAbsolute({ e.Left, e.Bottom }) };
-    r = vgUnionRect(r, vgNormalizeRect(corners));
+    r = vgUnionRect(r, LocalToAbsoluteBounds(GetEffectsRect()));
   }
   if (!m_clipChildren) {
     for (int i = 0; i < GetChildrenCount(); ++i) {

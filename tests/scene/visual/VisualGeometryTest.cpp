@@ -137,6 +137,28 @@ TEST(VisualGeometry, RotationKeepsTheCentreAndReportsTheTurnedBox) {
   EXPECT_NEAR(local.Y, 10, 1e-4);
 }
 
+// A local rectangle's box in the scene holds all four of its turned corners,
+// each placed as a single point would be.
+TEST(VisualGeometry, AbsoluteBoundsOfALocalRectangleHoldEachPlacedCorner) {
+  struct Case {
+    float Angle;
+    TvgPoint Scale;
+  };
+  const Case cases[] = { { 30, { 1, 1 } }, { 90, { 2, 0.5f } }, { 200, { -1, 1 } }, { 0, { 1, -2 } } };
+  for (const Case& c : cases) {
+    HitScene scene;
+    TTestBox* box = scene.AddBox(scene.Root, 50, 40, 40, 20, "A");
+    box->SetRotateAngle(c.Angle);
+    box->GetScale()->SetPoint(c.Scale);
+    const TvgRect local { 5, 2, 15, 8 };
+    const TvgPoint corners[4] = { box->LocalToAbsolute({ local.Left, local.Top }),
+                                  box->LocalToAbsolute({ local.Right, local.Top }),
+                                  box->LocalToAbsolute({ local.Right, local.Bottom }),
+                                  box->LocalToAbsolute({ local.Left, local.Bottom }) };
+    EXPECT_EQ(box->LocalToAbsoluteBounds(local), vgNormalizeRect(corners)) << c.Angle;
+  }
+}
+
 TEST(VisualGeometry, AbsoluteScaleMultipliesTheAncestors) {
   HitScene scene;
   TTestBox* parent = scene.AddBox(scene.Root, 0, 0, 50, 50, "P");
