@@ -11,12 +11,11 @@ namespace scene {
 TComponent* ReadComponentFile(const std::filesystem::path& path, TComponent* root, std::string& err,
                               const std::function<void(const platform::TMemoryStream& binary)>& prepare) {
   platform::TMemoryStream file, binary;
-  TLineMap lines;
   bool isText = false;
   try {
     file.LoadFromFile(path);
     isText = !IsBinaryComponentStream(file);
-    if (isText) ObjectTextToBinary(file, binary, &lines);
+    if (isText) ObjectTextToBinary(file, binary);
     else binary.LoadFromStream(file);
     binary.SetPosition(0);
     if (prepare) prepare(binary);
@@ -24,7 +23,11 @@ TComponent* ReadComponentFile(const std::filesystem::path& path, TComponent* roo
     return reader.ReadRootComponent(root);
   } catch (const EComponentStreamError& error) {
     int64_t where = error.Offset();
-    if (isText) where = error.Line() > 0 ? error.Line() : lines.LineAt(error.Offset());
+    if (isText && error.Line() > 0) where = error.Line();
+    else if (isText) {
+      file.SetPosition(0);
+      where = TextLineOfBinaryOffset(file, error.Offset());
+    }
     err = path.string() + ":" + std::to_string(std::max<int64_t>(where, 0)) + ": " + error.what() + "\n";
   } catch (const std::exception& error) {
     err = path.string() + ": " + error.what() + "\n";

@@ -32,6 +32,11 @@ void ObjectBinaryToText(platform::TStream& input, platform::TStream& output);
 // the line of the offending token.
 void ObjectTextToBinary(platform::TStream& input, platform::TStream& output, TLineMap* lineMap = nullptr);
 
+// The line of the text form at input's position whose token became the byte
+// at offset of its binary form; 0 when unknown. Converts the text again: only
+// an error asks, so a conversion need not keep a map of its lines.
+int TextLineOfBinaryOffset(platform::TStream& input, int64_t offset);
+
 // Whether the bytes at the stream's position start with the binary signature.
 bool IsBinaryComponentStream(platform::TStream& stream);
 

@@ -676,4 +676,11 @@ void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
   output.WriteBuffer(binary.data(), int64_t(binary.size()));
 }
 
+int TextLineOfBinaryOffset(TStream& input, int64_t offset) {
+  TLineMap lines;
+  platform::TMemoryStream binary;
+  ObjectTextToBinary(input, binary, &lines);
+  return lines.LineAt(offset);
+}
+
 }  // namespace scene

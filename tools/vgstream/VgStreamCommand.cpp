@@ -23,13 +23,24 @@ struct TInput {
   std::string Name;
   bool IsText { false };
   TMemoryStream Binary;
-  scene::TLineMap Lines;
 };
+
+// The text line behind an offset of the binary form: the text is read again,
+// so that a check that passes keeps only the binary form.
+int64_t TextLineAt(const TInput& input, int64_t offset) {
+  try {
+    TMemoryStream file;
+    file.LoadFromFile(input.Name);
+    return scene::TextLineOfBinaryOffset(file, offset);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
 
 // "IN:line: message", or the byte offset for binary input.
 std::string Located(const TInput& input, const EComponentStreamError& error) {
   int64_t where = error.Offset();
-  if (input.IsText) where = error.Line() > 0 ? error.Line() : input.Lines.LineAt(error.Offset());
+  if (input.IsText) where = error.Line() > 0 ? error.Line() : TextLineAt(input, error.Offset());
   return input.Name + ":" + std::to_string(std::max<int64_t>(where, 0)) + ": " + error.what() + "\n";
 }
 
@@ -39,7 +50,7 @@ void Load(TInput& input) {
   file.LoadFromFile(input.Name);
   input.IsText = !scene::IsBinaryComponentStream(file);
   if (input.IsText) {
-    scene::ObjectTextToBinary(file, input.Binary, &input.Lines);
+    scene::ObjectTextToBinary(file, input.Binary);
   } else {
     input.Binary.LoadFromStream(file);
   }
