@@ -14,7 +14,9 @@ constexpr float kEdgeTolerance = 1E-40f;
 
 }  // namespace
 
-TvgTreeViewItem::TvgTreeViewItem(TComponent* owner) : TvgTextControl(owner) {
+TvgTreeViewItem::TvgTreeViewItem(TComponent* owner) : TvgTreeViewItem(owner, UnicodeString()) {}
+
+TvgTreeViewItem::TvgTreeViewItem(TComponent* owner, UnicodeString text) : TvgTextControl(owner, std::move(text)) {
   // A row that moves moves its child rows only as far as they are shown.
   DeferChildGeometry();
   SetAutoTranslate(true);
@@ -149,8 +151,12 @@ int TvgTreeViewItem::Level() const {
   return level;
 }
 
+// The rows above are passed over first: asking a row whether it is a row is
+// quick, asking it whether it is a tree walks all its classes.
 TvgTreeView* TvgTreeViewItem::TreeView() const {
-  for (TvgObject* above = GetParent(); above; above = above->GetParent())
+  TvgObject* above = GetParent();
+  while (AsTreeItem(above)) above = above->GetParent();
+  for (; above; above = above->GetParent())
     if (auto* tree = dynamic_cast<TvgTreeView*>(above)) return tree;
   return nullptr;
 }

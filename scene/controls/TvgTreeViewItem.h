@@ -18,6 +18,8 @@ class TvgTreeView;
 class TvgTreeViewItem : public TvgTextControl {
  public:
   explicit TvgTreeViewItem(TComponent* owner);
+  // A row captioned text from the start: the caption is not copied.
+  TvgTreeViewItem(TComponent* owner, UnicodeString text);
   ~TvgTreeViewItem() override;
 
   bool GetIsChecked() const { return m_isChecked; }
