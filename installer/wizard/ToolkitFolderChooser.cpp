@@ -71,29 +71,33 @@ UnicodeString FolderOf(scene::TvgTreeViewItem& item) {
 // high byte first, so that comparing bytes (memcmp, many at a time) orders
 // them as comparing code units would.
 std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
-  struct Keyed {
-    size_t Start;
-    size_t Length;
-    size_t Index;
-  };
   // Folding keeps each name's length and folds code point by code point, so
   // the names (whole UTF-16, read from valid UTF-8) are folded in one go.
   UnicodeString all;
-  std::vector<Keyed> keyed;
-  keyed.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    keyed.push_back({ 2 * all.size(), 2 * names[i].size(), i });
-    all += names[i];
+  std::vector<size_t> starts;
+  starts.reserve(names.size() + 1);
+  for (const UnicodeString& name : names) {
+    starts.push_back(2 * all.size());
+    all += name;
   }
+  starts.push_back(2 * all.size());
   std::string bytes;
   bytes.reserve(2 * all.size());
   for (const char16_t unit : platform::FoldFileName(all)) {
     bytes.push_back(char(unit >> 8));
     bytes.push_back(char(unit & 0xFF));
   }
-  const auto key = [&bytes](const Keyed& entry) { return std::string_view(bytes).substr(entry.Start, entry.Length); };
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    if (const int order = key(a).compare(key(b)); order != 0) return order < 0;
+  // The keys are made once, so that a comparison is one memcmp.
+  struct Keyed {
+    std::string_view Key;
+    size_t Index;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    keyed.push_back({ std::string_view(bytes).substr(starts[i], starts[i + 1] - starts[i]), i });
+  std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
+    if (const int order = a.Key.compare(b.Key); order != 0) return order < 0;
     return names[a.Index] < names[b.Index];
   });
   std::vector<UnicodeString> sorted;
@@ -153,13 +157,12 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
   // folder not listed yet shows its expander with no rows below. The rows
   // ask for no repaints of their own: the layout that follows repaints the
   // tree's content.
-  void AddFolderRows(scene::TvgTreeViewItem* parent, const std::vector<UnicodeString>& names) {
+  void AddFolderRows(scene::TvgTreeViewItem* parent, std::vector<UnicodeString> names) {
     m_tree->BeginUpdate();
     {
       const scene::TUpdateHold hold(m_tree->GetScene());
-      for (const UnicodeString& name : names) {
-        auto* row = new scene::TvgTreeViewItem(m_tree);
-        row->SetText(name);
+      for (UnicodeString& name : names) {
+        auto* row = new scene::TvgTreeViewItem(m_tree, std::move(name));
         row->SetShowExpander(true);
         if (parent) row->SetParent(parent);
         else m_tree->AddObject(row);

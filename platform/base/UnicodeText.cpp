@@ -55,9 +55,13 @@ void AppendUtf16(UnicodeString& out, char32_t codePoint) {
 }
 
 UnicodeString Decode(std::string_view text, bool strict) {
-  UnicodeString out;
+  // The ASCII run at the start, often the whole text (a file name), maps
+  // byte for code unit and is copied in one go.
+  const size_t ascii =
+      size_t(std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }) - text.begin());
+  UnicodeString out(text.begin(), text.begin() + ascii);
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = ascii; i < text.size();) {
     char32_t codePoint = 0;
     size_t length = 0;
     if (!DecodeUtf8(text, i, codePoint, length)) {

@@ -7,13 +7,21 @@
 
 namespace scene {
 
-TvgTextControl::TvgTextControl(TComponent* owner) : TvgControl(owner) {
-  m_font->SetOnChange(TNotifyEvent::Bind<&TvgTextControl::FontChanged>(this));
-}
+TvgTextControl::TvgTextControl(TComponent* owner) : TvgControl(owner) {}
+
+TvgTextControl::TvgTextControl(TComponent* owner, UnicodeString text) : TvgControl(owner), m_text(std::move(text)) {}
 
 TvgTextControl::~TvgTextControl() {
   if (m_fontFill) m_fontFill->SetOnChange({});
-  m_font->SetOnChange({});
+  if (m_font) m_font->SetOnChange({});
+}
+
+TvgFont* TvgTextControl::GetFont() const {
+  if (!m_font) {
+    m_font = std::make_unique<TvgFont>();
+    m_font->SetOnChange(TNotifyEvent::Bind<&TvgTextControl::FontChanged>(const_cast<TvgTextControl*>(this)));
+  }
+  return m_font.get();
 }
 
 TvgBrush* TvgTextControl::GetFontFill() {
@@ -59,7 +67,7 @@ void TvgTextControl::SetVertTextAlign(TvgTextAlign value) {
 }
 
 void TvgTextControl::FontChanged(TObject* sender) {
-  if (TvgText* part = TextPart()) part->GetFont()->Assign(m_font.get());
+  if (TvgText* part = TextPart()) part->GetFont()->Assign(GetFont());
 }
 
 void TvgTextControl::FontFillChanged(TObject* sender) {

@@ -29,8 +29,8 @@ class TvgTextControl : public TvgControl {
   // The caption as shown: Text, translated when AutoTranslate is on and the
   // control is in a scene that is not being designed.
   UnicodeString GetDisplayText();
-  TvgFont* GetFont() const { return m_font.get(); }
-  void SetFont(TvgFont* value) { m_font->Assign(value); }
+  TvgFont* GetFont() const;
+  void SetFont(TvgFont* value) { GetFont()->Assign(value); }
   TvgBrush* GetFontFill();
   void SetFontFill(TvgBrush* value) { GetFontFill()->Assign(value); }
   TvgTextAlign GetTextAlign() const { return m_textAlign; }
@@ -42,6 +42,10 @@ class TvgTextControl : public TvgControl {
   void SetData(const Variant& value) override;
 
  protected:
+  // A control captioned from the start, keeping the string it is handed: a
+  // list of thousands of rows copies no caption.
+  TvgTextControl(TComponent* owner, UnicodeString text);
+
   void ApplyStyle() override;
   // The action's caption becomes the text (with checkDefaults only over an
   // empty text or one that is the control's Name).
@@ -62,7 +66,9 @@ class TvgTextControl : public TvgControl {
   void ShowText();
 
   UnicodeString m_text;
-  std::unique_ptr<TvgFont> m_font { std::make_unique<TvgFont>() };
+  // Made when first asked for, as the fill below: most captions keep the
+  // default font, and rows by the thousand would each carry one.
+  mutable std::unique_ptr<TvgFont> m_font;
   // Made when first asked for: most captions take their style's fill, and
   // a brush costs a list item or tree row as much as the rest of it.
   std::unique_ptr<TvgBrush> m_fontFill;

@@ -2,6 +2,7 @@
 
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCustomButton.h"
+#include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/styles/TvgContent.h"
 
@@ -12,9 +13,17 @@ namespace {
 // Points a hair left of or above the row still belong to it.
 constexpr float kEdgeTolerance = 1E-40f;
 
+// Whether object is of class T itself, not of a class derived from it.
+template <class T>
+bool IsExactly(const TvgObject* object) {
+  return object && typeid(*object) == typeid(T);
+}
+
 }  // namespace
 
-TvgTreeViewItem::TvgTreeViewItem(TComponent* owner) : TvgTextControl(owner) {
+TvgTreeViewItem::TvgTreeViewItem(TComponent* owner) : TvgTreeViewItem(owner, UnicodeString()) {}
+
+TvgTreeViewItem::TvgTreeViewItem(TComponent* owner, UnicodeString text) : TvgTextControl(owner, std::move(text)) {
   // A row that moves moves its child rows only as far as they are shown.
   DeferChildGeometry();
   SetAutoTranslate(true);
@@ -149,9 +158,16 @@ int TvgTreeViewItem::Level() const {
   return level;
 }
 
+// The way up from a row in a tree leads through rows and the tree's
+// content, told apart by their exact classes: a cast that fails walks every
+// class of the object, and adding thousands of rows asks this for each.
 TvgTreeView* TvgTreeViewItem::TreeView() const {
-  for (TvgObject* above = GetParent(); above; above = above->GetParent())
+  TvgObject* above = GetParent();
+  while (IsExactly<TvgTreeViewItem>(above) || IsExactly<TvgScrollContent>(above)) above = above->GetParent();
+  for (; above; above = above->GetParent()) {
+    if (IsExactly<TvgTreeView>(above)) return static_cast<TvgTreeView*>(above);
     if (auto* tree = dynamic_cast<TvgTreeView*>(above)) return tree;
+  }
   return nullptr;
 }
 

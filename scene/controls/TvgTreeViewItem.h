@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "scene/controls/FoldedCaption.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgTextControl.h"
@@ -18,6 +20,8 @@ class TvgTreeView;
 class TvgTreeViewItem : public TvgTextControl {
  public:
   explicit TvgTreeViewItem(TComponent* owner);
+  // A row captioned text from the start: the caption is not copied.
+  TvgTreeViewItem(TComponent* owner, UnicodeString text);
   ~TvgTreeViewItem() override;
 
   bool GetIsChecked() const { return m_isChecked; }
@@ -101,8 +105,13 @@ class TvgTreeViewItem : public TvgTextControl {
   TItemRows m_childRows;  // where the tree laid the child rows out
 };
 
-// Whether an object is a tree item.
-inline TvgTreeViewItem* AsTreeItem(TvgObject* object) { return dynamic_cast<TvgTreeViewItem*>(object); }
+// Whether an object is a tree item. Rows are nearly always of this very
+// class: comparing the exact type spares them the cast's walk through the
+// class hierarchy, which a tree of thousands of rows asks for per row.
+inline TvgTreeViewItem* AsTreeItem(TvgObject* object) {
+  if (object && typeid(*object) == typeid(TvgTreeViewItem)) return static_cast<TvgTreeViewItem*>(object);
+  return dynamic_cast<TvgTreeViewItem*>(object);
+}
 
 void DeclareTreeViewItemClass(TClassRegistry& registry);
 

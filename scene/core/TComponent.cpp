@@ -17,7 +17,9 @@ TFindGlobalComponent& GlobalFinder() {
 
 }  // namespace
 
-TComponent::TComponent(TComponent* owner) {
+TComponent::TComponent(TComponent* owner) : TComponent(owner, true) {}
+
+TComponent::TComponent(TComponent* owner, bool hearsSiblings) : m_hearsSiblings(hearsSiblings) {
   if (owner) owner->InsertComponent(this);
 }
 

@@ -92,6 +92,11 @@ class TComponent : public TPersistent, private IFreeNotify {
   virtual bool AcceptsStreamChild(const TClassInfo& childClass) const { return false; }
 
  protected:
+  // A component that joins its owner already hearing its siblings or not:
+  // a class that never hears them is spared being listed as a listener and
+  // taken off the list again (SetHearsSiblings in its constructor).
+  TComponent(TComponent* owner, bool hearsSiblings);
+
   // Whether this class's Notification reacts to any component joining or
   // leaving its owner (the default). A class whose Notification only reacts
   // to components it was linked to by FreeNotification, or to those it owns,

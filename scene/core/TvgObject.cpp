@@ -75,10 +75,7 @@ TvgObject* ChildAt(const TvgObjectList* list, int index) {
 
 // Scene objects hear only of components they are linked to or own; the few
 // classes that watch their siblings say so.
-TvgObject::TvgObject(TComponent* owner) : TComponent(owner) {
-  SetHearsSiblings(false);
-  AddResource(this);
-}
+TvgObject::TvgObject(TComponent* owner) : TComponent(owner, false) { AddResource(this); }
 
 TvgObject::~TvgObject() {
   Destroying();

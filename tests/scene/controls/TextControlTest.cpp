@@ -49,6 +49,21 @@ TEST(Label, AStyleThatIsItselfATextShowsTheCaption) {
   EXPECT_EQ(root->GetText(), u"42 %");
 }
 
+// A font changed before the control has its style reaches the text part
+// when the style comes; one changed after reaches it at once.
+TEST(TextControl, TheTextPartTakesTheFontChangedBeforeOrAfterStyling) {
+  ControlScene s;
+  auto* label = new TvgLabel(nullptr);
+  label->GetFont()->SetSize(17);
+  label->SetBounds(10, 10, 120, 15);
+  s.Root->AddObject(label);
+  s.Pump();
+  ASSERT_NE(TextOf(*label), nullptr);
+  EXPECT_EQ(TextOf(*label)->GetFont()->GetSize(), 17);
+  label->GetFont()->SetSize(19);
+  EXPECT_EQ(TextOf(*label)->GetFont()->GetSize(), 19);
+}
+
 TEST(TextControl, AutoTranslationShowsTheTranslationButKeepsTheBaseText) {
   ControlScene s;
   auto* label = s.Add<TvgLabel>(10, 10, 120, 15);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -593,6 +594,62 @@ TEST(TreeView, CaptionsLineUpByLevelInTheDefaultStyle) {
     leaf->SetText(u"Renamed");
     ASSERT_NE(leaf->GetStyleObject(), nullptr);
     EXPECT_EQ(OwnCaption(*leaf->GetStyleObject())->GetText(), u"Renamed");
+  }
+}
+
+// A row captioned as it is made shows, numbers and finds its caption as
+// one captioned after.
+TEST(TreeView, ARowCaptionedAsItIsMadeIsLikeOneCaptionedAfter) {
+  TreeScene s;
+  s.Tree->BeginUpdate();
+  s.Tree->AddObject(new TvgTreeViewItem(s.Tree, u"Made"));
+  s.Tree->AddObject(s.MakeItem("Set"));
+  s.Tree->EndUpdate();
+  s.Pump();
+  for (int row = 0; row < 2; ++row) {
+    TvgTreeViewItem* item = s.Tree->ItemByGlobalIndex(row);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetStyleObject(), nullptr);
+    TvgText* caption = OwnCaption(*item->GetStyleObject());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetText(), item->GetText());
+  }
+  EXPECT_EQ(s.Tree->ItemByGlobalIndex(0)->GetText(), u"Made");
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("Set"));
+  s.Type('m');
+  EXPECT_EQ(s.Selected(), "Made");
+}
+
+// However its branch moves, a row answers the tree it is in now.
+TEST(TreeView, ARowAnswersTheTreeItIsInNow) {
+  TreeScene s;
+  auto* other = s.Add<TvgTreeView>(200, 0, 200, 150, "Other");
+  auto* lone = s.Add<TvgTreeViewItem>(0, 200, 100, 19, "Lone");
+  s.AddBranch();
+  TvgTreeViewItem* beta = s.Item("Beta");
+  TvgTreeViewItem* leaf = s.Item("BetaTwo");
+  const struct {
+    const char* Name;
+    std::function<void()> Move;
+    TvgTreeView* Tree;
+  } steps[] = {
+    { "as added", [] {}, s.Tree },
+    { "branch moved to another tree", [&] { other->AddObject(beta); }, other },
+    { "branch taken out", [&] { beta->SetParent(nullptr); }, nullptr },
+    { "branch put back under a row", [&] { s.Item("Gamma")->AddObject(beta); }, s.Tree },
+    { "row moved under the other tree's row",
+      [&] {
+        other->AddObject(s.MakeItem("Delta"));
+        s.Item("Delta")->AddObject(leaf);
+      },
+      other },
+    { "row put under a row outside any tree", [&] { lone->AddObject(leaf); }, nullptr },
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Move();
+    EXPECT_EQ(leaf->TreeView(), step.Tree);
   }
 }
 

@@ -19,7 +19,8 @@ std::vector<std::pair<std::string, const TComponent*>>* g_seen = nullptr;
 // Records what it is told and when it is destroyed.
 class TLogged : public TComponent {
  public:
-  TLogged(TComponent* owner, std::string label) : TComponent(owner), m_label(std::move(label)) {}
+  TLogged(TComponent* owner, std::string label, bool hearsSiblings = true)
+      : TComponent(owner, hearsSiblings), m_label(std::move(label)) {}
   ~TLogged() override {
     if (g_log) g_log->push_back("free " + m_label);
   }
@@ -34,10 +35,14 @@ class TLogged : public TComponent {
   std::string m_label;
 };
 
-// Hears its siblings only once it is linked or owns a component that listens.
+// Hears its siblings only once it is linked or owns a component that listens;
+// quiet from the start, or made quiet once it joined its owner.
 class TQuiet : public TLogged {
  public:
-  TQuiet(TComponent* owner, std::string label) : TLogged(owner, std::move(label)) { SetHearsSiblings(false); }
+  TQuiet(TComponent* owner, std::string label, bool quietFromTheStart)
+      : TLogged(owner, std::move(label), !quietFromTheStart) {
+    if (!quietFromTheStart) SetHearsSiblings(false);
+  }
 };
 
 struct Log {
@@ -77,25 +82,28 @@ TEST(Component, SiblingsHearOfInsertionAndRemoval) {
 }
 
 TEST(Component, SiblingNoticesReachOnlyComponentsThatListenInOwnerOrder) {
-  Log log;
-  TComponent watched(nullptr);
-  TLogged owner(nullptr, "owner");
-  auto* quiet = new TQuiet(&owner, "quiet");
-  auto* linked = new TQuiet(&owner, "linked");
-  auto* parent = new TQuiet(&owner, "parent");
-  auto* child = new TLogged(parent, "child");
-  linked->FreeNotification(&watched);
-  log.lines.clear();
-  new TLogged(&owner, "late");
-  EXPECT_EQ(log.lines, (std::vector<std::string> { "child +", "parent +", "linked +", "owner +" }));
-  child->Free();                      // parent owns no listener any more
-  quiet->FreeNotification(&watched);  // quiet listens from now on, in its place
-  log.lines.clear();
-  linked->Free();
-  EXPECT_EQ(log.lines, (std::vector<std::string> { "free linked", "late -", "quiet -", "owner -" }));
-  log.lines.clear();
-  new TLogged(&owner, "last");
-  EXPECT_EQ(log.lines, (std::vector<std::string> { "late +", "quiet +", "owner +" }));
+  for (const bool fromTheStart : { false, true }) {
+    SCOPED_TRACE(fromTheStart ? "quiet from the start" : "made quiet after joining");
+    Log log;
+    TComponent watched(nullptr);
+    TLogged owner(nullptr, "owner");
+    auto* quiet = new TQuiet(&owner, "quiet", fromTheStart);
+    auto* linked = new TQuiet(&owner, "linked", fromTheStart);
+    auto* parent = new TQuiet(&owner, "parent", fromTheStart);
+    auto* child = new TLogged(parent, "child");
+    linked->FreeNotification(&watched);
+    log.lines.clear();
+    new TLogged(&owner, "late");
+    EXPECT_EQ(log.lines, (std::vector<std::string> { "child +", "parent +", "linked +", "owner +" }));
+    child->Free();                      // parent owns no listener any more
+    quiet->FreeNotification(&watched);  // quiet listens from now on, in its place
+    log.lines.clear();
+    linked->Free();
+    EXPECT_EQ(log.lines, (std::vector<std::string> { "free linked", "late -", "quiet -", "owner -" }));
+    log.lines.clear();
+    new TLogged(&owner, "last");
+    EXPECT_EQ(log.lines, (std::vector<std::string> { "late +", "quiet +", "owner +" }));
+  }
 }
 
 TEST(Component, FreeNotificationReachesComponentsOfOtherOwners) {
