@@ -135,16 +135,18 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+// The units are OR-ed together without an early exit, which the compiler
+// does many at a time: most text asked about is ASCII and read to its end.
 bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+  unsigned char bits = 0;
+  for (char c : text) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
 }
 
 bool IsAscii(std::u16string_view text) {
-  for (char16_t c : text)
-    if (c >= 0x80) return false;
-  return true;
+  char16_t bits = 0;
+  for (char16_t c : text) bits |= c;
+  return bits < 0x80;
 }
 
 UnicodeString Cp1250ToUtf16(std::string_view text) {
@@ -193,5 +195,12 @@ int CompareText(std::u16string_view a, std::u16string_view b) {
 }
 
 UnicodeString FromAscii(std::string_view ascii) { return UnicodeString(ascii.begin(), ascii.end()); }
+
+void AppendWidened(UnicodeString& text, std::string_view bytes) {
+  const size_t at = text.size();
+  text.resize(at + bytes.size());
+  std::transform(bytes.begin(), bytes.end(), text.begin() + std::ptrdiff_t(at),
+                 [](char c) { return char16_t(static_cast<unsigned char>(c)); });
+}
 
 }  // namespace platform

@@ -41,5 +41,8 @@ int CompareText(std::u16string_view a, std::u16string_view b);
 
 // Shorthand for ASCII literals in code that builds UTF-16 text.
 UnicodeString FromAscii(std::string_view ascii);
+// Adds ASCII (or Latin-1) bytes to text widened unit by unit, in place:
+// append from a byte range would build a temporary string first.
+void AppendWidened(UnicodeString& text, std::string_view bytes);
 
 }  // namespace platform

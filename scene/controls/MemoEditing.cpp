@@ -84,12 +84,14 @@ UnicodeString TvgMemo::ReadJoinedLines(TReader& reader) {
   UnicodeString text;
   platform::ReserveForWriting(text, size_t(size.Units + 2 * size.Count));
   reader.ReadListBegin();
+  // Each line is read onto the end of the text and cleaned there if need be.
   while (!reader.EndOfList()) {
-    const UnicodeString line = reader.ReadString();
     if (!text.empty()) text += kLineBreak;
-    if (std::none_of(line.begin(), line.end(), NeedsCleaning)) {
-      text += line;
-    } else {
+    const size_t start = text.size();
+    reader.AppendString(text);
+    if (std::any_of(text.begin() + std::ptrdiff_t(start), text.end(), NeedsCleaning)) {
+      const UnicodeString line = text.substr(start);
+      text.resize(start);
       bool cut = false;
       text += CleanMemoText(line, SIZE_MAX, cut);
     }

@@ -13,6 +13,14 @@ namespace {
 constexpr int kSpareShare = 16;
 constexpr int kMinimumSpare = 64;
 
+// The first CR or LF in units at or after from; npos when there is none.
+// A plain loop: find_first_of looks each unit up in its set by a call.
+size_t FindBreakIn(std::u16string_view units, size_t from) {
+  const auto found = std::find_if(units.begin() + std::ptrdiff_t(from), units.end(),
+                                  [](char16_t c) { return c == u'\r' || c == u'\n'; });
+  return found == units.end() ? std::u16string_view::npos : size_t(found - units.begin());
+}
+
 }  // namespace
 
 UnicodeString TMemoText::Substr(int offset, int count) const {
@@ -50,13 +58,12 @@ bool TMemoText::Equals(std::u16string_view text) const {
 }
 
 int TMemoText::FindBreak(int from) const {
-  constexpr std::u16string_view kBreaks = u"\r\n";
   if (from < m_gapStart) {
-    const size_t found = Before().find_first_of(kBreaks, size_t(from));
+    const size_t found = FindBreakIn(Before(), size_t(from));
     if (found != std::u16string_view::npos) return int(found);
     from = m_gapStart;
   }
-  const size_t found = After().find_first_of(kBreaks, size_t(from - m_gapStart));
+  const size_t found = FindBreakIn(After(), size_t(from - m_gapStart));
   return found == std::u16string_view::npos ? Size() : int(found) + m_gapStart;
 }
 
@@ -83,10 +90,8 @@ void TMemoText::Replace(int offset, int removed, std::u16string_view inserted) {
 void TMemoText::MoveGap(int offset) const {
   if (offset == m_gapStart) return;
   char16_t* units = m_units.data();
-  if (offset < m_gapStart)
-    std::copy_backward(units + offset, units + m_gapStart, units + m_gapStart + m_gapLength);
-  else
-    std::copy(units + m_gapStart + m_gapLength, units + offset + m_gapLength, units + m_gapStart);
+  if (offset < m_gapStart) std::copy_backward(units + offset, units + m_gapStart, units + m_gapStart + m_gapLength);
+  else std::copy(units + m_gapStart + m_gapLength, units + offset + m_gapLength, units + m_gapStart);
   m_gapStart = offset;
 }
 

@@ -188,6 +188,7 @@ class TTextToBinary {
       if (Peek() == '\'') {
         ++m_pos;
         while (true) {
+          AppendPlainRun();
           if (AtEnd() || Peek() == '\n' || Peek() == '\r') Error("Unterminated string");
           if (Peek() == '\'') {
             if (Peek(1) != '\'') break;
@@ -207,9 +208,26 @@ class TTextToBinary {
     }
     // A literal of raw bytes in an 8-bit text stays 8-bit in the binary.
     m_stringIs8Bit = !m_utf8 && rawHigh && !escapedHigh;
+    m_stringIsAscii = !rawHigh && !escapedHigh;
     m_token = TToken::String;
   }
 
+  // A quoted run of ASCII without a quote or a break is taken whole: most of
+  // a long memo's text is such runs.
+  void AppendPlainRun() {
+    const size_t start = m_pos;
+    while (m_pos < m_text.size()) {
+      const unsigned char c = uint8_t(m_text[m_pos]);
+      if (c >= 0x80 || c == '\'' || c == '\n' || c == '\r') break;
+      ++m_pos;
+    }
+    const std::string_view run = m_text.substr(start, m_pos - start);
+    m_raw8.append(run);
+    platform::AppendWidened(m_string, run);
+  }
+
+  // rawHigh: c is a byte of 0x80 or more, a character of the 8-bit code or
+  // part of a UTF-8 sequence.
   void QuotedChar(bool& rawHigh) {
     const unsigned char c = uint8_t(m_text[m_pos]);
     if (c < 0x80) {
@@ -218,8 +236,8 @@ class TTextToBinary {
       ++m_pos;
       return;
     }
+    rawHigh = true;
     if (!m_utf8) {
-      rawHigh = true;
       m_string += platform::Cp1250ToUtf16(std::string_view(&m_text[m_pos], 1));
       m_raw8.push_back(char(c));
       ++m_pos;
@@ -479,13 +497,13 @@ class TTextToBinary {
     bool ascii = true;
     bool eightBit = true;
     while (true) {
-      if (ascii && !platform::IsAscii(m_string)) {
+      if (ascii && !m_stringIsAscii) {
         ascii = false;
         text.assign(m_out.begin() + std::ptrdiff_t(body), m_out.end());
       }
       if (!ascii) text += m_string;
       Write(m_raw8.data(), m_raw8.size());
-      eightBit = eightBit && (m_stringIs8Bit || platform::IsAscii(m_string));
+      eightBit = eightBit && (m_stringIs8Bit || m_stringIsAscii);
       NextToken();
       if (!IsChar('+')) break;
       NextToken();
@@ -645,6 +663,7 @@ class TTextToBinary {
   UnicodeString m_string;
   std::string m_raw8;
   bool m_stringIs8Bit { false };
+  bool m_stringIsAscii { true };
 };
 
 }  // namespace

@@ -241,6 +241,11 @@ bool TReader::ReadBoolean() {
 UnicodeString TReader::ReadEightBit(int64_t count) {
   UnicodeString text;
   platform::ReserveForWriting(text, size_t(count));
+  AppendEightBit(count, text);
+  return text;
+}
+
+void TReader::AppendEightBit(int64_t count, UnicodeString& text) {
   while (count > 0) {
     if (m_bufferPos == m_bufferEnd) {
       Fill();
@@ -248,30 +253,32 @@ UnicodeString TReader::ReadEightBit(int64_t count) {
     }
     const int64_t step = std::min(count, m_bufferEnd - m_bufferPos);
     const std::string_view piece(reinterpret_cast<const char*>(m_buffer.data() + m_bufferPos), size_t(step));
-    if (platform::IsAscii(piece)) text.append(piece.begin(), piece.end());
+    if (platform::IsAscii(piece)) platform::AppendWidened(text, piece);
     else text += platform::Cp1250ToUtf16(piece);
     m_bufferPos += step;
     count -= step;
   }
-  return text;
 }
 
-UnicodeString TReader::ReadString() {
+int64_t TReader::ReadEightBitCount(TValueType type) {
+  if (type == TValueType::vaString) return ReadByte();
+  uint8_t b[4];
+  ReadBytes(b, 4);
+  return CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+}
+
+UnicodeString TReader::ReadString() { return ReadStringOf(ReadValueType()); }
+
+void TReader::AppendString(UnicodeString& text) {
   const TValueType type = ReadValueType();
+  if (type == TValueType::vaString || type == TValueType::vaLString) AppendEightBit(ReadEightBitCount(type), text);
+  else text += ReadStringOf(type);
+}
+
+UnicodeString TReader::ReadStringOf(TValueType type) {
   switch (type) {
     case TValueType::vaString:
-    case TValueType::vaLString: {
-      int64_t count = 0;
-      if (type == TValueType::vaString) {
-        count = ReadByte();
-      } else {
-        uint8_t b[4];
-        ReadBytes(b, 4);
-        count =
-            CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
-      }
-      return ReadEightBit(count);
-    }
+    case TValueType::vaLString: return ReadEightBit(ReadEightBitCount(type));
     case TValueType::vaWString: {
       uint8_t b[4];
       ReadBytes(b, 4);

@@ -61,6 +61,8 @@ class TReader final : public TFiler {
   double ReadFloat();
   bool ReadBoolean();
   UnicodeString ReadString();
+  // As ReadString, the string added to the end of text.
+  void AppendString(UnicodeString& text);
   UnicodeString ReadIdent();
   char16_t ReadChar();
   void ReadListBegin();
@@ -109,6 +111,10 @@ class TReader final : public TFiler {
   int64_t CheckedCount(int64_t count);
   std::string ReadShortUtf8();
   UnicodeString ReadEightBit(int64_t count);
+  void AppendEightBit(int64_t count, UnicodeString& text);
+  // The length after a vaString's or a vaLString's type.
+  int64_t ReadEightBitCount(TValueType type);
+  UnicodeString ReadStringOf(TValueType type);
   UnicodeString ReadShortString();
   int64_t ReadIntegerValue(TValueType type);
   TValueType ReadValueType();

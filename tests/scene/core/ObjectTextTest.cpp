@@ -104,6 +104,7 @@ TEST(ObjectText, ValueCodesOfNumbersAndTexts) {
   const struct {
     std::string value;
     std::vector<uint8_t> bytes;
+    bool utf8Text = false;
   } cases[] = {
     { "-128", { 2, 0x80 } },
     { "200", { 3, 200, 0 } },
@@ -114,6 +115,9 @@ TEST(ObjectText, ValueCodesOfNumbersAndTexts) {
     { "1.5s", { 15, 0, 0, 0xC0, 0x3F } },
     { "1c", { 16, 0x10, 0x27, 0, 0, 0, 0, 0, 0 } },
     { "'abc'", { 6, 3, 'a', 'b', 'c' } },
+    { "'it''s'", { 6, 4, 'i', 't', '\'', 's' } },
+    { "'a\xC5\x82'", { 20, 3, 0, 0, 0, 'a', 0xC5, 0x82 }, true },
+    { "'\xE4\xBD\xA0'", { 18, 1, 0, 0, 0, 0x60, 0x4F }, true },
     { "'a'#322", { 20, 3, 0, 0, 0, 'a', 0xC5, 0x82 } },
     { "'ab' + 'c'", { 6, 3, 'a', 'b', 'c' } },
     { "'ab' + 'c' + #322", { 20, 5, 0, 0, 0, 'a', 'b', 'c', 0xC5, 0x82 } },
@@ -131,7 +135,8 @@ TEST(ObjectText, ValueCodesOfNumbersAndTexts) {
     { "{ff 00}", { 10, 2, 0, 0, 0, 0xFF, 0 } },
   };
   for (const auto& c : cases) {
-    const std::vector<uint8_t> binary = TextToBinary(std::string("object T\r\n  P = ") + c.value + "\r\nend\r\n");
+    const std::string bom = c.utf8Text ? "\xEF\xBB\xBF" : "";
+    const std::vector<uint8_t> binary = TextToBinary(bom + "object T\r\n  P = " + c.value + "\r\nend\r\n");
     const std::vector<uint8_t> value(binary.begin() + 4 + 2 + 1 + 2, binary.end() - 2);
     EXPECT_EQ(value, c.bytes) << c.value;
   }
