@@ -302,8 +302,7 @@ class TTextToBinary {
       m_token = TToken::Float;
       return;
     }
-    const char* first = m_number.data() + (m_number[0] == '-' ? 0 : 0);
-    const auto [end, error] = std::from_chars(first, m_number.data() + m_number.size(), m_integer);
+    const auto [end, error] = std::from_chars(m_number.data(), m_number.data() + m_number.size(), m_integer);
     if (error != std::errc() || end != m_number.data() + m_number.size()) Error("Number expected");
     m_token = TToken::Integer;
   }
