@@ -13,12 +13,6 @@ namespace {
 // Points a hair left of or above the row still belong to it.
 constexpr float kEdgeTolerance = 1E-40f;
 
-// Whether object is of class T itself, not of a class derived from it.
-template <class T>
-bool IsExactly(const TvgObject* object) {
-  return object && typeid(*object) == typeid(T);
-}
-
 }  // namespace
 
 TvgTreeViewItem::TvgTreeViewItem(TComponent* owner) : TvgTreeViewItem(owner, UnicodeString()) {}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <typeinfo>
-
 #include "scene/controls/FoldedCaption.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgTextControl.h"
@@ -106,10 +104,9 @@ class TvgTreeViewItem : public TvgTextControl {
 };
 
 // Whether an object is a tree item. Rows are nearly always of this very
-// class: comparing the exact type spares them the cast's walk through the
-// class hierarchy, which a tree of thousands of rows asks for per row.
+// class, and a tree of thousands of rows asks this per row.
 inline TvgTreeViewItem* AsTreeItem(TvgObject* object) {
-  if (object && typeid(*object) == typeid(TvgTreeViewItem)) return static_cast<TvgTreeViewItem*>(object);
+  if (IsExactly<TvgTreeViewItem>(object)) return static_cast<TvgTreeViewItem*>(object);
   return dynamic_cast<TvgTreeViewItem*>(object);
 }
 

@@ -103,6 +103,13 @@ uint8_t TReader::ReadByte() {
   return m_buffer[size_t(m_bufferPos++)];
 }
 
+// Counts and 32-bit values are stored low byte first.
+uint32_t TReader::ReadUInt32() {
+  uint8_t b[4];
+  ReadBytes(b, 4);
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
 uint8_t TReader::PeekByte() {
   if (m_bufferPos == m_bufferEnd) {
     Fill();
@@ -182,11 +189,7 @@ int64_t TReader::ReadIntegerValue(TValueType type) {
       ReadBytes(b, 2);
       return int16_t(uint16_t(b[0] | (b[1] << 8)));
     }
-    case TValueType::vaInt32: {
-      uint8_t b[4];
-      ReadBytes(b, 4);
-      return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    }
+    case TValueType::vaInt32: return int32_t(ReadUInt32());
     case TValueType::vaInt64: {
       uint8_t b[8];
       ReadBytes(b, 8);
@@ -262,9 +265,7 @@ void TReader::AppendEightBit(int64_t count, UnicodeString& text) {
 
 int64_t TReader::ReadEightBitCount(TValueType type) {
   if (type == TValueType::vaString) return ReadByte();
-  uint8_t b[4];
-  ReadBytes(b, 4);
-  return CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+  return CheckedCount(int64_t(ReadUInt32()));
 }
 
 UnicodeString TReader::ReadString() { return ReadStringOf(ReadValueType()); }
@@ -280,9 +281,7 @@ UnicodeString TReader::ReadStringOf(TValueType type) {
     case TValueType::vaString:
     case TValueType::vaLString: return ReadEightBit(ReadEightBitCount(type));
     case TValueType::vaWString: {
-      uint8_t b[4];
-      ReadBytes(b, 4);
-      const uint64_t units = uint64_t(b[0]) | uint64_t(b[1]) << 8 | uint64_t(b[2]) << 16 | uint64_t(b[3]) << 24;
+      const uint64_t units = ReadUInt32();
       if (units * 2 > uint64_t(BytesLeft())) FormatError("Invalid stream format");
       std::string raw(size_t(units * 2), '\0');
       ReadBytes(raw.data(), int64_t(raw.size()));
@@ -291,10 +290,7 @@ UnicodeString TReader::ReadStringOf(TValueType type) {
       return text;
     }
     case TValueType::vaUTF8String: {
-      uint8_t b[4];
-      ReadBytes(b, 4);
-      const int64_t count =
-          CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+      const int64_t count = CheckedCount(int64_t(ReadUInt32()));
       std::string bytes(size_t(count), '\0');
       ReadBytes(bytes.data(), count);
       if (!platform::IsValidUtf8(bytes)) FormatError("Invalid stream format");
@@ -354,9 +350,7 @@ TReader::TStringListSize TReader::PeekStringListSize() {
 std::optional<int64_t> TReader::SkipStringForUnits() {
   const auto count = [this](int bytes) -> std::optional<int64_t> {
     if (BytesLeft() < bytes) return {};
-    uint8_t b[4] {};
-    ReadBytes(b, bytes);
-    return int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return bytes == 1 ? int64_t(ReadByte()) : int64_t(ReadUInt32());
   };
   if (BytesLeft() < 1) return {};
   const auto type = TValueType(ReadByte());
@@ -372,11 +366,7 @@ std::optional<int64_t> TReader::SkipStringForUnits() {
 
 void TReader::SkipValue() {
   const auto skip = [this](int64_t count) { Seek(GetPosition() + CheckedCount(count)); };
-  const auto readCount = [this] {
-    uint8_t b[4];
-    ReadBytes(b, 4);
-    return int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-  };
+  const auto readCount = [this] { return int64_t(ReadUInt32()); };
   switch (ReadValueType()) {
     case TValueType::vaNull:
     case TValueType::vaFalse:
@@ -713,10 +703,7 @@ void TReader::DefineBinaryProperty(std::u16string_view name, const TStreamProc& 
   if (m_customHandled || !read || !platform::SameText(name, m_customName)) return;
   m_customHandled = true;
   if (ReadValueType() != TValueType::vaBinary) ValueError("Invalid property value");
-  uint8_t b[4];
-  ReadBytes(b, 4);
-  const int64_t count =
-      CheckedCount(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+  const int64_t count = CheckedCount(int64_t(ReadUInt32()));
   std::vector<uint8_t> bytes(static_cast<size_t>(count));
   ReadBytes(bytes.data(), count);
   platform::TMemoryStream data(std::move(bytes));

@@ -106,6 +106,7 @@ class TReader final : public TFiler {
   void Fill();
   void ReadBytes(void* buffer, int64_t count);
   uint8_t ReadByte();
+  uint32_t ReadUInt32();
   uint8_t PeekByte();
   int64_t BytesLeft() const;
   int64_t CheckedCount(int64_t count);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/base/Streams.h"
 #include "scene/core/AnimationTypes.h"
@@ -208,6 +209,14 @@ TvgObject* FindResource(std::u16string_view name);
 void AddScene(IvgScene* scene);
 void RemoveScene(IvgScene* scene);
 const std::vector<IvgScene*>& SceneList();
+
+// Whether object is of class T itself, not of a class derived from it: where
+// nearly every object met is of one class, this spares a cast's walk through
+// the class hierarchy.
+template <class T>
+bool IsExactly(const TvgObject* object) {
+  return object && typeid(*object) == typeid(T);
+}
 
 // Registers TvgObject and its properties (toolkit start-up).
 void RegisterObjectTreeClasses();
