@@ -1,6 +1,7 @@
 #include "scene/core/TvgObject.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "scene/core/ClassRegistry.h"
@@ -125,7 +126,8 @@ void TvgObject::RemoveObject(TvgObject* child) {
   child->m_parent = nullptr;
   child->m_scene = nullptr;
   // A child appears once; lists are mostly emptied last child first.
-  if (m_children) m_children->RemoveLast(child);
+  if (!m_children || m_children->RemoveLast(child) < 0)
+    if (m_childrenBeingFreed) m_childrenBeingFreed->RemoveLast(child);
   ++m_childrenRevision;
   // A child past its own destructors no longer says whether it was an effect.
   if (child->IsDestroying() || child->AsEffect()) m_recheckEffects = true;
@@ -147,16 +149,19 @@ void TvgObject::SetParent(TvgObject* value) {
 }
 
 void TvgObject::DeleteChildren() {
-  // Take the list out first: freeing a child cannot disturb the walk, and
-  // children added meanwhile are freed in the next round.
+  // Take the list out first: children added meanwhile are freed in the next
+  // round. A child may own a later one, so the walk reads the list afresh
+  // after each child is freed.
   while (m_children) {
     const std::unique_ptr<TvgObjectList> children = std::move(m_children);
     ++m_childrenRevision;
-    for (TObject* item : *children) {
-      auto* child = static_cast<TvgObject*>(item);
+    TvgObjectList* const outerWalk = std::exchange(m_childrenBeingFreed, children.get());
+    for (int i = 0; i < children->GetCount(); ++i) {
+      auto* child = static_cast<TvgObject*>(children->Get(i));
       child->m_parent = nullptr;
       child->Free();
     }
+    m_childrenBeingFreed = outerWalk;
   }
 }
 

@@ -148,8 +148,9 @@ class TvgObject : public TComponent {
   virtual void Realign() {}
 
  protected:
-  // Set by the visual object's constructor.
-  void SetIsVisual() { m_isVisual = true; }
+  // Set by the visual object's constructor and cleared by its destructor: a
+  // child freed after that part is gone must not take this for a visual object.
+  void SetIsVisual(bool value = true) { m_isVisual = value; }
   // Hooks of AddObject and RemoveObject that visual objects fill in: the
   // visual refresh after a child joined (this not loading), the child's own
   // update after it joined a parent that is not loading, and the tab list.
@@ -189,6 +190,9 @@ class TvgObject : public TComponent {
   UnicodeString m_userText;
   UnicodeString m_bindingName;
   std::unique_ptr<TvgObjectList> m_children;
+  // The children DeleteChildren is freeing; one that leaves meanwhile (freed
+  // by its owner, or moved away) is taken out of it.
+  TvgObjectList* m_childrenBeingFreed { nullptr };
   uint32_t m_childrenRevision { 0 };
   TvgObject* m_parent { nullptr };
   IvgScene* m_scene { nullptr };

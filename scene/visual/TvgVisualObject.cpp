@@ -26,7 +26,7 @@ bool IsUsable(const TvgMatrix& m) {
 }  // namespace
 
 TvgVisualObject::TvgVisualObject(TComponent* owner) : TvgObject(owner) {
-  SetIsVisual();
+  SetIsVisual(true);
   m_position->SetOnChange(TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(this));
 }
 
@@ -41,6 +41,7 @@ TvgVisualObject::~TvgVisualObject() {
   }
   m_clipParent = false;
   m_dialogKeyTakers = 0;
+  SetIsVisual(false);
 }
 
 // ---- parts made when first asked for ----
@@ -573,7 +574,9 @@ void TvgVisualObject::AddedToParent() {
 }
 
 void TvgVisualObject::ChildRemoved(TvgObject* child) {
-  if (m_tabList && child->IsVisual()) m_tabList->RemoveLast(child);
+  // A child past its own visual part no longer says it is visual, but it
+  // may still be listed.
+  if (m_tabList && (child->IsVisual() || child->IsDestroying())) m_tabList->RemoveLast(child);
   // A child being destroyed left the tallies in its own destructor.
   if (!child->IsDestroying())
     if (TvgVisualObject* visual = AsVisual(child)) {
