@@ -254,10 +254,12 @@ UnicodeString TReader::ReadEightBit(int64_t count) {
   return text;
 }
 
+// A piece at a time, so that the check for ASCII leaves it in the cache for
+// the widening, also when a long text is read in place.
 void TReader::AppendEightBit(int64_t count, UnicodeString& text) {
   while (count > 0) {
     if (m_bufferPos == m_bufferEnd && !Fill()) FormatError("Stream read error");
-    const int64_t step = std::min(count, m_bufferEnd - m_bufferPos);
+    const int64_t step = std::min({ count, m_bufferEnd - m_bufferPos, int64_t(m_buffer.size()) });
     const std::string_view piece(reinterpret_cast<const char*>(m_window + m_bufferPos), size_t(step));
     if (platform::IsAscii(piece)) platform::AppendWidened(text, piece);
     else text += platform::Cp1250ToUtf16(piece);
