@@ -79,14 +79,21 @@ bool TvgMemo::TakesLinesWhole() const {
   return !watched && m_maxLength <= 0 && !(m_selectionActive && m_text.Empty());
 }
 
-UnicodeString TvgMemo::ReadJoinedLines(TReader& reader) {
+TvgMemo::TJoinedLines TvgMemo::ReadJoinedLines(TReader& reader) {
   const TReader::TStringListSize size = reader.PeekStringListSize();
-  UnicodeString text;
+  TJoinedLines joined;
+  UnicodeString& text = joined.Text;
   platform::ReserveForWriting(text, size_t(size.Units + 2 * size.Count));
+  joined.Starts.reserve(size_t(size.Count));
+  joined.Starts.push_back(0);
   reader.ReadListBegin();
-  // Each line is read onto the end of the text and cleaned there if need be.
+  // Each line is read onto the end of the text and cleaned there if need be;
+  // a cleaned line's breaks are all CR LF.
   while (!reader.EndOfList()) {
-    if (!text.empty()) text += kLineBreak;
+    if (!text.empty()) {
+      text += kLineBreak;
+      joined.Starts.push_back(int(text.size()));
+    }
     const size_t start = text.size();
     reader.AppendString(text);
     if (std::any_of(text.begin() + std::ptrdiff_t(start), text.end(), NeedsCleaning)) {
@@ -94,19 +101,22 @@ UnicodeString TvgMemo::ReadJoinedLines(TReader& reader) {
       text.resize(start);
       bool cut = false;
       text += CleanMemoText(line, SIZE_MAX, cut);
+      for (size_t i = start; i < text.size(); ++i)
+        if (text[i] == u'\r') joined.Starts.push_back(int(i + 2));
     }
   }
   reader.ReadListEnd();
-  return text;
+  return joined;
 }
 
-void TvgMemo::TakeJoinedLines(UnicodeString&& text) {
+void TvgMemo::TakeJoinedLines(TJoinedLines&& joined) {
+  UnicodeString& text = joined.Text;
   if (m_text.Empty() && text.empty()) return;
   m_text.Assign(m_charCase == ecNormal ? std::move(text) : ConvertCase(text));
   m_textCase = m_charCase;
   m_selectionActive = false;
   m_caret = {};
-  UpdateLines();
+  UpdateLines(std::move(joined.Starts));
   Realigned();
   TextChanged();
 }
