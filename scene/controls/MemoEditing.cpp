@@ -30,9 +30,16 @@ bool ExactlyShift(TShiftState shift) { return shift == TShiftState { platform::s
 // DEL and the C1 controls make no text, whatever key sent them.
 bool MakesText(char16_t c) { return c >= 32 && !(c >= 127 && c <= 159); }
 
-// What CleanMemoText would change: the end, a break, half a pair.
-bool NeedsCleaning(char16_t c) {
-  return c == u'\0' || c == u'\r' || c == u'\n' || IsHighSurrogate(c) || IsLowSurrogate(c);
+// Whether CleanMemoText would change the units: an end, a break, half a pair
+// (a unit of either half). Every unit is looked at, without an early exit or
+// a branch, which the compiler does many at a time: a line seldom needs it.
+bool AnyNeedsCleaning(std::u16string_view units) {
+  bool found = false;
+  for (const char16_t c : units) {
+    const bool surrogate = (c & 0xF800) == 0xD800;
+    found |= (c == u'\0') | (c == u'\r') | (c == u'\n') | surrogate;
+  }
+  return found;
 }
 
 bool Before(TCaretPosition a, TCaretPosition b) { return a.Line < b.Line || (a.Line == b.Line && a.Pos < b.Pos); }
@@ -96,7 +103,7 @@ TvgMemo::TJoinedLines TvgMemo::ReadJoinedLines(TReader& reader) {
     }
     const size_t start = text.size();
     reader.AppendString(text);
-    if (std::any_of(text.begin() + std::ptrdiff_t(start), text.end(), NeedsCleaning)) {
+    if (AnyNeedsCleaning(std::u16string_view(text).substr(start))) {
       const UnicodeString line = text.substr(start);
       text.resize(start);
       bool cut = false;
