@@ -30,9 +30,16 @@ bool ExactlyShift(TShiftState shift) { return shift == TShiftState { platform::s
 // DEL and the C1 controls make no text, whatever key sent them.
 bool MakesText(char16_t c) { return c >= 32 && !(c >= 127 && c <= 159); }
 
-// What CleanMemoText would change: the end, a break, half a pair.
-bool NeedsCleaning(char16_t c) {
-  return c == u'\0' || c == u'\r' || c == u'\n' || IsHighSurrogate(c) || IsLowSurrogate(c);
+// Whether CleanMemoText would change the units: an end, a break, half a pair
+// (a unit of either half). Every unit is looked at, without an early exit or
+// a branch, which the compiler does many at a time: a line seldom needs it.
+bool AnyNeedsCleaning(std::u16string_view units) {
+  bool found = false;
+  for (const char16_t c : units) {
+    const bool surrogate = (c & 0xF800) == 0xD800;
+    found |= (c == u'\0') | (c == u'\r') | (c == u'\n') | surrogate;
+  }
+  return found;
 }
 
 bool Before(TCaretPosition a, TCaretPosition b) { return a.Line < b.Line || (a.Line == b.Line && a.Pos < b.Pos); }
@@ -79,34 +86,44 @@ bool TvgMemo::TakesLinesWhole() const {
   return !watched && m_maxLength <= 0 && !(m_selectionActive && m_text.Empty());
 }
 
-UnicodeString TvgMemo::ReadJoinedLines(TReader& reader) {
+TvgMemo::TJoinedLines TvgMemo::ReadJoinedLines(TReader& reader) {
   const TReader::TStringListSize size = reader.PeekStringListSize();
-  UnicodeString text;
+  TJoinedLines joined;
+  UnicodeString& text = joined.Text;
   platform::ReserveForWriting(text, size_t(size.Units + 2 * size.Count));
+  joined.Starts.reserve(size_t(size.Count));
+  joined.Starts.push_back(0);
   reader.ReadListBegin();
-  // Each line is read onto the end of the text and cleaned there if need be.
+  // Each line is read onto the end of the text and cleaned there if need be;
+  // a cleaned line's breaks are all CR LF.
   while (!reader.EndOfList()) {
-    if (!text.empty()) text += kLineBreak;
+    if (!text.empty()) {
+      text += kLineBreak;
+      joined.Starts.push_back(int(text.size()));
+    }
     const size_t start = text.size();
     reader.AppendString(text);
-    if (std::any_of(text.begin() + std::ptrdiff_t(start), text.end(), NeedsCleaning)) {
+    if (AnyNeedsCleaning(std::u16string_view(text).substr(start))) {
       const UnicodeString line = text.substr(start);
       text.resize(start);
       bool cut = false;
       text += CleanMemoText(line, SIZE_MAX, cut);
+      for (size_t i = start; i < text.size(); ++i)
+        if (text[i] == u'\r') joined.Starts.push_back(int(i + 2));
     }
   }
   reader.ReadListEnd();
-  return text;
+  return joined;
 }
 
-void TvgMemo::TakeJoinedLines(UnicodeString&& text) {
+void TvgMemo::TakeJoinedLines(TJoinedLines&& joined) {
+  UnicodeString& text = joined.Text;
   if (m_text.Empty() && text.empty()) return;
   m_text.Assign(m_charCase == ecNormal ? std::move(text) : ConvertCase(text));
   m_textCase = m_charCase;
   m_selectionActive = false;
   m_caret = {};
-  UpdateLines();
+  UpdateLines(std::move(joined.Starts));
   Realigned();
   TextChanged();
 }

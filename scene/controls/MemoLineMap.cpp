@@ -48,8 +48,16 @@ void TMemoLineMap::Build(const TMemoText& text, const TMemoLayout& layout) {
   FindWidest();
 }
 
-int TMemoLineMap::LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout,
-                                 std::vector<int>& starts, std::vector<float>& widths) const {
+void TMemoLineMap::TakeStarts(std::vector<int> starts) {
+  Clear();
+  if (starts.empty()) return;
+  m_starts = std::move(starts);
+  m_widths.assign(m_starts.size(), 0);
+  FindWidest();
+}
+
+int TMemoLineMap::LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout, std::vector<int>& starts,
+                                 std::vector<float>& widths) const {
   const int end = text.FindBreak(from);
   const std::u16string_view line = text.View(from, end - from);
   const float width = layout.Measure && !line.empty() ? layout.Measure(line) : 0;

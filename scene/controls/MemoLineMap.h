@@ -35,6 +35,8 @@ struct TMemoLineChange {
 class TMemoLineMap {
  public:
   void Build(const TMemoText& text, const TMemoLayout& layout);
+  // What Build leaves without a measure, from the text's line starts.
+  void TakeStarts(std::vector<int> starts);
   // After text[offset, offset + removed) of the old text became
   // text[offset, offset + inserted): lays out again the text lines the change
   // touches and shifts the starts after them.

@@ -13,12 +13,26 @@ namespace {
 constexpr int kSpareShare = 16;
 constexpr int kMinimumSpare = 64;
 
+bool IsBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// Whether a block holds a break: without an early exit the compiler checks
+// all its units at once.
+constexpr size_t kBreakBlock = 16;
+bool BlockHasBreak(const char16_t* block) {
+  bool found = false;
+  for (size_t i = 0; i < kBreakBlock; ++i) found |= IsBreak(block[i]);
+  return found;
+}
+
 // The first CR or LF in units at or after from; npos when there is none.
-// A plain loop: find_first_of looks each unit up in its set by a call.
+// Whole blocks free of breaks are passed over first: a long text is mostly
+// lines of some dozens of units.
 size_t FindBreakIn(std::u16string_view units, size_t from) {
-  const auto found = std::find_if(units.begin() + std::ptrdiff_t(from), units.end(),
-                                  [](char16_t c) { return c == u'\r' || c == u'\n'; });
-  return found == units.end() ? std::u16string_view::npos : size_t(found - units.begin());
+  size_t i = from;
+  while (i + kBreakBlock <= units.size() && !BlockHasBreak(units.data() + i)) i += kBreakBlock;
+  for (; i < units.size(); ++i)
+    if (IsBreak(units[i])) return i;
+  return std::u16string_view::npos;
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ void TvgMemoLines::Clear() {
 // line; its lines are joined as they are read, not kept one string each first.
 void TvgMemoLines::ReadStringList(TReader& reader) {
   if (!m_memo.TakesLinesWhole()) return TvgWideStrings::ReadStringList(reader);
-  UnicodeString text = TvgMemo::ReadJoinedLines(reader);
+  TvgMemo::TJoinedLines joined = TvgMemo::ReadJoinedLines(reader);
   const TvgUpdateScope update(*this);
-  m_memo.TakeJoinedLines(std::move(text));
+  m_memo.TakeJoinedLines(std::move(joined));
 }
 
 void TvgMemoLines::SetUpdateState(bool updating) {
@@ -210,6 +210,16 @@ void TvgMemo::UpdateLines() {
   const TMemoLayout layout = Layout();
   m_map.Build(m_text, layout);
   m_mapMeasured = bool(layout.Measure);
+  m_mapWidth = layout.Width;
+}
+
+// Without a canvas a line is its start alone: starts known from putting the
+// text together spare a search of the whole text for its breaks.
+void TvgMemo::UpdateLines(std::vector<int>&& starts) {
+  const TMemoLayout layout = Layout();
+  if (layout.Measure) return UpdateLines();
+  m_map.TakeStarts(m_text.Empty() ? std::vector<int>() : std::move(starts));
+  m_mapMeasured = false;
   m_mapWidth = layout.Width;
 }
 

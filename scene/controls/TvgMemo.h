@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "scene/controls/MemoLineMap.h"
 #include "scene/controls/MemoText.h"
@@ -118,6 +119,8 @@ class TvgMemo : public TvgScrollBox {
   // before its break.
   void GetLineRealEnd(TCaretPosition p, int& lastLine, int& end) const;
   void UpdateLines();
+  // As UpdateLines, for a text whose line starts are known.
+  void UpdateLines(std::vector<int>&& starts);
   // At least 1, whatever the font size.
   float GetLineHeight() const;
   float GetPageSize();
@@ -233,9 +236,13 @@ class TvgMemo : public TvgScrollBox {
   // the steps of adding them one by one could be seen, and they must be taken so.
   bool TakesLinesWhole() const;
   // The stream's list of lines joined into one text as Clear and an Add of
-  // each would leave it, then that text taken.
-  static UnicodeString ReadJoinedLines(TReader& reader);
-  void TakeJoinedLines(UnicodeString&& text);
+  // each would leave it, with where its lines start, then that text taken.
+  struct TJoinedLines {
+    UnicodeString Text;
+    std::vector<int> Starts;
+  };
+  static TJoinedLines ReadJoinedLines(TReader& reader);
+  void TakeJoinedLines(TJoinedLines&& joined);
   void StorePositions();
   void RestorePositions();
   void UpdateVScrlBarByCaretPos();

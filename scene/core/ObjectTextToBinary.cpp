@@ -181,6 +181,7 @@ class TTextToBinary {
 
   void StringToken() {
     m_string.clear();
+    m_stringWide = false;
     m_raw8.clear();
     bool rawHigh = false;
     bool escapedHigh = false;
@@ -201,8 +202,11 @@ class TTextToBinary {
         ++m_pos;
         const uint32_t code = CharCode();
         if (code > 0xFFFF) Error("Invalid character code");
-        if (code >= 0x80) escapedHigh = true;
-        m_string.push_back(char16_t(code));
+        if (code >= 0x80) {
+          escapedHigh = true;
+          WidenString();
+        }
+        if (m_stringWide) m_string.push_back(char16_t(code));
         m_raw8.push_back(char(code));
       }
     }
@@ -223,7 +227,7 @@ class TTextToBinary {
     }
     const std::string_view run = m_text.substr(start, m_pos - start);
     m_raw8.append(run);
-    platform::AppendWidened(m_string, run);
+    if (m_stringWide) platform::AppendWidened(m_string, run);
   }
 
   // rawHigh: c is a byte of 0x80 or more, a character of the 8-bit code or
@@ -231,12 +235,13 @@ class TTextToBinary {
   void QuotedChar(bool& rawHigh) {
     const unsigned char c = uint8_t(m_text[m_pos]);
     if (c < 0x80) {
-      m_string.push_back(char16_t(c));
+      if (m_stringWide) m_string.push_back(char16_t(c));
       m_raw8.push_back(char(c));
       ++m_pos;
       return;
     }
     rawHigh = true;
+    WidenString();
     if (!m_utf8) {
       m_string += platform::Cp1250ToUtf16(std::string_view(&m_text[m_pos], 1));
       m_raw8.push_back(char(c));
@@ -249,6 +254,19 @@ class TTextToBinary {
     if (!platform::IsValidUtf8(sequence)) Error("Invalid UTF-8 text");
     m_string += platform::Utf8ToUtf16(sequence);
     m_pos += length;
+  }
+
+  // The UTF-16 form of a string token is made from its first character
+  // beyond ASCII on, or when asked for: until then the bytes are the text.
+  void WidenString() {
+    if (m_stringWide) return;
+    m_string.clear();
+    platform::AppendWidened(m_string, m_raw8);
+    m_stringWide = true;
+  }
+  const UnicodeString& StringText() {
+    WidenString();
+    return m_string;
   }
 
   uint32_t CharCode() {
@@ -500,7 +518,7 @@ class TTextToBinary {
         ascii = false;
         text.assign(m_out.begin() + std::ptrdiff_t(body), m_out.end());
       }
-      if (!ascii) text += m_string;
+      if (!ascii) text += StringText();
       Write(m_raw8.data(), m_raw8.size());
       eightBit = eightBit && (m_stringIs8Bit || m_stringIsAscii);
       NextToken();
@@ -557,7 +575,7 @@ class TTextToBinary {
       } else if (m_token == TToken::Integer) {
         element = std::to_string(m_integer);
       } else if (m_token == TToken::String) {
-        element = platform::Utf16ToUtf8(m_string);
+        element = platform::Utf16ToUtf8(StringText());
       } else {
         Error("Identifier expected");
       }
@@ -659,7 +677,9 @@ class TTextToBinary {
   int64_t m_integer { 0 };
   std::string m_number;
   char m_suffix { 0 };
+  // A string token: its 8-bit bytes, and its UTF-16 form once m_stringWide.
   UnicodeString m_string;
+  bool m_stringWide { false };
   std::string m_raw8;
   bool m_stringIs8Bit { false };
   bool m_stringIsAscii { true };

@@ -45,7 +45,8 @@ TReader::TNesting::TNesting(TReader& reader) : m_reader(reader) {
   }
 }
 
-TReader::TReader(platform::TStream& stream) : m_stream(stream) {
+TReader::TReader(platform::TStream& stream)
+    : m_stream(stream), m_memory(dynamic_cast<const platform::TMemoryStream*>(&stream)) {
   m_bufferStart = stream.GetPosition();
   m_streamSize = stream.GetSize();
 }
@@ -60,12 +61,26 @@ TReader::~TReader() {
 
 // ---- bytes ----
 
-void TReader::Fill() {
-  m_bufferStart += m_bufferEnd;
+// A memory stream's bytes are the window as they are: a long stream would
+// otherwise be copied through the buffer, missing the cache each time.
+bool TReader::Fill() {
+  const int64_t position = GetPosition();
+  m_bufferStart = position;
   m_bufferPos = 0;
   m_bufferEnd = 0;
-  m_stream.SetPosition(m_bufferStart);
-  m_bufferEnd = std::max<int64_t>(0, m_stream.Read(m_buffer.data(), int64_t(m_buffer.size())));
+  if (m_memory) {
+    const int64_t size = int64_t(m_memory->Bytes().size());
+    if (position < size) {
+      m_window = m_memory->Memory();
+      m_bufferStart = 0;
+      m_bufferPos = position;
+      m_bufferEnd = size;
+    }
+  } else {
+    m_stream.SetPosition(position);
+    m_bufferEnd = std::max<int64_t>(0, m_stream.Read(m_buffer.data(), int64_t(m_buffer.size())));
+  }
+  return m_bufferPos < m_bufferEnd;
 }
 
 void TReader::Seek(int64_t position) {
@@ -83,12 +98,9 @@ int64_t TReader::BytesLeft() const { return std::max<int64_t>(0, m_streamSize - 
 void TReader::ReadBytes(void* buffer, int64_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
   while (count > 0) {
-    if (m_bufferPos == m_bufferEnd) {
-      Fill();
-      if (m_bufferEnd == 0) FormatError("Stream read error");
-    }
+    if (m_bufferPos == m_bufferEnd && !Fill()) FormatError("Stream read error");
     const int64_t step = std::min(count, m_bufferEnd - m_bufferPos);
-    std::memcpy(out, m_buffer.data() + m_bufferPos, size_t(step));
+    std::memcpy(out, m_window + m_bufferPos, size_t(step));
     m_bufferPos += step;
     out += step;
     count -= step;
@@ -96,11 +108,8 @@ void TReader::ReadBytes(void* buffer, int64_t count) {
 }
 
 uint8_t TReader::ReadByte() {
-  if (m_bufferPos == m_bufferEnd) {
-    Fill();
-    if (m_bufferEnd == 0) FormatError("Stream read error");
-  }
-  return m_buffer[size_t(m_bufferPos++)];
+  if (m_bufferPos == m_bufferEnd && !Fill()) FormatError("Stream read error");
+  return m_window[m_bufferPos++];
 }
 
 // Counts and 32-bit values are stored low byte first.
@@ -111,11 +120,8 @@ uint32_t TReader::ReadUInt32() {
 }
 
 uint8_t TReader::PeekByte() {
-  if (m_bufferPos == m_bufferEnd) {
-    Fill();
-    if (m_bufferEnd == 0) FormatError("Stream read error");
-  }
-  return m_buffer[size_t(m_bufferPos)];
+  if (m_bufferPos == m_bufferEnd && !Fill()) FormatError("Stream read error");
+  return m_window[m_bufferPos];
 }
 
 int64_t TReader::CheckedCount(int64_t count) {
@@ -248,14 +254,13 @@ UnicodeString TReader::ReadEightBit(int64_t count) {
   return text;
 }
 
+// A piece at a time, so that the check for ASCII leaves it in the cache for
+// the widening, also when a long text is read in place.
 void TReader::AppendEightBit(int64_t count, UnicodeString& text) {
   while (count > 0) {
-    if (m_bufferPos == m_bufferEnd) {
-      Fill();
-      if (m_bufferEnd == 0) FormatError("Stream read error");
-    }
-    const int64_t step = std::min(count, m_bufferEnd - m_bufferPos);
-    const std::string_view piece(reinterpret_cast<const char*>(m_buffer.data() + m_bufferPos), size_t(step));
+    if (m_bufferPos == m_bufferEnd && !Fill()) FormatError("Stream read error");
+    const int64_t step = std::min({ count, m_bufferEnd - m_bufferPos, int64_t(m_buffer.size()) });
+    const std::string_view piece(reinterpret_cast<const char*>(m_window + m_bufferPos), size_t(step));
     if (platform::IsAscii(piece)) platform::AppendWidened(text, piece);
     else text += platform::Cp1250ToUtf16(piece);
     m_bufferPos += step;

@@ -102,8 +102,10 @@ class TReader final : public TFiler {
     std::optional<int64_t> Position;
   };
 
-  // Bytes.
-  void Fill();
+  // Bytes. The window is the stretch of the stream at hand: a memory
+  // stream's own bytes, read in place, or what was last read into m_buffer.
+  // Fill moves it to the position after it; false when no byte is there.
+  bool Fill();
   void ReadBytes(void* buffer, int64_t count);
   uint8_t ReadByte();
   uint32_t ReadUInt32();
@@ -161,8 +163,11 @@ class TReader final : public TFiler {
   UnicodeString UniqueRootName(const UnicodeString& name, TComponent* root) const;
 
   platform::TStream& m_stream;
+  // Read in place; the stream must not change while it is being read.
+  const platform::TMemoryStream* m_memory { nullptr };
   std::array<uint8_t, 4096> m_buffer {};
-  int64_t m_bufferStart { 0 };  // stream position of m_buffer[0]
+  const uint8_t* m_window { m_buffer.data() };
+  int64_t m_bufferStart { 0 };  // stream position of m_window[0]
   int64_t m_bufferPos { 0 };
   int64_t m_bufferEnd { 0 };
   int64_t m_streamSize { 0 };

@@ -793,6 +793,7 @@ TEST(Memo, LinesReadWholeLeaveWhatAddingEachLeaves) {
     { "breaks, an end and half a pair in lines", u"", "", "'a'#13'b'#10'c' 'd'#0'e' #10'f' 'x'#55357",
       u"a\r\nb\r\nc\r\nd\r\n\r\nf\r\nx\uFFFD" },
     { "an end first", u"", "", "#0'a' 'b'", u"b" },
+    { "a line ending in a break, then another", u"", "", "'a'#13 'b' #10", u"a\r\n\r\nb\r\n\r\n" },
     { "a line to clean after clean ones", u"", "", "'a' 'b'#0'c' 'd'", u"a\r\nb\r\nd" },
     { "empty lines, then one to clean", u"", "", "'' '' 'x'#10'y' 'z'", u"x\r\ny\r\nz" },
     { "a line cleaned to nothing, then an empty one", u"", "", "#0 '' 'b' ''", u"b\r\n" },

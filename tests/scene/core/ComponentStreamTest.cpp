@@ -656,3 +656,85 @@ TEST_F(ComponentStreamTest, AListOfStringsIsSizedWithoutBeingRead) {
   reader.ReadListEnd();
   EXPECT_EQ(read, u"ab|" + platform::FromAscii(longText) + u"|\u017C\u0436|\u017Ca|");
 }
+
+namespace {
+
+// The same bytes behind a stream that is not a memory stream.
+class TPlainStream final : public platform::TStream {
+ public:
+  explicit TPlainStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+  int64_t Read(void* buffer, int64_t count) override { return m_bytes.Read(buffer, count); }
+  int64_t Write(const void* buffer, int64_t count) override { return m_bytes.Write(buffer, count); }
+  int64_t Seek(int64_t offset, platform::SeekOrigin origin) override { return m_bytes.Seek(offset, origin); }
+  void SetSize(int64_t size) override { m_bytes.SetSize(size); }
+
+ private:
+  TMemoryStream m_bytes;
+};
+
+// A list of strings sized and read from the stream's position: what was read,
+// then the error, where it came, and whether a second read fails alike.
+std::string ReadListFrom(platform::TStream& stream, int64_t start) {
+  stream.SetPosition(start);
+  std::string result;
+  {
+    TReader reader(stream);
+    result = std::to_string(reader.PeekStringListSize().Count) + ":";
+    UnicodeString read;
+    try {
+      reader.ReadListBegin();
+      while (!reader.EndOfList()) {
+        reader.AppendString(read);
+        read += u"|";
+      }
+      reader.ReadListEnd();
+    } catch (const EComponentStreamError& error) {
+      result += std::string(error.what()) + " at " + std::to_string(error.Offset()) + ":";
+      try {
+        reader.NextValue();
+        result += "read on:";
+      } catch (const EComponentStreamError& again) {
+        result += again.Offset() == error.Offset() ? "" : "moved:";
+      }
+    }
+    result = platform::Utf16ToUtf8(read) + "/" + result;
+  }
+  return result + " left at " + std::to_string(stream.GetPosition());
+}
+
+}  // namespace
+
+// A memory stream is read in place, any other stream through a buffer: both
+// read the same, fail at the same offset, and are left after the last byte read.
+TEST_F(ComponentStreamTest, AMemoryStreamReadsAsAnyOtherStream) {
+  const auto list = [] { return TBytes().Byte(uint8_t(TValueType::vaList)); };
+  TBytes longList = list();
+  std::string longRead;
+  for (int i = 0; i < 40; ++i) {
+    const std::string line = std::string(200, char('a' + i % 26));
+    longList.String(line);
+    longRead += line + "|";
+  }
+  longList.End();
+  const struct {
+    const char* what;
+    TBytes bytes;
+    int64_t start;
+    std::string expected;
+  } cases[] = {
+    { "a whole list", list().String("ab").String("cd").End(), 0, "ab|cd|/2: left at 10" },
+    { "a list after other bytes", TBytes().Raw("xyz").Byte(1).String("ab").End(), 3, "ab|/1: left at 9" },
+    { "bytes after the list", list().String("ab").End().Raw("xyz"), 0, "ab|/1: left at 6" },
+    { "a list longer than a buffer", longList, 0, longRead + "/40: left at 8082" },
+    { "a string cut short", list().String("ab").Byte(6).Byte(5).Raw("cd"), 0,
+      "ab|cd/1:Stream read error at 9: left at 9" },
+    { "a list without its end", list().String("ab"), 0, "ab|/1:Stream read error at 5: left at 5" },
+    { "a start past the end", list().End(), 5, "/0:Stream read error at 5: left at 5" },
+  };
+  for (const auto& c : cases) {
+    TMemoryStream memory(c.bytes.Bytes());
+    TPlainStream plain(c.bytes.Bytes());
+    EXPECT_EQ(ReadListFrom(memory, c.start), c.expected) << c.what << ", in memory";
+    EXPECT_EQ(ReadListFrom(plain, c.start), c.expected) << c.what << ", through a buffer";
+  }
+}
