@@ -75,9 +75,9 @@ enum class TPropKind : uint8_t {
 
 enum class TFloatWidth : uint8_t { Single, Double };
 
-// Keys of name tables that streams look up: the name in UTF-8 with a-z upper
-// cased. A looked-up name is folded as it is hashed and compared, so a lookup
-// makes no upper-case copy.
+// Name tables that streams look up, by UTF-8 names that match whatever the
+// case of a-z (other bytes exact). Names are folded as they are hashed and
+// compared, so a lookup makes no upper-case copy.
 struct TFoldedNameHash {
   using is_transparent = void;
   size_t operator()(std::string_view name) const;
