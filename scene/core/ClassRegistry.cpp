@@ -11,12 +11,7 @@ namespace {
 
 std::string UpperUtf8(std::u16string_view name) { return platform::Utf16ToUtf8(platform::AsciiUpperCase(name)); }
 
-std::string UpperUtf8(std::string_view name) {
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  return key;
-}
+char FoldedByte(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 const TEnumInfo& BooleanNames() {
   static const TEnumInfo names(u"Boolean", { u"False", u"True" });
@@ -24,6 +19,24 @@ const TEnumInfo& BooleanNames() {
 }
 
 }  // namespace
+
+// ---- name tables ----
+
+// FNV-1a over the bytes with bit 5 set: names equal but for the case of a-z
+// hash alike (so do a few other pairs, which the comparison tells apart).
+size_t TFoldedNameHash::operator()(std::string_view name) const {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) hash = (hash ^ (uint8_t(c) | 0x20u)) * 1099511628211ull;
+  return size_t(hash);
+}
+
+bool TFoldedNameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldedByte(a[i]) != FoldedByte(b[i])) return false;
+  return true;
+}
 
 // ---- TEnumInfo, TIdentMap ----
 
@@ -157,7 +170,7 @@ void TPropInfo::SetEnumName(TPersistent& instance, std::u16string_view name) con
 // ---- TClassInfo ----
 
 TClassInfo::TClassInfo(TClassRegistry& registry, UnicodeString name, const TClassInfo* parent)
-    : m_registry(registry), m_name(std::move(name)), m_parent(parent) {}
+    : m_registry(registry), m_name(std::move(name)), m_nameUtf8(platform::Utf16ToUtf8(m_name)), m_parent(parent) {}
 
 bool TClassInfo::InheritsFrom(const TClassInfo& ancestor) const {
   for (const TClassInfo* info = this; info; info = info->m_parent)
@@ -182,7 +195,8 @@ void TClassInfo::Flatten() const {
     if (same != m_properties.end()) *same = prop.get();
     else m_properties.push_back(prop.get());
   }
-  for (const TPropInfo* prop : m_properties) m_byName[prop->m_upperUtf8] = prop;
+  // Keyed by the name as written, which is how streams mostly spell it.
+  for (const TPropInfo* prop : m_properties) m_byName[prop->m_nameUtf8] = prop;
   m_flatGeneration = m_registry.Generation();
 }
 
@@ -193,7 +207,7 @@ const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
 
 const TPropInfo* TClassInfo::FindPropertyUtf8(std::string_view name) const {
   Flatten();
-  const auto it = m_byName.find(UpperUtf8(name));
+  const auto it = m_byName.find(name);
   return it == m_byName.end() ? nullptr : it->second;
 }
 
@@ -257,6 +271,7 @@ TClassInfo& TClassRegistry::Declare(const std::type_info& type, std::u16string_v
   auto& slot = m_classes[std::type_index(type)];
   if (slot) throw std::logic_error("class declared twice: " + platform::Utf16ToUtf8(name));
   slot.reset(new TClassInfo(*this, UnicodeString(name), parent));
+  m_classesByAddress[&type] = slot.get();
   Touch();
   return *slot;
 }
@@ -275,6 +290,7 @@ const TEnumInfo* TClassRegistry::FindEnum(const std::type_info& type) const {
 }
 
 const TClassInfo* TClassRegistry::Find(const std::type_info& type) const {
+  if (const auto known = m_classesByAddress.find(&type); known != m_classesByAddress.end()) return known->second;
   const auto it = m_classes.find(std::type_index(type));
   return it == m_classes.end() ? nullptr : it->second.get();
 }
@@ -295,7 +311,7 @@ const TClassInfo* TClassRegistry::GetClass(std::u16string_view name) const {
 
 const TClassInfo* TClassRegistry::GetClassUtf8(std::string_view name) const {
   std::lock_guard lock(m_lock);
-  const auto it = m_byName.find(UpperUtf8(name));
+  const auto it = m_byName.find(name);
   return it == m_byName.end() ? nullptr : it->second;
 }
 

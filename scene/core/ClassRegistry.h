@@ -75,11 +75,26 @@ enum class TPropKind : uint8_t {
 
 enum class TFloatWidth : uint8_t { Single, Double };
 
+// Name tables that streams look up, by UTF-8 names that match whatever the
+// case of a-z (other bytes exact). Names are folded as they are hashed and
+// compared, so a lookup makes no upper-case copy.
+struct TFoldedNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const;
+};
+struct TFoldedNameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+template <class T>
+using TFoldedNameMap = std::unordered_map<std::string, T, TFoldedNameHash, TFoldedNameEqual>;
+
 // One published property of a class: its kind, accessors (the setter runs the
 // class's own Set logic), stored rule and default.
 class TPropInfo {
  public:
   const UnicodeString& Name() const { return m_name; }
+  const std::string& NameUtf8() const { return m_nameUtf8; }
   TPropKind Kind() const { return m_kind; }
   bool IsOrdinal() const { return m_kind <= TPropKind::Set; }
   bool IsObject() const { return m_kind >= TPropKind::Owned && m_kind <= TPropKind::Collection; }
@@ -134,6 +149,7 @@ class TPropInfo {
   [[noreturn]] void Fail(const char* message) const;
 
   UnicodeString m_name;
+  std::string m_nameUtf8;   // as streams write it
   std::string m_upperUtf8;  // key for stream lookups
   TPropKind m_kind { TPropKind::Integer };
   TFloatWidth m_floatWidth { TFloatWidth::Double };
@@ -177,6 +193,7 @@ class TClassInfo {
   TClassInfo& operator=(const TClassInfo&) = delete;
 
   const UnicodeString& Name() const { return m_name; }
+  const std::string& NameUtf8() const { return m_nameUtf8; }
   const TClassInfo* Parent() const { return m_parent; }
   bool InheritsFrom(const TClassInfo& ancestor) const;
   bool IsInstance(const TObject* object) const { return object && m_isInstance(object); }
@@ -212,6 +229,7 @@ class TClassInfo {
 
   TClassRegistry& m_registry;
   UnicodeString m_name;
+  std::string m_nameUtf8;
   const TClassInfo* m_parent;
   bool m_isComponent { false };
   std::function<bool(const TObject*)> m_isInstance;
@@ -225,7 +243,7 @@ class TClassInfo {
 
   mutable uint64_t m_flatGeneration { 0 };
   mutable std::vector<const TPropInfo*> m_properties;
-  mutable std::unordered_map<std::string, const TPropInfo*> m_byName;
+  mutable TFoldedNameMap<const TPropInfo*> m_byName;
 };
 
 // One entry of the palette: a class offered by a designer under a category.
@@ -284,9 +302,13 @@ class TClassRegistry {
   void Touch() { ++m_generation; }
 
   std::unordered_map<std::type_index, std::unique_ptr<TClassInfo>> m_classes;
+  // The same classes by the address of their type's description, which is
+  // cheaper to look up than its name; a type described twice (once in a
+  // shared library) is still found through m_classes.
+  std::unordered_map<const std::type_info*, const TClassInfo*> m_classesByAddress;
   std::unordered_map<std::type_index, std::unique_ptr<TEnumInfo>> m_enums;
   mutable std::mutex m_lock;  // guards the streaming registry
-  std::unordered_map<std::string, const TClassInfo*> m_byName;
+  TFoldedNameMap<const TClassInfo*> m_byName;
   std::vector<TPaletteEntry> m_palette;
   uint64_t m_generation { 1 };
 };

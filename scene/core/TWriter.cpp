@@ -105,27 +105,38 @@ void TWriter::WriteRootComponent(TComponent* root) {
 
 void TWriter::WriteComponent(TComponent* component) {
   const TNesting nesting(*this);
-  const TClassInfo* info = component->ClassInfo();
-  if (!info) WriteError("Class not registered for streaming: " + std::string(typeid(*component).name()));
-  WriteShortUtf8(platform::Utf16ToUtf8(info->Name()));
+  const TClassInfo& info = ClassOf(*component);
+  WriteShortUtf8(info.NameUtf8());
   WriteShortUtf8(platform::Utf16ToUtf8(component->GetName()));
-  WriteProperties(*component);
+  WriteProperties(*component, info);
   WriteByte(0);
   component->GetChildren([this](TComponent* child) { WriteComponent(child); }, m_root);
   WriteByte(0);
 }
 
-void TWriter::WriteProperties(const TPersistent& instance) {
+const TClassInfo& TWriter::ClassOf(const TPersistent& instance) {
   const TClassInfo* info = instance.ClassInfo();
   if (!info) WriteError("Class not registered for streaming: " + std::string(typeid(instance).name()));
-  for (const TPropInfo* prop : info->Properties())
-    if (prop->IsReadable() && prop->IsStored(instance)) WriteProperty(instance, *prop);
+  return *info;
+}
+
+void TWriter::WriteProperties(const TPersistent& instance, const TClassInfo& info) {
+  for (const TPropInfo* prop : info.Properties())
+    if (prop->IsReadable() && prop->IsStored(instance)) WriteProperty(instance, info, *prop);
   const_cast<TPersistent&>(instance).DefineProperties(*this);
 }
 
-void TWriter::WritePropName(std::u16string_view name) { WriteShortUtf8(m_prefix + platform::Utf16ToUtf8(name)); }
+void TWriter::WritePropName(std::u16string_view name) { WritePropName(platform::Utf16ToUtf8(name)); }
 
-void TWriter::WriteProperty(const TPersistent& instance, const TPropInfo& prop) {
+// The owned objects' prefix and the name, written without joining them first.
+void TWriter::WritePropName(std::string_view name) {
+  if (m_prefix.size() + name.size() > 255) WriteShortUtf8(m_prefix + std::string(name));
+  WriteByte(uint8_t(m_prefix.size() + name.size()));
+  WriteRaw(m_prefix.data(), m_prefix.size());
+  WriteRaw(name.data(), name.size());
+}
+
+void TWriter::WriteProperty(const TPersistent& instance, const TClassInfo& info, const TPropInfo& prop) {
   const bool ownedObject = prop.Kind() == TPropKind::Owned || prop.Kind() == TPropKind::Collection;
   if (!ownedObject && !prop.IsWritable()) return;
   switch (prop.Kind()) {
@@ -137,7 +148,7 @@ void TWriter::WriteProperty(const TPersistent& instance, const TPropInfo& prop) 
     case TPropKind::Set: {
       const int64_t value = prop.GetOrd(instance);
       if (prop.HasDefault() && value == prop.DefaultOrd()) return;
-      WritePropName(prop.Name());
+      WritePropName(prop.NameUtf8());
       if (prop.Kind() == TPropKind::Boolean) {
         WriteBoolean(value != 0);
       } else if (prop.Kind() == TPropKind::Char) {
@@ -159,16 +170,15 @@ void TWriter::WriteProperty(const TPersistent& instance, const TPropInfo& prop) 
     case TPropKind::Float: {
       const double value = prop.GetFloat(instance);
       // Left out only when a reader's fresh instance holds it already.
-      const TClassInfo* info = instance.ClassInfo();
-      if (value == prop.DefaultFloat() && (!info || value == info->DefaultFloat(prop))) return;
-      WritePropName(prop.Name());
+      if (value == prop.DefaultFloat() && value == info.DefaultFloat(prop)) return;
+      WritePropName(prop.NameUtf8());
       WriteFloat(value);
       return;
     }
     case TPropKind::String: {
       const UnicodeString value = prop.GetString(instance);
       if (value.empty()) return;
-      WritePropName(prop.Name());
+      WritePropName(prop.NameUtf8());
       WriteString(value);
       return;
     }
@@ -178,15 +188,15 @@ void TWriter::WriteProperty(const TPersistent& instance, const TPropInfo& prop) 
       const auto* object = dynamic_cast<const TPersistent*>(prop.GetObject(instance));
       if (!object) return;
       const std::string saved = m_prefix;
-      m_prefix += platform::Utf16ToUtf8(prop.Name()) + ".";
-      WriteProperties(*object);
+      m_prefix += prop.NameUtf8() + ".";
+      WriteProperties(*object, ClassOf(*object));
       m_prefix = saved;
       return;
     }
     case TPropKind::Collection: {
       const auto* collection = dynamic_cast<const TCollection*>(prop.GetObject(instance));
       if (!collection) return;
-      WritePropName(prop.Name());
+      WritePropName(prop.NameUtf8());
       WriteCollection(*collection);
       return;
     }
@@ -199,7 +209,7 @@ void TWriter::WriteMethodName(const TPersistent& instance, const TPropInfo& prop
   const TClassInfo* rootClass = m_root->ClassInfo();
   const TMethodInfo* handler = rootClass ? rootClass->FindMethod(method.Code) : nullptr;
   if (!handler) return;
-  WritePropName(prop.Name());
+  WritePropName(prop.NameUtf8());
   WriteIdent(handler->Name);
 }
 
@@ -211,7 +221,7 @@ void TWriter::WriteReference(const TPersistent& instance, const TPropInfo& prop)
     if (component->GetOwner()->GetName().empty()) return;
     name = component->GetOwner()->GetName() + u"." + name;
   }
-  WritePropName(prop.Name());
+  WritePropName(prop.NameUtf8());
   WriteIdent(name);
 }
 
@@ -222,7 +232,8 @@ void TWriter::WriteCollection(const TPersistent& value) {
   m_prefix.clear();
   for (int i = 0; i < collection.GetCount(); ++i) {
     WriteValue(TValueType::vaList);
-    WriteProperties(*collection.GetItem(i));
+    const TCollectionItem& item = *collection.GetItem(i);
+    WriteProperties(item, ClassOf(item));
     WriteByte(0);
   }
   m_prefix = saved;

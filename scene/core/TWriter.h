@@ -45,10 +45,13 @@ class TWriter final : public TFiler {
 
  private:
   void WriteComponent(TComponent* component);
-  void WriteProperties(const TPersistent& instance);
-  void WriteProperty(const TPersistent& instance, const TPropInfo& prop);
+  // Throws EWriteError for a class that is not declared.
+  static const TClassInfo& ClassOf(const TPersistent& instance);
+  void WriteProperties(const TPersistent& instance, const TClassInfo& info);
+  void WriteProperty(const TPersistent& instance, const TClassInfo& info, const TPropInfo& prop);
   void WriteCollection(const TPersistent& collection);
   void WritePropName(std::u16string_view name);
+  void WritePropName(std::string_view name);
   void WriteValue(TValueType type) { WriteByte(uint8_t(type)); }
   void WriteShortUtf8(std::string_view text);
   void WriteByte(uint8_t value) { m_buffer.push_back(value); }

@@ -33,6 +33,36 @@ TEST_F(ClassRegistryTest, FindsRegisteredClassesAndTheirAncestorsWithoutRegardTo
   EXPECT_FALSE(Classes().Of<TTestBrush>().InheritsFrom(Classes().Of<TComponent>()));
 }
 
+TEST_F(ClassRegistryTest, StreamsFindNamesWhateverTheCaseOfAToZButOnlyThat) {
+  const TClassInfo& shape = Classes().Of<TTestShape>();
+  const struct {
+    std::string_view name;
+    const TPropInfo* found;
+  } properties[] = {
+    { "Width", shape.FindProperty(u"Width") },
+    { "wIDTH", shape.FindProperty(u"Width") },
+    { "onclick", shape.FindProperty(u"OnClick") },
+    { "Widt", nullptr },
+    { "Width ", nullptr },
+    { "", nullptr },
+  };
+  for (const auto& c : properties) EXPECT_EQ(shape.FindPropertyUtf8(c.name), c.found) << c.name;
+  EXPECT_EQ(Classes().GetClassUtf8("tTESTsHAPE"), &shape);
+
+  // Bytes that differ only in bit 5 are the same name only when they are letters.
+  const struct {
+    std::string_view a, b;
+    bool same;
+  } names[] = {
+    { "Fill.Color", "FILL.COLOR", true }, { "[x", "{x", false },      { "@", "`", false },
+    { "\xC3\x89", "\xC3\xA9", false },    { "Fill", "Fill.", false },
+  };
+  for (const auto& c : names) {
+    EXPECT_EQ(TFoldedNameEqual()(c.a, c.b), c.same) << c.a << " " << c.b;
+    if (c.same) EXPECT_EQ(TFoldedNameHash()(c.a), TFoldedNameHash()(c.b)) << c.a;
+  }
+}
+
 TEST_F(ClassRegistryTest, VirtualConstructorMakesTheDeclaredClass) {
   TComponent owner(nullptr);
   TComponent* made = GetClass(u"TTestShape")->Create(&owner);

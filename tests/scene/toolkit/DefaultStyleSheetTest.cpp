@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/ObjectText.h"
 #include "scene/shapes/TvgGlowEffect.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgBackground.h"
@@ -490,6 +492,30 @@ TEST(DefaultStyleSheet, EveryStyleCopiesIntoAControlWithItsInnerControlsStyled) 
     ASSERT_NE(control->GetStyleObject(), nullptr) << platform::Utf16ToUtf8(name);
     ExpectNestedControlsStyled(*control->GetStyleObject(), platform::Utf16ToUtf8(name));
     control->Free();
+  }
+}
+
+// The object as text, without the names a copy does not take.
+std::string UnnamedText(TvgObject& object) {
+  platform::TMemoryStream binary;
+  object.SaveToBinStream(binary);
+  binary.SetPosition(0);
+  platform::TMemoryStream text;
+  ObjectBinaryToText(binary, text);
+  const std::string written(text.Bytes().begin(), text.Bytes().end());
+  static const std::regex objectName("object [A-Za-z0-9_]+: ");
+  return std::regex_replace(written, objectName, "object ");
+}
+
+TEST(DefaultStyleSheet, EveryStyleCopiesToAnObjectThatWritesWhatItWasCopiedFrom) {
+  TvgObject* sheet = LoadedSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_GT(sheet->GetChildrenCount(), 0);
+  for (int i = 0; i < sheet->GetChildrenCount(); ++i) {
+    TvgObject& style = *sheet->GetChild(i);
+    const std::unique_ptr<TvgObject, void (*)(TvgObject*)> copy(style.Clone(nullptr), [](TvgObject* o) { o->Free(); });
+    ASSERT_NE(copy, nullptr) << platform::Utf16ToUtf8(style.GetResourceName());
+    EXPECT_EQ(UnnamedText(*copy), UnnamedText(style)) << platform::Utf16ToUtf8(style.GetResourceName());
   }
 }
 
