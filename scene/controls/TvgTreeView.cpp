@@ -341,6 +341,30 @@ TvgRect TvgTreeView::GetContentBounds() {
   return bounds;
 }
 
+// The extent GetContentBounds comes to, the rows' heights summed in the
+// layout's order so that the sum is the same to the last bit. In a design-time
+// scene a negative item height is stored mirrored: only a layout tells that.
+std::optional<TvgRect> TvgTreeView::MeasureContentBounds() {
+  TvgVisualObject* viewport = GetContentLayout();
+  TvgScrollContent* content = GetContent();
+  if (!viewport || !content || m_itemHeight < 0) return std::nullopt;
+  SortItems();
+  TvgRect bounds = viewport->GetLocalRect();
+  float bottom = 0;
+  MeasureRows(*content, bottom);
+  bounds.Bottom = bounds.Top + bottom;
+  if (bounds.Bottom == bounds.Top) bounds.Bottom = bounds.Top + 1;
+  return bounds;
+}
+
+void TvgTreeView::MeasureRows(TvgObject& parent, float& bottom) {
+  ForEachChildItem(parent, [&](TvgTreeViewItem& item) {
+    const TvgRect padding = item.GetPaddingRect();
+    bottom += RowHeight(item) + padding.Top + padding.Bottom;
+    if (item.GetIsExpanded() && item.HasItems()) MeasureRows(item, bottom);
+  });
+}
+
 // The item rows among parent's children (of that level), from the cursor
 // down; rows records where they went. Children are read by index: a handler
 // may change them.
@@ -366,9 +390,8 @@ void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& curso
 // row's parent's), then its shown child rows.
 void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint at, TvgPoint& cursor, float rowWidth, int level) {
   const TvgRect padding = item.GetPaddingRect();
-  const float height = m_itemHeight != 0 ? m_itemHeight : item.GetHeight();
   item.SetBounds(at.X + padding.Left, at.Y + padding.Top,
-                 rowWidth - padding.Left - padding.Right - float(level) * m_itemMarginStep, height);
+                 rowWidth - padding.Left - padding.Right - float(level) * m_itemMarginStep, RowHeight(item));
   if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.ShowsExpander());
   cursor.Y += item.GetHeight() + padding.Top + padding.Bottom;
   if (!item.HasItems()) return;
@@ -522,9 +545,7 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
     text += typed;
   }
   SetUserText(text);
-  const auto matches = [&text](TvgTreeViewItem* item) {
-    return item && item->FoldedText().starts_with(text);
-  };
+  const auto matches = [&text](TvgTreeViewItem* item) { return item && item->FoldedText().starts_with(text); };
   NumberRows();
   TvgTreeViewItem* found = nullptr;
   for (int i = start; i < int(m_rows.size()) && !found; ++i)
