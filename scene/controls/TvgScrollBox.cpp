@@ -260,11 +260,10 @@ void TvgScrollBox::Realign() {
 // other bar: measuring is cheap, so the bars settle before the content is
 // laid out, and then it is laid out once.
 void TvgScrollBox::SettleBarsOnMeasurement() {
-  for (int pass = 0; pass < 2 && m_contentLayout; ++pass) {
+  const std::optional<float> height = MeasureContentHeight();
+  for (int pass = 0; height && pass < 2 && m_contentLayout; ++pass) {
     const TvgRect before = m_contentLayout->GetLocalRect();
-    const std::optional<TvgRect> measured = MeasureContentBounds();
-    if (!measured) return;
-    FitToContentBounds(*measured);
+    FitToContentBounds({ before.Left, before.Top, before.Right, before.Top + *height });
     if (!m_contentLayout || !SizeDiffers(before, m_contentLayout->GetLocalRect())) return;
   }
 }

@@ -86,10 +86,11 @@ class TvgScrollBox : public TvgControl {
   virtual void VScrollChange(TObject* sender);
   // The rectangle, in content coordinates, that the content must cover.
   virtual TvgRect GetContentBounds();
-  // What GetContentBounds would return, found without laying the content
-  // out, or nullopt when the box cannot tell. A box that can has its bars
+  // The height of the content laid out as wide as the viewport (what
+  // GetContentBounds would come to, whatever the width), found without laying
+  // it out; nullopt when the box cannot tell. A box that can has its bars
   // settled first and its content laid out once, at the viewport's final size.
-  virtual std::optional<TvgRect> MeasureContentBounds() { return std::nullopt; }
+  virtual std::optional<float> MeasureContentHeight() { return std::nullopt; }
   virtual void RealignContent(const TvgRect& r);
   // Paints behind the content's children; nothing here.
   virtual void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {}

@@ -341,20 +341,17 @@ TvgRect TvgTreeView::GetContentBounds() {
   return bounds;
 }
 
-// The extent GetContentBounds comes to, the rows' heights summed in the
-// layout's order so that the sum is the same to the last bit. In a design-time
-// scene a negative item height is stored mirrored: only a layout tells that.
-std::optional<TvgRect> TvgTreeView::MeasureContentBounds() {
-  TvgVisualObject* viewport = GetContentLayout();
+// The rows' heights summed in the layout's order, so that the sum is the
+// laid-out one to the last bit. In a design-time scene a negative item height
+// is stored mirrored: only a layout tells that.
+std::optional<float> TvgTreeView::MeasureContentHeight() {
   TvgScrollContent* content = GetContent();
-  if (!viewport || !content || m_itemHeight < 0) return std::nullopt;
+  if (!GetContentLayout() || !content || m_itemHeight < 0) return std::nullopt;
   SortItems();
-  TvgRect bounds = viewport->GetLocalRect();
-  float bottom = 0;
-  MeasureRows(*content, bottom);
-  bounds.Bottom = bounds.Top + bottom;
-  if (bounds.Bottom == bounds.Top) bounds.Bottom = bounds.Top + 1;
-  return bounds;
+  float height = 0;
+  MeasureRows(*content, height);
+  // As GetContentBounds, which starts at the viewport's top, 0: never empty.
+  return height == 0 ? 1 : height;
 }
 
 void TvgTreeView::MeasureRows(TvgObject& parent, float& bottom) {

@@ -95,7 +95,7 @@ class TvgTreeView : public TvgScrollBox {
   void EnterFocus() override;
   void KillFocus() override;
   TvgRect GetContentBounds() override;
-  std::optional<TvgRect> MeasureContentBounds() override;
+  std::optional<float> MeasureContentHeight() override;
   void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) override;
   bool StylesItemsWhenPainted() const override { return true; }
   const TItemRows* ContentRows() const override { return &m_contentRows; }

@@ -349,7 +349,7 @@ TEST(TreeView, RowHeights) {
 class TLaidOutTwiceTree : public TvgTreeView {
  public:
   using TvgTreeView::TvgTreeView;
-  std::optional<TvgRect> MeasureContentBounds() override { return std::nullopt; }
+  std::optional<float> MeasureContentHeight() override { return std::nullopt; }
 };
 
 // Every row's bounds and visibility, the content's and viewport's bounds,
@@ -437,7 +437,8 @@ TEST(TreeView, RowsMeasuredBeforeTheyAreLaidOutEndWhereRowsLaidOutTwiceDo) {
       s.Pump();
       EXPECT_EQ(Layout(*measured), Layout(*twice));
       // A measurement that missed would still end right, laid out twice.
-      EXPECT_EQ(measured->MeasureContentBounds(), std::optional(measured->GetContentBounds()));
+      const TvgRect laidOut = measured->GetContentBounds();
+      EXPECT_EQ(measured->MeasureContentHeight(), std::optional(laidOut.Bottom - laidOut.Top));
     }
     EXPECT_EQ(measured->GetVScrollBar()->GetVisible(), c.barAfter);
   }
