@@ -248,14 +248,29 @@ void TvgScrollBox::Realign() {
   TvgControl::Realign();
   if (!self || IsLoading() || !m_contentLayout || GetAlignDisabled()) return;
   const AlignGuard guard(*this);
+  SettleBarsOnMeasurement();
+  if (!m_contentLayout) return;
   const TvgRect before = m_contentLayout->GetLocalRect();
   RealignPass();
   // Showing or hiding a bar resizes the viewport: one more pass fits the content to it.
   if (m_contentLayout && SizeDiffers(before, m_contentLayout->GetLocalRect())) RealignPass();
 }
 
-void TvgScrollBox::RealignPass() {
-  TvgRect r = GetContentBounds();
+// A bar shown or hidden resizes the viewport, which may show or hide the
+// other bar: measuring is cheap, so the bars settle before the content is
+// laid out, and then it is laid out once.
+void TvgScrollBox::SettleBarsOnMeasurement() {
+  const std::optional<float> height = MeasureContentHeight();
+  for (int pass = 0; height && pass < 2 && m_contentLayout; ++pass) {
+    const TvgRect before = m_contentLayout->GetLocalRect();
+    FitToContentBounds({ before.Left, before.Top, before.Right, before.Top + *height });
+    if (!m_contentLayout || !SizeDiffers(before, m_contentLayout->GetLocalRect())) return;
+  }
+}
+
+void TvgScrollBox::RealignPass() { FitToContentBounds(GetContentBounds()); }
+
+void TvgScrollBox::FitToContentBounds(TvgRect r) {
   TvgVisualObject* viewport = m_contentLayout.Get();
   if (!viewport || vgRectWidth(r) * vgRectHeight(r) == 0) return;
   vgOffsetRect(r, viewport->GetPosition()->GetX(), viewport->GetPosition()->GetY());

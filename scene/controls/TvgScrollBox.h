@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
@@ -85,6 +86,11 @@ class TvgScrollBox : public TvgControl {
   virtual void VScrollChange(TObject* sender);
   // The rectangle, in content coordinates, that the content must cover.
   virtual TvgRect GetContentBounds();
+  // The height of the content laid out as wide as the viewport (what
+  // GetContentBounds would come to, whatever the width), found without laying
+  // it out; nullopt when the box cannot tell. A box that can has its bars
+  // settled first and its content laid out once, at the viewport's final size.
+  virtual std::optional<float> MeasureContentHeight() { return std::nullopt; }
   virtual void RealignContent(const TvgRect& r);
   // Paints behind the content's children; nothing here.
   virtual void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {}
@@ -121,7 +127,9 @@ class TvgScrollBox : public TvgControl {
   void BindBars(const char16_t* vertical, const char16_t* horizontal);
   TvgScrollBar* BindBar(const char16_t* name, const TNotifyEvent& onChange);
   void HidePart(const char16_t* name);
+  void SettleBarsOnMeasurement();
   void RealignPass();
+  void FitToContentBounds(TvgRect r);
   void ShowBar(TvgScrollBar& bar, bool shown);
   void PrepareBars(const TvgRect& r, TvgVisualObject& viewport);
   void SetUpVerticalBar(const TvgRect& r, TvgVisualObject& viewport);

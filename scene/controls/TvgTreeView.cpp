@@ -341,6 +341,27 @@ TvgRect TvgTreeView::GetContentBounds() {
   return bounds;
 }
 
+// The rows' heights summed in the layout's order, so that the sum is the
+// laid-out one to the last bit. In a design-time scene a negative item height
+// is stored mirrored: only a layout tells that.
+std::optional<float> TvgTreeView::MeasureContentHeight() {
+  TvgScrollContent* content = GetContent();
+  if (!GetContentLayout() || !content || m_itemHeight < 0) return std::nullopt;
+  SortItems();
+  float height = 0;
+  MeasureRows(*content, height);
+  // As GetContentBounds, which starts at the viewport's top, 0: never empty.
+  return height == 0 ? 1 : height;
+}
+
+void TvgTreeView::MeasureRows(TvgObject& parent, float& bottom) {
+  ForEachChildItem(parent, [&](TvgTreeViewItem& item) {
+    const TvgRect padding = item.GetPaddingRect();
+    bottom += RowHeight(item) + padding.Top + padding.Bottom;
+    if (item.GetIsExpanded() && item.HasItems()) MeasureRows(item, bottom);
+  });
+}
+
 // The item rows among parent's children (of that level), from the cursor
 // down; rows records where they went. Children are read by index: a handler
 // may change them.
@@ -366,9 +387,8 @@ void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& curso
 // row's parent's), then its shown child rows.
 void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint at, TvgPoint& cursor, float rowWidth, int level) {
   const TvgRect padding = item.GetPaddingRect();
-  const float height = m_itemHeight != 0 ? m_itemHeight : item.GetHeight();
   item.SetBounds(at.X + padding.Left, at.Y + padding.Top,
-                 rowWidth - padding.Left - padding.Right - float(level) * m_itemMarginStep, height);
+                 rowWidth - padding.Left - padding.Right - float(level) * m_itemMarginStep, RowHeight(item));
   if (TvgCustomButton* button = item.GetButtonPart()) button->SetVisible(item.ShowsExpander());
   cursor.Y += item.GetHeight() + padding.Top + padding.Bottom;
   if (!item.HasItems()) return;
@@ -522,9 +542,7 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
     text += typed;
   }
   SetUserText(text);
-  const auto matches = [&text](TvgTreeViewItem* item) {
-    return item && item->FoldedText().starts_with(text);
-  };
+  const auto matches = [&text](TvgTreeViewItem* item) { return item && item->FoldedText().starts_with(text); };
   NumberRows();
   TvgTreeViewItem* found = nullptr;
   for (int i = start; i < int(m_rows.size()) && !found; ++i)

@@ -95,6 +95,7 @@ class TvgTreeView : public TvgScrollBox {
   void EnterFocus() override;
   void KillFocus() override;
   TvgRect GetContentBounds() override;
+  std::optional<float> MeasureContentHeight() override;
   void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) override;
   bool StylesItemsWhenPainted() const override { return true; }
   const TItemRows* ContentRows() const override { return &m_contentRows; }
@@ -109,6 +110,8 @@ class TvgTreeView : public TvgScrollBox {
   void SortItems();
   void LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& cursor, float rowWidth, bool show, int level);
   void LayOutItem(TvgTreeViewItem& item, TvgPoint at, TvgPoint& cursor, float rowWidth, int level);
+  float RowHeight(const TvgTreeViewItem& item) const { return m_itemHeight != 0 ? m_itemHeight : item.GetHeight(); }
+  void MeasureRows(TvgObject& parent, float& bottom);
   void ShownRows(int& first, int& last);
   void HideBranch(TvgTreeViewItem& item);
   bool HandleNavigationKey(uint16_t key, int row);

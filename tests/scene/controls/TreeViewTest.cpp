@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCheckBox.h"
@@ -339,6 +341,107 @@ TEST(TreeView, RowHeights) {
   s.Tree->SetItemHeight(19);
   EXPECT_EQ(s.Item("A")->GetHeight(), 19);
   EXPECT_EQ(s.Item("C")->GetPosition()->GetY(), 38);
+}
+
+// A tree laid out as every scroll box is when its content cannot be measured:
+// once at the viewport's old size, again when a bar appearing or going
+// resized it.
+class TLaidOutTwiceTree : public TvgTreeView {
+ public:
+  using TvgTreeView::TvgTreeView;
+  std::optional<float> MeasureContentHeight() override { return std::nullopt; }
+};
+
+// Every row's bounds and visibility, the content's and viewport's bounds,
+// the bars and the scroll position.
+std::vector<float> Layout(TvgTreeView& tree) {
+  std::vector<float> layout;
+  const auto add = [&layout](const TvgRect& r) { layout.insert(layout.end(), { r.Left, r.Top, r.Right, r.Bottom }); };
+  const auto addRows = [&](auto& self, TvgObject& parent) -> void {
+    for (int i = 0; i < parent.GetChildrenCount(); ++i)
+      if (auto* row = dynamic_cast<TvgTreeViewItem*>(parent.GetChild(i))) {
+        add(row->GetParentedRect());
+        layout.push_back(float(row->GetVisible()));
+        self(self, *row);
+      }
+  };
+  addRows(addRows, *tree.GetContent());
+  add(tree.GetContent()->GetParentedRect());
+  add(tree.GetContentLayout()->GetParentedRect());
+  for (TvgScrollBar* bar : { tree.GetVScrollBar(), tree.GetHScrollBar() }) {
+    add(bar->GetParentedRect());
+    layout.insert(layout.end(), { float(bar->GetVisible()), float(bar->GetEnabled()), bar->GetMax(),
+                                  bar->GetViewportSize(), bar->GetValue() });
+  }
+  layout.insert(layout.end(), { tree.GetScrollPosition().X, tree.GetScrollPosition().Y });
+  return layout;
+}
+
+void AddRows(TvgTreeView& tree, TvgObject& parent, int count, const std::string& prefix) {
+  tree.BeginUpdate();
+  for (int i = 0; i < count; ++i) {
+    auto* row = new TvgTreeViewItem(&tree);
+    row->SetText(platform::FromAscii(prefix + std::to_string(count - i)));
+    parent.AddObject(row);
+  }
+  tree.EndUpdate();
+}
+
+TEST(TreeView, RowsMeasuredBeforeTheyAreLaidOutEndWhereRowsLaidOutTwiceDo) {
+  using Change = std::function<void(TvgTreeView&)>;
+  const Change threeRows = [](TvgTreeView& tree) { AddRows(tree, *tree.GetContent(), 3, "Top"); };
+  const struct {
+    const char* what;
+    Change make, change;
+    bool barAfter;
+  } cases[] = {
+    { "an empty tree gains rows", [](TvgTreeView&) {}, threeRows, false },
+    { "rows outgrow the viewport", threeRows, [](TvgTreeView& tree) { AddRows(tree, *tree.GetContent(), 20, "More"); },
+      true },
+    { "a branch with a padded, open row opens",
+      [&](TvgTreeView& tree) {
+        threeRows(tree);
+        AddRows(tree, *tree.GetItem(0), 8, "Child");
+        tree.GetItem(0)->GetItem(2)->GetPadding()->SetTop(3.3f);
+        AddRows(tree, *tree.GetItem(0)->GetItem(2), 4, "Grandchild");
+        tree.GetItem(0)->GetItem(2)->SetIsExpanded(true);
+      },
+      [](TvgTreeView& tree) { tree.GetItem(0)->SetIsExpanded(true); }, true },
+    { "a scrolled branch closes",
+      [&](TvgTreeView& tree) {
+        threeRows(tree);
+        AddRows(tree, *tree.GetItem(0), 20, "Child");
+        tree.GetItem(0)->SetIsExpanded(true);
+        tree.GetVScrollBar()->SetValue(90);
+      },
+      [](TvgTreeView& tree) { tree.GetItem(0)->SetIsExpanded(false); }, false },
+    { "sorted rows of several heights outgrow the viewport",
+      [&](TvgTreeView& tree) {
+        tree.SetSorted(true);
+        AddRows(tree, *tree.GetContent(), 4, "Top");
+        tree.GetItem(1)->SetHeight(23.7f);
+        tree.GetItem(3)->SetHeight(41.1f);
+      },
+      [](TvgTreeView& tree) { AddRows(tree, *tree.GetContent(), 5, "Later"); }, true },
+    { "one item height shrinks the rows", [](TvgTreeView& tree) { AddRows(tree, *tree.GetContent(), 9, "Top"); },
+      [](TvgTreeView& tree) { tree.SetItemHeight(12.5f); }, false },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ControlScene s(kContainerStyles);
+    TvgTreeView* measured = s.Add<TvgTreeView>(0, 0, 200, 150, "Measured");
+    TvgTreeView* twice = s.Add<TLaidOutTwiceTree>(200, 0, 200, 150, "Twice");
+    twice->SetResource(u"treeviewstyle");
+    for (const Change& step : { c.make, c.change }) {
+      for (TvgTreeView* tree : { measured, twice }) step(*tree);
+      s.Pump();
+      EXPECT_EQ(Layout(*measured), Layout(*twice));
+      // A measurement that missed would still end right, laid out twice.
+      const TvgRect laidOut = measured->GetContentBounds();
+      EXPECT_EQ(measured->MeasureContentHeight(), std::optional(laidOut.Bottom - laidOut.Top));
+    }
+    EXPECT_EQ(measured->GetVScrollBar()->GetVisible(), c.barAfter);
+  }
 }
 
 // Orders items by their captions backwards.
