@@ -33,6 +33,17 @@ TvgGradientPoint* TvgGradientPoints::AddPoint(TvgColor color, float offset) {
   return point;
 }
 
+// Controls assign their brushes at each paint, mostly with as many stops as
+// they hold: those are copied in place rather than freed and made again.
+void TvgGradientPoints::Assign(const TPersistent* source) {
+  const auto* other = dynamic_cast<const TvgGradientPoints*>(source);
+  if (!other || other == this || other->GetCount() != GetCount()) {
+    TCollection::Assign(source);
+    return;
+  }
+  for (int i = 0; i < GetCount(); ++i) GetPoint(i)->Assign(other->GetPoint(i));
+}
+
 TvgGradient::TvgGradient()
     : m_points(std::make_unique<TvgGradientPoints>(this)),
       m_startPosition(std::make_unique<TvgPosition>(TvgPoint { 0, 0 })),

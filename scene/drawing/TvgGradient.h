@@ -37,6 +37,7 @@ class TvgGradientPoints : public TCollection {
   // Throws platform::EListError outside 0..GetCount()-1.
   TvgGradientPoint* GetPoint(int index) const;
   TvgGradientPoint* AddPoint(TvgColor color, float offset);
+  void Assign(const TPersistent* source) override;
 
  protected:
   void Update(TCollectionItem* item) override {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
@@ -180,6 +182,36 @@ TEST_F(BrushTest, GradientColourAtAnOffset) {
   gradient.GetPoints()->Delete(1);
   EXPECT_EQ(gradient.InterpolateColor(0.5f), 0u);
   EXPECT_THROW(gradient.GetPoints()->GetPoint(3), platform::EListError);
+}
+
+TEST_F(BrushTest, GradientAssignCopiesEveryStop) {
+  using Stops = std::vector<std::pair<TvgColor, float>>;
+  const auto stopsOf = [](const TvgGradient& gradient) {
+    Stops stops;
+    for (int i = 0; i < gradient.GetPoints()->GetCount(); ++i) {
+      const TvgGradientPoint* point = gradient.GetPoints()->GetPoint(i);
+      stops.emplace_back(point->ColorValue, point->GetOffset());
+    }
+    return stops;
+  };
+  struct Case {
+    const char* name;
+    Stops source;
+  };
+  const Case cases[] = {
+    { "as many stops as the target", { { 0xFF102030, 0.25f }, { 0x80405060, 0.75f } } },
+    { "more stops", { { 0xFF000001, 0 }, { 0xFF000002, 0.5f }, { 0xFF000003, 1 } } },
+    { "fewer stops", { { 0xFF0000FF, 0.4f } } },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TvgGradient source;
+    source.GetPoints()->Clear();
+    for (const auto& [color, offset] : c.source) source.GetPoints()->AddPoint(color, offset);
+    TvgGradient target;
+    target.Assign(&source);
+    EXPECT_EQ(stopsOf(target), c.source);
+  }
 }
 
 TEST_F(BrushTest, AssignCopiesOnlyThePartTheStyleUses) {
