@@ -14,6 +14,7 @@ extern "C" int XSync(_XDisplay* display, int discard);
 
 int main(int argc, char** argv) {
   installer::DbInstallSession session;
+  session.fonts = installer::BeginStartUp();
   for (int i = 1; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
   auto display = std::make_unique<platform::X11WindowSystem>();
   platform::X11WindowSystem* system = display.get();

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   run.toTarget = std::string_view(argv[1]) == "target";
   run.measureMs = uint32_t(std::max(0.1, std::atof(argv[2])) * 1000);
   installer::DbInstallSession session;
+  session.fonts = installer::BeginStartUp();
   auto display = std::make_unique<platform::X11WindowSystem>();
   run.system = display.get();
   session.windows = run.system;

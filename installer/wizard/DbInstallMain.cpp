@@ -103,17 +103,19 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
 
 }  // namespace
 
-void DbInstallMain(const DbInstallSession& session) {
-  // The layouts, styles and pictures read before the first frame take a few megabytes of heap.
+std::jthread BeginStartUp() {
+  // Before any thread starts: the step applies to the heaps that threads make
+  // too, which would otherwise grow a few pages at a time.
   platform::GrowHeapInLargePages(kStartHeapBytes);
+  return scene::TvgFontLibrary::BuildInBackground(WelcomePageFonts());
+}
+
+void DbInstallMain(const DbInstallSession& session) {
   platform::InstallStopSignalHandlers();
   if (!session.windows) {
     std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");
     platform::ExitProcess(3);
   }
-  // The fonts are read while the windows are made, and the ones the welcome
-  // page shows loaded with them.
-  const std::jthread fonts = scene::TvgFontLibrary::BuildInBackground(WelcomePageFonts());
   RegisterInstallerForms();
   scene::TApplication application(*session.windows);
   application.SetOnException(&ShowHandlerException);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Resources.h"
@@ -28,7 +29,16 @@ struct DbInstallSession {
   platform::UnicodeString cadExecutable;
   // Resources served in place of the program's own; null for its own.
   const platform::IResources* resources { nullptr };
+  // The first frame's fonts being read (BeginStartUp). Without them the
+  // first text that needs a font reads them, on the GUI thread.
+  std::jthread fonts;
 };
+
+// The start's first steps, taken before the program opens its display: the
+// heap is readied for the megabytes the start builds up, then the fonts are
+// read, and the ones the first frame shows loaded, on a thread of their own.
+// The fonts are the longest part of the start and need nothing else.
+std::jthread BeginStartUp();
 
 // The program: the configuration module, the wizard, the message window and
 // the message loop. It never returns: every way out goes through one exit

@@ -58,5 +58,6 @@ int main(int argc, char** argv) {
   dbinstall_drive::ScriptDriver driver(system, argv[1], std::move(commands));
   session.windows = &system;
   session.onApplication = [&driver](scene::TApplication& application) { driver.Attach(application); };
+  session.fonts = installer::BeginStartUp();
   installer::DbInstallMain(session);
 }

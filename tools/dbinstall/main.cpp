@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
   installer::DbInstallSession session;
+  // Begun before the display is opened: the fonts are read meanwhile.
+  session.fonts = installer::BeginStartUp();
   for (int i = 1; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
   std::unique_ptr<platform::X11WindowSystem> display;
   try {
