@@ -341,13 +341,14 @@ TvgRect TvgTreeView::GetContentBounds() {
   return bounds;
 }
 
-// The rows' heights summed in the layout's order, so that the sum is the
-// laid-out one to the last bit. In a design-time scene a negative item height
-// is stored mirrored: only a layout tells that.
+// The rows' heights summed one by one as the layout adds them, so that the
+// sum is the laid-out one to the last bit. A sorted tree is measured unsorted rather
+// than sorted twice: the order moves only a rounding of fractional heights,
+// and a measurement that misses costs just the second pass. In a design-time
+// scene a negative item height is stored mirrored: only a layout tells that.
 std::optional<float> TvgTreeView::MeasureContentHeight() {
   TvgScrollContent* content = GetContent();
   if (!GetContentLayout() || !content || m_itemHeight < 0) return std::nullopt;
-  SortItems();
   float height = 0;
   MeasureRows(*content, height);
   // As GetContentBounds, which starts at the viewport's top, 0: never empty.
