@@ -36,6 +36,7 @@ int BreakLength(const TMemoText& text, int offset) {
 
 void TMemoLineMap::Clear() {
   m_starts.clear();
+  m_shiftFrom = m_shift = 0;
   m_widths.clear();
   m_widest = -1;
   m_blockWidest.clear();
@@ -93,9 +94,28 @@ void TMemoLineMap::Wrap(std::u16string_view line, int from, const TMemoLayout& l
   widths.push_back(lineWidth);
 }
 
-int TMemoLineMap::LineOf(int offset) const {
-  const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
-  return after == m_starts.begin() ? 0 : int(after - m_starts.begin()) - 1;
+std::vector<int> TMemoLineMap::Starts() const {
+  std::vector<int> starts(m_starts.size());
+  for (int line = 0; line < Count(); ++line) starts[size_t(line)] = Start(line);
+  return starts;
+}
+
+int TMemoLineMap::LineOf(int offset) const { return std::max(FirstLineAfter(offset) - 1, 0); }
+
+// The lines before the shift's boundary all start before those after it.
+int TMemoLineMap::FirstLineAfter(int offset) const {
+  const auto begin = m_starts.begin(), boundary = begin + m_shiftFrom;
+  const auto before = std::upper_bound(begin, boundary, offset);
+  if (before != boundary) return int(before - begin);
+  return int(std::upper_bound(boundary, m_starts.end(), offset - m_shift) - begin);
+}
+
+void TMemoLineMap::MoveShiftTo(int from) {
+  if (m_shift != 0) {
+    for (int line = from; line < m_shiftFrom; ++line) m_starts[size_t(line)] -= m_shift;
+    for (int line = m_shiftFrom; line < from; ++line) m_starts[size_t(line)] += m_shift;
+  }
+  m_shiftFrom = from;
 }
 
 TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int removed, int inserted,
@@ -109,22 +129,24 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
   // From the text line before the change: an LF typed after a lone CR joins
   // that line's break.
   int first = LineOf(std::max(offset - 1, 0));
-  while (first > 0 && BreakLength(text, m_starts[size_t(first)] - 1) == 0) --first;
+  while (first > 0 && BreakLength(text, Start(first) - 1) == 0) --first;
   std::vector<int> starts;
   std::vector<float> widths;
   int resume = Count();
-  for (int from = m_starts[size_t(first)]; from >= 0;) {
+  for (int from = Start(first); from >= 0;) {
     from = LayOutTextLine(text, from, layout, starts, widths);
     // Once past the change, a text line that began an old line lays out as before.
     if (from >= 0 && from - delta > oldEnd) {
-      const auto found = std::lower_bound(m_starts.begin(), m_starts.end(), from - delta);
-      if (found != m_starts.end() && *found == from - delta) {
-        resume = int(found - m_starts.begin());
+      const int found = FirstLineAfter(from - delta - 1);
+      if (found < Count() && Start(found) == from - delta) {
+        resume = found;
         break;
       }
     }
   }
-  for (size_t i = size_t(resume); i < m_starts.size(); ++i) m_starts[i] += delta;
+  // Lines before the boundary keep their own starts: those laid out again.
+  MoveShiftTo(resume);
+  m_shift += delta;
   const int laidOut = int(starts.size());
   if (laidOut == resume - first) {
     // As many lines as before: the lines after them stay where they are.
@@ -137,6 +159,7 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
     m_widths.erase(m_widths.begin() + first, m_widths.begin() + resume);
     m_starts.insert(m_starts.begin() + first, starts.begin(), starts.end());
     m_widths.insert(m_widths.begin() + first, widths.begin(), widths.end());
+    m_shiftFrom = first + laidOut;
   }
   KeepWidest(first, resume, laidOut);
   return { first, laidOut, laidOut != resume - first };

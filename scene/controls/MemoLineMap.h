@@ -44,13 +44,13 @@ class TMemoLineMap {
   void Clear();
 
   int Count() const { return int(m_starts.size()); }
-  int Start(int line) const { return m_starts[size_t(line)]; }
+  int Start(int line) const { return m_starts[size_t(line)] + (line >= m_shiftFrom ? m_shift : 0); }
   float Width(int line) const { return m_widths[size_t(line)]; }
   // The line that holds offset: the last whose start is at most offset; 0 for none.
   int LineOf(int offset) const;
   // The first line of the greatest width; -1 without lines.
   int Widest() const { return m_widest; }
-  const std::vector<int>& Starts() const { return m_starts; }
+  std::vector<int> Starts() const;
   const std::vector<float>& Widths() const { return m_widths; }
 
  private:
@@ -60,6 +60,11 @@ class TMemoLineMap {
                      std::vector<float>& widths) const;
   void Wrap(std::u16string_view line, int from, const TMemoLayout& layout, std::vector<int>& starts,
             std::vector<float>& widths) const;
+  // The first line whose start is greater than offset; Count() for none.
+  int FirstLineAfter(int offset) const;
+  // Moves the shift's boundary to line `from`, settling only the lines
+  // between its old place and the new.
+  void MoveShiftTo(int from);
   void FindWidest();
   // The first line of the greatest width in a block.
   size_t WidestIn(size_t block) const;
@@ -70,7 +75,12 @@ class TMemoLineMap {
   static constexpr size_t kBlockLines = 256;
   void KeepWidest(int first, int resume, int laidOut);
 
+  // The starts of lines from m_shiftFrom on lack m_shift: an edit shifts
+  // the lines after it by moving this boundary, so typing costs the lines
+  // between it and the last edit rather than all the lines after it.
   std::vector<int> m_starts;
+  int m_shiftFrom { 0 };
+  int m_shift { 0 };
   std::vector<float> m_widths;
   int m_widest { -1 };
   // The greatest width in each block of lines; empty until the widest line

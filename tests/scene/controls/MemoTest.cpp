@@ -214,7 +214,7 @@ TEST(MemoLineMap, WrapsBeforeTheTokenThatOverflows) {
 
 // Random edits of random text: the map an edit updates, reading the edited
 // gap buffer, is the map a full layout builds from the plain text, wrapped or
-// not.
+// not, and finds the same line for an offset.
 TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
   std::mt19937 random(7);
   const std::u16string_view pieces[] = { u"a", u"bb ", u"\r\n", u"\r", u"\n", u"-", u",", u"  ", u"word " };
@@ -237,6 +237,8 @@ TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
       ASSERT_EQ(map.Starts(), built.Starts()) << "step " << step << " wrap " << wrap;
       ASSERT_EQ(map.Widths(), built.Widths());
       ASSERT_EQ(map.Widest(), built.Widest());
+      const int probe = int(random() % (text.size() + 1));
+      ASSERT_EQ(map.LineOf(probe), built.LineOf(probe)) << "step " << step << " offset " << probe;
     }
   }
 }
