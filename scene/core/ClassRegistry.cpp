@@ -9,8 +9,6 @@
 namespace scene {
 namespace {
 
-std::string UpperUtf8(std::u16string_view name) { return platform::Utf16ToUtf8(platform::AsciiUpperCase(name)); }
-
 char FoldedByte(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 const TEnumInfo& BooleanNames() {
@@ -190,8 +188,9 @@ void TClassInfo::Flatten() const {
   if (m_parent) m_properties = m_parent->Properties();
   for (const auto& prop : m_ownProperties) {
     // A redeclared name replaces the ancestor's property in place.
-    const auto same = std::find_if(m_properties.begin(), m_properties.end(),
-                                   [&](const TPropInfo* p) { return p->m_upperUtf8 == prop->m_upperUtf8; });
+    const auto same = std::find_if(m_properties.begin(), m_properties.end(), [&](const TPropInfo* p) {
+      return TFoldedNameEqual {}(p->m_nameUtf8, prop->m_nameUtf8);
+    });
     if (same != m_properties.end()) *same = prop.get();
     else m_properties.push_back(prop.get());
   }
@@ -213,7 +212,7 @@ const TPropInfo* TClassInfo::FindPropertyUtf8(std::string_view name) const {
 
 const TPropInfo* TClassInfo::FindProperty(std::u16string_view name) const {
   Flatten();
-  const auto it = m_byName.find(UpperUtf8(name));
+  const auto it = m_byName.find(platform::Utf16ToUtf8(name));
   return it == m_byName.end() ? nullptr : it->second;
 }
 
@@ -298,14 +297,14 @@ const TClassInfo* TClassRegistry::Find(const std::type_info& type) const {
 void TClassRegistry::RegisterClass(const TClassInfo& info) {
   std::lock_guard lock(m_lock);
   for (const TClassInfo* each = &info; each; each = each->Parent()) {
-    const auto [it, added] = m_byName.emplace(UpperUtf8(std::u16string_view(each->Name())), each);
+    const auto [it, added] = m_byName.emplace(each->NameUtf8(), each);
     if (!added) break;
   }
 }
 
 const TClassInfo* TClassRegistry::GetClass(std::u16string_view name) const {
   std::lock_guard lock(m_lock);
-  const auto it = m_byName.find(UpperUtf8(name));
+  const auto it = m_byName.find(platform::Utf16ToUtf8(name));
   return it == m_byName.end() ? nullptr : it->second;
 }
 

@@ -149,8 +149,7 @@ class TPropInfo {
   [[noreturn]] void Fail(const char* message) const;
 
   UnicodeString m_name;
-  std::string m_nameUtf8;   // as streams write it
-  std::string m_upperUtf8;  // key for stream lookups
+  std::string m_nameUtf8;  // as streams write it
   TPropKind m_kind { TPropKind::Integer };
   TFloatWidth m_floatWidth { TFloatWidth::Double };
   const TEnumInfo* m_enum { nullptr };

@@ -154,7 +154,6 @@ void TClassBuilder<T>::AddProperty(std::u16string_view name, G getter, S setter,
   auto prop = std::make_unique<TPropInfo>();
   prop->m_name = UnicodeString(name);
   prop->m_nameUtf8 = platform::Utf16ToUtf8(name);
-  prop->m_upperUtf8 = platform::Utf16ToUtf8(platform::AsciiUpperCase(name));
   prop->m_kind = kind;
   constexpr bool kWritable = !std::is_same_v<S, std::nullptr_t>;
   const auto get = [getter](const TPersistent& instance) -> V {
