@@ -153,6 +153,11 @@ void Window::Invalidate(IntRect rect) {
   }
 }
 
+bool Window::WhollyInvalid() const {
+  const IntRect whole = IntRect::OfSize(0, 0, Width(), Height());
+  return std::ranges::any_of(m_updateRegion, [&](const IntRect& known) { return known.Contains(whole); });
+}
+
 std::vector<IntRect> Window::TakeUpdateRegion() { return std::exchange(m_updateRegion, {}); }
 
 // A child's bounds are in its parent's client pixels.

@@ -109,6 +109,8 @@ class Window {
   void Invalidate(IntRect rect);
   void InvalidateAll() { Invalidate(IntRect::OfSize(0, 0, Width(), Height())); }
   bool HasUpdateRegion() const { return !m_updateRegion.empty(); }
+  // Whether the whole client area is due already: no Invalidate can add to it.
+  bool WhollyInvalid() const;
   // Empties the update region for a paint that covers it now.
   std::vector<IntRect> TakeUpdateRegion();
 

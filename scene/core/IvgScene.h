@@ -30,6 +30,9 @@ class IvgScene {
   // ---- repainting ----
   // Queues a rectangle (scene pixels) for the next drawing pass.
   virtual void AddUpdateRect(const TvgRect& rect) {}
+  // True when the whole scene is due for the next pass already, so that no
+  // AddUpdateRect can change what is painted.
+  virtual bool IsWhollyDue() { return false; }
   // While updates are disabled every AddUpdateRect is dropped.
   virtual void BeginUpdate() {}
   // Enables updates and repaints the whole scene.

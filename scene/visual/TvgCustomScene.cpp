@@ -243,6 +243,10 @@ void TvgCustomScene::AddUpdateRect(const TvgRect& rect) {
       { platform::Trunc(r.Left), platform::Trunc(r.Top), platform::Trunc(r.Right), platform::Trunc(r.Bottom) });
 }
 
+// A queued rectangle counts even inside another: only the window's region
+// swallows one.
+bool TvgCustomScene::IsWhollyDue() { return !QueueMode() && m_window && m_window->WhollyInvalid(); }
+
 void TvgCustomScene::PostDraw() {
   if (m_window) {
     m_window->System().Post(m_window->Id(), kAddUpdateRectMessage);

@@ -81,6 +81,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
 
   // ---- painting ----
   void AddUpdateRect(const TvgRect& rect) override;
+  bool IsWhollyDue() override;
   // Repaints the queued rectangles.
   virtual void Draw();
   // Repaints the whole buffer now (nothing is put on the window).

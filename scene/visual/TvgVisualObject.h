@@ -384,6 +384,8 @@ class TvgVisualObject : public TvgObject {
   // The update rectangle is to be worked out again; each ancestor that
   // unites its children's keeps its own and notes which child changed.
   void MarkUpdateRectStale();
+  // Whether GetUpdateRect would answer its cached union, once caught up.
+  bool HasCurrentUpdateRect();
   // Each ancestor up to the first that cannot change by it notes that its
   // child on the way changed.
   void NoteChangeInAncestors();

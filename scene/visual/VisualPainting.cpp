@@ -93,8 +93,20 @@ void TvgVisualObject::Repaint() {
   IvgScene* scene = GetScene();
   if (!scene || scene->GetDisableUpdate()) return;
   if (design && m_designHide) return;
+  // With the whole scene due, a rectangle adds nothing. One still to be
+  // worked out is worked out all the same: the paint asks for it next, and
+  // there its children, catching up with a scroll, would repaint into a
+  // second pass.
+  const bool whollyDue = scene->IsWhollyDue();
+  if (whollyDue && HasCurrentUpdateRect()) return;
   if (!design && !CheckParentVisible()) return;
-  scene->AddUpdateRect(GetUpdateRect());
+  const TvgRect rect = GetUpdateRect();
+  if (!whollyDue) scene->AddUpdateRect(rect);
+}
+
+bool TvgVisualObject::HasCurrentUpdateRect() {
+  CatchUpWithParent();
+  return !m_updateRectStale && m_changedChildRects.empty();
 }
 
 // Always walks the children: a child's own change marks this object stale

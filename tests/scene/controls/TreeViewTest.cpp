@@ -569,6 +569,49 @@ TEST(TreeView, ScrolledRowsAreWhereTheyShowBeforeAnyPaint) {
   EXPECT_EQ(row->GetCheckPart()->GetAbsoluteRect().Top, shown.Top);
 }
 
+// A row's update rectangle unites its own with those of the rows below it.
+// After a selection that scrolls, made with the whole window due (as before a
+// first frame) or not, and after a scroll, each is what a fresh walk gives.
+TEST(TreeView, RectanglesAfterASelectionThatScrollsAreThoseAFreshWalkGives) {
+  TreeScene s;
+  s.Tree->BeginUpdate();
+  for (const char* name : { "A", "Big", "Z" }) s.Tree->AddObject(s.MakeItem(name));
+  TvgTreeViewItem* big = s.Item("Big");
+  for (int i = 0; i < 40; ++i) big->AddObject(s.MakeItem(("Big" + std::to_string(i)).c_str()));
+  big->SetIsExpanded(true);
+  s.Tree->EndUpdate();
+  s.Pump();
+  std::vector<TvgVisualObject*> objects { s.Tree, s.Tree->GetContent(), s.Item("A"), big, s.Item("Z") };
+  for (int i = 0; i < big->GetCount(); ++i) objects.push_back(big->ItemByIndex(i));
+  const auto rectangles = [&] {
+    std::vector<TvgRect> kept;
+    for (TvgVisualObject* object : objects) kept.push_back(object->GetUpdateRect());
+    return kept;
+  };
+  const auto expectFresh = [&](const char* after) {
+    const std::vector<TvgRect> kept = rectangles();
+    s.Tree->RecalcUpdateRect();
+    EXPECT_EQ(kept, rectangles()) << after;
+  };
+  const struct {
+    const char* Name;
+    const char* Row;
+    bool WholeWindowDue;
+  } selections[] = { { "a selection with the whole window due", "Big30", true },
+                     { "a selection with nothing due", "Big3", false } };
+  for (const auto& selection : selections) {
+    if (selection.WholeWindowDue)
+      s.Scene->AddUpdateRect({ 0, 0, float(s.Scene->GetWidth()), float(s.Scene->GetHeight()) });
+    ASSERT_EQ(s.Scene->IsWhollyDue(), selection.WholeWindowDue) << selection.Name;
+    s.Tree->SetSelected(s.Item(selection.Row));
+    s.Pump();
+    expectFresh(selection.Name);
+  }
+  s.Tree->GetVScrollBar()->SetValue(200);
+  s.Pump();
+  expectFresh("a scroll");
+}
+
 // However an item leaves, the rows are numbered afresh before they are used.
 struct LeaveCase {
   const char* Name;

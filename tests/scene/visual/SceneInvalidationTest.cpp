@@ -303,6 +303,30 @@ TEST(SceneInvalidation, AnObjectSquashedToNothingPaintsNothingAndTheFrameGoesOn)
   EXPECT_EQ(scene.Pixel(15, 15), kGround);
 }
 
+// A repaint adds nothing while the window's region holds the whole scene. A
+// transparent scene queues its own rectangles, which no window region holds.
+TEST(SceneInvalidation, OnlyAWindowRegionHoldingTheWholeSceneLeavesNothingToAdd) {
+  struct Case {
+    const char* Name;
+    bool Transparent;
+    std::vector<platform::IntRect> Invalid;
+    bool WhollyDue;
+  };
+  const Case cases[] = {
+    { "nothing due", false, {}, false },
+    { "a part due", false, { { 0, 0, 200, 149 } }, false },
+    { "the whole window due", false, { { 0, 0, 200, 150 } }, true },
+    { "a part, then more than the window", false, { { 5, 5, 8, 8 }, { -5, -5, 300, 300 } }, true },
+    { "the whole of a transparent scene's window due", true, { { 0, 0, 200, 150 } }, false },
+  };
+  for (const Case& c : cases) {
+    SceneFixture scene(200, 150, c.Transparent);
+    scene.Pump();
+    for (const platform::IntRect& r : c.Invalid) scene.Window().Invalidate(r);
+    EXPECT_EQ(scene.Scene->IsWhollyDue(), c.WhollyDue) << c.Name;
+  }
+}
+
 TEST(SceneInvalidation, AQueuedRepaintForADestroyedSceneIsDropped) {
   platform::HeadlessWindowSystem system;
   platform::ScopedWindowSystem timers(system);

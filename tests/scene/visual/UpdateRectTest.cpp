@@ -78,15 +78,24 @@ struct ChangeCase {
 };
 
 const ChangeCase kChanges[] = {
-  { "a child moved inside its parent", [](Page& p) { p.B->GetPosition()->SetPoint({ 10, 10 }); } },
-  { "a child moved beyond its parent", [](Page& p) { p.B->GetPosition()->SetPoint({ 60, 70 }); } },
+  { "a child moved inside its parent",
+    [](Page& p) {
+      p.B->GetPosition()->SetPoint({ 10, 10 });
+    } },
+  { "a child moved beyond its parent",
+    [](Page& p) {
+      p.B->GetPosition()->SetPoint({ 60, 70 });
+    } },
   { "a child moved back from beyond",
     [](Page& p) {
       p.B->GetPosition()->SetPoint({ 60, 70 });
       p.Pump();
       p.B->GetPosition()->SetPoint({ 5, 5 });
     } },
-  { "a grandchild moved beyond its grandparent", [](Page& p) { p.C->GetPosition()->SetPoint({ 90, 20 }); } },
+  { "a grandchild moved beyond its grandparent",
+    [](Page& p) {
+      p.C->GetPosition()->SetPoint({ 90, 20 });
+    } },
   { "a grandchild of a small root moved away twice",
     [](Page& p) {
       p.E->GetPosition()->SetPoint({ 150, -100 });
@@ -148,7 +157,8 @@ TEST_P(UpdateRectChanges, LeaveEveryRectangleAsWorkedOutAfreshAndTheWindowAsAWho
   GetParam().Change(page);
   page.Pump();
   for (TTestBox* object : { page.Root, page.A, page.Second, page.D })
-    EXPECT_EQ(object->GetUpdateRect(), Afresh(*object)) << GetParam().Name << ": " << platform::Utf16ToUtf8(object->GetName());
+    EXPECT_EQ(object->GetUpdateRect(), Afresh(*object))
+        << GetParam().Name << ": " << platform::Utf16ToUtf8(object->GetName());
   const std::vector<uint8_t> drawn = page.Shown();
   EXPECT_TRUE(drawn == page.ShownWhole()) << GetParam().Name << ": the window shows something stale";
 }
@@ -171,12 +181,52 @@ TEST(UpdateRect, AStepOfOneBoxAmongManyPaintsOnlyWhatItsRectangleMeets) {
   EXPECT_TRUE(drawn == page.ShownWhole());
 }
 
+// With the whole window due a repaint adds nothing, but a stale rectangle is
+// worked out all the same: left to the paint, a box catching up with a move
+// would ask for a second pass while the first one draws.
+TEST(UpdateRect, ChangesMadeWhileTheWholeWindowIsDueAreDrawnInOnePass) {
+  const std::pair<const char*, std::function<void(Page&, TTestBox&)>> changes[] = {
+    { "a box moved",
+      [](Page& p, TTestBox&) {
+        p.A->GetPosition()->SetPoint({ 110, 70 });
+      } },
+    { "a deferring parent moved",
+      [](Page&, TTestBox& list) {
+        list.GetPosition()->SetPoint({ 200, 90 });
+      } },
+    { "a deferring parent moved, then its child repainted",
+      [](Page&, TTestBox& list) {
+        list.GetPosition()->SetPoint({ 200, 90 });
+        AsVisual(list.GetChild(0))->Repaint();
+      } },
+  };
+  for (const auto& [name, change] : changes) {
+    Page page;
+    TTestBox* list = page.AddBox(page.Root, 200, 100, 60, 60, "List");
+    list->DeferChildGeometry();
+    for (int i = 0; i < 5; ++i) page.AddBox(list, 0, float(i * 12), 50, 10)->Color = 0xFF3333CC;
+    page.Pump();
+    page.Scene->AddUpdateRect({ 0, 0, 300, 200 });
+    const int draws = page.Scene->GetDrawCount();
+    change(page, *list);
+    page.Pump();
+    EXPECT_EQ(page.Scene->GetDrawCount(), draws + 1) << name;
+    EXPECT_FALSE(page.Window().HasUpdateRegion()) << name << ": a second pass is due";
+    EXPECT_EQ(page.Root->GetUpdateRect(), Afresh(*page.Root)) << name;
+    const std::vector<uint8_t> drawn = page.Shown();
+    EXPECT_TRUE(drawn == page.ShownWhole()) << name << ": the window shows something stale";
+  }
+}
+
 // A change made while updates are held paints nothing then; a later repaint
 // of where the box now lies must not pass it over on what it was before.
 TEST(UpdateRect, AChangeMadeWhileUpdatesAreHeldIsPaintedByTheNextRepaintThere) {
   const std::pair<const char*, std::function<void(TTestBox&)>> changes[] = {
     { "widened", [](TTestBox& box) { box.SetWidth(40); } },
-    { "moved", [](TTestBox& box) { box.GetPosition()->SetPoint({ 250, 5 }); } },
+    { "moved",
+      [](TTestBox& box) {
+        box.GetPosition()->SetPoint({ 250, 5 });
+      } },
   };
   for (const auto& [name, change] : changes) {
     Page page;
