@@ -47,9 +47,12 @@ platform::IntRect PixelsOf(const TvgRect& r, int width, int height) {
 }
 
 // Places the object and every shown object below it, as painting would on
-// reaching them: a matrix left stale by a realign is made afresh here.
+// reaching them: a matrix left stale by a realign is made afresh here. The
+// rows of a long list are left to catch up when painting reaches them, as
+// most of them never are.
 void PlaceShownObjects(TvgVisualObject& object) {
   object.GetAbsoluteMatrix();
+  if (object.DefersChildGeometry()) return;
   for (int i = 0; i < object.GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(object.GetChild(i)); child && child->GetVisible()) PlaceShownObjects(*child);
 }
