@@ -46,6 +46,17 @@ platform::IntRect PixelsOf(const TvgRect& r, int width, int height) {
   return pixels.Intersected(platform::IntRect::OfSize(0, 0, width, height));
 }
 
+// Places the object and every shown object below it, as painting would on
+// reaching them: a matrix left stale by a realign is made afresh here. The
+// rows of a long list are left to catch up when painting reaches them, as
+// most of them never are.
+void PlaceShownObjects(TvgVisualObject& object) {
+  object.GetAbsoluteMatrix();
+  if (object.DefersChildGeometry()) return;
+  for (int i = 0; i < object.GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(object.GetChild(i)); child && child->GetVisible()) PlaceShownObjects(*child);
+}
+
 }  // namespace
 
 int vgSceneCount() { return SceneCounter(); }
@@ -337,6 +348,7 @@ void TvgCustomScene::Draw() {
     const bool firstFrame = m_drawCount == 0;
     ++m_drawCount;
     if (m_canvas->BeginScene()) {
+      if (firstFrame) SettleFirstRootBeforePainting();
       PaintUpdateRects();
       if (firstFrame) RepaintWhatTheFirstPassMoved();
       m_canvas->EndScene();
@@ -363,6 +375,26 @@ void TvgCustomScene::PaintUpdateRects() {
   PaintRoots();
   PaintDesignOverlays();
   if (m_showUpdateRects) PaintUpdateRectFrames();
+}
+
+// The first frame styles its controls as it reaches them, and a styled control
+// realigns, asking for the old and new places of what moved to be repainted.
+// The first root is styled and placed before anything is painted: this pass
+// then paints it as it settled, and its requests inside the pass's area need
+// no second pass. Requests made once painting began still get one.
+void TvgCustomScene::SettleFirstRootBeforePainting() {
+  if (!m_flushToWindow || !m_window || m_designTime) return;
+  TvgVisualObject* root = nullptr;
+  for (size_t i = 0; i < m_roots.size() && !root; ++i) root = PaintedRoot(i);
+  if (!root) return;
+  const TWeakRef<TvgVisualObject> alive(root);
+  m_canvas->SetMatrix(root->GetAbsoluteMatrix());
+  root->BeforePaint();
+  if (alive) PlaceShownObjects(*root);
+  for (const platform::IntRect& r : m_window->TakeUpdateRegion()) {
+    const bool served = std::ranges::any_of(m_paintRegion, [&](const platform::IntRect& p) { return p.Contains(r); });
+    if (!served) m_window->Invalidate(r);
+  }
 }
 
 // Controls styled while the first frame paints realign, and so move what was
@@ -401,14 +433,20 @@ void TvgCustomScene::PaintBackground() {
   m_canvas->FillRect(whole, 0, 0, AllCorners, 1.0f, vgCornerRound);
 }
 
+// The root at the index when this pass paints it, else null.
+TvgVisualObject* TvgCustomScene::PaintedRoot(size_t index) {
+  TvgVisualObject* root = AsVisual(m_roots[index]);
+  if (!root || !root->GetVisible() || !root->HasUsableMatrix()) return nullptr;
+  const TvgRect area = root->GetUpdateRect();
+  const bool meets = std::any_of(m_updateRects.begin(), m_updateRects.end(),
+                                 [&](const TvgRect& r) { return vgIntersectRect(r, area); });
+  return meets ? root : nullptr;
+}
+
 void TvgCustomScene::PaintRoots() {
   for (size_t i = 0; i < m_roots.size(); ++i) {
-    TvgVisualObject* root = AsVisual(m_roots[i]);
-    if (!root || !root->GetVisible() || !root->HasUsableMatrix()) continue;
-    const TvgRect area = root->GetUpdateRect();
-    const bool meets = std::any_of(m_updateRects.begin(), m_updateRects.end(),
-                                   [&](const TvgRect& r) { return vgIntersectRect(r, area); });
-    if (!meets) continue;
+    TvgVisualObject* root = PaintedRoot(i);
+    if (!root) continue;
     const TWeakRef<TvgVisualObject> alive(root);
     m_canvas->SetMatrix(root->GetAbsoluteMatrix());
     root->BeforePaint();

@@ -311,8 +311,10 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void RestartHintTimer();
   void ShowHintNow();
   void PaintUpdateRects();
+  void SettleFirstRootBeforePainting();
   void RepaintWhatTheFirstPassMoved();
   void PaintBackground();
+  TvgVisualObject* PaintedRoot(size_t index);
   void PaintRoots();
   void PaintUpdateRectFrames();
   void Flush();

@@ -155,6 +155,7 @@ class TvgVisualObject : public TvgObject {
   // next asked for, not at once: a long list's content that scrolls, a tree
   // row with many rows below it. Set before there are children.
   void DeferChildGeometry() { m_defersChildren = true; }
+  bool DefersChildGeometry() const { return m_defersChildren; }
   virtual TvgPoint LocalToAbsolute(TvgPoint point);
   // The box around a local rectangle's corners in scene coordinates, through
   // one look at the matrix: a parent's union asks it of every child.

@@ -8,6 +8,7 @@
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TReader.h"
 #include "scene/styles/DefaultStyles.h"
+#include "scene/styles/TvgBackground.h"
 #include "scene/styles/TvgControl.h"
 #include "scene/styles/TvgResources.h"
 #include "tests/scene/support/SceneFixtures.h"
@@ -316,18 +317,34 @@ TEST(ControlStyles, AHiddenControlIsStyledWhenFirstShownAsIfStyledAtOnce) {
   }
 }
 
+// A scene whose window paints are delivered by hand, as a window system
+// delivers an exposure of part of a window.
+class TExposedScene : public TvgScene {
+ public:
+  using TvgScene::TvgScene;
+  using TvgScene::WindowPaint;
+};
+
 // A window reads its layout, naming its sheet, and loads the sheet's styles
 // after: before its first frame each shown control is styled once, with the
 // sheet as it stands when painted. Once a frame is up, a sheet change
 // restyles at once.
 struct UnshownScene {
-  UnshownScene() {
+  // The box holding the button is the root, or the child of a root control.
+  explicit UnshownScene(bool underAControl = false) {
     RegisterControlTestClasses();
     Scene->SetBounds(0, 0, 200, 150);
     auto* root = new TTestBox(nullptr);
     root->SetBounds(0, 0, 200, 150);
     root->Color = kGround;
-    Scene->AddObject(root);
+    if (underAControl) {
+      auto* control = new TvgBackground(nullptr);
+      control->SetBounds(0, 0, 200, 150);
+      Scene->AddObject(control);
+      control->AddObject(root);
+    } else {
+      Scene->AddObject(root);
+    }
     Button = new TTestButton(nullptr);
     Button->SetBounds(10, 10, 40, 30);
     root->AddObject(Button);
@@ -341,7 +358,7 @@ struct UnshownScene {
     return static_cast<platform::HeadlessWindow&>(*Scene->GetWindow()).PixelAt(x, y);
   }
   SceneFixture Host;  // the window system (its own window is not looked at)
-  std::unique_ptr<TvgScene> Scene = std::make_unique<TvgScene>(nullptr);
+  std::unique_ptr<TExposedScene> Scene = std::make_unique<TExposedScene>(nullptr);
   TTestButton* Button;
 };
 
@@ -411,7 +428,42 @@ TEST(ControlStyles, WhatStylingTheFirstFrameChangesIsRepaintedInThatFrame) {
   EXPECT_EQ(window.PutRectCount(), 1);
   EXPECT_EQ(window.PutArea(), int64_t(200) * 150);
   EXPECT_FALSE(window.HasUpdateRegion());
+}
 
+// A window whose root is a control styles the controls it holds before its
+// first frame paints anything: the frame paints them where they settled, once,
+// and what their styling asked to be repainted outside the frame's first area
+// is painted within that frame.
+TEST(ControlStyles, TheFirstFrameSettlesItsStyledRootBeforePaintingAnything) {
+  struct TCase {
+    const char* Name;
+    platform::IntRect FirstArea;
+    int GroundPaints;
+  };
+  const TCase cases[] = {
+    { "the whole window first", { 0, 0, 200, 150 }, 1 },
+    { "first the part away from the button", { 100, 0, 200, 150 }, 2 },
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UnshownScene scene(true);
+    auto* ground = dynamic_cast<TTestBox*>(scene.Button->GetParent());
+    ASSERT_NE(ground, nullptr);
+    auto sheet = MakeSheet({ { "testbuttonstyle", kRed } });
+    scene.Scene->SetStyle(sheet.get());
+    scene.Scene->CreateHandle(scene.Host.System);
+    auto& window = static_cast<platform::HeadlessWindow&>(*scene.Scene->GetWindow());
+    scene.Scene->Show();
+    window.TakeUpdateRegion();
+    const platform::IntRect firstArea[] = { c.FirstArea };
+    scene.Scene->WindowPaint(firstArea);
+    EXPECT_EQ(scene.Button->Applied, 1);
+    EXPECT_EQ(scene.Pixel(30, 25), kRed);
+    EXPECT_EQ(scene.Pixel(150, 100), kGround);
+    EXPECT_EQ(scene.Scene->GetDrawCount(), 1);
+    EXPECT_FALSE(window.HasUpdateRegion());
+    EXPECT_EQ(ground->PaintCount, c.GroundPaints);
+  }
 }
 
 // A control asked to restyle itself (as a popup does before it opens) in a
