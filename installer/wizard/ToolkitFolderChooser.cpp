@@ -102,18 +102,6 @@ void AppendKeyUnit(std::string& key, char16_t unit) {
   key.push_back(char(0x80 | (unit & 0x3F)));
 }
 
-// Adds a folded name's key to keys; an ASCII name, most of them, in one go.
-void AppendKey(std::string& keys, std::u16string_view folded) {
-  if (!platform::IsAscii(folded)) {
-    for (const char16_t unit : folded) AppendKeyUnit(keys, unit);
-    return;
-  }
-  const size_t at = keys.size();
-  keys.resize(at + folded.size());
-  std::transform(folded.begin(), folded.end(), keys.begin() + std::ptrdiff_t(at),
-                 [](char16_t unit) { return char(unit); });
-}
-
 // A name's place in the sort: the first eight bytes of its key, without the
 // prefix every key shares, as one number; most comparisons end there.
 struct SortKey {
@@ -147,11 +135,18 @@ std::string FoldedKeys(const std::vector<UnicodeString>& names, std::vector<size
   for (const UnicodeString& name : names) all += name;
   const UnicodeString folded = platform::FoldFileName(all);
   std::string keys;
-  keys.reserve(folded.size());
   ends.reserve(names.size());
+  if (platform::IsAscii(folded)) {  // most folders: a byte a unit, all at once
+    keys.resize(folded.size());
+    std::transform(folded.begin(), folded.end(), keys.begin(), [](char16_t unit) { return char(unit); });
+    size_t end = 0;
+    for (const UnicodeString& name : names) ends.push_back(end += name.size());
+    return keys;
+  }
+  keys.reserve(folded.size());
   size_t start = 0;
   for (const UnicodeString& name : names) {
-    AppendKey(keys, std::u16string_view(folded).substr(start, name.size()));
+    for (const char16_t unit : std::u16string_view(folded).substr(start, name.size())) AppendKeyUnit(keys, unit);
     start += name.size();
     ends.push_back(keys.size());
   }
