@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TGeneralMod.h"
@@ -103,7 +104,7 @@ void AppendKeyUnit(std::string& key, char16_t unit) {
 }
 
 // A name's place in the sort: the first eight bytes of its key, without the
-// prefix every key shares, as one number; most comparisons end there.
+// prefix every key shares, as one number; it alone places most names.
 struct SortKey {
   uint64_t Head;
   size_t Index;
@@ -113,6 +114,38 @@ uint64_t HeadOf(std::string_view key) {
   uint64_t head = 0;
   for (size_t i = 0; i < sizeof head; ++i) head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
   return head;
+}
+
+// Orders keys by head, a byte at a time from the lowest (a radix sort): no
+// comparison, so nothing to mispredict on names listed in no order. A byte
+// that all heads have alike takes no pass.
+void SortByHead(std::vector<SortKey>& keys) {
+  std::vector<SortKey> sorted(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<size_t, 256> counts {};
+    for (const SortKey& key : keys) ++counts[key.Head >> shift & 0xFF];
+    if (std::find(counts.begin(), counts.end(), keys.size()) != counts.end()) continue;
+    size_t start = 0;
+    for (size_t& count : counts) start += std::exchange(count, start);
+    for (const SortKey& key : keys) sorted[counts[key.Head >> shift & 0xFF]++] = key;
+    keys.swap(sorted);
+  }
+}
+
+// Sorted by head, keys whose heads are alike are told apart by their whole
+// keys, then by their names.
+void OrderRunsOfAlikeHeads(std::vector<SortKey>& sortKeys, const std::vector<std::string_view>& keys,
+                           const std::vector<UnicodeString>& names) {
+  for (auto run = sortKeys.begin(); run != sortKeys.end();) {
+    const uint64_t head = run->Head;
+    const auto end = std::find_if(run, sortKeys.end(), [head](const SortKey& key) { return key.Head != head; });
+    if (end - run > 1)
+      std::sort(run, end, [&names, &keys](const SortKey& a, const SortKey& b) {
+        if (const int order = keys[a.Index].compare(keys[b.Index]); order != 0) return order < 0;
+        return names[a.Index] < names[b.Index];
+      });
+    run = end;
+  }
 }
 
 size_t SharedPrefixLength(const std::vector<std::string_view>& keys) {
@@ -172,11 +205,8 @@ std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
     keys[i].remove_prefix(shared);
     sortKeys.push_back({ HeadOf(keys[i]), i });
   }
-  std::sort(sortKeys.begin(), sortKeys.end(), [&names, &keys](const SortKey& a, const SortKey& b) {
-    if (a.Head != b.Head) return a.Head < b.Head;
-    if (const int order = keys[a.Index].compare(keys[b.Index]); order != 0) return order < 0;
-    return names[a.Index] < names[b.Index];
-  });
+  SortByHead(sortKeys);
+  OrderRunsOfAlikeHeads(sortKeys, keys, names);
   std::vector<UnicodeString> sorted;
   sorted.reserve(names.size());
   for (const SortKey& key : sortKeys) sorted.push_back(std::move(names[key.Index]));

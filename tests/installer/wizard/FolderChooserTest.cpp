@@ -313,11 +313,13 @@ INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserName, ::testing::ValuesIn(kNameCa
 // byte as well as the low one, a surrogate against a unit above it), the
 // shorter name first; names equal when folded by their own code units. The
 // second folder's names share a beginning, one of them is nothing more, and
-// two differ only past their ninth character.
+// four differ only past their ninth character. Equal names come in any order
+// from the folder, so several of them make a right order by chance unlikely.
 TEST_F(FolderChooserTest, SubfoldersAreListedInTheOrderOfCompareFileNames) {
   const std::vector<std::vector<UnicodeString>> folders {
-    { u"A", u"a", u"ab", u"B", u"\u00FF", u"\u0100", u"\U00010000", u"\uFFFD" },
-    { u"Folder", u"folder 1", u"Folder 10", u"folder 2", u"folder 20000000 a", u"FOLDER 20000000 B" },
+    { u"A", u"a", u"AB", u"Ab", u"aB", u"ab", u"B", u"\u00FF", u"\u0100", u"\U00010000", u"\uFFFD" },
+    { u"Folder", u"folder 1", u"Folder 10", u"folder 2", u"folder 20000000 a", u"FOLDER 20000000 B",
+      u"folder 20000000 c", u"Folder 20000000 D" },
   };
   for (size_t i = 0; i < folders.size(); ++i) {
     const std::vector<UnicodeString>& expected = folders[i];
