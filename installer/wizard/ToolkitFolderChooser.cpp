@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <utility>
 
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TGeneralMod.h"
@@ -35,11 +38,27 @@ UnicodeString Text(int number, const char16_t* english) {
   return text.empty() ? UnicodeString(english) : text;
 }
 
+// Whether a byte is one of the characters no Windows name holds: \ : * ? " < > |.
+// Each is a single byte in UTF-8 and no byte of a longer sequence.
+constexpr std::array<bool, 256> kNotInAName = [] {
+  std::array<bool, 256> table {};
+  for (const char c : std::string_view("\\:*?\"<>|")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 // The name a folder shows under, or nullopt for one that is hidden (a dot
-// name, as Wine hides them) or that no Windows path could name.
+// name, as Wine hides them) or that no Windows path could name. Most names
+// are ASCII: one look at each byte settles them.
 std::optional<UnicodeString> ShownName(std::string_view name) {
-  if (name.empty() || name[0] == '.' || !platform::IsValidUtf8(name)) return std::nullopt;
-  if (name.find_first_of("\\:*?\"<>|") != std::string_view::npos) return std::nullopt;
+  if (name.empty() || name[0] == '.') return std::nullopt;
+  unsigned char bits = 0;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (kNotInAName[byte]) return std::nullopt;
+    bits |= byte;
+  }
+  if (bits < 0x80) return UnicodeString(name.begin(), name.end());
+  if (!platform::IsValidUtf8(name)) return std::nullopt;
   return platform::Utf8ToUtf16(name);
 }
 
@@ -66,43 +85,131 @@ UnicodeString FolderOf(scene::TvgTreeViewItem& item) {
   return path;
 }
 
-// Names in the order of CompareFileNames, each folded once, not at every
-// comparison. The folded names lie end to end in one buffer, each code unit
-// high byte first, so that comparing bytes (memcmp, many at a time) orders
-// them as comparing code units would.
-std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
+// Adds a unit to a sort key so that comparing keys byte by byte orders them
+// as comparing their units would: ASCII as one byte, a unit above it in the
+// form UTF-8 gives a code point of that value, whose lead byte rises with
+// the form's length.
+void AppendKeyUnit(std::string& key, char16_t unit) {
+  if (unit < 0x80) {
+    key.push_back(char(unit));
+    return;
+  }
+  if (unit < 0x800) {
+    key.push_back(char(0xC0 | unit >> 6));
+  } else {
+    key.push_back(char(0xE0 | unit >> 12));
+    key.push_back(char(0x80 | (unit >> 6 & 0x3F)));
+  }
+  key.push_back(char(0x80 | (unit & 0x3F)));
+}
+
+// A name's place in the sort: the first eight bytes of its key, without the
+// prefix every key shares, as one number; it alone places most names.
+struct SortKey {
+  uint64_t Head;
+  size_t Index;
+};
+
+uint64_t HeadOf(std::string_view key) {
+  uint64_t head = 0;
+  for (size_t i = 0; i < sizeof head; ++i) head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+  return head;
+}
+
+// Orders keys by head, a byte at a time from the lowest (a radix sort): no
+// comparison, so nothing to mispredict on names listed in no order. A byte
+// that all heads have alike takes no pass.
+void SortByHead(std::vector<SortKey>& keys) {
+  std::vector<SortKey> sorted(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<size_t, 256> counts {};
+    for (const SortKey& key : keys) ++counts[key.Head >> shift & 0xFF];
+    if (std::find(counts.begin(), counts.end(), keys.size()) != counts.end()) continue;
+    size_t start = 0;
+    for (size_t& count : counts) start += std::exchange(count, start);
+    for (const SortKey& key : keys) sorted[counts[key.Head >> shift & 0xFF]++] = key;
+    keys.swap(sorted);
+  }
+}
+
+// Sorted by head, keys whose heads are alike are told apart by their whole
+// keys, then by their names.
+void OrderRunsOfAlikeHeads(std::vector<SortKey>& sortKeys, const std::vector<std::string_view>& keys,
+                           const std::vector<UnicodeString>& names) {
+  for (auto run = sortKeys.begin(); run != sortKeys.end();) {
+    const uint64_t head = run->Head;
+    const auto end = std::find_if(run, sortKeys.end(), [head](const SortKey& key) { return key.Head != head; });
+    if (end - run > 1)
+      std::sort(run, end, [&names, &keys](const SortKey& a, const SortKey& b) {
+        if (const int order = keys[a.Index].compare(keys[b.Index]); order != 0) return order < 0;
+        return names[a.Index] < names[b.Index];
+      });
+    run = end;
+  }
+}
+
+size_t SharedPrefixLength(const std::vector<std::string_view>& keys) {
+  if (keys.empty()) return 0;
+  size_t shared = keys.front().size();
+  for (const std::string_view key : keys) {
+    const auto [mismatch, unused] =
+        std::mismatch(key.begin(), key.begin() + std::ptrdiff_t(std::min(shared, key.size())), keys.front().begin());
+    shared = size_t(mismatch - key.begin());
+  }
+  return shared;
+}
+
+// The names' sort keys end to end: each name folded, its units in the form
+// of AppendKeyUnit. Name i's key ends at ends[i].
+std::string FoldedKeys(const std::vector<UnicodeString>& names, std::vector<size_t>& ends) {
   // Folding keeps each name's length and folds code point by code point, so
   // the names (whole UTF-16, read from valid UTF-8) are folded in one go.
   UnicodeString all;
-  std::vector<size_t> starts;
-  starts.reserve(names.size() + 1);
+  for (const UnicodeString& name : names) all += name;
+  const UnicodeString folded = platform::FoldFileName(all);
+  std::string keys;
+  ends.reserve(names.size());
+  if (platform::IsAscii(folded)) {  // most folders: a byte a unit, all at once
+    keys.resize(folded.size());
+    std::transform(folded.begin(), folded.end(), keys.begin(), [](char16_t unit) { return char(unit); });
+    size_t end = 0;
+    for (const UnicodeString& name : names) ends.push_back(end += name.size());
+    return keys;
+  }
+  keys.reserve(folded.size());
+  size_t start = 0;
   for (const UnicodeString& name : names) {
-    starts.push_back(2 * all.size());
-    all += name;
+    for (const char16_t unit : std::u16string_view(folded).substr(start, name.size())) AppendKeyUnit(keys, unit);
+    start += name.size();
+    ends.push_back(keys.size());
   }
-  starts.push_back(2 * all.size());
-  std::string bytes;
-  bytes.reserve(2 * all.size());
-  for (const char16_t unit : platform::FoldFileName(all)) {
-    bytes.push_back(char(unit >> 8));
-    bytes.push_back(char(unit & 0xFF));
+  return keys;
+}
+
+// Names in the order of CompareFileNames, each folded once, not at every
+// comparison.
+std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
+  std::vector<size_t> ends;
+  const std::string bytes = FoldedKeys(names, ends);
+  std::vector<std::string_view> keys;
+  keys.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const size_t start = i == 0 ? 0 : ends[i - 1];
+    keys.push_back(std::string_view(bytes).substr(start, ends[i] - start));
   }
-  // The keys are made once, so that a comparison is one memcmp.
-  struct Keyed {
-    std::string_view Key;
-    size_t Index;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i)
-    keyed.push_back({ std::string_view(bytes).substr(starts[i], starts[i + 1] - starts[i]), i });
-  std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
-    if (const int order = a.Key.compare(b.Key); order != 0) return order < 0;
-    return names[a.Index] < names[b.Index];
-  });
+  // Dropping what all keys share keeps their order and lets the heads differ.
+  const size_t shared = SharedPrefixLength(keys);
+  std::vector<SortKey> sortKeys;
+  sortKeys.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    keys[i].remove_prefix(shared);
+    sortKeys.push_back({ HeadOf(keys[i]), i });
+  }
+  SortByHead(sortKeys);
+  OrderRunsOfAlikeHeads(sortKeys, keys, names);
   std::vector<UnicodeString> sorted;
   sorted.reserve(names.size());
-  for (const Keyed& entry : keyed) sorted.push_back(std::move(names[entry.Index]));
+  for (const SortKey& key : sortKeys) sorted.push_back(std::move(names[key.Index]));
   return sorted;
 }
 

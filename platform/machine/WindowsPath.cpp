@@ -111,7 +111,17 @@ bool ForEachFoldedPair(std::u16string_view a, std::u16string_view b, Each each) 
 
 UnicodeString FoldFileName(std::u16string_view name) {
   UnicodeString out(name);
+  if (IsAscii(name)) {  // in one loop the compiler does many units at a time
+    for (char16_t& unit : out) unit = AsciiLower(unit);
+    return out;
+  }
   for (size_t i = 0; i < name.size();) {
+    // Most names are ASCII: a unit below 0x80 is a whole character.
+    if (name[i] < 0x80) {
+      out[i] = char16_t(FoldCharacter(name[i]));
+      ++i;
+      continue;
+    }
     const size_t start = i;
     UChar32 c = 0;
     U16_NEXT(name.data(), i, name.size(), c);

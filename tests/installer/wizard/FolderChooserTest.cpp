@@ -202,7 +202,9 @@ const StartCase kStartCases[] = {
   { "another case", { "a", "B", "c", "D" }, u"C:\\b\\", u"C:\\B\\" },
   { "names that begin alike", { "A", "A (2)", "AB", "a b" }, u"C:\\a (2)\\", u"C:\\A (2)\\" },
   { "the shortest of names that begin alike", { "AB", "A (2)", "A" }, u"C:\\a\\", u"C:\\A\\" },
-  { "letters beyond ASCII", { "\xC3\x84pfel", "Zebra", "apfel", "\xC3\xA4rger" }, u"C:\\\u00C4RGER\\",
+  { "letters beyond ASCII",
+    { "\xC3\x84pfel", "Zebra", "apfel", "\xC3\xA4rger" },
+    u"C:\\\u00C4RGER\\",
     u"C:\\\u00E4rger\\" },
   { "the first of many", {}, u"C:\\F000\\", u"C:\\f000\\" },
   { "the middle of many", {}, u"C:\\F150\\", u"C:\\f150\\" },
@@ -265,17 +267,70 @@ TEST_P(FolderChooserEntry, ListsAnEntryOnlyWhenItIsAFolder) {
 INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserEntry, ::testing::ValuesIn(kEntryCases),
                          [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
+// A folder is shown under its name read as UTF-8, unless the name is hidden
+// or no Windows path could hold it.
+struct NameCase {
+  const char* Name;
+  std::string OnDisk;
+  std::optional<UnicodeString> Shown;
+};
+
+const NameCase kNameCases[] = {
+  { "plain ASCII", "Program Files (x86)", u"Program Files (x86)" },
+  { "a dot name", ".config", std::nullopt },
+  { "a backslash", "a\\b", std::nullopt },
+  { "a colon", "a:b", std::nullopt },
+  { "a star", "a*b", std::nullopt },
+  { "a question mark", "a?b", std::nullopt },
+  { "a double quote", "a\"b", std::nullopt },
+  { "a less-than sign", "a<b", std::nullopt },
+  { "a greater-than sign", "a>b", std::nullopt },
+  { "a bar", "a|b", std::nullopt },
+  { "two-byte UTF-8", "\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9" },
+  { "four-byte UTF-8", "\xF0\x9F\x93\x81", u"\U0001F4C1" },
+  { "a colon after UTF-8", "\xC3\xA9:", std::nullopt },
+  { "a stray continuation byte", "a\x80", std::nullopt },
+  { "a cut sequence", "a\xC3", std::nullopt },
+  { "an overlong slash", "\xC0\xAF", std::nullopt },
+  { "an encoded surrogate", "\xED\xA0\x80", std::nullopt },
+  { "Latin-1", "caf\xE9", std::nullopt },
+};
+
+class FolderChooserName : public FolderChooserTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(FolderChooserName, ShowsAFolderOnlyUnderANameWindowsCanHold) {
+  const NameCase& c = GetParam();
+  ASSERT_TRUE(fs::create_directory(DriveC() / c.OnDisk));
+  const std::vector<UnicodeString> expected =
+      c.Shown ? std::vector<UnicodeString> { *c.Shown } : std::vector<UnicodeString> {};
+  EXPECT_EQ(m_chooser.SubfolderNames(u"C:\\"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserName, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return testing_support::CaseName(info.param.Name); });
+
 // Folded names compare by code units, wherever the units differ (the high
 // byte as well as the low one, a surrogate against a unit above it), the
-// shorter name first; names equal when folded by their own code units.
+// shorter name first; names equal when folded by their own code units. The
+// second folder's names share a beginning, one of them is nothing more, and
+// four differ only past their ninth character. Equal names come in any order
+// from the folder, so several of them make a right order by chance unlikely.
 TEST_F(FolderChooserTest, SubfoldersAreListedInTheOrderOfCompareFileNames) {
-  const std::vector<UnicodeString> expected { u"A", u"a", u"ab", u"B", u"\u00FF", u"\u0100", u"\U00010000", u"\uFFFD" };
-  for (auto it = expected.rbegin(); it != expected.rend(); ++it) Folder(platform::Utf16ToUtf8(*it));
-  const std::vector<UnicodeString> listed = m_chooser.SubfolderNames(u"C:\\");
-  EXPECT_EQ(listed, expected);
-  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const UnicodeString& a, const UnicodeString& b) {
-    return platform::CompareFileNames(a, b) < 0;
-  }));
+  const std::vector<std::vector<UnicodeString>> folders {
+    { u"A", u"a", u"AB", u"Ab", u"aB", u"ab", u"B", u"\u00FF", u"\u0100", u"\U00010000", u"\uFFFD" },
+    { u"Folder", u"folder 1", u"Folder 10", u"folder 2", u"folder 20000000 a", u"FOLDER 20000000 B",
+      u"folder 20000000 c", u"Folder 20000000 D" },
+  };
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const std::vector<UnicodeString>& expected = folders[i];
+    const std::string parent = "list " + std::to_string(i);
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) Folder(parent + "/" + platform::Utf16ToUtf8(*it));
+    const std::vector<UnicodeString> listed = m_chooser.SubfolderNames(u"C:\\" + platform::Utf8ToUtf16(parent));
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const UnicodeString& a, const UnicodeString& b) {
+      return platform::CompareFileNames(a, b) < 0;
+    }));
+  }
 }
 
 TEST_F(FolderChooserTest, CancelAndEscapeAnswerNothing) {
