@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <boost/sort/spreadsort/integer_sort.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <utility>
@@ -116,20 +117,12 @@ uint64_t HeadOf(std::string_view key) {
   return head;
 }
 
-// Orders keys by head, a byte at a time from the lowest (a radix sort): no
-// comparison, so nothing to mispredict on names listed in no order. A byte
-// that all heads have alike takes no pass.
+// Orders keys by head with a radix sort: no comparison to mispredict on
+// names listed in no order.
 void SortByHead(std::vector<SortKey>& keys) {
-  std::vector<SortKey> sorted(keys.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    std::array<size_t, 256> counts {};
-    for (const SortKey& key : keys) ++counts[key.Head >> shift & 0xFF];
-    if (std::find(counts.begin(), counts.end(), keys.size()) != counts.end()) continue;
-    size_t start = 0;
-    for (size_t& count : counts) start += std::exchange(count, start);
-    for (const SortKey& key : keys) sorted[counts[key.Head >> shift & 0xFF]++] = key;
-    keys.swap(sorted);
-  }
+  boost::sort::spreadsort::integer_sort(
+      keys.begin(), keys.end(), [](const SortKey& key, unsigned shift) { return key.Head >> shift; },
+      [](const SortKey& a, const SortKey& b) { return a.Head < b.Head; });
 }
 
 // Sorted by head, keys whose heads are alike are told apart by their whole
