@@ -1,6 +1,8 @@
 #include "scene/controls/TvgScrollBox.h"
 
+#include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "platform/base/TimerService.h"
 #include "scene/animation/TvgFloatAnimation.h"
@@ -22,6 +24,14 @@ constexpr float kWheelSmallChanges = 3;
 int64_t NowMs() {
   platform::TimerService* service = platform::TimerService::Current();
   return service ? service->NowMs() : platform::MonotonicMs();
+}
+
+// Bit for bit, so that a cached result is only reused for the very same
+// inputs (-0 against 0 or a NaN just misses).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 bool SizeDiffers(const TvgRect& a, const TvgRect& b) {
@@ -53,8 +63,19 @@ TvgRect TvgScrollContent::GetUpdateRect() {
   TvgScrollBox* box = ScrollBox();
   TvgVisualObject* viewport = box ? box->GetContentLayout() : nullptr;
   if (!viewport) return r;
-  vgIntersectRect(r, r, viewport->LocalToAbsoluteBounds(viewport->GetLocalRect()));
-  return r;
+  return CutToViewport(r, *viewport);
+}
+
+TvgRect TvgScrollContent::CutToViewport(const TvgRect& uncut, TvgVisualObject& viewport) {
+  const TvgMatrix matrix = viewport.GetAbsoluteMatrix();
+  const TvgRect local = viewport.GetLocalRect();
+  if (m_lastCut && SameBits(m_lastCut->uncut, uncut) && SameBits(m_lastCut->viewportMatrix, matrix) &&
+      SameBits(m_lastCut->viewportRect, local))
+    return m_lastCut->cut;
+  TvgRect cut;
+  vgIntersectRect(cut, uncut, viewport.LocalToAbsoluteBounds(local));
+  m_lastCut = ViewportCut { uncut, matrix, local, cut };
+  return cut;
 }
 
 TvgVisualObject* TvgScrollContent::ObjectByPoint(float x, float y) {

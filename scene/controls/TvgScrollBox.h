@@ -36,7 +36,19 @@ class TvgScrollContent : public TvgContent {
   bool RealignsOnChildResize() const override { return true; }
 
  private:
+  // The last cut to the viewport with everything it was made from: the rows
+  // ask for it one by one with nothing changed in between.
+  struct ViewportCut {
+    TvgRect uncut;
+    TvgMatrix viewportMatrix;
+    TvgRect viewportRect;
+    TvgRect cut;
+  };
+
   TvgScrollBox* ScrollBox() const;
+  TvgRect CutToViewport(const TvgRect& uncut, TvgVisualObject& viewport);
+
+  std::optional<ViewportCut> m_lastCut;
 };
 
 // A viewport onto content larger than itself, scrolled by the bars of its

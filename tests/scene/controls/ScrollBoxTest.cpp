@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "scene/animation/TvgFloatAnimation.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgScrollBox.h"
@@ -188,6 +190,46 @@ TEST(ScrollBox, ItemsScrolledOutOfViewCannotBeHit) {
   EXPECT_EQ(s.V().GetValue(), 300);
   EXPECT_EQ(s.Scene->ObjectByPoint(50, 50), block);
   EXPECT_EQ(s.Box->GetContent()->ObjectByPoint(50, 250), nullptr);  // below the viewport
+}
+
+// The content's update rectangle is kept between asks; after each kind of
+// change it must still be the content's own cut to where the viewport is now.
+TEST(ScrollBox, TheContentsUpdateRectFollowsEveryChangeOfTheViewportAndTheRows) {
+  struct Case {
+    const char* change;
+    float rowHeight;  // 500 needs a scroll bar, 100 leaves room below the row
+    std::function<void(ScrollScene&, TvgRectangle&)> apply;
+    bool movesTheCut;  // a scroll does not: the content fills the viewport before and after
+  };
+  const Case cases[] = {
+    { "scroll", 500, [](ScrollScene& s, TvgRectangle&) { s.V().SetValue(120); }, false },
+    { "resize the box", 500, [](ScrollScene& s, TvgRectangle&) { s.Box->SetHeight(150); }, true },
+    { "add a row", 100, [](ScrollScene& s, TvgRectangle&) { s.AddBlock(300, 40); }, true },
+    { "move a row", 500, [](ScrollScene& s, TvgRectangle& row) { row.GetPosition()->SetY(60); }, false },
+    { "move the content", 500, [](ScrollScene& s, TvgRectangle&) { s.Box->GetContent()->GetPosition()->SetX(50); },
+      true },
+    { "move the viewport", 500,
+      [](ScrollScene& s, TvgRectangle&) { s.Box->GetContentLayout()->GetPosition()->SetY(30); }, true },
+  };
+  for (const Case& c : cases) {
+    ScrollScene s;
+    s.Box->SetAnimated(false);
+    TvgRectangle* row = s.AddBlock(100, c.rowHeight);
+    TvgScrollContent* content = s.Box->GetContent();
+    TvgVisualObject* viewport = s.Box->GetContentLayout();
+    const auto uncached = [&] {
+      TvgRect cut;
+      vgIntersectRect(cut, content->TvgContent::GetUpdateRect(),
+                      viewport->LocalToAbsoluteBounds(viewport->GetLocalRect()));
+      return cut;
+    };
+    const TvgRect before = content->GetUpdateRect();
+    ASSERT_EQ(before, uncached()) << c.change;
+    c.apply(s, *row);
+    const TvgRect after = uncached();
+    if (c.movesTheCut) EXPECT_NE(after, before) << c.change << ": the case changes nothing";
+    EXPECT_EQ(content->GetUpdateRect(), after) << c.change;
+  }
 }
 
 TEST(ScrollBox, SmallBarsAreUsedOnlyWhenTheStyleHasBoth) {
