@@ -58,7 +58,7 @@ std::optional<UnicodeString> ShownName(std::string_view name) {
     if (kNotInAName[byte]) return std::nullopt;
     bits |= byte;
   }
-  if (bits < 0x80) return UnicodeString(name.begin(), name.end());
+  if (bits < 0x80) return platform::FromAscii(name);
   if (!platform::IsValidUtf8(name)) return std::nullopt;
   return platform::Utf8ToUtf16(name);
 }

@@ -110,11 +110,8 @@ bool ForEachFoldedPair(std::u16string_view a, std::u16string_view b, Each each) 
 }  // namespace
 
 UnicodeString FoldFileName(std::u16string_view name) {
+  if (IsAscii(name)) return AsciiLowerCase(name);  // one loop over all units
   UnicodeString out(name);
-  if (IsAscii(name)) {  // in one loop the compiler does many units at a time
-    for (char16_t& unit : out) unit = AsciiLower(unit);
-    return out;
-  }
   for (size_t i = 0; i < name.size();) {
     // Most names are ASCII: a unit below 0x80 is a whole character.
     if (name[i] < 0x80) {

@@ -9,8 +9,6 @@
 namespace scene {
 namespace {
 
-char FoldedByte(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
 const TEnumInfo& BooleanNames() {
   static const TEnumInfo names(u"Boolean", { u"False", u"True" });
   return names;
@@ -29,11 +27,7 @@ size_t TFoldedNameHash::operator()(std::string_view name) const {
 }
 
 bool TFoldedNameEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
-  if (a == b) return true;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldedByte(a[i]) != FoldedByte(b[i])) return false;
-  return true;
+  return a.size() == b.size() && (a == b || platform::SameText(a, b));
 }
 
 // ---- TEnumInfo, TIdentMap ----

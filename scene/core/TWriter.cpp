@@ -130,6 +130,7 @@ void TWriter::WritePropName(std::u16string_view name) { WritePropName(platform::
 
 // The owned objects' prefix and the name, written without joining them first.
 void TWriter::WritePropName(std::string_view name) {
+  // An over-long name is refused as any short string is.
   if (m_prefix.size() + name.size() > 255) WriteShortUtf8(m_prefix + std::string(name));
   WriteByte(uint8_t(m_prefix.size() + name.size()));
   WriteRaw(m_prefix.data(), m_prefix.size());
