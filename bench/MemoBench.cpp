@@ -1,8 +1,8 @@
 // A memo of 1,000 to 100,000 lines in a headless scene window: a keystroke
 // at the end and one in the middle of the text (typed, then taken back with
-// Backspace, through the scene with the line map, caret and repaint), and
-// scrolling by a page. Each iteration is two keys. Against them, the memo
-// repainted whole.
+// Backspace, through the scene with the line map, caret and repaint), a line
+// break typed in the middle and taken back, and scrolling by a page. Each
+// iteration is two keys. Against them, the memo repainted whole.
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +72,19 @@ void Keystroke(benchmark::State& state, bool inTheMiddle) {
 void BM_KeystrokeAtTheEnd(benchmark::State& state) { Keystroke(state, false); }
 void BM_KeystrokeInTheMiddle(benchmark::State& state) { Keystroke(state, true); }
 
+// Enter in the middle, then Backspace: a line comes and goes.
+void BM_LineBreakInTheMiddle(benchmark::State& state) {
+  MemoWindow window(int(state.range(0)));
+  window.Memo->SetCaretPosition({ window.Memo->GetLineCount() / 2, 5 });
+  window.System.ProcessMessages();
+  const int lines = window.Memo->GetLineCount();
+  for (auto _ : state) {
+    window.Key(platform::vk::Return, u"\r");
+    window.Key(platform::vk::Back);
+  }
+  if (window.Memo->GetLineCount() != lines) state.SkipWithError("the keys did not take the line back");
+}
+
 void BM_ScrollByAPage(benchmark::State& state) {
   MemoWindow window(int(state.range(0)));
   window.Memo->SetCaretPosition({ window.Memo->GetLineCount() / 2, 0 });
@@ -102,20 +115,24 @@ void Lines(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_KeystrokeAtTheEnd)->Apply(Lines);
 BENCHMARK(BM_KeystrokeInTheMiddle)->Apply(Lines);
+BENCHMARK(BM_LineBreakInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
+constexpr const char* kKeyCases[] = { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_LineBreakInTheMiddle",
+                                      "BM_ScrollByAPage" };
+
 void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nAt 40,000 lines against 1,000:\n");
-  for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+  for (const char* name : kKeyCases)
     report.PrintRatio(name, std::string(name) + "/40000", 1, std::string(name) + "/1000", 1, 1.1);
   std::printf("\nOne key (half an iteration) against the memo's full repaint:\n");
   for (const char* lines : { "/1000", "/40000" })
-    for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+    for (const char* name : kKeyCases)
       report.PrintRatio(std::string(name) + lines, std::string(name) + lines, 2, std::string("BM_FullRepaint") + lines,
                         1, 0.5);
   std::printf("\nAt 100,000 lines against 1,000:\n");
-  for (const char* name : { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_ScrollByAPage" })
+  for (const char* name : kKeyCases)
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
 }
 

@@ -151,6 +151,7 @@ void TvgVisualObject::MatrixChanged(TObject*) {
 TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
   CatchUpWithParent();
   if (m_absoluteMatrixStale) {
+    const TvgMatrix before = m_absoluteMatrix;
     TvgVisualObject* parent = m_paintToRoot ? m_paintToParent : GetVisualParent();
     m_absoluteMatrix = parent ? vgMatrixMultiply(vgMatrixMultiply(m_localMatrix, parent->GetChildrenMatrix()),
                                                  parent->GetAbsoluteMatrix())
@@ -158,11 +159,19 @@ TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
     m_absoluteMatrixStale = false;
     m_matrixUsable = IsUsable(m_absoluteMatrix);
     if (!m_inPaintTo) {
-      m_effectBitmapStale = true;
+      if (EffectPlacementChanged(before)) m_effectBitmapStale = true;
       if (SceneWithUpdates()) Repaint();
     }
   }
   return m_absoluteMatrix;
+}
+
+// An effect's picture is painted at the object's scale with its children
+// placed by its children's matrix: a recalculation that leaves both as they
+// were, as a realignment of the ancestors often does, leaves the picture too.
+bool TvgVisualObject::EffectPlacementChanged(const TvgMatrix& before) {
+  if (m_absoluteMatrix != before) return true;
+  return HasEffect() && GetChildrenMatrix() != m_effectChildrenMatrix;
 }
 
 TvgMatrix TvgVisualObject::GetInvertAbsoluteMatrix() {

@@ -373,6 +373,7 @@ class TvgVisualObject : public TvgObject {
   void PaintDesignerSelection(TvgVisualObject& child);
   void PaintChildItself(TvgVisualObject& child);
   void RenderEffects();
+  bool EffectPlacementChanged(const TvgMatrix& before);
   void DrawCachedEffects();
   bool ChildNeedsPainting(TvgVisualObject& child);
   // Whether a child can be passed over on its cached rectangle alone: a
@@ -492,6 +493,8 @@ class TvgVisualObject : public TvgObject {
   bool m_countedAsTaker { false };
   std::unique_ptr<TvgBitmap> m_effectBitmap;
   bool m_effectBitmapStale { true };
+  // The children's matrix the effect's picture was painted with.
+  TvgMatrix m_effectChildrenMatrix;
   bool m_pressed { false };
   bool m_doubleClicked { false };
 

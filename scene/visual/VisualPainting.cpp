@@ -517,6 +517,7 @@ void TvgVisualObject::RenderEffects() {
     canvas.SetMatrix(GetAbsoluteMatrix());
     canvas.DrawBitmap(*m_effectBitmap, { 0, 0, float(width), float(height) }, r, opacity, m_rotateAngle == 0);
   }
+  m_effectChildrenMatrix = GetChildrenMatrix();
   m_effectBitmapStale = false;
 }
 

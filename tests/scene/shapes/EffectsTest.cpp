@@ -23,6 +23,7 @@
 #include "scene/shapes/TvgReflectionEffect.h"
 #include "scene/shapes/TvgShadowEffect.h"
 #include "tests/scene/shapes/ShapeFixtures.h"
+#include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/CaseNames.h"
 
 namespace scene::testing {
@@ -239,6 +240,75 @@ TEST(Effects, AFocusGlowShowsOnlyWhileItsObjectHasTheFocus) {
   scene.Scene->SetFocused(nullptr);
   EXPECT_FALSE(glow->GetEnabled());
   EXPECT_EQ(scene.Pixel(47, 55), kWhite);
+}
+
+// A box that draws its children at a zoom of its own, as a scaled layout does.
+class TZoomBox : public TTestBox {
+ public:
+  using TTestBox::TTestBox;
+  TvgMatrix GetChildrenMatrix() override {
+    TvgMatrix matrix = IdentityMatrix;
+    matrix.m11 = matrix.m22 = m_zoom;
+    return matrix;
+  }
+  void SetZoom(float zoom) {
+    m_zoom = zoom;
+    RecalcAbsolute();
+  }
+
+ private:
+  float m_zoom { 1 };
+};
+
+// A glowing box with a child that sticks out of it, so that the glow's shape
+// depends on the box's scale and on where its child lies.
+struct GlowScene : PaintScene {
+  GlowScene() : PaintScene(200, 160) {
+    Box = Add<TZoomBox>(50, 40, 60, 50);
+    Child = Add<TTestBox>(40, 30, 40, 40, Box);
+    Child->Color = 0xFF20A040;
+    Box->AddObject(new TvgGlowEffect(nullptr));
+  }
+  TZoomBox* Box;
+  TTestBox* Child;
+};
+
+struct GlowChange {
+  const char* Name;
+  std::function<void(GlowScene&)> Apply;
+  bool PictureChanges;
+};
+
+// The glow's picture is the box painted with its children; the child's paint
+// count tells whether it was painted again. Either way the window shows what
+// a scene made in the final state shows.
+TEST(Effects, AGlowsPictureIsPaintedAgainWhenAndOnlyWhenItWouldChange) {
+  const GlowChange changes[] = {
+    { "the matrices worked out again unchanged", [](GlowScene& s) { s.Root->RecalcAbsolute(); }, false },
+    { "the box moved",
+      [](GlowScene& s) {
+        s.Box->GetPosition()->SetPoint({ 30, 20 });
+      },
+      true },
+    { "an ancestor scaled",
+      [](GlowScene& s) {
+        s.Root->GetScale()->SetPoint({ 1.25f, 1.25f });
+      },
+      true },
+    { "the children zoomed", [](GlowScene& s) { s.Box->SetZoom(1.5f); }, true },
+  };
+  for (const GlowChange& change : changes) {
+    GlowScene changed;
+    changed.Frame();
+    const int paintsBefore = changed.Child->PaintCount;
+    change.Apply(changed);
+    changed.Box->Repaint();
+    const std::vector<uint32_t> frame = changed.Frame();
+    EXPECT_EQ(changed.Child->PaintCount - paintsBefore, change.PictureChanges ? 2 : 1) << change.Name;
+    GlowScene fresh;
+    change.Apply(fresh);
+    EXPECT_EQ(frame, fresh.Frame()) << change.Name;
+  }
 }
 
 struct EffectCase {
