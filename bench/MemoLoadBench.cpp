@@ -70,7 +70,8 @@ void WriteMemoLines(const fs::path& file, int lines) {
 // shared besides. So each size is timed five times over and the least
 // counts (see BenchRatios.h): the first time warms the memory the size needs,
 // and a later time now and then meets fresh pages again. "faults" counts the
-// page faults of a check.
+// page faults of a check; "bytes" is the size of the text checked, which
+// grows a little faster than the lines as their numbers get longer.
 void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
   const TToolkitScope toolkit;
   const TempFolder folder;
@@ -83,6 +84,7 @@ void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
   }
   const double faults = double(bench_ratios::ThreadPageFaults() - faultsBefore);
   state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] = double(fs::file_size(file));
 }
 
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
