@@ -1,6 +1,7 @@
 #include "scene/drawing/TvgFontLibrary.h"
 
 #include <pango/pangofc-fontmap.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cctype>
 #include <memory>
 #include <system_error>
+
+#include "platform/base/ThreadPlacement.h"
 
 namespace scene {
 
@@ -59,7 +62,11 @@ TvgFontLibrary& TvgFontLibrary::Built(std::span<const TvgTextFont> firstFonts) {
 
 std::jthread TvgFontLibrary::BuildInBackground(std::vector<TvgTextFont> firstFonts) {
   try {
-    return std::jthread([fonts = std::move(firstFonts)] { Built(fonts); });
+    const int callerCpu = sched_getcpu();
+    std::jthread builder([fonts = std::move(firstFonts)] { Built(fonts); });
+    // The caller goes on with its own start meanwhile; neither should wait for the other's CPU.
+    platform::KeepThreadOffCpu(builder.native_handle(), callerCpu);
+    return builder;
   } catch (const std::system_error&) {
     return {};
   }

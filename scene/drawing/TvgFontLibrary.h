@@ -31,9 +31,10 @@ struct TvgTextFont {
 class TvgFontLibrary {
  public:
   static TvgFontLibrary& Instance();
-  // Builds the library on a thread of its own: loading the font configuration
-  // takes a while, which a program can spend on other work. Instance() waits
-  // for the build under way. An empty thread when none could be started.
+  // Builds the library on a thread of its own, kept off the caller's CPU:
+  // loading the font configuration takes a while, which a program can spend
+  // on other work. Instance() waits for the build under way. An empty thread
+  // when none could be started.
   // The fonts given (those a first frame draws with) are loaded as part of
   // the build, and a line shaped with each, so that the first text drawn
   // finds them ready.

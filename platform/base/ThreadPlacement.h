@@ -1,0 +1,16 @@
+#pragma once
+
+#include <thread>
+
+namespace platform {
+
+// Lets a thread run on every CPU it may run on now except `cpu`. A new thread
+// mostly starts on the CPU of the thread that made it, even with others idle;
+// that thread, once it waits (for the X server, say) and is woken, then often
+// waits behind the new one for the rest of its time slice, a few milliseconds.
+// A thread made to work beside its maker is kept off the maker's CPU so that
+// neither holds the other up. Leaves the thread as it is when `cpu` is not one
+// of its CPUs or is its only one.
+void KeepThreadOffCpu(std::thread::native_handle_type thread, int cpu);
+
+}  // namespace platform
