@@ -451,7 +451,7 @@ void TvgCanvasCairo::RestoreCanvas(uint32_t index) {
 }
 
 void TvgCanvasCairo::SetClipRects(std::span<const TvgRect> rects) {
-  if (m_painter) m_painter->SetClipRects(std::vector<TvgRect>(rects.begin(), rects.end()));
+  if (m_painter) m_painter->SetClipRects(rects);
 }
 
 void TvgCanvasCairo::IntersectClipRect(const TvgRect& rect) {
