@@ -46,6 +46,11 @@ void TPaintBounds::Set(size_t index, const TvgRect& bounds) {
   UniteBlock(index / kBlock);
 }
 
+void TPaintBounds::Forget(size_t index) {
+  m_rects[index] = kAnywhere;
+  m_rects[m_count + index / kBlock] = kAnywhere;
+}
+
 // Edge by edge the union reaches at least as far as each entry, so a union
 // that misses the dirty area means every entry misses it; an entry that is no
 // number misses nothing, and neither may its block.

@@ -22,6 +22,8 @@ class TPaintBounds {
   // This many entries, each anywhere.
   void Reset(size_t count);
   void Set(size_t index, const TvgRect& bounds);
+  // The entry anywhere again, at once and without working out its block.
+  void Forget(size_t index);
   // The first index from `from` on whose entry meets the dirty area (touching
   // counts), or Size().
   size_t FirstMeeting(size_t from, const TvgRect& dirty) const;

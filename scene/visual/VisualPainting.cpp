@@ -275,8 +275,7 @@ TvgRect TvgVisualObject::PaintBoundsOf(TvgObject* object) {
 void TvgVisualObject::ForgetPaintBounds() {
   TvgVisualObject* parent = GetVisualParent();
   if (!parent || m_paintBoundsSlot < 0 || size_t(m_paintBoundsSlot) >= parent->m_paintBounds.Size()) return;
-  if (parent->GetChild(m_paintBoundsSlot) == this)
-    parent->m_paintBounds.Set(size_t(m_paintBoundsSlot), TPaintBounds::kAnywhere);
+  if (parent->GetChild(m_paintBoundsSlot) == this) parent->m_paintBounds.Forget(size_t(m_paintBoundsSlot));
 }
 
 void TvgVisualObject::PaintChildren() {

@@ -81,12 +81,19 @@ TEST_P(PaintBoundsWalks, FindTheFirstEntryMeetingTheAreaAsAWalkOfEveryEntryDoes)
 INSTANTIATE_TEST_SUITE_P(Scene, PaintBoundsWalks, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
-// A child not looked at yet is never passed over.
-TEST(PaintBounds, EntriesStartAnywhere) {
+// A child not looked at yet, or changed since, is never passed over.
+TEST(PaintBounds, EntriesStartAnywhereAndAForgottenOneIsAnywhereAgain) {
+  const TvgRect away { 2, 900, 8, 903 };
   TPaintBounds bounds;
   bounds.Reset(40);
   bounds.Set(0, Cell(0));
-  EXPECT_EQ(bounds.FirstMeeting(0, { 2, 500, 8, 503 }), 1u);
+  EXPECT_EQ(bounds.FirstMeeting(0, away), 1u);
+  for (size_t i = 0; i < 40; ++i) bounds.Set(i, Cell(i));
+  ASSERT_EQ(bounds.FirstMeeting(0, away), 40u);
+  bounds.Forget(21);
+  EXPECT_EQ(bounds.FirstMeeting(0, away), 21u);
+  bounds.Set(21, Cell(21));
+  EXPECT_EQ(bounds.FirstMeeting(0, away), 40u);
 }
 
 }  // namespace
