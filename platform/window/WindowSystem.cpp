@@ -155,8 +155,10 @@ void WindowSystem::DispatchQueue() {
 void WindowSystem::FireDueTimers() {
   // A fired timer is next due after now, so each due timer fires once here.
   const int64_t now = NowMs();
+  const auto fireOne = [this, now] { return m_timers.FireOne(now); };
   bool fired = true;
-  while (fired && !m_terminated) Dispatch([&] { fired = m_timers.FireOne(now); });
+  // Two references: a handler small enough to be held without an allocation at every turn.
+  while (fired && !m_terminated) Dispatch([&fired, &fireOne] { fired = fireOne(); });
 }
 
 void WindowSystem::DeliverPaints() {

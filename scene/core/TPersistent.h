@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "scene/core/TEvent.h"
 #include "scene/core/TObject.h"
 
@@ -37,5 +39,14 @@ class TPersistent : public TObject {
 
   TNotifyEvent m_onChange;
 };
+
+// The source of an Assign as a T, or null. Value objects are assigned at
+// every paint, mostly from an object of exactly their own class: that one is
+// told by its type alone, without a walk through the class tree.
+template <class T>
+const T* AssignSourceAs(const TPersistent* source) {
+  if (source && typeid(*source) == typeid(T)) return static_cast<const T*>(source);
+  return dynamic_cast<const T*>(source);
+}
 
 }  // namespace scene

@@ -26,7 +26,7 @@ void TvgPosition::SetPoint(TvgPoint point) {
 }
 
 void TvgPosition::Assign(const TPersistent* source) {
-  if (const auto* position = dynamic_cast<const TvgPosition*>(source)) {
+  if (const auto* position = AssignSourceAs<TvgPosition>(source)) {
     SetPoint(position->GetPoint());
     return;
   }

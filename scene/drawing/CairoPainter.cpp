@@ -35,6 +35,16 @@ bool IsInvertible(const cairo_matrix_t& m) {
          std::isfinite(m.x0) && std::isfinite(m.y0) && cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
 }
 
+// Cairo works out a matrix's inverse whenever one is set: the matrix in place
+// already (a child's where its parent is, a clip's of the moment) is not set again.
+void SetMatrixUnlessInPlace(cairo_t* cr, const cairo_matrix_t& matrix) {
+  cairo_matrix_t inPlace;
+  cairo_get_matrix(cr, &inPlace);
+  const bool same = inPlace.xx == matrix.xx && inPlace.yx == matrix.yx && inPlace.xy == matrix.xy &&
+                    inPlace.yy == matrix.yy && inPlace.x0 == matrix.x0 && inPlace.y0 == matrix.y0;
+  if (!same) cairo_set_matrix(cr, &matrix);
+}
+
 // The picture doubled with its mirror image beside it: tiled, it mirrors along X.
 CairoSurfacePtr MirroredPair(cairo_surface_t* image, int width, int height) {
   CairoSurfacePtr pair(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * 2, height));
@@ -62,10 +72,12 @@ CairoPainter::CairoPainter(cairo_surface_t* surface) : m_surface(surface), m_con
 }
 
 bool CairoPainter::SetMatrix(const TvgMatrix& matrix) {
+  const cairo_matrix_t m = ToCairo(matrix);
+  // The same matrix again (a child where its parent is, or one set before
+  // and after its own set-up) was found usable already.
+  m_matrixUsable = (m_matrixUsable && matrix == m_matrix) || IsInvertible(m);
   m_matrix = matrix;
-  cairo_matrix_t m = ToCairo(matrix);
-  m_matrixUsable = IsInvertible(m);
-  if (m_matrixUsable) cairo_set_matrix(m_context.get(), &m);
+  if (m_matrixUsable) SetMatrixUnlessInPlace(m_context.get(), m);
   return m_matrixUsable;
 }
 
@@ -104,14 +116,14 @@ void CairoPainter::ApplyClip(const ClipOp& op) {
     case TClipKind::Reset: cairo_reset_clip(cr); break;
     case TClipKind::Rects:
       cairo_reset_clip(cr);
-      cairo_set_matrix(cr, &at);
+      SetMatrixUnlessInPlace(cr, at);
       for (const TvgRect& r : op.Rects) cairo_rectangle(cr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);  // overlapping rectangles unite
       cairo_clip(cr);
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
       break;
     case TClipKind::Intersect:
-      cairo_set_matrix(cr, &at);
+      SetMatrixUnlessInPlace(cr, at);
       cairo_rectangle(cr, op.Rects[0].Left, op.Rects[0].Top, op.Rects[0].Right - op.Rects[0].Left,
                       op.Rects[0].Bottom - op.Rects[0].Top);
       cairo_clip(cr);
@@ -129,10 +141,10 @@ void CairoPainter::ApplyClip(const ClipOp& op) {
       break;
     }
   }
-  cairo_set_matrix(cr, &current);
+  SetMatrixUnlessInPlace(cr, current);
 }
 
-void CairoPainter::SetClipRects(const std::vector<TvgRect>& rects) {
+void CairoPainter::SetClipRects(std::span<const TvgRect> rects) {
   ClipOp op { TClipKind::Rects, {}, m_matrix };
   for (const TvgRect& r : rects)
     if (IsDrawableRect(r)) op.Rects.push_back(vgNormalizeRect2(r));
@@ -246,10 +258,21 @@ bool CairoPainter::SetSource(const TvgPaint& paint) {
     cairo_set_source_rgba(m_context.get(), c.R, c.G, c.B, c.A);
     return true;
   }
-  CairoPatternPtr source = MakeSource(paint);
+  const bool gradient = paint.Kind == TvgPaint::TKind::Linear || paint.Kind == TvgPaint::TKind::Radial;
+  CairoPatternPtr made = gradient ? nullptr : MakeSource(paint);
+  cairo_pattern_t* source = gradient ? GradientSource(paint) : made.get();
   if (!source) return false;
-  cairo_set_source(m_context.get(), source.get());
+  cairo_set_source(m_context.get(), source);
   return true;
+}
+
+// A gradient's pattern holds nothing but what the paint says.
+cairo_pattern_t* CairoPainter::GradientSource(const TvgPaint& paint) {
+  if (!m_gradientPattern || !(paint == m_gradientPaint)) {
+    m_gradientPattern = MakeSource(paint);
+    m_gradientPaint = paint;
+  }
+  return m_gradientPattern.get();
 }
 
 void CairoPainter::Fill(const PathBuilder& path, const TvgPaint& paint) {

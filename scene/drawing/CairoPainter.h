@@ -23,6 +23,7 @@ class TvgBitmap;
 struct TvgPaintStop {
   float Offset { 0 };
   TvgColor Color { 0 };
+  friend bool operator==(const TvgPaintStop&, const TvgPaintStop&) = default;
 };
 
 // What an area is painted with, resolved from a brush for one primitive.
@@ -38,6 +39,7 @@ struct TvgPaint {
   TvgBitmap* Bitmap { nullptr };                  // Bitmap
   TvgWrapMode Wrap { vgWrapTile };                // Bitmap
   float StretchX { 1 }, StretchY { 1 };           // Bitmap with vgWrapTileStretch
+  friend bool operator==(const TvgPaint&, const TvgPaint&) = default;
 };
 
 struct TvgPen {
@@ -73,7 +75,7 @@ class CairoPainter {
   // Back to the given depth (restores until there).
   void RestoreTo(int depth);
 
-  void SetClipRects(const std::vector<TvgRect>& rects);
+  void SetClipRects(std::span<const TvgRect> rects);
   void IntersectClipRect(const TvgRect& rect);
   void ExcludeClipRect(const TvgRect& rect);
   void ResetClip();
@@ -119,6 +121,7 @@ class CairoPainter {
   void ApplyClip(const ClipOp& op);
   void Record(ClipOp op);
   void ApplyPen(const TvgPen& pen);
+  cairo_pattern_t* GradientSource(const TvgPaint& paint);
   // Shows text from (x, y) in the paint.
   void ShowText(const std::function<void(cairo_t*)>& show, double x, double y, const TvgPaint& paint);
 
@@ -130,6 +133,10 @@ class CairoPainter {
   // Clip operations of each save level, the outermost first, for replaying.
   std::vector<std::vector<ClipOp>> m_levels { {} };
   mutable CairoBitmapCopies m_bitmapCopies;
+  // The last gradient painted and its pattern: a brush painted again and
+  // again (a background at every step of a progress bar) gets it back.
+  TvgPaint m_gradientPaint;
+  CairoPatternPtr m_gradientPattern;
 };
 
 // Whether every value is finite and within what Cairo's fixed point holds.

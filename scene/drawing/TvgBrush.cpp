@@ -138,7 +138,7 @@ void TvgBrush::SetResource(TvgBrushResource* value) { GetResource()->Assign(valu
 void TvgBrush::SetVisual(TvgVisual* value) { GetVisual()->Assign(value); }
 
 void TvgBrush::Assign(const TPersistent* source) {
-  const auto* brush = dynamic_cast<const TvgBrush*>(source);
+  const auto* brush = AssignSourceAs<TvgBrush>(source);
   if (!brush) {
     TPersistent::Assign(source);
     return;

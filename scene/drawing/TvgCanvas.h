@@ -79,6 +79,7 @@ class TvgCanvas : public TPersistent {
   virtual void MultyMatrix(const TvgMatrix& matrix) {}
   virtual uint32_t SaveCanvas() = 0;
   virtual void RestoreCanvas(uint32_t index) = 0;
+  // Replaces the clip with the rectangles (under a usable matrix).
   virtual void SetClipRects(std::span<const TvgRect> rects) = 0;
   virtual void IntersectClipRect(const TvgRect& rect) = 0;
   virtual void ExcludeClipRect(const TvgRect& rect) = 0;

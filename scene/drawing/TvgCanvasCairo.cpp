@@ -364,7 +364,9 @@ void TvgCanvasCairo::SettleClear() {
 
 // An axis-aligned fill over the whole clip, which is still the clear's
 // rectangles, paints every one of their pixels. The edges keep a margin for
-// Cairo's fixed point, which may move a computed edge by a fraction of a pixel.
+// Cairo's fixed point, which may move a computed edge by a fraction of a
+// pixel; whole numbers throughout land on whole pixels exactly, as a
+// background over the whole window does.
 bool TvgCanvasCairo::CoversClear(const TvgRect& rect, float opacity) {
   if (m_waitingClear.empty() || !(opacity >= 1) || !IsPositiveRect(rect) || !FillsOpaque(*GetFill())) return false;
   if (!m_painter->IsMatrixUsable() || !m_painter->ClipIsOnly(m_waitingClear)) return false;
@@ -372,9 +374,11 @@ bool TvgCanvasCairo::CoversClear(const TvgRect& rect, float opacity) {
   if (m.m12 != 0 || m.m21 != 0) return false;
   const double x1 = double(m.m11) * rect.Left + m.m31, x2 = double(m.m11) * rect.Right + m.m31;
   const double y1 = double(m.m22) * rect.Top + m.m32, y2 = double(m.m22) * rect.Bottom + m.m32;
-  constexpr double kMargin = 1.0 / 64;
-  const double left = std::min(x1, x2) + kMargin, right = std::max(x1, x2) - kMargin;
-  const double top = std::min(y1, y2) + kMargin, bottom = std::max(y1, y2) - kMargin;
+  const auto whole = [](float v) { return v == std::floor(v); };
+  const bool exact = IsWholePixels(rect) && whole(m.m11) && whole(m.m22) && whole(m.m31) && whole(m.m32);
+  const double margin = exact ? 0 : 1.0 / 64;
+  const double left = std::min(x1, x2) + margin, right = std::max(x1, x2) - margin;
+  const double top = std::min(y1, y2) + margin, bottom = std::max(y1, y2) - margin;
   return std::all_of(m_waitingClear.begin(), m_waitingClear.end(), [&](const TvgRect& r) {
     return left <= r.Left && right >= r.Right && top <= r.Top && bottom >= r.Bottom;
   });
@@ -447,7 +451,7 @@ void TvgCanvasCairo::RestoreCanvas(uint32_t index) {
 }
 
 void TvgCanvasCairo::SetClipRects(std::span<const TvgRect> rects) {
-  if (m_painter) m_painter->SetClipRects(std::vector<TvgRect>(rects.begin(), rects.end()));
+  if (m_painter) m_painter->SetClipRects(rects);
 }
 
 void TvgCanvasCairo::IntersectClipRect(const TvgRect& rect) {

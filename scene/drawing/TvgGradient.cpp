@@ -10,7 +10,7 @@ UnicodeString TvgGradientPoint::GetColor() const { return platform::FromAscii(vg
 void TvgGradientPoint::SetColor(const UnicodeString& text) { ColorValue = vgStrToColor(text); }
 
 void TvgGradientPoint::Assign(const TPersistent* source) {
-  if (const auto* point = dynamic_cast<const TvgGradientPoint*>(source)) {
+  if (const auto* point = AssignSourceAs<TvgGradientPoint>(source)) {
     ColorValue = point->ColorValue;
     m_offset = point->m_offset;
     return;
@@ -36,7 +36,7 @@ TvgGradientPoint* TvgGradientPoints::AddPoint(TvgColor color, float offset) {
 // Controls assign their brushes at each paint, mostly with as many stops as
 // they hold: those are copied in place rather than freed and made again.
 void TvgGradientPoints::Assign(const TPersistent* source) {
-  const auto* other = dynamic_cast<const TvgGradientPoints*>(source);
+  const auto* other = AssignSourceAs<TvgGradientPoints>(source);
   if (!other || other == this || other->GetCount() != GetCount()) {
     TCollection::Assign(source);
     return;
@@ -100,7 +100,7 @@ TvgColor TvgGradient::InterpolateColor(float t) const {
 }
 
 void TvgGradient::Assign(const TPersistent* source) {
-  const auto* gradient = dynamic_cast<const TvgGradient*>(source);
+  const auto* gradient = AssignSourceAs<TvgGradient>(source);
   if (!gradient) {
     TPersistent::Assign(source);
     return;

@@ -362,7 +362,6 @@ void TvgCustomScene::Draw() {
 }
 
 void TvgCustomScene::PaintUpdateRects() {
-  m_canvas->ResetClipRect();
   m_canvas->SetMatrix(IdentityMatrix);
   m_canvas->SetClipRects(m_updateRects);
   PaintBackground();

@@ -189,7 +189,7 @@ void TvgVisualObject::RecalcAbsolute() {
   m_absoluteMatrixStale = true;
   ForgetPaintBounds();
   if (m_defersChildren) {
-    m_paintBounds.clear();
+    m_paintBounds.Clear();
     ++m_moves;
     return;
   }
@@ -202,7 +202,7 @@ void TvgVisualObject::RecalcAbsoluteNow() {
   ForgetPaintBounds();
   GetAbsoluteMatrix();
   if (m_defersChildren) {
-    m_paintBounds.clear();
+    m_paintBounds.Clear();
     ++m_moves;
     return;
   }

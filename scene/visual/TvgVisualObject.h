@@ -9,6 +9,7 @@
 #include "scene/core/TvgObject.h"
 #include "scene/core/TvgPosition.h"
 #include "scene/drawing/TvgBitmap.h"
+#include "scene/visual/PaintBounds.h"
 #include "scene/visual/VisualTypes.h"
 
 namespace scene {
@@ -477,7 +478,7 @@ class TvgVisualObject : public TvgObject {
   // leaf child whose matrix and rectangle have not changed since it was last
   // looked at, else a rectangle that meets everything. A child's change
   // resets its own entry; a change of the list, all of them.
-  std::vector<TvgRect> m_paintBounds;
+  TPaintBounds m_paintBounds;
   uint32_t m_paintBoundsRevision { 0 };
   int m_paintBoundsSlot { -1 };
   // Children whose geometry catches up lazily (DeferChildGeometry): this

@@ -37,23 +37,10 @@ inline bool Meets(const TvgRect& a, const TvgRect& b) {
   return !(a.Left > b.Right || a.Right < b.Left || a.Top > b.Bottom || a.Bottom < b.Top);
 }
 
-// A paint bounds entry that no dirty rectangle misses.
-constexpr TvgRect kAnywhere { -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity() };
-
 // Meets' opposite without a branch per edge: the walk over many children
 // takes the same way for almost all of them.
 inline bool Misses(const TvgRect& a, const TvgRect& b) {
   return (a.Left > b.Right) | (a.Right < b.Left) | (a.Top > b.Bottom) | (a.Bottom < b.Top);
-}
-
-// The first entry from `from` on that meets the dirty area, or the count:
-// the walk over kept bounds passes most children of a large parent here.
-int FirstMeeting(const std::vector<TvgRect>& bounds, int from, const TvgRect& dirty) {
-  const size_t count = bounds.size();
-  size_t at = size_t(from);
-  while (at < count && Misses(bounds[at], dirty)) ++at;
-  return int(at);
 }
 
 // Past this many changed children a parent works its union out afresh.
@@ -115,7 +102,7 @@ void TvgVisualObject::RecalcUpdateRect() {
   MarkUpdateRectStale();
   if (m_defersChildren) {
     // The children change when they catch up: none of them is passed over before.
-    m_paintBounds.clear();
+    m_paintBounds.Clear();
     ++m_moves;
     return;
   }
@@ -280,14 +267,15 @@ bool TvgVisualObject::MissesDirtyArea(TvgObject* object, const TvgRect& dirty) {
 
 TvgRect TvgVisualObject::PaintBoundsOf(TvgObject* object) {
   TvgVisualObject* child = AsVisual(object);
-  if (!child || child->m_absoluteMatrixStale || child->GetChildrenCount() != 0 || child->IsLoading()) return kAnywhere;
+  if (!child || child->m_absoluteMatrixStale || child->GetChildrenCount() != 0 || child->IsLoading())
+    return TPaintBounds::kAnywhere;
   return child->GetUpdateRect();
 }
 
 void TvgVisualObject::ForgetPaintBounds() {
   TvgVisualObject* parent = GetVisualParent();
-  if (!parent || m_paintBoundsSlot < 0 || size_t(m_paintBoundsSlot) >= parent->m_paintBounds.size()) return;
-  if (parent->GetChild(m_paintBoundsSlot) == this) parent->m_paintBounds[size_t(m_paintBoundsSlot)] = kAnywhere;
+  if (!parent || m_paintBoundsSlot < 0 || size_t(m_paintBoundsSlot) >= parent->m_paintBounds.Size()) return;
+  if (parent->GetChild(m_paintBoundsSlot) == this) parent->m_paintBounds.Forget(size_t(m_paintBoundsSlot));
 }
 
 void TvgVisualObject::PaintChildren() {
@@ -303,19 +291,19 @@ void TvgVisualObject::PaintChildren() {
     for (int i = 1; i < count; ++i) dirty = vgUnionRect(*dirty, scene->GetUpdateRect(i));
   }
   const uint32_t revision = GetChildrenRevision();
-  if (dirty && (m_paintBoundsRevision != revision || m_paintBounds.size() != size_t(GetChildrenCount()))) {
-    m_paintBounds.assign(size_t(GetChildrenCount()), kAnywhere);
+  if (dirty && (m_paintBoundsRevision != revision || m_paintBounds.Size() != size_t(GetChildrenCount()))) {
+    m_paintBounds.Reset(size_t(GetChildrenCount()));
     m_paintBoundsRevision = revision;
   }
   const auto remember = [this](TvgObject* child, int index) {
-    m_paintBounds[size_t(index)] = PaintBoundsOf(child);
+    m_paintBounds.Set(size_t(index), PaintBoundsOf(child));
     if (TvgVisualObject* visual = AsVisual(child)) visual->m_paintBoundsSlot = index;
   };
   // Children are read by index: a paint handler may change the list.
   for (int i = 0; i < GetChildrenCount(); ++i) {
     const bool kept = dirty && GetChildrenRevision() == revision;
     if (kept) {
-      i = FirstMeeting(m_paintBounds, i, *dirty);
+      i = int(m_paintBounds.FirstMeeting(size_t(i), *dirty));
       if (i == GetChildrenCount()) break;
     }
     TvgObject* child = GetChild(i);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "scene/drawing/CairoPainter.h"
 #include "scene/drawing/PixelConvert.h"
@@ -82,6 +83,35 @@ TEST(CairoPainter, BadMatricesAreRefusedAndDrawNothingUntilAGoodOne) {
   EXPECT_EQ(s.At(5, 5), 0xFFFF0000u);
 }
 
+TEST(CairoPainter, AMatrixSetAgainAfterARestoreIsTheOneDrawnWith) {
+  Surface s(10, 10);
+  const TvgMatrix moved = vgCreateTranslationMatrix(5, 0);
+  s.Painter->SetMatrix(IdentityMatrix);
+  s.Painter->Save();
+  s.Painter->SetMatrix(moved);
+  s.Painter->Restore();  // the context is back at the identity
+  s.Painter->SetMatrix(moved);
+  s.Painter->Fill(Rect({ 0, 0, 2, 10 }), Solid(0xFFFF0000));
+  EXPECT_EQ(s.At(0, 5), 0u);
+  EXPECT_EQ(s.At(5, 5), 0xFFFF0000u);
+}
+
+TEST(CairoPainter, ARecoveredClipKeepsTheMatrixItWasMadeIn) {
+  Surface s(10, 10);
+  s.Painter->SetMatrix(vgCreateTranslationMatrix(5, 0));
+  s.Painter->IntersectClipRect({ 0, 0, 2, 10 });
+  s.Painter->SetMatrix(IdentityMatrix);
+  s.Painter->Fill(
+      [](cairo_t* cr) {
+        cairo_restore(cr);  // breaks the context: the clip is made again on a fresh one
+        return false;
+      },
+      Solid(0xFFFF0000));
+  s.Painter->Fill(Rect({ 0, 0, 10, 10 }), Solid(0xFF00FF00));
+  EXPECT_EQ(s.At(1, 5), 0u);
+  EXPECT_EQ(s.At(6, 5), 0xFF00FF00u);
+}
+
 TEST(CairoPainter, AnErrorStateIsRecoveredWithTheSameClip) {
   Surface s(10, 10);
   s.Painter->IntersectClipRect({ 0, 0, 5, 10 });
@@ -107,7 +137,7 @@ TEST(CairoPainter, FramesOfClipsKeepTheRecordShortAndRecoverTheLastClip) {
   s.Painter->Save();
   for (int frame = 0; frame < 1000; ++frame) {
     s.Painter->ResetClip();
-    s.Painter->SetClipRects({ { float(frame % 5), 0, float(frame % 5) + 1, 10 } });
+    s.Painter->SetClipRects(std::vector<TvgRect> { { float(frame % 5), 0, float(frame % 5) + 1, 10 } });
     s.Painter->IntersectClipRect({ 0, 0, 10, 10 });
   }
   EXPECT_LE(s.Painter->RecordedClipSteps(), 4u);
@@ -184,6 +214,75 @@ TEST(CairoPainter, RadialStopsRunFromTheOutlineToTheCentre) {
   EXPECT_GT(s.At(10, 10) & 0xFF, 0xE0u);  // white in the middle
   EXPECT_LT(s.At(10, 0) & 0xFF, 0x20u);   // black at the outline
   EXPECT_EQ(s.At(0, 0) >> 24, 0u);        // nothing outside the ellipse
+}
+
+// From blue at the left edge to red halfway, padded beyond.
+TvgPaint Across() {
+  TvgPaint paint;
+  paint.Kind = TvgPaint::TKind::Linear;
+  paint.Stops = { { 0, 0xFF0000FF }, { 1, 0xFFFF0000 } };
+  paint.Stop = { 5, 0 };
+  paint.Extend = CAIRO_EXTEND_PAD;
+  return paint;
+}
+
+// A circle over the whole surface, black at the outline and white in the middle.
+TvgPaint Round(float size) {
+  TvgPaint paint;
+  paint.Kind = TvgPaint::TKind::Radial;
+  paint.Stops = { { 0, 0xFF000000 }, { 1, 0xFFFFFFFF } };
+  paint.UnitToUser.m11 = paint.UnitToUser.m22 = size;
+  return paint;
+}
+
+// The pattern of a gradient painted again is kept, so each part of a
+// gradient must tell it from the last: painted after another, a gradient
+// paints as it does on its own.
+TEST(CairoPainter, AGradientPaintedAfterAnotherPaintsAsItDoesAlone) {
+  const auto with = [](TvgPaint paint, const std::function<void(TvgPaint&)>& change) {
+    change(paint);
+    return paint;
+  };
+  struct Case {
+    const char* name;
+    TvgPaint first, then;
+  };
+  const Case cases[] = {
+    { "the same again", Across(), Across() },
+    { "a stop's colour", Across(), with(Across(), [](TvgPaint& p) { p.Stops[1].Color = 0xFF00FF00; }) },
+    { "a stop's offset", Across(), with(Across(), [](TvgPaint& p) { p.Stops[0].Offset = 0.5f; }) },
+    { "a stop more", Across(),
+      with(Across(),
+           [](TvgPaint& p) {
+             p.Stops.insert(p.Stops.begin() + 1, { 0.5f, 0xFF00FF00 });
+           }) },
+    { "the start", Across(),
+      with(Across(),
+           [](TvgPaint& p) {
+             p.Start = { 3, 0 };
+           }) },
+    { "the stop", Across(),
+      with(Across(),
+           [](TvgPaint& p) {
+             p.Stop = { 0, 5 };
+           }) },
+    { "the extend", Across(), with(Across(), [](TvgPaint& p) { p.Extend = CAIRO_EXTEND_REFLECT; }) },
+    { "the pattern's matrix", Across(), with(Across(), [](TvgPaint& p) { p.PatternToUser.m11 = 2; }) },
+    { "the kind", Round(10),
+      with(Round(10),
+           [](TvgPaint& p) {
+             p.Kind = TvgPaint::TKind::Linear, p.Stop = { 5, 0 };
+           }) },
+    { "the circle", Round(10), Round(6) },
+  };
+  for (const Case& c : cases) {
+    Surface alone(20, 10), after(20, 10);
+    alone.Painter->Fill(Rect({ 0, 0, 10, 10 }), c.then);
+    after.Painter->Fill(Rect({ 10, 0, 20, 10 }), c.first);
+    after.Painter->Fill(Rect({ 0, 0, 10, 10 }), c.then);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) ASSERT_EQ(after.At(x, y), alone.At(x, y)) << c.name << " at " << x << "," << y;
+  }
 }
 
 }  // namespace

@@ -194,6 +194,13 @@ TEST_F(CanvasTest, AClearBeforePaintLeavesThePixelsOfAClearDoneAtOnce) {
   const auto fillAll = [](TvgCanvas& canvas, float opacity = 1) {
     canvas.FillRect({ 0, 0, 30, 20 }, 0, 0, AllCorners, opacity);
   };
+  const auto blueFill = [](TvgRect rect, TvgMatrix matrix) {
+    return [rect, matrix](TvgCanvas& canvas) {
+      SolidFill(canvas, kBlue);
+      canvas.SetMatrix(matrix);
+      canvas.FillRect(rect, 0, 0, AllCorners, 1);
+    };
+  };
   const std::vector<TvgRect> whole { { 4, 3, 24, 15 }, { 2, 16, 6, 19 } };
   struct Case {
     const char* name;
@@ -206,6 +213,12 @@ TEST_F(CanvasTest, AClearBeforePaintLeavesThePixelsOfAClearDoneAtOnce) {
     { "a see-through fill", whole, [&](TvgCanvas& c) { SolidFill(c, 0x800000FF), fillAll(c); } },
     { "an opaque fill at half opacity", whole, [&](TvgCanvas& c) { SolidFill(c, kBlue), fillAll(c, 0.5f); } },
     { "a gradient with a see-through stop", whole, [&](TvgCanvas& c) { gradient(c, 0x40FF0000), fillAll(c); } },
+    { "an opaque fill on its edges exactly", whole, blueFill({ 2, 3, 24, 19 }, IdentityMatrix) },
+    { "an opaque fill moved onto its edges by whole pixels", whole,
+      blueFill({ 0, 0, 22, 16 }, vgCreateTranslationMatrix(2, 3)) },
+    { "an opaque fill a pixel short of an edge", whole, blueFill({ 2, 3, 23, 19 }, IdentityMatrix) },
+    { "an opaque fill moved half a pixel off its edges", whole,
+      blueFill({ 2, 3, 24, 19 }, vgCreateTranslationMatrix(0.5f, 0)) },
     { "an opaque fill short of an edge", whole,
       [&](TvgCanvas& c) {
         SolidFill(c, kBlue), c.FillRect({ 0, 0, 23.5f, 20 }, 0, 0, AllCorners, 1);
