@@ -457,23 +457,25 @@ namespace {
 // Moves, no scaling or turning.
 bool IsTranslation(const TvgMatrix& m) { return m.m11 == 1 && m.m22 == 1 && m.m12 == 0 && m.m21 == 0; }
 
-// A plain rectangle whose fill alone, one opaque colour, covers the area:
-// outside its outline and, either way, its corners' curves.
+// A rectangle whose fill alone, one opaque colour, covers the area: inside
+// its outline and, one way or the other, its corners' curves. The ones with
+// outlines on some sides only fill at least as far.
 bool FillsOpaquely(TvgVisualObject& object, const TvgRect& area) {
-  if (typeid(object) != typeid(TvgRectangle) || !PaintsOwnBeforeChildren(object) || object.HasClipParent())
-    return false;
-  auto* rectangle = static_cast<TvgRectangle*>(&object);
+  auto* rectangle = dynamic_cast<TvgRectangle*>(&object);
+  if (!rectangle || !PaintsOwnBeforeChildren(object) || object.HasClipParent()) return false;
   const TvgBrush& fill = *rectangle->GetFill();
   if (fill.GetStyle() != vgBrushSolid || (fill.GetSolidColor() & 0xFF000000) != 0xFF000000) return false;
   if (!(rectangle->GetAbsoluteOpacity() >= 1)) return false;
   TvgRect inside = rectangle->GetShapeRect();
   if (rectangle->GetStroke()->GetStyle() != vgBrushNone) {
     const float half = rectangle->GetStrokeThickness() / 2;
-    inside = vgInflateRect(inside, -half, -half);
+    vgInflateRect(inside, -half, -half);
   }
-  const TvgRect across = rectangle->LocalToAbsoluteBounds(vgInflateRect(inside, -rectangle->GetxRadius(), 0));
-  const TvgRect down = rectangle->LocalToAbsoluteBounds(vgInflateRect(inside, 0, -rectangle->GetyRadius()));
-  return vgContainsRect(across, area) || vgContainsRect(down, area);
+  TvgRect across = inside, down = inside;
+  vgInflateRect(across, -rectangle->GetxRadius(), 0);
+  vgInflateRect(down, 0, -rectangle->GetyRadius());
+  return vgContainsRect(rectangle->LocalToAbsoluteBounds(across), area) ||
+         vgContainsRect(rectangle->LocalToAbsoluteBounds(down), area);
 }
 
 // Whether children of the parent other than those listed may paint inside the area.

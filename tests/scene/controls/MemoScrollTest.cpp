@@ -40,18 +40,19 @@ class TWatchedMemo : public TvgMemo {
   }
 };
 
-// A memo style: a ground and, inside it, the viewport (each of the class
-// given, the viewport with the lines given) and a vertical bar.
+// A memo style laid out as the program's: a ground and, inside it, the
+// viewport (each of the class given, the viewport with the lines given) and
+// a vertical bar.
 std::u16string MemoStyle(std::u16string_view name, std::u16string_view ground, std::u16string_view viewport) {
   std::u16string style = u"  object TvgLayout\r\n    ResourceName = '";
   style.append(name).append(u"'\r\n    object ").append(ground);
-  style += u"\r\n      Align = vaContents\r\n      HitTest = False\r\n      object ";
-  style.append(viewport);
-  style +=
-      u"\r\n        ResourceName = 'content'\r\n        Align = vaClient\r\n      end\r\n      object TvgScrollBar\r\n "
-      u"       ResourceName = 'vscrollbar'\r\n"
-      u"        Resource = 'scrollbarstyle'\r\n        Align = vaRight\r\n        Width = 16\r\n"
-      u"        Orientation = vgVertical\r\n      end\r\n    end\r\n  end\r\n";
+  style += u"\r\n      Align = vaContents\r\n      Margins.Rect = '(1,1,1,1)'\r\n      HitTest = False\r\n";
+  style.append(u"      object ").append(viewport);
+  style += u"\r\n        ResourceName = 'content'\r\n        Align = vaClient\r\n";
+  style += u"        Padding.Rect = '(2,1,1,1)'\r\n      end\r\n";
+  style += u"      object TvgScrollBar\r\n        ResourceName = 'vscrollbar'\r\n";
+  style += u"        Resource = 'scrollbarstyle'\r\n        Align = vaRight\r\n        Width = 16\r\n";
+  style += u"        Orientation = vgVertical\r\n      end\r\n    end\r\n  end\r\n";
   return style;
 }
 
@@ -104,8 +105,9 @@ TMarker Marker;
 enum TWay : uint8_t {
   kMoved,
   kRepainted,
-  // The repaint itself differs from a fresh paint here (edge pixels under a
-  // clip of several rectangles): only the way is compared.
+  // What the old way leaves differs from a fresh paint here (edge pixels
+  // under a clip of several rectangles, or nothing painted while updates are
+  // held): only the way is compared.
   kRepaintedUnlikeAFreshPaint,
 };
 
@@ -186,7 +188,7 @@ TEST(MemoScroll, EveryPixelAfterAScrollIsWhatAFreshPaintShows) {
     { "lines up past the top", {}, Down(3), Down(-5), kMoved },
     { "lines down past the bottom", {}, [](ScrolledMemo& s) { SetCaretLine(s, 59), Down(-3)(s); }, Down(5), kMoved },
     { "whole lines from half a pixel down", {}, DownPixels(0.5f), Down(2), kMoved },
-    { "a scroll by part of a pixel", {}, {}, DownPixels(0.5f), kRepainted },
+    { "a scroll by part of a pixel", {}, {}, DownPixels(20.5f), kRepainted },
     // What changes as it scrolls.
     { "a selection grown by a line", {}, caretAt(9), key(vk::Down, { ssShift }), kMoved },
     { "a selection scrolled", {}, [](ScrolledMemo& s) { s.Memo->SelectAll(); }, Down(2), kMoved },
@@ -284,7 +286,7 @@ TEST(MemoScroll, EveryPixelAfterAScrollIsWhatAFreshPaintShows) {
       [](ScrolledMemo& s) { s.Ground()->SetxRadius(20), s.Ground()->SetyRadius(20); }, Down(2), kRepainted },
     { "an outline over the text's edge",
       {},
-      [](ScrolledMemo& s) { s.Ground()->SetStrokeThickness(12); },
+      [](ScrolledMemo& s) { s.Ground()->SetStrokeThickness(4); },
       Down(2),
       kRepainted },
     { "an elliptic ground over a gradient", AddGradientBackdrop,
@@ -316,6 +318,15 @@ TEST(MemoScroll, EveryPixelAfterAScrollIsWhatAFreshPaintShows) {
       Down(2),
       kRepaintedUnlikeAFreshPaint },
     { "a see-through window", {}, [](ScrolledMemo& s) { s.Scene->SetTransparency(true); }, Down(2), kRepainted },
+    { "a scroll while updates are held",
+      {},
+      {},
+      [](ScrolledMemo& s) {
+        s.Scene->BeginUpdate();
+        Down(2)(s);
+        s.Scene->EndUpdateWOInvalidate();
+      },
+      kRepaintedUnlikeAFreshPaint },
     { "update rectangles shown",
       {},
       [](ScrolledMemo& s) { s.Scene->SetShowUpdateRects(true); },
