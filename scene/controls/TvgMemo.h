@@ -223,9 +223,9 @@ class TvgMemo : public TvgScrollBox {
   void DrawLines(TvgCanvas& canvas, const TvgRect& viewport);
   void DrawSelection(TvgCanvas& canvas, const TvgRect& viewport);
   // The viewport's place in the scene when a vertical scroll may move its
-  // pixels by dy, as far as the memo can tell: whole pixels, nothing but the
+  // pixels, as far as the memo can tell: plain moves, and nothing but the
   // text, the selection and the content's children painted on an opaque
-  // ground of one colour.
+  // ground of one colour; dy gets the move.
   std::optional<TvgRect> PixelScrollArea(float& dy);
   bool OnlyScrollingPartsReach(const TvgRect& area);
   // Replaces text[offset, offset + removed) by inserted: the display lines

@@ -271,6 +271,28 @@ std::optional<platform::IntRect> WholePixels(const TvgRect& r) {
 
 platform::IntRect Shifted(platform::IntRect r, int dy) { return { r.left, r.top + dy, r.right, r.bottom + dy }; }
 
+float AreaOf(const TvgRect& r) { return vgRectWidth(r) * vgRectHeight(r); }
+
+// Two rectangles become their union when it is at most this much larger
+// than the two together.
+constexpr float kMergedAreaAllowance = 1.25f;
+
+std::vector<TvgRect> MergedWhereTheyOverlap(std::vector<TvgRect> rects) {
+  for (size_t i = 0; i < rects.size(); ++i) {
+    for (size_t j = i + 1; j < rects.size();) {
+      const TvgRect united = vgUnionRect(rects[i], rects[j]);
+      if (AreaOf(united) > kMergedAreaAllowance * (AreaOf(rects[i]) + AreaOf(rects[j]))) {
+        ++j;
+        continue;
+      }
+      rects[i] = united;
+      rects.erase(rects.begin() + std::ptrdiff_t(j));
+      j = i + 1;
+    }
+  }
+  return rects;
+}
+
 }  // namespace
 
 bool TvgCustomScene::ScrollPixels(TvgVisualObject& object, const TvgRect& area, float dy) {
@@ -445,10 +467,11 @@ void TvgCustomScene::PaintUpdateRects() {
 
 // Cairo fills an edge pixel under a clip of several rectangles a unit apart
 // from the same pixel under one: beside pixels that were moved, not painted,
-// each rectangle is painted alone so that it matches a whole repaint.
+// each rectangle is painted alone so that it matches a whole repaint. Those
+// that mostly overlap (a caret on a strip) are painted as one.
 void TvgCustomScene::PaintEachUpdateRect() {
   const std::vector<TvgRect> rects = std::move(m_updateRects);
-  for (const TvgRect& r : rects) {
+  for (const TvgRect& r : MergedWhereTheyOverlap(rects)) {
     m_updateRects.assign(1, r);
     PaintUpdateRects();
   }
