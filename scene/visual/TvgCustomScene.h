@@ -82,8 +82,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   // ---- painting ----
   void AddUpdateRect(const TvgRect& rect) override;
   bool IsWhollyDue() override;
-  // Only a window's own scene, painted at least once and not drawing now,
-  // knows its buffer to be current wherever no repaint is due.
+  // Only a scene that paints its own window, between passes, knows its
+  // buffer to be current wherever no repaint is due.
   bool ScrollPixels(TvgVisualObject& object, const TvgRect& area, float dy) override;
   // Repaints the queued rectangles.
   virtual void Draw();
