@@ -111,6 +111,8 @@ class Window {
   bool HasUpdateRegion() const { return !m_updateRegion.empty(); }
   // Whether the whole client area is due already: no Invalidate can add to it.
   bool WhollyInvalid() const;
+  // The rectangles due now, as Invalidate left them.
+  std::span<const IntRect> UpdateRegion() const { return m_updateRegion; }
   // Empties the update region for a paint that covers it now.
   std::vector<IntRect> TakeUpdateRegion();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
+#include <typeinfo>
 
 #include "platform/base/Numbers.h"
 #include "scene/controls/ItemRows.h"
@@ -13,7 +15,10 @@
 #include "scene/core/ObjectVariants.h"
 #include "scene/drawing/CanvasStateGuard.h"
 #include "scene/drawing/TvgCanvas.h"
+#include "scene/shapes/TvgRectangle.h"
 #include "scene/styles/TvgBrushObject.h"
+#include "scene/visual/TvgLayout.h"
+#include "scene/visual/UpdateHold.h"
 
 namespace scene {
 
@@ -384,8 +389,9 @@ void TvgMemo::UpdateVScrlBarByCaretPos() {
   const float height = GetLineHeight();
   const float top = float(m_caret.Line) * height;
   if (top < bar->GetValue()) bar->SetValue(top);
-  if (top + height > bar->GetValue() + vgRectHeight(ContentRect()))
-    bar->SetValue(height * (float(m_caret.Line) - GetPageSize() + 1));
+  // The caret's bottom at the viewport's: whole lines give a whole value.
+  const float viewport = vgRectHeight(ContentRect());
+  if (top + height > bar->GetValue() + viewport) bar->SetValue(top + height - viewport);
 }
 
 // Brings the caret's x into the viewport: at its left edge when it lies to
@@ -442,6 +448,96 @@ void TvgMemo::MouseWheel(TShiftState shift, int32_t delta, bool& handled) {
 bool TvgMemo::CanAutoSize(float& newWidth, float& newHeight) {
   newHeight = float(platform::Round(GetLineHeight() + 2 * ContentRect().Top));
   return true;
+}
+
+// ---- scrolling by moving pixels ----
+
+namespace {
+
+// Moves, no scaling or turning.
+bool IsTranslation(const TvgMatrix& m) { return m.m11 == 1 && m.m22 == 1 && m.m12 == 0 && m.m21 == 0; }
+
+// A rectangle whose fill alone, one opaque colour, covers the area: inside
+// its outline and, one way or the other, its corners' curves. The ones with
+// outlines on some sides only fill at least as far.
+bool FillsOpaquely(TvgVisualObject& object, const TvgRect& area) {
+  auto* rectangle = dynamic_cast<TvgRectangle*>(&object);
+  if (!rectangle || !PaintsOwnBeforeChildren(object) || object.HasClipParent()) return false;
+  const TvgBrush& fill = *rectangle->GetFill();
+  if (fill.GetStyle() != vgBrushSolid || (fill.GetSolidColor() & 0xFF000000) != 0xFF000000) return false;
+  if (!(rectangle->GetAbsoluteOpacity() >= 1)) return false;
+  TvgRect inside = rectangle->GetShapeRect();
+  if (rectangle->GetStroke()->GetStyle() != vgBrushNone) {
+    const float half = rectangle->GetStrokeThickness() / 2;
+    vgInflateRect(inside, -half, -half);
+  }
+  TvgRect across = inside, down = inside;
+  vgInflateRect(across, -rectangle->GetxRadius(), 0);
+  vgInflateRect(down, 0, -rectangle->GetyRadius());
+  return vgContainsRect(rectangle->LocalToAbsoluteBounds(across), area) ||
+         vgContainsRect(rectangle->LocalToAbsoluteBounds(down), area);
+}
+
+// Whether children of the parent other than those listed may paint inside the area.
+bool OthersReach(TvgVisualObject& parent, std::initializer_list<TvgObject*> except, const TvgRect& area) {
+  for (int i = 0; i < parent.GetChildrenCount(); ++i) {
+    TvgObject* child = parent.GetChild(i);
+    if (std::find(except.begin(), except.end(), child) == except.end() && MayPaintInside(child, area)) return true;
+  }
+  return false;
+}
+
+void CatchUpMatrices(TvgVisualObject& object) {
+  object.GetAbsoluteMatrix();
+  for (int i = 0; i < object.GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(object.GetChild(i))) CatchUpMatrices(*child);
+}
+
+}  // namespace
+
+void TvgMemo::VScrollChange(TObject* sender) {
+  IvgScene* scene = GetScene();
+  float dy = 0;
+  const std::optional<TvgRect> area = PixelScrollArea(dy);
+  if (!scene || !area || !scene->ScrollPixels(*this, *area, dy)) return TvgScrollBox::VScrollChange(sender);
+  // The moved pixels serve the content's move: it asks for no repaint, nor
+  // do its parts when their matrices catch up with it, which they do now.
+  const TUpdateHold hold(scene);
+  TvgScrollBox::VScrollChange(sender);
+  if (TvgScrollContent* content = GetContent()) CatchUpMatrices(*content);
+}
+
+std::optional<TvgRect> TvgMemo::PixelScrollArea(float& dy) {
+  TvgVisualObject* viewport = m_viewport.Get();
+  TvgScrollContent* content = GetContent();
+  if (!viewport || !content) return std::nullopt;
+  // The text was drawn where the content stood, and goes where the bar says.
+  dy = viewport->GetPosition()->GetY() - content->GetPosition()->GetY() - VScrollBarValue();
+  // The content moves in the memo's coordinates, the text in the viewport's.
+  if (!IsTranslation(GetAbsoluteMatrix()) || !IsTranslation(viewport->GetAbsoluteMatrix())) return std::nullopt;
+  const TvgRect area = viewport->LocalToAbsoluteBounds(viewport->GetLocalRect());
+  if (!OnlyScrollingPartsReach(area)) return std::nullopt;
+  return area;
+}
+
+// Under the area: the style's parts down to the viewport's parent, which
+// fills it with one opaque colour, and the viewport, which paints nothing of
+// its own. Over it: the text and the selection, which the viewport's paint
+// handler draws where the bar says, and the content with its children
+// (the caret among them), which the scroll moves.
+bool TvgMemo::OnlyScrollingPartsReach(const TvgRect& area) {
+  TvgVisualObject* viewport = m_viewport.Get();
+  if (typeid(*viewport) != typeid(TvgLayout) ||
+      viewport->GetOnPaint() != TOnPaintEvent::Bind<&TvgMemo::DoContentPaint>(this) || OthersReach(*viewport, {}, area))
+    return false;
+  TvgVisualObject* ground = viewport->GetVisualParent();
+  if (!ground || !FillsOpaquely(*ground, area) || OthersReach(*ground, { viewport }, area)) return false;
+  TvgVisualObject* branch = ground;
+  for (TvgVisualObject* parent = ground->GetVisualParent(); parent != this; parent = parent->GetVisualParent()) {
+    if (!parent || !PaintsOwnBeforeChildren(*parent) || OthersReach(*parent, { branch }, area)) return false;
+    branch = parent;
+  }
+  return PaintsOwnBeforeChildren(*this);
 }
 
 // ---- painting ----

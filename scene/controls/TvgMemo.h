@@ -197,6 +197,9 @@ class TvgMemo : public TvgScrollBox {
   void EnterFocus() override;
   void KillFocus() override;
   TvgRect GetContentBounds() override;
+  // Moves the pixels the viewport shows, where they come out as a repaint
+  // would draw them, and repaints the strip the move uncovers.
+  void VScrollChange(TObject* sender) override;
 
  protected:
   void ApplyStyle() override;
@@ -219,6 +222,12 @@ class TvgMemo : public TvgScrollBox {
   bool SelectionShown();
   void DrawLines(TvgCanvas& canvas, const TvgRect& viewport);
   void DrawSelection(TvgCanvas& canvas, const TvgRect& viewport);
+  // The viewport's place in the scene when a vertical scroll may move its
+  // pixels, as far as the memo can tell: plain moves, and nothing but the
+  // text, the selection and the content's children painted on an opaque
+  // ground of one colour; dy gets the move.
+  std::optional<TvgRect> PixelScrollArea(float& dy);
+  bool OnlyScrollingPartsReach(const TvgRect& area);
   // Replaces text[offset, offset + removed) by inserted: the display lines
   // laid out again, or nothing when ValidText refuses.
   std::optional<TMemoLineChange> Edit(int offset, int removed, std::u16string_view inserted);

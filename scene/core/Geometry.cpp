@@ -141,6 +141,11 @@ bool vgPtInRect(TvgPoint p, const TvgRect& r) {
   return r.Left <= p.X && p.X <= r.Right && r.Top <= p.Y && p.Y <= r.Bottom;
 }
 
+bool vgContainsRect(const TvgRect& outer, const TvgRect& inner) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
 TvgMatrix vgMatrixMultiply(const TvgMatrix& a, const TvgMatrix& b) {
   TvgMatrix result;
   for (int row = 0; row < 3; ++row) {

@@ -102,6 +102,8 @@ bool vgIntersectRect(const TvgRect& r1, const TvgRect& r2);
 // Strict overlap; d gets the overlap, or an empty rectangle at s1's top-left corner.
 bool vgIntersectRect(TvgRect& d, const TvgRect& s1, const TvgRect& s2);
 bool vgPtInRect(TvgPoint p, const TvgRect& r);
+// Whether inner lies within outer, edges included.
+bool vgContainsRect(const TvgRect& outer, const TvgRect& inner);
 
 // Matrices and vectors.
 TvgMatrix vgMatrixMultiply(const TvgMatrix& a, const TvgMatrix& b);

@@ -33,6 +33,14 @@ class IvgScene {
   // True when the whole scene is due for the next pass already, so that no
   // AddUpdateRect can change what is painted.
   virtual bool IsWhollyDue() { return false; }
+  // Moves what the scene shows in `area` (whole scene pixels) dy pixels down
+  // (up when negative), as a scroll of all that is painted there: the strip
+  // the move leaves is queued, and so is every queued part of the area where
+  // its pixels went. `object` vouches that what it paints there lies on an
+  // opaque ground of its own and moves with the pixels; the scene checks that
+  // nothing else paints over the area. False, with nothing done, when the
+  // pixels cannot be moved exactly; the caller then repaints instead.
+  virtual bool ScrollPixels(TvgVisualObject& object, const TvgRect& area, float dy) { return false; }
   // While updates are disabled every AddUpdateRect is dropped.
   virtual void BeginUpdate() {}
   // Enables updates and repaints the whole scene.

@@ -1,6 +1,7 @@
 #include "scene/drawing/TvgCanvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/Numbers.h"
@@ -84,6 +85,24 @@ void TvgCanvas::FlushBufferRect(int32_t x, int32_t y, const TvgPixelTarget& targ
   for (int64_t row = top; row < bottom && left < right; ++row)
     std::memcpy(target.Bits + (row + y) * target.Stride + left + x, m_buffer.get() + row * m_width + left,
                 size_t(right - left) * 4);
+}
+
+void TvgCanvas::ScrollBufferRows(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t dy) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, m_width);
+  bottom = std::min(bottom, m_height);
+  if (!m_buffer || left >= right || dy == 0 || std::abs(int64_t(dy)) >= int64_t(bottom) - top) return;
+  BeforeBufferAccess();
+  const size_t rowBytes = size_t(right - left) * 4;
+  const auto row = [&](int32_t y) { return m_buffer.get() + size_t(y) * size_t(m_width) + size_t(left); };
+  // Rows are taken in the order that reads each before it is overwritten.
+  if (dy < 0) {
+    for (int32_t y = top - dy; y < bottom; ++y) std::memcpy(row(y + dy), row(y), rowBytes);
+  } else {
+    for (int32_t y = bottom - 1 - dy; y >= top; --y) std::memcpy(row(y + dy), row(y), rowBytes);
+  }
+  AfterBufferWrite();
 }
 
 void TvgCanvas::Clear(TvgColor color) {

@@ -70,6 +70,11 @@ class TvgCanvas : public TPersistent {
   // Copies Trunc(Left), Trunc(Top) .. Trunc(Right), Trunc(Bottom) inclusive, to
   // the same place offset by (x, y), within both the buffer and the target.
   void FlushBufferRect(int32_t x, int32_t y, const TvgPixelTarget& target, const TvgRect& rect);
+  // Moves the buffer's pixels in columns left .. right - 1 of rows top ..
+  // bottom - 1 by dy rows, within those rows: the rows moved past the edge
+  // are dropped and the rows they leave keep their old pixels. Whole pixels
+  // only; the range is cut to the buffer.
+  void ScrollBufferRows(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t dy);
   virtual void FreeBuffer();
   // Reallocates only on a change; sizes below 1 become 1.
   virtual void ResizeBuffer(int32_t width, int32_t height);

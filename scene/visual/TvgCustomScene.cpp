@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Numbers.h"
@@ -258,6 +260,91 @@ void TvgCustomScene::AddUpdateRect(const TvgRect& rect) {
 // swallows one.
 bool TvgCustomScene::IsWhollyDue() { return !QueueMode() && m_window && m_window->WhollyInvalid(); }
 
+namespace {
+
+// The scene pixels a rectangle names when its edges lie on whole pixels.
+std::optional<platform::IntRect> WholePixels(const TvgRect& r) {
+  const auto whole = [](float v) { return std::isfinite(v) && std::abs(v) < kCoordinateLimit && std::trunc(v) == v; };
+  if (!whole(r.Left) || !whole(r.Top) || !whole(r.Right) || !whole(r.Bottom)) return std::nullopt;
+  return platform::IntRect { int(r.Left), int(r.Top), int(r.Right), int(r.Bottom) };
+}
+
+platform::IntRect Shifted(platform::IntRect r, int dy) { return { r.left, r.top + dy, r.right, r.bottom + dy }; }
+
+float AreaOf(const TvgRect& r) { return vgRectWidth(r) * vgRectHeight(r); }
+
+// Two rectangles become their union when it is at most this much larger
+// than the two together.
+constexpr float kMergedAreaAllowance = 1.25f;
+
+std::vector<TvgRect> MergedWhereTheyOverlap(std::vector<TvgRect> rects) {
+  for (size_t i = 0; i < rects.size(); ++i) {
+    for (size_t j = i + 1; j < rects.size();) {
+      const TvgRect united = vgUnionRect(rects[i], rects[j]);
+      if (AreaOf(united) > kMergedAreaAllowance * (AreaOf(rects[i]) + AreaOf(rects[j]))) {
+        ++j;
+        continue;
+      }
+      rects[i] = united;
+      rects.erase(rects.begin() + std::ptrdiff_t(j));
+      j = i + 1;
+    }
+  }
+  return rects;
+}
+
+}  // namespace
+
+bool TvgCustomScene::ScrollPixels(TvgVisualObject& object, const TvgRect& area, float dy) {
+  const std::optional<platform::IntRect> rect = WholePixels(area);
+  const int rows = int(dy);
+  if (!rect || float(rows) != dy || !CanMovePixels(*rect, rows) || !NothingPaintedOver(object, area)) return false;
+  // What was due inside the area is due where its pixels go.
+  std::vector<platform::IntRect> carried;
+  for (const platform::IntRect& due : m_window->UpdateRegion())
+    if (const platform::IntRect part = due.Intersected(*rect); !part.Empty())
+      carried.push_back(Shifted(part, rows).Intersected(*rect));
+  m_canvas->ScrollBufferRows(rect->left, rect->top, rect->right, rect->bottom, rows);
+  for (const platform::IntRect& r : carried) m_window->Invalidate(r);
+  m_window->Invalidate(rows > 0 ? platform::IntRect { rect->left, rect->top, rect->right, rect->top + rows }
+                                : platform::IntRect { rect->left, rect->bottom + rows, rect->right, rect->bottom });
+  if (std::ranges::none_of(m_movedRegion, [&](const platform::IntRect& r) { return r.Contains(*rect); }))
+    m_movedRegion.push_back(*rect);
+  return true;
+}
+
+// Only a window's own paints keep its buffer current wherever nothing is due:
+// not while a pass runs or another scene's frame shows this one. While
+// updates are held nothing moves, as nothing would be repainted; overlays
+// of the design state and of the update rectangles lie over everything.
+// With the whole window due there is nothing to gain.
+bool TvgCustomScene::CanMovePixels(const platform::IntRect& rect, int rows) {
+  if (QueueMode() || !m_window || m_drawing || m_disableUpdate || m_designTime || m_showUpdateRects || m_hostFrame ||
+      vgDesigner || !m_canvas->GetBufferBits())
+    return false;
+  const platform::IntRect buffer = platform::IntRect::OfSize(0, 0, m_canvas->GetWidth(), m_canvas->GetHeight());
+  return rows != 0 && !rect.Empty() && buffer.Contains(rect) && std::abs(rows) < rect.Height() &&
+         !m_window->WhollyInvalid();
+}
+
+// Nothing painted after the object, outside it, reaches the area: no later
+// sibling of it or of an ancestor, no later root, nothing an ancestor paints
+// over its children; and no ancestor clips the area.
+bool TvgCustomScene::NothingPaintedOver(TvgVisualObject& object, const TvgRect& area) {
+  const auto reaches = [&](TvgObject* later) { return MayPaintInside(later, area); };
+  TvgVisualObject* branch = &object;
+  for (TvgVisualObject* parent = branch->GetVisualParent(); parent; parent = branch->GetVisualParent()) {
+    if (!PaintsOwnBeforeChildren(*parent)) return false;
+    if (parent->GetClipChildren() && !vgContainsRect(parent->LocalToAbsoluteBounds(parent->GetClipRect()), area))
+      return false;
+    for (int i = branch->GetIndex() + 1; i < parent->GetChildrenCount(); ++i)
+      if (reaches(parent->GetChild(i))) return false;
+    branch = parent;
+  }
+  const auto root = std::ranges::find(m_roots, static_cast<TvgObject*>(branch));
+  return root != m_roots.end() && std::none_of(root + 1, m_roots.end(), reaches);
+}
+
 void TvgCustomScene::PostDraw() {
   if (m_window) {
     m_window->System().Post(m_window->Id(), kAddUpdateRectMessage);
@@ -349,7 +436,8 @@ void TvgCustomScene::Draw() {
     ++m_drawCount;
     if (m_canvas->BeginScene()) {
       if (firstFrame) SettleFirstRootBeforePainting();
-      PaintUpdateRects();
+      if (m_movedRegion.empty() || m_updateRects.size() == 1) PaintUpdateRects();
+      else PaintEachUpdateRect();
       if (firstFrame) RepaintWhatTheFirstPassMoved();
       m_canvas->EndScene();
     }
@@ -374,6 +462,19 @@ void TvgCustomScene::PaintUpdateRects() {
   PaintRoots();
   PaintDesignOverlays();
   if (m_showUpdateRects) PaintUpdateRectFrames();
+}
+
+// Cairo fills an edge pixel under a clip of several rectangles a unit apart
+// from the same pixel under one: beside pixels that were moved, not painted,
+// each rectangle is painted alone so that it matches a whole repaint. Those
+// that mostly overlap (a caret on a strip) are painted as one.
+void TvgCustomScene::PaintEachUpdateRect() {
+  const std::vector<TvgRect> rects = std::move(m_updateRects);
+  for (const TvgRect& r : MergedWhereTheyOverlap(rects)) {
+    m_updateRects.assign(1, r);
+    PaintUpdateRects();
+  }
+  m_updateRects = rects;
 }
 
 // The first frame styles its controls as it reaches them, and a styled control
@@ -488,7 +589,21 @@ void TvgCustomScene::Flush() {
     return;
   }
   // Outside a paint of the window there is nothing to put.
-  if (m_flushToWindow) m_window->PutImage(pixels, m_paintRegion);
+  if (!m_flushToWindow) return;
+  if (m_movedRegion.empty()) {
+    m_window->PutImage(pixels, m_paintRegion);
+    return;
+  }
+  m_window->PutImage(pixels, PaintAndMovedRegion());
+  m_movedRegion.clear();
+}
+
+std::vector<platform::IntRect> TvgCustomScene::PaintAndMovedRegion() const {
+  std::vector<platform::IntRect> region = m_movedRegion;
+  for (const platform::IntRect& painted : m_paintRegion)
+    if (std::ranges::none_of(m_movedRegion, [&](const platform::IntRect& moved) { return moved.Contains(painted); }))
+      region.push_back(painted);
+  return region;
 }
 
 // ---- window notices ----

@@ -82,6 +82,9 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   // ---- painting ----
   void AddUpdateRect(const TvgRect& rect) override;
   bool IsWhollyDue() override;
+  // Only a scene that paints its own window, between passes, knows its
+  // buffer to be current wherever no repaint is due.
+  bool ScrollPixels(TvgVisualObject& object, const TvgRect& area, float dy) override;
   // Repaints the queued rectangles.
   virtual void Draw();
   // Repaints the whole buffer now (nothing is put on the window).
@@ -311,6 +314,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void RestartHintTimer();
   void ShowHintNow();
   void PaintUpdateRects();
+  void PaintEachUpdateRect();
   void SettleFirstRootBeforePainting();
   void RepaintWhatTheFirstPassMoved();
   void PaintBackground();
@@ -318,6 +322,9 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void PaintRoots();
   void PaintUpdateRectFrames();
   void Flush();
+  bool CanMovePixels(const platform::IntRect& rect, int rows);
+  bool NothingPaintedOver(TvgVisualObject& object, const TvgRect& area);
+  std::vector<platform::IntRect> PaintAndMovedRegion() const;
   void DoShowTimer(TObject* sender);
   void FillChanged(TObject* sender);
   void ResizeBuffer();
@@ -390,6 +397,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   // Requests made while a pass draws: the next pass takes them.
   std::vector<TvgRect> m_pendingRects;
   std::vector<platform::IntRect> m_paintRegion;
+  // Buffer areas whose pixels were moved, not repainted: the next paint puts them too.
+  std::vector<platform::IntRect> m_movedRegion;
   TNotifyEvent m_onFlush;
   platform::TimerId m_embeddedTimer { 0 };
   TvgTimer* m_showTimer { nullptr };

@@ -517,4 +517,11 @@ inline TvgVisualObject* AsVisual(TvgObject* object) {
   return object && object->IsVisual() ? static_cast<TvgVisualObject*>(object) : nullptr;
 }
 
+// Whether a shown visual object may paint inside the area; touching its edge
+// is not enough.
+bool MayPaintInside(TvgObject* object, const TvgRect& area);
+// Whether all that an object paints of its own comes before its children: no
+// paint handler, no effect drawn after it or instead of it, no drag highlight.
+bool PaintsOwnBeforeChildren(TvgVisualObject& object);
+
 }  // namespace scene

@@ -242,6 +242,17 @@ TvgVisualObject* TvgVisualObject::HasClipParent() {
   return nullptr;
 }
 
+bool MayPaintInside(TvgObject* object, const TvgRect& area) {
+  TvgVisualObject* visual = AsVisual(object);
+  TvgRect overlap;
+  return visual && visual->GetVisible() && vgIntersectRect(overlap, visual->GetUpdateRect(), area);
+}
+
+bool PaintsOwnBeforeChildren(TvgVisualObject& object) {
+  return !object.GetOnPaint() && !object.HasAfterPaintEffect() && !object.HasDisablePaintEffect() &&
+         !object.GetIsDragOver();
+}
+
 // ---- the paint walk ----
 
 bool TvgVisualObject::ChildNeedsPainting(TvgVisualObject& child) {
