@@ -128,7 +128,7 @@ class TTextToBinary {
   void KeepLineInWindow() {
     if (m_unread == 0 || m_text.size() - m_pos >= kMaxLineLength + 2) return;
     const size_t kept = m_text.size() - m_pos;
-    std::copy(m_text.begin() + std::ptrdiff_t(m_pos), m_text.end(), m_window.begin());
+    if (kept > 0) std::memmove(m_window.data(), m_text.data() + m_pos, kept);
     m_lineStart -= m_pos;
     m_pos = 0;
     const size_t step = size_t(std::min<int64_t>(m_unread, int64_t(m_window.size() - kept)));
