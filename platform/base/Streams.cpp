@@ -123,11 +123,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
 void TMemoryStream::SaveToStream(TStream& target) const { target.WriteBuffer(m_bytes.data(), int64_t(m_bytes.size())); }
 
 void TMemoryStream::LoadFromFile(const std::filesystem::path& hostPath) {
-  // A folder or a device opens, but has no size to read.
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(hostPath, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    throw EFOpenError("Cannot open file \"" + hostPath.string() + "\". It is not a regular file");
+  CheckReadableAsFile(hostPath);
   TFileStream file(hostPath, FileMode::OpenRead);
   LoadFromStream(file);
 }
@@ -135,6 +131,13 @@ void TMemoryStream::LoadFromFile(const std::filesystem::path& hostPath) {
 void TMemoryStream::SaveToFile(const std::filesystem::path& hostPath) const {
   TFileStream file(hostPath, FileMode::Create);
   SaveToStream(file);
+}
+
+void CheckReadableAsFile(const std::filesystem::path& hostPath) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(hostPath, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw EFOpenError("Cannot open file \"" + hostPath.string() + "\". It is not a regular file");
 }
 
 TFileStream::TFileStream(const std::filesystem::path& hostPath, FileMode mode) : m_name(hostPath.string()) {

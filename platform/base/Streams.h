@@ -75,6 +75,10 @@ class TMemoryStream final : public TStream {
 
 enum class FileMode { OpenRead, OpenReadWrite, Create };
 
+// Throws EFOpenError naming the file when it is a folder or a device, which
+// open but have no size to read.
+void CheckReadableAsFile(const std::filesystem::path& hostPath);
+
 // A stream over a host file, closed when the stream goes away.
 class TFileStream final : public TStream {
  public:

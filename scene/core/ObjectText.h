@@ -29,7 +29,8 @@ void ObjectBinaryToText(platform::TStream& input, platform::TStream& output);
 
 // The text form at input's position (UTF-8 with a byte-order mark, else 8-bit
 // Windows-1250) becomes the binary stream. Throws EComponentStreamError with
-// the line of the offending token.
+// the line of the offending token. A memory stream's text is read where it
+// lies; any other stream's a piece at a time, so it is never held whole.
 void ObjectTextToBinary(platform::TStream& input, platform::TStream& output, TLineMap* lineMap = nullptr);
 
 // The line of the text form at input's position whose token became the byte

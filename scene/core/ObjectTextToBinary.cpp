@@ -38,20 +38,39 @@ namespace {
 
 constexpr int kMaxDepth = 256;
 constexpr size_t kMaxLineLength = 65536;
+// A text not in memory is read into a window of this size, a piece at a time.
+constexpr size_t kWindowSize = 512 * 1024;
 
 enum class TToken { Eof, Symbol, String, Integer, Float, Char };
 
 class TTextToBinary {
  public:
-  TTextToBinary(std::string_view text, bool utf8, TLineMap* lineMap) : m_text(text), m_utf8(utf8), m_lineMap(lineMap) {}
+  // A text in memory, read where it lies.
+  TTextToBinary(std::string_view text, TLineMap* lineMap) : m_text(text), m_size(text.size()), m_lineMap(lineMap) {
+    m_utf8 = m_text.starts_with(kBom);
+    if (m_utf8) m_text.remove_prefix(kBom.size());
+  }
+
+  // The next size bytes of source, read into a window: a long text is never
+  // held whole beside the binary it becomes.
+  TTextToBinary(TStream& source, int64_t size, TLineMap* lineMap)
+      : m_size(size_t(size)),
+        m_lineMap(lineMap),
+        m_source(&source),
+        m_unread(size),
+        m_window(size_t(std::min<int64_t>(size, kWindowSize)), '\0') {
+    KeepLineInWindow();
+    m_utf8 = m_text.starts_with(kBom);
+    if (m_utf8) m_pos = m_lineStart = kBom.size();
+  }
 
   // A line too long is reported before any other fault, wherever it lies.
   // Lines are measured as the tokens pass them, in the one pass over a long
-  // text; only a text refused for another fault is looked over whole.
+  // text; only a text refused for another fault is looked over to its end.
   std::vector<uint8_t> Convert() {
     try {
       // The binary form is mostly shorter than its text: the output seldom moves as it grows.
-      platform::ReserveForWriting(m_out, m_text.size() + 16);
+      platform::ReserveForWriting(m_out, m_size + 16);
       NextToken();
       Write("TPF0", 4);
       Object();
@@ -77,16 +96,45 @@ class TTextToBinary {
     FormatError(message, int64_t(std::min(m_out.size(), m_openString)), m_tokenLine);
   }
 
-  void CheckLineLengths() const {
-    int line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i <= m_text.size(); ++i) {
-      if (i == m_text.size() || m_text[i] == '\n') {
-        if (i - lineStart > kMaxLineLength) FormatError("Line too long", -1, line);
+  // The lines before the current one were measured as they passed; the rest
+  // are measured here, to the end of the source.
+  void CheckLineLengths() {
+    int line = m_line;
+    size_t length = 0;
+    const auto measure = [&](std::string_view piece) {
+      for (const char c : piece) {
+        if (c != '\n') {
+          ++length;
+          continue;
+        }
+        if (length > kMaxLineLength) FormatError("Line too long", -1, line);
         ++line;
-        lineStart = i + 1;
+        length = 0;
       }
+    };
+    measure(m_text.substr(std::min(m_lineStart, m_text.size())));
+    while (m_unread > 0) {
+      const size_t step = size_t(std::min<int64_t>(m_unread, int64_t(m_window.size())));
+      m_source->ReadBuffer(m_window.data(), int64_t(step));
+      m_unread -= int64_t(step);
+      measure(std::string_view(m_window.data(), step));
     }
+    if (length > kMaxLineLength) FormatError("Line too long", -1, line);
+  }
+
+  // At a line's start: a line that is not too long lies whole in the window,
+  // with its break and a byte beyond, so that no token meets the window's
+  // end before the text's. Only a line too long meets it, and is refused.
+  void KeepLineInWindow() {
+    if (m_unread == 0 || m_text.size() - m_pos >= kMaxLineLength + 2) return;
+    const size_t kept = m_text.size() - m_pos;
+    if (kept > 0) std::memmove(m_window.data(), m_text.data() + m_pos, kept);
+    m_lineStart -= m_pos;
+    m_pos = 0;
+    const size_t step = size_t(std::min<int64_t>(m_unread, int64_t(m_window.size() - kept)));
+    m_source->ReadBuffer(m_window.data() + kept, int64_t(step));
+    m_unread -= int64_t(step);
+    m_text = std::string_view(m_window.data(), kept + step);
   }
 
   // The line m_line ends at lineEnd (its LF, or the end of the text).
@@ -139,9 +187,11 @@ class TTextToBinary {
       if (c == '\n') {
         EndLine(m_pos);
         ++m_line;
-      } else if (c != ' ' && c != '\t' && c != '\r') {
-        return;
+        ++m_pos;
+        KeepLineInWindow();
+        continue;
       }
+      if (c != ' ' && c != '\t' && c != '\r') return;
       ++m_pos;
     }
   }
@@ -615,6 +665,7 @@ class TTextToBinary {
       if (c == '\n') {
         EndLine(m_pos - 1);
         ++m_line;
+        KeepLineInWindow();
         continue;
       }
       if (c == ' ' || c == '\t' || c == '\r') continue;
@@ -659,9 +710,14 @@ class TTextToBinary {
     NextToken();
   }
 
+  // The text, or the window onto it that m_window holds.
   std::string_view m_text;
-  bool m_utf8;
+  size_t m_size;
+  bool m_utf8 { false };
   TLineMap* m_lineMap;
+  TStream* m_source { nullptr };
+  int64_t m_unread { 0 };
+  std::string m_window;
   std::vector<uint8_t> m_out;
   size_t m_pos { 0 };
   int m_line { 1 };
@@ -685,25 +741,21 @@ class TTextToBinary {
   bool m_stringIsAscii { true };
 };
 
+// A text in memory already is read where it lies, any other a window at a time.
+std::vector<uint8_t> ConvertText(TStream& input, TLineMap* lineMap) {
+  const int64_t size = input.Remaining();
+  if (auto* memory = dynamic_cast<platform::TMemoryStream*>(&input)) {
+    const std::string_view text(reinterpret_cast<const char*>(memory->Memory()) + memory->GetPosition(), size_t(size));
+    memory->Seek(size, platform::SeekOrigin::Current);
+    return TTextToBinary(text, lineMap).Convert();
+  }
+  return TTextToBinary(input, size, lineMap).Convert();
+}
+
 }  // namespace
 
 void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
-  const int64_t size = input.Remaining();
-  // A text in memory already is read where it lies, not copied first.
-  std::string read;
-  std::string_view text;
-  if (auto* memory = dynamic_cast<platform::TMemoryStream*>(&input)) {
-    text = std::string_view(reinterpret_cast<const char*>(memory->Memory()) + memory->GetPosition(), size_t(size));
-    memory->Seek(size, platform::SeekOrigin::Current);
-  } else {
-    read.resize(size_t(size));
-    input.ReadBuffer(read.data(), size);
-    text = read;
-  }
-  const bool utf8 = text.starts_with(kBom);
-  if (utf8) text.remove_prefix(kBom.size());
-  TTextToBinary converter(text, utf8, lineMap);
-  std::vector<uint8_t> binary = converter.Convert();
+  std::vector<uint8_t> binary = ConvertText(input, lineMap);
   // An empty memory stream takes the bytes over rather than a copy.
   if (auto* memory = dynamic_cast<platform::TMemoryStream*>(&output);
       memory && memory->GetSize() == 0 && memory->GetPosition() == 0) {

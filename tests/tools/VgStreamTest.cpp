@@ -126,7 +126,7 @@ TEST_F(VgStreamTest, AnErrorFarDownALongTextIsPlacedOnItsLine) {
     { "    Buddy = Shape9", "Reference Shape9 not found" },
     { "    Width 20", "'=' expected" },
   };
-  for (const int shapes : { 0, 1, 700 }) {
+  for (const int shapes : { 0, 1, 700, 20000 }) {
     std::string text = "object Form1: TTestForm\r\n";
     for (int i = 0; i < shapes; ++i)
       text += "  object TTestShape\r\n    Width = " + std::to_string(i) + "\r\n  end\r\n";

@@ -29,8 +29,7 @@ struct TInput {
 // so that a check that passes keeps only the binary form.
 int64_t TextLineAt(const TInput& input, int64_t offset) {
   try {
-    TMemoryStream file;
-    file.LoadFromFile(input.Name);
+    platform::TFileStream file(input.Name, platform::FileMode::OpenRead);
     return scene::TextLineOfBinaryOffset(file, offset);
   } catch (const std::exception&) {
     return 0;
@@ -44,10 +43,11 @@ std::string Located(const TInput& input, const EComponentStreamError& error) {
   return input.Name + ":" + std::to_string(std::max<int64_t>(where, 0)) + ": " + error.what() + "\n";
 }
 
-// Reads IN and brings it to the binary form; text errors carry their line.
+// Brings IN to the binary form, read straight from the file: a text is
+// converted as it is read, never held whole. Text errors carry their line.
 void Load(TInput& input) {
-  TMemoryStream file;
-  file.LoadFromFile(input.Name);
+  platform::CheckReadableAsFile(input.Name);
+  platform::TFileStream file(input.Name, platform::FileMode::OpenRead);
   input.IsText = !scene::IsBinaryComponentStream(file);
   if (input.IsText) {
     scene::ObjectTextToBinary(file, input.Binary);

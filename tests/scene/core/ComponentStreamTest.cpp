@@ -659,19 +659,6 @@ TEST_F(ComponentStreamTest, AListOfStringsIsSizedWithoutBeingRead) {
 
 namespace {
 
-// The same bytes behind a stream that is not a memory stream.
-class TPlainStream final : public platform::TStream {
- public:
-  explicit TPlainStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-  int64_t Read(void* buffer, int64_t count) override { return m_bytes.Read(buffer, count); }
-  int64_t Write(const void* buffer, int64_t count) override { return m_bytes.Write(buffer, count); }
-  int64_t Seek(int64_t offset, platform::SeekOrigin origin) override { return m_bytes.Seek(offset, origin); }
-  void SetSize(int64_t size) override { m_bytes.SetSize(size); }
-
- private:
-  TMemoryStream m_bytes;
-};
-
 // A list of strings sized and read from the stream's position: what was read,
 // then the error, where it came, and whether a second read fails alike.
 std::string ReadListFrom(platform::TStream& stream, int64_t start) {

@@ -318,6 +318,73 @@ TEST(ObjectText, ALineTooLongIsReportedBeforeAnyOtherFault) {
   }
 }
 
+namespace {
+
+// A sound text of about 3 MB, read in several pieces: lines of every length
+// up to the longest, and binary values longer than a piece, over many lines,
+// so that the pieces end inside each of them somewhere.
+std::string LongSoundText(std::string_view lead, std::string_view letter) {
+  std::string text = std::string(lead) + "object T\r\n";
+  std::string hexLines;
+  for (int i = 0; i < 9000; ++i) hexLines += "\r\n    " + std::string(64, 'A' + char(i % 6));
+  for (int block = 0; block < 4; ++block) {
+    for (int i = 0; i < 500; ++i)
+      text += "  P = '" + std::string(size_t((block * 500 + i) % 97), 'x') + std::string(letter) + "'\r\n";
+    text += "  B = {" + hexLines + "}\r\n";
+    text += "  L = '" + std::string(65536 - 9 - block, 'y') + "'" + std::string(size_t(block), ' ') + "\r\n";
+  }
+  return text + "end\r\n";
+}
+
+}  // namespace
+
+TEST(ObjectText, ATextReadAPieceAtATimeBecomesTheBinaryOfTheWholeText) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+    { "8-bit text", LongSoundText("", "\xBF") },
+    { "UTF-8 text after a byte-order mark", LongSoundText("\xEF\xBB\xBF", "\xC5\xBC") },
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToBinaryPiecewise(c.text), TextToBinary(c.text)) << c.what;
+}
+
+// Faults in a text read a piece at a time, past its first piece, are the
+// faults of the whole text, on the same lines.
+TEST(ObjectText, FaultsPastTheFirstPieceOfATextKeepTheirLines) {
+  std::string padding;  // lines 2 to 6001, 660 KB
+  for (int i = 0; i < 6000; ++i) padding += "  P = '" + std::string(101, 'x') + "'\r\n";
+  const std::string tooLong(65536, ' '), longerThanAPiece(600000, ' ');
+  const struct {
+    const char* what;
+    std::string text;
+    const char* message;
+    int line;
+  } cases[] = {
+    { "an unterminated string", "object T\r\n" + padding + "  Q = 'open\r\nend", "Unterminated string", 6002 },
+    { "a missing end", "object T\r\n" + padding, "Identifier expected", 6002 },
+    { "a line too long after a fault", "object T\r\n  P 5\r\n" + padding + tooLong + "\r\nend", "Line too long", 6003 },
+    { "a string longer than a piece", "object T\r\n" + padding + "  Q = '" + longerThanAPiece + "'\r\nend",
+      "Line too long", 6002 },
+    { "a blank line longer than a piece", "object T\r\n" + padding + longerThanAPiece + "\r\nend\r\n", "Line too long",
+      6002 },
+    { "a last line longer than a piece", "object T\r\n" + padding + "end" + longerThanAPiece, "Line too long", 6002 },
+    { "a last line too long after a fault", "object T\r\n  P 5\r\n" + padding + "end" + tooLong, "Line too long",
+      6003 },
+  };
+  for (const auto& c : cases) {
+    for (const bool piecewise : { false, true }) {
+      try {
+        piecewise ? TextToBinaryPiecewise(c.text) : TextToBinary(c.text);
+        ADD_FAILURE() << c.what << ": accepted";
+      } catch (const EComponentStreamError& error) {
+        EXPECT_STREQ(error.what(), c.message) << c.what << (piecewise ? ", piecewise" : ", whole");
+        EXPECT_EQ(error.Line(), c.line) << c.what << (piecewise ? ", piecewise" : ", whole");
+      }
+    }
+  }
+}
+
 TEST(ObjectText, CorruptBinaryIsRefusedWithItsOffset) {
   // "TPF0", the class "T" and the empty name fill bytes 0-6, the property
   // name "P" bytes 7-8, so a value's type code is byte 9. The offset is where

@@ -44,6 +44,19 @@ class TBytes {
   std::vector<uint8_t> m_bytes;
 };
 
+// The same bytes behind a stream that is not a memory stream.
+class TPlainStream final : public platform::TStream {
+ public:
+  explicit TPlainStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+  int64_t Read(void* buffer, int64_t count) override { return m_bytes.Read(buffer, count); }
+  int64_t Write(const void* buffer, int64_t count) override { return m_bytes.Write(buffer, count); }
+  int64_t Seek(int64_t offset, platform::SeekOrigin origin) override { return m_bytes.Seek(offset, origin); }
+  void SetSize(int64_t size) override { m_bytes.SetSize(size); }
+
+ private:
+  platform::TMemoryStream m_bytes;
+};
+
 inline std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 inline platform::TMemoryStream StreamOf(std::string_view text) {
@@ -52,6 +65,15 @@ inline platform::TMemoryStream StreamOf(std::string_view text) {
 
 inline std::vector<uint8_t> TextToBinary(std::string_view text) {
   platform::TMemoryStream in = StreamOf(text), out;
+  ObjectTextToBinary(in, out);
+  return out.Bytes();
+}
+
+// As TextToBinary, from a stream that is not in memory: the text is read a
+// piece at a time.
+inline std::vector<uint8_t> TextToBinaryPiecewise(std::string_view text) {
+  TPlainStream in(std::vector<uint8_t>(text.begin(), text.end()));
+  platform::TMemoryStream out;
   ObjectTextToBinary(in, out);
   return out.Bytes();
 }
