@@ -159,10 +159,11 @@ std::optional<TMemoLineChange> TvgMemo::Edit(int offset, int removed, std::u16st
   const TMemoLayout layout = Layout();
   const bool remeasure = bool(layout.Measure) != m_mapMeasured || (m_wordWrap && layout.Width != m_mapWidth);
   if (remeasure || unconverted) {
+    const int replaced = m_map.Count();
     m_map.Build(m_text, layout);
     m_mapMeasured = bool(layout.Measure);
     m_mapWidth = layout.Width;
-    return TMemoLineChange { 0, m_map.Count(), true };
+    return TMemoLineChange { 0, m_map.Count(), true, replaced };
   }
   return m_map.Update(m_text, offset, removed, int(inserted.size()), layout);
 }

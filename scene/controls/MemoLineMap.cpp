@@ -121,8 +121,9 @@ void TMemoLineMap::MoveShiftTo(int from) {
 TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int removed, int inserted,
                                      const TMemoLayout& layout) {
   if (m_starts.empty() || text.Empty()) {
+    const int replaced = Count();
     Build(text, layout);
-    return { 0, Count(), true };
+    return { 0, Count(), true, replaced };
   }
   const int delta = inserted - removed;
   const int oldEnd = offset + removed;
@@ -162,7 +163,7 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
     m_shiftFrom = first + laidOut;
   }
   KeepWidest(first, resume, laidOut);
-  return { first, laidOut, laidOut != resume - first };
+  return { first, laidOut, laidOut != resume - first, resume - first };
 }
 
 // After old lines [first, resume) became `laidOut` new ones. Only when the

@@ -18,11 +18,13 @@ struct TMemoLayout {
 };
 
 // The display lines an update laid out again, [First, First + Count) of the
-// new map; Moved when the lines after them have other indexes than before.
+// new map in place of [First, First + Replaced) of the old; Moved when the
+// lines after them have other indexes than before.
 struct TMemoLineChange {
   int First { 0 };
   int Count { 0 };
   bool Moved { false };
+  int Replaced { 0 };
 };
 
 // The display lines of a text: where each starts (a 0-based offset) and how

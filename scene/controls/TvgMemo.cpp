@@ -116,15 +116,18 @@ void TvgMemo::SetUpdateState(bool updating) {
   if (!updating) Realign();
 }
 
+bool TvgMemo::TakeNewExtent() {
+  const TvgRect bounds = GetContentBounds();
+  const TvgPoint extent { vgRectWidth(bounds), vgRectHeight(bounds) };
+  if (m_updating || extent == m_realignedExtent) return false;
+  m_realignedExtent = extent;
+  return true;
+}
+
 // A realignment moves the style's parts, which draws their effects anew: it
 // waits for a change of the text's extent.
 void TvgMemo::RealignToExtent() {
-  const TvgRect bounds = GetContentBounds();
-  const TvgPoint extent { vgRectWidth(bounds), vgRectHeight(bounds) };
-  if (!m_updating && (extent.X != m_realignedExtent.X || extent.Y != m_realignedExtent.Y)) {
-    m_realignedExtent = extent;
-    Realign();
-  }
+  if (TakeNewExtent()) Realign();
 }
 
 void TvgMemo::Realigned() {
@@ -133,13 +136,27 @@ void TvgMemo::Realigned() {
   else Repaint();
 }
 
-// After an edit only the lines it laid out again are drawn anew (with all
-// below them when lines came or went), and the selection as it was drawn
-// and as it is now.
+// After an edit only the lines it laid out again are drawn anew, and the
+// selection as it was drawn and as it is now. When lines came or went, the
+// lines below them are moved, or else drawn anew too.
 void TvgMemo::Realigned(const TMemoLineChange& change) {
-  RealignToExtent();
-  RepaintLines(change.First, change.Moved ? INT_MAX : change.First + change.Count - 1);
+  RealignUnseen();
+  const bool linesMoved = change.Moved && MoveLinesAfter(change);
+  RepaintLines(change.First, change.Moved && !linesMoved ? INT_MAX : change.First + change.Count - 1);
+  RenumberShownSelection(change);
   RepaintSelection();
+}
+
+// The changed lines are drawn anew whatever they were numbered.
+void TvgMemo::RenumberShownSelection(const TMemoLineChange& change) {
+  if (m_shownSelectionFirst < 0) return;
+  const int shift = change.Count - change.Replaced;
+  const auto renumbered = [&](int line, int inChange) {
+    if (line < change.First) return line;
+    return line >= change.First + change.Replaced ? line + shift : inChange;
+  };
+  m_shownSelectionFirst = renumbered(m_shownSelectionFirst, change.First);
+  m_shownSelectionLast = renumbered(m_shownSelectionLast, change.First + change.Count - 1);
 }
 
 void TvgMemo::RepaintSelection() {
@@ -450,7 +467,7 @@ bool TvgMemo::CanAutoSize(float& newWidth, float& newHeight) {
   return true;
 }
 
-// ---- scrolling by moving pixels ----
+// ---- moving pixels ----
 
 namespace {
 
@@ -493,13 +510,50 @@ void CatchUpMatrices(TvgVisualObject& object) {
     if (TvgVisualObject* child = AsVisual(object.GetChild(i))) CatchUpMatrices(*child);
 }
 
+// What of a memo a realignment may move or show otherwise: each part of its
+// style but the content and what is inside a bar, which follows the bar; and
+// the scroll.
+struct TStylePlacement {
+  struct TPart {
+    TvgVisualObject* Object;
+    TvgMatrix Matrix;
+    TvgPoint Size;
+    bool Visible;
+    float Opacity;
+    bool operator==(const TPart&) const = default;
+  };
+  std::vector<TPart> Parts;
+  TvgPoint Scroll;
+  bool operator==(const TStylePlacement&) const = default;
+};
+
+void AddPlacedParts(TvgVisualObject& object, const TvgObject* content, std::vector<TStylePlacement::TPart>& parts) {
+  for (int i = 0; i < object.GetChildrenCount(); ++i) {
+    TvgVisualObject* part = AsVisual(object.GetChild(i));
+    if (!part || part == content) continue;
+    parts.push_back({ part,
+                      part->GetAbsoluteMatrix(),
+                      { part->GetWidth(), part->GetHeight() },
+                      part->GetVisible(),
+                      part->GetOpacity() });
+    if (!dynamic_cast<TvgScrollBar*>(part)) AddPlacedParts(*part, content, parts);
+  }
+}
+
+TStylePlacement StylePlacement(TvgMemo& memo) {
+  TStylePlacement placement;
+  AddPlacedParts(memo, memo.GetContent(), placement.Parts);
+  placement.Scroll = { memo.HScrollBarValue(), memo.VScrollBarValue() };
+  return placement;
+}
+
 }  // namespace
 
 void TvgMemo::VScrollChange(TObject* sender) {
   IvgScene* scene = GetScene();
-  float dy = 0;
-  const std::optional<TvgRect> area = PixelScrollArea(dy);
-  if (!scene || !area || !scene->ScrollPixels(*this, *area, dy)) return TvgScrollBox::VScrollChange(sender);
+  const std::optional<TvgRect> area = MovableTextArea();
+  if (!scene || !area || !scene->ScrollPixels(*this, *area, ScrollDistance()))
+    return TvgScrollBox::VScrollChange(sender);
   // The moved pixels serve the content's move: it asks for no repaint, nor
   // do its parts when their matrices catch up with it, which they do now.
   const TUpdateHold hold(scene);
@@ -507,12 +561,56 @@ void TvgMemo::VScrollChange(TObject* sender) {
   if (TvgScrollContent* content = GetContent()) CatchUpMatrices(*content);
 }
 
-std::optional<TvgRect> TvgMemo::PixelScrollArea(float& dy) {
-  TvgVisualObject* viewport = m_viewport.Get();
+float TvgMemo::ScrollDistance() {
+  return m_viewport->GetPosition()->GetY() - GetContent()->GetPosition()->GetY() - VScrollBarValue();
+}
+
+// The realignment's own repaint would take the whole memo, its effects too,
+// where only the bars' range changed. Its parts' matrices catch up while
+// updates are held, or they would ask for the repaint later. The memo's
+// update rectangle holds its parts wherever they were aligned inside it.
+void TvgMemo::RealignUnseen() {
+  if (!TakeNewExtent()) return;
+  const TStylePlacement placed = StylePlacement(*this);
+  {
+    const TUpdateHold hold(GetScene());
+    Realign();
+    CatchUpMatrices(*this);
+  }
+  if (StylePlacement(*this) != placed) return Repaint();
+  for (TvgScrollBar* bar : { GetVScrollBar(), GetHScrollBar() })
+    if (bar && bar->GetVisible()) bar->Repaint();
+}
+
+// The lines after the change stood `Replaced` lines below its first and now
+// stand `Count` lines below it: the move takes the viewport from the higher
+// of the two places down. The content's children stay: they are repainted
+// where they stand and where the move took their pixels.
+bool TvgMemo::MoveLinesAfter(const TMemoLineChange& change) {
+  IvgScene* scene = GetScene();
+  const std::optional<TvgRect> text = MovableTextArea();
+  if (!scene || !text) return false;
+  const float height = GetLineHeight();
+  const float dy = float(change.Count - change.Replaced) * height;
+  TvgRect area = *text;
+  const int higher = change.First + std::min(change.Count, change.Replaced);
+  area.Top = std::max(area.Top, text->Top + height * float(higher) - VScrollBarValue());
+  std::vector<TvgRect> children;
   TvgScrollContent* content = GetContent();
-  if (!viewport || !content) return std::nullopt;
-  // The text was drawn where the content stood, and goes where the bar says.
-  dy = viewport->GetPosition()->GetY() - content->GetPosition()->GetY() - VScrollBarValue();
+  for (int i = 0; i < content->GetChildrenCount(); ++i)
+    if (MayPaintInside(content->GetChild(i), area)) children.push_back(AsVisual(content->GetChild(i))->GetUpdateRect());
+  if (!scene->ScrollPixels(*this, area, dy)) return false;
+  for (TvgRect r : children) {
+    scene->AddUpdateRect(r);
+    vgOffsetRect(r, 0, dy);
+    if (vgIntersectRect(r, r, area)) scene->AddUpdateRect(r);
+  }
+  return true;
+}
+
+std::optional<TvgRect> TvgMemo::MovableTextArea() {
+  TvgVisualObject* viewport = m_viewport.Get();
+  if (!viewport || !GetContent()) return std::nullopt;
   // The content moves in the memo's coordinates, the text in the viewport's.
   if (!IsTranslation(GetAbsoluteMatrix()) || !IsTranslation(viewport->GetAbsoluteMatrix())) return std::nullopt;
   const TvgRect area = viewport->LocalToAbsoluteBounds(viewport->GetLocalRect());

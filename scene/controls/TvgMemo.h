@@ -222,12 +222,18 @@ class TvgMemo : public TvgScrollBox {
   bool SelectionShown();
   void DrawLines(TvgCanvas& canvas, const TvgRect& viewport);
   void DrawSelection(TvgCanvas& canvas, const TvgRect& viewport);
-  // The viewport's place in the scene when a vertical scroll may move its
-  // pixels, as far as the memo can tell: plain moves, and nothing but the
+  // The viewport's place in the scene when the text's pixels may be moved
+  // inside it, as far as the memo can tell: plain moves, and nothing but the
   // text, the selection and the content's children painted on an opaque
-  // ground of one colour; dy gets the move.
-  std::optional<TvgRect> PixelScrollArea(float& dy);
+  // ground of one colour.
+  std::optional<TvgRect> MovableTextArea();
   bool OnlyScrollingPartsReach(const TvgRect& area);
+  // How far a scroll takes the text: from where the content stood to where the bar says.
+  float ScrollDistance();
+  // After an edit that added or took lines: moves the pixels of the lines
+  // after it to where those lines now stand, and repaints the content's
+  // children over them; false when they cannot be moved exactly.
+  bool MoveLinesAfter(const TMemoLineChange& change);
   // Replaces text[offset, offset + removed) by inserted: the display lines
   // laid out again, or nothing when ValidText refuses.
   std::optional<TMemoLineChange> Edit(int offset, int removed, std::u16string_view inserted);
@@ -258,9 +264,18 @@ class TvgMemo : public TvgScrollBox {
   void UpdateHScrlBarByCaretPos();
   TCaretPosition ClampPosition(TCaretPosition p) const;
   void PlaceCaret();
+  // Whether the text's extent differs from the one last realigned to; it
+  // counts as realigned to from then on.
+  bool TakeNewExtent();
   void RealignToExtent();
+  // As RealignToExtent, without the repaint of the whole memo that a
+  // realignment asks for when the style's parts and the scroll stay where
+  // they were: only the bars are repainted, for their new range.
+  void RealignUnseen();
   void Realigned();
   void Realigned(const TMemoLineChange& change);
+  // The lines the selection was last drawn on, numbered as the edit left them.
+  void RenumberShownSelection(const TMemoLineChange& change);
   void RepaintSelection();
   void RepaintLines(int first, int last);
   // Where an offset goes when text[offset, offset + removed) becomes inserted units long.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,16 +62,20 @@ const std::u16string kTestMemoStyles =
     MemoStyle(u"paintedviewportstyle", u"TvgRectangle", u"TvgRectangle\r\n        Fill.Style = vgBrushGradient") +
     MemoStyle(u"ellipsememostyle", u"TvgEllipse", u"TvgLayout");
 
+UnicodeString NumberedLines(int count) {
+  UnicodeString text;
+  for (int i = 0; i < count; ++i) text += u"line " + platform::FromAscii(std::to_string(i)) + u" of the memo\r\n";
+  return text;
+}
+
 // A focused memo of 60 numbered lines at (10, 10), 200 x 150, with what a
 // case places before and after it.
 struct ScrolledMemo : StyledScene {
   explicit ScrolledMemo(const std::function<void(ScrolledMemo&)>& below) : StyledScene(kTestMemoStyles) {
     if (below) below(*this);
     Memo = Add<TWatchedMemo>(10, 10, 200, 150, "Memo");
-    UnicodeString text;
-    for (int i = 0; i < 60; ++i) text += u"line " + platform::FromAscii(std::to_string(i)) + u" of the memo\r\n";
     Memo->SetAutoSelect(false);
-    Memo->SetText(text);
+    Memo->SetText(NumberedLines(60));
     Memo->SetFocus();
     Pump();
   }
@@ -155,16 +160,34 @@ std::vector<uint8_t> WindowAfter(const ScrollCase& c, bool afresh, float* talles
   return s.Frame();
 }
 
+// The case takes its way, and every pixel it leaves is what a fresh paint
+// shows. A move repaints the strip it uncovers, the changed lines, the caret
+// and the selection's lines; without one at least the viewport from the
+// change down is repainted.
+void ExpectTheWayAndAFreshPaint(const ScrollCase& c) {
+  SCOPED_TRACE(c.Name);
+  float tallestRepaint = 0;
+  const std::vector<uint8_t> drawn = WindowAfter(c, false, &tallestRepaint);
+  const bool moved = tallestRepaint > 0 && tallestRepaint < 60;
+  EXPECT_EQ(moved, c.Way == kMoved) << "the tallest strip repainted: " << tallestRepaint;
+  if (c.Way == kRepaintedUnlikeAFreshPaint) return;
+  const std::vector<uint8_t> afresh = WindowAfter(c, true);
+  const int at = int(std::ranges::mismatch(drawn, afresh).in1 - drawn.begin()) / 4;
+  EXPECT_TRUE(drawn == afresh) << "the window differs from one painted afresh at (" << at % 400 << ", " << at / 400
+                               << ")";
+}
+
+std::function<void(ScrolledMemo&)> Key(uint16_t key, TShiftState shift = {}) {
+  return [key, shift](ScrolledMemo& s) { s.Press(key, shift); };
+}
+
 TEST(MemoScroll, EveryPixelAfterAScrollIsWhatAFreshPaintShows) {
-  const auto key = [](uint16_t key, TShiftState shift = {}) {
-    return [key, shift](ScrolledMemo& s) { s.Press(key, shift); };
-  };
   const auto caretAt = [](int line) { return [line](ScrolledMemo& s) { SetCaretLine(s, line); }; };
   const ScrollCase cases[] = {
     // The ways to scroll, and where scrolling stops.
-    { "a line down from the last row", {}, caretAt(9), key(vk::Down), kMoved },
-    { "a page down", {}, {}, key(vk::Next), kMoved },
-    { "a page up", {}, caretAt(40), key(vk::Prior), kMoved },
+    { "a line down from the last row", {}, caretAt(9), Key(vk::Down), kMoved },
+    { "a page down", {}, {}, Key(vk::Next), kMoved },
+    { "a page up", {}, caretAt(40), Key(vk::Prior), kMoved },
     { "the thumb dragged",
       {},
       {},
@@ -190,7 +213,7 @@ TEST(MemoScroll, EveryPixelAfterAScrollIsWhatAFreshPaintShows) {
     { "whole lines from half a pixel down", {}, DownPixels(0.5f), Down(2), kMoved },
     { "a scroll by part of a pixel", {}, {}, DownPixels(20.5f), kRepainted },
     // What changes as it scrolls.
-    { "a selection grown by a line", {}, caretAt(9), key(vk::Down, { ssShift }), kMoved },
+    { "a selection grown by a line", {}, caretAt(9), Key(vk::Down, { ssShift }), kMoved },
     { "a selection scrolled", {}, [](ScrolledMemo& s) { s.Memo->SelectAll(); }, Down(2), kMoved },
     { "a caret move still due over the moved lines",
       {},
@@ -333,20 +356,138 @@ TEST(MemoScroll, EveryPixelAfterAScrollIsWhatAFreshPaintShows) {
       Down(2),
       kRepaintedUnlikeAFreshPaint },
   };
-  for (const ScrollCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    float tallestRepaint = 0;
-    const std::vector<uint8_t> scrolled = WindowAfter(c, false, &tallestRepaint);
-    // A moved scroll repaints the strip it uncovers, the caret and the
-    // selection's lines; a repaint takes the whole viewport.
-    const bool moved = tallestRepaint > 0 && tallestRepaint < 60;
-    EXPECT_EQ(moved, c.Way == kMoved) << "the tallest strip repainted: " << tallestRepaint;
-    if (c.Way == kRepaintedUnlikeAFreshPaint) continue;
-    const std::vector<uint8_t> afresh = WindowAfter(c, true);
-    const int at = int(std::ranges::mismatch(scrolled, afresh).in1 - scrolled.begin()) / 4;
-    EXPECT_TRUE(scrolled == afresh) << "the window differs from one painted afresh at (" << at % 400 << ", " << at / 400
-                                    << ")";
-  }
+  for (const ScrollCase& c : cases) ExpectTheWayAndAFreshPaint(c);
+}
+
+// Lines that make the text as tall as the viewport and no taller, wrapped:
+// one long paragraph, then short lines.
+void FillTheViewWrapped(ScrolledMemo& s) {
+  s.Memo->SetWordWrap(true);
+  s.Memo->SetText(u"a paragraph long enough to wrap over several lines of the memo, whatever its width");
+  while (float(s.Memo->GetLineCount() + 1) * s.LineHeight() <= s.Viewport()->GetHeight())
+    s.Memo->InsertAfter({ s.Memo->GetLineCount() - 1, INT_MAX }, u"\r\nshort", {});
+}
+
+// A line break typed or taken back, where lines come or go: the lines below
+// are moved, and the changed ones, the caret, the selection and the bar are
+// repainted, or it all is repainted as before. (Each case's edit goes in the
+// field a scroll case scrolls with.)
+TEST(MemoScroll, EveryPixelAfterALineComesOrGoesIsWhatAFreshPaintShows) {
+  const auto caretAt = [](int line, int pos = 2) {
+    return [line, pos](ScrolledMemo& s) { s.Memo->SetCaretPosition({ line, pos }); };
+  };
+  const auto then = [](std::function<void(ScrolledMemo&)> first, std::function<void(ScrolledMemo&)> second) {
+    return [first, second](ScrolledMemo& s) { first(s), second(s); };
+  };
+  const auto typed = [](std::u16string_view text) {
+    return [text](ScrolledMemo& s) {
+      s.Memo->InsertAfter(s.Memo->GetCaretPosition(), text, { ioMoveCaret, ioCanUndo });
+    };
+  };
+  const auto undo = [](ScrolledMemo& s) { s.Memo->UnDo(); };
+  const auto toTheEnd = then(Down(100), caretAt(60, 0));
+  const ScrollCase cases[] = {
+    // Where the break goes and where the lines are joined.
+    { "Enter in the middle of the view", {}, caretAt(4), Key(vk::Return), kMoved },
+    { "Enter at the top of the text", {}, caretAt(0, 0), Key(vk::Return), kMoved },
+    { "Enter in a text that fills the view and a little more, the bar's thumb shrinking",
+      {},
+      then(
+          [](ScrolledMemo& s) {
+            s.Memo->SetText(NumberedLines(12));
+            // The test's thumb paints nothing of its own.
+            AddRectangle(*s.Bar()->Track()->GetThumb(), 0, 0, 1, 1, 0xFF0000FF)->SetAlign(vaClient);
+          },
+          caretAt(4)),
+      Key(vk::Return),
+      kMoved },
+    { "Enter at the top of a scrolled view", {}, then(Down(10), caretAt(10)), Key(vk::Return), kMoved },
+    { "Enter at the last visible line, the view following", {}, caretAt(9), Key(vk::Return), kMoved },
+    { "Enter at the end of the text", {}, toTheEnd, Key(vk::Return), kMoved },
+    // A join of two lines of the text would be too wide for the view: the
+    // lines joined are the two halves of one.
+    { "Backspace at a line's start", {}, then(caretAt(4), Key(vk::Return)), Key(vk::Back), kMoved },
+    { "Delete at a line's end", {}, then(caretAt(4), then(Key(vk::Return), Key(vk::Left))), Key(vk::Delete), kMoved },
+    { "Backspace at the top of the view, the view following",
+      {},
+      then(then(caretAt(9), Key(vk::Return)), [](ScrolledMemo& s) { s.Bar()->SetValue(10 * s.LineHeight()); }),
+      Key(vk::Back),
+      kMoved },
+    { "Backspace at the end of a text scrolled to its end, the scroll cut", {}, toTheEnd, Key(vk::Back), kRepainted },
+    // What else changes with the lines.
+    { "a selection over lines replaced by a break",
+      {},
+      then(caretAt(3), then(Key(vk::Down, { ssShift }), Key(vk::Down, { ssShift }))),
+      Key(vk::Return),
+      kMoved },
+    { "a selection below, dropped by a line taken out through the list",
+      {},
+      then(caretAt(6), Key(vk::Down, { ssShift })),
+      [](ScrolledMemo& s) { s.Memo->GetLines()->Delete(2); },
+      kMoved },
+    { "a line put in above the view through the list",
+      {},
+      then(Down(10), caretAt(12)),
+      [](ScrolledMemo& s) { s.Memo->GetLines()->Insert(2, u"new"); },
+      kMoved },
+    { "several lines typed at once", {}, caretAt(4), typed(u"one\r\ntwo\r\nthree"), kMoved },
+    { "several lines pasted over a selection",
+      {},
+      then(caretAt(3), Key(vk::Right, { ssShift })),
+      [](ScrolledMemo& s) {
+        s.System.GetClipboard().SetText(u"one\r\ntwo");
+        s.Memo->PasteFromClipboard();
+      },
+      kMoved },
+    { "a break undone", {}, then(caretAt(4), Key(vk::Return)), undo, kMoved },
+    { "a join undone", {}, then(then(caretAt(4), Key(vk::Return)), Key(vk::Back)), undo, kMoved },
+    { "several typed lines undone", {}, then(caretAt(4), typed(u"one\r\ntwo\r\nthree")), undo, kMoved },
+    { "an object in the content over the moved lines",
+      {},
+      then([](ScrolledMemo& s) { AddRectangle(*s.Memo->GetContent(), 30, 100, 40, 20, 0xFF00FF00); }, caretAt(3)),
+      Key(vk::Return),
+      kMoved },
+    // Word wrap: the paragraph is wrapped again; a bar that comes narrows the lines.
+    { "Enter in a wrapped paragraph",
+      {},
+      [](ScrolledMemo& s) {
+        FillTheViewWrapped(s);
+        s.Memo->InsertAfter({ 1, 0 }, u"more\r\n", {});
+        s.Memo->SetCaretPosition({ 1, 9 });
+      },
+      Key(vk::Return),
+      kMoved },
+    { "a bar that comes with a line, narrowing the paragraph above",
+      {},
+      then(FillTheViewWrapped, caretAt(8)),
+      Key(vk::Return),
+      kRepainted },
+    // What stops the move.
+    { "something over the memo",
+      {},
+      then([](ScrolledMemo& s) { AddRectangle(*s.Root, 60, 100, 40, 20, 0xFF00FF00); }, caretAt(3)),
+      Key(vk::Return),
+      kRepainted },
+    { "a see-through ground over a gradient", AddGradientBackdrop,
+      then([](ScrolledMemo& s) { s.Ground()->GetFill()->SetSolidColor(0x80FFFFFF); }, caretAt(3)), Key(vk::Return),
+      kRepainted },
+    { "a view scrolled by half a pixel",
+      {},
+      then(DownPixels(0.5f), caretAt(3)),
+      Key(vk::Return),
+      kRepaintedUnlikeAFreshPaint },
+    { "a scaled memo whose ground undoes it",
+      {},
+      then(
+          [](ScrolledMemo& s) {
+            s.Memo->GetScale()->SetPoint({ 1, 2 });
+            s.Ground()->GetScale()->SetPoint({ 1, 0.5f });
+          },
+          caretAt(3)),
+      Key(vk::Return),
+      kRepaintedUnlikeAFreshPaint },
+  };
+  for (const ScrollCase& c : cases) ExpectTheWayAndAFreshPaint(c);
 }
 
 }  // namespace

@@ -230,12 +230,25 @@ TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
       for (int i = int(random() % 4); i > 0; --i) inserted += pieces[random() % std::size(pieces)];
       text.replace(size_t(offset), size_t(removed), inserted);
       edited.Replace(offset, removed, inserted);
-      map.Update(edited, offset, removed, int(inserted.size()), layout);
+      const std::vector<int> startsBefore = map.Starts();
+      const std::vector<float> widthsBefore = map.Widths();
+      const TMemoLineChange change = map.Update(edited, offset, removed, int(inserted.size()), layout);
       ASSERT_TRUE(edited.Equals(text)) << "step " << step;
       TMemoLineMap built;
       built.Build(TMemoText(text), layout);
       ASSERT_EQ(map.Starts(), built.Starts()) << "step " << step << " wrap " << wrap;
       ASSERT_EQ(map.Widths(), built.Widths());
+      // The lines around the change are the old ones: those after it moved
+      // by the lines it added or took, their text by the units.
+      const int tail = change.First + change.Count, oldTail = change.First + change.Replaced;
+      ASSERT_EQ(map.Count() - tail, int(startsBefore.size()) - oldTail) << "step " << step;
+      for (int line = 0; line < map.Count(); ++line) {
+        if (line >= change.First && line < tail) continue;
+        const int old = line < change.First ? line : line - tail + oldTail;
+        const int moved = line < change.First ? 0 : int(inserted.size()) - removed;
+        ASSERT_EQ(map.Start(line), startsBefore[size_t(old)] + moved) << "step " << step << " line " << line;
+        ASSERT_EQ(map.Width(line), widthsBefore[size_t(old)]) << "step " << step << " line " << line;
+      }
       ASSERT_EQ(map.Widest(), built.Widest());
       const int probe = int(random() % (text.size() + 1));
       ASSERT_EQ(map.LineOf(probe), built.LineOf(probe)) << "step " << step << " offset " << probe;
