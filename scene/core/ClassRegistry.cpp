@@ -189,6 +189,7 @@ void TClassInfo::Flatten() const {
     else m_properties.push_back(prop.get());
   }
   // Keyed by the name as written, which is how streams mostly spell it.
+  m_byName.reserve(m_properties.size());
   for (const TPropInfo* prop : m_properties) m_byName[prop->m_nameUtf8] = prop;
   m_flatGeneration = m_registry.Generation();
 }

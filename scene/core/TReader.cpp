@@ -763,12 +763,12 @@ void TReader::ResolveFixups() {
 void TReader::CallLoaded(bool failed) {
   // Root first, then each object after everything below it; after a failure
   // also the objects whose reading was cut short, deepest first.
-  std::vector<TComponent*> order;
+  std::vector<size_t> order;
   std::vector<bool> listed(m_objects.size(), false);
   const auto add = [&](size_t index) {
-    if (index < m_objects.size() && !listed[index] && m_objects[index]) {
+    if (index < m_objects.size() && !listed[index]) {
       listed[index] = true;
-      order.push_back(m_objects[index].Get());
+      order.push_back(index);
     }
   };
   add(0);
@@ -776,11 +776,12 @@ void TReader::CallLoaded(bool failed) {
   if (failed)
     for (size_t index = m_objects.size(); index-- > 1;) add(index);
 
-  std::vector<TWeakRef<TComponent>> alive(order.begin(), order.end());
-  for (auto& component : alive) {
+  // The reader's own weak references tell which objects an earlier Loaded freed.
+  for (size_t index : order) {
+    TComponent* component = m_objects[index].Get();
     if (!component) continue;
     if (TLoadingScope* scope = TLoadingScope::Current()) {
-      scope->Add(component.Get());
+      scope->Add(component);
     } else if (failed) {
       try {
         component->Loaded();

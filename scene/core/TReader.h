@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -180,8 +181,10 @@ class TReader final : public TFiler {
 
   TComponent* m_parent { nullptr };
   std::vector<TFixup> m_fixups;
-  std::vector<TWeakRef<TComponent>> m_objects;  // created here, in creation order
-  std::vector<size_t> m_finished;               // indexes into m_objects, as reading finished
+  // Created here, in creation order; a deque, since a weak reference that
+  // moves registers anew with its object.
+  std::deque<TWeakRef<TComponent>> m_objects;
+  std::vector<size_t> m_finished;  // indexes into m_objects, as reading finished
   // The class last looked up: an object's properties come one after another.
   const std::type_info* m_lastType { nullptr };
   const TClassInfo* m_lastClass { nullptr };
@@ -205,7 +208,7 @@ class TLoadingScope {
 
  private:
   TLoadingScope* m_outer;
-  std::vector<TWeakRef<TComponent>> m_loaded;
+  std::deque<TWeakRef<TComponent>> m_loaded;  // not a vector: see TReader::m_objects
 };
 
 }  // namespace scene

@@ -394,6 +394,27 @@ TEST_F(ComponentStreamTest, LoadedRunsRootFirstThenEachObjectAfterItsChildren) {
   EXPECT_FALSE(a1->IsLoading() || a1->IsReading() || form.IsLoading());
 }
 
+TEST_F(ComponentStreamTest, AnObjectThatAnEarlierLoadedFreesIsNotToldLoaded) {
+  const std::string text =
+      "object TTestForm\r\n"
+      "  object A: TTestShape\r\n"
+      "  end\r\n"
+      "  object B: TTestShape\r\n"
+      "  end\r\n"
+      "end\r\n";
+  TTestForm form(nullptr);
+  TMemoryStream source = StreamOf(text);
+  TTestShape::s_loadedCounter = 0;
+  TTestShape::s_onLoaded = [&form](TTestShape& shape) {
+    if (shape.GetName() == u"A") form.FindComponent(u"B")->Free();
+  };
+  form.LoadFromStream(source);
+  TTestShape::s_onLoaded = nullptr;
+  EXPECT_EQ(TTestShape::s_loadedCounter, 1);
+  EXPECT_EQ(form.FindComponent(u"B"), nullptr);
+  ASSERT_NE(form.FindComponent(u"A"), nullptr);
+}
+
 TEST_F(ComponentStreamTest, ALoadingScopeDefersLoadedToItsEnd) {
   TTestForm form(nullptr);
   (new TTestShape(&form))->SetParent(&form);

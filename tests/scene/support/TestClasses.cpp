@@ -7,6 +7,7 @@
 namespace scene::testing {
 
 int TTestShape::s_loadedCounter = 0;
+std::function<void(TTestShape&)> TTestShape::s_onLoaded;
 
 void TTestShape::DefineProperties(TFiler& filer) {
   TvgObject::DefineProperties(filer);
@@ -35,6 +36,7 @@ void TTestShape::Loaded() {
   TvgObject::Loaded();
   ++m_loadedCount;
   m_loadedOrder = ++s_loadedCounter;
+  if (s_onLoaded) s_onLoaded(*this);
 }
 
 void RegisterTestClasses() {

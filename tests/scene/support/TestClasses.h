@@ -5,6 +5,7 @@
 // and the fuzz targets.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,8 @@ class TTestShape : public TvgObject {
   void Loaded() override;
 
   static int s_loadedCounter;
+  // Run by each Loaded after it counts; a test sets it and clears it.
+  static std::function<void(TTestShape&)> s_onLoaded;
 
  private:
   int32_t m_width { 0 };
