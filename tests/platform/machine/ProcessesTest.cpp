@@ -380,6 +380,9 @@ TEST(ProcessList, SeesAReusedPidAsTheNewProgram) {
     const pid_t pid = first->Pid();
     ASSERT_TRUE(WaitFor(list, pid, [](const ProcessInfo& p) { return p.exeName == "sleep"; }));
     first.reset();
+    // A start time counts clock ticks: a program that took the pid within the
+    // same tick would look like the old one through its stat line.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * 1000 / ::sysconf(_SC_CLK_TCK) + 1));
     std::unique_ptr<ChildWithInput> second;
     for (int attempt = 0; attempt < 50 && !second; ++attempt) {
       std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
