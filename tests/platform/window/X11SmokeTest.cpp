@@ -278,6 +278,18 @@ TEST_F(X11Smoke, AWindowsFirstFrameIsOnePlainRequestAndTheNextComeThroughSharedM
   }
 }
 
+// Without a window manager the notice of the map is in before Show returns:
+// the first turn of the loop hears it, then paints, once.
+TEST_F(X11Smoke, AShownWindowHearsItIsShownBeforeItsFirstPaint) {
+  WindowOptions options;
+  options.bounds = IntRect::OfSize(20, 20, 64, 48);
+  options.borderless = true;
+  window = system->CreateWindow(options, listener);
+  window->Show();
+  system->ProcessMessages();
+  EXPECT_EQ(listener.Take(), (Lines { "shown", "paint 1" }));
+}
+
 TEST_F(X11Smoke, PutFramesReachTheWindowThroughSharedMemoryAndPlainRequests) {
   OpenWindow(IntRect::OfSize(20, 20, 64, 48));
   ASSERT_TRUE(system->UsesSharedMemory());
