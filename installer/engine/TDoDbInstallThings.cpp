@@ -5,6 +5,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "installer/services/archive/ArchiveLibrary.h"
+#include "platform/base/ThreadPlacement.h"
 
 namespace installer {
 
@@ -37,7 +38,10 @@ void TDoDbInstallThings::StartRuntimeLibraryCheck() {
   const UnicodeString path = RuntimeLibraryPath();
   if (path.empty() || m_libraryCheck.valid()) return;
   try {
-    m_libraryCheck = std::async(std::launch::async, IsUsableLibrary, m_fileOp->HostPath(path));
+    m_libraryCheck = std::async(std::launch::async, [file = m_fileOp->HostPath(path)] {
+      platform::RunCurrentThreadBehindOthers();
+      return IsUsableLibrary(file);
+    });
   } catch (const std::system_error&) {
     // No thread to spare: InstallRuntimeLibraries looks itself.
   }

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/ThreadPlacement.h"
 #include "platform/window/PngFile.h"
 #include "scene/forms/TForm.h"
 #include "scene/shapes/TvgImage.h"
@@ -90,7 +91,10 @@ void ShowPicture(scene::TvgImage& image, scene::TvgRawImage&& picture) {
 DecodedPictures::DecodedPictures(const FileOpHost& resources, std::span<const PictureSlot> slots) : m_slots(slots) {
   for (const PictureSlot& slot : slots) m_bytes.push_back(resources.Resource(slot.resource));
   try {
-    m_decoding = std::async(std::launch::async, DecodeAll, std::cref(m_bytes));
+    m_decoding = std::async(std::launch::async, [this] {
+      platform::RunCurrentThreadBehindOthers();
+      return DecodeAll(m_bytes);
+    });
   } catch (const std::system_error&) {
     // No thread to spare: Take decodes itself.
   }

@@ -13,4 +13,12 @@ namespace platform {
 // of its CPUs or is its only one.
 void KeepThreadOffCpu(std::thread::native_handle_type thread, int cpu);
 
+// Lowers the calling thread's priority a few steps below the one it was made
+// with, for a thread that works ahead for the GUI thread. Where the two share
+// a CPU, the GUI thread, and the X server it waits on, then run first: at the
+// same priority either would wait out the rest of the worker's time slice, a
+// few milliseconds. Only the calling thread changes; the process's other
+// threads keep their priority.
+void RunCurrentThreadBehindOthers();
+
 }  // namespace platform

@@ -15,10 +15,12 @@ struct ZeroedMemoryFree {
 };
 
 // Zero-filled memory straight from the kernel. Big blocks (a window's pixel
-// buffer) get a mapping of their own, aligned and advised for large pages, so
-// that they are neither zero-filled by hand nor faulted in page by page; a
-// fault costs as much as writing several pages on a virtual machine. Small
-// blocks come from the heap. Throws std::bad_alloc when memory is short.
+// buffer) get a mapping of their own, so that they are not zero-filled by
+// hand. They are faulted in as they are first written, in small pages: on a
+// virtual machine a large page took about 6 ms to back at its first write in
+// one start of the wizard in six, where the window's 333 small pages take
+// about 0.4 ms. Small blocks come from the heap. Throws std::bad_alloc when
+// memory is short.
 std::unique_ptr<std::byte[], ZeroedMemoryFree> AllocateZeroedBytes(size_t bytes);
 
 template <typename T>

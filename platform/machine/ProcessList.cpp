@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/base/SafeFiles.h"
+#include "platform/base/ThreadPlacement.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/WindowsPath.h"
 
@@ -357,7 +358,10 @@ bool ProcProcessList::Check(int root, pid_t pid, Seen& seen) const {
 
 void ProcProcessList::ReadFirstInBackground() {
   if (m_firstRead.valid()) return;
-  m_firstRead = std::async(std::launch::async, [this] { Read(); });
+  m_firstRead = std::async(std::launch::async, [this] {
+    RunCurrentThreadBehindOthers();
+    Read();
+  });
 }
 
 std::vector<ProcessInfo> ProcProcessList::Snapshot() const {

@@ -63,7 +63,10 @@ TvgFontLibrary& TvgFontLibrary::Built(std::span<const TvgTextFont> firstFonts) {
 std::jthread TvgFontLibrary::BuildInBackground(std::vector<TvgTextFont> firstFonts) {
   try {
     const int callerCpu = sched_getcpu();
-    std::jthread builder([fonts = std::move(firstFonts)] { Built(fonts); });
+    std::jthread builder([fonts = std::move(firstFonts)] {
+      platform::RunCurrentThreadBehindOthers();
+      Built(fonts);
+    });
     // The caller goes on with its own start meanwhile; neither should wait for the other's CPU.
     platform::KeepThreadOffCpu(builder.native_handle(), callerCpu);
     return builder;

@@ -15,6 +15,12 @@ namespace {
 X11ErrorTrap* s_trap = nullptr;
 int s_errorCount = 0;
 
+// The errors of requests the server has answered have reached the handler
+// already: a round trip is needed only while some request is unanswered.
+void SyncUnlessAllAnswered(Display* display) {
+  if (LastKnownRequestProcessed(display) + 1 != NextRequest(display)) XSync(display, False);
+}
+
 }  // namespace
 
 X11Atoms::X11Atoms(Display* display) {
@@ -71,17 +77,17 @@ X11Atoms::X11Atoms(Display* display) {
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : m_display(display), m_previous(s_trap) {
-  XSync(display, False);
+  SyncUnlessAllAnswered(display);
   s_trap = this;
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
-  XSync(m_display, False);
+  SyncUnlessAllAnswered(m_display);
   s_trap = m_previous;
 }
 
 bool X11ErrorTrap::Failed() {
-  XSync(m_display, False);
+  SyncUnlessAllAnswered(m_display);
   return m_errors != 0;
 }
 

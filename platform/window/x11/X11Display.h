@@ -40,7 +40,8 @@ class X11ErrorTrap {
   X11ErrorTrap(const X11ErrorTrap&) = delete;
   X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
   ~X11ErrorTrap();
-  // Syncs with the server; true when any trapped request failed.
+  // Syncs with the server unless every request is answered; true when any
+  // trapped request failed.
   bool Failed();
 
  private:

@@ -1,7 +1,7 @@
 #include "platform/window/x11/X11Window.h"
 
-#include <sys/mman.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -267,10 +267,15 @@ void X11Window::NativeShow(bool show) {
     WriteModalState();
     XMapRaised(m_display, m_handle);
     XMoveWindow(m_display, m_handle, Bounds().left, Bounds().top);
-  } else {
-    m_focusWhenMapped = false;
-    XWithdrawWindow(m_display, m_handle, m_shared.screen);
+    // Where no window manager takes the map, the server maps the window
+    // before this returns: its map notice and Expose are handled before the
+    // first paint. Had they come while that paint was under way, the whole
+    // window would be painted a second time just after.
+    XSync(m_display, False);
+    return;
   }
+  m_focusWhenMapped = false;
+  XWithdrawWindow(m_display, m_handle, m_shared.screen);
   XFlush(m_display);
 }
 

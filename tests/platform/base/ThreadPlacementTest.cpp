@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -27,6 +30,8 @@ struct TRelease {
   std::latch& Latch;
   ~TRelease() { Latch.count_down(); }
 };
+
+int PriorityOfThisThread() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
 
 void RunOn(pthread_t thread, const std::vector<int>& cpus) {
   cpu_set_t set;
@@ -62,5 +67,30 @@ TEST(ThreadPlacement, AThreadKeptOffACpuKeepsEveryOtherOneItHadAndNeverLosesItsL
     RunOn(thread.native_handle(), c.before);
     KeepThreadOffCpu(thread.native_handle(), c.keptOff);
     EXPECT_EQ(CpusOf(thread.native_handle()), c.after);
+  }
+}
+
+TEST(ThreadPlacement, AThreadRunBehindOthersLowersItsOwnPriorityOnlyAndNeverBelowTheLowest) {
+  const int maker = PriorityOfThisThread();
+  struct Case {
+    const char* name;
+    int before;
+    int after;
+  };
+  const Case cases[] = {
+    { "five steps down", maker, std::min(maker + 5, 19) },
+    { "stops at the lowest", std::max(maker, 17), 19 },
+    { "stays at the lowest", 19, 19 },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int after = 0;
+    std::jthread([&] {
+      ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), c.before), 0);
+      RunCurrentThreadBehindOthers();
+      after = PriorityOfThisThread();
+    }).join();
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(PriorityOfThisThread(), maker);
   }
 }

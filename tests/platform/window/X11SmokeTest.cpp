@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RecordingListener.h"
+#include "platform/window/x11/X11Display.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 #include <X11/Xatom.h>
@@ -278,6 +279,18 @@ TEST_F(X11Smoke, AWindowsFirstFrameIsOnePlainRequestAndTheNextComeThroughSharedM
   }
 }
 
+// Without a window manager the notice of the map is in before Show returns:
+// the first turn of the loop hears it, then paints, once.
+TEST_F(X11Smoke, AShownWindowHearsItIsShownBeforeItsFirstPaint) {
+  WindowOptions options;
+  options.bounds = IntRect::OfSize(20, 20, 64, 48);
+  options.borderless = true;
+  window = system->CreateWindow(options, listener);
+  window->Show();
+  system->ProcessMessages();
+  EXPECT_EQ(listener.Take(), (Lines { "shown", "paint 1" }));
+}
+
 TEST_F(X11Smoke, PutFramesReachTheWindowThroughSharedMemoryAndPlainRequests) {
   OpenWindow(IntRect::OfSize(20, 20, 64, 48));
   ASSERT_TRUE(system->UsesSharedMemory());
@@ -447,6 +460,42 @@ TEST_F(X11Smoke, ErrorsAreReportedInsteadOfEndingTheProgram) {
   XMapWindow(display, 0x7FFFFFF);  // no such window
   XSync(display, False);
   EXPECT_EQ(X11WindowSystem::ErrorCount(), before + 1);
+}
+
+// A trap takes the errors of the requests made in its lifetime, never one of
+// an earlier request; it waits for the server only while a request is
+// unanswered.
+TEST_F(X11Smoke, AnErrorTrapTakesOnlyItsOwnErrorsAndSyncsOnlyForUnansweredRequests) {
+  constexpr ::Window kNoSuchWindow = 0x7FFFFFF;
+  struct Case {
+    const char* name;
+    bool failBefore;
+    bool failInside;
+    bool reported;
+    bool trapped;
+  };
+  const Case cases[] = {
+    { "an error before the trap", true, false, true, false },
+    { "an error inside the trap", false, true, false, true },
+    { "no error", false, false, false, false },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XSync(display, False);
+    const int before = X11WindowSystem::ErrorCount();
+    if (c.failBefore) XMapWindow(display, kNoSuchWindow);
+    const unsigned long requests = XNextRequest(display);
+    bool trapped = false;
+    {
+      platform::X11ErrorTrap trap(display);
+      if (c.failInside) XMapWindow(display, kNoSuchWindow);
+      trapped = trap.Failed();
+    }
+    EXPECT_EQ(X11WindowSystem::ErrorCount() - before, c.reported || c.trapped ? 1 : 0);
+    EXPECT_EQ(trapped, c.trapped);
+    // Only a request left unanswered costs a round trip (a sync is one request).
+    if (!c.failBefore && !c.failInside) EXPECT_EQ(XNextRequest(display), requests);
+  }
 }
 
 TEST_F(X11Smoke, TimersRunOnTheLoopsWait) {
