@@ -1,8 +1,9 @@
 // A memo of 1,000 to 100,000 lines in a headless scene window: a keystroke
 // at the end and one in the middle of the text (typed, then taken back with
 // Backspace, through the scene with the line map, caret and repaint), a line
-// break typed in the middle and taken back, and scrolling by a page. Each
-// iteration is two keys. Against them, the memo repainted whole.
+// break typed in the middle and taken back, the same in the widest line, and
+// scrolling by a page. Each iteration is two keys. Against them, the memo
+// repainted whole.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ struct MemoWindow {
   std::unique_ptr<TvgScene> Scene;
   TvgMemo* Memo { nullptr };
 
-  explicit MemoWindow(int lines) {
+  explicit MemoWindow(int lines, int wideLine = -1) {
     StartToolkit();
     LoadDefaultStyles();
     Scene = std::make_unique<TvgScene>(nullptr);
@@ -37,8 +38,11 @@ struct MemoWindow {
     Memo->SetBounds(10, 10, 620, 460);
     Memo->SetAutoSelect(false);
     UnicodeString text;
-    for (int i = 0; i < lines; ++i)
-      text += u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over\r\n";
+    for (int i = 0; i < lines; ++i) {
+      const UnicodeString line =
+          u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
+      text += (i == wideLine ? line + u" and " + line : line) + u"\r\n";
+    }
     Memo->SetText(text);
     Scene->AddObject(Memo);
     Scene->CreateHandle(System);
@@ -72,10 +76,9 @@ void Keystroke(benchmark::State& state, bool inTheMiddle) {
 void BM_KeystrokeAtTheEnd(benchmark::State& state) { Keystroke(state, false); }
 void BM_KeystrokeInTheMiddle(benchmark::State& state) { Keystroke(state, true); }
 
-// Enter in the middle, then Backspace: a line comes and goes.
-void BM_LineBreakInTheMiddle(benchmark::State& state) {
-  MemoWindow window(int(state.range(0)));
-  window.Memo->SetCaretPosition({ window.Memo->GetLineCount() / 2, 5 });
+// Enter in a line, then Backspace: a line comes and goes.
+void LineBreak(benchmark::State& state, MemoWindow& window, int line) {
+  window.Memo->SetCaretPosition({ line, 5 });
   window.System.ProcessMessages();
   const int lines = window.Memo->GetLineCount();
   for (auto _ : state) {
@@ -83,6 +86,20 @@ void BM_LineBreakInTheMiddle(benchmark::State& state) {
     window.Key(platform::vk::Back);
   }
   if (window.Memo->GetLineCount() != lines) state.SkipWithError("the keys did not take the line back");
+}
+
+void BM_LineBreakInTheMiddle(benchmark::State& state) {
+  MemoWindow window(int(state.range(0)));
+  LineBreak(state, window, window.Memo->GetLineCount() / 2);
+}
+
+// The same in the widest line, narrower than the viewport: each key replaces
+// the widest line, so the memo looks for the widest again.
+void BM_LineBreakInTheWidestLine(benchmark::State& state) {
+  const int wide = int(state.range(0)) / 2;
+  MemoWindow window(int(state.range(0)), wide);
+  if (window.Memo->GetLineMap().Widest() != wide) state.SkipWithError("the line is not the widest");
+  LineBreak(state, window, wide);
 }
 
 void BM_ScrollByAPage(benchmark::State& state) {
@@ -116,6 +133,7 @@ void Lines(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_KeystrokeAtTheEnd)->Apply(Lines);
 BENCHMARK(BM_KeystrokeInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_LineBreakInTheMiddle)->Apply(Lines);
+BENCHMARK(BM_LineBreakInTheWidestLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
@@ -134,6 +152,8 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nAt 100,000 lines against 1,000:\n");
   for (const char* name : kKeyCases)
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
+  report.PrintRatio("BM_LineBreakInTheWidestLine", "BM_LineBreakInTheWidestLine/100000", 1,
+                    "BM_LineBreakInTheWidestLine/1000", 1, 1.5);
 }
 
 }  // namespace

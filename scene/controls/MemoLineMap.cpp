@@ -1,6 +1,7 @@
 #include "scene/controls/MemoLineMap.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace scene {
 
@@ -19,6 +20,13 @@ size_t TokenEnd(std::u16string_view line, size_t p) {
   return i;
 }
 
+// A widened gap holds this share of the lines besides those put in it.
+constexpr int kSpareShare = 16;
+constexpr int kMinimumSpare = 64;
+
+// What a block that holds only gap counts as: less than any line.
+constexpr float kNoWidth = -std::numeric_limits<float>::infinity();
+
 }  // namespace
 
 int BreakLength(std::u16string_view text, int offset) {
@@ -36,8 +44,8 @@ int BreakLength(const TMemoText& text, int offset) {
 
 void TMemoLineMap::Clear() {
   m_starts.clear();
-  m_shiftFrom = m_shift = 0;
   m_widths.clear();
+  m_gapStart = m_gapLength = m_shift = 0;
   m_widest = -1;
   m_blockWidest.clear();
 }
@@ -95,32 +103,67 @@ void TMemoLineMap::Wrap(std::u16string_view line, int from, const TMemoLayout& l
 }
 
 std::vector<int> TMemoLineMap::Starts() const {
-  std::vector<int> starts(m_starts.size());
+  std::vector<int> starts(static_cast<size_t>(Count()));
   for (int line = 0; line < Count(); ++line) starts[size_t(line)] = Start(line);
   return starts;
 }
 
-int TMemoLineMap::LineOf(int offset) const { return std::max(FirstLineAfter(offset) - 1, 0); }
-
-// The lines before the shift's boundary all start before those after it.
-int TMemoLineMap::FirstLineAfter(int offset) const {
-  const auto begin = m_starts.begin(), boundary = begin + m_shiftFrom;
-  const auto before = std::upper_bound(begin, boundary, offset);
-  if (before != boundary) return int(before - begin);
-  return int(std::upper_bound(boundary, m_starts.end(), offset - m_shift) - begin);
+std::vector<float> TMemoLineMap::Widths() const {
+  std::vector<float> widths(static_cast<size_t>(Count()));
+  for (int line = 0; line < Count(); ++line) widths[size_t(line)] = Width(line);
+  return widths;
 }
 
-void TMemoLineMap::MoveShiftTo(int from) {
-  if (m_shift != 0) {
-    for (int line = from; line < m_shiftFrom; ++line) m_starts[size_t(line)] -= m_shift;
-    for (int line = m_shiftFrom; line < from; ++line) m_starts[size_t(line)] += m_shift;
+int TMemoLineMap::LineOf(int offset) const { return std::max(FirstLineAfter(offset) - 1, 0); }
+
+// The lines before the gap all start before those after it.
+int TMemoLineMap::FirstLineAfter(int offset) const {
+  const auto begin = m_starts.begin(), gap = begin + m_gapStart;
+  const auto before = std::upper_bound(begin, gap, offset);
+  if (before != gap) return int(before - begin);
+  return int(std::upper_bound(gap + m_gapLength, m_starts.end(), offset - m_shift) - begin) - m_gapLength;
+}
+
+// The lines that cross the gap take or lose the shift on the way.
+void TMemoLineMap::MoveGapTo(int line) {
+  const int oldStart = m_gapStart;
+  if (line < oldStart) {
+    for (int slot = oldStart - 1; slot >= line; --slot) {
+      m_starts[size_t(slot + m_gapLength)] = m_starts[size_t(slot)] - m_shift;
+      m_widths[size_t(slot + m_gapLength)] = m_widths[size_t(slot)];
+    }
+  } else {
+    for (int slot = oldStart; slot < line; ++slot) {
+      m_starts[size_t(slot)] = m_starts[size_t(slot + m_gapLength)] + m_shift;
+      m_widths[size_t(slot)] = m_widths[size_t(slot + m_gapLength)];
+    }
   }
-  m_shiftFrom = from;
+  m_gapStart = line;
+  // The slots that got lines or lost them, and the gap between them.
+  KeepBlocks(size_t(std::min(line, oldStart)), size_t(std::max(line, oldStart) + m_gapLength));
+}
+
+void TMemoLineMap::FillGap(const std::vector<int>& starts, const std::vector<float>& widths) {
+  const int count = int(starts.size());
+  if (count > m_gapLength) {
+    // Spare slots besides, so that widening, which moves all lines after
+    // the gap, stays rare.
+    const int widen = count - m_gapLength + std::max(Count() / kSpareShare, kMinimumSpare);
+    const auto gapEnd = std::ptrdiff_t(m_gapStart + m_gapLength);
+    m_starts.insert(m_starts.begin() + gapEnd, size_t(widen), 0);
+    m_widths.insert(m_widths.begin() + gapEnd, size_t(widen), 0.0f);
+    m_gapLength += widen;
+    m_blockWidest.clear();
+  }
+  std::copy(starts.begin(), starts.end(), m_starts.begin() + m_gapStart);
+  std::copy(widths.begin(), widths.end(), m_widths.begin() + m_gapStart);
+  m_gapStart += count;
+  m_gapLength -= count;
 }
 
 TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int removed, int inserted,
                                      const TMemoLayout& layout) {
-  if (m_starts.empty() || text.Empty()) {
+  if (Count() == 0 || text.Empty()) {
     const int replaced = Count();
     Build(text, layout);
     return { 0, Count(), true, replaced };
@@ -145,23 +188,15 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
       }
     }
   }
-  // Lines before the boundary keep their own starts: those laid out again.
-  MoveShiftTo(resume);
+  // The replaced lines join the gap, and the laid-out ones fill it from its
+  // start; the lines after it move by the shift.
+  MoveGapTo(resume);
+  m_gapStart = first;
+  m_gapLength += resume - first;
+  FillGap(starts, widths);
   m_shift += delta;
   const int laidOut = int(starts.size());
-  if (laidOut == resume - first) {
-    // As many lines as before: the lines after them stay where they are.
-    std::copy(starts.begin(), starts.end(), m_starts.begin() + first);
-    std::copy(widths.begin(), widths.end(), m_widths.begin() + first);
-    KeepBlocks(first, first + laidOut);
-  } else {
-    m_blockWidest.clear();
-    m_starts.erase(m_starts.begin() + first, m_starts.begin() + resume);
-    m_widths.erase(m_widths.begin() + first, m_widths.begin() + resume);
-    m_starts.insert(m_starts.begin() + first, starts.begin(), starts.end());
-    m_widths.insert(m_widths.begin() + first, widths.begin(), widths.end());
-    m_shiftFrom = first + laidOut;
-  }
+  KeepBlocks(size_t(first), size_t(std::max(resume, first + laidOut)));
   KeepWidest(first, resume, laidOut);
   return { first, laidOut, laidOut != resume - first, resume - first };
 }
@@ -178,37 +213,48 @@ void TMemoLineMap::KeepWidest(int first, int resume, int laidOut) {
   // of equal widths the first line wins.
   int widest = m_widest >= resume ? m_widest + laidOut - (resume - first) : m_widest;
   for (int line = first; line < first + laidOut; ++line) {
-    const float width = m_widths[size_t(line)], best = m_widths[size_t(widest)];
+    const float width = Width(line), best = Width(widest);
     if (width > best || (width == best && line < widest)) widest = line;
   }
   m_widest = widest;
 }
 
+// A block's slots before the gap and after it, each the first of the
+// greatest width in its run.
 size_t TMemoLineMap::WidestIn(size_t block) const {
-  const auto from = m_widths.begin() + std::ptrdiff_t(block * kBlockLines);
-  const auto to = m_widths.begin() + std::ptrdiff_t(std::min(m_widths.size(), (block + 1) * kBlockLines));
-  return size_t(std::max_element(from, to) - m_widths.begin());
+  const size_t from = block * kBlockLines, to = std::min(m_widths.size(), from + kBlockLines);
+  const size_t gapStart = std::clamp(size_t(m_gapStart), from, to);
+  const size_t gapEnd = std::clamp(size_t(m_gapStart + m_gapLength), from, to);
+  const auto begin = m_widths.begin();
+  const size_t before =
+      size_t(std::max_element(begin + std::ptrdiff_t(from), begin + std::ptrdiff_t(gapStart)) - begin);
+  const size_t after = size_t(std::max_element(begin + std::ptrdiff_t(gapEnd), begin + std::ptrdiff_t(to)) - begin);
+  if (before == gapStart) return after == to ? kNoSlot : after;
+  return after == to || m_widths[before] >= m_widths[after] ? before : after;
 }
 
-void TMemoLineMap::KeepBlocks(int first, int end) {
+void TMemoLineMap::KeepBlocks(size_t from, size_t to) {
   if (m_blockWidest.empty()) return;
-  for (size_t block = size_t(first) / kBlockLines; block * kBlockLines < size_t(end); ++block)
-    m_blockWidest[block] = m_widths[WidestIn(block)];
+  for (size_t block = from / kBlockLines; block * kBlockLines < to; ++block) {
+    const size_t widest = WidestIn(block);
+    m_blockWidest[block] = widest == kNoSlot ? kNoWidth : m_widths[widest];
+  }
 }
 
 // Through the blocks' greatest widths: the first block that holds the
 // greatest holds the first line of it.
 void TMemoLineMap::FindWidest() {
-  if (m_widths.empty()) {
+  if (Count() == 0) {
     m_widest = -1;
     return;
   }
   if (m_blockWidest.empty()) {
     m_blockWidest.resize((m_widths.size() + kBlockLines - 1) / kBlockLines);
-    for (size_t block = 0; block < m_blockWidest.size(); ++block) m_blockWidest[block] = m_widths[WidestIn(block)];
+    KeepBlocks(0, m_widths.size());
   }
   const auto block = std::max_element(m_blockWidest.begin(), m_blockWidest.end());
-  m_widest = int(WidestIn(size_t(block - m_blockWidest.begin())));
+  const int slot = int(WidestIn(size_t(block - m_blockWidest.begin())));
+  m_widest = slot < m_gapStart ? slot : slot - m_gapLength;
 }
 
 }  // namespace scene

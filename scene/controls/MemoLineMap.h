@@ -45,17 +45,19 @@ class TMemoLineMap {
   TMemoLineChange Update(const TMemoText& text, int offset, int removed, int inserted, const TMemoLayout& layout);
   void Clear();
 
-  int Count() const { return int(m_starts.size()); }
-  int Start(int line) const { return m_starts[size_t(line)] + (line >= m_shiftFrom ? m_shift : 0); }
-  float Width(int line) const { return m_widths[size_t(line)]; }
+  int Count() const { return int(m_starts.size()) - m_gapLength; }
+  int Start(int line) const { return m_starts[SlotOf(line)] + (line >= m_gapStart ? m_shift : 0); }
+  float Width(int line) const { return m_widths[SlotOf(line)]; }
   // The line that holds offset: the last whose start is at most offset; 0 for none.
   int LineOf(int offset) const;
   // The first line of the greatest width; -1 without lines.
   int Widest() const { return m_widest; }
   std::vector<int> Starts() const;
-  const std::vector<float>& Widths() const { return m_widths; }
+  std::vector<float> Widths() const;
 
  private:
+  // Where a line is kept: the lines after the gap lie past it.
+  size_t SlotOf(int line) const { return size_t(line < m_gapStart ? line : line + m_gapLength); }
   // Lays out the text line that starts at from; returns where the next one
   // starts, or -1 when this one runs to the end of the text.
   int LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout, std::vector<int>& starts,
@@ -64,29 +66,36 @@ class TMemoLineMap {
             std::vector<float>& widths) const;
   // The first line whose start is greater than offset; Count() for none.
   int FirstLineAfter(int offset) const;
-  // Moves the shift's boundary to line `from`, settling only the lines
-  // between its old place and the new.
-  void MoveShiftTo(int from);
-  void FindWidest();
-  // The first line of the greatest width in a block.
-  size_t WidestIn(size_t block) const;
-  // After lines [first, end) were laid out again in place.
-  void KeepBlocks(int first, int end);
-
-  // Lines are grouped in blocks of this many for finding the widest.
-  static constexpr size_t kBlockLines = 256;
+  // Moves the gap to before line `line`, carrying only the lines between its
+  // old place and the new across it.
+  void MoveGapTo(int line);
+  // Puts lines into the gap's first slots, widening it when they do not fit.
+  void FillGap(const std::vector<int>& starts, const std::vector<float>& widths);
   void KeepWidest(int first, int resume, int laidOut);
+  void FindWidest();
+  // The slot of the first line of the greatest width in a block; kNoSlot for
+  // a block that holds only gap.
+  size_t WidestIn(size_t block) const;
+  static constexpr size_t kNoSlot = size_t(-1);
+  // After the slots [from, to) changed or joined the gap.
+  void KeepBlocks(size_t from, size_t to);
 
-  // The starts of lines from m_shiftFrom on lack m_shift: an edit shifts
-  // the lines after it by moving this boundary, so typing costs the lines
-  // between it and the last edit rather than all the lines after it.
+  // Slots are grouped in blocks of this many for finding the widest.
+  static constexpr size_t kBlockLines = 256;
+
+  // The lines, in two arrays with one gap of unused slots where the last edit
+  // was: lines [0, m_gapStart) lie before it, the others after it. The starts
+  // after the gap lack m_shift. An edit replaces the lines at the gap and
+  // changes the shift, so a key costs the lines between it and the last
+  // edit rather than all the lines after it.
   std::vector<int> m_starts;
-  int m_shiftFrom { 0 };
-  int m_shift { 0 };
   std::vector<float> m_widths;
+  int m_gapStart { 0 };
+  int m_gapLength { 0 };
+  int m_shift { 0 };
   int m_widest { -1 };
-  // The greatest width in each block of lines; empty until the widest line
-  // is looked for again after lines came or went.
+  // The greatest width in each block of slots; empty until the widest line
+  // is looked for again after the slots were moved whole.
   std::vector<float> m_blockWidest;
 };
 

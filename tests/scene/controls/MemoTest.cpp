@@ -214,7 +214,8 @@ TEST(MemoLineMap, WrapsBeforeTheTokenThatOverflows) {
 
 // Random edits of random text: the map an edit updates, reading the edited
 // gap buffer, is the map a full layout builds from the plain text, wrapped or
-// not, and finds the same line for an offset.
+// not, and finds the same line for an offset. Some edits are at either end of
+// the text, and some add or take more lines than the map has room for.
 TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
   std::mt19937 random(7);
   const std::u16string_view pieces[] = { u"a", u"bb ", u"\r\n", u"\r", u"\n", u"-", u",", u"  ", u"word " };
@@ -224,10 +225,13 @@ TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
     TMemoLineMap map;
     const TMemoLayout layout = FixedLayout(60, wrap);
     for (int step = 0; step < 3000; ++step) {
-      const int offset = int(random() % (text.size() + 1));
-      const int removed = random() % 3 == 0 ? int(random() % (text.size() - size_t(offset) + 1)) % 9 : 0;
+      const int end = int(text.size());
+      const int where = int(random() % 10);
+      const int offset = where == 0 ? 0 : where == 1 ? end : int(random() % size_t(end + 1));
+      const bool many = random() % 60 == 0;
+      const int removed = random() % 3 == 0 ? int(random() % size_t(end - offset + 1)) % (many ? 1000 : 9) : 0;
       UnicodeString inserted;
-      for (int i = int(random() % 4); i > 0; --i) inserted += pieces[random() % std::size(pieces)];
+      for (int i = int(random() % (many ? 200 : 4)); i > 0; --i) inserted += pieces[random() % std::size(pieces)];
       text.replace(size_t(offset), size_t(removed), inserted);
       edited.Replace(offset, removed, inserted);
       const std::vector<int> startsBefore = map.Starts();
@@ -295,8 +299,8 @@ TEST(MemoText, ReadsAsThePlainStringWhereverTheGapIs) {
   EXPECT_TRUE(text.Whole() == u"after the whole" + plain);
 }
 
-// Lines widened and narrowed in place, among more lines than the map looks
-// at in one piece: the widest is the one a full layout finds.
+// Lines widened and narrowed, split and joined, among more lines than the
+// map looks at in one piece: the widest is the one a full layout finds.
 TEST(MemoLineMap, TheWidestLineIsFoundAgainAfterItNarrows) {
   std::mt19937 random(3);
   UnicodeString plain;
@@ -305,12 +309,21 @@ TEST(MemoLineMap, TheWidestLineIsFoundAgainAfterItNarrows) {
   TMemoLineMap map;
   const TMemoLayout layout = FixedLayout(100000, false);
   map.Build(text, layout);
-  for (int step = 0; step < 600; ++step) {
-    const int line = int(random() % 1000);
-    const int offset = map.Start(line);
-    const bool narrow = random() % 3 != 0 && map.Width(line) > 10;
-    const UnicodeString inserted = narrow ? u"" : UnicodeString(random() % 12, u'b');
-    const int removed = narrow ? 1 : 0;
+  for (int step = 0; step < 1000; ++step) {
+    // The widest line often: it moves across the places of earlier edits.
+    const int line = random() % 3 == 0 ? map.Widest() : int(random() % size_t(map.Count() - 1));
+    int offset = map.Start(line);
+    UnicodeString inserted;
+    int removed = 0;
+    switch (random() % 4) {
+      case 0: inserted = UnicodeString(random() % 12, u'b'); break;
+      case 1: inserted = u"\r\n"; break;
+      case 2:
+        offset = map.Start(line + 1) - 2;
+        removed = 2;
+        break;
+      default: removed = map.Width(line) > 10 ? 1 : 0;
+    }
     plain.replace(size_t(offset), size_t(removed), inserted);
     text.Replace(offset, removed, inserted);
     map.Update(text, offset, removed, int(inserted.size()), layout);
