@@ -107,6 +107,30 @@ void TReader::ReadBytes(void* buffer, int64_t count) {
   }
 }
 
+// Where the bytes lie when the window holds them all, as a memory stream's
+// always does, else read into held: a long string is then converted from the
+// stream's own bytes, not from a copy of them.
+std::string_view TReader::ReadBytesInPlace(int64_t count, std::string& held) {
+  if (m_bufferPos == m_bufferEnd) Fill();
+  if (m_bufferEnd - m_bufferPos >= count) {
+    const std::string_view bytes(reinterpret_cast<const char*>(m_window + m_bufferPos), size_t(count));
+    m_bufferPos += count;
+    return bytes;
+  }
+  held.resize(size_t(count));
+  ReadBytes(held.data(), count);
+  return held;
+}
+
+// UTF-16 units stored low byte first.
+UnicodeString TReader::ReadWideUnits(int64_t units) {
+  std::string held;
+  const std::string_view raw = ReadBytesInPlace(2 * units, held);
+  UnicodeString text(size_t(units), u'\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
+  return text;
+}
+
 uint8_t TReader::ReadByte() {
   if (m_bufferPos == m_bufferEnd && !Fill()) FormatError("Stream read error");
   return m_window[m_bufferPos++];
@@ -288,16 +312,12 @@ UnicodeString TReader::ReadStringOf(TValueType type) {
     case TValueType::vaWString: {
       const uint64_t units = ReadUInt32();
       if (units * 2 > uint64_t(BytesLeft())) FormatError("Invalid stream format");
-      std::string raw(size_t(units * 2), '\0');
-      ReadBytes(raw.data(), int64_t(raw.size()));
-      UnicodeString text(size_t(units), u'\0');
-      for (size_t i = 0; i < units; ++i) text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
-      return text;
+      return ReadWideUnits(int64_t(units));
     }
     case TValueType::vaUTF8String: {
       const int64_t count = CheckedCount(int64_t(ReadUInt32()));
-      std::string bytes(size_t(count), '\0');
-      ReadBytes(bytes.data(), count);
+      std::string held;
+      const std::string_view bytes = ReadBytesInPlace(count, held);
       if (!platform::IsValidUtf8(bytes)) FormatError("Invalid stream format");
       return platform::Utf8ToUtf16(bytes);
     }
