@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/HeapPages.h"
+#include "platform/base/Prefetch.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TCollection.h"
 #include "scene/core/TWriter.h"
@@ -22,6 +23,8 @@ std::string FoldedAscii(std::string_view name) {
 }
 
 constexpr int kMaxDepth = 256;
+// How far ahead of a long string being widened its bytes are asked for.
+constexpr size_t kReadAhead = 4096;
 thread_local TLoadingScope* g_currentScope = nullptr;
 
 std::string Quoted(std::string_view name) { return std::string(name); }
@@ -279,12 +282,17 @@ UnicodeString TReader::ReadEightBit(int64_t count) {
 }
 
 // A piece at a time, so that the check for ASCII leaves it in the cache for
-// the widening, also when a long text is read in place.
+// the widening, also when a long text is read in place. The bytes a buffer
+// ahead, and the room they will take, are asked for as each piece is widened:
+// a long stream was written long before it is read, and has left the cache.
 void TReader::AppendEightBit(int64_t count, UnicodeString& text) {
   while (count > 0) {
     if (m_bufferPos == m_bufferEnd && !Fill()) FormatError("Stream read error");
     const int64_t step = std::min({ count, m_bufferEnd - m_bufferPos, int64_t(m_buffer.size()) });
     const std::string_view piece(reinterpret_cast<const char*>(m_window + m_bufferPos), size_t(step));
+    platform::PrefetchAhead(piece.data(), piece.size(), kReadAhead, platform::TPrefetchFor::Reading);
+    platform::PrefetchAhead(text.data() + text.size(), 2 * piece.size(), 2 * kReadAhead,
+                            platform::TPrefetchFor::Writing);
     if (platform::IsAscii(piece)) platform::AppendWidened(text, piece);
     else text += platform::Cp1250ToUtf16(piece);
     m_bufferPos += step;
