@@ -379,13 +379,15 @@ TReader::TStringListSize TReader::PeekStringListSize() {
   return size;
 }
 
-// An 8-bit byte and a UTF-8 sequence each make one unit at most.
+// An 8-bit byte and a UTF-8 sequence each make one unit at most. The list is
+// looked over long after it was written: its bytes ahead are asked for.
 std::optional<int64_t> TReader::SkipStringForUnits() {
   const auto count = [this](int bytes) -> std::optional<int64_t> {
     if (BytesLeft() < bytes) return {};
     return bytes == 1 ? int64_t(ReadByte()) : int64_t(ReadUInt32());
   };
   if (BytesLeft() < 1) return {};
+  platform::PrefetchAhead(m_window + m_bufferPos, 1, kReadAhead, platform::TPrefetchFor::Reading);
   const auto type = TValueType(ReadByte());
   std::optional<int64_t> units;
   if (type == TValueType::vaString) units = count(1);
