@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Prefetch.h"
 #include "scene/controls/TextPositions.h"
 
 namespace scene {
@@ -26,8 +27,12 @@ bool BlockHasBreak(const char16_t* block) {
 
 // The first CR or LF in units at or after from; npos when there is none.
 // Whole blocks free of breaks are passed over first: a long text is mostly
-// lines of some dozens of units.
+// lines of some dozens of units. The text some way ahead is asked for: a
+// long text laid out line by line just after it was written has left the
+// cache.
+constexpr size_t kScanAhead = 2048;
 size_t FindBreakIn(std::u16string_view units, size_t from) {
+  platform::PrefetchAhead(units.data() + from, 1, kScanAhead, platform::TPrefetchFor::Reading);
   size_t i = from;
   while (i + kBreakBlock <= units.size() && !BlockHasBreak(units.data() + i)) i += kBreakBlock;
   for (; i < units.size(); ++i)

@@ -212,16 +212,12 @@ class TBinaryToText {
       case TValueType::vaLString: return EightBitString(ReadCount(1), level);
       case TValueType::vaWString: {
         const int64_t units = ReadCount(2);
-        std::string raw(size_t(units * 2), '\0');
-        m_reader.ReadBytes(raw.data(), int64_t(raw.size()));
-        UnicodeString text(size_t(units), u'\0');
-        for (size_t i = 0; i < size_t(units); ++i)
-          text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
-        return WideString(text, level);
+        return WideString(m_reader.ReadWideUnits(units), level);
       }
       case TValueType::vaUTF8String: {
-        std::string bytes(size_t(ReadCount(1)), '\0');
-        m_reader.ReadBytes(bytes.data(), int64_t(bytes.size()));
+        const int64_t count = ReadCount(1);
+        std::string held;
+        const std::string_view bytes = m_reader.ReadBytesInPlace(count, held);
         if (!platform::IsValidUtf8(bytes)) Corrupt();
         return WideString(platform::Utf8ToUtf16(bytes), level);
       }

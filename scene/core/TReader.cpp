@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/HeapPages.h"
+#include "platform/base/Prefetch.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TCollection.h"
 #include "scene/core/TWriter.h"
@@ -22,6 +23,8 @@ std::string FoldedAscii(std::string_view name) {
 }
 
 constexpr int kMaxDepth = 256;
+// How far ahead of a long string being widened its bytes are asked for.
+constexpr size_t kReadAhead = 4096;
 thread_local TLoadingScope* g_currentScope = nullptr;
 
 std::string Quoted(std::string_view name) { return std::string(name); }
@@ -105,6 +108,30 @@ void TReader::ReadBytes(void* buffer, int64_t count) {
     out += step;
     count -= step;
   }
+}
+
+// Where the bytes lie when the window holds them all, as a memory stream's
+// always does, else read into held: a long string is then converted from the
+// stream's own bytes, not from a copy of them.
+std::string_view TReader::ReadBytesInPlace(int64_t count, std::string& held) {
+  if (m_bufferPos == m_bufferEnd) Fill();
+  if (m_bufferEnd - m_bufferPos >= count) {
+    const std::string_view bytes(reinterpret_cast<const char*>(m_window + m_bufferPos), size_t(count));
+    m_bufferPos += count;
+    return bytes;
+  }
+  held.resize(size_t(count));
+  ReadBytes(held.data(), count);
+  return held;
+}
+
+// UTF-16 units stored low byte first.
+UnicodeString TReader::ReadWideUnits(int64_t units) {
+  std::string held;
+  const std::string_view raw = ReadBytesInPlace(2 * units, held);
+  UnicodeString text(size_t(units), u'\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
+  return text;
 }
 
 uint8_t TReader::ReadByte() {
@@ -255,12 +282,17 @@ UnicodeString TReader::ReadEightBit(int64_t count) {
 }
 
 // A piece at a time, so that the check for ASCII leaves it in the cache for
-// the widening, also when a long text is read in place.
+// the widening, also when a long text is read in place. The bytes a buffer
+// ahead, and the room they will take, are asked for as each piece is widened:
+// a long stream was written long before it is read, and has left the cache.
 void TReader::AppendEightBit(int64_t count, UnicodeString& text) {
   while (count > 0) {
     if (m_bufferPos == m_bufferEnd && !Fill()) FormatError("Stream read error");
     const int64_t step = std::min({ count, m_bufferEnd - m_bufferPos, int64_t(m_buffer.size()) });
     const std::string_view piece(reinterpret_cast<const char*>(m_window + m_bufferPos), size_t(step));
+    platform::PrefetchAhead(piece.data(), piece.size(), kReadAhead, platform::TPrefetchFor::Reading);
+    platform::PrefetchAhead(text.data() + text.size(), 2 * piece.size(), 2 * kReadAhead,
+                            platform::TPrefetchFor::Writing);
     if (platform::IsAscii(piece)) platform::AppendWidened(text, piece);
     else text += platform::Cp1250ToUtf16(piece);
     m_bufferPos += step;
@@ -288,16 +320,12 @@ UnicodeString TReader::ReadStringOf(TValueType type) {
     case TValueType::vaWString: {
       const uint64_t units = ReadUInt32();
       if (units * 2 > uint64_t(BytesLeft())) FormatError("Invalid stream format");
-      std::string raw(size_t(units * 2), '\0');
-      ReadBytes(raw.data(), int64_t(raw.size()));
-      UnicodeString text(size_t(units), u'\0');
-      for (size_t i = 0; i < units; ++i) text[i] = char16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
-      return text;
+      return ReadWideUnits(int64_t(units));
     }
     case TValueType::vaUTF8String: {
       const int64_t count = CheckedCount(int64_t(ReadUInt32()));
-      std::string bytes(size_t(count), '\0');
-      ReadBytes(bytes.data(), count);
+      std::string held;
+      const std::string_view bytes = ReadBytesInPlace(count, held);
       if (!platform::IsValidUtf8(bytes)) FormatError("Invalid stream format");
       return platform::Utf8ToUtf16(bytes);
     }
@@ -351,13 +379,15 @@ TReader::TStringListSize TReader::PeekStringListSize() {
   return size;
 }
 
-// An 8-bit byte and a UTF-8 sequence each make one unit at most.
+// An 8-bit byte and a UTF-8 sequence each make one unit at most. The list is
+// looked over long after it was written: its bytes ahead are asked for.
 std::optional<int64_t> TReader::SkipStringForUnits() {
   const auto count = [this](int bytes) -> std::optional<int64_t> {
     if (BytesLeft() < bytes) return {};
     return bytes == 1 ? int64_t(ReadByte()) : int64_t(ReadUInt32());
   };
   if (BytesLeft() < 1) return {};
+  platform::PrefetchAhead(m_window + m_bufferPos, 1, kReadAhead, platform::TPrefetchFor::Reading);
   const auto type = TValueType(ReadByte());
   std::optional<int64_t> units;
   if (type == TValueType::vaString) units = count(1);

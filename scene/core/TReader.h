@@ -108,6 +108,9 @@ class TReader final : public TFiler {
   // Fill moves it to the position after it; false when no byte is there.
   bool Fill();
   void ReadBytes(void* buffer, int64_t count);
+  // The next count bytes, valid until the window moves.
+  std::string_view ReadBytesInPlace(int64_t count, std::string& held);
+  UnicodeString ReadWideUnits(int64_t units);
   uint8_t ReadByte();
   uint32_t ReadUInt32();
   uint8_t PeekByte();

@@ -724,6 +724,23 @@ TEST_F(ComponentStreamTest, AMemoryStreamReadsAsAnyOtherStream) {
     longRead += line + "|";
   }
   longList.End();
+  // Strings of two bytes a unit and of UTF-8, longer than a buffer or across
+  // its end: read where they lie in memory, copied out of a buffer otherwise.
+  const auto longString = [](TValueType type, const std::string& bytes, uint32_t count) {
+    return TBytes().Byte(uint8_t(type)).U32(count).Raw(bytes);
+  };
+  std::string wide;
+  for (int i = 0; i < 3000; ++i) wide += std::string("a\0", 2);
+  std::string utf8;
+  for (int i = 0; i < 50; ++i) utf8 += "\xC5\xBC";
+  TBytes wideList = list();
+  wideList.Raw(AsText(longString(TValueType::vaWString, wide, 3000).Bytes())).End();
+  TBytes acrossList = list();
+  acrossList.Raw(AsText(longString(TValueType::vaLString, std::string(4090, 'x'), 4090).Bytes()))
+      .Raw(AsText(longString(TValueType::vaUTF8String, utf8, 100).Bytes()))
+      .End();
+  TBytes invalidList = list();
+  invalidList.Raw(AsText(longString(TValueType::vaUTF8String, "\xC5\x41", 2).Bytes())).End();
   const struct {
     const char* what;
     TBytes bytes;
@@ -738,6 +755,10 @@ TEST_F(ComponentStreamTest, AMemoryStreamReadsAsAnyOtherStream) {
       "ab|cd/1:Stream read error at 9: left at 9" },
     { "a list without its end", list().String("ab"), 0, "ab|/1:Stream read error at 5: left at 5" },
     { "a start past the end", list().End(), 5, "/0:Stream read error at 5: left at 5" },
+    { "a wide string longer than a buffer", wideList, 0, std::string(3000, 'a') + "|/1: left at 6007" },
+    { "a UTF-8 string across a buffer's end", acrossList, 0,
+      std::string(4090, 'x') + "|" + utf8 + "|/2: left at 4202" },
+    { "a UTF-8 string that is not", invalidList, 0, "/1:Invalid stream format at 8:read on: left at 8" },
   };
   for (const auto& c : cases) {
     TMemoryStream memory(c.bytes.Bytes());
