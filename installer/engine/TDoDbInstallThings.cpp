@@ -1,11 +1,8 @@
 #include "installer/engine/TDoDbInstallThings.h"
 
-#include <system_error>
-
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "installer/services/archive/ArchiveLibrary.h"
-#include "platform/base/ThreadPlacement.h"
 
 namespace installer {
 
@@ -34,26 +31,12 @@ UnicodeString TDoDbInstallThings::RuntimeLibraryPath() const {
   return folder.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder) + u"7z.dll";
 }
 
-void TDoDbInstallThings::StartRuntimeLibraryCheck() {
-  const UnicodeString path = RuntimeLibraryPath();
-  if (path.empty() || m_libraryCheck.valid()) return;
-  try {
-    m_libraryCheck = std::async(std::launch::async, [file = m_fileOp->HostPath(path)] {
-      platform::RunCurrentThreadBehindOthers();
-      return IsUsableLibrary(file);
-    });
-  } catch (const std::system_error&) {
-    // No thread to spare: InstallRuntimeLibraries looks itself.
-  }
-}
-
 // The run-time library of the original compiler has no counterpart here; only
 // the 7-Zip library is placed.
 bool TDoDbInstallThings::InstallRuntimeLibraries() {
   const UnicodeString path = RuntimeLibraryPath();
   if (path.empty()) return false;
-  const bool usable = m_libraryCheck.valid() ? m_libraryCheck.get() : IsUsableLibrary(m_fileOp->HostPath(path));
-  if (usable) return true;
+  if (IsUsableLibrary(m_fileOp->HostPath(path))) return true;
   // Missing or damaged: written anew through a temporary file renamed into place.
   m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr);
   return IsUsableLibrary(m_fileOp->HostPath(path));

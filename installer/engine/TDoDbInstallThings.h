@@ -3,7 +3,6 @@
 #include <boost/regex_fwd.hpp>
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -36,12 +35,8 @@ class TDoDbInstallThings {
   TDoDbInstallThings(const TDoDbInstallThings&) = delete;
   TDoDbInstallThings& operator=(const TDoDbInstallThings&) = delete;
 
-  // The 7-Zip library in the private library folder: true when it is there and loads.
+  // The 7-Zip library in the private library folder: true when it is there and usable.
   bool InstallRuntimeLibraries();
-  // Starts, on a thread of its own, the first look of InstallRuntimeLibraries
-  // at the library file (loading it takes a while), so that it runs while
-  // the caller does other work; InstallRuntimeLibraries takes its answer.
-  void StartRuntimeLibraryCheck();
   // The licence text of the current language, as the resource's bytes.
   bool LoadLicenseText(std::vector<uint8_t>& text) const;
   int EmbeddedDatabaseCount() const;
@@ -147,8 +142,6 @@ class TDoDbInstallThings {
   bool m_stopLogged { false };
   UnicodeString m_failureReason;
   std::unique_ptr<MyFileOp> m_fileOp;
-  // The early look at the library file, while one is under way or unclaimed.
-  std::future<bool> m_libraryCheck;
 };
 
 // The name under which a database is shown: its name, else its target name,

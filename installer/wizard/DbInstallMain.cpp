@@ -65,10 +65,7 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   if (!session.cadExecutable.empty()) runtime.Module().cadExeName = session.cadExecutable;
   runtime.ReadProcessesInBackground();
   const FileOpHost& resources = runtime.Engine().FileOp().Host();
-  // Loading the archive library to see that it is usable takes a while: it runs
-  // while the windows are read, and the wizard takes its answer where it asks.
-  runtime.Engine().StartRuntimeLibraryCheck();
-  // The pictures, likewise, are decoded while the layout is read.
+  // The pictures are decoded while the layout is read.
   DecodedPictures wizardPictures(resources, WizardPictures());
 
   application.SetIcon(ReadWindowIcon(resources));

@@ -36,11 +36,7 @@ void TArchiveLibrary::PreferFile(const std::filesystem::path& file) {
 }
 
 bool TArchiveLibrary::IsUsableFile(const std::filesystem::path& file) {
-  TArchiveLibrary probe({ file });
-  const bool usable = probe.LoadArchiveLibrary();
-  // Unloaded, so that a file put in its place later is loaded afresh.
-  if (probe.m_handle) dlclose(probe.m_handle);
-  return usable;
+  return file.is_absolute() && DefinesEverySymbol(file, kExportNames);
 }
 
 void TArchiveLibrary::LoadFirstCandidate() {

@@ -29,10 +29,12 @@ class TArchiveLibrary {
   // The library's CreateObject; the library must have loaded completely.
   HRESULT CreateObject(const GUID& classId, const GUID& interfaceId, void** object) const;
 
-  // The one test of whether a file can serve as the library: what
-  // LoadArchiveLibrary would answer for it alone. A file is mapped only once
-  // its headers show a shared object of this machine whose parts all lie
-  // within the file; the file is unloaded again afterwards.
+  // The one test of whether a file can serve as the library, made without
+  // loading it: a whole shared object of this machine, named by an absolute
+  // path, that defines every export the bridge may call. Loading it costs a
+  // few milliseconds and blocks every other thread's start meanwhile; what it
+  // would add, the libraries it needs, is asked of the loader when the bridge
+  // loads the file.
   static bool IsUsableFile(const std::filesystem::path& file);
 
  private:

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/SafeFiles.h"
@@ -18,9 +20,14 @@ namespace {
 
 using Header = ElfW(Ehdr);
 using SegmentHeader = ElfW(Phdr);
+using SectionHeader = ElfW(Shdr);
+using Symbol = ElfW(Sym);
 
 // A program header table beyond this is no library's.
 constexpr unsigned kMaxSegments = 256;
+// Nor a section table or dynamic symbol table beyond these.
+constexpr unsigned kMaxSections = 4096;
+constexpr uint64_t kMaxTableBytes = uint64_t(64) << 20;
 
 bool ReadAt(int fd, uint64_t offset, void* buffer, size_t count) {
   return ::pread(fd, buffer, count, off_t(offset)) == ssize_t(count);
@@ -67,16 +74,84 @@ bool SegmentsFit(int fd, const Header& header, uint64_t size) {
   return loads && dynamic;
 }
 
+// An open file whose headers show a whole shared object of this machine.
+struct WholeSharedObject {
+  platform::UniqueFd fd;
+  Header header {};
+  uint64_t size { 0 };
+};
+
+std::optional<WholeSharedObject> OpenWholeSharedObject(const std::filesystem::path& file) {
+  std::string why;
+  WholeSharedObject object { platform::OpenRegularFile(file, why) };
+  struct stat info {};
+  if (!object.fd.Valid() || ::fstat(object.fd.Get(), &info) != 0) return std::nullopt;
+  object.size = uint64_t(info.st_size);
+  if (!ReadAt(object.fd.Get(), 0, &object.header, sizeof object.header)) return std::nullopt;
+  if (!HeaderFits(object.header, object.size) || !SegmentsFit(object.fd.Get(), object.header, object.size))
+    return std::nullopt;
+  return object;
+}
+
+template <typename T>
+std::optional<std::vector<T>> ReadTable(const WholeSharedObject& object, uint64_t offset, uint64_t bytes) {
+  if (bytes > kMaxTableBytes || bytes % sizeof(T) != 0 || !Within(offset, bytes, object.size)) return std::nullopt;
+  std::vector<T> table(bytes / sizeof(T));
+  if (!ReadAt(object.fd.Get(), offset, table.data(), bytes)) return std::nullopt;
+  return table;
+}
+
+// The dynamic symbol table and its names, as the section table places them.
+struct DynamicSymbols {
+  std::vector<Symbol> symbols;
+  std::vector<char> names;
+};
+
+std::optional<DynamicSymbols> ReadDynamicSymbols(const WholeSharedObject& object) {
+  const Header& header = object.header;
+  if (header.e_shoff == 0 || header.e_shentsize != sizeof(SectionHeader) || header.e_shnum > kMaxSections)
+    return std::nullopt;
+  const auto sections =
+      ReadTable<SectionHeader>(object, header.e_shoff, uint64_t(header.e_shnum) * sizeof(SectionHeader));
+  if (!sections) return std::nullopt;
+  for (const SectionHeader& section : *sections) {
+    if (section.sh_type != SHT_DYNSYM || section.sh_entsize != sizeof(Symbol)) continue;
+    if (section.sh_link >= sections->size() || (*sections)[section.sh_link].sh_type != SHT_STRTAB) return std::nullopt;
+    const SectionHeader& strings = (*sections)[section.sh_link];
+    auto symbols = ReadTable<Symbol>(object, section.sh_offset, section.sh_size);
+    auto names = ReadTable<char>(object, strings.sh_offset, strings.sh_size);
+    if (!symbols || !names) return std::nullopt;
+    return DynamicSymbols { std::move(*symbols), std::move(*names) };
+  }
+  return std::nullopt;
+}
+
+// The name of a symbol the file defines for others to find, or empty.
+std::string_view DefinedName(const Symbol& symbol, const std::vector<char>& names) {
+  const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+  if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK)) return {};
+  if (symbol.st_name >= names.size()) return {};
+  const char* name = names.data() + symbol.st_name;
+  return std::string_view(name, ::strnlen(name, names.size() - symbol.st_name));
+}
+
 }  // namespace
 
-bool IsWholeSharedObject(const std::filesystem::path& file) {
-  std::string why;
-  const platform::UniqueFd fd = platform::OpenRegularFile(file, why);
-  struct stat info {};
-  Header header {};
-  if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !ReadAt(fd.Get(), 0, &header, sizeof header)) return false;
-  const uint64_t size = uint64_t(info.st_size);
-  return HeaderFits(header, size) && SegmentsFit(fd.Get(), header, size);
+bool IsWholeSharedObject(const std::filesystem::path& file) { return OpenWholeSharedObject(file).has_value(); }
+
+bool DefinesEverySymbol(const std::filesystem::path& file, std::span<const char* const> names) {
+  const std::optional<WholeSharedObject> object = OpenWholeSharedObject(file);
+  if (!object) return false;
+  const std::optional<DynamicSymbols> table = ReadDynamicSymbols(*object);
+  if (!table) return false;
+  const std::vector<std::string_view> wanted(names.begin(), names.end());
+  std::vector<bool> found(wanted.size());
+  for (const Symbol& symbol : table->symbols) {
+    const std::string_view name = DefinedName(symbol, table->names);
+    for (size_t i = 0; i < wanted.size() && !name.empty(); ++i)
+      if (name == wanted[i]) found[i] = true;
+  }
+  return std::ranges::all_of(found, [](bool each) { return each; });
 }
 
 }  // namespace installer::archive

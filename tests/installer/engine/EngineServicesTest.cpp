@@ -58,35 +58,30 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
     { "missing without a resource", nullptr, false, false, false },
     { "damaged without a resource stays damaged", "not a library", false, false, false },
   };
-  // Each case also with the first look at the file started early, on its own thread.
-  for (const bool early : { false, true }) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(early ? "checked early" : "checked when asked");
-      EngineMachine machine;
-      if (c.resource) machine.FileHost().AddResource("LIB7Z", library);
-      const fs::path file = machine.FileHost().Prefix().DriveFolder('C') / placed;
-      if (c.present)
-        machine.FileHost().Prefix().WithFile('C', placed, c.present == std::string("library") ? library : c.present);
-      struct stat before {};
-      stat(file.c_str(), &before);
-      if (early) machine.Engine().StartRuntimeLibraryCheck();
-      EXPECT_EQ(machine.Engine().InstallRuntimeLibraries(), c.result) << c.name;
-      struct stat after {};
-      const bool exists = stat(file.c_str(), &after) == 0;
-      if (c.rewritten) {
-        EXPECT_EQ(ReadFile(file), library) << c.name;
-        EXPECT_NE(after.st_ino, before.st_ino) << c.name << ": written through a new file";
-      } else if (c.present) {
-        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
-      } else {
-        EXPECT_FALSE(exists) << c.name;
-      }
-      // No temporary file is left beside it.
-      size_t entries = 0;
-      if (fs::exists(file.parent_path()))
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
-      EXPECT_EQ(entries, exists ? 1u : 0u) << c.name;
+  for (const Case& c : cases) {
+    EngineMachine machine;
+    if (c.resource) machine.FileHost().AddResource("LIB7Z", library);
+    const fs::path file = machine.FileHost().Prefix().DriveFolder('C') / placed;
+    if (c.present)
+      machine.FileHost().Prefix().WithFile('C', placed, c.present == std::string("library") ? library : c.present);
+    struct stat before {};
+    stat(file.c_str(), &before);
+    EXPECT_EQ(machine.Engine().InstallRuntimeLibraries(), c.result) << c.name;
+    struct stat after {};
+    const bool exists = stat(file.c_str(), &after) == 0;
+    if (c.rewritten) {
+      EXPECT_EQ(ReadFile(file), library) << c.name;
+      EXPECT_NE(after.st_ino, before.st_ino) << c.name << ": written through a new file";
+    } else if (c.present) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+    } else {
+      EXPECT_FALSE(exists) << c.name;
     }
+    // No temporary file is left beside it.
+    size_t entries = 0;
+    if (fs::exists(file.parent_path()))
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
+    EXPECT_EQ(entries, exists ? 1u : 0u) << c.name;
   }
 }
 

@@ -235,6 +235,7 @@ TEST(ArchiveLibraryUsability, OneTestForEveryLibraryFile) {
     { "a stand-in with every export", FAKE_LIBRARY_PATH, true },
     { "a stand-in lacking SetLargePageMode", FAKE_INCOMPLETE_LIBRARY_PATH, false },
     { "a stand-in offering CreateObject alone", FAKE_CREATE_ONLY_LIBRARY_PATH, false },
+    { "a stand-in that needs SetLargePageMode from elsewhere", FAKE_IMPORTING_LIBRARY_PATH, false },
     { "text", work.WriteFile("text.dll", "not a library"), false },
     { "an empty file", work.WriteFile("empty.dll", ""), false },
     { "a FIFO, refused without waiting", work.Path() / "fifo.dll", false },

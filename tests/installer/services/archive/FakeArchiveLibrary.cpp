@@ -228,7 +228,11 @@ FAKE_EXPORT HRESULT GetNumberOfMethods(uint32_t* count) {
   *count = 0;
   return S_OK;
 }
-#ifndef FAKE_WITHOUT_LARGE_PAGE_MODE
+#if defined(FAKE_IMPORTING_LARGE_PAGE_MODE)
+// Named, but left for another library to define: the loader refuses the file.
+extern "C" HRESULT SetLargePageMode();
+FAKE_EXPORT HRESULT FakeLargePageMode() { return SetLargePageMode(); }
+#elif !defined(FAKE_WITHOUT_LARGE_PAGE_MODE)
 FAKE_EXPORT HRESULT SetLargePageMode() { return S_OK; }
 #endif
 #endif
