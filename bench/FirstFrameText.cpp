@@ -3,6 +3,8 @@
 // 660 x 516 frame it puts once the window is shown.
 #include <pango/pangocairo.h>
 
+#include "bench/FirstFrameSignal.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -35,6 +37,7 @@ int main() {
     if (event.type == Expose) break;
   XPutImage(display, window, DefaultGC(display, screen), image, 0, 0, 0, 0, 660, 516);
   XSync(display, False);
+  bench::TellFirstFrameIsShown();
   image->data = nullptr;  // the pixels belong to the surface
   XDestroyImage(image);
   g_object_unref(layout);

@@ -2,6 +2,7 @@
 // frame is on the X server: the program the startup benchmark times.
 #include <memory>
 
+#include "bench/FirstFrameSignal.h"
 #include "installer/wizard/DbInstallMain.h"
 #include "installer/wizard/MainDbInstallForm.h"
 #include "platform/machine/ExitCleanup.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
       if (!wizard || !wizard->GetScene() || wizard->GetScene()->GetDrawCount() == 0) return;
       // The frame has been put; the server has it once it answers.
       XSync(system->NativeDisplay(), 0);
+      bench::TellFirstFrameIsShown();
       platform::ExitProcess(0);
     });
   };

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/FirstFrameSignal.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,6 +22,7 @@ int main() {
     if (event.type == Expose) break;
   XPutImage(display, window, DefaultGC(display, screen), image, 0, 0, 0, 0, 660, 516);
   XSync(display, False);
+  bench::TellFirstFrameIsShown();
   image->data = nullptr;  // the pixels belong to the vector
   XDestroyImage(image);
   XCloseDisplay(display);

@@ -1,11 +1,14 @@
 // Exec to the first painted frame of the wizard, against two minimal programs
 // started in the same run: one that maps a window and puts one frame with Xlib
 // alone, and one that also starts Cairo, Pango and fontconfig and draws a line
-// of text into its frame. Needs DISPLAY and WINEPREFIX (a prefix with an
+// of text into its frame. Each program says when its frame is on the server,
+// so that its exit is not timed. Needs DISPLAY and WINEPREFIX (a prefix with an
 // installation, as the run command makes one); prints the median of 15 starts
 // of each (of 1 with --smoke, a check that all three still start).
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,21 +21,48 @@ extern char** environ;
 
 namespace {
 
-double StartOnce(const char* program) {
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  char* argv[] = { const_cast<char*>(program), nullptr };
-  if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+// Gives every program the write end of a pipe to say when its first frame is
+// shown (bench/FirstFrameSignal.h), so that its exit is not timed.
+class FrameSignalSpawn {
+ public:
+  FrameSignalSpawn() {
+    for (char** variable = environ; *variable; ++variable) m_environment.push_back(*variable);
+    m_environment.push_back(const_cast<char*>("FIRST_FRAME_FD=3"));
+    m_environment.push_back(nullptr);
+  }
+
+  // Milliseconds from the spawn to the program's signal; -1 when it gave none
+  // or did not end well.
+  double Run(const char* program) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+    char* argv[] = { const_cast<char*>(program), nullptr };
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const bool spawned = posix_spawn(&child, program, &actions, nullptr, argv, m_environment.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    char byte = 0;
+    const bool signalled = spawned && read(ends[0], &byte, 1) == 1;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    close(ends[0]);
+    int status = 0;
+    if (spawned) waitpid(child, &status, 0);
+    return signalled && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  }
+
+ private:
+  std::vector<char*> m_environment;
+};
 
 double Median(const char* program, int runs) {
+  FrameSignalSpawn spawn;
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
-    const double ms = StartOnce(program);
+    const double ms = spawn.Run(program);
     if (ms < 0) return -1;
     times.push_back(ms);
   }
