@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/BenchFrame.h"
 #include "bench/BenchRatios.h"
@@ -119,9 +121,12 @@ struct SceneFrame {
   }
 };
 
-// The bar's rectangle redrawn directly: clipped to it, the background and the bar.
+// The bar's rectangle redrawn directly: clipped to it, the background and the
+// bar, then its pixels copied into a window-sized frame, as the scene's step
+// puts its dirty rectangle on the window.
 struct ReferenceBar {
   CairoSurfacePtr Surface { cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight) };
+  std::vector<uint8_t> WindowFrame = std::vector<uint8_t>(size_t(kWidth) * kHeight * 4);
 
   void Draw(double width) {
     cairo_t* cr = cairo_create(Surface.get());
@@ -138,6 +143,15 @@ struct ReferenceBar {
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(Surface.get());
+    Put();
+  }
+
+  void Put() {
+    const unsigned char* pixels = cairo_image_surface_get_data(Surface.get());
+    const int stride = cairo_image_surface_get_stride(Surface.get());
+    const auto left = size_t(kBar.Left), width = size_t(kBar.Right - kBar.Left);
+    for (auto y = size_t(kBar.Top); y < size_t(kBar.Bottom); ++y)
+      std::memcpy(WindowFrame.data() + (y * kWidth + left) * 4, pixels + y * size_t(stride) + left * 4, width * 4);
   }
 };
 
