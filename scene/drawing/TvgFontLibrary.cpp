@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "platform/base/ThreadPlacement.h"
 
@@ -38,6 +40,23 @@ struct FontDescriptionFree {
   void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 };
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
+using FontsetPtr = std::unique_ptr<PangoFontset, GObjectUnref>;
+
+// The first layout with a font asks for the font's metrics, which Pango
+// measures with a fontset of their own, named by the family fontconfig
+// picked: a second match for each font, made while the layout waits. Asked
+// for here, those matches run side by side as the first ones did.
+std::vector<FontsetPtr> AskForMetricsFontsets(PangoContext* context, std::span<const FontsetPtr> fontsets,
+                                              PangoLanguage* language) {
+  std::vector<FontsetPtr> asked;
+  for (const FontsetPtr& fontset : fontsets) {
+    const std::unique_ptr<PangoFont, GObjectUnref> font(pango_fontset_get_font(fontset.get(), 'I'));
+    if (!font) continue;
+    const FontDescriptionPtr named(pango_font_describe_with_absolute_size(font.get()));
+    asked.emplace_back(pango_context_load_fontset(context, named.get(), language));
+  }
+  return asked;
+}
 
 }  // namespace
 
@@ -103,7 +122,7 @@ TvgFontLibrary::TvgFontLibrary(std::span<const TvgTextFont> firstFonts) {
 // matching overlaps instead of each waiting in turn.
 void TvgFontLibrary::LoadAndShape(std::span<const TvgTextFont> fonts) {
   std::vector<FontDescriptionPtr> descriptions;
-  std::vector<std::unique_ptr<PangoFontset, GObjectUnref>> fontsets;
+  std::vector<FontsetPtr> fontsets;
   // The language a text is itemised in when its context names none, which
   // is part of the key under which Pango keeps the fontset.
   PangoLanguage* language = pango_language_get_default();
@@ -111,6 +130,7 @@ void TvgFontLibrary::LoadAndShape(std::span<const TvgTextFont> fonts) {
     descriptions.emplace_back(Describe(font));
     fontsets.emplace_back(pango_context_load_fontset(m_context, descriptions.back().get(), language));
   }
+  const std::vector<FontsetPtr> metricsFontsets = AskForMetricsFontsets(m_context, fontsets, language);
   for (const FontDescriptionPtr& description : descriptions) {
     std::unique_ptr<PangoLayout, GObjectUnref> layout(pango_layout_new(m_context));
     pango_layout_set_font_description(layout.get(), description.get());
