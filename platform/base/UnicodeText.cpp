@@ -96,6 +96,8 @@ UnicodeString Utf8ToUtf16(std::string_view text) { return Decode(text, true); }
 UnicodeString Utf8ToUtf16Lenient(std::string_view text) { return Decode(text, false); }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
+  // Names and most texts are ASCII: narrowed unit for unit, many at a time.
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {

@@ -316,13 +316,15 @@ std::vector<const TClassInfo*> TClassRegistry::RegisteredClasses() const {
   return classes;
 }
 
-void TClassRegistry::RegisterVGObject(std::u16string_view category, const TClassInfo& info) {
+void TClassRegistry::RegisterVGObjects(std::u16string_view category, std::initializer_list<const TClassInfo*> classes) {
   // After the entries of the same category: the palette stays in the order classes were offered.
+  // All at once, so that the entries behind move once.
   const auto after = std::upper_bound(m_palette.begin(), m_palette.end(), category,
                                       [](std::u16string_view wanted, const TPaletteEntry& entry) {
                                         return platform::CompareText(wanted, entry.Category) < 0;
                                       });
-  m_palette.insert(after, { UnicodeString(category), &info });
+  auto placed = m_palette.insert(after, classes.size(), TPaletteEntry { UnicodeString(category), nullptr });
+  for (const TClassInfo* info : classes) (placed++)->Class = info;
 }
 
 TClassRegistry& Classes() {

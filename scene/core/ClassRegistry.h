@@ -286,8 +286,12 @@ class TClassRegistry {
   // Every class findable by name, in no particular order.
   std::vector<const TClassInfo*> RegisteredClasses() const;
 
-  // Palette: entries sorted by category (A-Z case folded).
-  void RegisterVGObject(std::u16string_view category, const TClassInfo& info);
+  // Palette: entries sorted by category (A-Z case folded), a category's
+  // classes in the order they were offered.
+  void RegisterVGObjects(std::u16string_view category, std::initializer_list<const TClassInfo*> classes);
+  void RegisterVGObject(std::u16string_view category, const TClassInfo& info) {
+    RegisterVGObjects(category, { &info });
+  }
   const std::vector<TPaletteEntry>& ObjectList() const { return m_palette; }
 
   uint64_t Generation() const { return m_generation; }
@@ -319,10 +323,11 @@ template <class... T>
 void RegisterClasses() {
   (Classes().RegisterClass(Classes().Of<T>()), ...);
 }
-// For each class in order: RegisterVGObject(category, class) and RegisterClass(class).
+// The classes, in order, on the palette under category and in the streaming registry.
 template <class... T>
 void RegisterVGObjects(std::u16string_view category) {
-  ((Classes().RegisterVGObject(category, Classes().Of<T>()), Classes().RegisterClass(Classes().Of<T>())), ...);
+  Classes().RegisterVGObjects(category, { &Classes().Of<T>()... });
+  (Classes().RegisterClass(Classes().Of<T>()), ...);
 }
 inline const TClassInfo* GetClass(std::u16string_view name) { return Classes().GetClass(name); }
 
