@@ -156,6 +156,19 @@ int64_t TReader::CheckedCount(int64_t count) {
   return count;
 }
 
+std::string_view TReader::ReadBytesView(int64_t count, std::string& scratch) {
+  count = CheckedCount(count);
+  if (m_bufferPos == m_bufferEnd) Fill();
+  if (m_bufferEnd - m_bufferPos >= count) {
+    const std::string_view bytes(reinterpret_cast<const char*>(m_window + m_bufferPos), size_t(count));
+    m_bufferPos += count;
+    return bytes;
+  }
+  scratch.resize(size_t(count));
+  ReadBytes(scratch.data(), count);
+  return scratch;
+}
+
 std::string TReader::ReadShortUtf8() {
   const uint8_t length = ReadByte();
   std::string text(length, '\0');
@@ -399,8 +412,13 @@ std::optional<int64_t> TReader::SkipStringForUnits() {
   return units;
 }
 
-void TReader::SkipValue() {
+void TReader::SkipValue(bool checkText) {
   const auto skip = [this](int64_t count) { Seek(GetPosition() + CheckedCount(count)); };
+  std::string scratch;
+  const auto skipText = [&](int64_t count) {
+    if (!checkText) return skip(count);
+    if (!platform::IsValidUtf8(ReadBytesView(count, scratch))) FormatError("Invalid stream format");
+  };
   const auto readCount = [this] { return int64_t(ReadUInt32()); };
   switch (ReadValueType()) {
     case TValueType::vaNull:
@@ -409,7 +427,7 @@ void TReader::SkipValue() {
     case TValueType::vaNil: return;
     case TValueType::vaList: {
       TNesting nesting(*this);
-      while (!EndOfList()) SkipValue();
+      while (!EndOfList()) SkipValue(checkText);
       ReadListEnd();
       return;
     }
@@ -418,14 +436,14 @@ void TReader::SkipValue() {
     case TValueType::vaInt32:
     case TValueType::vaSingle: return skip(4);
     case TValueType::vaExtended: return skip(10);
-    case TValueType::vaString:
-    case TValueType::vaIdent: return skip(ReadByte());
+    case TValueType::vaString: return skip(ReadByte());
+    case TValueType::vaIdent: return skipText(ReadByte());
     case TValueType::vaBinary:
-    case TValueType::vaLString:
-    case TValueType::vaUTF8String: return skip(readCount());
+    case TValueType::vaLString: return skip(readCount());
+    case TValueType::vaUTF8String: return skipText(readCount());
     case TValueType::vaWString: return skip(readCount() * 2);
     case TValueType::vaSet:
-      while (const uint8_t length = ReadByte()) skip(length);
+      while (const uint8_t length = ReadByte()) skipText(length);
       return;
     case TValueType::vaCollection: {
       TNesting nesting(*this);
@@ -435,8 +453,8 @@ void TReader::SkipValue() {
         if (ReadValueType() != TValueType::vaList) FormatError("Invalid stream format");
         TNesting item(*this);
         while (!EndOfList()) {
-          skip(ReadByte());  // property name
-          SkipValue();
+          skipText(ReadByte());  // property name
+          SkipValue(checkText);
         }
         ReadListEnd();
       }
@@ -527,6 +545,74 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     throw;
   }
   return root;
+}
+
+std::optional<TReader::TOutline> TReader::ReadOutline(platform::TStream& stream) {
+  try {
+    TReader reader(stream);
+    return reader.ReadOutline();
+  } catch (const platform::Exception&) {
+    return std::nullopt;
+  }
+}
+
+namespace {
+
+bool IsSceneObjectClass(std::string_view name) {
+  const TClassInfo* info = Classes().GetClassUtf8(name);
+  return info && info->IsComponent() && info->CanCreate() && info->InheritsFrom(Classes().Of<TvgObject>());
+}
+
+}  // namespace
+
+// Goes over the stream as ReadRootComponent and ReadChild would, nesting
+// alike, so that what it takes a read takes too.
+TReader::TOutline TReader::ReadOutline() {
+  CheckSignature();
+  ReadPrefix();
+  if (!IsSceneObjectClass(ReadShortUtf8())) FormatError("Class not found");
+  ReadShortString();
+  TOutline outline;
+  TNesting nesting(*this);
+  while (!EndOfList()) {
+    if (!platform::IsValidUtf8(ReadShortUtf8())) FormatError("Invalid stream format");
+    SkipValue(true);
+  }
+  ReadListEnd();
+  outline.ChildrenStart = GetPosition();
+  while (!EndOfList()) {
+    TChildOutline& child = outline.Children.emplace_back();
+    child.Start = GetPosition();
+    OutlineChild(child, true);
+    child.End = GetPosition();
+  }
+  ReadListEnd();
+  return outline;
+}
+
+void TReader::OutlineChild(TChildOutline& child, bool top) {
+  TNesting nesting(*this);
+  ReadPrefix();
+  std::string scratch;
+  const std::string_view className = ReadBytesView(ReadByte(), scratch);
+  if (!IsSceneObjectClass(className)) FormatError("Class not found");
+  if (top) child.ClassName = className;
+  ReadShortString();
+  TNesting data(*this);
+  while (!EndOfList()) {
+    // The path may lie in the buffer, which the next read refills.
+    const std::string_view path = ReadBytesView(ReadByte(), scratch);
+    if (!platform::IsValidUtf8(path)) FormatError("Invalid stream format");
+    const bool resourceName = platform::SameText(path, "ResourceName");
+    if (top) child.OwnPaths.emplace_back(path);
+    const TValueType type = NextValue();
+    if (resourceName && IsStringType(type)) child.ResourceNames.push_back(ReadString());
+    else if (top && type == TValueType::vaIdent) child.OwnIdents.emplace_back(child.OwnPaths.back(), ReadIdent());
+    else SkipValue(true);
+  }
+  ReadListEnd();
+  while (!EndOfList()) OutlineChild(child, false);
+  ReadListEnd();
 }
 
 void TReader::ReadComponentData(TComponent* component) {

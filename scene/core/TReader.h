@@ -7,7 +7,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "scene/core/TFiler.h"
@@ -54,6 +56,27 @@ class TReader final : public TFiler {
   // The root's class name after the signature and prefix.
   static UnicodeString ReadRootClassName(platform::TStream& stream);
 
+  // Each child of the root as a stretch of the stream, with its class, the
+  // property paths it gives itself (and the identifiers among their values)
+  // and every ResourceName that it and the objects below it are given. Read
+  // over, nothing made: nullopt unless the stream holds only scene objects and
+  // every value passes the checks a read makes of its bytes (a stream refused
+  // here may still be one a read takes).
+  struct TChildOutline {
+    int64_t Start { 0 };
+    int64_t End { 0 };
+    std::string ClassName;
+    std::vector<std::string> OwnPaths;
+    // The paths among OwnPaths given an identifier, with it.
+    std::vector<std::pair<std::string, UnicodeString>> OwnIdents;
+    std::vector<UnicodeString> ResourceNames;
+  };
+  struct TOutline {
+    int64_t ChildrenStart { 0 };  // just after the root's properties
+    std::vector<TChildOutline> Children;
+  };
+  static std::optional<TOutline> ReadOutline(platform::TStream& stream);
+
   // ---- value calls for DefineProperties handlers ----
   TValueType NextValue();
   TValueType ReadValue();
@@ -69,7 +92,9 @@ class TReader final : public TFiler {
   void ReadListBegin();
   void ReadListEnd();
   bool EndOfList();
-  void SkipValue();
+  // With checkText, refuses the text a read would refuse (UTF-8 strings,
+  // identifiers and names that are not UTF-8).
+  void SkipValue(bool checkText = false);
   // The list of strings that starts here, looked over and not read: how many
   // strings lead it and their UTF-16 units at most, so that room for them can
   // be made once. The count stops at the first value that is not a string the
@@ -117,6 +142,8 @@ class TReader final : public TFiler {
   int64_t BytesLeft() const;
   int64_t CheckedCount(int64_t count);
   std::string ReadShortUtf8();
+  // The next count bytes where they lie when the window holds them, else copied into scratch.
+  std::string_view ReadBytesView(int64_t count, std::string& scratch);
   UnicodeString ReadEightBit(int64_t count);
   void AppendEightBit(int64_t count, UnicodeString& text);
   // The length after a vaString's or a vaLString's type.
@@ -129,6 +156,8 @@ class TReader final : public TFiler {
   TPrefix ReadPrefix();
 
   // Objects.
+  TOutline ReadOutline();
+  void OutlineChild(TChildOutline& child, bool top);
   void ReadComponentData(TComponent* component);
   void ReadChild(TComponent* parent);
   // The property names one object or collection item was given, compared

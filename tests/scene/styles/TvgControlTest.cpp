@@ -14,8 +14,9 @@
 #include "tests/scene/support/SceneFixtures.h"
 
 // The test program carries its own default sheet (data/TestDefaultStyle.txt):
-// "testbuttonstyle" (a blue face), "pvgroupbox" (a green face) and the brush
-// "accentbrush".
+// "testbuttonstyle" (a blue face), "pvgroupbox" (a green face), the brush
+// "accentbrush", "topbar" and "secondbar", aligned to the top one below the
+// other, and "lastbackground", a control fifth in the tab order.
 
 namespace scene::testing {
 namespace {
@@ -176,6 +177,23 @@ TEST(ControlStyles, TheClassNameRuleFindsTheDefaultSheetsStyleBeforeTheFirstPain
   // The copies are never what a global search finds: the sheet's original is.
   ASSERT_NE(DefaultStyles(), nullptr);
   EXPECT_EQ(FindResource(u"testbuttonstyle"), DefaultStyles()->FindResource(u"testbuttonstyle"));
+}
+
+// A lookup reads a style alone only where that cannot show: one that its
+// siblings lay out, or a control numbered among them, is found as the whole
+// sheet has it.
+TEST(ControlStyles, ADefaultStyleItsSiblingsPlaceIsFoundAsTheWholeSheetHasIt) {
+  ControlScene scene;
+  FreeDefaultStyles();
+  LoadDefaultStyles();
+  TvgVisualObject* second = AsVisual(FindDefaultStyle(u"secondbar"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetPosition()->GetY(), 10);
+  FreeDefaultStyles();
+  LoadDefaultStyles();
+  TvgVisualObject* last = AsVisual(FindDefaultStyle(u"lastbackground"));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->GetTabOrder(), 4);
 }
 
 TEST(ControlStyles, ResourceNamesAStyleInTheScenesSheetTheDefaultSheetOrAnySheet) {
