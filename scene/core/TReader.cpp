@@ -595,7 +595,11 @@ void TReader::OutlineChild(TChildOutline& child, bool top) {
   ReadPrefix();
   std::string scratch;
   const std::string_view className = ReadBytesView(ReadByte(), scratch);
-  if (!IsSceneObjectClass(className)) FormatError("Class not found");
+  // Objects of a class mostly follow one another.
+  if (className != m_lastOutlinedClass) {
+    if (!IsSceneObjectClass(className)) FormatError("Class not found");
+    m_lastOutlinedClass = className;
+  }
   if (top) child.ClassName = className;
   ReadShortString();
   TNesting data(*this);

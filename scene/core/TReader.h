@@ -220,6 +220,7 @@ class TReader final : public TFiler {
   // The class last looked up: an object's properties come one after another.
   const std::type_info* m_lastType { nullptr };
   const TClassInfo* m_lastClass { nullptr };
+  std::string m_lastOutlinedClass;  // a scene object class the outline has checked
 
   // Custom property being offered to DefineProperties.
   std::u16string_view m_customName;
