@@ -156,19 +156,6 @@ int64_t TReader::CheckedCount(int64_t count) {
   return count;
 }
 
-std::string_view TReader::ReadBytesView(int64_t count, std::string& scratch) {
-  count = CheckedCount(count);
-  if (m_bufferPos == m_bufferEnd) Fill();
-  if (m_bufferEnd - m_bufferPos >= count) {
-    const std::string_view bytes(reinterpret_cast<const char*>(m_window + m_bufferPos), size_t(count));
-    m_bufferPos += count;
-    return bytes;
-  }
-  scratch.resize(size_t(count));
-  ReadBytes(scratch.data(), count);
-  return scratch;
-}
-
 std::string TReader::ReadShortUtf8() {
   const uint8_t length = ReadByte();
   std::string text(length, '\0');
@@ -417,7 +404,7 @@ void TReader::SkipValue(bool checkText) {
   std::string scratch;
   const auto skipText = [&](int64_t count) {
     if (!checkText) return skip(count);
-    if (!platform::IsValidUtf8(ReadBytesView(count, scratch))) FormatError("Invalid stream format");
+    if (!platform::IsValidUtf8(ReadBytesInPlace(CheckedCount(count), scratch))) FormatError("Invalid stream format");
   };
   const auto readCount = [this] { return int64_t(ReadUInt32()); };
   switch (ReadValueType()) {
@@ -566,12 +553,13 @@ bool IsSceneObjectClass(std::string_view name) {
 }  // namespace
 
 // Goes over the stream as ReadRootComponent and ReadChild would, nesting
-// alike, so that what it takes a read takes too.
+// alike, so that what it takes a read takes too. A named object or a prefix
+// (a child placed by position, say) is refused: a name lets objects refer to
+// one another and a position reorders siblings, so a child's stretch would
+// not read alone as it reads among the others.
 TReader::TOutline TReader::ReadOutline() {
   CheckSignature();
-  ReadPrefix();
-  if (!IsSceneObjectClass(ReadShortUtf8())) FormatError("Class not found");
-  ReadShortString();
+  OutlineHeader();
   TOutline outline;
   TNesting nesting(*this);
   while (!EndOfList()) {
@@ -590,22 +578,28 @@ TReader::TOutline TReader::ReadOutline() {
   return outline;
 }
 
-void TReader::OutlineChild(TChildOutline& child, bool top) {
-  TNesting nesting(*this);
-  ReadPrefix();
+std::string_view TReader::OutlineHeader() {
+  if (ReadPrefix().Flags != 0) FormatError("Invalid stream format");
   std::string scratch;
-  const std::string_view className = ReadBytesView(ReadByte(), scratch);
+  const std::string_view className = ReadBytesInPlace(CheckedCount(ReadByte()), scratch);
   // Objects of a class mostly follow one another.
   if (className != m_lastOutlinedClass) {
     if (!IsSceneObjectClass(className)) FormatError("Class not found");
     m_lastOutlinedClass = className;
   }
+  if (!ReadShortString().empty()) FormatError("Invalid stream format");
+  return m_lastOutlinedClass;
+}
+
+void TReader::OutlineChild(TChildOutline& child, bool top) {
+  TNesting nesting(*this);
+  const std::string_view className = OutlineHeader();
   if (top) child.ClassName = className;
-  ReadShortString();
   TNesting data(*this);
+  std::string scratch;
   while (!EndOfList()) {
     // The path may lie in the buffer, which the next read refills.
-    const std::string_view path = ReadBytesView(ReadByte(), scratch);
+    const std::string_view path = ReadBytesInPlace(CheckedCount(ReadByte()), scratch);
     if (!platform::IsValidUtf8(path)) FormatError("Invalid stream format");
     const bool resourceName = platform::SameText(path, "ResourceName");
     if (top) child.OwnPaths.emplace_back(path);

@@ -59,9 +59,10 @@ class TReader final : public TFiler {
   // Each child of the root as a stretch of the stream, with its class, the
   // property paths it gives itself (and the identifiers among their values)
   // and every ResourceName that it and the objects below it are given. Read
-  // over, nothing made: nullopt unless the stream holds only scene objects and
-  // every value passes the checks a read makes of its bytes (a stream refused
-  // here may still be one a read takes).
+  // over, nothing made: nullopt unless the stream holds only scene objects,
+  // none named and none with a prefix, and every value passes the checks a
+  // read makes of its bytes (a stream refused here may still be one a read
+  // takes).
   struct TChildOutline {
     int64_t Start { 0 };
     int64_t End { 0 };
@@ -142,8 +143,6 @@ class TReader final : public TFiler {
   int64_t BytesLeft() const;
   int64_t CheckedCount(int64_t count);
   std::string ReadShortUtf8();
-  // The next count bytes where they lie when the window holds them, else copied into scratch.
-  std::string_view ReadBytesView(int64_t count, std::string& scratch);
   UnicodeString ReadEightBit(int64_t count);
   void AppendEightBit(int64_t count, UnicodeString& text);
   // The length after a vaString's or a vaLString's type.
@@ -157,6 +156,8 @@ class TReader final : public TFiler {
 
   // Objects.
   TOutline ReadOutline();
+  // An object's prefix, class and name; its class, valid until the next header.
+  std::string_view OutlineHeader();
   void OutlineChild(TChildOutline& child, bool top);
   void ReadComponentData(TComponent* component);
   void ReadChild(TComponent* parent);

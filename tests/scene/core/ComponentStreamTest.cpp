@@ -494,6 +494,34 @@ TEST_F(ComponentStreamTest, AStreamAnOutlineRefusesIsOneAReadRefuses) {
   }
 }
 
+// Names tie objects together (a reference finds its target by name anywhere
+// under the root) and a position reorders the siblings: a child's stretch
+// would not read alone as it reads among the others.
+TEST_F(ComponentStreamTest, AnOutlineLeavesStreamsWithNamesOrPrefixesToAWholeRead) {
+  const auto replaced = [](std::string_view from, std::string_view to) {
+    std::string text = kTwoChildren;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::pair<const char*, std::string> cases[] = {
+    { "a named root", replaced("object TTestForm", "object Form1: TTestForm") },
+    { "a named child", replaced("object TTestShape", "object Shape1: TTestShape") },
+    { "a named grandchild",
+      replaced("  object TTestShape\r\n      Resource", "  object Inner: TTestShape\r\n      Resource") },
+    { "a child placed by position", replaced("object TTestShape\r\n    Width", "object TTestShape [0]\r\n    Width") },
+    { "an inherited child", replaced("object TTestShape\r\n    Width", "inherited TTestShape\r\n    Width") },
+  };
+  for (const auto& [name, text] : cases) {
+    const std::vector<uint8_t> bytes = BinaryOfText(text);
+    TMemoryStream outlined(bytes.data(), bytes.size());
+    EXPECT_FALSE(TReader::ReadOutline(outlined)) << name;
+    TMemoryStream read(bytes.data(), bytes.size());
+    TvgObject* const root = CreateObjectFromBinStream(nullptr, read);
+    EXPECT_NE(root, nullptr) << name;
+    if (root) root->Free();
+  }
+}
+
 TEST_F(ComponentStreamTest, ALoadingScopeDefersLoadedToItsEnd) {
   TTestForm form(nullptr);
   (new TTestShape(&form))->SetParent(&form);
