@@ -66,6 +66,7 @@ class TDefaultSheet final : public IDeferredResources {
   };
 
   void ReadWhole();
+  TvgObject* Read(platform::TMemoryStream& stream);
   bool Index(std::span<const uint8_t> bytes);
   TvgObject* Style(TStyle& style);
   TvgObject* ReadAlone(const TStyle& style);
@@ -80,6 +81,7 @@ class TDefaultSheet final : public IDeferredResources {
   std::vector<TvgObject*> m_aloneRoots;
   TvgObject* m_root { nullptr };
   bool m_deferred { false };
+  int m_reading { 0 };  // reads under way (a global lookup may nest one)
 };
 
 void TDefaultSheet::Load(std::span<const uint8_t> bytes) {
@@ -111,16 +113,30 @@ bool TDefaultSheet::Index(std::span<const uint8_t> bytes) {
 void TDefaultSheet::ReadWhole() {
   m_deferred = false;
   platform::TMemoryStream stream(m_bytes.data(), m_bytes.size());
-  m_root = CreateObjectFromBinStream(nullptr, stream);
+  m_root = Read(stream);
+}
+
+// Until the read ends the sheet answers no lookup, as a sheet read whole never
+// did before its root was set: an object that asks for its class's style while
+// it is read (a control styled in its constructor) would otherwise read the
+// style that holds it again, without end.
+TvgObject* TDefaultSheet::Read(platform::TMemoryStream& stream) {
+  ++m_reading;
+  struct TEnd {
+    int& Reading;
+    ~TEnd() { --Reading; }
+  } end { m_reading };
+  return CreateObjectFromBinStream(nullptr, stream);
 }
 
 TvgObject* TDefaultSheet::Whole() {
+  if (m_reading) return nullptr;
   if (m_deferred) MakeDeferredResources(*this);
   return m_root;
 }
 
 TvgObject* TDefaultSheet::Find(std::u16string_view name) {
-  if (name.empty()) return nullptr;
+  if (name.empty() || m_reading) return nullptr;
   if (m_deferred) {
     const auto named = m_named.find(platform::AsciiLowerCase(name));
     if (named == m_named.end()) return nullptr;
@@ -150,7 +166,7 @@ TvgObject* TDefaultSheet::ReadAlone(const TStyle& style) {
   bytes.insert(bytes.end(), m_bytes.begin() + style.Start, m_bytes.begin() + style.End);
   bytes.push_back(0);
   platform::TMemoryStream stream(std::move(bytes));
-  TvgObject* root = CreateObjectFromBinStream(nullptr, stream);
+  TvgObject* root = Read(stream);
   if (!root) return nullptr;
   LeaveResourceList(*root);
   m_aloneRoots.push_back(root);

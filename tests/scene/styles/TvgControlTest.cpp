@@ -16,7 +16,8 @@
 // The test program carries its own default sheet (data/TestDefaultStyle.txt):
 // "testbuttonstyle" (a blue face), "pvgroupbox" (a green face), the brush
 // "accentbrush", "topbar" and "secondbar", aligned to the top one below the
-// other, and "lastbackground", a control fifth in the tab order.
+// other, "lastbackground", a control fifth in the tab order, and
+// "expanderstyle", which holds an expander, "nestedexpander".
 
 namespace scene::testing {
 namespace {
@@ -194,6 +195,22 @@ TEST(ControlStyles, ADefaultStyleItsSiblingsPlaceIsFoundAsTheWholeSheetHasIt) {
   TvgVisualObject* last = AsVisual(FindDefaultStyle(u"lastbackground"));
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->GetTabOrder(), 4);
+}
+
+// An expander asks for its style as it is made: in the sheet, while the sheet
+// is read, it finds none, whether the style that holds it is read alone or
+// the whole sheet is (its class's style holds it: asking again reads anew).
+TEST(ControlStyles, AControlInTheDefaultSheetFindsNoStyleWhileTheSheetIsRead) {
+  ControlScene scene;
+  FreeDefaultStyles();
+  LoadDefaultStyles();
+  const auto* alone = dynamic_cast<TvgControl*>(FindDefaultStyle(u"nestedexpander"));
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->GetStyleObject(), nullptr);
+  ASSERT_NE(DefaultStyles(), nullptr);
+  const auto* whole = dynamic_cast<TvgControl*>(DefaultStyles()->FindResource(u"nestedexpander"));
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->GetStyleObject(), nullptr);
 }
 
 TEST(ControlStyles, ResourceNamesAStyleInTheScenesSheetTheDefaultSheetOrAnySheet) {
