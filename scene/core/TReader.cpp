@@ -587,7 +587,7 @@ std::string_view TReader::OutlineHeader() {
     if (!IsSceneObjectClass(className)) FormatError("Class not found");
     m_lastOutlinedClass = className;
   }
-  if (!ReadShortString().empty()) FormatError("Invalid stream format");
+  if (ReadByte() != 0) FormatError("Invalid stream format");  // the name's length
   return m_lastOutlinedClass;
 }
 

@@ -142,8 +142,7 @@ TvgObject* TDefaultSheet::Find(std::u16string_view name) {
     if (named == m_named.end()) return nullptr;
     for (const size_t index : named->second) {
       TvgObject* style = Style(m_styles[index]);
-      if (!m_deferred) break;
-      if (!style) continue;
+      if (!m_deferred) break;  // the whole sheet was read meanwhile
       if (platform::SameText(style->GetResourceName(), name)) return style;
       if (TvgObject* found = style->FindResource(name)) return found;
     }
@@ -152,10 +151,11 @@ TvgObject* TDefaultSheet::Find(std::u16string_view name) {
   return m_root ? m_root->FindResource(name) : nullptr;
 }
 
+// The style read alone; nullptr when the whole sheet is read instead (a style
+// that cannot be read alone, or whose read fails, which decides as a whole
+// read does).
 TvgObject* TDefaultSheet::Style(TStyle& style) {
-  if (style.Alone) return style.Alone;
-  if (style.ReadsAlone) style.Alone = ReadAlone(style);
-  // A read that fails decides as a whole read does.
+  if (!style.Alone && style.ReadsAlone) style.Alone = ReadAlone(style);
   if (!style.Alone) MakeDeferredResources(*this);
   return style.Alone;
 }
