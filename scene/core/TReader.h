@@ -156,7 +156,8 @@ class TReader final : public TFiler {
 
   // Objects.
   TOutline ReadOutline();
-  // An object's prefix, class and name; its class, valid until the next header.
+  // Reads an object's prefix, class and name, refusing a prefix or a name;
+  // returns its class, valid until the next header.
   std::string_view OutlineHeader();
   void OutlineChild(TChildOutline& child, bool top);
   void ReadComponentData(TComponent* component);
