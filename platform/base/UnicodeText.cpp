@@ -128,6 +128,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 bool IsValidUtf8(std::string_view text) {
+  // Names and paths in streams are ASCII: no sequence to decode.
+  if (IsAscii(text)) return true;
   for (size_t i = 0; i < text.size();) {
     char32_t codePoint = 0;
     size_t length = 0;

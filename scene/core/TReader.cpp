@@ -399,8 +399,13 @@ std::optional<int64_t> TReader::SkipStringForUnits() {
   return units;
 }
 
-void TReader::SkipValue() {
+void TReader::SkipValue(bool checkText) {
   const auto skip = [this](int64_t count) { Seek(GetPosition() + CheckedCount(count)); };
+  std::string scratch;
+  const auto skipText = [&](int64_t count) {
+    if (!checkText) return skip(count);
+    if (!platform::IsValidUtf8(ReadBytesInPlace(CheckedCount(count), scratch))) FormatError("Invalid stream format");
+  };
   const auto readCount = [this] { return int64_t(ReadUInt32()); };
   switch (ReadValueType()) {
     case TValueType::vaNull:
@@ -409,7 +414,7 @@ void TReader::SkipValue() {
     case TValueType::vaNil: return;
     case TValueType::vaList: {
       TNesting nesting(*this);
-      while (!EndOfList()) SkipValue();
+      while (!EndOfList()) SkipValue(checkText);
       ReadListEnd();
       return;
     }
@@ -418,14 +423,14 @@ void TReader::SkipValue() {
     case TValueType::vaInt32:
     case TValueType::vaSingle: return skip(4);
     case TValueType::vaExtended: return skip(10);
-    case TValueType::vaString:
-    case TValueType::vaIdent: return skip(ReadByte());
+    case TValueType::vaString: return skip(ReadByte());
+    case TValueType::vaIdent: return skipText(ReadByte());
     case TValueType::vaBinary:
-    case TValueType::vaLString:
-    case TValueType::vaUTF8String: return skip(readCount());
+    case TValueType::vaLString: return skip(readCount());
+    case TValueType::vaUTF8String: return skipText(readCount());
     case TValueType::vaWString: return skip(readCount() * 2);
     case TValueType::vaSet:
-      while (const uint8_t length = ReadByte()) skip(length);
+      while (const uint8_t length = ReadByte()) skipText(length);
       return;
     case TValueType::vaCollection: {
       TNesting nesting(*this);
@@ -435,8 +440,8 @@ void TReader::SkipValue() {
         if (ReadValueType() != TValueType::vaList) FormatError("Invalid stream format");
         TNesting item(*this);
         while (!EndOfList()) {
-          skip(ReadByte());  // property name
-          SkipValue();
+          skipText(ReadByte());  // property name
+          SkipValue(checkText);
         }
         ReadListEnd();
       }
@@ -527,6 +532,85 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     throw;
   }
   return root;
+}
+
+std::optional<TReader::TOutline> TReader::ReadOutline(platform::TStream& stream) {
+  try {
+    TReader reader(stream);
+    return reader.ReadOutline();
+  } catch (const platform::Exception&) {
+    return std::nullopt;
+  }
+}
+
+namespace {
+
+bool IsSceneObjectClass(std::string_view name) {
+  const TClassInfo* info = Classes().GetClassUtf8(name);
+  return info && info->IsComponent() && info->CanCreate() && info->InheritsFrom(Classes().Of<TvgObject>());
+}
+
+}  // namespace
+
+// Goes over the stream as ReadRootComponent and ReadChild would, nesting
+// alike, so that what it takes a read takes too. A named object or a prefix
+// (a child placed by position, say) is refused: a name lets objects refer to
+// one another and a position reorders siblings, so a child's stretch would
+// not read alone as it reads among the others.
+TReader::TOutline TReader::ReadOutline() {
+  CheckSignature();
+  OutlineHeader();
+  TOutline outline;
+  TNesting nesting(*this);
+  while (!EndOfList()) {
+    if (!platform::IsValidUtf8(ReadShortUtf8())) FormatError("Invalid stream format");
+    SkipValue(true);
+  }
+  ReadListEnd();
+  outline.ChildrenStart = GetPosition();
+  while (!EndOfList()) {
+    TChildOutline& child = outline.Children.emplace_back();
+    child.Start = GetPosition();
+    OutlineChild(child, true);
+    child.End = GetPosition();
+  }
+  ReadListEnd();
+  return outline;
+}
+
+std::string_view TReader::OutlineHeader() {
+  if (ReadPrefix().Flags != 0) FormatError("Invalid stream format");
+  std::string scratch;
+  const std::string_view className = ReadBytesInPlace(CheckedCount(ReadByte()), scratch);
+  // Objects of a class mostly follow one another.
+  if (className != m_lastOutlinedClass) {
+    if (!IsSceneObjectClass(className)) FormatError("Class not found");
+    m_lastOutlinedClass = className;
+  }
+  if (ReadByte() != 0) FormatError("Invalid stream format");  // the name's length
+  return m_lastOutlinedClass;
+}
+
+void TReader::OutlineChild(TChildOutline& child, bool top) {
+  TNesting nesting(*this);
+  const std::string_view className = OutlineHeader();
+  if (top) child.ClassName = className;
+  TNesting data(*this);
+  std::string scratch;
+  while (!EndOfList()) {
+    // The path may lie in the buffer, which the next read refills.
+    const std::string_view path = ReadBytesInPlace(CheckedCount(ReadByte()), scratch);
+    if (!platform::IsValidUtf8(path)) FormatError("Invalid stream format");
+    const bool resourceName = platform::SameText(path, "ResourceName");
+    if (top) child.OwnPaths.emplace_back(path);
+    const TValueType type = NextValue();
+    if (resourceName && IsStringType(type)) child.ResourceNames.push_back(ReadString());
+    else if (top && type == TValueType::vaIdent) child.OwnIdents.emplace_back(child.OwnPaths.back(), ReadIdent());
+    else SkipValue(true);
+  }
+  ReadListEnd();
+  while (!EndOfList()) OutlineChild(child, false);
+  ReadListEnd();
 }
 
 void TReader::ReadComponentData(TComponent* component) {

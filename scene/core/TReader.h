@@ -7,7 +7,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "scene/core/TFiler.h"
@@ -54,6 +56,28 @@ class TReader final : public TFiler {
   // The root's class name after the signature and prefix.
   static UnicodeString ReadRootClassName(platform::TStream& stream);
 
+  // Each child of the root as a stretch of the stream, with its class, the
+  // property paths it gives itself (and the identifiers among their values)
+  // and every ResourceName that it and the objects below it are given. Read
+  // over, nothing made: nullopt unless the stream holds only scene objects,
+  // none named and none with a prefix, and every value passes the checks a
+  // read makes of its bytes (a stream refused here may still be one a read
+  // takes).
+  struct TChildOutline {
+    int64_t Start { 0 };
+    int64_t End { 0 };
+    std::string ClassName;
+    std::vector<std::string> OwnPaths;
+    // The paths among OwnPaths given an identifier, with it.
+    std::vector<std::pair<std::string, UnicodeString>> OwnIdents;
+    std::vector<UnicodeString> ResourceNames;
+  };
+  struct TOutline {
+    int64_t ChildrenStart { 0 };  // just after the root's properties
+    std::vector<TChildOutline> Children;
+  };
+  static std::optional<TOutline> ReadOutline(platform::TStream& stream);
+
   // ---- value calls for DefineProperties handlers ----
   TValueType NextValue();
   TValueType ReadValue();
@@ -69,7 +93,9 @@ class TReader final : public TFiler {
   void ReadListBegin();
   void ReadListEnd();
   bool EndOfList();
-  void SkipValue();
+  // With checkText, refuses the text a read would refuse (UTF-8 strings,
+  // identifiers and names that are not UTF-8).
+  void SkipValue(bool checkText = false);
   // The list of strings that starts here, looked over and not read: how many
   // strings lead it and their UTF-16 units at most, so that room for them can
   // be made once. The count stops at the first value that is not a string the
@@ -129,6 +155,11 @@ class TReader final : public TFiler {
   TPrefix ReadPrefix();
 
   // Objects.
+  TOutline ReadOutline();
+  // Reads an object's prefix, class and name, refusing a prefix or a name;
+  // returns its class, valid until the next header.
+  std::string_view OutlineHeader();
+  void OutlineChild(TChildOutline& child, bool top);
   void ReadComponentData(TComponent* component);
   void ReadChild(TComponent* parent);
   // The property names one object or collection item was given, compared
@@ -191,6 +222,7 @@ class TReader final : public TFiler {
   // The class last looked up: an object's properties come one after another.
   const std::type_info* m_lastType { nullptr };
   const TClassInfo* m_lastClass { nullptr };
+  std::string m_lastOutlinedClass;  // a scene object class the outline has checked
 
   // Custom property being offered to DefineProperties.
   std::u16string_view m_customName;

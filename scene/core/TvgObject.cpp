@@ -11,7 +11,8 @@
 namespace scene {
 
 // Every live TvgObject in construction order. Each object knows its slot, so
-// adding and removing cost O(1); freed slots are compacted away in bulk.
+// adding and removing cost O(1); freed slots are compacted away in bulk. A
+// slot may hold the place of objects a loader has put off making.
 class TvgResourceList {
  public:
   static TvgResourceList& Instance() {
@@ -30,25 +31,87 @@ class TvgResourceList {
     if (index < 0) return;
     m_slots[size_t(index)] = nullptr;
     object->m_resourceIndex = -1;
-    if (++m_holes > 64 && m_holes > int(m_slots.size()) / 2) Compact();
+    if (++m_holes > 64 && m_holes > int(m_slots.size()) / 2 && m_makingDeferred == 0) Compact();
   }
 
-  int Count() const { return int(m_slots.size()) - m_holes; }
+  int Count() {
+    MakeDeferred();
+    return int(m_slots.size()) - m_holes;
+  }
 
-  TvgObject* FindNewest(std::u16string_view name) const {
-    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it) {
-      TvgObject* object = *it;
+  TvgObject* FindNewest(std::u16string_view name) {
+    for (size_t i = m_slots.size(); i-- > 0;) {
+      if (m_deferred && i == m_deferredSlot) {
+        // Past the place: what was put off is made and searched from its newest.
+        i = MakeDeferred();
+        continue;
+      }
+      TvgObject* object = m_slots[i];
       if (object && object->GetStored() && platform::SameText(object->GetResourceName(), name)) return object;
     }
     return nullptr;
   }
 
+  void Defer(IDeferredResources& deferred) {
+    MakeDeferred();
+    m_deferred = &deferred;
+    m_deferredSlot = m_slots.size();
+    m_slots.push_back(nullptr);
+  }
+
+  void MakeNow(IDeferredResources& deferred) {
+    if (m_deferred == &deferred) MakeDeferred();
+  }
+
+  void Drop(IDeferredResources& deferred) {
+    if (m_deferred != &deferred) return;
+    m_deferred = nullptr;
+    ++m_holes;  // the held slot
+  }
+
  private:
   TvgResourceList() { m_slots.reserve(100); }
 
+  // Makes what is put off and moves it into the held slot; the index just
+  // past what was made.
+  size_t MakeDeferred() {
+    IDeferredResources* deferred = std::exchange(m_deferred, nullptr);
+    if (!deferred) return m_slots.size();
+    const size_t slot = m_deferredSlot;
+    const size_t firstMade = m_slots.size();
+    ++m_makingDeferred;
+    try {
+      deferred->MakeDeferred();
+    } catch (...) {
+      --m_makingDeferred;
+      PlaceMade(slot, firstMade);
+      throw;
+    }
+    --m_makingDeferred;
+    return PlaceMade(slot, firstMade);
+  }
+
+  size_t PlaceMade(size_t slot, size_t firstMade) {
+    const size_t made = m_slots.size() - firstMade;
+    // The held slot (empty) ends up just after what was made, then goes.
+    std::rotate(m_slots.begin() + ptrdiff_t(slot) + 1, m_slots.begin() + ptrdiff_t(firstMade), m_slots.end());
+    std::rotate(m_slots.begin() + ptrdiff_t(slot), m_slots.begin() + ptrdiff_t(slot) + 1,
+                m_slots.begin() + ptrdiff_t(slot + made) + 1);
+    m_slots.erase(m_slots.begin() + ptrdiff_t(slot + made));
+    for (size_t i = slot; i < m_slots.size(); ++i)
+      if (m_slots[i]) m_slots[i]->m_resourceIndex = int(i);
+    return slot + made;
+  }
+
   void Compact() {
     size_t kept = 0;
-    for (TvgObject* object : m_slots) {
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+      TvgObject* object = m_slots[i];
+      if (m_deferred && i == m_deferredSlot) {
+        m_deferredSlot = kept;
+        m_slots[kept++] = nullptr;
+        continue;
+      }
       if (!object) continue;
       object->m_resourceIndex = int(kept);
       m_slots[kept++] = object;
@@ -59,6 +122,9 @@ class TvgResourceList {
 
   std::vector<TvgObject*> m_slots;
   int m_holes { 0 };
+  IDeferredResources* m_deferred { nullptr };
+  size_t m_deferredSlot { 0 };
+  int m_makingDeferred { 0 };  // compaction waits: what is made is moved by index
 };
 
 namespace {
@@ -573,6 +639,12 @@ void RemoveResource(TvgObject* object) {
 int ResourceCount() { return TvgResourceList::Instance().Count(); }
 
 TvgObject* FindResource(std::u16string_view name) { return TvgResourceList::Instance().FindNewest(name); }
+
+void DeferResources(IDeferredResources& deferred) { TvgResourceList::Instance().Defer(deferred); }
+
+void MakeDeferredResources(IDeferredResources& deferred) { TvgResourceList::Instance().MakeNow(deferred); }
+
+void DropDeferredResources(IDeferredResources& deferred) { TvgResourceList::Instance().Drop(deferred); }
 
 void AddScene(IvgScene* scene) {
   auto& scenes = Scenes();

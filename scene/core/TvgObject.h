@@ -209,6 +209,24 @@ int ResourceCount();
 // The newest stored object whose ResourceName matches; nullptr when none.
 TvgObject* FindResource(std::u16string_view name);
 
+// Objects whose making a loader has put off. They keep the place in the
+// construction order where they would have been made: before a lookup or a
+// count reaches that place, MakeDeferred makes them, and what it makes takes
+// the place, in the order made.
+class IDeferredResources {
+ public:
+  virtual void MakeDeferred() = 0;
+
+ protected:
+  ~IDeferredResources() = default;
+};
+// Holds the place from now on (one loader at a time: one still held is made first).
+void DeferResources(IDeferredResources& deferred);
+// Makes them now, if their place is still held.
+void MakeDeferredResources(IDeferredResources& deferred);
+// Gives the place up: they will not be made.
+void DropDeferredResources(IDeferredResources& deferred);
+
 // Every live scene, in registration order.
 void AddScene(IvgScene* scene);
 void RemoveScene(IvgScene* scene);

@@ -69,7 +69,7 @@ TvgObject* TvgControl::GetResourceObject() {
   // A named style: the scene's sheet, the default sheet, then any sheet alive.
   if (!m_resource.empty()) {
     TvgObject* found = FindIn(sheet, m_resource);
-    if (!found) found = FindIn(DefaultStyles(), m_resource);
+    if (!found) found = FindDefaultStyle(m_resource);
     if (!found) found = scene::FindResource(m_resource);
     if (found && found->IsVisual()) {
       TvgObject* copy = found->Clone(this);
@@ -85,11 +85,9 @@ TvgObject* TvgControl::GetResourceObject() {
   const UnicodeString classStyle = info ? ClassStyleName(info->Name()) : UnicodeString();
   TvgObject* found = FindIn(sheet, m_resource);
   if (!found) found = FindIn(sheet, classStyle);
-  if (!found && DefaultStyles()) {
-    found = FindIn(DefaultStyles(), m_resource);
-    if (!found) found = FindIn(DefaultStyles(), classStyle);
-    if (!found && info && info->Parent()) found = FindIn(DefaultStyles(), ClassStyleName(info->Parent()->Name()));
-  }
+  if (!found) found = FindDefaultStyle(m_resource);
+  if (!found) found = FindDefaultStyle(classStyle);
+  if (!found && info && info->Parent()) found = FindDefaultStyle(ClassStyleName(info->Parent()->Name()));
   return found ? found->Clone(this) : nullptr;
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/UnicodeText.h"
@@ -413,6 +416,110 @@ TEST_F(ComponentStreamTest, AnObjectThatAnEarlierLoadedFreesIsNotToldLoaded) {
   EXPECT_EQ(TTestShape::s_loadedCounter, 1);
   EXPECT_EQ(form.FindComponent(u"B"), nullptr);
   ASSERT_NE(form.FindComponent(u"A"), nullptr);
+}
+
+namespace {
+
+std::vector<uint8_t> BinaryOfText(const std::string& text) {
+  TMemoryStream in = StreamOf(text), out;
+  ObjectTextToBinary(in, out);
+  return out.Bytes();
+}
+
+const std::string kTwoChildren =
+    "object TTestForm\r\n"
+    "  ResourceName = 'root'\r\n"
+    "  object TTestShape\r\n"
+    "    ResourceName = 'first'\r\n"
+    "    Align = taTop\r\n"
+    "    object TTestShape\r\n"
+    "      ResourceName = 'inner'\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object TTestShape\r\n"
+    "    Width = 4\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+}  // namespace
+
+TEST_F(ComponentStreamTest, AnOutlineGivesEachChildsStretchClassPathsAndResourceNames) {
+  const std::vector<uint8_t> bytes = BinaryOfText(kTwoChildren);
+  TMemoryStream stream(bytes.data(), bytes.size());
+  const std::optional<TReader::TOutline> outline = TReader::ReadOutline(stream);
+  ASSERT_TRUE(outline);
+  ASSERT_EQ(outline->Children.size(), 2u);
+  const TReader::TChildOutline& first = outline->Children[0];
+  const TReader::TChildOutline& second = outline->Children[1];
+  EXPECT_EQ(first.Start, outline->ChildrenStart);
+  EXPECT_EQ(first.End, second.Start);
+  EXPECT_EQ(second.End + 1, int64_t(bytes.size()));  // the root's end of children follows
+  EXPECT_EQ(first.ClassName, "TTestShape");
+  EXPECT_EQ(first.OwnPaths, (std::vector<std::string> { "ResourceName", "Align" }));
+  EXPECT_EQ(first.ResourceNames, (std::vector<UnicodeString> { u"first", u"inner" }));
+  EXPECT_EQ(second.OwnPaths, (std::vector<std::string> { "Width" }));
+  EXPECT_TRUE(second.ResourceNames.empty());
+
+  // The root's own record and one child's stretch read as the root with that child alone.
+  std::vector<uint8_t> alone(bytes.begin(), bytes.begin() + outline->ChildrenStart);
+  alone.insert(alone.end(), bytes.begin() + second.Start, bytes.begin() + second.End);
+  alone.push_back(0);
+  TMemoryStream aloneStream(std::move(alone));
+  const std::unique_ptr<TvgObject, void (*)(TvgObject*)> read(CreateObjectFromBinStream(nullptr, aloneStream),
+                                                              [](TvgObject* o) { o->Free(); });
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->GetChildrenCount(), 1);
+  EXPECT_EQ(read->GetResourceName(), u"root");
+  EXPECT_EQ(static_cast<TTestShape*>(read->GetChild(0))->GetWidth(), 4);
+}
+
+TEST_F(ComponentStreamTest, AStreamAnOutlineRefusesIsOneAReadRefuses) {
+  const std::vector<uint8_t> good = BinaryOfText(kTwoChildren);
+  const auto breakAt = [&good](std::string_view text, char replacement) {
+    std::vector<uint8_t> bytes = good;
+    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    *at = uint8_t(replacement);
+    return bytes;
+  };
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+    { "cut short", std::vector<uint8_t>(good.begin(), good.end() - 3) },
+    { "a class nobody registered", breakAt("TTestShape", 'X') },
+    { "an identifier that is not UTF-8", breakAt("taTop", char(0xC0)) },
+  };
+  for (const auto& [name, bytes] : cases) {
+    TMemoryStream outlined(bytes.data(), bytes.size());
+    EXPECT_FALSE(TReader::ReadOutline(outlined)) << name;
+    TMemoryStream read(bytes.data(), bytes.size());
+    EXPECT_EQ(CreateObjectFromBinStream(nullptr, read), nullptr) << name;
+  }
+}
+
+// Names tie objects together (a reference finds its target by name anywhere
+// under the root) and a position reorders the siblings: a child's stretch
+// would not read alone as it reads among the others.
+TEST_F(ComponentStreamTest, AnOutlineLeavesStreamsWithNamesOrPrefixesToAWholeRead) {
+  const auto replaced = [](std::string_view from, std::string_view to) {
+    std::string text = kTwoChildren;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::pair<const char*, std::string> cases[] = {
+    { "a named root", replaced("object TTestForm", "object Form1: TTestForm") },
+    { "a named child", replaced("object TTestShape", "object Shape1: TTestShape") },
+    { "a named grandchild",
+      replaced("  object TTestShape\r\n      Resource", "  object Inner: TTestShape\r\n      Resource") },
+    { "a child placed by position", replaced("object TTestShape\r\n    Width", "object TTestShape [0]\r\n    Width") },
+    { "an inherited child", replaced("object TTestShape\r\n    Width", "inherited TTestShape\r\n    Width") },
+  };
+  for (const auto& [name, text] : cases) {
+    const std::vector<uint8_t> bytes = BinaryOfText(text);
+    TMemoryStream outlined(bytes.data(), bytes.size());
+    EXPECT_FALSE(TReader::ReadOutline(outlined)) << name;
+    TMemoryStream read(bytes.data(), bytes.size());
+    TvgObject* const root = CreateObjectFromBinStream(nullptr, read);
+    EXPECT_NE(root, nullptr) << name;
+    if (root) root->Free();
+  }
 }
 
 TEST_F(ComponentStreamTest, ALoadingScopeDefersLoadedToItsEnd) {

@@ -14,8 +14,10 @@
 #include "tests/scene/support/SceneFixtures.h"
 
 // The test program carries its own default sheet (data/TestDefaultStyle.txt):
-// "testbuttonstyle" (a blue face), "pvgroupbox" (a green face) and the brush
-// "accentbrush".
+// "testbuttonstyle" (a blue face), "pvgroupbox" (a green face), the brush
+// "accentbrush", "topbar" and "secondbar", aligned to the top one below the
+// other, "lastbackground", a control fifth in the tab order, and
+// "expanderstyle", which holds an expander, "nestedexpander".
 
 namespace scene::testing {
 namespace {
@@ -176,6 +178,39 @@ TEST(ControlStyles, TheClassNameRuleFindsTheDefaultSheetsStyleBeforeTheFirstPain
   // The copies are never what a global search finds: the sheet's original is.
   ASSERT_NE(DefaultStyles(), nullptr);
   EXPECT_EQ(FindResource(u"testbuttonstyle"), DefaultStyles()->FindResource(u"testbuttonstyle"));
+}
+
+// A lookup reads a style alone only where that cannot show: one that its
+// siblings lay out, or a control numbered among them, is found as the whole
+// sheet has it.
+TEST(ControlStyles, ADefaultStyleItsSiblingsPlaceIsFoundAsTheWholeSheetHasIt) {
+  ControlScene scene;
+  FreeDefaultStyles();
+  LoadDefaultStyles();
+  TvgVisualObject* second = AsVisual(FindDefaultStyle(u"secondbar"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetPosition()->GetY(), 10);
+  FreeDefaultStyles();
+  LoadDefaultStyles();
+  TvgVisualObject* last = AsVisual(FindDefaultStyle(u"lastbackground"));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->GetTabOrder(), 4);
+}
+
+// An expander asks for its style as it is made: in the sheet, while the sheet
+// is read, it finds none, whether the style that holds it is read alone or
+// the whole sheet is (its class's style holds it: asking again reads anew).
+TEST(ControlStyles, AControlInTheDefaultSheetFindsNoStyleWhileTheSheetIsRead) {
+  ControlScene scene;
+  FreeDefaultStyles();
+  LoadDefaultStyles();
+  const auto* alone = dynamic_cast<TvgControl*>(FindDefaultStyle(u"nestedexpander"));
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->GetStyleObject(), nullptr);
+  ASSERT_NE(DefaultStyles(), nullptr);
+  const auto* whole = dynamic_cast<TvgControl*>(DefaultStyles()->FindResource(u"nestedexpander"));
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->GetStyleObject(), nullptr);
 }
 
 TEST(ControlStyles, ResourceNamesAStyleInTheScenesSheetTheDefaultSheetOrAnySheet) {

@@ -13,6 +13,7 @@
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectText.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgGlowEffect.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgBackground.h"
@@ -527,6 +528,98 @@ TEST(Toolkit, ItsEndFreesTheDefaultSheetWhichTheNextNeedReadsAgain) {
   EXPECT_LT(ResourceCount(), withSheet);
   ASSERT_NE(LoadedSheet(), nullptr);
   EXPECT_EQ(ResourceCount(), withSheet);
+}
+
+// Every ResourceName the sheet gives, once each (A-Z folded).
+void CollectNames(TvgObject& object, std::map<UnicodeString, UnicodeString>& names) {
+  if (!object.GetResourceName().empty())
+    names.emplace(platform::AsciiLowerCase(object.GetResourceName()), object.GetResourceName());
+  for (int i = 0; i < object.GetChildrenCount(); ++i) CollectNames(*object.GetChild(i), names);
+}
+
+// A lookup in a sheet just read reads only the style it needs, which must
+// write what the whole sheet's object writes, and leave nothing behind in the
+// resource list that a whole read would not have put there.
+TEST(DefaultStyleSheet, WhatALookupReadsAloneWritesAsTheWholeSheetsObject) {
+  StartToolkit();
+  FreeDefaultStyles();
+  TvgObject* whole = LoadedSheet();
+  ASSERT_NE(whole, nullptr);
+  const int wholeCount = ResourceCount();
+  std::map<UnicodeString, UnicodeString> names;
+  CollectNames(*whole, names);
+  std::map<UnicodeString, std::string> expected;
+  for (const auto& [folded, name] : names) expected[folded] = UnnamedText(*whole->FindResource(name));
+  ASSERT_GT(names.size(), 150u);
+  for (const auto& [folded, name] : names) {
+    FreeDefaultStyles();
+    LoadDefaultStyles();
+    TvgObject* found = FindDefaultStyle(name);
+    ASSERT_NE(found, nullptr) << platform::Utf16ToUtf8(name);
+    EXPECT_EQ(UnnamedText(*found), expected[folded]) << platform::Utf16ToUtf8(name);
+  }
+  FreeDefaultStyles();
+  LoadDefaultStyles();
+  for (const auto& [folded, name] : names) FindDefaultStyle(name);
+  EXPECT_EQ(ResourceCount(), wholeCount);
+}
+
+// A global lookup meets the sheet's objects where a whole read at the first
+// need would have put them: after older namesakes, before newer ones.
+TEST(DefaultStyleSheet, AGlobalLookupFindsTheSheetWhereAWholeReadWouldHavePutIt) {
+  struct TCase {
+    const char* Name;
+    bool Older;      // a namesake made before the sheet is read
+    bool ReadFirst;  // a control's lookup read the style first
+    bool Newer;      // a namesake made after
+    bool Whole;      // the whole sheet asked for before the lookup
+    bool Churn;      // many objects made and freed meanwhile: the list is compacted
+  };
+  const TCase cases[] = {
+    { "an older namesake: the sheet's", true, false, false, false, false },
+    { "an older namesake, the style read for a control: the sheet's", true, true, false, false, false },
+    { "an older namesake, the list compacted: the sheet's", true, false, false, false, true },
+    { "a newer namesake: the newer", false, false, true, false, false },
+    { "the style read for a control, a newer namesake: the newer", false, true, true, false, false },
+    { "a newer namesake, then the whole sheet: the newer", false, false, true, true, false },
+  };
+  const auto namesake = [] {
+    auto* made = new TvgBrushObject(nullptr);
+    made->SetResourceName(u"buttonstyle");
+    return made;
+  };
+  StartToolkit();
+  for (const TCase& c : cases) {
+    FreeDefaultStyles();
+    TvgObject* older = c.Older ? namesake() : nullptr;
+    LoadDefaultStyles();
+    TvgObject* readFirst = c.ReadFirst ? FindDefaultStyle(u"buttonstyle") : nullptr;
+    if (c.Churn) {
+      std::vector<TvgObject*> churn;
+      for (int i = 0; i < 1000; ++i) churn.push_back(new TvgBrushObject(nullptr));
+      for (TvgObject* made : churn) made->Free();
+    }
+    TvgObject* newer = c.Newer ? namesake() : nullptr;
+    if (c.Whole) DefaultStyles();
+    TvgObject* found = FindResource(u"buttonstyle");
+    EXPECT_EQ(found, c.Newer ? newer : DefaultStyles()->FindResource(u"buttonstyle")) << c.Name;
+    if (readFirst) EXPECT_NE(found, readFirst) << c.Name;
+    for (TvgObject* made : { older, newer })
+      if (made) made->Free();
+  }
+}
+
+TEST(Toolkit, ItsEndAlsoFreesTheStylesReadForLookups) {
+  StartToolkit();
+  LoadDefaultStyles();
+  const TWeakRef<TvgObject> style(FindDefaultStyle(u"buttonstyle"));
+  ASSERT_TRUE(style);
+  StopToolkit();
+  EXPECT_FALSE(style);
+  EXPECT_EQ(FindDefaultStyle(u"buttonstyle"), nullptr);
+  StartToolkit();
+  LoadDefaultStyles();
+  EXPECT_NE(FindDefaultStyle(u"buttonstyle"), nullptr);
 }
 
 namespace {
