@@ -96,11 +96,14 @@ UnicodeString Utf8ToUtf16(std::string_view text) { return Decode(text, true); }
 UnicodeString Utf8ToUtf16Lenient(std::string_view text) { return Decode(text, false); }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-  // Names and most texts are ASCII: narrowed unit for unit, many at a time.
-  if (IsAscii(text)) return std::string(text.begin(), text.end());
-  std::string out;
+  // The ASCII run at the start, most often the whole text (a name, a
+  // number), maps unit for byte and is narrowed in one go.
+  const size_t ascii =
+      size_t(std::find_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; }) - text.begin());
+  std::string out(text.begin(), text.begin() + ascii);
+  if (ascii == text.size()) return out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = ascii; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);

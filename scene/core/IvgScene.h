@@ -9,6 +9,7 @@ namespace scene {
 
 class TvgCanvas;
 class TvgObject;
+class TvgObjectCopier;
 class TvgVisualObject;
 
 // What the object tree needs of the scene that shows it. The scene window
@@ -58,6 +59,9 @@ class IvgScene {
   // True while the scene restyles its tree for a new sheet and a paint is still
   // due to style every shown control: they then take the sheet when painted.
   virtual bool GetRestylingAtPaint() { return false; }
+  // While the scene styles the controls of its first frame, the copier their
+  // style copies are made with; nullptr at any other time.
+  virtual TvgObjectCopier* GetStyleCopier() { return nullptr; }
   // The first root object; nullptr without roots.
   virtual TvgObject* GetRoot() { return nullptr; }
   // The scene's owner (the form).

@@ -79,17 +79,20 @@ UnicodeString FirstWord(const UnicodeString& trimmed) {
 
 TvgObject* CreateFromText(TComponent* owner, TStream& stream, int depth);
 
-TvgObject* CreateFromBinary(TComponent* owner, TStream& stream) {
-  const int64_t start = stream.GetPosition();
-  const UnicodeString className = TReader::ReadRootClassName(stream);
-  const TClassInfo* info = GetClass(className);
+// A new object of the class, or nullptr when the class makes none.
+TvgObject* NewObject(const TClassInfo* info, TComponent* owner) {
   if (!info || !info->CanCreate()) return nullptr;
   TComponent* made = info->Create(owner);
   auto* object = dynamic_cast<TvgObject*>(made);
-  if (!object) {
-    made->Free();
-    return nullptr;
-  }
+  if (!object) made->Free();
+  return object;
+}
+
+TvgObject* CreateFromBinary(TComponent* owner, TStream& stream) {
+  const int64_t start = stream.GetPosition();
+  const UnicodeString className = TReader::ReadRootClassName(stream);
+  TvgObject* object = NewObject(GetClass(className), owner);
+  if (!object) return nullptr;
   try {
     stream.SetPosition(start);
     object->LoadFromBinStream(stream);
@@ -130,6 +133,22 @@ TvgObject* CreateFromText(TComponent* owner, TStream& stream, int depth) {
     root->AddObject(child);
   }
   return root;
+}
+
+// A new object of source's class, read from what source wrote.
+TvgObject* ReadCopy(const TvgObject& source, TStream& binary, TComponent* owner) {
+  TvgObject* clone = NewObject(source.ClassInfo(), owner);
+  if (!clone) return nullptr;
+  try {
+    binary.SetPosition(0);
+    TReader reader(binary);
+    reader.SetOnSetName(ClearName);
+    reader.ReadRootComponent(clone);
+  } catch (...) {
+    clone->Free();
+    throw;
+  }
+  return clone;
 }
 
 }  // namespace
@@ -174,24 +193,7 @@ void TvgObject::LoadFromStream(TStream& stream) {
 TvgObject* TvgObject::Clone(TComponent* owner) {
   TMemoryStream binary;
   SaveToBinStream(binary);
-  const TClassInfo* info = ClassInfo();
-  if (!info || !info->CanCreate()) return nullptr;
-  TComponent* made = info->Create(owner);
-  auto* clone = dynamic_cast<TvgObject*>(made);
-  if (!clone) {
-    made->Free();
-    return nullptr;
-  }
-  try {
-    binary.SetPosition(0);
-    TReader reader(binary);
-    reader.SetOnSetName(ClearName);
-    reader.ReadRootComponent(clone);
-  } catch (...) {
-    clone->Free();
-    throw;
-  }
-  return clone;
+  return ReadCopy(*this, binary, owner);
 }
 
 void TvgObject::CloneChildFromStream(TStream& stream) {
@@ -206,6 +208,20 @@ void TvgObject::CloneChildFromStream(TStream& stream) {
     child->SetParent(this);
   }
   if (read->IsVisual() && IsVisual()) TakeLastAlignedSize(read);
+}
+
+// ---- TvgObjectCopier ----
+
+TvgObject* TvgObjectCopier::Clone(TvgObject& source, TComponent* owner) {
+  Written& written = m_written[&source];
+  if (written.source.Get() != &source) {
+    TMemoryStream binary;
+    source.SaveToBinStream(binary);
+    written.bytes = binary.TakeBytes();
+    written.source = &source;
+  }
+  TMemoryStream binary(written.bytes);
+  return ReadCopy(source, binary, owner);
 }
 
 // ---- global functions ----

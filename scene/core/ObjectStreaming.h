@@ -1,10 +1,29 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "platform/base/Streams.h"
 #include "platform/base/StringList.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/core/TvgObject.h"
 
 namespace scene {
+
+// Makes copies as TvgObject::Clone does, writing each source out once for as
+// long as it lives: for a pass that copies the same objects many times over
+// (a frame's styles) and changes none of them meanwhile. A source destroyed
+// since is written anew, should another object take its place.
+class TvgObjectCopier {
+ public:
+  TvgObject* Clone(TvgObject& source, TComponent* owner);
+
+ private:
+  struct Written {
+    TWeakRef<TvgObject> source;
+    std::vector<uint8_t> bytes;
+  };
+  std::unordered_map<const TvgObject*, Written> m_written;
+};
 
 // A new object of the class that the binary stream names, owned by owner and
 // read from the stream (names below it cleared, unreadable values skipped).

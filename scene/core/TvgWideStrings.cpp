@@ -31,8 +31,13 @@ int CompareWideStrings(std::u16string_view a, std::u16string_view b, bool caseSe
 int TvgWideStrings::CompareStrings(std::u16string_view, std::u16string_view) const { return 0; }
 
 WideString TvgWideStrings::GetTextStr() const {
+  // Appended in two steps: a line with its break joined first would be one
+  // more string made, and grown, for every line.
   WideString text;
-  for (int i = 0; i < GetCount(); ++i) text += Get(i) + u"\r\n";
+  for (int i = 0; i < GetCount(); ++i) {
+    text += Get(i);
+    text += u"\r\n";
+  }
   return text;
 }
 

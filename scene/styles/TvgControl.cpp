@@ -4,6 +4,7 @@
 
 #include "scene/core/Actions.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/ObjectStreaming.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgBackground.h"
 #include "scene/styles/TvgContent.h"
@@ -40,6 +41,12 @@ TvgObject* FindIn(TvgObject* root, std::u16string_view name) {
   return root && !name.empty() ? root->FindResource(name) : nullptr;
 }
 
+TvgObject* CopyStyle(TvgObject& style, TvgControl& control) {
+  IvgScene* scene = control.GetScene();
+  TvgObjectCopier* copier = scene ? scene->GetStyleCopier() : nullptr;
+  return copier ? copier->Clone(style, &control) : style.Clone(&control);
+}
+
 }  // namespace
 
 UnicodeString ClassStyleName(std::u16string_view className) {
@@ -72,7 +79,7 @@ TvgObject* TvgControl::GetResourceObject() {
     if (!found) found = FindDefaultStyle(m_resource);
     if (!found) found = scene::FindResource(m_resource);
     if (found && found->IsVisual()) {
-      TvgObject* copy = found->Clone(this);
+      TvgObject* copy = CopyStyle(*found, *this);
       copy->SetResourceName(UnicodeString());
       return copy;
     }
@@ -88,7 +95,7 @@ TvgObject* TvgControl::GetResourceObject() {
   if (!found) found = FindDefaultStyle(m_resource);
   if (!found) found = FindDefaultStyle(classStyle);
   if (!found && info && info->Parent()) found = FindDefaultStyle(ClassStyleName(info->Parent()->Name()));
-  return found ? found->Clone(this) : nullptr;
+  return found ? CopyStyle(*found, *this) : nullptr;
 }
 
 void TvgControl::StoreResource(const UnicodeString& name) {

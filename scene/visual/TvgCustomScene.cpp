@@ -11,6 +11,7 @@
 #include "platform/window/WindowSystem.h"
 #include "scene/animation/TvgAniThread.h"
 #include "scene/core/FlagGuard.h"
+#include "scene/core/ObjectStreaming.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
 #include "scene/core/TvgTimer.h"
@@ -47,6 +48,19 @@ platform::IntRect PixelsOf(const TvgRect& r, int width, int height) {
                                    platform::Trunc(r.Bottom) };
   return pixels.Intersected(platform::IntRect::OfSize(0, 0, width, height));
 }
+
+// A copier the scene lends its tree for as long as this lives.
+class TLentCopier {
+ public:
+  explicit TLentCopier(TvgObjectCopier*& slot) : m_slot(slot) { m_slot = &m_copier; }
+  ~TLentCopier() { m_slot = nullptr; }
+  TLentCopier(const TLentCopier&) = delete;
+  TLentCopier& operator=(const TLentCopier&) = delete;
+
+ private:
+  TvgObjectCopier*& m_slot;
+  TvgObjectCopier m_copier;
+};
 
 // Places the object and every shown object below it, as painting would on
 // reaching them: a matrix left stale by a realign is made afresh here. The
@@ -489,7 +503,12 @@ void TvgCustomScene::SettleFirstRootBeforePainting() {
   if (!root) return;
   const TWeakRef<TvgVisualObject> alive(root);
   m_canvas->SetMatrix(root->GetAbsoluteMatrix());
-  root->BeforePaint();
+  {
+    // Many controls of a frame take the same style (tabs, buttons): each is
+    // written out once for all of them.
+    const TLentCopier styleCopier(m_styleCopier);
+    root->BeforePaint();
+  }
   if (alive) PlaceShownObjects(*root);
   for (const platform::IntRect& r : m_window->TakeUpdateRegion()) {
     const bool served = std::ranges::any_of(m_paintRegion, [&](const platform::IntRect& p) { return p.Contains(r); });

@@ -135,6 +135,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   TvgCanvas* GetCanvas() override { return m_canvas.get(); }
   bool GetDesignTime() override { return m_designTime; }
   bool GetRestylingAtPaint() override { return m_restylingAtPaint; }
+  TvgObjectCopier* GetStyleCopier() override { return m_styleCopier; }
   TvgObject* GetRoot() override { return m_roots.empty() ? nullptr : m_roots.front(); }
   TComponent* GetOwner() const override { return TComponent::GetOwner(); }
   TComponent* GetStyle() override { return m_style; }
@@ -392,6 +393,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_drawing { false };
   bool m_flushToWindow { false };
   bool m_restylingAtPaint { false };
+  TvgObjectCopier* m_styleCopier { nullptr };
   int m_drawCount { 0 };
   std::vector<TvgRect> m_updateRects;
   // Requests made while a pass draws: the next pass takes them.

@@ -42,6 +42,31 @@ TEST(TextTable, HeadersMatchWithoutCaseButNotWithBlanks) {
   for (const Case& c : cases) EXPECT_EQ(LoadSection(c.resource, c.code).Get(1), c.text1) << c.name;
 }
 
+// Lines break at CR, LF or CR LF, and a bad UTF-8 sequence never takes in a break.
+TEST(TextTable, LinesBreakAtEachKindOfBreakAndBadBytesStayInTheirLine) {
+  struct Case {
+    const char* name;
+    const char* resource;
+    std::u16string_view text1;
+    std::u16string_view text2;
+  } cases[] = {
+    { "LF only", "[LANG1]\n1=One\n2=Two\n", u"One", u"Two" },
+    { "CR only", "[LANG1]\r1=One\r2=Two\r", u"One", u"Two" },
+    { "CR CR LF is two breaks", "[LANG1]\r\r\n1=One\r\n", u"One", u"" },
+    { "no break at the end", "[LANG1]\r\n1=One\r\n2=Two", u"One", u"Two" },
+    { "cut sequence before CR", "[LANG1]\r\n1=One\xE2\x82\r\n2=Two\r\n", u"One\uFFFD", u"Two" },
+    { "lead byte before LF", "[LANG1]\n1=\xC3\n2=Two\n", u"\uFFFD", u"Two" },
+    { "bad line before the header", "\xF0\x9F\r\n[LANG1]\r\n1=One\r\n\r\n", u"One", u"" },
+    { "no-break space after header", "[LANG1]\xC2\xA0\r\n1=One\r\n2=Two\r\n", u"", u"" },
+    { "one line after the header", "[LANG1]\r\n1=One", u"", u"" },
+  };
+  for (const Case& c : cases) {
+    const TStringList texts = LoadSection(c.resource, u"lang1");
+    EXPECT_EQ(texts.Get(1), c.text1) << c.name;
+    EXPECT_EQ(texts.Get(2), c.text2) << c.name;
+  }
+}
+
 TEST(TextTable, EntryLinesFollowTheirRules) {
   const TStringList texts = LoadSection(
       "[LANG1]\r\n"

@@ -6,8 +6,13 @@
 using namespace platform;
 
 TEST(UnicodeText, RoundTripsEveryPlane) {
-  const std::string samples[] = { "", "plain", "Zażółć gęślą jaźń", "\xE2\x82\xAC", "\xF0\x9F\x98\x80 smile" };
-  for (const std::string& sample : samples) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(sample)), sample) << sample;
+  const std::string samples[] = {
+    "", "plain", "Zażółć gęślą jaźń", "\xE2\x82\xAC", "\xF0\x9F\x98\x80 smile", "wink \xF0\x9F\x98\x89"
+  };
+  for (const std::string& sample : samples) {
+    EXPECT_TRUE(IsValidUtf8(sample)) << sample;
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(sample)), sample) << sample;
+  }
   EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), (UnicodeString { 0xD83D, 0xDE00 }));
 }
 

@@ -69,6 +69,39 @@ TEST_F(ObjectStreamingTest, CloneCopiesTheSubtreeWithoutNamesOrParent) {
   EXPECT_EQ(m_panel->GetName(), u"Panel");
 }
 
+// A copier writes a source once and reads every copy from that: its copies
+// are Clone's, each a new object, as the source stood when first copied. A
+// source destroyed since is written anew for whatever stands at its address.
+TEST_F(ObjectStreamingTest, ACopierCopiesAsCloneDoesFromOneWritingOfEachLiveSource) {
+  Build();
+  const auto bytesOf = [](TvgObject& object) {
+    TMemoryStream binary;
+    object.SaveToBinStream(binary);
+    return binary.TakeBytes();
+  };
+  std::unique_ptr<TvgObject> clone(m_panel->Clone(nullptr));
+  TvgObjectCopier copier;
+  std::unique_ptr<TvgObject> first(copier.Clone(*m_panel, nullptr));
+  m_panel->SetWidth(20);
+  std::unique_ptr<TvgObject> second(copier.Clone(*m_panel, nullptr));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(first->GetParent(), nullptr);
+  EXPECT_EQ(bytesOf(*first), bytesOf(*clone));
+  EXPECT_EQ(bytesOf(*second), bytesOf(*clone)) << "written once, at the first copy";
+  EXPECT_EQ(first->GetChild(0)->GetOwner(), first.get());
+
+  m_panel->Free();
+  m_panel = nullptr;
+  auto* next = new TTestShape(&m_form);  // may well take the freed panel's place
+  next->SetWidth(30);
+  std::unique_ptr<TvgObject> third(copier.Clone(*next, nullptr));
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(dynamic_cast<TTestShape&>(*third).GetWidth(), 30);
+  EXPECT_EQ(third->GetChildrenCount(), 0);
+}
+
 TEST_F(ObjectStreamingTest, CreateObjectFromBinStreamLeavesNothingBehindOnFailure) {
   const int before = ResourceCount();
   TMemoryStream unknown(TextToBinary("object TUnknownThing\r\nend\r\n"));

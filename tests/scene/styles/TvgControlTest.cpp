@@ -438,6 +438,32 @@ TEST(ControlStyles, SheetChangesBeforeTheFirstFrameStyleEachShownControlOnce) {
   }
 }
 
+// The first frame styles many controls with the same style: each takes a
+// copy of its own, made from the sheet as it stands; and a change of that
+// style once the frame is up reaches the next copy.
+TEST(ControlStyles, ControlsOfOneStyleEachTakeTheirOwnCopyInTheFirstFrame) {
+  UnshownScene scene;
+  auto* second = new TTestButton(nullptr);
+  second->SetBounds(60, 10, 40, 30);
+  scene.Button->GetParent()->AddObject(second);
+  auto sheet = MakeSheet({ { "testbuttonstyle", kRed } });
+  scene.Scene->SetStyle(sheet.get());
+  scene.Show();
+  ASSERT_TRUE(scene.Button->Face && second->Face);
+  EXPECT_NE(scene.Button->Face.Get(), second->Face.Get());
+  EXPECT_EQ(scene.Button->GetStyleObject()->GetParent(), scene.Button);
+  EXPECT_EQ(second->GetStyleObject()->GetParent(), second);
+  EXPECT_EQ(scene.Pixel(30, 25), kRed);
+  EXPECT_EQ(scene.Pixel(80, 25), kRed);
+
+  auto* face = dynamic_cast<TvgBackground*>(sheet->GetRoot()->FindResource(u"face"));
+  ASSERT_NE(face, nullptr);
+  face->GetFill()->SetSolidColor(kYellow);
+  second->UpdateResource();
+  scene.Host.Pump();
+  EXPECT_EQ(scene.Pixel(80, 25), kYellow);
+}
+
 // A control styled as the first frame paints may change what was painted
 // before it (here its parent's colour, as a realign moves its siblings). That
 // repaint joins the first frame: the window gets one frame, already right,
