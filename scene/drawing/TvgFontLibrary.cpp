@@ -167,8 +167,22 @@ bool TvgFontLibrary::HasFace(std::string_view family, TvgFace face) {
   return (FacesOf(family) & (1u << unsigned(face))) != 0;
 }
 
+const std::string& TvgFontLibrary::GenericSansSerif() {
+  if (!m_genericSansSerif.empty()) return m_genericSansSerif;
+  std::unique_ptr<FcPattern, FcPatternDeleter> pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")));
+  FcConfigSubstitute(m_config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  std::unique_ptr<FcPattern, FcPatternDeleter> match(FcFontMatch(m_config, pattern.get(), &result));
+  FcChar8* name = nullptr;
+  if (match && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch && name && *name)
+    m_genericSansSerif = reinterpret_cast<const char*>(name);
+  else m_genericSansSerif = "sans-serif";  // no font installed: Pango says what it draws then
+  return m_genericSansSerif;
+}
+
 std::string TvgFontLibrary::ResolveFamily(std::string_view family) {
-  return HasFamily(family) ? std::string(family) : std::string("sans-serif");
+  return HasFamily(family) ? std::string(family) : GenericSansSerif();
 }
 
 TvgFontStyle TvgFontLibrary::AvailableStyle(const std::string& family, TvgFontStyle requested) {
@@ -216,6 +230,7 @@ bool TvgFontLibrary::AddFontData(std::span<const uint8_t> bytes) {
   }
   m_memoryFonts.push_back(fd);
   m_faces.clear();
+  m_genericSansSerif.clear();
   pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(m_fontMap));
   ++m_generation;
   return true;

@@ -51,7 +51,8 @@ class TvgFontLibrary {
   bool HasFamily(std::string_view family);
   // Whether the family has a real face of this kind (not a synthetic one).
   bool HasFace(std::string_view family, TvgFace face);
-  // The family to draw with: the family itself, else the generic sans-serif one.
+  // The family to draw with: the family itself, else the installed family
+  // that fontconfig gives for the generic sans-serif one.
   std::string ResolveFamily(std::string_view family);
   // The style that is drawn for a requested one: the requested one when the
   // family has it, else the first that it has, among the six in order.
@@ -72,12 +73,18 @@ class TvgFontLibrary {
   void LoadAndShape(std::span<const TvgTextFont> fonts);
   // Weight and slant bits of the real faces of a family: bit (1 << TvgFace).
   uint8_t FacesOf(std::string_view family);
+  // The family fontconfig matches to "sans-serif" in the default language:
+  // naming it rather than the generic name lets a missing family share the
+  // fontsets Pango keeps under the family's real name, and gives the style
+  // fallback that family's real faces.
+  const std::string& GenericSansSerif();
 
   FcConfig* m_config { nullptr };
   PangoFontMap* m_fontMap { nullptr };
   PangoContext* m_context { nullptr };
   std::map<std::string, uint8_t> m_faces;  // by family name folded to lower case
   std::vector<int> m_memoryFonts;          // descriptors of in-memory font files
+  std::string m_genericSansSerif;          // empty until asked for, and after the fonts change
   uint64_t m_generation { 0 };
 };
 

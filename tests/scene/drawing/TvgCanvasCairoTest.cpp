@@ -694,6 +694,9 @@ TEST_F(CanvasTest, TextOutlinesBecomePathsWithALineAfterEachCurve) {
   canvas->GetFont()->SetFamily(u"DejaVu Serif");
   EXPECT_FALSE(canvas->TextToPath(path, { 0, 0, 40, 40 }, u"O", false));
   EXPECT_FALSE(canvas->TextToPath(path, { 0, 0, 40, 40 }, u"", false));
+  // A missing family is outlined in the family that stands for sans-serif.
+  canvas->GetFont()->SetFamily(u"No Such Family");
+  EXPECT_TRUE(canvas->TextToPath(path, { 0, 0, 40, 40 }, u"O", false));
 }
 
 TEST_F(CanvasTest, FontsLoadFromThePositionOfAStream) {

@@ -131,7 +131,8 @@ TEST_F(TextLayoutsTest, FacesAreTheRealOnesOfTheFamily) {
   EXPECT_TRUE(library.HasFamily("DejaVu Serif"));
   EXPECT_FALSE(library.HasFace("DejaVu Serif", TvgFace::Regular));
   EXPECT_FALSE(library.HasFamily("Verdana"));
-  EXPECT_EQ(library.ResolveFamily("Verdana"), "sans-serif");
+  // A missing family draws with the installed family that stands for sans-serif.
+  EXPECT_EQ(library.ResolveFamily("Verdana"), "DejaVu Sans");
   // A bold-only family asked for the regular style draws bold.
   EXPECT_EQ(library.AvailableStyle("DejaVu Serif", vgFontRegular), vgFontBold);
   EXPECT_EQ(library.AvailableStyle("DejaVu Sans", vgFontItalic), vgFontItalic);
