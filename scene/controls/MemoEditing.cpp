@@ -59,7 +59,7 @@ UnicodeString TvgMemo::ConvertCase(std::u16string_view text) const {
 // A text from outside: the map is built anew. The undo history stays; undo
 // replays it at its offsets in the new text, as far as they reach.
 void TvgMemo::SetText(const UnicodeString& value) {
-  if (ValidText(value)) AssignText(ConvertCase(value));
+  if (ValidText(value)) AssignText(m_charCase == ecNormal ? WithRoomToEdit(value) : ConvertCase(value));
 }
 
 void TvgMemo::TakeText(UnicodeString&& value) {
@@ -90,7 +90,7 @@ TvgMemo::TJoinedLines TvgMemo::ReadJoinedLines(TReader& reader) {
   const TReader::TStringListSize size = reader.PeekStringListSize();
   TJoinedLines joined;
   UnicodeString& text = joined.Text;
-  platform::ReserveForWriting(text, size_t(size.Units + 2 * size.Count));
+  platform::ReserveForWriting(text, RoomToEdit(size_t(size.Units + 2 * size.Count)));
   joined.Starts.reserve(size_t(size.Count));
   joined.Starts.push_back(0);
   reader.ReadListBegin();

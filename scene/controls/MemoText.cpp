@@ -96,9 +96,15 @@ void TMemoText::Replace(int offset, int removed, std::u16string_view inserted) {
   m_gapLength += removed;
   const int length = int(inserted.size());
   if (length > m_gapLength) {
-    const int widen = length - m_gapLength + std::max(Size() / kSpareShare, kMinimumSpare);
-    m_units.insert(size_t(m_gapStart + m_gapLength), size_t(widen), u'\0');
-    m_gapLength += widen;
+    const size_t needed = size_t(length - m_gapLength);
+    const size_t widen = needed + size_t(std::max(Size() / kSpareShare, kMinimumSpare));
+    // Room the buffer has after its end (given with the text, or left where
+    // the gap was closed to read the whole text) is used before a new
+    // buffer, which would copy the whole text.
+    const size_t room = m_units.capacity() - m_units.size();
+    const size_t added = room >= needed ? std::min(room, widen) : widen;
+    m_units.insert(size_t(m_gapStart + m_gapLength), added, u'\0');
+    m_gapLength += int(added);
   }
   std::copy(inserted.begin(), inserted.end(), m_units.begin() + m_gapStart);
   m_gapStart += length;
@@ -112,6 +118,15 @@ void TMemoText::MoveGap(int offset) const {
   if (offset < m_gapStart) std::copy_backward(units + offset, units + m_gapStart, units + m_gapStart + m_gapLength);
   else std::copy(units + m_gapStart + m_gapLength, units + offset + m_gapLength, units + m_gapStart);
   m_gapStart = offset;
+}
+
+size_t RoomToEdit(size_t units) { return units + std::max(units / kSpareShare, size_t(kMinimumSpare)); }
+
+UnicodeString WithRoomToEdit(std::u16string_view text) {
+  UnicodeString copy;
+  copy.reserve(RoomToEdit(text.size()));
+  copy.append(text);
+  return copy;
 }
 
 bool SplitsPair(const TMemoText& text, int position) {

@@ -48,6 +48,13 @@ class TMemoText {
   mutable int m_gapLength { 0 };
 };
 
+// A copy of a text in a buffer with room after it, as a widened gap has: the
+// first edits of a text given so fit in its buffer, where a buffer of the
+// text's own length would be copied whole to a new one at the first edit.
+UnicodeString WithRoomToEdit(std::u16string_view text);
+// The units a buffer for a text of `units` units holds with that room.
+size_t RoomToEdit(size_t units);
+
 // SplitsPair and UnitsAfter of the text positions, on the memo's text.
 bool SplitsPair(const TMemoText& text, int position);
 int UnitsAfter(const TMemoText& text, int position);

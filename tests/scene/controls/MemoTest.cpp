@@ -299,6 +299,31 @@ TEST(MemoText, ReadsAsThePlainStringWhereverTheGapIs) {
   EXPECT_TRUE(text.Whole() == u"after the whole" + plain);
 }
 
+// A long text given with room, or read whole, takes its next edits in its own
+// buffer: a new one would copy the whole text at the first key.
+TEST(MemoText, EditsFitInTheRoomATextIsGivenWithOrLeftByAWholeRead) {
+  UnicodeString plain;
+  for (int line = 0; line < 2000; ++line) plain += u"a line of the text\r\n";
+  TMemoText text;
+  text.Assign(WithRoomToEdit(plain));
+  const char16_t* const buffer = text.Whole().data();
+  const int middle = int(plain.size() / 2);
+  text.Replace(middle, 0, u"x");
+  plain.insert(size_t(middle), u"x");
+  EXPECT_EQ(text.Whole().data(), buffer);
+  for (int key = 0; key < 3; ++key) {
+    text.Replace(middle + key, 0, u"yz");
+    plain.insert(size_t(middle + key), u"yz");
+    EXPECT_TRUE(text.Whole() == plain) << "key " << key;
+    EXPECT_EQ(text.Whole().data(), buffer) << "key " << key;
+  }
+  // More than the room: the text moves to a buffer with room again.
+  const UnicodeString wide(plain.size(), u'w');
+  text.Replace(0, 0, wide);
+  plain.insert(0, wide);
+  EXPECT_TRUE(text.Whole() == plain);
+}
+
 // Lines widened and narrowed, split and joined, among more lines than the
 // map looks at in one piece: the widest is the one a full layout finds.
 TEST(MemoLineMap, TheWidestLineIsFoundAgainAfterItNarrows) {
