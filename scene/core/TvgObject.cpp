@@ -93,10 +93,8 @@ class TvgResourceList {
 
   size_t PlaceMade(size_t slot, size_t firstMade) {
     const size_t made = m_slots.size() - firstMade;
-    // The held slot (empty) ends up just after what was made, then goes.
-    std::rotate(m_slots.begin() + ptrdiff_t(slot) + 1, m_slots.begin() + ptrdiff_t(firstMade), m_slots.end());
-    std::rotate(m_slots.begin() + ptrdiff_t(slot), m_slots.begin() + ptrdiff_t(slot) + 1,
-                m_slots.begin() + ptrdiff_t(slot + made) + 1);
+    // What was made moves to the held slot, which (empty) ends up just after it, then goes.
+    std::rotate(m_slots.begin() + ptrdiff_t(slot), m_slots.begin() + ptrdiff_t(firstMade), m_slots.end());
     m_slots.erase(m_slots.begin() + ptrdiff_t(slot + made));
     for (size_t i = slot; i < m_slots.size(); ++i)
       if (m_slots[i]) m_slots[i]->m_resourceIndex = int(i);

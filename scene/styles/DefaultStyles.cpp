@@ -9,6 +9,7 @@
 #include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/FlagGuard.h"
 #include "scene/core/ObjectStreaming.h"
 #include "scene/core/TReader.h"
 #include "scene/styles/ToolkitResourceNames.h"
@@ -81,7 +82,7 @@ class TDefaultSheet final : public IDeferredResources {
   std::vector<TvgObject*> m_aloneRoots;
   TvgObject* m_root { nullptr };
   bool m_deferred { false };
-  int m_reading { 0 };  // reads under way (a global lookup may nest one)
+  bool m_reading { false };  // a read under way (a global lookup may nest one)
 };
 
 void TDefaultSheet::Load(std::span<const uint8_t> bytes) {
@@ -121,11 +122,7 @@ void TDefaultSheet::ReadWhole() {
 // it is read (a control styled in its constructor) would otherwise read the
 // style that holds it again, without end.
 TvgObject* TDefaultSheet::Read(platform::TMemoryStream& stream) {
-  ++m_reading;
-  struct TEnd {
-    int& Reading;
-    ~TEnd() { --Reading; }
-  } end { m_reading };
+  const FlagGuard reading(m_reading);
   return CreateObjectFromBinStream(nullptr, stream);
 }
 
