@@ -44,7 +44,13 @@ bool SizeDiffers(const TvgRect& a, const TvgRect& b) {
 
 TvgScrollContent::TvgScrollContent(TComponent* owner) : TvgContent(owner) { SetClipChildren(true); }
 
-TvgScrollBox* TvgScrollContent::ScrollBox() const { return dynamic_cast<TvgScrollBox*>(GetParent()); }
+// Asked for each row whose rectangle is worked out: the box that made the
+// content is known without a cast while it is the parent and still a box.
+TvgScrollBox* TvgScrollContent::ScrollBox() const {
+  TvgObject* parent = GetParent();
+  if (parent && parent == m_maker) return m_maker;
+  return dynamic_cast<TvgScrollBox*>(parent);
+}
 
 TvgRect TvgScrollContent::GetClipRect() {
   TvgScrollBox* box = ScrollBox();
@@ -123,10 +129,15 @@ TvgScrollBox::TvgScrollBox(TComponent* owner) : TvgControl(owner) {
   content->SetLocked(true);
   content->SetHitTest(false);
   m_content = content;
+  content->m_maker = this;
 }
 
-// Children added while the box goes must not be sent into a dying content object.
-TvgScrollBox::~TvgScrollBox() { m_content = nullptr; }
+TvgScrollBox::~TvgScrollBox() {
+  // From here on the box is no scroll box to its content, as to a cast.
+  if (TvgScrollContent* content = m_content.Get()) content->m_maker = nullptr;
+  // Children added while the box goes must not be sent into a dying content object.
+  m_content = nullptr;
+}
 
 void TvgScrollBox::AddObject(TvgObject* child) {
   TvgScrollContent* content = m_content.Get();

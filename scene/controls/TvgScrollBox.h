@@ -36,6 +36,8 @@ class TvgScrollContent : public TvgContent {
   bool RealignsOnChildResize() const override { return true; }
 
  private:
+  friend class TvgScrollBox;
+
   // The last cut to the viewport with everything it was made from: the rows
   // ask for it one by one with nothing changed in between.
   struct ViewportCut {
@@ -49,6 +51,8 @@ class TvgScrollContent : public TvgContent {
   TvgRect CutToViewport(const TvgRect& uncut, TvgVisualObject& viewport);
 
   std::optional<ViewportCut> m_lastCut;
+  // The box that made this content, until that box's own part is destroyed.
+  TvgScrollBox* m_maker { nullptr };
 };
 
 // A viewport onto content larger than itself, scrolled by the bars of its

@@ -146,15 +146,23 @@ bool vgContainsRect(const TvgRect& outer, const TvgRect& inner) {
          inner.Bottom <= outer.Bottom;
 }
 
+// Written out cell by cell: every object's matrix is worked out through this,
+// and the loop over member pointers cost several times the arithmetic. Each
+// cell is summed in double in the same order as before, from +0 as before.
 TvgMatrix vgMatrixMultiply(const TvgMatrix& a, const TvgMatrix& b) {
+  const auto cell = [](float a1, float a2, float a3, float b1, float b2, float b3) {
+    return float(0.0 + double(a1) * b1 + double(a2) * b2 + double(a3) * b3);
+  };
   TvgMatrix result;
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      double sum = 0;
-      for (int k = 0; k < 3; ++k) sum += double(a.At(row, k)) * b.At(k, column);
-      result.At(row, column) = float(sum);
-    }
-  }
+  result.m11 = cell(a.m11, a.m12, a.m13, b.m11, b.m21, b.m31);
+  result.m12 = cell(a.m11, a.m12, a.m13, b.m12, b.m22, b.m32);
+  result.m13 = cell(a.m11, a.m12, a.m13, b.m13, b.m23, b.m33);
+  result.m21 = cell(a.m21, a.m22, a.m23, b.m11, b.m21, b.m31);
+  result.m22 = cell(a.m21, a.m22, a.m23, b.m12, b.m22, b.m32);
+  result.m23 = cell(a.m21, a.m22, a.m23, b.m13, b.m23, b.m33);
+  result.m31 = cell(a.m31, a.m32, a.m33, b.m11, b.m21, b.m31);
+  result.m32 = cell(a.m31, a.m32, a.m33, b.m12, b.m22, b.m32);
+  result.m33 = cell(a.m31, a.m32, a.m33, b.m13, b.m23, b.m33);
   return result;
 }
 

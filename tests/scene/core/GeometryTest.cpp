@@ -48,6 +48,10 @@ TEST(Geometry, MatricesApplyLeftOperandFirst) {
   EXPECT_FLOAT_EQ(p.Y, 2);
   EXPECT_FLOAT_EQ(p.W, 1);
 
+  // Every cell of a general product: row of the left by column of the right.
+  const TvgMatrix product = vgMatrixMultiply({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }, { 9, 8, 7, 6, 5, 4, 3, 2, 1 });
+  EXPECT_EQ(product, (TvgMatrix { 30, 24, 18, 84, 69, 54, 138, 114, 90 }));
+
   const TvgVector turned = vgVectorTransform(vgVector(1, 0, 1), vgCreateRotationMatrix(cPI / 2));
   EXPECT_NEAR(turned.X, 0, 1e-6);
   EXPECT_NEAR(turned.Y, 1, 1e-6);
