@@ -2,7 +2,8 @@
 // subfolders (a Wine prefix's windows folder holds thousands), from the call
 // to its first frame, against what it cannot do without: listing that folder
 // with std::filesystem, plus the chooser's first frame on a folder with
-// nothing below. The ratio is printed at the end.
+// nothing below. The ratio is printed at the end twice: from the cases as
+// each ran, and from the three taken in turn within each iteration.
 //
 // The first open in a process also pays for what later ones find ready (the
 // fonts, the default style sheet, the first touch of the memory its rows take;
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -87,7 +89,14 @@ struct Machine {
 
   double FirstOpenSeconds = 0;
   long FirstOpenFaults = -1;  // -1: the first open showed nothing
+  std::vector<double> RatiosInTurn;
 };
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 Machine& TheMachine() {
   static Machine machine;
@@ -107,14 +116,37 @@ void Open(benchmark::State& state, const UnicodeString& start) {
 void BM_ChooserOnTheBigFolder(benchmark::State& state) { Open(state, kBigStart); }
 void BM_ChooserOnAnEmptyFolder(benchmark::State& state) { Open(state, u"C:\\Empty\\"); }
 
+// The yardstick's listing: false when the folder was not listed whole.
+bool ListTheBigFolder() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(TheMachine().Big()))
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  benchmark::DoNotOptimize(names.data());
+  return names.size() == kSubfolders;
+}
+
 void BM_ListTheBigFolder(benchmark::State& state) {
-  const fs::path big = TheMachine().Big();
+  for (auto _ : state)
+    if (!ListTheBigFolder()) state.SkipWithError("the folder was not listed");
+}
+
+// The three measures above taken in turn within each iteration, so that the
+// machine's speed, which drifts over the seconds between the cases, is the
+// same for each ratio. The iteration's time is the big open's.
+void BM_ChooserInTurnWithItsYardstick(benchmark::State& state) {
+  Machine& machine = TheMachine();
   for (auto _ : state) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(big))
-      if (entry.is_directory()) names.push_back(entry.path().filename().string());
-    if (names.size() != kSubfolders) state.SkipWithError("the folder was not listed");
-    benchmark::DoNotOptimize(names.data());
+    double big = 0, empty = 0;
+    const bool opened = machine.Open(kBigStart, big);
+    const double listingBegan = ThreadSeconds();
+    const bool listed = ListTheBigFolder();
+    const double listing = ThreadSeconds() - listingBegan;
+    if (!opened || !listed || !machine.Open(u"C:\\Empty\\", empty)) {
+      state.SkipWithError("the chooser showed no frame or the folder was not listed");
+      break;
+    }
+    machine.RatiosInTurn.push_back(big / (listing + empty));
+    state.SetIterationTime(big);
   }
 }
 
@@ -122,6 +154,7 @@ void BM_ListTheBigFolder(benchmark::State& state) {
 BENCHMARK(BM_ChooserOnTheBigFolder)->UseManualTime()->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooserOnAnEmptyFolder)->UseManualTime()->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTheBigFolder)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserInTurnWithItsYardstick)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -138,6 +171,12 @@ int main(int argc, char** argv) {
       const double ratio = big / (listing + empty);
       std::printf("\nChooser on 20,000 subfolders / (listing them + a first frame): %.2f  (goal <= 2.00)%s\n", ratio,
                   ratio <= 2 ? "" : "  MISSED");
+    }
+    const std::vector<double>& inTurn = TheMachine().RatiosInTurn;
+    if (!inTurn.empty()) {
+      const double ratio = Median(inTurn);
+      std::printf("The same, the three taken in turn (median of %zu iterations): %.2f  (goal <= 2.00)%s\n",
+                  inTurn.size(), ratio, ratio <= 2 ? "" : "  MISSED");
     }
   });
 }
