@@ -4,7 +4,8 @@
 // of text into its frame. Each program says when its frame is on the server,
 // so that its exit is not timed. Needs DISPLAY and WINEPREFIX (a prefix with an
 // installation, as the run command makes one); prints the median of 15 starts
-// of each (of 1 with --smoke, a check that all three still start).
+// of each, the three started in turn (of 1 with --smoke, a check that all three
+// still start).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,16 +59,25 @@ class FrameSignalSpawn {
   std::vector<char*> m_environment;
 };
 
-double Median(const char* program, int runs) {
-  FrameSignalSpawn spawn;
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const double ms = spawn.Run(program);
-    if (ms < 0) return -1;
-    times.push_back(ms);
-  }
+double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// Milliseconds of each start of each program. The three are started in turn,
+// round by round, so that the machine's speed, which drifts over the seconds
+// of a run, is the same for each of them; false when a start failed.
+bool StartInTurn(const std::vector<const char*>& programs, int rounds, std::vector<std::vector<double>>& times) {
+  FrameSignalSpawn spawn;
+  times.assign(programs.size(), {});
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < programs.size(); ++i) {
+      const double ms = spawn.Run(programs[i]);
+      if (ms < 0) return false;
+      times[i].push_back(ms);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -79,14 +89,16 @@ int main(int argc, char** argv) {
   }
   const bool smoke = argc > 1 && std::string_view(argv[1]) == "--smoke";
   const int runs = smoke ? 1 : 15;
-  Median(FIRST_FRAME_WIZARD, 1);  // the first start fills the page cache and font caches
-  const double xlib = Median(FIRST_FRAME_XLIB, runs);
-  const double text = Median(FIRST_FRAME_TEXT, runs);
-  const double wizard = Median(FIRST_FRAME_WIZARD, runs);
-  if (xlib < 0 || text < 0 || wizard < 0) {
+  std::vector<std::vector<double>> times;
+  // The first start fills the page cache and font caches.
+  if (!StartInTurn({ FIRST_FRAME_WIZARD }, 1, times) ||
+      !StartInTurn({ FIRST_FRAME_XLIB, FIRST_FRAME_TEXT, FIRST_FRAME_WIZARD }, runs, times)) {
     std::fprintf(stderr, "startup_bench: a program did not reach its first frame (is WINEPREFIX set?)\n");
     return 1;
   }
+  const double xlib = Median(times[0]);
+  const double text = Median(times[1]);
+  const double wizard = Median(times[2]);
   std::printf("minimal Xlib program, exec to first frame:       %8.1f ms (median of %d)\n", xlib, runs);
   std::printf("Xlib, Cairo, Pango and one line of text:         %8.1f ms (median of %d)\n", text, runs);
   std::printf("installer wizard, exec to first frame:           %8.1f ms (median of %d)\n", wizard, runs);
