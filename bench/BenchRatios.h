@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -81,6 +83,40 @@ inline long ThreadPageFaults() {
   getrusage(RUSAGE_THREAD, &usage);
   return usage.ru_minflt + usage.ru_majflt;
 }
+
+// CPU seconds of this thread: the machine may be busy with others.
+inline double ThreadSeconds() {
+  timespec now {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The ratios of two pieces of work timed in turn within each iteration of one
+// case. The machine's speed drifts over the seconds between two cases run one
+// after the other; within an iteration both meet the same speed, and the
+// median of the iterations is printed.
+class RatiosInTurn {
+ public:
+  void Keep(double numeratorSeconds, double denominatorSeconds) {
+    if (numeratorSeconds > 0 && denominatorSeconds > 0) m_ratios.push_back(numeratorSeconds / denominatorSeconds);
+  }
+
+  void Print(const std::string& what, double goal) const {
+    if (m_ratios.empty()) {
+      std::printf("%-44s not measured\n", what.c_str());
+      return;
+    }
+    std::vector<double> sorted = m_ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t middle = sorted.size() / 2;
+    const double ratio = sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    std::printf("%-44s %7.2f  (goal <= %.2f)%s  in turn, median of %zu\n", what.c_str(), ratio, goal,
+                ratio <= goal ? "" : "  MISSED", sorted.size());
+  }
+
+ private:
+  std::vector<double> m_ratios;
+};
 
 // A reporter of our own is not told of --benchmark_color, so it is read here
 // before Google Benchmark takes it off the command line; as there, "auto" (the

@@ -13,9 +13,7 @@
 // It is made untimed before the runs and printed on a line of its own.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -41,12 +39,7 @@ constexpr int kSubfolders = 20000;
 constexpr int kRepetitions = 3;
 const UnicodeString kBigStart = u"C:\\Big\\Folder 10000\\";
 
-// CPU seconds of this thread: the machine may be busy with others.
-double ThreadSeconds() {
-  timespec now {};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+using bench_ratios::ThreadSeconds;
 
 // A prefix whose C: holds "Big", with the subfolders, and "Empty".
 struct Machine {
@@ -89,14 +82,8 @@ struct Machine {
 
   double FirstOpenSeconds = 0;
   long FirstOpenFaults = -1;  // -1: the first open showed nothing
-  std::vector<double> RatiosInTurn;
+  bench_ratios::RatiosInTurn InTurn;
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 Machine& TheMachine() {
   static Machine machine;
@@ -145,7 +132,7 @@ void BM_ChooserInTurnWithItsYardstick(benchmark::State& state) {
       state.SkipWithError("the chooser showed no frame or the folder was not listed");
       break;
     }
-    machine.RatiosInTurn.push_back(big / (listing + empty));
+    machine.InTurn.Keep(big, listing + empty);
     state.SetIterationTime(big);
   }
 }
@@ -172,11 +159,6 @@ int main(int argc, char** argv) {
       std::printf("\nChooser on 20,000 subfolders / (listing them + a first frame): %.2f  (goal <= 2.00)%s\n", ratio,
                   ratio <= 2 ? "" : "  MISSED");
     }
-    const std::vector<double>& inTurn = TheMachine().RatiosInTurn;
-    if (!inTurn.empty()) {
-      const double ratio = Median(inTurn);
-      std::printf("The same, the three taken in turn (median of %zu iterations): %.2f  (goal <= 2.00)%s\n",
-                  inTurn.size(), ratio, ratio <= 2 ? "" : "  MISSED");
-    }
+    TheMachine().InTurn.Print("The same, the three taken in turn:", 2);
   });
 }

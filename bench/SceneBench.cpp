@@ -190,6 +190,49 @@ void BM_ReferenceProgressStep(benchmark::State& state) {
   }
 }
 
+bench_ratios::RatiosInTurn& RepaintsInTurn() {
+  static bench_ratios::RatiosInTurn ratios;
+  return ratios;
+}
+
+bench_ratios::RatiosInTurn& StepsInTurn() {
+  static bench_ratios::RatiosInTurn ratios;
+  return ratios;
+}
+
+// The scene's full repaint and the reference frame in turn in each iteration
+// (bench/BenchRatios.h).
+void BM_FullFramesInTurn(benchmark::State& state) {
+  SceneFrame scene;
+  ReferenceFrame reference;
+  reference.Draw();
+  for (auto _ : state) {
+    const double began = bench_ratios::ThreadSeconds();
+    scene.Scene->UpdateBuffer();
+    const double between = bench_ratios::ThreadSeconds();
+    reference.Draw();
+    RepaintsInTurn().Keep(between - began, bench_ratios::ThreadSeconds() - between);
+  }
+}
+
+// The progress steps in turn, a batch of each at a time: one step takes a few
+// microseconds, about what reading the clock costs.
+void BM_ProgressStepsInTurn(benchmark::State& state) {
+  constexpr int kBatch = 64;
+  SceneFrame scene;
+  ReferenceBar reference;
+  for (auto _ : state) {
+    const double began = bench_ratios::ThreadSeconds();
+    for (int i = 0; i < kBatch; ++i) {
+      scene.ProgressBar->SetWidth(i % 2 ? 400 : 399);
+      scene.System.ProcessMessages();
+    }
+    const double between = bench_ratios::ThreadSeconds();
+    for (int i = 0; i < kBatch; ++i) reference.Draw(i % 2 ? 400 : 399);
+    StepsInTurn().Keep(between - began, bench_ratios::ThreadSeconds() - between);
+  }
+}
+
 // Each case takes a second or less, so one run scatters with what else the
 // machine does: the least of five counts (bench/BenchRatios.h).
 constexpr int kRepetitions = 5;
@@ -199,6 +242,8 @@ BENCHMARK(BM_SceneFullRepaint)->Repetitions(kRepetitions)->Unit(benchmark::kMill
 BENCHMARK(BM_ReferenceFullFrame)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneProgressStep)->Repetitions(kRepetitions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceProgressStep)->Repetitions(kRepetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFramesInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressStepsInTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -209,5 +254,7 @@ int main(int argc, char** argv) {
                       1.10);
     report.PrintRatio("progress step through its dirty rectangle", "BM_SceneProgressStep" + kRepeats, 1,
                       "BM_ReferenceProgressStep" + kRepeats, 1, 1.5);
+    RepaintsInTurn().Print("scene full repaint", 1.10);
+    StepsInTurn().Print("progress step through its dirty rectangle", 1.5);
   });
 }
