@@ -323,11 +323,28 @@ void CairoPainter::Stroke(const PathBuilder& path, const TvgPaint& paint, const 
   cairo_new_path(cr);
   if (path(cr)) {
     ApplyPen(pen);
-    cairo_stroke(cr);
+    StrokeWithoutAMove();
   }
   if (hairline) cairo_restore(cr);
   cairo_new_path(cr);
   CheckStatus();
+}
+
+// The path is kept in device space as it is made. Under a matrix that only
+// moves, the pen is the same in device space, and Cairo strokes faster with
+// no matrix at all than with one that it must undo at every segment.
+void CairoPainter::StrokeWithoutAMove() {
+  cairo_t* cr = m_context.get();
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  const bool moveOnly = matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0;
+  if (!moveOnly || (matrix.x0 == 0 && matrix.y0 == 0)) {
+    cairo_stroke(cr);
+    return;
+  }
+  cairo_identity_matrix(cr);
+  cairo_stroke(cr);
+  cairo_set_matrix(cr, &matrix);
 }
 
 void CairoPainter::ClipAndPaint(const PathBuilder& path, const std::function<void()>& draw) {

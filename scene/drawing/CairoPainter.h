@@ -121,6 +121,8 @@ class CairoPainter {
   void ApplyClip(const ClipOp& op);
   void Record(ClipOp op);
   void ApplyPen(const TvgPen& pen);
+  // Strokes the current path with the pen applied.
+  void StrokeWithoutAMove();
   cairo_pattern_t* GradientSource(const TvgPaint& paint);
   // Shows text from (x, y) in the paint.
   void ShowText(const std::function<void(cairo_t*)>& show, double x, double y, const TvgPaint& paint);

@@ -203,6 +203,50 @@ TEST(CairoPainter, DashesScaleWithTheThickness) {
   EXPECT_EQ(s.At(7, 1), 0xFF000000u);
 }
 
+// A stroke under a matrix that only moves is drawn as the same stroke at the
+// moved place, and what follows is drawn under the matrix still.
+TEST(CairoPainter, AStrokeUnderAMoveIsTheMovedStrokeAndAScaleStillWidensThePen) {
+  const auto shape = [](float dx, float dy) {
+    return [dx, dy](cairo_t* cr) {
+      cairo_move_to(cr, dx + 1, dy + 2);
+      cairo_line_to(cr, dx + 20, dy + 3);
+      cairo_curve_to(cr, dx + 25, dy + 10, dx + 12, dy + 18, dx + 3, dy + 15);
+      cairo_close_path(cr);
+      return true;
+    };
+  };
+  TvgPen pen;
+  pen.Thickness = 1.5f;
+  pen.Join = vgJoinRound;
+  pen.Dashes = { 3, 1 };
+  Surface moved(40, 30), placed(40, 30);
+  moved.Painter->SetMatrix(vgCreateTranslationMatrix(7.5f, 4.25f));
+  moved.Painter->Stroke(shape(0, 0), Solid(0xFF204060), pen);
+  moved.Painter->Fill(Rect({ 20, 20, 23, 22 }), Solid(0xFFFF0000));
+  placed.Painter->Stroke(shape(7.5f, 4.25f), Solid(0xFF204060), pen);
+  placed.Painter->Fill(Rect({ 27.5f, 24.25f, 30.5f, 26.25f }), Solid(0xFFFF0000));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(moved.At(x, y), placed.At(x, y)) << x << "," << y;
+
+  Surface scaled(40, 20);
+  TvgMatrix matrix = vgCreateTranslationMatrix(3, 0);
+  matrix.m11 = matrix.m22 = 2;
+  scaled.Painter->SetMatrix(matrix);
+  TvgPen thin;
+  thin.Thickness = 1;  // two device pixels
+  scaled.Painter->Stroke(
+      [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 5);
+        cairo_line_to(cr, 10, 5);
+        return true;
+      },
+      Solid(0xFF000000), thin);
+  EXPECT_EQ(scaled.At(10, 9), 0xFF000000u);
+  EXPECT_EQ(scaled.At(10, 10), 0xFF000000u);
+  EXPECT_EQ(scaled.At(10, 8), 0u);
+  EXPECT_EQ(scaled.At(10, 11), 0u);
+}
+
 TEST(CairoPainter, RadialStopsRunFromTheOutlineToTheCentre) {
   Surface s(20, 20);
   TvgPaint paint;
