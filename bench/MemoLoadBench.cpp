@@ -90,12 +90,54 @@ void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
 void BM_CheckMemoLines(benchmark::State& state) { Check(state, WriteMemoLines); }
 
+bench_ratios::RatiosInTurn& TextInTurn() {
+  static bench_ratios::RatiosInTurn ratios;
+  return ratios;
+}
+
+bench_ratios::RatiosInTurn& LinesInTurn() {
+  static bench_ratios::RatiosInTurn ratios;
+  return ratios;
+}
+
+// Seconds of this thread to check file; negative when the check failed.
+double TimedCheck(const fs::path& file) {
+  const double began = bench_ratios::ThreadSeconds();
+  std::string out, err;
+  if (vgstream::Run({ "check", file.string() }, out, err) != 0) return -1;
+  return bench_ratios::ThreadSeconds() - began;
+}
+
+// 200,000 lines against 25,000 checked in turn in each iteration
+// (bench/BenchRatios.h), after a check of each that warms their memory.
+void CheckInTurn(benchmark::State& state, void (*write)(const fs::path&, int), bench_ratios::RatiosInTurn& ratios) {
+  const TToolkitScope toolkit;
+  const TempFolder folder;
+  const fs::path small = folder.Path / "small.txt", large = folder.Path / "large.txt";
+  write(small, 25000);
+  write(large, 200000);
+  if (TimedCheck(small) < 0 || TimedCheck(large) < 0) state.SkipWithError("a memo did not load");
+  for (auto _ : state) {
+    const double smallSeconds = TimedCheck(small), largeSeconds = TimedCheck(large);
+    if (smallSeconds < 0 || largeSeconds < 0) {
+      state.SkipWithError("a memo did not load");
+      break;
+    }
+    ratios.Keep(largeSeconds, smallSeconds);
+  }
+}
+
+void BM_CheckMemoTextInTurn(benchmark::State& state) { CheckInTurn(state, WriteMemoText, TextInTurn()); }
+void BM_CheckMemoLinesInTurn(benchmark::State& state) { CheckInTurn(state, WriteMemoLines, LinesInTurn()); }
+
 constexpr int kRepetitions = 5;
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_CheckMemoText)->Apply(Sizes);
 BENCHMARK(BM_CheckMemoLines)->Apply(Sizes);
+BENCHMARK(BM_CheckMemoTextInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckMemoLinesInTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -105,5 +147,7 @@ int main(int argc, char** argv) {
     const std::string repeats = bench_ratios::RepeatsSuffix(kRepetitions);
     for (const std::string name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
       report.PrintRatio(name, name + "/200000" + repeats, 1, name + "/25000" + repeats, 1, 8);
+    TextInTurn().Print("BM_CheckMemoText", 8);
+    LinesInTurn().Print("BM_CheckMemoLines", 8);
   });
 }
