@@ -101,6 +101,15 @@ class RatiosInTurn {
     if (numeratorSeconds > 0 && denominatorSeconds > 0) m_ratios.push_back(numeratorSeconds / denominatorSeconds);
   }
 
+  // Runs the two pieces of work one after the other and keeps their ratio.
+  void TimeInTurn(const std::function<void()>& numerator, const std::function<void()>& denominator) {
+    const double began = ThreadSeconds();
+    numerator();
+    const double between = ThreadSeconds();
+    denominator();
+    Keep(between - began, ThreadSeconds() - between);
+  }
+
   void Print(const std::string& what, double goal) const {
     if (m_ratios.empty()) {
       std::printf("%-44s not measured\n", what.c_str());

@@ -99,10 +99,7 @@ void BM_FrameReference(benchmark::State& state) {
   for (auto _ : state) frame.Draw();
 }
 
-bench_ratios::RatiosInTurn& FramesInTurn() {
-  static bench_ratios::RatiosInTurn ratios;
-  return ratios;
-}
+bench_ratios::RatiosInTurn framesInTurn;
 
 // Both frames drawn in turn in each iteration (bench/BenchRatios.h).
 void BM_FramesInTurn(benchmark::State& state) {
@@ -112,13 +109,7 @@ void BM_FramesInTurn(benchmark::State& state) {
   ReferenceFrame reference;
   canvas.Draw();
   reference.Draw();
-  for (auto _ : state) {
-    const double began = bench_ratios::ThreadSeconds();
-    canvas.Draw();
-    const double between = bench_ratios::ThreadSeconds();
-    reference.Draw();
-    FramesInTurn().Keep(between - began, bench_ratios::ThreadSeconds() - between);
-  }
+  for (auto _ : state) framesInTurn.TimeInTurn([&] { canvas.Draw(); }, [&] { reference.Draw(); });
 }
 
 BENCHMARK(BM_FrameCanvas)->Unit(benchmark::kMillisecond);
@@ -131,6 +122,6 @@ int main(int argc, char** argv) {
   return bench_ratios::RunAndPrintRatios(argc, argv, [](const bench_ratios::RatioReporter& report) {
     std::printf("\nProcessor time against Cairo directly:\n");
     report.PrintRatio("canvas frame", "BM_FrameCanvas", 1, "BM_FrameReference", 1, 1.15);
-    FramesInTurn().Print("canvas frame", 1.15);
+    framesInTurn.Print("canvas frame", 1.15);
   });
 }

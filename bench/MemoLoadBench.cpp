@@ -90,15 +90,7 @@ void Check(benchmark::State& state, void (*write)(const fs::path&, int)) {
 void BM_CheckMemoText(benchmark::State& state) { Check(state, WriteMemoText); }
 void BM_CheckMemoLines(benchmark::State& state) { Check(state, WriteMemoLines); }
 
-bench_ratios::RatiosInTurn& TextInTurn() {
-  static bench_ratios::RatiosInTurn ratios;
-  return ratios;
-}
-
-bench_ratios::RatiosInTurn& LinesInTurn() {
-  static bench_ratios::RatiosInTurn ratios;
-  return ratios;
-}
+bench_ratios::RatiosInTurn textInTurn, linesInTurn;
 
 // Seconds of this thread to check file; negative when the check failed.
 double TimedCheck(const fs::path& file) {
@@ -127,8 +119,8 @@ void CheckInTurn(benchmark::State& state, void (*write)(const fs::path&, int), b
   }
 }
 
-void BM_CheckMemoTextInTurn(benchmark::State& state) { CheckInTurn(state, WriteMemoText, TextInTurn()); }
-void BM_CheckMemoLinesInTurn(benchmark::State& state) { CheckInTurn(state, WriteMemoLines, LinesInTurn()); }
+void BM_CheckMemoTextInTurn(benchmark::State& state) { CheckInTurn(state, WriteMemoText, textInTurn); }
+void BM_CheckMemoLinesInTurn(benchmark::State& state) { CheckInTurn(state, WriteMemoLines, linesInTurn); }
 
 constexpr int kRepetitions = 5;
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -147,7 +139,7 @@ int main(int argc, char** argv) {
     const std::string repeats = bench_ratios::RepeatsSuffix(kRepetitions);
     for (const std::string name : { "BM_CheckMemoText", "BM_CheckMemoLines" })
       report.PrintRatio(name, name + "/200000" + repeats, 1, name + "/25000" + repeats, 1, 8);
-    TextInTurn().Print("BM_CheckMemoText", 8);
-    LinesInTurn().Print("BM_CheckMemoLines", 8);
+    textInTurn.Print("BM_CheckMemoText", 8);
+    linesInTurn.Print("BM_CheckMemoLines", 8);
   });
 }

@@ -190,15 +190,7 @@ void BM_ReferenceProgressStep(benchmark::State& state) {
   }
 }
 
-bench_ratios::RatiosInTurn& RepaintsInTurn() {
-  static bench_ratios::RatiosInTurn ratios;
-  return ratios;
-}
-
-bench_ratios::RatiosInTurn& StepsInTurn() {
-  static bench_ratios::RatiosInTurn ratios;
-  return ratios;
-}
+bench_ratios::RatiosInTurn repaintsInTurn, stepsInTurn;
 
 // The scene's full repaint and the reference frame in turn in each iteration
 // (bench/BenchRatios.h).
@@ -206,13 +198,7 @@ void BM_FullFramesInTurn(benchmark::State& state) {
   SceneFrame scene;
   ReferenceFrame reference;
   reference.Draw();
-  for (auto _ : state) {
-    const double began = bench_ratios::ThreadSeconds();
-    scene.Scene->UpdateBuffer();
-    const double between = bench_ratios::ThreadSeconds();
-    reference.Draw();
-    RepaintsInTurn().Keep(between - began, bench_ratios::ThreadSeconds() - between);
-  }
+  for (auto _ : state) repaintsInTurn.TimeInTurn([&] { scene.Scene->UpdateBuffer(); }, [&] { reference.Draw(); });
 }
 
 // The progress steps in turn, a batch of each at a time: one step takes a few
@@ -221,16 +207,16 @@ void BM_ProgressStepsInTurn(benchmark::State& state) {
   constexpr int kBatch = 64;
   SceneFrame scene;
   ReferenceBar reference;
-  for (auto _ : state) {
-    const double began = bench_ratios::ThreadSeconds();
+  const auto sceneSteps = [&] {
     for (int i = 0; i < kBatch; ++i) {
       scene.ProgressBar->SetWidth(i % 2 ? 400 : 399);
       scene.System.ProcessMessages();
     }
-    const double between = bench_ratios::ThreadSeconds();
+  };
+  const auto referenceSteps = [&] {
     for (int i = 0; i < kBatch; ++i) reference.Draw(i % 2 ? 400 : 399);
-    StepsInTurn().Keep(between - began, bench_ratios::ThreadSeconds() - between);
-  }
+  };
+  for (auto _ : state) stepsInTurn.TimeInTurn(sceneSteps, referenceSteps);
 }
 
 // Each case takes a second or less, so one run scatters with what else the
@@ -254,7 +240,7 @@ int main(int argc, char** argv) {
                       1.10);
     report.PrintRatio("progress step through its dirty rectangle", "BM_SceneProgressStep" + kRepeats, 1,
                       "BM_ReferenceProgressStep" + kRepeats, 1, 1.5);
-    RepaintsInTurn().Print("scene full repaint", 1.10);
-    StepsInTurn().Print("progress step through its dirty rectangle", 1.5);
+    repaintsInTurn.Print("scene full repaint", 1.10);
+    stepsInTurn.Print("progress step through its dirty rectangle", 1.5);
   });
 }

@@ -30,6 +30,14 @@ TvgPaint Solid(TvgColor color) {
   return paint;
 }
 
+CairoPainter::PathBuilder Line(TvgPoint from, TvgPoint to) {
+  return [from, to](cairo_t* cr) {
+    cairo_move_to(cr, from.X, from.Y);
+    cairo_line_to(cr, to.X, to.Y);
+    return true;
+  };
+}
+
 CairoPainter::PathBuilder Rect(TvgRect r) {
   return [r](cairo_t* cr) {
     cairo_rectangle(cr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
@@ -162,13 +170,8 @@ TEST(CairoPainter, AZeroWidthPenDrawsOneDevicePixel) {
   scale.m11 = scale.m22 = 4;
   s.Painter->SetMatrix(scale);
   TvgPen pen;
-  s.Painter->Stroke(
-      [](cairo_t* cr) {
-        cairo_move_to(cr, 0, 1.125);  // device row 4.5: the centre of row 4
-        cairo_line_to(cr, 2.5, 1.125);
-        return true;
-      },
-      Solid(0xFF000000), pen);
+  // Device row 4.5: the centre of row 4.
+  s.Painter->Stroke(Line({ 0, 1.125f }, { 2.5f, 1.125f }), Solid(0xFF000000), pen);
   EXPECT_EQ(s.At(3, 4), 0xFF000000u);
   EXPECT_EQ(s.At(3, 3), 0u);
   EXPECT_EQ(s.At(3, 5), 0u);
@@ -179,13 +182,7 @@ TEST(CairoPainter, DashesScaleWithTheThickness) {
   TvgPen pen;
   pen.Thickness = 2;
   pen.Dashes = { 3, 1 };  // 6 pixels on, 2 off
-  s.Painter->Stroke(
-      [](cairo_t* cr) {
-        cairo_move_to(cr, 0, 5);
-        cairo_line_to(cr, 40, 5);
-        return true;
-      },
-      Solid(0xFF000000), pen);
+  s.Painter->Stroke(Line({ 0, 5 }, { 40, 5 }), Solid(0xFF000000), pen);
   EXPECT_EQ(s.At(1, 5), 0xFF000000u);
   EXPECT_EQ(s.At(5, 5), 0xFF000000u);
   EXPECT_EQ(s.At(6, 5), 0u);
@@ -193,13 +190,7 @@ TEST(CairoPainter, DashesScaleWithTheThickness) {
   EXPECT_EQ(s.At(8, 5), 0xFF000000u);
   // Invalid dash lengths draw solid instead of breaking the context.
   pen.Dashes = { 0, 0 };
-  s.Painter->Stroke(
-      [](cairo_t* cr) {
-        cairo_move_to(cr, 0, 1);
-        cairo_line_to(cr, 40, 1);
-        return true;
-      },
-      Solid(0xFF000000), pen);
+  s.Painter->Stroke(Line({ 0, 1 }, { 40, 1 }), Solid(0xFF000000), pen);
   EXPECT_EQ(s.At(7, 1), 0xFF000000u);
 }
 
@@ -234,13 +225,7 @@ TEST(CairoPainter, AStrokeUnderAMoveIsTheMovedStrokeAndAScaleStillWidensThePen) 
   scaled.Painter->SetMatrix(matrix);
   TvgPen thin;
   thin.Thickness = 1;  // two device pixels
-  scaled.Painter->Stroke(
-      [](cairo_t* cr) {
-        cairo_move_to(cr, 0, 5);
-        cairo_line_to(cr, 10, 5);
-        return true;
-      },
-      Solid(0xFF000000), thin);
+  scaled.Painter->Stroke(Line({ 0, 5 }, { 10, 5 }), Solid(0xFF000000), thin);
   EXPECT_EQ(scaled.At(10, 9), 0xFF000000u);
   EXPECT_EQ(scaled.At(10, 10), 0xFF000000u);
   EXPECT_EQ(scaled.At(10, 8), 0u);
