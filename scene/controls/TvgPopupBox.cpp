@@ -61,6 +61,8 @@ void TvgPopupBox::DoPopup() {
   const TvgPoint screen = scene->LocalToScreen(LocalToAbsolute({ 0, y }));
   m_menu->SetPopupComponent(this);
   m_menu->Popup(platform::Round(screen.X), platform::Round(screen.Y));
+  // A list cut to the screen shows the current item.
+  if (TvgMenuPopup* level = m_menu->GetLevel(0)) level->ScrollIntoView(m_itemIndex);
 }
 
 void TvgPopupBox::DoItemClick(TObject* sender) {

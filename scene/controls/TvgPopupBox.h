@@ -11,7 +11,7 @@ namespace scene {
 class TvgPopupMenu;
 
 // A button that shows one of its Items; a click offers all Items in a popup
-// menu with the current one checked, centred on the box.
+// menu with the current one checked, centred on the box and kept on the screen.
 class TvgPopupBox : public TvgCustomButton {
  public:
   explicit TvgPopupBox(TComponent* owner);

@@ -1,6 +1,7 @@
 #include "scene/controls/TvgPopupMenu.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/base/Numbers.h"
@@ -30,6 +31,14 @@ std::optional<platform::IntRect> ScreenBounds() {
   return system->ScreenBounds();
 }
 
+// One coordinate of a level `size` long that would start at `at`: kept,
+// else `flipped` when that fits, else moved in as far as needed; a level
+// longer than the screen starts at its first edge.
+float KeptOnScreen(float at, float flipped, float size, int first, int last) {
+  if (at + size > float(last)) at = flipped >= float(first) ? flipped : float(last) - size;
+  return std::max(at, float(first));
+}
+
 // Where a submenu of `width` x `height` opens beside its row: right of the
 // row with its top level with the row's, left of it when that would pass the
 // screen's right edge, and moved up as far as needed to end above its bottom.
@@ -40,8 +49,8 @@ TvgPoint SubmenuPlace(TvgVisualObject& row, float width, float height) {
   const TvgPoint left = scene ? scene->LocalToScreen({ r.Left, r.Top }) : TvgPoint { r.Left, r.Top };
   TvgPoint at = right;
   if (const std::optional<platform::IntRect> screen = ScreenBounds()) {
-    if (at.X + width > float(screen->right)) at.X = std::max(float(screen->left), left.X - width);
-    if (at.Y + height > float(screen->bottom)) at.Y = std::max(float(screen->top), float(screen->bottom) - height);
+    at.X = KeptOnScreen(at.X, left.X - width, width, screen->left, screen->right);
+    at.Y = KeptOnScreen(at.Y, float(screen->bottom) - height, height, screen->top, screen->bottom);
   }
   return at;
 }
@@ -79,18 +88,20 @@ TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside
   // The window of the row, or of the component the menu is for, owns the
   // level's window; the level is placed in screen coordinates, on the screen.
   level->SetPlacement(vgPlacementAbsolute);
+  const std::optional<platform::IntRect> bounds = ScreenBounds();
+  if (bounds) level->LimitHeight(float(bounds->Height()));
+  const float width = level->GetWidth();
+  const float height = level->GetHeight();
   if (beside) {
     level->SetPlacementTarget(beside);
-    screen = SubmenuPlace(*beside, level->GetWidth(), level->GetHeight());
+    screen = SubmenuPlace(*beside, width, height);
   } else {
     level->SetPlacementTarget(component);
     // Left of the point when it would pass the right edge, above it when it
-    // would pass the bottom.
-    if (const std::optional<platform::IntRect> bounds = ScreenBounds()) {
-      if (screen.X + level->GetWidth() > float(bounds->right))
-        screen.X = std::max(float(bounds->left), screen.X - level->GetWidth());
-      if (screen.Y + level->GetHeight() > float(bounds->bottom))
-        screen.Y = std::max(float(bounds->top), screen.Y - level->GetHeight());
+    // would pass the bottom; never past an edge of the screen.
+    if (bounds) {
+      screen.X = KeptOnScreen(screen.X, screen.X - width, width, bounds->left, bounds->right);
+      screen.Y = KeptOnScreen(screen.Y, screen.Y - height, height, bounds->top, bounds->bottom);
     }
   }
   level->GetPlacementRectangle()->SetRect({ screen.X, screen.Y, screen.X, screen.Y });
@@ -220,6 +231,78 @@ void TvgMenuPopup::Build() {
   SetBounds(0, 0, width, height + kFrame);
 }
 
+float TvgMenuPopup::RowHeight(int index) const {
+  const TvgMenuItemView* view = GetView(index);
+  return view ? view->GetHeight() : 0;
+}
+
+// Rows above the top one and those that would pass the bottom are hidden,
+// so only whole rows show and a hidden row takes no pointer.
+void TvgMenuPopup::LayOutRows() {
+  const float bottom = GetHeight() - kFrame;
+  float y = kFrame;
+  for (int i = 0; i < GetViewCount(); ++i) {
+    TvgMenuItemView* view = GetView(i);
+    if (!view) continue;
+    if (i < m_topRow) {
+      view->SetVisible(false);
+      continue;
+    }
+    view->GetPosition()->SetY(y);
+    y += view->GetHeight();
+    view->SetVisible(y <= bottom + 0.5f);
+  }
+}
+
+void TvgMenuPopup::LimitHeight(float height) {
+  if (GetHeight() <= height) return;
+  // At least one row shows.
+  SetHeight(std::max(height, RowHeight(0) + 2 * kFrame));
+  LayOutRows();
+}
+
+int TvgMenuPopup::LastTopRow() const {
+  const float room = GetHeight() - 2 * kFrame;
+  int top = GetViewCount();
+  float used = 0;
+  while (top > 0 && used + RowHeight(top - 1) <= room + 0.5f) used += RowHeight(--top);
+  return std::min(top, std::max(GetViewCount() - 1, 0));
+}
+
+void TvgMenuPopup::ScrollTo(int topRow) {
+  topRow = std::clamp(topRow, 0, LastTopRow());
+  if (topRow == m_topRow) return;
+  m_topRow = topRow;
+  LayOutRows();
+  Repaint();
+}
+
+void TvgMenuPopup::ScrollIntoView(int index) {
+  TvgMenuItemView* view = GetView(index);
+  if (!view || (index >= m_topRow && view->GetVisible())) return;
+  if (index < m_topRow) {
+    ScrollTo(index);
+    return;
+  }
+  // Below the shown rows: it becomes the last one shown.
+  const float room = GetHeight() - 2 * kFrame;
+  int top = index;
+  float used = RowHeight(index);
+  while (top > 0 && used + RowHeight(top - 1) <= room + 0.5f) used += RowHeight(--top);
+  ScrollTo(top);
+}
+
+void TvgMenuPopup::MouseWheel(TShiftState shift, int32_t delta, bool& handled) {
+  const TWeakRef<TvgMenuPopup> self(this);
+  TvgPopup::MouseWheel(shift, delta, handled);
+  if (!self || handled || delta == 0 || LastTopRow() == 0) return;
+  // A notch (120) moves three rows; turning away from the user shows the rows above.
+  constexpr int kRowsPerNotch = 3;
+  const int notches = std::max(1, std::abs(delta) / 120);
+  ScrollTo(m_topRow + (delta > 0 ? -1 : 1) * notches * kRowsPerNotch);
+  handled = true;
+}
+
 void TvgMenuPopup::Select(int index, bool openSubmenu) {
   TvgMenuItemView* view = GetView(index);
   if (view && !view->GetMenuItem()) view = nullptr;
@@ -233,6 +316,7 @@ void TvgMenuPopup::Select(int index, bool openSubmenu) {
     m_selected = view ? index : -1;
     if (view) view->SetIsSelected(true);
   }
+  if (view) ScrollIntoView(index);
   if (openSubmenu && view && view->GetMenuItem()->GetCount() > 0) OpenSubmenu();
 }
 

@@ -101,7 +101,9 @@ class TvgMenuItemView : public TvgTextControl {
   bool m_isSelected { false };
 };
 
-// One open level of a popup menu (style "menupopupstyle").
+// One open level of a popup menu (style "menupopupstyle"). A level higher
+// than the screen is cut to it and scrolls: the wheel moves it, and the row
+// the keys reach comes into view.
 class TvgMenuPopup : public TvgPopup {
  public:
   TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level);
@@ -115,11 +117,23 @@ class TvgMenuPopup : public TvgPopup {
   int GetSelected() const { return m_selected; }
   void Select(int index, bool openSubmenu);
 
+  // Cuts the level to at most `height`; its rows then scroll.
+  void LimitHeight(float height);
+  // The first row shown.
+  int GetTopRow() const { return m_topRow; }
+  void ScrollTo(int topRow);
+  void ScrollIntoView(int index);
+
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
+  void MouseWheel(TShiftState shift, int32_t delta, bool& handled) override;
   void ClosePopup() override;
 
  private:
   void Build();
+  void LayOutRows();
+  float RowHeight(int index) const;
+  // The first row from which the rest fit.
+  int LastTopRow() const;
   void Step(int from, int direction);
   void OpenSubmenu();
   void ChooseSelected();
@@ -130,6 +144,7 @@ class TvgMenuPopup : public TvgPopup {
   int m_level;
   std::vector<TWeakRef<TvgMenuItemView>> m_views;
   int m_selected { -1 };
+  int m_topRow { 0 };
 };
 
 void DeclarePopupMenuClasses(TClassRegistry& registry);

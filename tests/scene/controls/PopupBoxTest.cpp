@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/base/Exceptions.h"
 #include "scene/controls/TvgPopupBox.h"
+#include "scene/controls/TvgPopupForm.h"
 #include "scene/controls/TvgPopupMenu.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
@@ -48,6 +51,38 @@ TEST(PopupBox, AClickOffersTheItemsWithTheCurrentCheckedAndAChoiceSelectsIt) {
   EXPECT_EQ(s.Log.Take(), "Box.Change");
   s.Box->GetMenu()->CloseMenu();
   s.Pump();
+}
+
+TEST(PopupBox, ALongListNearTheTopOfTheScreenOpensOnItWithTheCurrentItemShown) {
+  struct Case {
+    const char* name;
+    int screenHeight;
+    int itemIndex;
+  };
+  const Case cases[] = {
+    { "the whole list fits", 768, 0 },
+    { "the list scrolls", 200, 20 },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopupBoxScene s;
+    s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 1024, c.screenHeight));
+    // Centred on the box at (20, 20), 24 items would start far above the screen.
+    for (int i = 3; i < 24; ++i) s.Box->GetItems()->Add(u"Item" + platform::Utf8ToUtf16(std::to_string(i)));
+    s.Box->SetItemIndex(c.itemIndex);
+    s.Box->Click();
+    TvgMenuPopup* level = s.Box->GetMenu()->GetLevel(0);
+    ASSERT_NE(level, nullptr);
+    const platform::IntRect bounds = level->GetForm()->GetScene()->GetWindow()->Bounds();
+    EXPECT_EQ(bounds.left, 20);
+    EXPECT_EQ(bounds.top, 0);
+    EXPECT_LE(bounds.bottom, c.screenHeight);
+    ASSERT_EQ(level->GetViewCount(), 24);
+    EXPECT_TRUE(level->GetView(c.itemIndex)->GetVisible());
+    EXPECT_TRUE(level->GetView(0)->GetVisible() == (c.itemIndex == 0));
+    s.Box->GetMenu()->CloseMenu();
+    s.Pump();
+  }
 }
 
 }  // namespace

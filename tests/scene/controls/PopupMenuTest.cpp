@@ -92,6 +92,71 @@ TEST(PopupMenu, NearTheScreensCornerItOpensLeftOfAndAboveThePointer) {
   EXPECT_EQ(bounds.bottom, 190);
 }
 
+TEST(PopupMenu, ALevelIsKeptInsideTheScreenOnEverySide) {
+  struct Case {
+    const char* name;
+    platform::IntRect screen;
+    platform::IntPoint at;
+    platform::IntPoint corner;  // where the menu's window opens
+  };
+  const Case cases[] = {
+    { "above the top edge", platform::IntRect::OfSize(0, 0, 400, 300), { 50, -40 }, { 50, 0 } },
+    { "left of the left edge", platform::IntRect::OfSize(0, 0, 400, 300), { -60, 30 }, { 0, 30 } },
+    { "past the top-left corner of a screen that starts lower",
+      platform::IntRect::OfSize(100, 50, 400, 300),
+      { 20, 10 },
+      { 100, 50 } },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuScene s;
+    s.System.SetScreenBounds(c.screen);
+    s.Menu->SetPopupComponent(s.Target);
+    s.Menu->Popup(c.at.x, c.at.y);
+    ASSERT_TRUE(s.Menu->IsOpen());
+    const platform::IntRect bounds = s.Menu->GetLevel(0)->GetForm()->GetScene()->GetWindow()->Bounds();
+    EXPECT_EQ(bounds.left, c.corner.x);
+    EXPECT_EQ(bounds.top, c.corner.y);
+  }
+}
+
+TEST(PopupMenu, ALevelHigherThanTheScreenScrollsAndEveryItemCanBeReached) {
+  MenuScene s;
+  s.Menu = new TvgPopupMenu(s.Form);
+  for (int i = 0; i < 10; ++i) {
+    const std::u16string caption = u"I" + std::u16string(1, char16_t(u'0' + i));
+    MenuScene::Name(s.Menu->Add(caption, s.Log.OnClick()), caption.c_str());
+  }
+  // Ten rows of 22 do not fit 100 pixels: four show at a time.
+  s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 400, 100));
+  s.Menu->SetPopupComponent(s.Target);
+  s.Menu->Popup(50, 30);
+  TvgMenuPopup* level = s.Menu->GetLevel(0);
+  ASSERT_NE(level, nullptr);
+  const platform::IntRect bounds = level->GetForm()->GetScene()->GetWindow()->Bounds();
+  EXPECT_EQ(bounds.top, 0);
+  EXPECT_EQ(bounds.bottom, 100);
+  const auto shown = [&] {
+    std::string rows;
+    for (int i = 0; i < level->GetViewCount(); ++i)
+      if (level->GetView(i)->GetVisible()) rows += char('0' + i);
+    return rows;
+  };
+  EXPECT_EQ(shown(), "0123");
+  s.System.PressKey(vk::End);
+  EXPECT_EQ(shown(), "6789");
+  s.System.PressKey(vk::Home);
+  EXPECT_EQ(shown(), "0123");
+  s.System.PressKey(vk::Up);  // wraps to the last row
+  EXPECT_EQ(shown(), "6789");
+  s.System.PressKey(vk::Home);
+  // A notch of the wheel shows three rows further down; a row that was hidden is clicked.
+  s.System.TurnWheel(-120, { 60, 50 });
+  EXPECT_EQ(shown(), "3456");
+  s.ClickRow(0, u"I6");
+  EXPECT_EQ(s.Log.Take(), "I6.Click");
+}
+
 TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheFocusedObject) {
   MenuScene s;
   s.Target->SetFocus();

@@ -91,6 +91,8 @@ TEST(Popup, EveryPlacementModePutsThePopupWhereItsTableSays) {
   };
   for (const PlacementCase& c : cases) {
     PopupScene s;
+    // The screen reaches past the window on every side, so no place is moved onto it.
+    s.System.SetScreenBounds(platform::IntRect::OfSize(-200, -200, 1400, 1000));
     s.Hover(150, 120);
     s.Popup->SetPlacement(c.placement);
     s.Popup->SetHorizontalOffset(3);
@@ -116,6 +118,33 @@ TEST(Popup, EveryPlacementModePutsThePopupWhereItsTableSays) {
     EXPECT_EQ(s.Popup->GetParent(), s.Root) << c.name;
     s.Popup->SetIsOpen(false);
     EXPECT_FALSE(s.Popup->GetVisible()) << c.name;
+  }
+}
+
+TEST(Popup, AWindowThatWouldPassAnEdgeOfTheScreenIsMovedOntoIt) {
+  struct Case {
+    const char* name;
+    TvgPlacement placement;
+    platform::IntRect screen;
+    platform::IntPoint window;
+  };
+  // The target covers (20, 20)-(100, 42); the popup is 100 x 50.
+  const Case cases[] = {
+    { "top", vgPlacementTop, platform::IntRect::OfSize(0, 0, 400, 300), { 20, 0 } },
+    { "left", vgPlacementLeft, platform::IntRect::OfSize(0, 0, 400, 300), { 0, 20 } },
+    { "right", vgPlacementRight, platform::IntRect::OfSize(0, 0, 150, 300), { 50, 20 } },
+    { "bottom", vgPlacementBottom, platform::IntRect::OfSize(0, 0, 400, 80), { 20, 30 } },
+    { "top, on a screen that starts lower", vgPlacementTop, platform::IntRect::OfSize(10, 15, 400, 300), { 20, 15 } },
+    { "larger than the screen", vgPlacementBottom, platform::IntRect::OfSize(0, 0, 60, 30), { 0, 0 } },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopupScene s;
+    s.System.SetScreenBounds(c.screen);
+    s.Popup->SetPlacement(c.placement);
+    s.Popup->SetIsOpen(true);
+    ASSERT_NE(s.PopupWindow(), nullptr);
+    EXPECT_EQ(s.PopupWindow()->Bounds(), platform::IntRect::OfSize(c.window.x, c.window.y, 100, 50));
   }
 }
 
