@@ -122,7 +122,8 @@ const TClassInfo& TWriter::ClassOf(const TPersistent& instance) {
 
 void TWriter::WriteProperties(const TPersistent& instance, const TClassInfo& info) {
   for (const TPropInfo* prop : info.Properties())
-    if (prop->IsReadable() && prop->IsStored(instance)) WriteProperty(instance, info, *prop);
+    if (prop->IsReadable() && prop->IsStored(instance) && (!m_propertyFilter || m_propertyFilter(instance, *prop)))
+      WriteProperty(instance, info, *prop);
   const_cast<TPersistent&>(instance).DefineProperties(*this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,10 @@ class TWriter final : public TFiler {
 
   // The signature and root with everything below it.
   void WriteRootComponent(TComponent* root);
+  // Asked before each published property that the stored rules would write;
+  // false leaves it out.
+  using TPropertyFilter = std::function<bool(const TPersistent& instance, const TPropInfo& prop)>;
+  void SetPropertyFilter(TPropertyFilter filter) { m_propertyFilter = std::move(filter); }
 
   // ---- value calls for DefineProperties handlers ----
   void WriteInteger(int64_t value);
@@ -71,6 +76,7 @@ class TWriter final : public TFiler {
 
   platform::TStream& m_stream;
   std::vector<uint8_t> m_buffer;
+  TPropertyFilter m_propertyFilter;
   std::string m_prefix;  // "Fill." while an owned object's properties are written
   int m_depth { 0 };
 };

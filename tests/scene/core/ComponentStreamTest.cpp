@@ -192,6 +192,33 @@ TEST_F(ComponentStreamTest, FloatsAreWrittenWhenTheyDifferFromTheClassDefault) {
   EXPECT_EQ(static_cast<TTestShape*>(clone.get())->GetOpacity(), 0.0f);
 }
 
+TEST_F(ComponentStreamTest, APropertyFilterLeavesOutWhatItRefusesOfTheInstanceItNames) {
+  TTestForm form(nullptr);
+  auto* left = new TTestShape(&form);
+  left->SetParent(&form);
+  auto* right = new TTestShape(&form);
+  right->SetParent(&form);
+  for (TTestShape* shape : { left, right }) shape->SetOpacity(0), shape->SetRotation(5);
+  TMemoryStream binary, text;
+  {
+    TWriter writer(binary);
+    writer.SetPropertyFilter([left](const TPersistent& instance, const TPropInfo& prop) {
+      return &instance != left || prop.Name() != u"Opacity";
+    });
+    writer.WriteRootComponent(&form);
+  }
+  binary.SetPosition(0);
+  ObjectBinaryToText(binary, text);
+  const std::string written = AsText(text.Bytes());
+  const auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = written.find(what); at != std::string::npos; at = written.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Opacity"), 1) << written;
+  EXPECT_EQ(count("Rotation"), 2) << written;
+}
+
 TEST_F(ComponentStreamTest, LoadFromBinStreamSkipsUnknownPropertiesOfEveryValueKind) {
   const char* values[] = { "5",
                            "300",
