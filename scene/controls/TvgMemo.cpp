@@ -788,6 +788,8 @@ void DeclareMemoClasses(TClassRegistry& registry) {
       .Default(vgTextAlignNear)
       .Prop(u"BindingSource", &M::GetBindingSource, &M::SetBindingSource);
   registry.Class<TvgHudMemo, M>(u"TvgHudMemo");
+  // Named so that the inspector's row of Lines shows its class.
+  registry.Class<TvgMemoLines, TvgWideStrings>(u"TvgMemoLines");
 }
 
 }  // namespace scene

@@ -8,6 +8,7 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/core/TvgObject.h"
 #include "scene/core/TvgPathData.h"
+#include "scene/core/TvgWideStrings.h"
 #include "scene/core/Variant.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgBrush.h"
@@ -154,6 +155,7 @@ TInspectorEditorKind EditorKindOf(const TPersistent& instance, const TPropInfo& 
     case TPropKind::Reference:
     case TPropKind::Collection: {
       TObject* value = prop.GetObject(instance);
+      if (prop.Kind() == TPropKind::Owned && dynamic_cast<TvgWideStrings*>(value)) return TInspectorEditorKind::Lines;
       return IsDesignWindowValue(value) ? TInspectorEditorKind::EditButton : TInspectorEditorKind::None;
     }
     default: return TInspectorEditorKind::Text;

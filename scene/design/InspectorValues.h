@@ -9,10 +9,11 @@ namespace scene {
 
 // The in-place editor the inspector offers for a property's value.
 enum class TInspectorEditorKind {
-  None,       // the value label stays
-  Text,       // the text box with the value text
-  Names,      // the popup box with the enumeration's names
-  EditButton  // "Edit..." opens the design window for the value object
+  None,        // the value label stays
+  Text,        // the text box with the value text
+  Names,       // the popup box with the enumeration's names
+  EditButton,  // "Edit..." opens the design window for the value object
+  Lines        // the memo with a string list's lines
 };
 
 // The inspector's order of names: letters compare without regard to case,

@@ -6,10 +6,12 @@
 #include "platform/window/InputTypes.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/TvgPathData.h"
+#include "scene/core/TvgWideStrings.h"
 #include "scene/design/InspectorEditWindows.h"
 #include "scene/design/InspectorValues.h"
 #include "scene/drawing/TvgBitmap.h"
@@ -22,6 +24,8 @@ namespace scene {
 namespace {
 
 constexpr const char16_t* kEditorResourceName = u"inspectorEditor";
+// The memo covers its row and the rows below it, this many in all.
+constexpr float kMemoRows = 6;
 
 // The component a designer knows the edit by: the form that owns the edited
 // scene, else the component's own owner.
@@ -97,6 +101,10 @@ TvgInspector::~TvgInspector() {
   if (m_textBoxEditor) m_textBoxEditor->SetOnChange({});
   if (m_popupBoxEditor) m_popupBoxEditor->SetOnChange({});
   if (m_buttonEditor) m_buttonEditor->SetOnClick({});
+  if (m_memoEditor) {
+    m_memoEditor->SetOnChange({});
+    m_memoEditor->SetOnKeyDown({});
+  }
 }
 
 // ---- editors ----
@@ -123,11 +131,15 @@ void TvgInspector::CreateEditors() {
   m_popupBoxEditor = MakeEditor<TvgPopupBox>();
   m_popupBoxEditor->SetTextAlign(vgTextAlignNear);
   m_popupBoxEditor->SetOnChange(onChange);
+  m_memoEditor = MakeEditor<TvgMemo>();
+  m_memoEditor->SetOnChange(onChange);
+  m_memoEditor->SetOnKeyDown(TvgKeyEvent::Bind<&TvgInspector::MemoKeyDown>(this));
 }
 
 TvgVisualObject* TvgInspector::Editor() const {
   if (m_popupBoxEditor && m_popupBoxEditor->GetVisible()) return m_popupBoxEditor.Get();
   if (m_textBoxEditor && m_textBoxEditor->GetVisible()) return m_textBoxEditor.Get();
+  if (m_memoEditor && m_memoEditor->GetVisible()) return m_memoEditor.Get();
   return m_buttonEditor.Get();
 }
 
@@ -278,8 +290,8 @@ void TvgInspector::RebuildEditor() {
 bool TvgInspector::EditorHasFocus() {
   IvgScene* scene = GetScene();
   TvgVisualObject* focused = scene ? scene->GetFocused() : nullptr;
-  return focused &&
-         (focused == m_textBoxEditor.Get() || focused == m_popupBoxEditor.Get() || focused == m_buttonEditor.Get());
+  return focused && (focused == m_textBoxEditor.Get() || focused == m_popupBoxEditor.Get() ||
+                     focused == m_buttonEditor.Get() || focused == m_memoEditor.Get());
 }
 
 void TvgInspector::HideEditors() {
@@ -287,6 +299,7 @@ void TvgInspector::HideEditors() {
   if (m_buttonEditor) m_buttonEditor->SetVisible(false);
   if (m_textBoxEditor) m_textBoxEditor->SetVisible(false);
   if (m_popupBoxEditor) m_popupBoxEditor->SetVisible(false);
+  if (m_memoEditor) m_memoEditor->SetVisible(false);
 }
 
 void TvgInspector::ShowCoveredLabel() {
@@ -319,6 +332,17 @@ bool TvgInspector::PrepareEditor(TvgTreeViewItem& row, TPersistent& instance, co
       editor = box;
       break;
     }
+    case TInspectorEditorKind::Lines: {
+      TvgMemo* memo = m_memoEditor.Get();
+      auto* lines = dynamic_cast<TvgWideStrings*>(prop.GetObject(instance));
+      if (!memo || !lines) return false;
+      memo->GetLines()->Assign(lines);
+      m_preparedText = memo->GetText();
+      // Over the rows below its own.
+      memo->BringToFront();
+      editor = memo;
+      break;
+    }
     case TInspectorEditorKind::EditButton:
       if (!m_buttonEditor) return false;
       m_buttonEditor->SetText(u"Edit...");
@@ -346,7 +370,7 @@ void TvgInspector::PlaceEditor() {
   TvgVisualObject* editor = Editor();
   if (!viewport || !content || !row || !editor) return;
   const float indent = float(row->Level()) * row->GetHeight();
-  const float height = row->GetHeight();
+  const float height = row->GetHeight() * (editor == m_memoEditor.Get() ? kMemoRows : 1);
   const float half = GetWidth() / 2;
   const float top = GetItemRect(row).Top;
   editor->SetBounds(
@@ -366,6 +390,7 @@ bool TvgInspector::HasPendingEdit() const {
   if (!m_editorArmed) return false;
   if (m_popupBoxEditor && m_popupBoxEditor->GetVisible()) return m_popupBoxEditor->GetItemIndex() != m_preparedIndex;
   if (m_textBoxEditor && m_textBoxEditor->GetVisible()) return m_textBoxEditor->GetText() != m_preparedText;
+  if (m_memoEditor && m_memoEditor->GetVisible()) return m_memoEditor->GetText() != m_preparedText;
   return false;
 }
 
@@ -375,8 +400,6 @@ std::exception_ptr TvgInspector::CommitPendingEdit() {
     DoEditorChange(Editor());
     return nullptr;
   } catch (...) {
-    // The rejected text goes, so that it cannot hold the selection.
-    if (m_textBoxEditor && m_textBoxEditor->GetVisible()) m_textBoxEditor->SetText(m_preparedText);
     return std::current_exception();
   }
 }
@@ -392,6 +415,7 @@ void TvgInspector::DoEditorChange(TObject* sender) {
     WriteText(*row, *shown.Instance, *shown.Prop);
   else if (sender == m_popupBoxEditor.Get() && m_popupBoxEditor->GetVisible())
     WriteName(*row, *shown.Instance, *shown.Prop);
+  else if (sender == m_memoEditor.Get() && m_memoEditor->GetVisible()) WriteLines(*row, *shown.Instance, *shown.Prop);
 }
 
 // Only an edited text is written; the label then shows the value as the
@@ -409,7 +433,14 @@ void TvgInspector::WriteText(TvgTreeViewItem& row, TPersistent& instance, const 
     if (prop.Kind() == TPropKind::Method) prop.SetMethod(instance, vgDesigner->AddMethod(text), prop.ValueType());
     else SetPropertyFromText(instance, prop, text);
   } catch (...) {
-    if (self) m_preparedText = previous;
+    // The refused text goes at once: the row shows the value the property kept.
+    if (self) {
+      m_preparedText = previous;
+      if (TvgTextBox* box = m_textBoxEditor.Get()) {
+        box->SetText(previous);
+        box->SelectAll();
+      }
+    }
     throw;
   }
   if (!self) return;
@@ -434,6 +465,30 @@ void TvgInspector::WriteName(TvgTreeViewItem& row, TPersistent& instance, const 
   if (!self) return;
   if (label) label->SetText(ValueText(instance, prop));
   ReportModified();
+}
+
+// Only edited lines are written, into the list the property holds.
+void TvgInspector::WriteLines(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop) {
+  TvgMemo* memo = m_memoEditor.Get();
+  auto* lines = dynamic_cast<TvgWideStrings*>(prop.GetObject(instance));
+  if (!m_editorArmed || !lines || memo->GetText() == m_preparedText) return;
+  const TWeakRef<TvgInspector> self(this);
+  m_preparedText = memo->GetText();
+  lines->Assign(memo->GetLines());
+  if (!self) return;
+  if (TvgLabel* label = ValueLabelOf(&row)) label->SetText(ValueText(instance, prop));
+  ReportModified();
+}
+
+void TvgInspector::MemoKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  if (key == platform::vk::Return && shift.Contains(platform::ssCtrl)) {
+    key = 0;
+    keyChar = 0;
+    DoEditorChange(m_memoEditor.Get());
+    return;
+  }
+  // Its other keys reach whoever listens to the inspector's (a save key).
+  GetOnKeyDown()(key, keyChar, shift);
 }
 
 void TvgInspector::OpenEditWindow(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop) {
@@ -475,6 +530,8 @@ void TvgInspector::DialogKey(uint16_t& key, TShiftState shift) {
   TvgTreeViewItem* row = self ? GetSelected() : nullptr;
   IvgScene* scene = row ? GetScene() : nullptr;
   if (GetCount() == 0 || !scene || scene->GetFocused() != Editor()) return;
+  // The memo keeps its keys: they move its caret between its lines.
+  if (Editor() == m_memoEditor.Get()) return;
   const int index = row->GetGlobalIndex();
   const bool textEditing = Editor() == m_textBoxEditor.Get();
   switch (key) {

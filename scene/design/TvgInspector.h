@@ -13,6 +13,7 @@ namespace scene {
 
 class TvgButton;
 class TvgLabel;
+class TvgMemo;
 class TvgPopupBox;
 class TvgTextBox;
 
@@ -20,7 +21,8 @@ class TvgTextBox;
 // per property with its value as text on the right half; owned value objects
 // (brushes, fonts, bounds...) get nested rows for their own properties. The
 // selected row gets an editor over its value: a text box, a popup box of the
-// enumeration's names, or an "Edit..." button that opens a design window.
+// enumeration's names, a memo for a string list's lines (Ctrl+Enter or
+// leaving it writes them), or an "Edit..." button that opens a design window.
 // Edits are written back through the class registry and reported to the
 // installed designer.
 class TvgInspector : public TvgTreeView {
@@ -43,7 +45,9 @@ class TvgInspector : public TvgTreeView {
   TvgTextBox* GetTextBoxEditor() const { return m_textBoxEditor.Get(); }
   TvgPopupBox* GetPopupBoxEditor() const { return m_popupBoxEditor.Get(); }
   TvgButton* GetButtonEditor() const { return m_buttonEditor.Get(); }
-  // The popup box when it shows, else the text box when it shows, else the button.
+  TvgMemo* GetMemoEditor() const { return m_memoEditor.Get(); }
+  // The popup box when it shows, else the text box or the memo when it
+  // shows, else the button.
   TvgVisualObject* Editor() const;
   // The windows "Edit..." opens: the toolkit's own unless set; nullptr opens none.
   void SetEditWindows(IInspectorEditWindows* windows) { m_editWindows = windows; }
@@ -93,6 +97,9 @@ class TvgInspector : public TvgTreeView {
   std::exception_ptr CommitPendingEdit();
   void WriteText(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop);
   void WriteName(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop);
+  void WriteLines(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop);
+  // Ctrl+Enter in the memo writes its lines; Enter alone breaks the line.
+  void MemoKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift);
   void OpenEditWindow(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop);
   void RefreshLabels(TvgTreeViewItem& row);
   void ReportModified();
@@ -104,6 +111,7 @@ class TvgInspector : public TvgTreeView {
   TWeakRef<TvgTextBox> m_textBoxEditor;
   TWeakRef<TvgPopupBox> m_popupBoxEditor;
   TWeakRef<TvgButton> m_buttonEditor;
+  TWeakRef<TvgMemo> m_memoEditor;
   // The value label the shown editor covers, and the value the editor was
   // given, so that only an edited value is written back.
   TWeakRef<TvgLabel> m_coveredLabel;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,7 +11,16 @@
 #include "platform/window/PngFile.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgScrollBar.h"
+#include "scene/controls/TvgTextBox.h"
+#include "scene/controls/TvgTreeViewItem.h"
+#include "scene/core/NumberText.h"
+#include "scene/design/InspectorEditWindows.h"
 #include "scene/design/TvgDesignMenu.h"
+#include "scene/design/TvgInspector.h"
+#include "scene/drawing/TvgFont.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
@@ -145,6 +155,19 @@ TEST_F(VgDesignTest, AScriptReachesOnlyTheBrushDesignerThroughEdit) {
   EXPECT_NE(m_err.find("script.txt:2: inspect: Font opens a modal window"), std::string::npos) << m_err;
 }
 
+TEST_F(VgDesignTest, AMemosLinesAreSetInTheInspectorAndSaved) {
+  const std::string scene =
+      File("memo.txt",
+           "object Notes: TvgScene\n  object Root: TvgBackground\n"
+           "    object Memo: TvgMemo\n      Width = 120\n      Height = 60\n    end\n  end\nend\n");
+  ASSERT_EQ(Design("select Memo\ninspect Lines one\\ntwo\nexpect @design Modified True\nkey Ctrl+S\n", scene), 0)
+      << m_err;
+  const std::string saved = Read("memo.txt");
+  EXPECT_NE(saved.find("'one'"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("'two'"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("one\\ntwo"), std::string::npos) << saved;
+}
+
 TEST_F(VgDesignTest, AltDragPlacesIntoAParentAndDeleteKeepsTheRoot) {
   const std::string scene = File("scene.txt", kFixture);
   const std::string script =
@@ -183,31 +206,48 @@ TEST_F(VgDesignTest, CopyAndPasteGiveTheCopyANewName) {
   EXPECT_TRUE(std::filesystem::file_size(m_dir.Path() / "shot.png") > 0);
 }
 
-TEST_F(VgDesignTest, TheSavedSceneKeepsItsOwnPlaceAndSizeNotTheDesignWindows) {
+TEST_F(VgDesignTest, TheSavedSceneAndItsRootKeepTheirOwnPlaceAndSizeNotTheDesignWindows) {
   struct Case {
     const char* name;
-    std::string geometry;  // the scene's own lines in the file
+    std::string geometry;      // the scene's own lines in the file
+    std::string rootGeometry;  // the root's
+    std::string rootSaved;     // the root's size as saved
   };
   const Case cases[] = {
-    { "none", "" },
-    { "its own", "  Left = 5\n  Top = 6\n  Width = 640\n  Height = 480\n" },
+    { "none", "", "", "" },
+    { "its own", "  Left = 5\n  Top = 6\n  Width = 640\n  Height = 480\n", "    Width = 640\n    Height = 480\n",
+      "Width 640\nHeight 480\n" },
+    { "a width only", "", "    Width = 320.5\n", "Width 320.5\n" },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text = kFixture;
+    text.insert(text.find("    Align = vaClient\n"), c.rootGeometry);
     text.insert(text.find('\n') + 1, c.geometry);
     const std::string scene = File("scene.txt", text);
-    ASSERT_EQ(Design("select Box\ninspect Width 70\nkey Ctrl+S\n", scene), 0) << m_err;
-    // The scene's own lines are the ones indented by two blanks.
-    std::string saved;
+    // Once written, the root has the design window's size again.
+    ASSERT_EQ(Design("select Box\ninspect Width 70\nkey Ctrl+S\nexpect Root Width 800\n", scene), 0) << m_err;
+    // The scene's own lines are indented by two blanks, the root's by four
+    // (before its first child).
+    std::string saved, savedRoot;
     std::istringstream lines(Read("scene.txt"));
+    bool inRoot = false;
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      const bool own = line.rfind("  ", 0) == 0 && line[2] != ' ';
-      for (const char* name : { "Left ", "Top ", "Width ", "Height " })
-        if (own && line.substr(2).rfind(name, 0) == 0) saved += line + "\n";
+      if (line.rfind("  object Root", 0) == 0) inRoot = true;
+      if (line.rfind("    object ", 0) == 0) inRoot = false;
+      const size_t indent = line.find_first_not_of(' ');
+      for (const char* name : { "Left ", "Top ", "Width ", "Height " }) {
+        if (indent == 2 && line.substr(2).rfind(name, 0) == 0) saved += line + "\n";
+        if (indent == 4 && inRoot && line.substr(4).rfind(name, 0) == 0) {
+          std::ostringstream value;
+          value << name << scene::vgStrToFloat(line.substr(line.find('=') + 2)) << "\n";
+          savedRoot += value.str();
+        }
+      }
     }
     EXPECT_EQ(saved, c.geometry);
+    EXPECT_EQ(savedRoot, c.rootSaved);
     EXPECT_EQ(Design("expect Box Width 70\n", scene), 0) << m_err;
   }
 }
@@ -427,6 +467,94 @@ TEST_F(VgDesignSessionTest, CtrlSSavesFromTheInspectorToo) {
   m_system->ReleaseKey('S', { platform::ssCtrl });
   EXPECT_FALSE(m_session->Designer().GetModified());
   EXPECT_TRUE(Saved());
+}
+
+TEST_F(VgDesignSessionTest, ARefusedInspectorValueIsToldOnceAndTheRowGetsItsValueBackAtOnce) {
+  Open();
+  m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"Panel")));
+  scene::TvgInspector& inspector = m_session->Pane().Inspector();
+  const auto row = [&](std::u16string_view name) -> scene::TvgTreeViewItem* {
+    for (int i = 0; i < inspector.GetCount(); ++i)
+      if (inspector.GetItem(i)->GetText() == name) return inspector.GetItem(i);
+    return nullptr;
+  };
+  ASSERT_NE(row(u"Width"), nullptr);
+  // As the application's loop does: what a handler throws goes to its exception handler.
+  const auto loop = [this](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const std::exception& error) {
+      m_session->Application().ShowException(error);
+    }
+  };
+  inspector.SetSelected(row(u"Width"));
+  scene::TvgTextBox* box = inspector.GetTextBoxEditor();
+  ASSERT_TRUE(box->GetVisible());
+  m_session->Pane().Form().GetScene()->GetWindow()->SetFocus();
+  ::testing::internal::CaptureStderr();
+  for (const char16_t letter : std::u16string(u"abc"))
+    loop([&] { m_system->PressKey(uint16_t(letter - u'a' + 'A'), {}, std::u16string(1, letter)); });
+  EXPECT_EQ(box->GetText(), u"abc");
+  loop([&] { m_system->PressKey(platform::vk::Return); });
+  EXPECT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Could not convert variant value 'abc'");
+  EXPECT_EQ(box->GetText(), u"200");
+  // Leaving the row has nothing more to refuse.
+  loop([&] { inspector.SetSelected(row(u"Height")); });
+  EXPECT_EQ(inspector.GetSelected(), row(u"Height"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "vgdesign: Could not convert variant value 'abc'\n");
+  EXPECT_EQ(scene::TvgInspector::ValueLabelOf(row(u"Width"))->GetText(), u"200");
+  EXPECT_FALSE(m_session->Designer().GetModified());
+}
+
+// Stands in for the font dialog: OK with a larger font.
+struct LargerFont : scene::IInspectorEditWindows {
+  void EditBrush(scene::TvgBrush&, scene::TComponent*) override {}
+  bool EditGradient(scene::TvgGradient&) override { return false; }
+  bool EditBitmap(scene::TvgBitmap&) override { return false; }
+  bool EditPathData(scene::TvgPathData&) override { return false; }
+  bool EditFont(scene::TvgFont& font) override {
+    font.SetSize(20);
+    return true;
+  }
+};
+
+TEST_F(VgDesignSessionTest, AfterAnEditWindowTheInspectorKeepsItsRowsAndWhereItWasScrolled) {
+  Open(
+      "object Texts: TvgScene\n  object Root: TvgBackground\n"
+      "    object Label: TvgText\n      Width = 80\n      Height = 20\n    end\n  end\nend\n");
+  m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"Label")));
+  scene::TvgInspector& inspector = m_session->Pane().Inspector();
+  LargerFont fonts;
+  inspector.SetEditWindows(&fonts);
+  const auto row = [&](std::u16string_view name) -> scene::TvgTreeViewItem* {
+    for (int i = 0; i < inspector.GetCount(); ++i)
+      if (inspector.GetItem(i)->GetText() == name) return inspector.GetItem(i);
+    return nullptr;
+  };
+  ASSERT_NE(row(u"Font"), nullptr);
+  ASSERT_NE(row(u"Fill"), nullptr);
+  row(u"Fill")->SetIsExpanded(true);
+  row(u"Font")->SetIsExpanded(true);
+  inspector.SetSelected(row(u"Font"));
+  m_system->ProcessMessages();
+  scene::TvgScrollBar* bar = inspector.GetVScrollBar();
+  ASSERT_NE(bar, nullptr);
+  bar->SetValue(60);
+  ASSERT_EQ(bar->GetValue(), 60);
+  inspector.DoEditorChange(inspector.GetButtonEditor());
+  m_system->Advance(20);
+  EXPECT_TRUE(m_session->Designer().GetModified());
+  ASSERT_NE(row(u"Font"), nullptr);
+  EXPECT_EQ(inspector.GetSelected(), row(u"Font"));
+  EXPECT_TRUE(row(u"Font")->GetIsExpanded());
+  EXPECT_TRUE(row(u"Fill")->GetIsExpanded());
+  EXPECT_EQ(inspector.GetVScrollBar()->GetValue(), 60);
+  scene::TvgTreeViewItem* size = nullptr;
+  for (int i = 0; i < row(u"Font")->GetCount(); ++i)
+    if (row(u"Font")->GetItem(i)->GetText() == u"Size") size = row(u"Font")->GetItem(i);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(scene::TvgInspector::ValueLabelOf(size)->GetText(), u"20");
 }
 
 TEST_F(VgDesignSessionTest, AScriptRefusesTheModalWindowsByName) {

@@ -1,6 +1,7 @@
 #include "tools/vgdesign/DesignSession.h"
 
 #include <cstdio>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/base/AtomicFile.h"
@@ -8,9 +9,9 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/core/ComponentFile.h"
+#include "scene/core/NumberText.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWriter.h"
-#include "scene/design/DesignClasses.h"
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/forms/SystemMessageBox.h"
 #include "scene/forms/TForm.h"
@@ -51,13 +52,58 @@ scene::UnicodeString RootNameOf(const platform::TMemoryStream& binary) {
   return Utf8ToUtf16(std::string(bytes.begin() + long(at + 1), bytes.begin() + long(at + 1 + length)));
 }
 
+// The Width and Height that the text form gives the scene's root object
+// (named name), each when given.
+TRootSize RootSizeInText(const std::string& text, const std::string& name) {
+  TRootSize size;
+  std::istringstream lines(text);
+  std::string line;
+  const std::string head = "  object " + name + ":";
+  while (std::getline(lines, line) && line.rfind(head, 0) != 0) {
+  }
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || indent > 4) continue;
+    // Its own properties end where its children or its end begin.
+    if (indent < 4 || line.compare(4, 7, "object ") == 0 || line.compare(4, 7, "inline ") == 0) break;
+    if (line.compare(4, 8, "Width = ") == 0) size.Width = scene::vgStrToFloat(line.substr(12));
+    if (line.compare(4, 9, "Height = ") == 0) size.Height = scene::vgStrToFloat(line.substr(13));
+  }
+  return size;
+}
+
+// The scene sizes its root to the design window. While the file is written
+// the root is laid out at the size the file gave it, so that its children
+// are written as they lie at that size; then at the window's again.
+class TRootLaidOutAsRead {
+ public:
+  TRootLaidOutAsRead(scene::TvgVisualObject* root, const TRootSize& size) : m_root(root) {
+    if (!root) return;
+    m_shown = { root->GetWidth(), root->GetHeight() };
+    root->SetWidth(size.Width.value_or(m_shown.X));
+    root->SetHeight(size.Height.value_or(m_shown.Y));
+  }
+  ~TRootLaidOutAsRead() {
+    if (!m_root) return;
+    m_root->SetWidth(m_shown.X);
+    m_root->SetHeight(m_shown.Y);
+  }
+  TRootLaidOutAsRead(const TRootLaidOutAsRead&) = delete;
+  TRootLaidOutAsRead& operator=(const TRootLaidOutAsRead&) = delete;
+
+ private:
+  scene::TWeakRef<scene::TvgVisualObject> m_root;
+  scene::TvgPoint m_shown;
+};
+
 }  // namespace
 
 DesignSession::DesignSession(platform::WindowSystem& system) : m_application(system) {
-  // The design windows and forms that the menu and the inspector open.
-  scene::RegisterFormClasses();
-  scene::RegisterDesignClasses();
   scene::vgDesignMenu = &m_menu;
+  // A refusal from an event handler (a value the inspector cannot take) is told
+  // to the user like any other.
+  m_application.SetOnException([this](const std::exception& error) { ShowMessage(Utf8ToUtf16(error.what())); });
   m_menu.SetOnMessage([this](const scene::UnicodeString& message) { ShowMessage(message); });
   m_designer.SetOnChange([this] { UpdateCaption(); });
   m_pane = std::make_unique<InspectorPane>();
@@ -88,8 +134,20 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   m_form->SetPosition(scene::poDesigned);
   m_form->SetDesignedPlace(kLeft, kTop);
   m_scene = new scene::TvgScene(m_form.get());
-  const auto name = [this](const platform::TMemoryStream& binary) { m_scene->SetName(RootNameOf(binary)); };
-  if (!scene::ReadComponentFile(path, m_scene, err, name)) return false;
+  std::string text;
+  const auto prepare = [this, &text](const platform::TMemoryStream& binary) {
+    m_scene->SetName(RootNameOf(binary));
+    platform::TMemoryStream copy, textForm;
+    copy.WriteBytes(binary.Bytes());
+    copy.SetPosition(0);
+    scene::ObjectBinaryToText(copy, textForm);
+    text.assign(textForm.Bytes().begin(), textForm.Bytes().end());
+  };
+  if (!scene::ReadComponentFile(path, m_scene, err, prepare)) return false;
+  if (scene::TvgVisualObject* root = scene::AsVisual(m_scene->GetRoot()); root && !root->GetName().empty()) {
+    m_root = root;
+    m_rootSize = RootSizeInText(text, Utf16ToUtf8(root->GetName()));
+  }
   m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
   m_designer.SetModified(false);
@@ -108,7 +166,17 @@ void DesignSession::Show() {
 void DesignSession::Save(const std::filesystem::path& path) {
   platform::TMemoryStream binary, text;
   {
+    scene::TvgVisualObject* root = scene::AsVisual(m_scene->GetRoot());
+    if (root != m_root.Get()) root = nullptr;
+    const TRootLaidOutAsRead asRead(root, m_rootSize);
     scene::TWriter writer(binary);
+    // A size the file did not give the root is one its scene sets.
+    writer.SetPropertyFilter([this, root](const scene::TPersistent& instance, const scene::TPropInfo& prop) {
+      if (&instance != root) return true;
+      if (prop.Name() == u"Width") return m_rootSize.Width.has_value();
+      if (prop.Name() == u"Height") return m_rootSize.Height.has_value();
+      return true;
+    });
     writer.WriteRootComponent(m_scene);
   }
   binary.SetPosition(0);

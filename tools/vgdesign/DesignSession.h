@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/window/WindowSystem.h"
 #include "scene/controls/ControlTypes.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/design/TvgDesignMenu.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TForm.h"
@@ -15,6 +17,12 @@
 #include "tools/vgdesign/InspectorPane.h"
 
 namespace vgdesign {
+
+// The size a scene file gives its root object, each side when given.
+struct TRootSize {
+  std::optional<float> Width;
+  std::optional<float> Height;
+};
 
 // One scene file edited in design mode: a form in the design state holds the
 // scene read from the file, with the designer and the design menu installed,
@@ -51,6 +59,8 @@ class DesignSession : public scene::TObject {
   // The last refusal or failure told to the user.
   const scene::UnicodeString& GetLastMessage() const { return m_lastMessage; }
   // Writes the scene's text form over path, atomically; throws on failure.
+  // The root keeps the size its file gave it (none when it gave none), not
+  // the design window's.
   void Save(const std::filesystem::path& path);
   const std::filesystem::path& GetPath() const { return m_path; }
 
@@ -98,6 +108,10 @@ class DesignSession : public scene::TObject {
   std::unique_ptr<scene::TForm> m_form;
   scene::TvgScene* m_scene { nullptr };
   std::filesystem::path m_path;
+  // The scene's root as read, and the size its file gave it: the design
+  // window sizes it anew, the file keeps this.
+  scene::TWeakRef<scene::TvgVisualObject> m_root;
+  TRootSize m_rootSize;
   bool m_interactive { false };
   scene::UnicodeString m_lastMessage;
   TAskToSave m_askToSave;

@@ -5,7 +5,9 @@
 
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupBox.h"
+#include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgTreeViewItem.h"
 #include "scene/drawing/TvgBrush.h"
@@ -44,6 +46,13 @@ TvgTreeViewItem* FindRow(scene::TvgInspector& inspector, const std::vector<Unico
   return found;
 }
 
+// The paths of the expanded rows at and below the given ones, parents first.
+void CollectExpanded(TvgTreeViewItem* row, std::vector<std::vector<UnicodeString>>& paths) {
+  if (!row || !row->GetIsExpanded() || row->GetCount() == 0) return;
+  paths.push_back(PathOf(row));
+  for (int i = 0; i < row->GetCount(); ++i) CollectExpanded(row->GetItem(i), paths);
+}
+
 std::vector<UnicodeString> SplitPath(const std::string& path) {
   std::vector<UnicodeString> parts;
   size_t start = 0;
@@ -53,6 +62,20 @@ std::vector<UnicodeString> SplitPath(const std::string& path) {
     start = dot + 1;
   }
   return parts;
+}
+
+// A string list's text from a script's one line: "\n" breaks it.
+UnicodeString LinesOf(const UnicodeString& value) {
+  UnicodeString lines;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == u'\\' && i + 1 < value.size() && value[i + 1] == u'n') {
+      lines += u"\r\n";
+      ++i;
+    } else {
+      lines += value[i];
+    }
+  }
+  return lines;
 }
 
 // The value object a row's property holds, or nullptr.
@@ -105,10 +128,19 @@ void InspectorPane::RefreshSoon() {
   });
 }
 
+// The new rows look as the old ones did: the same rows expanded, the same
+// one selected, scrolled as far.
 void InspectorPane::Refresh() {
   const std::vector<UnicodeString> selected = PathOf(m_inspector->GetSelected());
+  std::vector<std::vector<UnicodeString>> expanded;
+  for (int i = 0; i < m_inspector->GetCount(); ++i) CollectExpanded(m_inspector->GetItem(i), expanded);
+  const scene::TvgScrollBar* bar = m_inspector->GetVScrollBar();
+  const float scrolled = bar ? bar->GetValue() : 0;
   m_inspector->RebuildList();
+  for (const std::vector<UnicodeString>& path : expanded)
+    if (TvgTreeViewItem* row = FindRow(*m_inspector, path)) row->SetIsExpanded(true);
   if (TvgTreeViewItem* row = FindRow(*m_inspector, selected)) m_inspector->SetSelected(row);
+  if (scene::TvgScrollBar* after = m_inspector->GetVScrollBar()) after->SetValue(scrolled);
 }
 
 void InspectorPane::SetValue(const std::string& path, const std::string& text) {
@@ -129,6 +161,8 @@ void InspectorPane::SetValue(const std::string& path, const std::string& text) {
     m_inspector->SetSelected(nullptr);
     if (m_inspector->GetSelected()) throw std::invalid_argument("the inspector refused " + text + " for " + path);
     return;
+  } else if (scene::TvgMemo* memo = m_inspector->GetMemoEditor(); memo && memo->GetVisible()) {
+    memo->SetText(LinesOf(value));
   } else if (button && button->GetVisible() && text == "Edit...") {
     // Only the brush designer leaves the script running; the others are modal.
     if (!dynamic_cast<scene::TvgBrush*>(PropertyObject(row)))

@@ -34,7 +34,7 @@ class InspectorPane {
   // into the row's editor and leaves the row. Throws std::invalid_argument
   // when there is no such row, it has no text or name editor, or the text is
   // refused. The text "Edit..." presses a brush row's button instead, which
-  // opens the brush designer.
+  // opens the brush designer; a string list's lines are broken by "\n".
   void SetValue(const std::string& path, const std::string& text);
   // Told of the keys the inspector and its editors get first.
   void SetOnKeyDown(const scene::TvgKeyEvent& handler);

@@ -5,6 +5,7 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupBox.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/design/DesignClasses.h"
@@ -198,6 +199,7 @@ std::string InspectorScene::ShownEditor() {
   note(Inspector->GetTextBoxEditor(), "text");
   note(Inspector->GetPopupBoxEditor(), "names");
   note(Inspector->GetButtonEditor(), "button");
+  note(Inspector->GetMemoEditor(), "lines");
   return shown > 1 ? "several" : name;
 }
 

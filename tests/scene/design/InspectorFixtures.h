@@ -180,7 +180,7 @@ struct InspectorScene : ControlScene {
   // The names of the rows under parent (the top level for nullptr), in order.
   std::vector<std::string> Names(TvgTreeViewItem* parent = nullptr);
   std::string SelectedName();
-  // "text", "names", "button" or "none": the editor shown for the selected row.
+  // "text", "names", "button", "lines" or "none": the editor shown for the selected row.
   std::string ShownEditor();
   void Select(const std::string& path);
   // Puts text into the text box editor, as typing would.

@@ -250,6 +250,42 @@ TEST(Inspector, ClickingAnotherRowWritesThePendingText) {
   EXPECT_EQ(s.Thing->Writes, std::vector<std::string> { "Count=12" });
 }
 
+TEST(Inspector, AStringListIsEditedInAMemoWhereCtrlEnterWritesItsLines) {
+  TRecordingDesigner designer;
+  InspectorScene s;
+  auto* notes = new TvgMemo(s.Form);
+  notes->GetLines()->Add(u"one");
+  s.Inspector->SetSelectedObject(notes);
+  s.Pump();
+  EXPECT_EQ(s.LabelOf("Lines"), "TvgMemoLines") << "a value object shows its class";
+  s.Select("Lines");
+  ASSERT_EQ(s.ShownEditor(), "lines");
+  TvgMemo* memo = s.Inspector->GetMemoEditor();
+  EXPECT_EQ(Utf8(memo->GetText()), "one");
+  EXPECT_EQ(s.Scene->GetFocused(), memo);
+  const auto type = [&](std::u16string_view text) {
+    for (const char16_t c : text) s.System.PressKey(0, {}, std::u16string(1, c));
+  };
+  // Enter breaks the line, and the arrows move the caret, not the selection.
+  s.Key(vk::End);
+  s.Key(vk::Return);
+  type(u"two");
+  s.Key(vk::Up);
+  s.Key(vk::Down);
+  EXPECT_EQ(s.SelectedName(), "Lines");
+  EXPECT_EQ(notes->GetLines()->GetCount(), 1) << "nothing written yet";
+  s.System.PressKey(vk::Return, { platform::ssCtrl });
+  ASSERT_EQ(notes->GetLines()->GetCount(), 2);
+  EXPECT_EQ(Utf8(notes->GetLines()->Get(1)), "two");
+  EXPECT_EQ(Utf8(memo->GetText()), "one\r\ntwo") << "Ctrl+Enter types nothing";
+  EXPECT_EQ(designer.ModifiedBy.size(), 1u);
+  // Leaving the row writes an edit too.
+  type(u"!");
+  s.Select("Align");
+  EXPECT_EQ(Utf8(notes->GetLines()->Get(1)), "two!");
+  EXPECT_EQ(designer.ModifiedBy.size(), 2u);
+}
+
 TEST(Inspector, ChoosingANameWritesIt) {
   TRecordingDesigner designer;
   InspectorScene s;
@@ -271,7 +307,11 @@ TEST(Inspector, ARejectedTextLeavesTheValueAndDoesNotHoldTheSelection) {
     EXPECT_ANY_THROW(s.Key(vk::Return)) << Utf8(bad);
     EXPECT_EQ(s.Thing->GetCount(), 7);
     EXPECT_EQ(s.LabelOf("Count"), "7");
+    // The refused text goes at once, so nothing is left to refuse again.
+    EXPECT_EQ(Utf8(s.Inspector->GetTextBoxEditor()->GetText()), "7");
   }
+  // Refused by the commit of a move: the selection stays.
+  s.Type(u"4x");
   EXPECT_THROW(s.Key(vk::Down), platform::Exception);
   EXPECT_EQ(s.SelectedName(), "Count");
   EXPECT_EQ(Utf8(s.Inspector->GetTextBoxEditor()->GetText()), "7");
@@ -537,7 +577,7 @@ TEST(Inspector, KeysNeedTheFocusOnTheEditor) {
   EXPECT_EQ(s.SelectedName(), "Shade");
 }
 
-// Rows, labels and editors are never streamed: a copy has its own three
+// Rows, labels and editors are never streamed: a copy has its own four
 // editors only, and the settings.
 TEST(Inspector, StreamsItsSettingsButNotItsRows) {
   InspectorScene s;
@@ -553,7 +593,7 @@ TEST(Inspector, StreamsItsSettingsButNotItsRows) {
   EXPECT_EQ(Utf8(copy->GetDisabledProperties()->GetTextStr()), "Width\r\n");
   EXPECT_TRUE(copy->GetShowEvents());
   EXPECT_EQ(copy->GetCount(), 0);
-  EXPECT_EQ(copy->GetContent()->GetChildrenCount(), 3);
+  EXPECT_EQ(copy->GetContent()->GetChildrenCount(), 4);
 }
 
 TEST(Inspector, IsOfferedUnderDesign) {
