@@ -391,6 +391,13 @@ class VgDesignSessionTest : public VgDesignTest {
     m_system->ProcessMessages();
   }
   bool Saved() { return Read("scene.txt").find("Width = 90") != std::string::npos; }
+  // A top-level row of the inspector by its caption, or nullptr.
+  scene::TvgTreeViewItem* InspectorRow(std::u16string_view name) {
+    scene::TvgInspector& inspector = m_session->Pane().Inspector();
+    for (int i = 0; i < inspector.GetCount(); ++i)
+      if (inspector.GetItem(i)->GetText() == name) return inspector.GetItem(i);
+    return nullptr;
+  }
 
   std::unique_ptr<platform::HeadlessWindowSystem> m_system;
   std::unique_ptr<vgdesign::DesignSession> m_session;
@@ -473,11 +480,7 @@ TEST_F(VgDesignSessionTest, ARefusedInspectorValueIsToldOnceAndTheRowGetsItsValu
   Open();
   m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"Panel")));
   scene::TvgInspector& inspector = m_session->Pane().Inspector();
-  const auto row = [&](std::u16string_view name) -> scene::TvgTreeViewItem* {
-    for (int i = 0; i < inspector.GetCount(); ++i)
-      if (inspector.GetItem(i)->GetText() == name) return inspector.GetItem(i);
-    return nullptr;
-  };
+  const auto row = [this](std::u16string_view name) { return InspectorRow(name); };
   ASSERT_NE(row(u"Width"), nullptr);
   // As the application's loop does: what a handler throws goes to its exception handler.
   const auto loop = [this](const std::function<void()>& step) {
@@ -527,11 +530,7 @@ TEST_F(VgDesignSessionTest, AfterAnEditWindowTheInspectorKeepsItsRowsAndWhereItW
   scene::TvgInspector& inspector = m_session->Pane().Inspector();
   LargerFont fonts;
   inspector.SetEditWindows(&fonts);
-  const auto row = [&](std::u16string_view name) -> scene::TvgTreeViewItem* {
-    for (int i = 0; i < inspector.GetCount(); ++i)
-      if (inspector.GetItem(i)->GetText() == name) return inspector.GetItem(i);
-    return nullptr;
-  };
+  const auto row = [this](std::u16string_view name) { return InspectorRow(name); };
   ASSERT_NE(row(u"Font"), nullptr);
   ASSERT_NE(row(u"Fill"), nullptr);
   row(u"Fill")->SetIsExpanded(true);
