@@ -145,8 +145,13 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   };
   if (!scene::ReadComponentFile(path, m_scene, err, prepare)) return false;
   if (scene::TvgVisualObject* root = scene::AsVisual(m_scene->GetRoot()); root && !root->GetName().empty()) {
-    m_root = root;
-    m_rootSize = RootSizeInText(text, Utf16ToUtf8(root->GetName()));
+    // A size whose text is not read back is written as it stands.
+    try {
+      m_rootSize = RootSizeInText(text, Utf16ToUtf8(root->GetName()));
+      m_root = root;
+    } catch (const std::exception&) {
+      m_rootSize = {};
+    }
   }
   m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
