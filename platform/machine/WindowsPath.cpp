@@ -1,7 +1,6 @@
 #include "platform/machine/WindowsPath.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf16.h>
 
 #include <algorithm>
 
@@ -111,12 +110,12 @@ namespace {
 // the long s, micro sign, the Greek symbol forms and title-case digraphs keep
 // their own form, and a capital whose lower case is another letter's (the
 // Kelvin, Ohm and Angstrom signs, capital sharp s) is matched only by itself.
-// Surrogates, and so the letters beyond the first plane, stay as they are.
+// A surrogate has no case of its own, so the letters beyond the first plane
+// stay as they are.
 char16_t FoldUnit(char16_t unit) {
   if (unit < 0x80) return AsciiUpper(unit);
-  if (U16_IS_SURROGATE(unit)) return unit;
   const UChar32 upper = u_toupper(unit);
-  return upper <= 0xFFFF && u_tolower(upper) == unit ? char16_t(upper) : unit;
+  return u_tolower(upper) == unit ? char16_t(upper) : unit;
 }
 
 }  // namespace
