@@ -40,12 +40,18 @@ TEST(WindowsPath, ParsesDriveNamesAndTrailingSeparator) {
   EXPECT_FALSE(IsWindowsDriveRoot(u"C:\\x"));
 }
 
+namespace {
+
+// A name or path and whether Windows takes it.
+struct TakenCase {
+  const char16_t* text;
+  bool taken;
+};
+
+}  // namespace
+
 TEST(WindowsPath, NamesWindowsForbidsAreTold) {
-  struct Case {
-    const char16_t* name;
-    bool allowed;
-  };
-  const Case cases[] = {
+  const TakenCase cases[] = {
     { u"CAD Talvora PRO", true },
     { u"Materiały 2.0", true },
     { u"CONSOLE", true },
@@ -80,15 +86,11 @@ TEST(WindowsPath, NamesWindowsForbidsAreTold) {
     { u".dir", true },
     { u"d.i.r", true },
   };
-  for (const Case& c : cases) EXPECT_EQ(IsWindowsFileName(c.name), c.allowed) << Utf16ToUtf8(c.name);
+  for (const TakenCase& c : cases) EXPECT_EQ(IsWindowsFileName(c.text), c.taken) << Utf16ToUtf8(c.text);
 }
 
 TEST(WindowsPath, PathsAWindowsProgramCouldOpenAreTold) {
-  struct Case {
-    const char16_t* path;
-    bool valid;
-  };
-  const Case cases[] = {
+  const TakenCase cases[] = {
     { u"C:\\", true },
     { u"C:\\CAD\\Plytki\\", true },
     { u"c:/CAD//x", true },
@@ -103,7 +105,7 @@ TEST(WindowsPath, PathsAWindowsProgramCouldOpenAreTold) {
     { u"CAD\\x", false },
     { u"", false },
   };
-  for (const Case& c : cases) EXPECT_EQ(IsValidWindowsPath(c.path), c.valid) << Utf16ToUtf8(c.path);
+  for (const TakenCase& c : cases) EXPECT_EQ(IsValidWindowsPath(c.text), c.taken) << Utf16ToUtf8(c.text);
 }
 
 TEST(WindowsPath, FileNamesFoldAcrossTheInstallersScripts) {
