@@ -73,7 +73,18 @@ namespace {
 
 // The characters no Windows name holds: control characters and < > : " | ? * \ /.
 bool IsForbiddenInAName(char16_t c) {
-  return c < 0x20 || std::u16string_view(u"<>:\"|?*\\/").find(c) != std::u16string_view::npos;
+  switch (c) {
+    case u'<':
+    case u'>':
+    case u':':
+    case u'"':
+    case u'|':
+    case u'?':
+    case u'*':
+    case u'\\':
+    case u'/': return true;
+    default: return c < 0x20;
+  }
 }
 
 // A device name stays one with an extension, and with blanks before it.
