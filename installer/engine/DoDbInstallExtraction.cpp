@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "installer/engine/EngineRecords.h"
 #include "installer/engine/ProgressFigures.h"
 #include "installer/engine/TDoDbInstallThings.h"
 #include "installer/services/HostFiles.h"

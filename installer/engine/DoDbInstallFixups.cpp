@@ -9,13 +9,13 @@
 #include <set>
 
 #include "installer/dwx/DwxDowngrade.h"
-#include "installer/engine/EngineRecords.h"
 #include "installer/engine/TDoDbInstallThings.h"
 #include "installer/services/HostFiles.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/TestPausePoints.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer {
 
@@ -43,7 +43,8 @@ const boost::regex& ObjectFilePattern() {
 }
 
 bool IsInstalled(const TDatabaseEmbedded& record) {
-  return IsValidDatabaseRecord(record) && !record.archivePath.empty() && IsAbsoluteWindowsPath(record.targetFolder);
+  return IsValidDatabaseRecord(record) && !record.archivePath.empty() &&
+         platform::IsValidWindowsPath(record.targetFolder);
 }
 
 UnicodeString HostText(const fs::path& path) { return platform::Utf8ToUtf16Lenient(path.string()); }
@@ -77,7 +78,7 @@ bool TDoDbInstallThings::IsLegacyMaterialsTarget(const UnicodeString& folder) {
 }
 
 bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
-  if (!IsAbsoluteWindowsPath(folder)) {
+  if (!platform::IsValidWindowsPath(folder)) {
     LogFailure(u"The target folder is not valid: " + folder, UserText(300, { folder }));
     return false;
   }

@@ -4,7 +4,6 @@
 #include <exception>
 #include <set>
 
-#include "installer/engine/EngineRecords.h"
 #include "installer/engine/ProgressFigures.h"
 #include "installer/engine/StagedUnpack.h"
 #include "installer/engine/TDoDbInstallThings.h"
@@ -14,6 +13,7 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/TestPausePoints.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer {
 
@@ -57,7 +57,7 @@ UnicodeString TDoDbInstallThings::InstallFolderOf(const TDatabaseEmbedded& recor
 
 bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, ProgressBar* mainBar, ProgressBar* subBar,
                                           TextDisplay* activityText, bool legacy) {
-  if (!IsAbsoluteWindowsPath(targetDir)) {
+  if (!platform::IsValidWindowsPath(targetDir)) {
     LogFailure(u"The target folder is not valid: " + targetDir, UserText(300, { targetDir }));
     return false;
   }

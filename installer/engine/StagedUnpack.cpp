@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 
 #include "installer/services/HostFiles.h"
 #include "platform/base/SafeFiles.h"
@@ -113,25 +114,39 @@ struct Move {
   fs::path target;
 };
 
-// The entry of `folder` that a name means on Windows: the same name folded to
-// one case; undecodable names match only as written.
-fs::path TargetFor(const fs::path& folder, const platform::FolderEntry& entry,
-                   const std::map<platform::UnicodeString, std::string>& byFoldedName) {
-  if (entry.name.find(u'\uFFFD') == platform::UnicodeString::npos) {
-    const auto found = byFoldedName.find(platform::FoldFileName(entry.name));
-    if (found != byFoldedName.end()) return folder / found->second;
+// The entries of a folder by host name, and by folded name the first of
+// those that fold alike.
+struct FolderNames {
+  std::set<std::string> exact;
+  std::map<platform::UnicodeString, std::string> byFoldedName;
+};
+
+FolderNames NamesIn(const fs::path& folder) {
+  FolderNames names;
+  for (const platform::FolderEntry& existing : platform::ListFolder(folder)) {
+    names.exact.insert(existing.hostName);
+    names.byFoldedName.emplace(platform::FoldFileName(existing.name), existing.hostName);
+  }
+  return names;
+}
+
+// The entry of `folder` that a name means on Windows: the entry of that very
+// name, else one whose name differs only in case; undecodable names match
+// only as written.
+fs::path TargetFor(const fs::path& folder, const platform::FolderEntry& entry, const FolderNames& names) {
+  if (!names.exact.contains(entry.hostName) && entry.name.find(u'\uFFFD') == platform::UnicodeString::npos) {
+    const auto found = names.byFoldedName.find(platform::FoldFileName(entry.name));
+    if (found != names.byFoldedName.end()) return folder / found->second;
   }
   return folder / entry.hostName;
 }
 
 bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vector<Move>& moves) {
   if (depth > host_files::kMaxTreeDepth) return false;
-  std::map<platform::UnicodeString, std::string> byFoldedName;
-  for (const platform::FolderEntry& existing : platform::ListFolder(into))
-    byFoldedName.emplace(platform::FoldFileName(existing.name), existing.hostName);
+  const FolderNames names = NamesIn(into);
   for (const platform::FolderEntry& entry : platform::ListFolder(from)) {
     const fs::path source = from / entry.hostName;
-    const fs::path target = TargetFor(into, entry, byFoldedName);
+    const fs::path target = TargetFor(into, entry, names);
     const EntryKind kind = host_files::KindOf(target);
     if (entry.kind == platform::FolderEntryKind::Folder) {
       if (kind == EntryKind::Missing) moves.push_back({ source, target });

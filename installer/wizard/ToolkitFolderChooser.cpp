@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <boost/sort/spreadsort/integer_sort.hpp>
 #include <cstdint>
 #include <filesystem>
@@ -39,28 +38,15 @@ UnicodeString Text(int number, const char16_t* english) {
   return text.empty() ? UnicodeString(english) : text;
 }
 
-// Whether a byte is one of the characters no Windows name holds: \ : * ? " < > |.
-// Each is a single byte in UTF-8 and no byte of a longer sequence.
-constexpr std::array<bool, 256> kNotInAName = [] {
-  std::array<bool, 256> table {};
-  for (const char c : std::string_view("\\:*?\"<>|")) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}();
-
 // The name a folder shows under, or nullopt for one that is hidden (a dot
-// name, as Wine hides them) or that no Windows path could name. Most names
-// are ASCII: one look at each byte settles them.
+// name, as Wine hides them) or that no Windows path could name.
 std::optional<UnicodeString> ShownName(std::string_view name) {
   if (name.empty() || name[0] == '.') return std::nullopt;
-  unsigned char bits = 0;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (kNotInAName[byte]) return std::nullopt;
-    bits |= byte;
-  }
-  if (bits < 0x80) return platform::FromAscii(name);
-  if (!platform::IsValidUtf8(name)) return std::nullopt;
-  return platform::Utf8ToUtf16(name);
+  std::optional<UnicodeString> shown;
+  if (platform::IsAscii(name)) shown = platform::FromAscii(name);
+  else if (platform::IsValidUtf8(name)) shown = platform::Utf8ToUtf16(name);
+  if (!shown || !platform::IsWindowsFileName(*shown)) return std::nullopt;
+  return shown;
 }
 
 bool IsFolder(int folder, const dirent& entry) {
@@ -207,13 +193,17 @@ std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
 }
 
 // The row named name (without regard to case) among rows sorted by
-// CompareFileNames, found by halving.
+// CompareFileNames, found by halving; of several that match, the one named
+// exactly so.
 scene::TvgTreeViewItem* RowNamed(const std::vector<scene::TvgTreeViewItem*>& rows, std::u16string_view name) {
   const UnicodeString folded = platform::FoldFileName(name);
-  const auto it = std::partition_point(rows.begin(), rows.end(), [&folded](scene::TvgTreeViewItem* row) {
+  auto it = std::partition_point(rows.begin(), rows.end(), [&folded](scene::TvgTreeViewItem* row) {
     return platform::FoldFileName(row->GetText()) < folded;
   });
-  return it != rows.end() && platform::SameFileName((*it)->GetText(), name) ? *it : nullptr;
+  scene::TvgTreeViewItem* first = it != rows.end() && platform::SameFileName((*it)->GetText(), name) ? *it : nullptr;
+  for (; it != rows.end() && platform::SameFileName((*it)->GetText(), name); ++it)
+    if ((*it)->GetText() == name) return *it;
+  return first;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The pages' texts, the tree of detected programs and the target the page
 // stands for.
-#include <algorithm>
 
 #include "installer/services/ProductLines.h"
 #include "installer/services/TGeneralMod.h"
@@ -259,10 +258,7 @@ UnicodeString TFormMainDbInstall::TargetRefusal(const UnicodeString& folder) con
                         platform::AsciiUpper(folder[0]) <= u'Z' && folder[1] == u':' && folder[2] == u'\\';
   if (!absolute) return Text(292);
   // A folder that no Windows program could open would hold the database for nobody.
-  const std::optional<platform::WindowsPathParts> parts = platform::ParseWindowsPath(folder);
-  if (!parts || !std::all_of(parts->names.begin(), parts->names.end(),
-                             [](const UnicodeString& name) { return platform::IsWindowsFileName(name); }))
-    return Text(319);
+  if (!platform::IsValidWindowsPath(folder)) return Text(319);
   return {};
 }
 

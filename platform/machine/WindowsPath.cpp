@@ -1,7 +1,8 @@
 #include "platform/machine/WindowsPath.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf16.h>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -68,68 +69,77 @@ bool IsWindowsDriveRoot(std::u16string_view path) {
   return parts && parts->names.empty();
 }
 
-bool IsWindowsFileName(std::u16string_view name) {
-  if (name.empty()) return false;
-  for (char16_t c : name)
-    if (c < 0x20 || std::u16string_view(u"<>:\"|?*\\/").find(c) != std::u16string_view::npos) return false;
-  // A device name stays one with an extension, and with blanks before it.
+namespace {
+
+// The characters no Windows name holds: control characters and < > : " | ? * \ /.
+bool IsForbiddenInAName(char16_t c) {
+  switch (c) {
+    case u'<':
+    case u'>':
+    case u':':
+    case u'"':
+    case u'|':
+    case u'?':
+    case u'*':
+    case u'\\':
+    case u'/': return true;
+    default: return c < 0x20;
+  }
+}
+
+// A device name stays one with an extension, and with blanks before it.
+bool IsDeviceName(std::u16string_view name) {
   std::u16string_view base = name.substr(0, name.find(u'.'));
   while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
+  if (base.size() != 3 && base.size() != 4) return false;
   const UnicodeString upper = AsciiUpperCase(base);
-  if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return false;
+  if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return true;
   const bool numbered = upper.size() == 4 && upper[3] >= u'1' && upper[3] <= u'9';
-  return !(numbered && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")));
+  return numbered && (upper.starts_with(u"COM") || upper.starts_with(u"LPT"));
+}
+
+}  // namespace
+
+bool IsWindowsFileName(std::u16string_view name) {
+  if (name.empty() || std::any_of(name.begin(), name.end(), IsForbiddenInAName)) return false;
+  // Windows drops a trailing dot or blank, so such a name opens another entry.
+  if (name.back() == u'.' || name.back() == u' ') return false;
+  return !IsDeviceName(name);
+}
+
+bool IsValidWindowsPath(std::u16string_view path) {
+  const auto parts = ParseWindowsPath(path);
+  return path.size() >= 3 && parts &&
+         std::all_of(parts->names.begin(), parts->names.end(),
+                     [](const UnicodeString& name) { return IsWindowsFileName(name); });
 }
 
 namespace {
 
-// Wine matches names by each character's simple upper case. Folding that
-// (Unicode simple case folding) keeps every match Wine makes, the dotless i
-// with I among them, and also joins the few capitals that upper-case apart
-// (ẞ and ß, the Kelvin sign and K). Lengths in code units never change.
-// ASCII folds to its lower case, without ICU's tables: most names are ASCII.
-UChar32 FoldCharacter(UChar32 c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-  return u_foldCase(u_toupper(c), U_FOLD_CASE_DEFAULT);
-}
-
-// Calls each(folded a, folded b) for the characters of a and b in step; false
-// when the lengths differ.
-template <class Each>
-bool ForEachFoldedPair(std::u16string_view a, std::u16string_view b, Each each) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0, j = 0; i < a.size();) {
-    UChar32 x = 0, y = 0;
-    U16_NEXT(a.data(), i, a.size(), x);
-    U16_NEXT(b.data(), j, b.size(), y);
-    if (!each(FoldCharacter(x), FoldCharacter(y))) return false;
-  }
-  return true;
+// Wine matches names unit by unit, each by its simple upper case, but only
+// where lowering that capital gives the unit back: final sigma, dotless i,
+// the long s, micro sign, the Greek symbol forms and title-case digraphs keep
+// their own form, and a capital whose lower case is another letter's (the
+// Kelvin, Ohm and Angstrom signs, capital sharp s) is matched only by itself.
+// A surrogate has no case of its own, so the letters beyond the first plane
+// stay as they are.
+char16_t FoldUnit(char16_t unit) {
+  if (unit < 0x80) return AsciiUpper(unit);
+  const UChar32 upper = u_toupper(unit);
+  return u_tolower(upper) == unit ? char16_t(upper) : unit;
 }
 
 }  // namespace
 
 UnicodeString FoldFileName(std::u16string_view name) {
-  if (IsAscii(name)) return AsciiLowerCase(name);  // one loop over all units
   UnicodeString out(name);
-  for (size_t i = 0; i < name.size();) {
-    // Most names are ASCII: a unit below 0x80 is a whole character.
-    if (name[i] < 0x80) {
-      out[i] = char16_t(FoldCharacter(name[i]));
-      ++i;
-      continue;
-    }
-    const size_t start = i;
-    UChar32 c = 0;
-    U16_NEXT(name.data(), i, name.size(), c);
-    size_t at = start;
-    U16_APPEND_UNSAFE(out.data(), at, FoldCharacter(c));
-  }
+  for (char16_t& unit : out) unit = FoldUnit(unit);
   return out;
 }
 
 bool SameFileName(std::u16string_view a, std::u16string_view b) {
-  return ForEachFoldedPair(a, b, [](UChar32 x, UChar32 y) { return x == y; });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char16_t x, char16_t y) { return x == y || FoldUnit(x) == FoldUnit(y); });
 }
 
 int CompareFileNames(std::u16string_view a, std::u16string_view b) {

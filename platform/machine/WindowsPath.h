@@ -33,13 +33,20 @@ UnicodeString NormalizeWindowsPath(std::u16string_view path);
 bool IsWindowsDriveRoot(std::u16string_view path);
 
 // Whether Windows lets a file or folder have this name: no control
-// characters, none of < > : " | ? * \ /, and no device name (CON, PRN, AUX,
-// NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension).
+// characters, none of < > : " | ? * \ /, no dot or blank at its end (Windows
+// would open the name without it), and no device name (CON, PRN, AUX, NUL,
+// COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension).
 bool IsWindowsFileName(std::u16string_view name);
 
-// Names (of files, folders, registry keys and values) compare without regard
-// to case as Wine compares them, by Unicode's case mapping of every letter.
-// The one place that folds a name; the folded text has the name's length.
+// Whether a Windows program could open this path: an absolute path with a
+// drive and a separator after it ("C:\..."), every name of which, once "."
+// and ".." are applied, IsWindowsFileName accepts.
+bool IsValidWindowsPath(std::u16string_view path);
+
+// Names (of files, folders, registry keys and values, processes) compare
+// without regard to case exactly as Wine compares them: unit by unit, by the
+// unit's simple upper case where lowering that gives the unit back. The one
+// place that folds a name; the folded text has the name's length.
 UnicodeString FoldFileName(std::u16string_view name);
 bool SameFileName(std::u16string_view a, std::u16string_view b);
 // Negative, zero or positive by folded name; names equal when folded are

@@ -451,6 +451,43 @@ TEST(Installation, ATargetTypedInAnotherCaseLandsInTheRealFolder) {
   EXPECT_EQ(topFolders, std::vector<std::string>({ "temp", "Școală" })) << "no second folder tree";
 }
 
+// A typed folder is the one Wine would open: the final sigma of "Λογος" is
+// not the capital's, and "KISA" is no "Kısa".
+TEST(Installation, ATypedTargetIsTheFolderWineWouldOpen) {
+  EngineMachine machine;
+  machine.AddInstallation(1, u"C:\\CAD\\ΛΟΓΟΣ", Layout::Old)
+      .AddInstallation(5, u"C:\\CAD\\λογος", Layout::Old)
+      .AddInstallation(4, u"C:\\Kısa\\İş CAD", Layout::Old)
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true },
+                   ArchiveOf({ { "plytki_Fendrell.fdb", "fdb" } }));
+  bool filesOk = false, versionOk = false;
+  EXPECT_FALSE(machine.Engine().CheckInstallationDir(u"C:\\KISA\\İŞ CAD\\", 4, filesOk, versionOk))
+      << "no such folder to Wine";
+  EXPECT_TRUE(machine.Engine().CheckInstallationDir(u"C:\\KıSA\\İŞ CAD\\", 4, filesOk, versionOk));
+  EXPECT_TRUE(filesOk && versionOk);
+
+  const InstallationRun run = machine.Install(u"C:\\CAD\\Λογος\\");
+  EXPECT_TRUE(run.extracted && run.installed && run.fixedUp);
+  const fs::path cad = machine.FileHost().Prefix().DriveFolder('C') / "CAD";
+  EXPECT_EQ(archive_fixtures::ReadFile(cad / "λογος/Plytki/plytki_Fendrell.fdb"), "fdb");
+  EXPECT_FALSE(fs::exists(cad / "ΛΟΓΟΣ/Plytki")) << "another program's folder is left alone";
+  EXPECT_EQ(std::distance(fs::directory_iterator(cad), {}), 2) << "no third folder";
+}
+
+TEST(Installation, TargetsWithNamesWindowsRefusesAreRefused) {
+  for (const char16_t* target : { u"C:\\dir.", u"C:\\dir.\\Cad", u"C:\\dir \\Cad", u"C:\\CON\\Cad" }) {
+    EngineMachine machine;
+    machine.AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()));
+    const InstallationRun run = machine.Install(target);
+    EXPECT_FALSE(run.installed) << platform::Utf16ToUtf8(target);
+    EXPECT_FALSE(run.fixedUp) << platform::Utf16ToUtf8(target);
+    EXPECT_TRUE(LogHolds(machine.Module(), "The target folder is not valid: " + platform::Utf16ToUtf8(target)));
+    const fs::path driveC = machine.FileHost().Prefix().DriveFolder('C');
+    for (const char* made : { "dir", "dir.", "dir ", "CON" })
+      EXPECT_FALSE(fs::exists(driveC / made)) << platform::Utf16ToUtf8(target);
+  }
+}
+
 TEST(Installation, EmptyOrRelativeTargetsAreRefused) {
   for (const char16_t* target : { u"", u"Cad", u"..\\Cad", u"\\Cad", u"C:Cad" }) {
     EngineMachine machine;

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "installer/engine/EngineRecords.h"
 #include "installer/engine/ProgressFigures.h"
 #include "installer/engine/StagedUnpack.h"
+#include "installer/services/DatabaseRecords.h"
 #include "installer/services/HostFiles.h"
 #include "tests/installer/engine/EngineMachine.h"
 
@@ -193,6 +193,30 @@ TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
   EXPECT_EQ(ReadFile(folder.Path() / "target/Sub/b.txt"), "new b");
   EXPECT_FALSE(fs::is_symlink(folder.Path() / "target/link"));
   EXPECT_FALSE(fs::exists(folder.Path() / "elsewhere"));
+}
+
+// Of several folders that match a staged name, the one of that very name
+// takes its files, else the first that matches as Wine matches.
+TEST(StagedUnpack, MergeGoesIntoTheFolderWineWouldOpen) {
+  struct Case {
+    std::vector<std::string> existing;
+    std::string staged;
+    std::string into;
+  };
+  const Case cases[] = {
+    { { "PLYTKI", "Plytki" }, "Plytki", "Plytki" },
+    { { "PLYTKI", "Plytki" }, "plytki", "PLYTKI" },
+    { { "ΛΟΓΟΣ", "λογος" }, "Λογος", "λογος" },
+    { { "ΛΟΓΟΣ", "λογος" }, "λογοσ", "ΛΟΓΟΣ" },
+    { { "Kısa" }, "KISA", "KISA" },
+  };
+  for (const Case& c : cases) {
+    const testing_support::TempFolder folder;
+    for (const std::string& name : c.existing) folder.WriteFile("target/" + name + "/old.txt", "old");
+    folder.WriteFile("staging/" + c.staged + "/new.txt", "new");
+    EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target")) << c.staged;
+    EXPECT_EQ(ReadFile(folder.Path() / "target" / c.into / "new.txt"), "new") << c.staged;
+  }
 }
 
 // A merge walks the folders that staging and target share; one that would go

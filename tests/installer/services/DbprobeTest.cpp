@@ -85,6 +85,30 @@ TEST(Dbprobe, RegistryAndDiskMayDifferInTheCaseOfAnyLetter) {
       << run.output;
 }
 
+TEST(Dbprobe, FoldersAndKeysWineKeepsApartAreTwoInstallations) {
+  // Final sigma against sigma: two keys and two folders to Wine.
+  const auto prefix = testing_support::MakePrefix()
+                          .WithDrive('C')
+                          .Win64()
+                          .WithFolder('C', "CAD/ΛΟΓΟΣ")
+                          .WithFolder('C', "CAD/λογος")
+                          .WithHklm(R"([Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS] 1700000000
+"TVPRO"="ΛΟΓΟΣ"
+"BR"="λογος"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\ΛΟΓΟΣ] 1700000000
+"PATH"="C:\\CAD\\ΛΟΓΟΣ"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\λογος] 1700000000
+"PATH"="C:\\CAD\\λογος"
+)");
+  const ToolRun run = RunProbe(prefix, "");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find(R"("currentInstallPaths": {"4": "C:\\CAD\\λογος\\", "5": "C:\\CAD\\ΛΟΓΟΣ\\"})"),
+            std::string::npos)
+      << run.output;
+}
+
 TEST(Dbprobe, UpdateModeAndUsage) {
   const auto prefix = testing_support::MakePrefix().WithDrive('C');
   const ToolRun update = RunProbe(prefix, "-- /update");

@@ -87,13 +87,17 @@ TEST(MaterialsNormalisation, WithoutIniOnlyMovesPictures) {
 }
 
 TEST(DriveScan, FixedLargeWritableDrivesOnly) {
-  auto prefix = testing_support::MakePrefix().WithDrive('C').WithDrive('D').WithDrive('E').WithDrive('G');
+  // H is large and fixed, but no file can be made in its root, not even by root.
+  auto prefix = testing_support::MakePrefix().WithDrive('C').WithDrive('D').WithDrive('E').WithDrive('G').WithDriveAt(
+      'H', "/proc");
   FileOpOnPrefix f(prefix);
   f.host.driveTypes['G'] = 5;
+  f.host.driveTypes['H'] = 3;
   const fs::path driveD = f.host.Prefix().DriveFolder('D');
   f.host.driveSpace[fs::canonical(f.host.Prefix().DriveFolder('C'))] = { 9999999999, 5000 };
   f.host.driveSpace[fs::canonical(driveD)] = { 10000000001, 7000 };
   f.host.driveSpace[fs::canonical(f.host.Prefix().DriveFolder('E'))] = { 10000000000, 9000 };
+  f.host.driveSpace["/proc"] = { 10000000001, 8000 };
   // A file planted under the check-up name, and a link there, are left alone.
   std::ofstream(driveD / "temp_file_for_write_permissions_checkup__safe_to_delete.txt") << "planted";
   const TLogicalDriveFoundVec drives = f.fileOp.FindLogicalDrives();
@@ -114,6 +118,10 @@ TEST(DriveScan, FixedLargeWritableDrivesOnly) {
   EXPECT_EQ(f.host.diagnosticLog[2], u"Examining drive E: Type = 3; Size = 10000000000;");
   EXPECT_EQ(f.host.diagnosticLog[3], u"Examining drive F: Type = 1;");
   EXPECT_EQ(f.host.diagnosticLog[4], u"Examining drive G: Type = 5;") << "a CD-ROM drive is left out";
+  EXPECT_EQ(f.host.diagnosticLog[5],
+            u"Examining drive H: Type = 3; Size = 10000000001; Trying the checkup file: "
+            u"H:\\temp_file_for_write_permissions_checkup__safe_to_delete.txt;")
+      << "a drive that cannot be written is left out";
 
   platform::AnsiString text;
   EXPECT_EQ(f.fileOp.GetDriveFreeSpace("d:\\x", text), 7000);

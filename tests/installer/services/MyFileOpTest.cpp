@@ -133,8 +133,23 @@ TEST(MyFileOp, SearchesListFilesAndFoldersApart) {
   EXPECT_TRUE(f.fileOp.IsDirectoryEmpty(u"C:\\Missing"));
   EXPECT_TRUE(f.fileOp.IsDirectoryEmpty(u"C:\\Prog\\Empty"));
   EXPECT_FALSE(f.fileOp.IsDirectoryEmpty(u"C:\\Prog"));
-  EXPECT_TRUE(MatchesMask(u"noext", u"*.*"));
-  EXPECT_FALSE(MatchesMask(u"a.txt", u"*.ini"));
+}
+
+// Masks match names as Wine matches them, in every script.
+TEST(MyFileOp, MasksMatchWithoutRegardToCase) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* mask;
+    bool matches;
+  };
+  const Case cases[] = {
+    { u"noext", u"*.*", true },        { u"a.txt", u"*.ini", false },      { u"BAZA.INI", u"baza.*", true },
+    { u"ŁÓDŹ.INI", u"łódź.*", true },  { u"łódź.ini", u"ŁÓDŹ.?NI", true }, { u"ΣΟΦΟΣ.INI", u"σοφος.*", false },
+    { u"ΣΟΦΟΣ.INI", u"*σ.ini", true }, { u"KISA.INI", u"kısa.*", false },
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches)
+        << platform::Utf16ToUtf8(c.name) << " against " << platform::Utf16ToUtf8(c.mask);
 }
 
 TEST(MyFileOp, RemoveEmptyFoldersKeepsThePathsToFiles) {

@@ -112,10 +112,17 @@ TEST(RegistryDetection, SameFolderIgnoresCaseBlanksAndSeparators) {
     std::u16string_view a, b;
     bool same;
   } cases[] = {
-    { u"C:\\A\\B", u"C:\\A\\B\\\\", true },         { u"C:\\A\\B", u"c:\\a\\b", true },
-    { u" C:\\A\\B ", u"C:\\A\\B\\", true },         { u"C:\\A\\\\B", u"C:\\A\\B", true },
-    { u"C:\\Материалы", u"c:\\МАТЕРИАЛЫ\\", true }, { u"C:\\Școală\\Έργα", u"c:\\școală\\έργα", true },
-    { u"C:\\A\\B", u"C:\\A\\BC", false },           { u"C:\\A", u"D:\\A", false },
+    { u"C:\\A\\B", u"C:\\A\\B\\\\", true },
+    { u"C:\\A\\B", u"c:\\a\\b", true },
+    { u" C:\\A\\B ", u"C:\\A\\B\\", true },
+    { u"C:\\A\\\\B", u"C:\\A\\B", true },
+    { u"C:\\Материалы", u"c:\\МАТЕРИАЛЫ\\", true },
+    { u"C:\\Școală\\Έργα", u"c:\\școală\\έργα", true },
+    { u"C:\\A\\B", u"C:\\A\\BC", false },
+    { u"C:\\A", u"D:\\A", false },
+    { u"C:\\CAD\\Λογος", u"c:\\cad\\λογος", true },
+    { u"C:\\CAD\\ΛΟΓΟΣ", u"C:\\CAD\\λογος", false },
+    { u"C:\\Kısa", u"C:\\KISA", false },
   };
   for (const Case& c : cases)
     EXPECT_EQ(SameFolder(c.a, c.b), c.same) << platform::Utf16ToUtf8(c.a) << " vs " << platform::Utf16ToUtf8(c.b);

@@ -210,6 +210,11 @@ const StartCase kStartCases[] = {
   { "the middle of many", {}, u"C:\\F150\\", u"C:\\f150\\" },
   { "the last of many", {}, u"C:\\F299\\", u"C:\\f299\\" },
   { "a missing folder", { "a", "c" }, u"C:\\b\\", u"C:\\" },
+  { "the very name among names alike", { "DATA", "Data", "data" }, u"C:\\Data\\", u"C:\\Data\\" },
+  { "the first of names alike", { "data", "Data", "DATA" }, u"C:\\dAtA\\", u"C:\\DATA\\" },
+  { "final sigma", { "ΛΟΓΟΣ", "λογος" }, u"C:\\Λογος\\", u"C:\\λογος\\" },
+  { "sigma", { "ΛΟΓΟΣ", "λογος" }, u"C:\\λογοσ\\", u"C:\\ΛΟΓΟΣ\\" },
+  { "dotless i", { "Kısa" }, u"C:\\KISA\\", u"C:\\" },
 };
 
 class FolderChooserStart : public FolderChooserTest, public ::testing::WithParamInterface<StartCase> {};
@@ -294,6 +299,12 @@ const NameCase kNameCases[] = {
   { "an overlong slash", "\xC0\xAF", std::nullopt },
   { "an encoded surrogate", "\xED\xA0\x80", std::nullopt },
   { "Latin-1", "caf\xE9", std::nullopt },
+  { "a control character", "a\tb", std::nullopt },
+  { "a device name", "CON", std::nullopt },
+  { "a device name with an extension", "lpt1.txt", std::nullopt },
+  { "a name that only begins like a device", "CONSOLE", u"CONSOLE" },
+  { "a dot at the end", "dir.", std::nullopt },
+  { "a blank at the end", "dir ", std::nullopt },
 };
 
 class FolderChooserName : public FolderChooserTest, public ::testing::WithParamInterface<NameCase> {};
@@ -317,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserName, ::testing::ValuesIn(kNameCa
 // from the folder, so several of them make a right order by chance unlikely.
 TEST_F(FolderChooserTest, SubfoldersAreListedInTheOrderOfCompareFileNames) {
   const std::vector<std::vector<UnicodeString>> folders {
-    { u"A", u"a", u"AB", u"Ab", u"aB", u"ab", u"B", u"\u00FF", u"\u0100", u"\U00010000", u"\uFFFD" },
+    { u"A", u"a", u"AB", u"Ab", u"aB", u"ab", u"B", u"\u00FE", u"\u0100", u"\U00010000", u"\uFFFD" },
     { u"Folder", u"folder 1", u"Folder 10", u"folder 2", u"folder 20000000 a", u"FOLDER 20000000 B",
       u"folder 20000000 c", u"Folder 20000000 D" },
   };

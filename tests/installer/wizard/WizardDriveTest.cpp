@@ -368,6 +368,9 @@ TEST_F(WizardDrive, TypedTargetsWindowsCannotUseAreRefusedBeforeTheEngine) {
     { "C:\\Program Files\\CON", forbidden },
     { "C:\\Data\\nul.txt\\Deeper", forbidden },
     { "C:\\Data\\Lpt1 .db", forbidden },
+    { "C:\\dir.", forbidden },
+    { "C:\\dir.\\Plytki", forbidden },
+    { "C:\\dir \\Plytki", forbidden },
   };
   const auto entries = [this] {
     std::vector<fs::path> found;

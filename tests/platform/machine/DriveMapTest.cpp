@@ -61,6 +61,27 @@ TEST(DriveMap, NamesInEveryScriptFindTheFolderThatDiffersOnlyInCase) {
   EXPECT_EQ(map.ToHost(u"C:\\TIẾNG VIỆT\\ǆ"), c / "Tiếng Việt/Ǆ");
 }
 
+// Letters whose capital lowers to another letter match only themselves.
+TEST(DriveMap, NamesFindTheFolderWineWouldOpen) {
+  auto prefix = MakePrefix()
+                    .WithDrive('C')
+                    .WithFolder('C', "CAD/ΛΟΓΟΣ")
+                    .WithFolder('C', "CAD/λογος")
+                    .WithFolder('C', "Kısa/İş CAD");
+  const DriveMap map = prefix.Drives();
+  const fs::path c = fs::canonical(prefix.DriveFolder('C'));
+  struct Case {
+    const char16_t* windows;
+    fs::path host;
+  };
+  const Case cases[] = {
+    { u"C:\\CAD\\Λογος", c / "CAD/λογος" },     { u"C:\\cad\\λογοσ", c / "CAD/ΛΟΓΟΣ" },
+    { u"C:\\KıSA\\İŞ CAD", c / "Kısa/İş CAD" }, { u"C:\\KISA\\İŞ CAD", c / "KISA/İŞ CAD" },
+    { u"C:\\Kısa\\iş cad", c / "Kısa/iş cad" },
+  };
+  for (const Case& k : cases) EXPECT_EQ(map.ToHost(k.windows), k.host) << Utf16ToUtf8(k.windows);
+}
+
 TEST(DriveMap, ExactNameWinsAndAmbiguousCaseTakesTheFirstFolded) {
   auto prefix = MakePrefix().WithDrive('C').WithFolder('C', "data").WithFolder('C', "DATA").WithFolder('C', "Data");
   const DriveMap map = prefix.Drives();

@@ -193,8 +193,16 @@ TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
     { "other program", { 6, "wine64-preloader", "notepad.exe", "notepad.exe" }, "icad.exe", false },
     { "empty name asked", { 7, "", "", "" }, "", false },
     { "non-ASCII name in another case", { 8, "\u00C9DITEUR.EXE", "", "" }, "\u00E9diteur.exe", true },
-    { "the Kelvin sign is a K to Windows", { 9, "", "\u212AAD.EXE", "" }, "kad.exe", true },
-    { "asked with the Kelvin sign", { 10, "", "", "kad.exe" }, "\u212Aad.exe", true },
+    { "the Kelvin sign is no K to Wine", { 9, "", "\u212AAD.EXE", "" }, "kad.exe", false },
+    { "asked with the Kelvin sign", { 10, "", "", "kad.exe" }, "\u212Aad.exe", false },
+    { "Greek name in another case",
+      { 12, "", "", "\u039B\u039F\u0393\u039F\u03A3.EXE" },
+      "\u03BB\u03BF\u03B3\u03BF\u03C3.exe",
+      true },
+    { "final sigma is not sigma",
+      { 13, "", "\u039B\u039F\u0393\u039F\u03A3.EXE", "" },
+      "\u03BB\u03BF\u03B3\u03BF\u03C2.exe",
+      false },
     { "an ASCII name against a non-ASCII one", { 11, "", "", "kad.exe" }, "\u00E9ad.exe", false },
   };
   for (const Case& c : cases) EXPECT_EQ(ProcessHasName(c.process, c.asked), c.found) << c.name;
