@@ -16,6 +16,7 @@
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/HostPath.h"
 #include "platform/machine/IniFile.h"
 
 namespace platform {
@@ -66,7 +67,11 @@ class MyFileOp {
   // General operations.
   bool RenamePath(AnsiString from, AnsiString to);
   bool DeletePath(const AnsiString& path, bool silent);
+  // The same for a path the caller already holds on the host: a file, or a folder with
+  // everything in it; a drive root is refused.
+  bool DeletePath(const platform::HostPath& path, bool silent);
   bool CopyFileChunked(const UnicodeString& source, const UnicodeString& target, bool overwrite);
+  bool CopyFileChunked(const platform::HostPath& source, const platform::HostPath& target, bool overwrite);
   TDatabaseDate GetFileDate(const UnicodeString& path) const;
   bool IsDirectoryEmpty(const UnicodeString& folder);
   std::vector<UnicodeString> FindFiles(const UnicodeString& folder, const UnicodeString& mask);
@@ -119,6 +124,8 @@ class MyFileOp {
   // Archive extraction (defined with the archive bridge).
   bool Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overallBar,
                         ProgressBar* itemBar);
+  bool Extract7zArchive(const UnicodeString& archive, const platform::HostPath& targetFolder, ProgressBar* overallBar,
+                        ProgressBar* itemBar);
   // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
   const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
   FailureCause ArchiveFailureCause() const { return m_archiveFailureCause; }
@@ -160,7 +167,12 @@ class MyFileOp {
   // An INI file by its Windows path, read once; empty when it cannot be read.
   platform::TIniFile ReadIniFile(const UnicodeString& path) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);
+  // The copy itself; `shownSource` names the source in the log.
+  bool CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool overwrite,
+                    const AnsiString& shownSource);
   bool CopyBlocks(int input, int output, int64_t expectedBytes);
+  bool ExtractArchiveInto(const UnicodeString& archive, const std::optional<std::filesystem::path>& targetFolder,
+                          ProgressBar* overall, ProgressBar* item);
   void BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall, ProgressBar* item);
   void EndExtractProgress();
 
