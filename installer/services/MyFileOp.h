@@ -119,6 +119,7 @@ class MyFileOp {
 
   // Materials folder normalisation.
   void NormalizeDatabaseFolder(const UnicodeString& folder);
+  // Kept for callers the Parts name; the normalisation walks the pictures' host paths.
   void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
 
   // Archive extraction (defined with the archive bridge).
@@ -162,7 +163,7 @@ class MyFileOp {
   std::optional<std::filesystem::path> HostPath(std::u16string_view windowsPath) const;
 
  private:
-  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<UnicodeString>& found, int depth,
+  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,
                             const boost::regex& picture);
   // An INI file by its Windows path, read once; empty when it cannot be read.
   platform::TIniFile ReadIniFile(const UnicodeString& path) const;
