@@ -10,6 +10,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/base/Numbers.h"
+#include "platform/machine/DriveMap.h"
 #include "platform/machine/TestPausePoints.h"
 
 namespace installer {
@@ -24,9 +25,9 @@ UnicodeString ArchiveFileName(const TDatabaseEmbedded& record, int position) {
   return ChangeFileExt(record.targetName, u".7z");
 }
 
-int64_t FileSize(const std::optional<fs::path>& path) {
+int64_t FileSize(const std::optional<platform::HostPath>& path) {
   struct stat info {};
-  if (!path || lstat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  if (!path || lstat(path->CString(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return int64_t(info.st_size);
 }
 
@@ -44,7 +45,8 @@ int64_t TDoDbInstallThings::TotalArchiveSize() {
 
 bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
   const UnicodeString folder = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
-  const auto hostFolder = folder.empty() ? std::nullopt : m_fileOp->HostPath(folder);
+  const auto windowsFolder = platform::WinPath::Parse(Trim(folder));
+  const auto hostFolder = windowsFolder ? m_fileOp->Host().Drives().ToHost(*windowsFolder) : std::nullopt;
   m_failureReason.clear();
   if (!hostFolder || !m_fileOp->MakeExtractionTempDir()) {
     LogFailure(u"Couldn't create the dir: " + folder, UserText(301, { folder }));
@@ -75,8 +77,9 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
                    UserText(303, { DatabaseDisplayName(record) }));
         return false;
       }
-      const UnicodeString archive = folder + u"\\" + ArchiveFileName(record, position);
-      if (!ExtractOneArchive(record, archive, mainBar, subBar, activityText)) return false;
+      const UnicodeString name = ArchiveFileName(record, position);
+      const auto hostArchive = platform::DriveMap::ResolveBelow(*hostFolder, name);
+      if (!ExtractOneArchive(record, folder + u"\\" + name, hostArchive, mainBar, subBar, activityText)) return false;
       LogInstall(u"The " + record.baza + u" database archive extracted");
       ++position;
     }
@@ -91,7 +94,8 @@ bool TDoDbInstallThings::RemoveExtractionFolder(const UnicodeString& folder) {
 }
 
 bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive,
-                                           ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
+                                           const std::optional<platform::HostPath>& hostArchive, ProgressBar* mainBar,
+                                           ProgressBar* subBar, TextDisplay* activityText) {
   const UnicodeString caption = FormatText(GeneralMod->TextById(244), { DatabaseDisplayName(record) });
   m_fileOp->ReportSharedProgress(0, caption, false);
   if (activityText) activityText->SetText(caption);
@@ -100,7 +104,7 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
   m_fileOp->Host().ProcessMessages();
   const int64_t size = m_fileOp->GetResourceSize(record.fullResourceName);
   // An archive that is missing or shorter than its resource is never handed on.
-  if (!written || size <= 0 || FileSize(m_fileOp->HostPath(archive)) != size) {
+  if (!written || size <= 0 || FileSize(hostArchive) != size) {
     record.archivePath.clear();
     record.archiveSize = 0;
     // A stop cuts the copy short on purpose; the log says that instead.

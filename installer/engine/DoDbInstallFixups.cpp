@@ -13,6 +13,7 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/machine/DriveMap.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
@@ -44,7 +45,7 @@ const boost::regex& ObjectFilePattern() {
 
 bool IsInstalled(const TDatabaseEmbedded& record) {
   return IsValidDatabaseRecord(record) && !record.archivePath.empty() &&
-         platform::IsValidWindowsPath(record.targetFolder);
+         platform::IsValidWindowsPath(record.targetFolder) && record.hostTargetFolder;
 }
 
 UnicodeString HostText(const fs::path& path) { return platform::Utf8ToUtf16Lenient(path.string()); }
@@ -96,8 +97,7 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
     Version4 v;
     m_fileOp->shellOps->ReadVersion4(library.path, v.a, v.b, v.c, v.d);
     if (ConvertsObjectFiles(v))
-      for (const TDatabaseEmbedded* record : installed)
-        if (const auto host = m_fileOp->HostPath(record->targetFolder)) DowngradeDwxFiles(*host);
+      for (const TDatabaseEmbedded* record : installed) DowngradeDwxFiles(*record->hostTargetFolder);
     const bool keepFdb = library.inV3 || v.a == -1 || v.a >= 2;
     for (const TDatabaseEmbedded* record : installed) {
       if (keepFdb) DeleteMdbDuplicate(*record);
@@ -143,13 +143,13 @@ void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::
   if (record.type != kTilesDatabase) return;
   const UnicodeString name = ExtractFileName(record.archivePath);
   auto member = [&](std::u16string_view extension) {
-    return m_fileOp->HostPath(record.targetFolder + ChangeFileExt(name, extension));
+    return platform::DriveMap::ResolveBelow(*record.hostTargetFolder, ChangeFileExt(name, extension));
   };
-  auto isFile = [](const std::optional<fs::path>& path) {
+  auto isFile = [](const std::optional<platform::HostPath>& path) {
     return path && host_files::KindOf(*path) == EntryKind::File;
   };
   const auto doomed = member(deletedExtension);
-  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) unlink(doomed->c_str());
+  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) unlink(doomed->CString());
 }
 
 }  // namespace installer

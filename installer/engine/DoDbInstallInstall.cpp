@@ -12,6 +12,7 @@
 #include "installer/services/TextHelpers.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/SafeFiles.h"
+#include "platform/machine/DriveMap.h"
 #include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
@@ -90,7 +91,8 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
         return false;
       }
       const UnicodeString folder = InstallFolderOf(record, targetDir, legacy);
-      if (!StagingParentFor(record, folder, legacy)) {
+      const std::optional<DatabaseFolders> folders = FoldersOf(record, folder, legacy);
+      if (!folders) {
         LogFailure(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder),
                    UserText(301, { ExcludeTrailingPathDelimiter(folder) }));
         return false;
@@ -103,7 +105,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
       const bool materials = record.type == kMaterialsDatabase && !legacy;
       const std::vector<UnicodeString> inisBefore =
           materials ? m_fileOp->FindFiles(folder, u"*.ini") : std::vector<UnicodeString>();
-      if (const std::optional<Failure> failure = UnpackIntoPlace(record, folder, legacy, mainBar, subBar)) {
+      if (const std::optional<Failure> failure = UnpackIntoPlace(record, *folders, legacy, mainBar, subBar)) {
         // Stopped before its files moved: this database and the rest stay out.
         if (StopAsked()) break;
         LogFailure(u"The database (" + record.baza + u") was not installed: " + failure->log, failure->reason);
@@ -111,6 +113,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
         continue;
       }
       record.targetFolder = folder;
+      record.hostTargetFolder = folders->host;
       if (bars) {
         mainBar->SetValue(float(double(record.targetSize) + double(before)));
         subBar->SetValue(subBar->Max());
@@ -129,38 +132,35 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
 // folder replaced wholesale, the folder that holds it) or its nearest existing
 // parent. Missing folders are made only once the whole archive came out, so
 // that a run killed before leaves nothing visible behind.
-std::optional<fs::path> TDoDbInstallThings::StagingParentFor(const TDatabaseEmbedded& record,
-                                                             const UnicodeString& folder, bool legacy) {
-  if (folder.empty()) return std::nullopt;
-  const auto hostFolder = m_fileOp->HostPath(ExcludeTrailingPathDelimiter(folder));
-  if (!hostFolder) return std::nullopt;
-  return NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? hostFolder->parent_path() : *hostFolder);
+auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy)
+    -> std::optional<DatabaseFolders> {
+  const auto windows = platform::WinPath::Parse(Trim(ExcludeTrailingPathDelimiter(folder)));
+  const auto host = windows ? m_fileOp->Host().Drives().ToHost(*windows) : std::nullopt;
+  if (folder.empty() || !host) return std::nullopt;
+  const auto stagingParent = NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host->Parent() : *host);
+  if (!stagingParent) return std::nullopt;
+  return DatabaseFolders { folder, *host, platform::HostPath(*stagingParent) };
 }
 
 // Unpacks one archive through a staging folder and moves its files into place
 // only when all of it came out. Nothing on success, else why not; a failure
 // leaves the target as it was.
-auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
+auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                                          ProgressBar* mainBar, ProgressBar* subBar) -> std::optional<Failure> {
-  const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folder);
+  const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folders.windows);
   const UnicodeString name = DatabaseDisplayName(record);
   const Failure notMade { u"its folder could not be made", UserText(301, { shortFolder }) };
   const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, { name, shortFolder }) };
   const Failure notReplaced { u"its folder could not be replaced", UserText(309, { shortFolder }) };
-  const std::optional<fs::path> host = m_fileOp->HostPath(shortFolder);
-  if (!host) return Failure { u"no drive holds " + shortFolder, UserText(306, { shortFolder }) };
-  const fs::path& hostFolder = *host;
+  const fs::path& hostFolder = folders.host;
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
-  const std::optional<fs::path> stagingParent = StagingParentFor(record, folder, legacy);
-  if (!stagingParent) return notMade;
-  RemoveAbandonedStagingFolders(*stagingParent);
-  StagingFolder staging(*stagingParent);
-  const auto windowsStaging = staging.Made() ? m_fileOp->Host().Drives().ToWindows(staging.Path()) : std::nullopt;
-  if (!windowsStaging)
+  RemoveAbandonedStagingFolders(folders.stagingParent);
+  StagingFolder staging(folders.stagingParent);
+  if (!staging.Made())
     return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, { shortFolder }) };
   const UnicodeString notUnpacked = UserText(305, { name, shortFolder });
   try {
-    if (!m_fileOp->Extract7zArchive(record.archivePath, *windowsStaging, mainBar, subBar))
+    if (!m_fileOp->Extract7zArchive(record.archivePath, platform::HostPath(staging.Path()), mainBar, subBar))
       return Failure { u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason(),
                        notUnpacked + CauseSentence(m_fileOp->ArchiveFailureCause()) };
   } catch (const std::exception& error) {
@@ -183,16 +183,13 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
       return notReplaced;
     if (!staging.MoveTo(hostFolder)) {
       if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
-        const UnicodeString kept =
-            m_fileOp->Host().Drives().ToWindows(*aside).value_or(platform::Utf8ToUtf16Lenient(aside->string()));
+        const UnicodeString kept = m_fileOp->Host().Drives().TextOf(*aside);
         return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
                          UserText(310, { shortFolder, kept }) };
       }
       return notReplaced;
     }
-    if (aside)
-      if (const auto windowsAside = m_fileOp->Host().Drives().ToWindows(*aside))
-        m_fileOp->DeletePath(platform::Utf16ToUtf8(*windowsAside), true);
+    if (aside) m_fileOp->DeletePath(platform::HostPath(*aside), true);
   } else if (!MergeFolderInto(staging.Path(), hostFolder)) {
     return notMoved;
   }
@@ -203,8 +200,7 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
 
 void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {
   for (const fs::path& removed : RemoveAbandonedStagingFoldersIn(folder))
-    LogInstall(u"Removed the staging folder of an ended run: " +
-               m_fileOp->Host().Drives().ToWindows(removed).value_or(platform::Utf8ToUtf16Lenient(removed.string())));
+    LogInstall(u"Removed the staging folder of an ended run: " + m_fileOp->Host().Drives().TextOf(removed));
 }
 
 void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,

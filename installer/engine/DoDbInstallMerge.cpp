@@ -10,6 +10,7 @@
 #include "installer/engine/TDoDbInstallThings.h"
 #include "installer/services/HostFiles.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/machine/DriveMap.h"
 
 namespace installer {
 
@@ -42,11 +43,9 @@ std::optional<UnicodeString> RelativeWindowsPath(const fs::path& file, const fs:
 
 void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
   if ((record.type != 5 && record.type != 6) || record.targetName != kCatalogue) return;
-  const UnicodeString base = IncludeTrailingPathDelimiter(record.targetFolder) + record.targetName + u"\\";
-  const UnicodeString oldFolder = base + u"Dremmick_2014\\";
-  const UnicodeString newFolder = base + u"Dremmick_2015\\";
-  const auto hostOld = m_fileOp->HostPath(ExcludeTrailingPathDelimiter(oldFolder));
-  const auto hostNew = m_fileOp->HostPath(ExcludeTrailingPathDelimiter(newFolder));
+  const platform::HostPath& target = *record.hostTargetFolder;
+  const auto hostOld = platform::DriveMap::ResolveBelow(target, record.targetName + u"\\Dremmick_2014");
+  const auto hostNew = platform::DriveMap::ResolveBelow(target, record.targetName + u"\\Dremmick_2015");
   if (!hostOld || !hostNew || host_files::KindOf(*hostOld) != EntryKind::Folder ||
       host_files::KindOf(*hostNew) != EntryKind::Folder)
     return;
@@ -58,13 +57,13 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
     std::set<fs::path> counterparts;
     for (const fs::path& source : newPdfs) {
       const auto relative = RelativeWindowsPath(source, *hostNew);
-      const auto windowsSource = m_fileOp->Host().Drives().ToWindows(source);
-      if (!relative || !windowsSource) continue;
-      const UnicodeString target = oldFolder + *relative;
-      if (const auto hostTarget = m_fileOp->HostPath(target)) counterparts.insert(*hostTarget);
-      if (!MakeFoldersBelow(oldFolder, ExtractFilePath(*relative)) ||
-          !m_fileOp->CopyFileChunked(*windowsSource, target, true))
-        LogInstall(u"Couldn't copy " + *windowsSource + u" to " + target);
+      const auto hostTarget = relative ? platform::DriveMap::ResolveBelow(*hostOld, *relative) : std::nullopt;
+      if (!hostTarget) continue;
+      counterparts.insert(hostTarget->Path());
+      if (!MakeFoldersBelow(*hostOld, ExtractFilePath(*relative)) ||
+          !m_fileOp->CopyFileChunked(platform::HostPath(source), *hostTarget, true))
+        LogInstall(u"Couldn't copy " + m_fileOp->Host().Drives().TextOf(source) + u" to " +
+                   m_fileOp->Host().Drives().TextOf(*hostTarget));
     }
     for (const fs::path& old : oldPdfs)
       if (!counterparts.contains(old)) unlink(old.c_str());
@@ -76,19 +75,18 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
 
 // Makes the folders of a relative path below a folder, one by one; a part that
 // is a link or a file stops it, so nothing is ever written outside the folder.
-bool TDoDbInstallThings::MakeFoldersBelow(const UnicodeString& folder, const UnicodeString& relative) {
-  UnicodeString current = IncludeTrailingPathDelimiter(folder);
+bool TDoDbInstallThings::MakeFoldersBelow(const platform::HostPath& folder, const UnicodeString& relative) {
+  platform::HostPath current = folder;
   size_t start = 0;
   while (start < relative.size()) {
     size_t end = relative.find(u'\\', start);
     if (end == UnicodeString::npos) end = relative.size();
-    current += relative.substr(start, end - start);
-    const auto host = m_fileOp->HostPath(current);
+    const auto host = platform::DriveMap::ResolveBelow(current, relative.substr(start, end - start));
     if (!host) return false;
     const EntryKind kind = host_files::KindOf(*host);
-    if (kind == EntryKind::Missing && mkdir(host->c_str(), 0777) != 0) return false;
+    if (kind == EntryKind::Missing && mkdir(host->CString(), 0777) != 0) return false;
     if (kind != EntryKind::Missing && kind != EntryKind::Folder) return false;
-    current += u'\\';
+    current = *host;
     start = end + 1;
   }
   return true;

@@ -14,6 +14,7 @@
 #include "installer/services/ProgressDisplay.h"
 #include "installer/services/TCadAppInstalled.h"
 #include "installer/services/TProgramFileForCheckup.h"
+#include "platform/machine/HostPath.h"
 
 namespace installer {
 
@@ -92,17 +93,25 @@ class TDoDbInstallThings {
                                     bool& versionOk);
 
   bool RemoveExtractionFolder(const UnicodeString& folder);
-  bool ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive, ProgressBar* mainBar,
+  bool ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive,
+                         const std::optional<platform::HostPath>& hostArchive, ProgressBar* mainBar,
                          ProgressBar* subBar, TextDisplay* activityText);
   UnicodeString InstallFolderOf(const TDatabaseEmbedded& record, const UnicodeString& targetDir, bool legacy) const;
-  std::optional<std::filesystem::path> StagingParentFor(const TDatabaseEmbedded& record, const UnicodeString& folder,
-                                                        bool legacy);
+  // A database's folder, worked out once when its turn comes: the Windows form
+  // for the record and the texts, the host form for every step on the disk.
+  struct DatabaseFolders {
+    UnicodeString windows;
+    platform::HostPath host;
+    // Where its staging folder goes.
+    platform::HostPath stagingParent;
+  };
+  std::optional<DatabaseFolders> FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy);
   // Why a step failed: the installation log's English line and the user's sentence.
   struct Failure {
     UnicodeString log;
     UnicodeString reason;
   };
-  std::optional<Failure> UnpackIntoPlace(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
+  std::optional<Failure> UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                                          ProgressBar* mainBar, ProgressBar* subBar);
   void TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
                      const std::vector<UnicodeString>& inisBefore);
@@ -115,7 +124,7 @@ class TDoDbInstallThings {
                            std::vector<std::filesystem::path>& found, int depth = 0);
   void DowngradeDwxFiles(const std::filesystem::path& folder);
   void DowngradeDwxFile(const std::filesystem::path& path);
-  bool MakeFoldersBelow(const UnicodeString& folder, const UnicodeString& relative);
+  bool MakeFoldersBelow(const platform::HostPath& folder, const UnicodeString& relative);
   void DeleteFdbDuplicate(const TDatabaseEmbedded& record);
   void DeleteMdbDuplicate(const TDatabaseEmbedded& record);
   void DeletePairMember(const TDatabaseEmbedded& record, std::u16string_view deletedExtension);

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "installer/services/DatabaseTypes.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/HostPath.h"
 
 namespace installer {
 
@@ -37,6 +39,8 @@ struct TDatabaseEmbedded {
   bool formatFdb { false };
   platform::UnicodeString archivePath;
   int64_t archiveSize { 0 };
+  // Where targetFolder is on the host, set with it once the database is in place.
+  std::optional<platform::HostPath> hostTargetFolder;
 };
 
 using TDatabaseEmbeddedVec = std::vector<TDatabaseEmbedded>;

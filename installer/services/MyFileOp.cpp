@@ -129,31 +129,55 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
   return true;
 }
 
-bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString& target, bool overwrite) {
-  const auto hostSource = HostPath(source);
-  if (abortRequested || !hostSource || host_files::KindOf(*hostSource) != host_files::EntryKind::File) return false;
-  const auto hostTarget = HostPath(target);
-  if (!hostTarget) return false;
-  const bool targetExists = host_files::KindOf(*hostTarget) != host_files::EntryKind::Missing;
-  if (targetExists && !overwrite) return true;
-  // Copying a file onto itself (by another spelling or another drive) would lose it.
-  if (targetExists && platform::SameFile(*hostSource, *hostTarget)) {
-    Log("Kopiowanie " + Narrow(source) + " na ten sam plik pominięte");
+bool MyFileOp::DeletePath(const platform::HostPath& path, bool) {
+  const auto windows = m_host.Drives().ToWindows(path);
+  // The log names the path in Windows form where it has one.
+  const AnsiString logged = windows ? Narrow(windows->Text()) : path.Path().string();
+  const fs::path name = path.Path().lexically_normal().filename();
+  if (name.empty() || name == "." || name == ".." || m_host.Drives().IsDriveRootOnHost(path) ||
+      !platform::DeleteTree(path, { .keepTop = false, .maxDepth = host_files::kMaxTreeDepth })) {
+    Log("Kasowanie " + logged + " nie powiodło się");
     return false;
   }
-  if (targetExists && host_files::KindOf(*hostTarget) != host_files::EntryKind::File) return false;
+  LogOperation(logged, "", 3);
+  return true;
+}
 
-  const platform::UniqueFd input(open(hostSource->c_str(), O_RDONLY | O_CLOEXEC));
+bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString& target, bool overwrite) {
+  const auto hostSource = HostPath(source);
+  if (abortRequested || !hostSource) return false;
+  const auto hostTarget = HostPath(target);
+  if (!hostTarget) return false;
+  return CopyHostFile(*hostSource, *hostTarget, overwrite, Narrow(source));
+}
+
+bool MyFileOp::CopyFileChunked(const platform::HostPath& source, const platform::HostPath& target, bool overwrite) {
+  return CopyHostFile(source, target, overwrite, source.Path().string());
+}
+
+bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarget, bool overwrite,
+                            const AnsiString& shownSource) {
+  if (abortRequested || host_files::KindOf(hostSource) != host_files::EntryKind::File) return false;
+  const bool targetExists = host_files::KindOf(hostTarget) != host_files::EntryKind::Missing;
+  if (targetExists && !overwrite) return true;
+  // Copying a file onto itself (by another spelling or another drive) would lose it.
+  if (targetExists && platform::SameFile(hostSource, hostTarget)) {
+    Log("Kopiowanie " + shownSource + " na ten sam plik pominięte");
+    return false;
+  }
+  if (targetExists && host_files::KindOf(hostTarget) != host_files::EntryKind::File) return false;
+
+  const platform::UniqueFd input(open(hostSource.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat sourceInfo {};
   if (!input.Valid() || fstat(input.Get(), &sourceInfo) != 0) return false;
   // The copy goes to a file of its own and replaces the target only when complete.
-  std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(*hostTarget, 0644);
+  std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(hostTarget, 0644);
   if (!output) return false;
   bool ok = CopyBlocks(input.Get(), output->fd.Get(), int64_t(sourceInfo.st_size));
   const timespec times[2] = { sourceInfo.st_atim, sourceInfo.st_mtim };
   ok = ok && futimens(output->fd.Get(), times) == 0;
   ok = close(output->fd.Release()) == 0 && ok;
-  if (ok) ok = platform::RenameOver(output->path, *hostTarget);
+  if (ok) ok = platform::RenameOver(output->path, hostTarget);
   if (!ok) unlink(output->path.c_str());
   return ok;
 }

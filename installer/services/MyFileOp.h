@@ -16,6 +16,7 @@
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/HostPath.h"
 #include "platform/machine/IniFile.h"
 
 namespace platform {
@@ -66,7 +67,11 @@ class MyFileOp {
   // General operations.
   bool RenamePath(AnsiString from, AnsiString to);
   bool DeletePath(const AnsiString& path, bool silent);
+  // The same for a path the caller already holds on the host: a file, or a folder with
+  // everything in it; a drive root is refused.
+  bool DeletePath(const platform::HostPath& path, bool silent);
   bool CopyFileChunked(const UnicodeString& source, const UnicodeString& target, bool overwrite);
+  bool CopyFileChunked(const platform::HostPath& source, const platform::HostPath& target, bool overwrite);
   TDatabaseDate GetFileDate(const UnicodeString& path) const;
   bool IsDirectoryEmpty(const UnicodeString& folder);
   std::vector<UnicodeString> FindFiles(const UnicodeString& folder, const UnicodeString& mask);
@@ -114,10 +119,13 @@ class MyFileOp {
 
   // Materials folder normalisation.
   void NormalizeDatabaseFolder(const UnicodeString& folder);
+  // Kept for callers the Parts name; the normalisation walks the pictures' host paths.
   void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
 
   // Archive extraction (defined with the archive bridge).
   bool Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overallBar,
+                        ProgressBar* itemBar);
+  bool Extract7zArchive(const UnicodeString& archive, const platform::HostPath& targetFolder, ProgressBar* overallBar,
                         ProgressBar* itemBar);
   // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
   const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
@@ -155,12 +163,17 @@ class MyFileOp {
   std::optional<std::filesystem::path> HostPath(std::u16string_view windowsPath) const;
 
  private:
-  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<UnicodeString>& found, int depth,
+  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,
                             const boost::regex& picture);
   // An INI file by its Windows path, read once; empty when it cannot be read.
   platform::TIniFile ReadIniFile(const UnicodeString& path) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);
+  // The copy itself; `shownSource` names the source in the log.
+  bool CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool overwrite,
+                    const AnsiString& shownSource);
   bool CopyBlocks(int input, int output, int64_t expectedBytes);
+  bool ExtractArchiveInto(const UnicodeString& archive, const std::optional<std::filesystem::path>& targetFolder,
+                          ProgressBar* overall, ProgressBar* item);
   void BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall, ProgressBar* item);
   void EndExtractProgress();
 

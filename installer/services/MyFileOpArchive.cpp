@@ -37,6 +37,16 @@ bool IsRegularFile(const std::optional<fs::path>& path) {
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
                                 ProgressBar* item) {
+  return ExtractArchiveInto(archive, HostPath(targetFolder), overall, item);
+}
+
+bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const platform::HostPath& targetFolder,
+                                ProgressBar* overall, ProgressBar* item) {
+  return ExtractArchiveInto(archive, targetFolder.Path(), overall, item);
+}
+
+bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optional<fs::path>& hostTarget,
+                                  ProgressBar* overall, ProgressBar* item) {
   m_archiveFailure.clear();
   m_archiveFailureCause = FailureCause::None;
   const std::optional<fs::path> hostArchive = HostPath(archive);
@@ -46,7 +56,6 @@ bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeStrin
     m_archiveFailureCause = FailureCause::Other;
     return false;
   }
-  const std::optional<fs::path> hostTarget = HostPath(targetFolder);
   bool result = false;
   try {
     if (!hostTarget) throw platform::Exception("the target folder has no place on this machine");

@@ -102,7 +102,7 @@ std::vector<UnicodeString> MyFileOp::RemoveAbandonedExtractionFolders() {
   const std::string prefix = platform::Utf16ToUtf8(TGeneralMod::ExtractionTempDirName()) + "-";
   std::vector<UnicodeString> removed;
   for (const std::filesystem::path& folder : platform::RemoveAbandonedFolders(*host, prefix, host_files::kMaxTreeDepth))
-    removed.push_back(m_host.Drives().ToWindows(folder).value_or(platform::Utf8ToUtf16Lenient(folder.string())));
+    removed.push_back(m_host.Drives().TextOf(folder));
   return removed;
 }
 

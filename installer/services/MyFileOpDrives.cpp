@@ -68,8 +68,8 @@ int64_t MyFileOp::GetDriveFreeSpace(const AnsiString& path, AnsiString& text) {
   } else {
     // Drive number 0 is the current drive: the one holding the working folder.
     std::error_code error;
-    const auto windowsForm = m_host.Drives().ToWindows(std::filesystem::current_path(error));
-    if (windowsForm && !windowsForm->empty()) root = m_host.Drives().DriveRoot((*windowsForm)[0]);
+    const auto windowsForm = m_host.Drives().ToWindows(platform::HostPath(std::filesystem::current_path(error)));
+    if (windowsForm) root = m_host.Drives().DriveRoot(windowsForm->Drive());
   }
   const auto space = root ? m_host.QueryDriveSpace(*root) : std::nullopt;
   const int64_t free = space ? space->freeBytes : -1;

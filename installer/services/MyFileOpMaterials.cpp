@@ -1,23 +1,37 @@
 // Flattening an unpacked Materials database into one folder named after it.
+#include <unistd.h>
+
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
 
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/machine/DriveMap.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
 
 using platform::UnicodeString;
 
-void MyFileOp::CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found) {
-  static const boost::regex kPicture(".(jpg)$", boost::regex::perl);
-  CollectJpgFilesBelow(boost::filesystem::path(hostPath.string()), found, 0, kPicture);
+namespace {
+
+const boost::regex& PicturePattern() {
+  static const boost::regex picture(".(jpg)$", boost::regex::perl);
+  return picture;
 }
 
-void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<UnicodeString>& found, int depth,
-                                    const boost::regex& picture) {
+}  // namespace
+
+void MyFileOp::CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found) {
+  std::vector<std::filesystem::path> pictures;
+  CollectJpgFilesBelow(boost::filesystem::path(hostPath.string()), pictures, 0, PicturePattern());
+  for (const std::filesystem::path& picture : pictures)
+    if (const auto windows = m_host.Drives().ToWindows(picture)) found.push_back(*windows);
+}
+
+void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found,
+                                    int depth, const boost::regex& picture) {
   boost::system::error_code error;
   // Links are never walked into, and the walk stops at a fixed depth.
   if (boost::filesystem::is_symlink(boost::filesystem::symlink_status(path, error))) return;
@@ -31,8 +45,7 @@ void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::ve
     return;
   }
   const std::string text = path.string();
-  if (!boost::regex_search(text, picture)) return;
-  if (const auto windows = m_host.Drives().ToWindows(std::filesystem::path(text))) found.push_back(*windows);
+  if (boost::regex_search(text, picture)) found.emplace_back(text);
 }
 
 void MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
@@ -42,13 +55,18 @@ void MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": brak folderu");
     return;
   }
-  std::vector<UnicodeString> pictures;
-  CollectJpgFiles(*hostFolder, pictures);
-  const UnicodeString prefix = IncludeTrailingPathDelimiter(base);
-  for (const UnicodeString& picture : pictures) {
-    // A picture that lies in the folder already stays where it is.
-    if (platform::SameFileName(ExtractFilePath(picture), prefix)) continue;
-    if (CopyFileChunked(picture, prefix + ExtractFileName(picture), true)) DeleteFileIfPresent(*this, picture);
+  std::vector<std::filesystem::path> pictures;
+  CollectJpgFilesBelow(boost::filesystem::path(hostFolder->string()), pictures, 0, PicturePattern());
+  for (const std::filesystem::path& picture : pictures) {
+    // A picture that lies in the folder already stays where it is; one whose
+    // name has no Windows form is left alone.
+    const std::string name = picture.filename().string();
+    if (picture.parent_path() == *hostFolder || !platform::IsValidUtf8(name) || name.find('\\') != std::string::npos)
+      continue;
+    const auto target = platform::DriveMap::ResolveBelow(platform::HostPath(*hostFolder), platform::Utf8ToUtf16(name));
+    if (target && CopyFileChunked(platform::HostPath(picture), *target, true) &&
+        host_files::KindOf(picture) == host_files::EntryKind::File)
+      unlink(picture.c_str());
   }
   RemoveEmptyHostFolders(*hostFolder);
 

@@ -85,23 +85,36 @@ std::optional<fs::path> DriveMap::DriveRoot(char16_t letter) const {
   return found->second;
 }
 
-std::optional<fs::path> DriveMap::ToHost(std::u16string_view windowsPath) const {
-  const auto parts = ParseWindowsPath(windowsPath);
-  if (!parts) return std::nullopt;
-  const auto root = DriveRoot(parts->drive);
+std::optional<HostPath> DriveMap::ToHost(const WinPath& windowsPath) const {
+  const auto root = DriveRoot(windowsPath.Drive());
   if (!root) return std::nullopt;
-  return ResolveNames(*root, parts->names);
+  return HostPath(ResolveNames(*root, windowsPath.Names()));
+}
+
+std::optional<fs::path> DriveMap::ToHost(std::u16string_view windowsPath) const {
+  const auto parsed = WinPath::Parse(windowsPath);
+  if (!parsed) return std::nullopt;
+  const auto host = ToHost(*parsed);
+  if (!host) return std::nullopt;
+  return host->Path();
+}
+
+std::optional<HostPath> DriveMap::ResolveBelow(const HostPath& folder, std::u16string_view relativePath) {
+  const auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(relativePath));
+  if (!parts) return std::nullopt;
+  return HostPath(ResolveNames(folder.Path(), parts->names));
 }
 
 std::optional<fs::path> DriveMap::ResolveBelow(const fs::path& folder, std::u16string_view relativePath) {
-  const auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(relativePath));
-  if (!parts) return std::nullopt;
-  return ResolveNames(folder, parts->names);
+  const auto host = ResolveBelow(HostPath(folder), relativePath);
+  if (!host) return std::nullopt;
+  return host->Path();
 }
 
-std::optional<UnicodeString> DriveMap::ToWindows(const fs::path& hostPath) const {
+std::optional<WinPath> DriveMap::ToWindows(const HostPath& hostPath) const {
   std::error_code error;
-  fs::path absolute = hostPath.is_absolute() ? hostPath : fs::current_path(error) / hostPath;
+  const fs::path& path = hostPath.Path();
+  fs::path absolute = path.is_absolute() ? path : fs::current_path(error) / path;
   if (error) return std::nullopt;
   absolute = absolute.lexically_normal();
 
@@ -120,13 +133,23 @@ std::optional<UnicodeString> DriveMap::ToWindows(const fs::path& hostPath) const
           if (!IsValidUtf8(*name) || name->find('\\') != std::string::npos) return std::nullopt;
           parts.names.push_back(Utf8ToUtf16(*name));
         }
-        return JoinWindowsPath(parts);
+        return WinPath(std::move(parts));
       }
     }
     if (!ancestor.has_relative_path()) return std::nullopt;
     const std::string name = ancestor.filename().string();
     if (!name.empty()) below.push_back(name);
   }
+}
+
+std::optional<UnicodeString> DriveMap::ToWindows(const fs::path& hostPath) const {
+  const auto windows = ToWindows(HostPath(hostPath));
+  if (!windows) return std::nullopt;
+  return windows->Text();
+}
+
+UnicodeString DriveMap::TextOf(const fs::path& hostPath) const {
+  return ToWindows(hostPath).value_or(Utf8ToUtf16Lenient(hostPath.string()));
 }
 
 bool DriveMap::IsDriveRootOnHost(const fs::path& hostPath) const {

@@ -93,9 +93,9 @@ void PrintWhereDatabasesWent(installer::InstallerRuntime& runtime) {
   for (const auto& [type, records] : runtime.Engine().GetDatabasesByType())
     for (const installer::TDatabaseEmbedded& record : records) {
       if (record.targetFolder.empty()) continue;
-      const auto host = runtime.Engine().FileOp().HostPath(record.targetFolder);
+      const auto& host = record.hostTargetFolder;
       std::printf("installed: %s into %s (%s)\n", Narrow(installer::DatabaseDisplayName(record)).c_str(),
-                  Narrow(record.targetFolder).c_str(), host ? host->c_str() : "?");
+                  Narrow(record.targetFolder).c_str(), host ? host->CString() : "?");
     }
 }
 

@@ -49,6 +49,20 @@ TEST(MyFileOp, DeleteContentsOrFolder) {
   EXPECT_NE(f.fileOp.textLog[0].find(u"Kasowanie C:\\Prog nie powiodło się"), UnicodeString::npos);
 }
 
+TEST(MyFileOp, DeleteOfAHostPathRefusesDriveRootsAndLogsTheWindowsForm) {
+  FileOpOnPrefix f(PrefixWithSmallTree());
+  const fs::path c = f.host.Prefix().DriveFolder('C');
+  for (const fs::path& path : { c, c / "Prog/..", c / "Prog/.", c / "Prog/", f.host.Prefix().Root() / "dosdevices/c:" })
+    EXPECT_FALSE(f.fileOp.DeletePath(platform::HostPath(path), true)) << path;
+  EXPECT_TRUE(fs::exists(c / "Prog/a.txt"));
+  EXPECT_TRUE(f.fileOp.opsLog.empty());
+  ASSERT_TRUE(f.fileOp.DeletePath(platform::HostPath(c / "Prog/Sub"), true));
+  EXPECT_FALSE(fs::exists(c / "Prog/Sub"));
+  EXPECT_TRUE(fs::exists(c / "Prog/a.txt"));
+  EXPECT_EQ(f.fileOp.opsLog.back().source, "C:\\Prog\\Sub");
+  EXPECT_EQ(f.fileOp.opsLog.back().kind, 3);
+}
+
 TEST(MyFileOp, DeleteRemovesLinksNotWhatTheyLeadTo) {
   FileOpOnPrefix f(PrefixWithSmallTree());
   const fs::path outside = f.host.Prefix().DriveFolder('C') / "Prog";

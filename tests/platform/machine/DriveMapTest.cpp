@@ -110,6 +110,35 @@ TEST(DriveMap, HostPathsGetTheDriveThatCoversThemMostClosely) {
   EXPECT_EQ(DriveMap({ { 'C', prefix.DriveFolder('C') } }).ToWindows("/usr"), std::nullopt);
 }
 
+TEST(WinPath, TakesOneFormAndRefusesWhatIsNoAbsolutePath) {
+  struct Case {
+    const char16_t* text;
+    std::optional<UnicodeString> form;
+  };
+  const Case cases[] = {
+    { u"c:/Prog//X\\", u"C:\\Prog\\X" },    { u"C:", u"C:\\" },
+    { u"\\\\?\\d:\\a\\..\\b", u"D:\\b" },   { u"Prog\\X", std::nullopt },
+    { u"\\\\server\\share", std::nullopt }, { u"C:x", std::nullopt },
+  };
+  for (const Case& c : cases) {
+    const auto path = WinPath::Parse(c.text);
+    EXPECT_EQ(path ? std::optional(path->Text()) : std::nullopt, c.form) << Utf16ToUtf8(c.text);
+  }
+}
+
+TEST(DriveMap, TypedPathsCrossToTheHostAndBackAsTheDiskSpellsThem) {
+  auto prefix = MakePrefix().WithDrive('C').WithFolder('C', "Prog/X");
+  const DriveMap map = prefix.Drives();
+  const HostPath c(fs::canonical(prefix.DriveFolder('C')));
+  const auto host = map.ToHost(*WinPath::Parse(u"c:\\PROG\\x\\New"));
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->Path(), c.Path() / "Prog/X/New");
+  EXPECT_EQ(map.ToWindows(host->Parent()), WinPath::Parse(u"C:\\Prog\\X"));
+  EXPECT_EQ(DriveMap::ResolveBelow(c, u"prog\\X\\..\\x\\New"), HostPath(c.Path() / "Prog/X/New"));
+  EXPECT_EQ(map.ToHost(*WinPath::Parse(u"Q:\\x")), std::nullopt);
+  EXPECT_EQ(map.ToWindows(HostPath("/usr")), std::nullopt);
+}
+
 TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {
   auto prefix = MakePrefix().WithDrive('C').WithDriveAt('Z', "/").WithFolder('C', "Prog");
   const DriveMap map = prefix.Drives();
