@@ -76,7 +76,7 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
     struct stat after {};
     const bool exists = stat(file.c_str(), &after) == 0;
     if (c.rewritten) {
-      EXPECT_EQ(ReadFile(file), library) << c.name;
+      EXPECT_TRUE(ReadFile(file) == library) << c.name;
       EXPECT_NE(after.st_ino, before.st_ino) << c.name << ": written through a new file";
     } else if (c.present) {
       EXPECT_EQ(after.st_ino, before.st_ino) << c.name;

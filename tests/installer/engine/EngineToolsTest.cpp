@@ -202,9 +202,10 @@ TEST(DbinstallRun, ReportsFailures) {
   EXPECT_FALSE(fs::exists(prefix.DriveFolder('C') / "Cad/Plytki"));
 }
 
-// A small file system for the tile folder where one can be mounted (in a user
-// namespace), else a file-size limit that the archive copy already exceeds.
-void ExpectFullDiskFails(bool smallDisk) {
+// A small file system for the tile folder, mounted (in a user namespace) with
+// `mountOptions`; without them a file-size limit that the archive copy already exceeds.
+void ExpectFullDiskFails(const std::string& mountOptions) {
+  const bool smallDisk = !mountOptions.empty();
   const auto prefix = MakePrefixWithProInstallation();
   const RunFolders folders;
   const fs::path tiles = prefix.DriveFolder('C') / "Cad/Plytki";
@@ -213,9 +214,9 @@ void ExpectFullDiskFails(bool smallDisk) {
   fs::create_directories(folders.data.Path() / "dbinstall/system");
   fs::copy_file(DBI_LIB7Z, folders.data.Path() / "dbinstall/system/7z.dll");
   const std::string command =
-      smallDisk
-          ? folders.Variables() + " " + InPrivateMounts("mount -t tmpfs -o size=64k none " + Quoted(tiles.string()))
-          : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
+      smallDisk ? folders.Variables() + " " +
+                      InPrivateMounts("mount -t tmpfs -o " + mountOptions + " none " + Quoted(tiles.string()))
+                : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
   const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_TRUE(Holds(run.output, "result: failed")) << run.output;
@@ -225,20 +226,25 @@ void ExpectFullDiskFails(bool smallDisk) {
   const size_t at = run.output.find(line);
   ASSERT_NE(at, std::string::npos) << run.output;
   const std::string reason = run.output.substr(at + line.size(), run.output.find('\n', at) - at - line.size());
-  EXPECT_NE(reason.find(smallDisk ? "No space left on device" : "File too large"), std::string::npos) << reason;
+  EXPECT_NE(reason.find(smallDisk ? "No space left on device" : "File too large"), std::string::npos)
+      << mountOptions << ": " << reason;
   // The user is told the system's reason, never a damaged archive.
   EXPECT_EQ(run.output.find("damaged"), std::string::npos) << run.output;
   if (smallDisk)
     EXPECT_TRUE(Holds(run.output,
                       "reason: The Fendrell database could not be unpacked into C:\\Cad\\Plytki. The disk is full."))
+        << mountOptions << "\n"
         << run.output;
   EXPECT_TRUE(fs::is_empty(tiles)) << "nothing half-installed";
   EXPECT_TRUE(folders.TempIsEmpty());
 }
 
+// A disk without room fails a write in the middle of an entry; one without
+// free inodes fails to create an entry's file, which the library reports apart.
 TEST(DbinstallRun, AFullDiskIsAFailure) {
-  if (CanMountPrivately()) ExpectFullDiskFails(true);
-  ExpectFullDiskFails(false);
+  if (CanMountPrivately())
+    for (const char* options : { "size=64k", "nr_inodes=4" }) ExpectFullDiskFails(options);
+  ExpectFullDiskFails("");
 }
 
 namespace {
