@@ -43,7 +43,7 @@ shots="$PWD/$build/screenshots"
 mkdir -p "$shots"
 status=0
 (cd "$shots" && "$OLDPWD/scripts/with-private-display.sh" "$OLDPWD/$build/tools/dbinstall-drive/dbinstall-drive" \
-  "$OLDPWD/scripts/demo-walk.txt" "$@") || status=$?
+  "$OLDPWD/scripts/demo-walk.txt" -- "$@") || status=$?
 echo "The wizard ended with exit code $status; its pages are in $shots:"
 ls "$shots"
 exit "$status"

@@ -43,7 +43,8 @@ class InstallerRuntime {
   const platform::Environment& Environment() const { return m_environment; }
   // The file services, the progress blocks and the engine on them, made on
   // first use as the wizard makes them. Throws platform::Exception naming the
-  // folder when no folder for temporary files can be used.
+  // folder when no folder for temporary files can be used, and when the
+  // machine's shared memory has no room for the progress blocks.
   TDoDbInstallThings& Engine();
   // The machine's processes are read on a thread while the windows are made:
   // the first look for a running CAD program then only reads what changed.

@@ -3,6 +3,7 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "installer/services/archive/ArchiveLibrary.h"
+#include "platform/base/SafeFiles.h"
 
 namespace installer {
 
@@ -25,19 +26,19 @@ bool IsUsableLibrary(const std::optional<std::filesystem::path>& file) {
 
 }  // namespace
 
-// The 7-Zip library's file in the library folder; empty without a folder.
-UnicodeString TDoDbInstallThings::RuntimeLibraryPath() const {
-  const UnicodeString folder = Trim(platform::Utf8ToUtf16Lenient(m_fileOp->shellOps->systemDir));
-  return folder.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder) + u"7z.dll";
-}
-
 // The run-time library of the original compiler has no counterpart here; only
-// the 7-Zip library is placed.
+// the 7-Zip library is placed. A copy of the library the installer carries is
+// kept only when it is that library byte for byte: whole headers in front of
+// damaged code would pass any look at the headers, load, and crash the run.
+// A library the installer does not carry is judged by its headers and exports.
 bool TDoDbInstallThings::InstallRuntimeLibraries() {
-  const UnicodeString path = RuntimeLibraryPath();
+  const UnicodeString path = m_fileOp->ArchiveLibraryPath();
   if (path.empty()) return false;
-  if (IsUsableLibrary(m_fileOp->HostPath(path))) return true;
-  // Missing or damaged: written anew through a temporary file renamed into place.
+  const std::span<const uint8_t> carried = m_fileOp->Host().Resource(u"LIB7Z");
+  const std::optional<std::filesystem::path> file = m_fileOp->HostPath(path);
+  if (carried.empty()) return IsUsableLibrary(file);
+  if (file && platform::FileHoldsBytes(*file, carried)) return true;
+  // Missing or not the carried library: written anew through a temporary file renamed into place.
   m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr);
   return IsUsableLibrary(m_fileOp->HostPath(path));
 }

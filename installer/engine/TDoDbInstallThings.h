@@ -76,7 +76,6 @@ class TDoDbInstallThings {
   MyFileOp& FileOp() { return *m_fileOp; }
 
  private:
-  UnicodeString RuntimeLibraryPath() const;
   struct TileLibrary {
     UnicodeString path;
     bool inV3 { false };

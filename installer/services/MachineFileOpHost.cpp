@@ -1,5 +1,9 @@
 #include "installer/services/MachineFileOpHost.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/Exceptions.h"
 #include "platform/machine/PeVersion.h"
 #include "platform/machine/ProgramRunner.h"
 #include "platform/machine/SharedMemoryBlock.h"
@@ -72,6 +76,11 @@ SharedMemoryOpener MachineSharedMemoryOpener() {
   return [](const std::string& name, size_t size) -> std::unique_ptr<SharedMemoryView> {
     platform::SharedMemoryBlock::Outcome outcome {};
     auto block = platform::SharedMemoryBlock::Open(name, size, outcome);
+    // A full /dev/shm is a machine the installer cannot start on; any other
+    // block that cannot be had only silences the progress reports.
+    if (outcome == platform::SharedMemoryBlock::Outcome::NoRoom)
+      throw platform::Exception("The shared memory (/dev/shm) has no room for the progress block " + name + ": " +
+                                std::strerror(ENOSPC));
     if (!block) return nullptr;
     return std::make_unique<PosixSharedMemoryView>(std::move(block));
   };

@@ -60,6 +60,7 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
 };
 
 // Opens the progress channel's blocks as POSIX shared memory of the user.
+// Throws platform::Exception when the machine's shared memory has no room.
 SharedMemoryOpener MachineSharedMemoryOpener();
 
 }  // namespace installer

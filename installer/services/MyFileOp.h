@@ -127,6 +127,9 @@ class MyFileOp {
                         ProgressBar* itemBar);
   bool Extract7zArchive(const UnicodeString& archive, const platform::HostPath& targetFolder, ProgressBar* overallBar,
                         ProgressBar* itemBar);
+  // The private 7-Zip library's file in the library folder, in Windows form;
+  // empty without a library folder. The library is placed and loaded there.
+  UnicodeString ArchiveLibraryPath() const;
   // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
   const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
   FailureCause ArchiveFailureCause() const { return m_archiveFailureCause; }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "installer/services/MyFileOp.h"
+#include "installer/services/TextHelpers.h"
+#include "installer/services/archive/ArcEntry.h"
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcProgress.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
@@ -16,14 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the user is told of an archive error: a damaged archive, a missing
-// library, or the file error behind it.
+// What the user is told of an archive error: the system's error behind it
+// (a full disk, a refused write), however the library passed it on; else a
+// missing library, or a damaged archive for the archive's own data.
 FailureCause CauseOfArchiveError(const archive::EArcError& error) {
+  if (const int systemError = error.SystemError()) return CauseOfErrno(systemError);
   switch (error.Category()) {
     case archive::EArcErrorCategory::Library: return FailureCause::ArchiveLibrary;
     case archive::EArcErrorCategory::LibraryResult:
-    case archive::EArcErrorCategory::Entry: return FailureCause::DamagedArchive;
-    case archive::EArcErrorCategory::File: return CauseOfErrno(error.Code());
+      return error.Code() == archive::E_OUTOFMEMORY ? FailureCause::Other : FailureCause::DamagedArchive;
+    case archive::EArcErrorCategory::Entry:
+      return error.Code() == archive::kOutcomeFileFailed || error.Code() == archive::kOutcomeCancelled
+                 ? FailureCause::Other
+                 : FailureCause::DamagedArchive;
     default: return FailureCause::Other;
   }
 }
@@ -34,6 +41,11 @@ bool IsRegularFile(const std::optional<fs::path>& path) {
 }
 
 }  // namespace
+
+platform::UnicodeString MyFileOp::ArchiveLibraryPath() const {
+  const UnicodeString folder = shellOps ? Trim(platform::Utf8ToUtf16Lenient(shellOps->systemDir)) : UnicodeString();
+  return folder.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder) + u"7z.dll";
+}
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
                                 ProgressBar* item) {
@@ -59,9 +71,9 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
   bool result = false;
   try {
     if (!hostTarget) throw platform::Exception("the target folder has no place on this machine");
-    if (shellOps)
-      if (const auto libraryFile = HostPath(platform::Utf8ToUtf16Lenient(shellOps->systemDir) + u"\\7z.dll"))
-        archive::ArchiveLibrary().PreferFile(*libraryFile);
+    const UnicodeString library = ArchiveLibraryPath();
+    if (!library.empty())
+      if (const auto libraryFile = HostPath(library)) archive::ArchiveLibrary().PreferFile(*libraryFile);
     archive::TArc7zDecompressArchive unpacker(*hostArchive);
     m_host.ProcessMessages();
     unpacker.SetPasswordText(ArchivePassword());

@@ -42,7 +42,7 @@ void TFormMainDbInstall::TimerDiskSpaceInfoTimer(TObject*) {
   const platform::UnicodeString drive = platform::AsciiUpperCase(ExtractFileDrive(target.folder));
   // A target without a drive letter has no disk to ask about.
   if (drive.size() != 2 || drive[1] != u':') return;
-  const int64_t free = DiskFreeOfDrive(engine->FileOp(), platform::Utf16ToUtf8(drive + u"\\"));
+  const int64_t free = engine->FileOp().DiskFreeOfLetter(drive);
   const platform::UnicodeString format = GeneralMod->TextById(125) + u" " + GeneralMod->TextById(126);
   Part<scene::TvgText>(u"TextInstallDiskSpaceInfo")
       ->SetText(FormatText(format, { drive.substr(0, 1), FormatMegabytes(free) }));

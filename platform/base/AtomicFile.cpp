@@ -58,6 +58,22 @@ class TemporaryFileBeside {
   bool m_renamed { false };
 };
 
+// The file a chain of links at `path` ends at: each relative target is taken
+// from the folder of its link, as the system takes it. The end may not exist
+// yet; a chain longer than the system follows (a loop) is an error.
+std::filesystem::path EndOfLinks(const std::filesystem::path& path) {
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path end = path;
+  for (int link = 0; link <= kMaxLinks; ++link) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(end, error)) return end;
+    const std::filesystem::path target = std::filesystem::read_symlink(end, error);
+    if (error) Fail("Cannot follow the link", path, error.value());
+    end = target.is_absolute() ? target : end.parent_path() / target;
+  }
+  Fail("Cannot follow the link", path, ELOOP);
+}
+
 // Makes the rename itself durable; a folder that cannot be flushed is no error.
 void FlushFolderOf(const std::filesystem::path& target) {
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
@@ -84,11 +100,8 @@ void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t>
     if (::close(fd.Release()) != 0) Fail("Cannot write", path, errno);
     return;
   }
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return ReplaceFileAtomically(path, bytes);
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-  if (error) Fail("Cannot follow the link", path, error.value());
-  ReplaceFileAtomically(target, bytes);
+  // A link, also one to a file not made yet, has the file it names written.
+  ReplaceFileAtomically(EndOfLinks(path), bytes);
 }
 
 }  // namespace platform

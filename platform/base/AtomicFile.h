@@ -16,7 +16,8 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::span<const ui
 
 // Writes the output of a program to the path it was given: a device or a FIFO
 // (/dev/null, a pipe) is written in place; a file, new or old, is replaced as
-// ReplaceFileAtomically does; a link is followed to the file it names.
+// ReplaceFileAtomically does; a link (or a chain of them) is followed to the
+// file it names, which is made when it does not exist yet; a link loop is an error.
 // Throws platform::EWriteError naming the cause.
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace platform {
 
@@ -14,6 +15,18 @@ int FinishStandardOutput(std::string_view program, int code) {
   std::fprintf(stderr, "%.*s: cannot write the output: %s\n", int(program.size()), program.data(),
                error != 0 ? std::strerror(error) : "write error");
   return 1;
+}
+
+int RunToolMain(std::string_view program, int failureCode, const std::function<int()>& body) noexcept {
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%.*s: %s\n", int(program.size()), program.data(), error.what());
+    return failureCode;
+  } catch (...) {
+    std::fprintf(stderr, "%.*s: an unknown error\n", int(program.size()), program.data());
+    return failureCode;
+  }
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -8,5 +9,10 @@ namespace platform {
 // it printed could not all be written (a full disk, a closed pipe), says so on
 // standard error and gives exit code 1 in place of `code`.
 int FinishStandardOutput(std::string_view program, int code);
+
+// The one way a command-line tool's main ends: gives what `body` returns, or,
+// when an exception leaves it, says "program: message" on standard error and
+// gives the tool's failure code. No tool ends by an uncaught exception.
+int RunToolMain(std::string_view program, int failureCode, const std::function<int()>& body) noexcept;
 
 }  // namespace platform

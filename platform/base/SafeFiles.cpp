@@ -151,6 +151,23 @@ UniqueFd OpenRegularFile(const fs::path& path, std::string& why) {
   return fd;
 }
 
+bool FileHoldsBytes(const fs::path& path, std::span<const uint8_t> bytes) {
+  constexpr size_t kPiece = size_t(256) << 10;
+  std::string why;
+  const UniqueFd fd = OpenRegularFile(path, why);
+  struct stat info {};
+  if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || uint64_t(info.st_size) != bytes.size()) return false;
+  std::vector<uint8_t> piece(std::min(kPiece, bytes.size()));
+  for (size_t done = 0; done < bytes.size();) {
+    const size_t count = std::min(piece.size(), bytes.size() - done);
+    const ssize_t got = ::pread(fd.Get(), piece.data(), count, off_t(done));
+    if (got <= 0) return false;
+    if (std::memcmp(piece.data(), bytes.data() + done, size_t(got)) != 0) return false;
+    done += size_t(got);
+  }
+  return true;
+}
+
 bool FolderIsAt(int folder, const fs::path& path) {
   struct stat open {
   }, named {};

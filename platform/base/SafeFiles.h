@@ -52,6 +52,10 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const std::filesystem::path& 
 // the system's reason when nothing opens) and the descriptor is invalid.
 UniqueFd OpenRegularFile(const std::filesystem::path& path, std::string& why);
 
+// Whether the regular file at path holds exactly `bytes`: its size first,
+// then its content, read a piece at a time. False when it cannot be read.
+bool FileHoldsBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
 // Writes every byte, retrying short writes; false (errno set) on any error.
 bool WriteAll(int fd, std::span<const uint8_t> bytes);
 

@@ -68,9 +68,15 @@ std::unique_ptr<SharedMemoryBlock> SharedMemoryBlock::Open(const std::string& na
   for (int attempt = 0; attempt < 100; ++attempt) {
     const UniqueFd created(::shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (created.Valid()) {
-      uint8_t* view = ::ftruncate(created.Get(), off_t(size)) == 0 ? Map(created.Get(), size) : nullptr;
+      // The pages are allocated, not only promised: a block sized alone on a
+      // full /dev/shm maps, then kills the process with SIGBUS at its first write.
+      const int allocation = ::posix_fallocate(created.Get(), 0, off_t(size));
+      uint8_t* view = allocation == 0 ? Map(created.Get(), size) : nullptr;
       if (view == nullptr) {
+        const int error = allocation != 0 ? allocation : errno;
         ::shm_unlink(objectName.c_str());
+        if (error == ENOSPC) outcome = Outcome::NoRoom;
+        errno = error;
         return nullptr;
       }
       outcome = Outcome::Created;

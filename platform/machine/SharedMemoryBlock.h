@@ -14,7 +14,8 @@ namespace platform {
 // shared memory (shm_open) under "/" + name.
 class SharedMemoryBlock {
  public:
-  enum class Outcome { Created, Joined, TooSmall, Foreign, Failed };
+  // NoRoom: the machine's shared memory is full, and no block was made.
+  enum class Outcome { Created, Joined, TooSmall, Foreign, NoRoom, Failed };
 
   // Creates the block (mode 0600, zero-filled) or joins one that exists. An
   // existing block is joined only when it is a regular object of this user at

@@ -27,4 +27,11 @@ inline std::string InPrivateMounts(const std::string& setup) {
   return "unshare -Urm sh -c " + Quoted(setup + " && exec \"$@\"") + " sh";
 }
 
+// Shell commands for InPrivateMounts: a small file system at `folder`, filled
+// up, so that the next write there finds the disk full.
+inline std::string MountFullDisk(const std::string& folder) {
+  return "mount -t tmpfs -o size=16k none " + Quoted(folder) + " && { yes >" + Quoted(folder + "/filler") +
+         " 2>/dev/null || true; }";
+}
+
 }  // namespace testing_support

@@ -1,11 +1,17 @@
 // vgdesign driven by scripts on the headless window system, in process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/window/PngFile.h"
@@ -338,9 +344,14 @@ TEST_F(VgDesignTest, SavingThroughALinkWritesTheFileItNames) {
       "save " +
       (m_dir.Path() / "out-link.txt").string() + "\n";
   ASSERT_EQ(Design(script, (m_dir.Path() / "scene-link.txt").string()), 0) << m_err;
-  for (const char* link : { "scene-link.txt", "out-link.txt" })
+  // A link to a file not made yet has that file made.
+  std::filesystem::create_symlink("ahead.txt", m_dir.Path() / "ahead-link.txt");
+  ASSERT_EQ(Design("save " + (m_dir.Path() / "ahead-link.txt").string() + "\n", (m_dir.Path() / "scene.txt").string()),
+            0)
+      << m_err;
+  for (const char* link : { "scene-link.txt", "out-link.txt", "ahead-link.txt" })
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir.Path() / link)) << link;
-  for (const char* file : { "scene.txt", "out.txt" })
+  for (const char* file : { "scene.txt", "out.txt", "ahead.txt" })
     EXPECT_NE(Read(file).find("Width = 90"), std::string::npos) << file << ": " << Read(file);
 }
 
@@ -606,6 +617,38 @@ TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {
   EXPECT_EQ(vgdesign::Run({ "--script" }, nullptr, m_err), 2);
   EXPECT_EQ(vgdesign::Run({ File("scene.txt", kFixture) }, nullptr, m_err), 1);
   EXPECT_NE(m_err.find("no display"), std::string::npos) << m_err;
+}
+
+TEST_F(VgDesignTest, AScriptThatIsNoRegularFileIsRefusedUnread) {
+  const std::string scene = File("scene.txt", kFixture);
+  const std::filesystem::path fifo = m_dir.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A writer comes and goes while the test runs: a reader that waited on the
+  // FIFO would read an empty script and end, not block the test.
+  std::atomic<bool> done { false };
+  std::thread writer([&] {
+    while (!done) {
+      if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* message;
+  } cases[] = {
+    { "a folder", m_dir.Path().string(), "It is not a regular file" },
+    { "a FIFO", fifo.string(), "It is not a regular file" },
+    { "a missing file", (m_dir.Path() / "missing.txt").string(), "cannot be read" },
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vgdesign::Run({ "--script", c.script, scene }, nullptr, m_err), 1) << c.name;
+    EXPECT_NE(m_err.find(c.script + ": cannot be read"), std::string::npos) << c.name << ": " << m_err;
+    EXPECT_NE(m_err.find(c.message), std::string::npos) << c.name << ": " << m_err;
+  }
+  done = true;
+  writer.join();
+  EXPECT_EQ(Read("scene.txt"), kFixture);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "tests/scene/support/StreamFixtures.h"
 #include "tests/scene/support/TestClasses.h"
+#include "tests/support/PrivateMounts.h"
 #include "tools/vgstream/VgStreamCommand.h"
 
 namespace {
@@ -200,13 +201,25 @@ TEST_F(VgStreamTest, SpecialFilesAreWrittenInPlaceAndLinksFollowed) {
   EXPECT_EQ(Run({ "binary", source, link.string() }), 0) << m_err;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Read(target), Read(reference));
+
+  // A link to a file not made yet: the file is made, the link stays.
+  const fs::path ahead = m_dir / "ahead.bin";
+  fs::create_symlink("made.bin", ahead);
+  EXPECT_EQ(Run({ "binary", source, ahead.string() }), 0) << m_err;
+  EXPECT_TRUE(fs::is_symlink(ahead));
+  EXPECT_EQ(Read((m_dir / "made.bin").string()), Read(reference));
 }
 
 TEST_F(VgStreamTest, TextThatCannotBeWrittenIsAFailure) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!testing_support::CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full disk";
   const std::string source = File("form.txt", kForm);
-  const std::string command =
-      std::string(VGSTREAM_PATH) + " text " + source + " >/dev/full 2>" + (m_dir / "err").string();
+  // Standard output goes to a full disk of the test's own.
+  const fs::path disk = m_dir / "disk";
+  fs::create_directory(disk);
+  const std::string command = testing_support::InPrivateMounts(testing_support::MountFullDisk(disk.string())) +
+                              " sh -c '\"$0\" text \"$1\" > \"$2\"/out' " + testing_support::Quoted(VGSTREAM_PATH) +
+                              " " + testing_support::Quoted(source) + " " + testing_support::Quoted(disk.string()) +
+                              " 2>" + testing_support::Quoted((m_dir / "err").string());
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -177,4 +177,7 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return platform::FinishStandardOutput("dbarc", Run(argc, argv)); }
+int main(int argc, char** argv) {
+  return platform::RunToolMain("dbarc", kCannotOpen,
+                               [&] { return platform::FinishStandardOutput("dbarc", Run(argc, argv)); });
+}

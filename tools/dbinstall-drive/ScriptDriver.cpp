@@ -400,9 +400,12 @@ void ScriptDriver::Screenshot(const Command& command) {
   scene::TvgScene* scene = forms.front()->GetScene();
   auto* window = dynamic_cast<platform::HeadlessWindow*>(scene->GetWindow());
   if (!window) Fail(command, "the window has no frame");
+  // Only into a folder that is there: a script makes no folders anywhere.
+  const std::filesystem::path file = command.words[0];
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) Fail(command, "there is no folder " + folder.string());
   scene->Draw();
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(command.words[0]).parent_path(), ignored);
   window->SaveFrameToPng(command.words[0]);
 }
 

@@ -12,13 +12,16 @@
 #include <string>
 
 #include "installer/wizard/DbInstallMain.h"
+#include "platform/base/ProgramOutput.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/forms/TApplication.h"
 #include "tools/dbinstall-drive/OverlayResources.h"
 #include "tools/dbinstall-drive/ScriptDriver.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: dbinstall-drive SCRIPT [--language CODE] [--resource NAME=FILE]... "
@@ -28,20 +31,25 @@ int main(int argc, char** argv) {
   installer::DbInstallSession session;
   const platform::LinkedResources linked;
   dbinstall_drive::OverlayResources resources(linked);
+  // Options of the driver, each with its value, up to "--"; what follows goes to the installer.
   int i = 2;
-  for (; i + 1 < argc; i += 2) {
+  for (; i < argc && std::string(argv[i]) != "--"; i += 2) {
     const std::string option = argv[i];
+    if (option != "--language" && option != "--cad-executable" && option != "--resource") {
+      std::fprintf(stderr, "dbinstall-drive: unknown option %s (the installer's arguments follow --)\n", argv[i]);
+      return 2;
+    }
+    if (i + 1 >= argc || std::string(argv[i + 1]).starts_with("--")) {
+      std::fprintf(stderr, "dbinstall-drive: %s needs a value\n", argv[i]);
+      return 2;
+    }
     if (option == "--language") {
       session.language = platform::Utf8ToUtf16Lenient(argv[i + 1]);
     } else if (option == "--cad-executable") {
       session.cadExecutable = platform::Utf8ToUtf16Lenient(argv[i + 1]);
-    } else if (option == "--resource") {
-      if (const std::string refusal = resources.Add(argv[i + 1]); !refusal.empty()) {
-        std::fprintf(stderr, "dbinstall-drive: %s\n", refusal.c_str());
-        return 2;
-      }
-    } else {
-      break;
+    } else if (const std::string refusal = resources.Add(argv[i + 1]); !refusal.empty()) {
+      std::fprintf(stderr, "dbinstall-drive: %s\n", refusal.c_str());
+      return 2;
     }
   }
   session.resources = &resources;
@@ -60,4 +68,10 @@ int main(int argc, char** argv) {
   session.onApplication = [&driver](scene::TApplication& application) { driver.Attach(application); };
   session.fonts = installer::BeginStartUp();
   installer::DbInstallMain(session);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunToolMain("dbinstall-drive", 2, [&] { return Main(argc, argv); });
 }

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "installer/wizard/WizardClasses.h"
+#include "platform/base/ProgramOutput.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tools/vgstream/VgStreamCommand.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   const scene::TToolkitScope toolkit;
   installer::RegisterInstallerForms();
   std::string out, err;
@@ -17,4 +20,10 @@ int main(int argc, char** argv) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunToolMain("dbinstall-forms", 1, [&] { return Main(argc, argv); });
 }

@@ -108,9 +108,11 @@ int Run(size_t targetIndex) {
   installer::InstallerRuntime runtime(environment, *machine, { {}, nullptr, [&report] { report.Tick(); } });
   report.Attach(runtime.Module().installLog);
   TDoDbInstallThings& engine = runtime.Engine();
-  if (engine.EmbeddedDatabaseCount() < 1 || !engine.InstallRuntimeLibraries()) {
+  // The wizard's notices at start: no database inside, or the libraries not placed.
+  const int notice = engine.EmbeddedDatabaseCount() < 1 ? 224 : !engine.InstallRuntimeLibraries() ? 291 : 0;
+  if (notice != 0) {
     if (platform::StopRequested()) return kStopped;  // cut short, not damaged
-    std::fprintf(stderr, "dbinstall-run: %s\n", Narrow(runtime.Module().TextById(224)).c_str());
+    std::fprintf(stderr, "dbinstall-run: %s\n", Narrow(runtime.Module().TextById(notice)).c_str());
     return 1;
   }
   std::vector<uint8_t> licence;
@@ -127,6 +129,8 @@ int Run(size_t targetIndex) {
   if (platform::StopRequested()) return kStopped;
   std::printf("progress: %.0f%%\n", mainBar.Max() > 0 ? 100.0 * mainBar.Value() / mainBar.Max() : 0.0);
   PrintWhereDatabasesWent(runtime);
+  // What the wizard's final page would say.
+  if (!ok) std::printf("reason: %s\n", Narrow(runtime.Engine().FailureReason()).c_str());
   std::printf("%s\n", ok ? "result: installed" : "result: failed");
   return ok ? 0 : 1;
 }
@@ -140,12 +144,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: dbinstall-run [--target N]\n");
     return 2;
   }
-  int code = 1;
-  try {
-    code = Run(target);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "dbinstall-run: %s\n", error.what());
-  }
+  int code = platform::RunToolMain("dbinstall-run", 1, [target] { return Run(target); });
   if (platform::StopRequested()) {
     std::printf("result: stopped by signal %d\n", platform::StopSignal());
     code = kStopped;

@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "installer/wizard/DbInstallMain.h"
+#include "platform/base/ProgramOutput.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   installer::DbInstallSession session;
   // Begun before the display is opened: the fonts are read meanwhile.
   session.fonts = installer::BeginStartUp();
@@ -20,4 +23,10 @@ int main(int argc, char** argv) {
   }
   session.windows = display.get();
   installer::DbInstallMain(session);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunToolMain("dbinstall", 3, [&] { return Main(argc, argv); });
 }

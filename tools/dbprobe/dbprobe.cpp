@@ -87,12 +87,14 @@ class ProbeCatalogue final : public platform::IResources {
   std::map<platform::UnicodeString, std::vector<uint8_t>> m_items;
 };
 
-void PrintCandidates(installer::TDoDbInstallThings& engine) {
+// An engine that did not start has no candidates.
+void PrintCandidates(installer::TDoDbInstallThings* engine) {
   std::printf(",\n  \"candidates\": [");
-  const installer::TCadAppInstalledVec candidates = engine.GetCandidateTargets();
+  const installer::TCadAppInstalledVec candidates =
+      engine ? engine->GetCandidateTargets() : installer::TCadAppInstalledVec();
   for (size_t i = 0; i < candidates.size(); ++i) {
     UnicodeString version;
-    const bool found = engine.GetProgramVersionText(candidates[i].folder, candidates[i].productLine, version);
+    const bool found = engine->GetProgramVersionText(candidates[i].folder, candidates[i].productLine, version);
     std::printf("%s\n    {\"productLine\": %d, \"folder\": %s, \"programVersionText\": %s}", i == 0 ? "" : ",",
                 candidates[i].productLine, Json(candidates[i].folder).c_str(), found ? Json(version).c_str() : "null");
   }
@@ -122,9 +124,7 @@ void PrintModule(const installer::TGeneralMod* module, const std::string& startu
   std::printf("%s]", module->diagnosticLog.Empty() ? "" : "\n  ");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const platform::Environment environment = platform::Environment::Process();
   const std::unique_ptr<platform::Machine> host = platform::Machine::Open(environment);
   ProbeCatalogue catalogue(host->Resources());
@@ -144,16 +144,26 @@ int main(int argc, char** argv) {
   }
   for (const std::string& line : host->Registry().Diagnostics()) std::fprintf(stderr, "dbprobe: %s\n", line.c_str());
   std::unique_ptr<installer::InstallerRuntime> runtime;
+  installer::TDoDbInstallThings* engine = nullptr;
   std::string startupError;
+  // The engine is built before anything is printed: a failure to start it is
+  // the probe's start-up error, and the JSON stays whole.
   try {
     runtime = std::make_unique<installer::InstallerRuntime>(
         environment, *host,
         installer::InstallerRuntime::Options { arguments, catalogueGiven ? &catalogue : nullptr, {}, false });
+    if (catalogueGiven) engine = &runtime->Engine();
   } catch (const std::exception& error) {
     startupError = error.what();
   }
   PrintModule(runtime ? &runtime->Module() : nullptr, startupError);
-  if (runtime && catalogueGiven) PrintCandidates(runtime->Engine());
+  if (catalogueGiven) PrintCandidates(engine);
   std::printf("\n}\n");
   return platform::FinishStandardOutput("dbprobe", 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunToolMain("dbprobe", 1, [&] { return Run(argc, argv); });
 }

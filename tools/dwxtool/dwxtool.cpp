@@ -25,14 +25,6 @@ int Usage() {
   return 2;
 }
 
-int Probe(const char* path) {
-  KlasaDwx model;
-  const int version = model.ProbeVersion(path);
-  if (version < 0) std::puts("not-dwx");
-  else std::printf("%d\n", version);
-  return 0;
-}
-
 // A file that cannot be opened is said to be so, not taken for a file of another
 // kind; a FIFO or a device is refused before anything waits on it.
 bool CanOpen(const char* path) {
@@ -40,6 +32,17 @@ bool CanOpen(const char* path) {
   if (platform::OpenRegularFile(path, why).Valid()) return true;
   std::fprintf(stderr, "dwxtool: cannot open %s: %s\n", path, why.c_str());
   return false;
+}
+
+// A file that can be read and is no .dwx file is "not-dwx"; one that cannot be
+// read (missing, a folder, a device) is a failure, not a file of another kind.
+int Probe(const char* path) {
+  if (!CanOpen(path)) return 1;
+  KlasaDwx model;
+  const int version = model.ProbeVersion(path);
+  if (version < 0) std::puts("not-dwx");
+  else std::printf("%d\n", version);
+  return 0;
 }
 
 // The readers know versions 201 to 204; a file of another version has no model to convert.
@@ -108,4 +111,7 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return platform::FinishStandardOutput("dwxtool", Run(argc, argv)); }
+int main(int argc, char** argv) {
+  return platform::RunToolMain("dwxtool", 1,
+                               [&] { return platform::FinishStandardOutput("dwxtool", Run(argc, argv)); });
+}

@@ -19,6 +19,7 @@
 
 #include "installer/dwx/KlasaDwx.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/ProgramOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -158,7 +159,9 @@ void MakeTree(const fs::path& root, const Sizes& sizes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--full-size")) {
     std::fprintf(stderr, "usage: makecatalogue TREE_FOLDER DESCRIPTION_FILE [--full-size]\n");
     return 2;
@@ -178,4 +181,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunToolMain("makecatalogue", 1, [&] { return Main(argc, argv); });
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/base/ProgramOutput.h"
 #include "tools/pefixture/PeFixtureWriter.h"
 
 namespace {
@@ -34,7 +35,9 @@ bool IsFourPartVersion(std::string_view text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   std::optional<pefixture::VersionResourceSpec> version;
   if (argc == 4 && std::string_view(argv[2]) == "--file-version") {
     if (!IsFourPartVersion(argv[3])) {
@@ -54,4 +57,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunToolMain("pefixture", 1, [&] { return Main(argc, argv); });
 }

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "scene/core/NumberText.h"
@@ -97,8 +100,14 @@ bool SameValue(const std::string& actual, const std::string& expected) {
 std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path) {
   static const char* const kVerbs[] = { "press",  "move",    "release", "key",  "menu",
                                         "select", "inspect", "expect",  "save", "screenshot" };
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error(path.string() + ": cannot be read");
+  // A FIFO, a device or a folder is refused unread, never waited on.
+  platform::TMemoryStream bytes;
+  try {
+    bytes.LoadFromFile(path);
+  } catch (const platform::Exception& error) {
+    throw std::runtime_error(path.string() + ": cannot be read: " + error.what());
+  }
+  std::istringstream file(std::string(bytes.Bytes().begin(), bytes.Bytes().end()));
   std::vector<ScriptLine> lines;
   std::string text;
   for (int number = 1; std::getline(file, text); ++number) {

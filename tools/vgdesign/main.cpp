@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ProgramOutput.h"
 #include "platform/window/x11/X11WindowSystem.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tools/vgdesign/VgDesignCommand.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   const scene::TToolkitScope toolkit;
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<platform::X11WindowSystem> display;
@@ -24,4 +27,10 @@ int main(int argc, char** argv) {
   const int code = vgdesign::Run(args, display.get(), err);
   std::fwrite(err.data(), 1, err.size(), stderr);
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunToolMain("vgdesign", 1, [&] { return Main(argc, argv); });
 }

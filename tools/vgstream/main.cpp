@@ -7,11 +7,19 @@
 #include "scene/toolkit/Toolkit.h"
 #include "tools/vgstream/VgStreamCommand.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   const scene::TToolkitScope toolkit;
   std::string out, err;
   const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err);
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);
   return platform::FinishStandardOutput("vgstream", code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return platform::RunToolMain("vgstream", 1, [&] { return Main(argc, argv); });
 }

@@ -246,18 +246,20 @@ void TArcSevenzipDecompressItem::BeginExtraction() {
   m_marked = true;
   m_outcome = kOutcomeNone;
   m_failureReason.clear();
+  m_systemError = 0;
   m_targetPath.clear();
   m_pendingFile.reset();
 }
 
-void TArcSevenzipDecompressItem::Fail(EArcEntryOutcome outcome, std::string reason) {
+void TArcSevenzipDecompressItem::Fail(EArcEntryOutcome outcome, std::string reason, int systemError) {
   m_outcome = outcome;
   m_failureReason = std::move(reason);
+  m_systemError = systemError;
   if (auto file = std::exchange(m_pendingFile, nullptr)) file->Discard();
 }
 
 void TArcSevenzipDecompressItem::Finish(int32_t libraryResult) {
-  if (m_outcome != kOutcomeNone) return Fail(m_outcome, m_failureReason);
+  if (m_outcome != kOutcomeNone) return Fail(m_outcome, m_failureReason, m_systemError);
   if (libraryResult != kOperationOk)
     return Fail(LibraryResultOutcome(libraryResult), LibraryResultReason(libraryResult));
   if (IsFolder()) {
@@ -266,12 +268,12 @@ void TArcSevenzipDecompressItem::Finish(int32_t libraryResult) {
   }
   std::shared_ptr<TArcTargetFile> file = std::exchange(m_pendingFile, nullptr);
   if (!file) return Fail(kOutcomeFileFailed, "no file was written");
-  if (file->WriteError() != 0) return Fail(kOutcomeFileFailed, std::strerror(file->WriteError()));
+  if (file->WriteError() != 0) return Fail(kOutcomeFileFailed, std::strerror(file->WriteError()), file->WriteError());
   try {
     file->Commit(TimesToApply());
     m_outcome = kOutcomeOk;
   } catch (const EArcError& error) {
-    Fail(kOutcomeFileFailed, error.what());
+    Fail(kOutcomeFileFailed, error.what(), error.SystemError());
   }
 }
 

@@ -125,12 +125,14 @@ class TArcSevenzipDecompressItem {
   // Extraction state.
   EArcEntryOutcome EntryOutcome() const { return m_outcome; }
   const std::string& FailureReason() const { return m_failureReason; }
+  // The errno its file or folder met when it failed so; 0 otherwise.
+  int SystemError() const { return m_systemError; }
   const std::filesystem::path& TargetPath() const { return m_targetPath; }
 
   void BeginExtraction();
   void SetTargetPath(std::filesystem::path path) { m_targetPath = std::move(path); }
   void SetPendingFile(std::shared_ptr<TArcTargetFile> file) { m_pendingFile = std::move(file); }
-  void Fail(EArcEntryOutcome outcome, std::string reason);
+  void Fail(EArcEntryOutcome outcome, std::string reason, int systemError = 0);
   // Applies the library's result: an OK file takes its final name.
   void Finish(int32_t libraryResult);
   // Ends an entry the library never finished.
@@ -174,6 +176,7 @@ class TArcSevenzipDecompressItem {
 
   EArcEntryOutcome m_outcome { kOutcomeNone };
   std::string m_failureReason;
+  int m_systemError { 0 };
   std::filesystem::path m_targetPath;
   std::shared_ptr<TArcTargetFile> m_pendingFile;
 };

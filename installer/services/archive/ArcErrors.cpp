@@ -6,6 +6,20 @@
 
 namespace installer::archive {
 
+int ErrnoOfResult(HRESULT code) {
+  if ((uint32_t(code) & 0xFFFF0000u) != 0x80070000u) return 0;
+  if (code == E_OUTOFMEMORY || code == E_INVALIDARG || code == E_NEGATIVE_SEEK) return 0;
+  return int(code & 0xFFFF);
+}
+
+int EArcError::SystemError() const {
+  switch (m_category) {
+    case EArcErrorCategory::File: return m_code;
+    case EArcErrorCategory::LibraryResult: return ErrnoOfResult(m_code);
+    default: return m_systemError;
+  }
+}
+
 std::string LibraryResultText(HRESULT code) {
   switch (code) {
     case S_FALSE: return "S_FALSE";

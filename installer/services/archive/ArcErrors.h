@@ -21,15 +21,21 @@ enum class EArcErrorCategory {
 
 class EArcError : public platform::Exception {
  public:
-  EArcError(EArcErrorCategory category, int32_t code, const std::string& message)
-      : platform::Exception(message), m_category(category), m_code(code) {}
+  // systemError: the errno an entry's file met, for an Entry error.
+  EArcError(EArcErrorCategory category, int32_t code, const std::string& message, int systemError = 0)
+      : platform::Exception(message), m_category(category), m_code(code), m_systemError(systemError) {}
 
   EArcErrorCategory Category() const { return m_category; }
   int32_t Code() const { return m_code; }
+  // The operating system's error behind the failure (ENOSPC for a full disk),
+  // whichever way it came: a file error's code, a result code the library
+  // passed on, or what an entry's file met; 0 when there is none.
+  int SystemError() const;
 
  private:
   EArcErrorCategory m_category;
   int32_t m_code;
+  int m_systemError { 0 };
 };
 
 class EArcCompressionError : public EArcError {
@@ -58,6 +64,10 @@ class EArcFileUtilsError : public EArcError {
  public:
   explicit EArcFileUtilsError(const std::string& message) : EArcError(EArcErrorCategory::Misuse, 0, message) {}
 };
+
+// The errno a result code carries (made by ResultFromErrno), or 0; the
+// library's own codes of that form (out of memory, a bad argument) carry none.
+int ErrnoOfResult(HRESULT code);
 
 // Raises for anything but S_OK: "Sevenzip: Error result (%.8x) "%s"".
 void CheckLibraryResult(HRESULT code);

@@ -246,7 +246,8 @@ void TArc7zDecompressArchive::RaiseFirstEntryFailure() const {
   for (const auto& entry : m_entries) {
     if (entry->EntryOutcome() == kOutcomeOk) continue;
     throw EArcCompressionError(EArcErrorCategory::Entry, entry->EntryOutcome(),
-                               entry->FailureReason() + ": " + PrintableName(entry->StoredPath()));
+                               entry->FailureReason() + ": " + PrintableName(entry->StoredPath()),
+                               entry->SystemError());
   }
 }
 
@@ -333,7 +334,7 @@ void TArc7zDecompressArchive::MakeFolderOf(TArcSevenzipDecompressItem& entry) {
     m_destination->OpenFolder(CheckStoredName(entry.StoredPath()).parts, m_createFolders);
   } catch (const EArcError& error) {
     if (error.Category() != EArcErrorCategory::File) throw;
-    entry.Fail(kOutcomeFileFailed, error.what());
+    entry.Fail(kOutcomeFileFailed, error.what(), error.SystemError());
   }
 }
 
@@ -396,7 +397,7 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
     return TComPtr<ISequentialOutStream>(new TArcSevenzipOutStream(std::move(file)));
   } catch (const EArcError& error) {
     if (error.Category() != EArcErrorCategory::File) throw;
-    entry.Fail(kOutcomeFileFailed, error.what());
+    entry.Fail(kOutcomeFileFailed, error.what(), error.SystemError());
     return {};
   }
 }

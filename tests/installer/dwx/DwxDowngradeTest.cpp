@@ -128,7 +128,7 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
   } cases[] = {
     { { "probe", v204 }, 0, "204\n" },
     { { "probe", text }, 0, "not-dwx\n" },
-    { { "probe", folder.Path("none").string() }, 0, "not-dwx\n" },
+    { { "probe", missing }, 1, "cannot open " + missing + ": No such file" },
     { { "save", "202", v204, out }, 0, "" },
     { { "probe", out }, 0, "202\n" },
     { { "save", "0", v204, out }, 0, "" },
@@ -187,7 +187,15 @@ TEST(DwxTool, OutputIsWrittenIntoAFifoAndThroughALink) {
   EXPECT_EQ(throughLink.exitCode, 0) << throughLink.output;
   EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.dwx")));
   EXPECT_EQ(read.Load(linked), 202) << "the file the link names";
-  EXPECT_EQ(folder.Names(), (std::set<std::string> { "fifo", "got", "in.dwx", "link.dwx", "linked.dwx" }));
+
+  // A link to a file not made yet: the file is made, the link stays.
+  std::filesystem::create_symlink("made.dwx", folder.Path("ahead.dwx"));
+  const ToolRun ahead = RunTool({ "save", "203", in, folder.Path("ahead.dwx").string() });
+  EXPECT_EQ(ahead.exitCode, 0) << ahead.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("ahead.dwx")));
+  EXPECT_EQ(read.Load(folder.Path("made.dwx")), 203) << "the file the link names";
+  EXPECT_EQ(folder.Names(),
+            (std::set<std::string> { "ahead.dwx", "fifo", "got", "in.dwx", "link.dwx", "linked.dwx", "made.dwx" }));
 }
 
 TEST(DwxTool, AFifoOrAFolderAsInputIsRefusedWithoutWaiting) {
@@ -204,6 +212,9 @@ TEST(DwxTool, AFifoOrAFolderAsInputIsRefusedWithoutWaiting) {
     { { "downgrade", fifo }, "cannot open " + fifo + ": it is not a regular file" },
     { { "save", "203", folderInput, out }, "it is a folder, not a regular file" },
     { { "downgrade", folderInput }, "it is a folder, not a regular file" },
+    { { "probe", fifo }, "cannot open " + fifo + ": it is not a regular file" },
+    { { "probe", folderInput }, "it is a folder, not a regular file" },
+    { { "probe", "/dev/null" }, "cannot open /dev/null: it is not a regular file" },
   };
   for (const auto& c : cases) {
     const ToolRun run = RunTool(c.arguments);

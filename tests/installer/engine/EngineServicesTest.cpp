@@ -44,6 +44,8 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
   const std::string library = ReadFile(DBI_LIB7Z);
   ASSERT_FALSE(library.empty());
   const fs::path placed = "windows/system32/7z.dll";
+  std::string changed = library;
+  changed[changed.size() / 2] ^= 0x01;
   struct Case {
     const char* name;
     const char* present;  // nullptr: no file
@@ -54,6 +56,7 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
     { "missing, written from the resource", nullptr, true, true, true },
     { "damaged, written anew", "not a library", true, true, true },
     { "a library present is kept", "library", true, true, false },
+    { "one byte unlike the carried library, written anew", "changed", true, true, true },
     { "a library present needs no resource", "library", false, true, false },
     { "missing without a resource", nullptr, false, false, false },
     { "damaged without a resource stays damaged", "not a library", false, false, false },
@@ -63,14 +66,17 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
     if (c.resource) machine.FileHost().AddResource("LIB7Z", library);
     const fs::path file = machine.FileHost().Prefix().DriveFolder('C') / placed;
     if (c.present)
-      machine.FileHost().Prefix().WithFile('C', placed, c.present == std::string("library") ? library : c.present);
+      machine.FileHost().Prefix().WithFile('C', placed,
+                                           c.present == std::string("library")   ? library
+                                           : c.present == std::string("changed") ? changed
+                                                                                 : c.present);
     struct stat before {};
     stat(file.c_str(), &before);
     EXPECT_EQ(machine.Engine().InstallRuntimeLibraries(), c.result) << c.name;
     struct stat after {};
     const bool exists = stat(file.c_str(), &after) == 0;
     if (c.rewritten) {
-      EXPECT_EQ(ReadFile(file), library) << c.name;
+      EXPECT_TRUE(ReadFile(file) == library) << c.name;
       EXPECT_NE(after.st_ino, before.st_ino) << c.name << ": written through a new file";
     } else if (c.present) {
       EXPECT_EQ(after.st_ino, before.st_ino) << c.name;

@@ -1,6 +1,10 @@
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "tests/installer/engine/EngineMachine.h"
 #include "tests/installer/engine/RunFixtures.h"
@@ -10,6 +14,7 @@
 using namespace installer::testing;
 using testing_support::CanMountPrivately;
 using testing_support::InPrivateMounts;
+using testing_support::MountFullDisk;
 using testing_support::Quoted;
 using testing_support::RunTool;
 using testing_support::ToolRun;
@@ -42,6 +47,20 @@ testing_support::TestPrefix MakePrefixWithTwoInstallations() {
 }
 
 bool Holds(const std::string& output, const std::string& line) { return output.find(line + "\n") != std::string::npos; }
+
+// The library with every byte of its code section turned into a breakpoint:
+// its headers, its section table and its exports stay as they were.
+std::string WithCodeDamaged(std::string library) {
+  Elf64_Ehdr header {};
+  std::memcpy(&header, library.data(), sizeof header);
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  std::memcpy(sections.data(), library.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+  const char* names = library.data() + sections[header.e_shstrndx].sh_offset;
+  for (const Elf64_Shdr& section : sections)
+    if (std::string_view(names + section.sh_name) == ".text")
+      std::memset(library.data() + section.sh_offset, 0xCC, section.sh_size);
+  return library;
+}
 
 }  // namespace
 
@@ -78,6 +97,17 @@ TEST(DbprobeCatalogue, CandidatesFollowTheCatalogueGiven) {
   EXPECT_TRUE(folders.TempIsEmpty()) << "the descriptions written for the catalogue are removed";
 }
 
+TEST(DbprobeCatalogue, AnEngineThatCannotStartIsTheStartupErrorOfWholeJson) {
+  const auto prefix = testing_support::MakePrefix();  // no drive at all
+  const RunFolders folders;
+  const ToolRun run = RunTool(DBI_DBPROBE, prefix, "--catalogue TILES", folders.Variables());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\"startupError\": \"No folder for temporary files could be used: "), std::string::npos)
+      << run.output;
+  EXPECT_TRUE(run.output.ends_with(",\n  \"candidates\": []\n}\n")) << run.output;
+  EXPECT_TRUE(folders.TempIsEmpty());
+}
+
 TEST(DbinstallRun, InstallsTheEmbeddedCatalogue) {
   const auto prefix = MakePrefixWithProInstallation();
   const RunFolders folders;
@@ -109,8 +139,11 @@ TEST(DbinstallRun, ADamagedPrivateLibraryIsWrittenAnew) {
   } cases[] = {
     { "the library cut after 1,000,000 bytes", archive_fixtures::ReadFile(DBI_LIB7Z).substr(0, 1000000) },
     { "a library offering CreateObject alone", archive_fixtures::ReadFile(FAKE_CREATE_ONLY_LIBRARY_PATH) },
+    { "the library with its code damaged behind whole headers",
+      WithCodeDamaged(archive_fixtures::ReadFile(DBI_LIB7Z)) },
   };
   for (const Case& c : cases) {
+    ASSERT_NE(c.bytes, archive_fixtures::ReadFile(DBI_LIB7Z)) << c.name;
     const auto prefix = MakePrefixWithProInstallation();
     const RunFolders folders;
     const fs::path library = folders.data.WriteFile("dbinstall/system/7z.dll", c.bytes);
@@ -120,6 +153,40 @@ TEST(DbinstallRun, ADamagedPrivateLibraryIsWrittenAnew) {
     EXPECT_TRUE(archive_fixtures::ReadFile(library) == archive_fixtures::ReadFile(DBI_LIB7Z)) << c.name;
     EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
   }
+}
+
+TEST(DbinstallRun, AFullSharedMemoryEndsTheRunWithAMessageAndLeavesNoBlock) {
+  if (!CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full /dev/shm";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  // The run's /dev/shm is a full disk of its own; what is left there afterwards is listed.
+  const std::string command = folders.Variables() + " " + InPrivateMounts(MountFullDisk("/dev/shm")) +
+                              " sh -c '\"$@\"; echo \"exit $?\"; ls -A /dev/shm' sh";
+  const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
+  EXPECT_NE(run.output.find("dbinstall-run: The shared memory (/dev/shm) has no room for the progress block "),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(run.output.ends_with("\nexit 1\nfiller\n")) << "no block is left\n" << run.output;
+  EXPECT_FALSE(fs::exists(prefix.DriveFolder('C') / "Cad/Plytki"));
+  EXPECT_TRUE(folders.TempIsEmpty());
+}
+
+TEST(DbinstallRun, AFullLibraryFolderIsToldAsLibrariesNotPlaced) {
+  if (!CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full disk";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  const fs::path libraries = folders.data.Path() / "dbinstall";
+  fs::create_directories(libraries);
+  const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "",
+                              folders.Variables() + " " + InPrivateMounts(MountFullDisk(libraries.string())), true);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("dbinstall-run: The installer could not place its libraries in its library folder; it "
+                            "cannot continue."),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("does not contain any databases"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(prefix.DriveFolder('C') / "Cad/Plytki"));
+  EXPECT_TRUE(folders.TempIsEmpty());
 }
 
 TEST(DbinstallRun, ReportsFailures) {
@@ -135,9 +202,10 @@ TEST(DbinstallRun, ReportsFailures) {
   EXPECT_FALSE(fs::exists(prefix.DriveFolder('C') / "Cad/Plytki"));
 }
 
-// A small file system for the tile folder where one can be mounted (in a user
-// namespace), else a file-size limit that the archive copy already exceeds.
-void ExpectFullDiskFails(bool smallDisk) {
+// A small file system for the tile folder, mounted (in a user namespace) with
+// `mountOptions`; without them a file-size limit that the archive copy already exceeds.
+void ExpectFullDiskFails(const std::string& mountOptions) {
+  const bool smallDisk = !mountOptions.empty();
   const auto prefix = MakePrefixWithProInstallation();
   const RunFolders folders;
   const fs::path tiles = prefix.DriveFolder('C') / "Cad/Plytki";
@@ -146,9 +214,9 @@ void ExpectFullDiskFails(bool smallDisk) {
   fs::create_directories(folders.data.Path() / "dbinstall/system");
   fs::copy_file(DBI_LIB7Z, folders.data.Path() / "dbinstall/system/7z.dll");
   const std::string command =
-      smallDisk
-          ? folders.Variables() + " " + InPrivateMounts("mount -t tmpfs -o size=64k none " + Quoted(tiles.string()))
-          : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
+      smallDisk ? folders.Variables() + " " +
+                      InPrivateMounts("mount -t tmpfs -o " + mountOptions + " none " + Quoted(tiles.string()))
+                : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
   const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_TRUE(Holds(run.output, "result: failed")) << run.output;
@@ -158,14 +226,25 @@ void ExpectFullDiskFails(bool smallDisk) {
   const size_t at = run.output.find(line);
   ASSERT_NE(at, std::string::npos) << run.output;
   const std::string reason = run.output.substr(at + line.size(), run.output.find('\n', at) - at - line.size());
-  EXPECT_NE(reason.find(smallDisk ? "No space left on device" : "File too large"), std::string::npos) << reason;
+  EXPECT_NE(reason.find(smallDisk ? "No space left on device" : "File too large"), std::string::npos)
+      << mountOptions << ": " << reason;
+  // The user is told the system's reason, never a damaged archive.
+  EXPECT_EQ(run.output.find("damaged"), std::string::npos) << run.output;
+  if (smallDisk)
+    EXPECT_TRUE(Holds(run.output,
+                      "reason: The Fendrell database could not be unpacked into C:\\Cad\\Plytki. The disk is full."))
+        << mountOptions << "\n"
+        << run.output;
   EXPECT_TRUE(fs::is_empty(tiles)) << "nothing half-installed";
   EXPECT_TRUE(folders.TempIsEmpty());
 }
 
+// A disk without room fails a write in the middle of an entry; one without
+// free inodes fails to create an entry's file, which the library reports apart.
 TEST(DbinstallRun, AFullDiskIsAFailure) {
-  if (CanMountPrivately()) ExpectFullDiskFails(true);
-  ExpectFullDiskFails(false);
+  if (CanMountPrivately())
+    for (const char* options : { "size=64k", "nr_inodes=4" }) ExpectFullDiskFails(options);
+  ExpectFullDiskFails("");
 }
 
 namespace {
@@ -286,9 +365,7 @@ TEST(ToolOutput, OutputThatCannotBeWrittenIsAFailure) {
   // up first; standard error to the test.
   const testing_support::TempFolder disk;
   const std::string fullDisk = Quoted(disk.Path().string());
-  const std::string toFullDisk = folders.Variables() + " " +
-                                 InPrivateMounts("mount -t tmpfs -o size=16k none " + fullDisk + " && { yes >" +
-                                                 fullDisk + "/filler 2>/dev/null || true; }") +
+  const std::string toFullDisk = folders.Variables() + " " + InPrivateMounts(MountFullDisk(disk.Path().string())) +
                                  " sh -c '\"$@\" 2>&1 >\"$0\"/output' " + fullDisk;
   const struct {
     const char* name;
@@ -336,22 +413,29 @@ TEST(Makecatalogue, RefusesWhatIsNoTreeOfItsAndFailsWhenItsWritesFail) {
 
   const fs::path file = work.WriteFile("notes.txt", "the user's notes");
   const fs::path folder = work.WriteFile("mine/letter.txt", "the user's letter").parent_path();
+  // The description goes to a full disk of the test's own, where one can be mounted.
+  const fs::path disk = work.Path() / "disk";
+  fs::create_directory(disk);
+  const bool canMount = CanMountPrivately();
   struct Case {
     const char* name;
     std::string arguments;
     std::string shellPrefix;
     std::string message;
+    bool needsPrivateMount { false };
   } cases[] = {
     { "a file named as the tree", "'" + file.string() + "' '" + (work.Path() / "x").string() + "'", "",
       file.string() + " exists and is not a folder" },
     { "a folder of other files", "'" + folder.string() + "' '" + (work.Path() / "x").string() + "'", "",
       folder.string() + " holds letter.txt" },
-    { "a full disk under the description", "'" + tree.string() + "' /dev/full", "", "No space left on device" },
+    { "a full disk under the description", "'" + tree.string() + "' '" + (disk / "DB01INI.ini").string() + "'",
+      InPrivateMounts(MountFullDisk(disk.string())), "No space left on device", true },
     { "a file size limit under the tree",
       "'" + (work.Path() / "tree2").string() + "' '" + (work.Path() / "x").string() + "'",
       "trap '' XFSZ; ulimit -f 4; ", "makecatalogue: " },
   };
   for (const Case& c : cases) {
+    if (c.needsPrivateMount && !canMount) continue;
     const ToolRun run = make(c.arguments, c.shellPrefix);
     EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;

@@ -205,6 +205,17 @@ answer ok
   EXPECT_EQ(result.exitCode, 3) << result.errors;
 }
 
+TEST_F(WizardDrive, AFullSharedMemoryIsShownAndExitsWithThree) {
+  if (!testing_support::CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full /dev/shm";
+  m_shellPrefix = testing_support::InPrivateMounts(testing_support::MountFullDisk("/dev/shm"));
+  const DriveResult result = Drive(
+      R"(expect-text MessageText The shared memory (/dev/shm) has no room for the progress block CAD_UpdateProgress: No space left on device
+answer ok
+)");
+  EXPECT_EQ(result.exitCode, 3) << result.errors;
+  EXPECT_EQ(TemporaryEntries(), 0u);
+}
+
 TEST_F(WizardDrive, LibrariesThatCannotBePlacedHaveTheirOwnNotice) {
   // A data folder that is a file: no library folder can be made there; nor in
   // the prefix's temporary folder of the user, since the users' folder is a file.
@@ -251,6 +262,31 @@ click ButtonMkay
 )",
                                     "--language lang5 --resource DB01FULL=" + Quoted(damaged.string()));
   EXPECT_EQ(russian.exitCode, 4) << russian.errors;
+}
+
+// The target's folder is a small disk of the test's own: the archive does not fit.
+TEST_F(WizardDrive, AFullTargetDiskIsToldAsAFullDiskInTheUsersLanguage) {
+  if (!testing_support::CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a small disk";
+  const fs::path tiles = Prefix() / kProgramFolder / "Plytki";
+  fs::create_directories(tiles);
+  m_shellPrefix = testing_support::InPrivateMounts("mount -t tmpfs -o size=64k none " + Quoted(tiles.string()));
+  const std::string folder = R"(C:\Program Files\Pelvorin\CAD Talvora PRO\Plytki)";
+  struct Case {
+    const char* language;
+    std::string message;
+  } cases[] = {
+    { "lang1",
+      "The installation failed: The Fendrell database could not be unpacked into " + folder + ". The disk is full." },
+    { "lang5", "Установка не удалась: Не удалось распаковать базу Fendrell в папку " + folder + ". Диск заполнен." },
+  };
+  for (const Case& c : cases) {
+    const DriveResult result =
+        Drive("click ButtonMkay\nclick ButtonMkay\nexpect-page 5\nexpect-text TextFinalMessage " + c.message +
+                  "\nclick ButtonMkay\n",
+              std::string("--language ") + c.language);
+    EXPECT_EQ(result.exitCode, 4) << c.language << "\n" << result.errors;
+  }
+  EXPECT_TRUE(fs::is_empty(tiles)) << "nothing half-installed";
 }
 
 TEST_F(WizardDrive, AManualTargetInsideTheProgramSubfolderInstallsIntoTheProgram) {
@@ -473,6 +509,7 @@ TEST_F(WizardDrive, ALongTreeItemStaysOnOneLine) {
     std::ofstream(Prefix() / "system.reg") << registry;
   }
   const fs::path shot = fs::path(DBI_SCREENSHOTS) / "long-tree-item.png";
+  fs::create_directories(shot.parent_path());
   const DriveResult result = Drive("click ButtonMkay\nexpect-page 2\nwait 300\ncheck-fit\nscreenshot " + shot.string() +
                                    "\nclick ButtonExit\nanswer yes\n");
   EXPECT_EQ(result.exitCode, 2) << result.errors;
@@ -551,6 +588,14 @@ TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
     { "too few arguments", "\n# a comment\nclick\n", "", 2, ":3: click: too few arguments" },
     { "a screenshot that cannot be written", "expect-page 0\nscreenshot " + (blocker / "shot.png").string() + "\n", "",
       90, ":2: screenshot: " },
+    { "a screenshot into a folder that is not there",
+      "expect-page 0\nscreenshot " + (m_folder.Path() / "missing/dir/shot.png").string() + "\n", "", 90,
+      ":2: screenshot: there is no folder " + (m_folder.Path() / "missing/dir").string() },
+    { "an option the driver does not know", "expect-page 0\n", "--update", 2,
+      "unknown option --update (the installer's arguments follow --)" },
+    { "an option without its value", "expect-page 0\n", "--language", 2, "--language needs a value" },
+    { "an option whose value is another option", "expect-page 0\n", "--resource --language lang5", 2,
+      "--resource needs a value" },
     { "a folder as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(m_folder.Path().string()), 2,
       "It is not a regular file" },
     { "a FIFO as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(fifo.string()), 2,
@@ -561,6 +606,7 @@ TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
     EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.errors;
     EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.name << "\n" << result.errors;
   }
+  EXPECT_FALSE(fs::exists(m_folder.Path() / "missing")) << "no folder is made for a screenshot";
   // A FIFO as the script is refused without waiting for a writer.
   const int status = std::system(("timeout 60 " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(fifo.string()) + " 2>" +
                                   Quoted((m_folder.Path() / "fifo-errors.txt").string()))
@@ -586,6 +632,7 @@ class WizardLanguages : public WizardDrive, public ::testing::WithParamInterface
 TEST_P(WizardLanguages, EveryPageFitsItsTextsAndIsDrawn) {
   const fs::path shots = fs::path(DBI_SCREENSHOTS) / GetParam();
   const std::string options = std::string("--language ") + GetParam();
+  fs::create_directories(shots);
   auto shot = [&](const char* name) { return "screenshot " + (shots / name).string() + "\ncheck-fit\n"; };
   const DriveResult install =
       Drive("wait 300\n" + shot("1-welcome.png") + "click ButtonMkay\nwait 300\n" + shot("2-target.png") +

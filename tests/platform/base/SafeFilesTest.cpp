@@ -32,6 +32,31 @@ TEST(SafeFiles, ExclusiveCreateRefusesExistingNamesAndLinks) {
   EXPECT_FALSE(CreateUniqueFile(folder.Path() / "missing", "x"));
 }
 
+TEST(SafeFiles, FileHoldsBytesOnlyForTheSameBytes) {
+  TempFolder folder;
+  // Larger than one piece of the comparison, so that a difference late in the file counts too.
+  std::string bytes(600000, 'b');
+  bytes[1] = 'x';
+  std::string lateChange = bytes;
+  lateChange[590000] = 'y';
+  struct Case {
+    const char* name;
+    std::string content;
+    bool holds;
+  } cases[] = {
+    { "the same bytes", bytes, true },
+    { "one byte late in the file differs", lateChange, false },
+    { "one byte shorter", bytes.substr(0, bytes.size() - 1), false },
+    { "one byte longer", bytes + "b", false },
+  };
+  const std::span<const uint8_t> expected(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  for (const Case& c : cases)
+    EXPECT_EQ(FileHoldsBytes(folder.WriteFile("file.bin", c.content), expected), c.holds) << c.name;
+  EXPECT_FALSE(FileHoldsBytes(folder.Path(), {})) << "a folder";
+  EXPECT_FALSE(FileHoldsBytes(folder.Path() / "missing", {})) << "a missing file";
+  EXPECT_TRUE(FileHoldsBytes(folder.WriteFile("empty.bin", ""), {}));
+}
+
 TEST(SafeFiles, ATemporaryFileBesideAnyTargetIsHiddenAndWrittenWhole) {
   TempFolder folder;
   for (const std::string& name : { std::string("db.7z"), std::string(255, 'n') }) {

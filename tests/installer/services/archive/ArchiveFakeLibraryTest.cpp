@@ -2,9 +2,12 @@
 // real library rarely gives, and a library that lacks an export.
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -223,9 +226,21 @@ std::filesystem::path CutCopy(const TTemporaryFolder& work, const char* library,
   return work.WriteFile("cut.dll", ReadFile(library).substr(0, bytes));
 }
 
+// The system's library with `size` bytes at `offset` of its header set to `value`.
+std::string PatchedLibrary(size_t offset, uint16_t value, size_t size) {
+  std::string bytes = ReadFile(DBI_LIB7Z);
+  std::memcpy(bytes.data() + offset, &value, size);
+  return bytes;
+}
+
 TEST(ArchiveLibraryUsability, OneTestForEveryLibraryFile) {
   TTemporaryFolder work;
   ASSERT_EQ(::mkfifo((work.Path() / "fifo.dll").c_str(), 0600), 0);
+  std::string text;
+  while (text.size() < 4 * sizeof(Elf64_Ehdr)) text += "not a library\n";
+  Elf64_Ehdr own {};
+  std::memcpy(&own, ReadFile(DBI_LIB7Z).data(), sizeof own);
+  const uint16_t otherMachine = own.e_machine == EM_X86_64 ? EM_AARCH64 : EM_X86_64;
   struct Case {
     const char* name;
     std::filesystem::path file;
@@ -236,7 +251,13 @@ TEST(ArchiveLibraryUsability, OneTestForEveryLibraryFile) {
     { "a stand-in lacking SetLargePageMode", FAKE_INCOMPLETE_LIBRARY_PATH, false },
     { "a stand-in offering CreateObject alone", FAKE_CREATE_ONLY_LIBRARY_PATH, false },
     { "a stand-in that needs SetLargePageMode from elsewhere", FAKE_IMPORTING_LIBRARY_PATH, false },
-    { "text", work.WriteFile("text.dll", "not a library"), false },
+    { "text, long enough for a whole header", work.WriteFile("text.dll", text), false },
+    { "the system's library with one letter of its magic changed",
+      work.WriteFile("magic.dll", PatchedLibrary(EI_MAG3, 'G', 1)), false },
+    { "the system's library built for another machine",
+      work.WriteFile("machine.dll", PatchedLibrary(offsetof(Elf64_Ehdr, e_machine), otherMachine, 2)), false },
+    { "the system's library made an executable",
+      work.WriteFile("executable.dll", PatchedLibrary(offsetof(Elf64_Ehdr, e_type), ET_EXEC, 2)), false },
     { "an empty file", work.WriteFile("empty.dll", ""), false },
     { "a FIFO, refused without waiting", work.Path() / "fifo.dll", false },
     { "a missing file", work.Path() / "missing.dll", false },

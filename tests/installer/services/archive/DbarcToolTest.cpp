@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "ArchiveFixtures.h"
+#include "tests/support/PrivateMounts.h"
 
 namespace {
 
@@ -113,11 +114,17 @@ TEST(DbarcTool, APasswordLineOverOneKilobyteIsRefused) {
 }
 
 TEST(DbarcTool, OutputThatCannotBeWrittenIsAFailure) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!testing_support::CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full disk";
   TTemporaryFolder work;
   const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.txt", "abc" } }, "pw", { "-mhe=on" });
-  RunTool({ "sh", "-c", "echo pw | \"$0\" list \"$1\" > /dev/full 2> err.txt; echo $? > rc.txt", DBARC_PATH,
-            archiveFile.string() },
+  // Standard output goes to a full disk of the test's own.
+  const std::filesystem::path disk = work.Path() / "disk";
+  std::filesystem::create_directory(disk);
+  RunTool({ "sh", "-c",
+            testing_support::InPrivateMounts(testing_support::MountFullDisk(disk.string())) +
+                " sh -c 'echo pw | \"$1\" list \"$2\" > \"$3\"/out.txt' sh \"$0\" \"$1\" \"$2\" 2> err.txt; echo $? > "
+                "rc.txt",
+            DBARC_PATH, archiveFile.string(), disk.string() },
           work.Path());
   EXPECT_EQ(ReadFile(work.Path() / "rc.txt"), "1\n");
   EXPECT_NE(ReadFile(work.Path() / "err.txt").find("dbarc: cannot write the output: No space left on device"),
