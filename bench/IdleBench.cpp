@@ -1,5 +1,6 @@
-// What an idle wizard page costs: the installer left on its welcome page and
-// on its target page for 10 seconds each (1 with --smoke, a check that both
+// What an idle wizard page costs: the installer left on its welcome page, on
+// its target page and on the target page with the typed folder's box focused
+// (its caret blinking) for 10 seconds each (1 with --smoke, a check that both
 // still run), in processor time (percent of one core) and wake-ups a second.
 // Needs DISPLAY and WINEPREFIX (a prefix with an installation, as the run
 // command makes one).
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   const bool smoke = argc > 1 && std::string_view(argv[1]) == "--smoke";
   const double seconds = smoke ? 1 : 10;
   bool ran = true;
-  for (const char* page : { "welcome", "target" }) {
+  for (const char* page : { "welcome", "target", "manual" }) {
     const Idle idle = RunPage(page, seconds);
     if (idle.percent < 0) {
       std::fprintf(stderr, "idle_bench: the wizard did not stay on its %s page (is WINEPREFIX set?)\n", page);

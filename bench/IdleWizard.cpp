@@ -2,7 +2,8 @@
 // second for the page to settle, then measures its own processor time and
 // wake-ups (voluntary context switches) over the given seconds, prints
 // "PERCENT_OF_A_CORE WAKEUPS_PER_SECOND" and ends. The program the idle
-// benchmark runs: idle_wizard welcome|target SECONDS
+// benchmark runs: idle_wizard welcome|target|manual SECONDS (manual: the
+// target page with the typed folder's box focused, its caret blinking)
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "installer/wizard/MainDbInstallForm.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/window/x11/X11WindowSystem.h"
+#include "scene/controls/TvgRadioButton.h"
 #include "scene/forms/TApplication.h"
 #include "scene/visual/TvgScene.h"
 
@@ -37,6 +39,7 @@ Usage Now() {
 struct IdleRun {
   platform::X11WindowSystem* system { nullptr };
   bool toTarget { false };
+  bool focusTypedFolder { false };
   uint32_t measureMs { 0 };
   bool started { false };
   Usage begin;
@@ -47,11 +50,21 @@ struct IdleRun {
     started = true;
     // Forward as the user goes: the welcome page's button to the target page.
     if (toTarget) wizard->ButtonMkayClick(nullptr);
+    if (focusTypedFolder) FocusTypedFolder(*wizard);
     system->SetTimer(kSettleMs, [this](platform::TimerId id) {
       system->KillTimer(id);
       begin = Now();
       system->SetTimer(measureMs, [this](platform::TimerId) { Report(); });
     });
+  }
+
+  // The user's choice of a folder by hand: the box takes the focus, and its caret blinks.
+  static void FocusTypedFolder(installer::TFormMainDbInstall& wizard) {
+    if (auto* manual =
+            dynamic_cast<scene::TvgRadioButton*>(wizard.FindComponent(u"RadioButtonChoosePathChooseManually")))
+      manual->SetIsChecked(true);
+    if (auto* box = dynamic_cast<scene::TvgVisualObject*>(wizard.FindComponent(u"TextBoxPathChooseManuallyPath")))
+      box->SetFocus();
   }
 
   void Report() const {
@@ -69,12 +82,14 @@ struct IdleRun {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string_view(argv[1]) != "welcome" && std::string_view(argv[1]) != "target")) {
-    std::fprintf(stderr, "usage: idle_wizard welcome|target SECONDS\n");
+  const std::string_view page = argc == 3 ? std::string_view(argv[1]) : std::string_view();
+  if (page != "welcome" && page != "target" && page != "manual") {
+    std::fprintf(stderr, "usage: idle_wizard welcome|target|manual SECONDS\n");
     return 2;
   }
   static IdleRun run;
-  run.toTarget = std::string_view(argv[1]) == "target";
+  run.toTarget = page != "welcome";
+  run.focusTypedFolder = page == "manual";
   run.measureMs = uint32_t(std::max(0.1, std::atof(argv[2])) * 1000);
   installer::DbInstallSession session;
   session.fonts = installer::BeginStartUp();

@@ -86,10 +86,11 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
   FormMessage = message.get();
   wizard->ShareMessageImages();
 
-  // A stop signal ends the program with the quit code: here when no installation
-  // runs, else after the engine's current step, where the installation checks.
+  // A stop signal ends the program with the quit code: here when the engine
+  // does not work, else after its current step, where the installation checks.
   const platform::TimerId stopWatch = session.windows->SetTimer(kStopCheckMs, [](platform::TimerId) {
-    if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->Installing())) platform::ExitProcess(2);
+    if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->EngineRunning()))
+      platform::ExitProcess(2);
   });
   platform::PauseAtTestPoint("wizard-shown");
   application.Run();
@@ -105,6 +106,11 @@ std::jthread BeginStartUp() {
   // too, which would otherwise grow a few pages at a time.
   platform::GrowHeapInLargePages(kStartHeapBytes);
   return scene::TvgFontLibrary::BuildInBackground(WelcomePageFonts());
+}
+
+void OnDisplayLost() {
+  if (!(FormMainDbInstall && FormMainDbInstall->EngineRunning())) platform::ExitProcess(kExitDisplayLost);
+  FormMainDbInstall->StopForLostDisplay();
 }
 
 void DbInstallMain(const DbInstallSession& session) {

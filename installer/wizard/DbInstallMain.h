@@ -52,4 +52,10 @@ std::jthread BeginStartUp();
 // The exit code when the X server goes away under the program.
 constexpr int kExitDisplayLost = 5;
 
+// The display went away: the program ends with kExitDisplayLost at once, or,
+// while the engine works on an installation, once it has stopped as for a
+// stop signal (a database whose files began to move is moved in whole and
+// fixed up first). It returns only in the second case.
+void OnDisplayLost();
+
 }  // namespace installer

@@ -60,11 +60,16 @@ class TFormMainDbInstall : public scene::TForm {
 
   int State() const { return state; }
   bool Installing() const { return m_installing; }
+  // The engine works on the installation; a stop waits until it returns.
+  bool EngineRunning() const { return m_engineRunning; }
   const InstallOutcome& Outcome() const { return m_outcome; }
   TCadAppInstalled ChosenTarget();
   // Yes to the exit question while the installation runs: the engine stops
   // between two entries, and the process ends with exit code 2 once it has.
   void RequestExitDuringInstallation();
+  // The display went away while the engine works: it stops as for a stop
+  // signal, and the process ends with the lost display's code once it has.
+  void StopForLostDisplay();
 
   // ---- handlers bound in the layout ----
   void ButtonMkayClick(TObject* sender);
@@ -148,6 +153,8 @@ class TFormMainDbInstall : public scene::TForm {
   FolderChooser* m_folderChooser { nullptr };
   bool m_installing { false };     // the Install click has begun; nothing may start it again
   bool m_exitRequested { false };  // Yes to the exit question while the installation runs
+  bool m_engineRunning { false };  // inside the installation's engine steps
+  bool m_displayLost { false };    // the display went away while the engine worked
   InstallOutcome m_outcome;
   std::optional<TCadAppInstalled> m_installTarget;  // the snapshot taken when Install was accepted
   std::vector<uint8_t> m_licence;                   // the licence's RTF, for printing

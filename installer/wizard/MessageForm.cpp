@@ -2,6 +2,7 @@
 
 #include "installer/services/TGeneralMod.h"
 #include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgTextBox.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgText.h"
@@ -54,6 +55,12 @@ void TFormMessage::ShowButtons(bool question) {
   Part<scene::TvgButton>(u"ButtonNo")->SetVisible(question);
 }
 
+void TFormMessage::ShowAddress(const UnicodeString& address) {
+  auto* box = Part<scene::TvgTextBox>(u"AddressBox");
+  box->SetText(address);
+  box->SetVisible(!address.empty());
+}
+
 void TFormMessage::Open(scene::TvgButton* focused) {
   GetScene()->SetActiveControl(focused);
   ShowModal();
@@ -65,6 +72,7 @@ void TFormMessage::AskYesNo(const UnicodeString& text, bool defaultYes) {
   Part<scene::TvgText>(u"TextMessage")->SetText(text);
   ShowButtons(true);
   Part<scene::TvgText>(u"SecondText")->SetVisible(false);
+  ShowAddress({});
   answeredYes = false;
   Open(Part<scene::TvgButton>(defaultYes ? u"ButtonYes" : u"ButtonNo"));
 }
@@ -76,17 +84,21 @@ void TFormMessage::AskOkCancelWithDetail(const UnicodeString& text, const Unicod
   auto* second = Part<scene::TvgText>(u"SecondText");
   second->SetText(detail);
   second->SetVisible(true);
+  ShowAddress({});
   ShowButtons(true);
   answeredYes = false;
   Open(Part<scene::TvgButton>(defaultOk ? u"ButtonYes" : u"ButtonNo"));
 }
 
-void TFormMessage::Inform(const UnicodeString& text) {
+void TFormMessage::Inform(const UnicodeString& text) { InformWithAddress(text, {}); }
+
+void TFormMessage::InformWithAddress(const UnicodeString& text, const UnicodeString& address) {
   LabelButtons(153, 154);
   Illustrate(u"ImageSpecimenWarning");
   Part<scene::TvgText>(u"TextMessage")->SetText(text);
   ShowButtons(false);
   Part<scene::TvgText>(u"SecondText")->SetVisible(false);
+  ShowAddress(address);
   Open(Part<scene::TvgButton>(u"ButtonOk"));
 }
 

@@ -25,6 +25,9 @@ class TFormMessage : public scene::TForm {
   void AskYesNo(const UnicodeString& text, bool defaultYes);
   void AskOkCancelWithDetail(const UnicodeString& text, const UnicodeString& detail, bool defaultOk);
   void Inform(const UnicodeString& text);
+  // A notice with an address below it on one line, in a box where it can be
+  // selected and copied.
+  void InformWithAddress(const UnicodeString& text, const UnicodeString& address);
 
   void ButtonYesClick(scene::TObject* sender);
   void ButtonNoClick(scene::TObject* sender);
@@ -38,6 +41,7 @@ class TFormMessage : public scene::TForm {
   void LabelButtons(int yesText, int noText);
   void Illustrate(std::u16string_view specimen);
   void ShowButtons(bool question);
+  void ShowAddress(const UnicodeString& address);
   void Open(scene::TvgButton* focused);
 };
 

@@ -8,6 +8,7 @@
 #include <boost/sort/spreadsort/integer_sort.hpp>
 #include <cstdint>
 #include <filesystem>
+#include <unordered_set>
 #include <utility>
 
 #include "installer/services/MyFileOp.h"
@@ -17,6 +18,7 @@
 #include "platform/machine/WindowsPath.h"
 #include "platform/window/InputTypes.h"
 #include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/controls/TvgTreeViewItem.h"
 #include "scene/core/TWeakRef.h"
@@ -223,6 +225,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     Button(u"ButtonNewFolder")->SetText(Text(293, u"New folder"));
     Button(u"ButtonOk")->SetText(Text(155, u"OK"));
     Button(u"ButtonCancel")->SetText(Text(22, u"Cancel"));
+    Label(u"TitleText")->SetText(Text(59, u"Select the target directory"));
     m_tree->SetOnItemExpand(scene::TNotifyEvent::Bind<&Form::ItemExpanded>(this));
     m_tree->SetOnChange(scene::TNotifyEvent::Bind<&Form::SelectionChanged>(this));
     m_tree->SetOnKeyDown(scene::TvgKeyEvent::Bind<&Form::TreeKeyDown>(this));
@@ -270,8 +273,39 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     AddFolderRows(&row, m_chooser.SubfolderNames(FolderOf(row)));
   }
 
+  // A folder row shows its expander until its branch is read. The rows on
+  // screen learn whether theirs has a subfolder at all, each once: a folder
+  // of thousands is never looked into row by row.
+  void ProbeShownRows() {
+    scene::TvgVisualObject* viewport = m_tree->GetContentLayout();
+    const int count = m_tree->GetGlobalCount();
+    if (!viewport || count == 0) return;
+    const scene::TvgRect shown = viewport->GetAbsoluteRect();
+    // Rows lie top to bottom in the order of their numbers: the first that
+    // reaches into the viewport is found by halving.
+    int low = 0;
+    int high = count;
+    while (low < high) {
+      const int middle = (low + high) / 2;
+      if (m_tree->ItemByGlobalIndex(middle)->GetAbsoluteRect().Bottom <= shown.Top) low = middle + 1;
+      else high = middle;
+    }
+    for (int index = low; index < count; ++index) {
+      scene::TvgTreeViewItem* row = m_tree->ItemByGlobalIndex(index);
+      if (row->GetAbsoluteRect().Top >= shown.Bottom) break;
+      if (!row->GetShowExpander() || !m_probed.insert(row).second) continue;
+      if (!m_chooser.HasSubfolders(FolderOf(*row))) row->SetShowExpander(false);
+    }
+  }
+
+  void TreeScrolled(scene::TObject* sender) {
+    m_tree->VScrollChange(sender);
+    ProbeShownRows();
+  }
+
   void ItemExpanded(scene::TObject* sender) {
     if (auto* row = dynamic_cast<scene::TvgTreeViewItem*>(sender); row && row->GetIsExpanded()) ListOnce(*row);
+    ProbeShownRows();
   }
 
   // Rows are sorted as the folders they show.
@@ -303,8 +337,11 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     // Scrolling needs the tree's viewport, which its style brings.
     m_tree->ApplyResource();
     m_tree->Realign();
+    if (scene::TvgScrollBar* bar = m_tree->GetVScrollBar())
+      bar->SetOnChange(scene::TNotifyEvent::Bind<&Form::TreeScrolled>(this));
     m_tree->SetFocus();
     if (!m_startFolder.empty()) SelectFolder(m_startFolder);
+    ProbeShownRows();
   }
 
   scene::TvgTreeViewItem* SelectedFolder() const { return m_tree->GetSelected(); }
@@ -366,6 +403,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     row->SetShowExpander(false);
     m_tree->SetSelected(row);
     m_tree->SetFocus();
+    ProbeShownRows();
   }
 
   void OkClick(scene::TObject*) {
@@ -377,6 +415,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
   UnicodeString m_startFolder;
   std::unique_ptr<scene::TForm> m_window;
   scene::TvgTreeView* m_tree { nullptr };
+  std::unordered_set<const scene::TvgTreeViewItem*> m_probed;  // rows whose folder was looked into
 };
 
 ToolkitFolderChooser::ToolkitFolderChooser(MyFileOp& fileOp) : m_fileOp(fileOp) {}
@@ -429,6 +468,16 @@ std::vector<UnicodeString> ToolkitFolderChooser::SubfolderNames(const UnicodeStr
     if (std::optional<UnicodeString> name = ShownName(entry->d_name)) found.push_back(std::move(*name));
   }
   return SortedByName(std::move(found));
+}
+
+bool ToolkitFolderChooser::HasSubfolders(const UnicodeString& folder) const {
+  const auto host = m_fileOp.HostPath(folder);
+  if (!host) return false;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(host->c_str()), closedir);
+  if (!listing) return false;
+  while (const dirent* entry = readdir(listing.get()))
+    if (IsFolder(dirfd(listing.get()), *entry) && ShownName(entry->d_name)) return true;
+  return false;
 }
 
 std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeString& parent,

@@ -36,6 +36,8 @@ class ToolkitFolderChooser final : public FolderChooser {
   // regard to case; the drives ("C:") for an empty folder. Hidden and
   // unreadable folders are left out.
   std::vector<platform::UnicodeString> SubfolderNames(const platform::UnicodeString& folder) const;
+  // Whether a Windows folder has a shown subfolder; it stops at the first.
+  bool HasSubfolders(const platform::UnicodeString& folder) const;
   // Makes a folder of the default name ("New folder", "New folder (2)", ...)
   // in parent; the new folder's Windows path, or nullopt with the reason.
   std::optional<platform::UnicodeString> MakeNewFolder(const platform::UnicodeString& parent,

@@ -4,12 +4,14 @@
 #include "installer/engine/InstallerRuntime.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "installer/wizard/DbInstallMain.h"
 #include "installer/wizard/MainDbInstallForm.h"
 #include "installer/wizard/MessageForm.h"
 #include "installer/wizard/Pictures.h"
 #include "installer/wizard/WizardAdapters.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/machine/StopSignals.h"
+#include "platform/machine/TestPausePoints.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
@@ -34,6 +36,18 @@ void Debug(const char* line) {
 }
 
 constexpr float kFailureMessageHeight = 90;
+
+// Marks the engine's steps for as long as they run, however they end.
+class EngineStepMark {
+ public:
+  explicit EngineStepMark(bool& running) : m_running(running) { m_running = true; }
+  ~EngineStepMark() { m_running = false; }
+  EngineStepMark(const EngineStepMark&) = delete;
+  EngineStepMark& operator=(const EngineStepMark&) = delete;
+
+ private:
+  bool& m_running;
+};
 
 // A failure the engine gave no reason for: the last line of its log names it.
 platform::UnicodeString LastLine(const platform::TStringList& log) {
@@ -137,6 +151,7 @@ void TFormMainDbInstall::GoToState(int s) {
       next->SetEnabled(true);
       next->SetText(Text(25));
       exit->SetVisible(false);
+      platform::PauseAtTestPoint("final-page");
       break;
     default: break;
   }
@@ -188,7 +203,13 @@ void TFormMainDbInstall::SetInstallControlsEnabled(bool enabled) {
 
 void TFormMainDbInstall::LeaveIfExitRequested() {
   // A stop signal ends the run like the user's quit; the engine has stopped between entries.
+  if (m_displayLost) platform::ExitProcess(kExitDisplayLost);
   if (m_exitRequested || platform::StopRequested()) platform::ExitProcess(2);
+}
+
+void TFormMainDbInstall::StopForLostDisplay() {
+  m_displayLost = true;
+  platform::RequestStop();
 }
 
 InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) {
@@ -233,14 +254,17 @@ void TFormMainDbInstall::RunInstallation() {
   ImageMainTimerTimer(nullptr);
   Part<scene::TTimer>(u"ImageMainTimer")->SetEnabled(true);
   InstallOutcome outcome;
-  try {
-    outcome = InstallSteps(*m_installTarget);
-  } catch (const std::exception& error) {
-    // The failure page instead of a dead window; the timers stop with it.
-    Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
-    outcome = { false, UserText(316, { platform::Utf8ToUtf16Lenient(error.what()) }) };
+  {
+    const EngineStepMark mark(m_engineRunning);
+    try {
+      outcome = InstallSteps(*m_installTarget);
+    } catch (const std::exception& error) {
+      // The failure page instead of a dead window; the timers stop with it.
+      Part<scene::TTimer>(u"TimerDiskSpaceInfo")->SetEnabled(false);
+      outcome = { false, UserText(316, { platform::Utf8ToUtf16Lenient(error.what()) }) };
+    }
+    LeaveIfExitRequested();
   }
-  LeaveIfExitRequested();
   FinishInstallation(outcome);
 }
 

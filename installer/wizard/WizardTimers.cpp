@@ -61,8 +61,9 @@ void TFormMainDbInstall::OpenMakersAddress() {
   // Only ever an http or https address, handed to the browser without a shell.
   const platform::UnicodeString address = Trim(GeneralMod->TextById(286));
   if (platform::OpenWebAddress(platform::Utf16ToUtf8(address))) return;
-  // Without a program to open it, the user can still type the address.
-  if (FormMessage && !FormMessage->IsModal()) FormMessage->Inform(UserText(318, { address }));
+  // Without a program to open it, the user can still copy the address, kept
+  // whole on a line of its own below the sentence that ends with it.
+  if (FormMessage && !FormMessage->IsModal()) FormMessage->InformWithAddress(Trim(UserText(318, { u"" })), address);
 }
 
 void TFormMainDbInstall::Image1Click(TObject*) { OpenMakersAddress(); }

@@ -13,6 +13,7 @@ namespace {
 // Signal handlers can only reach the process's own state: the request and the
 // pipe that wakes a waiting loop.
 std::atomic<int> g_stopSignal { 0 };
+std::atomic<bool> g_stopAsked { false };
 int g_wakePipe[2] { -1, -1 };
 
 void OnStopSignal(int signal) {
@@ -35,7 +36,12 @@ void InstallStopSignalHandlers() {
   for (const int signal : { SIGTERM, SIGINT, SIGHUP }) ::sigaction(signal, &action, nullptr);
 }
 
-bool StopRequested() { return g_stopSignal.load() != 0; }
+void RequestStop() {
+  g_stopAsked.store(true);
+  if (g_wakePipe[1] >= 0) (void)!::write(g_wakePipe[1], "s", 1);
+}
+
+bool StopRequested() { return g_stopAsked.load() || g_stopSignal.load() != 0; }
 
 int StopSignal() { return g_stopSignal.load(); }
 

@@ -8,7 +8,11 @@ namespace platform {
 // normal exit, so that its folders and shared memory go with it.
 void InstallStopSignalHandlers();
 
-// True once one of the signals arrived.
+// Asks the run to stop as the signals do, for a cause of the program's own
+// (its display went away); StopSignal() stays as it was.
+void RequestStop();
+
+// True once one of the signals arrived, or the program asked.
 bool StopRequested();
 
 // The signal that asked, 0 when none did.

@@ -28,9 +28,15 @@ void TvgButton::ApplyStyle() {
   if (self) ShowDefaultMark();
 }
 
-// The user sees which button Enter presses when no other one has the focus.
+void TvgButton::RecalcEnabled() {
+  TvgCustomButton::RecalcEnabled();
+  ShowDefaultMark();
+}
+
+// The user sees which button Enter presses when no other one has the focus;
+// a disabled button is pressed by nothing.
 void TvgButton::ShowDefaultMark() {
-  if (TvgVisualObject* mark = AsVisual(FindResource(u"default"))) mark->SetVisible(m_default);
+  if (TvgVisualObject* mark = AsVisual(FindResource(u"default"))) mark->SetVisible(m_default && GetAbsoluteEnabled());
 }
 
 TvgCircleButton::TvgCircleButton(TComponent* owner) : TvgButton(owner) {

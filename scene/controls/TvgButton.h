@@ -5,8 +5,8 @@
 namespace scene {
 
 // A push button; Default makes Enter press it wherever the focus is not on
-// another push button, and shows the style's part "default"; Cancel makes
-// Escape press it.
+// another push button, and shows the style's part "default" while the button
+// is enabled; Cancel makes Escape press it.
 class TvgButton : public TvgCustomButton {
  public:
   using TvgCustomButton::TvgCustomButton;
@@ -18,6 +18,7 @@ class TvgButton : public TvgCustomButton {
 
   void DialogKey(uint16_t& key, TShiftState shift) override;
   bool TakesDialogKeys() const override { return true; }
+  void RecalcEnabled() override;
 
  protected:
   void ApplyStyle() override;

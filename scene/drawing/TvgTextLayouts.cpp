@@ -33,6 +33,67 @@ double AlignedStart(double start, double end, double extent, TvgTextAlign align)
   }
 }
 
+bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+// A Windows path starts at i: a drive letter, a colon and a backslash, not
+// inside a word.
+bool PathStartsAt(std::u16string_view text, size_t i) {
+  return i + 2 < text.size() && IsAsciiLetter(text[i]) && text[i + 1] == u':' && text[i + 2] == u'\\' &&
+         (i == 0 || !(IsAsciiLetter(text[i - 1]) || (text[i - 1] >= u'0' && text[i - 1] <= u'9')));
+}
+
+// Where the path starting at `start` ends: its folders run to the last
+// backslash before a character no path holds, its last name to the next blank.
+size_t PathEnd(std::u16string_view text, size_t start) {
+  size_t lastBackslash = start + 2;
+  for (size_t i = start + 3; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\n' || c == u':' || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?' || c == u'*') break;
+    if (c == u'\\') lastBackslash = i;
+  }
+  size_t end = lastBackslash + 1;
+  while (end < text.size() && text[end] != u' ' && text[end] != u'\n' && text[end] != u'\t') ++end;
+  return end;
+}
+
+// Forbids line breaks inside [start, end) of the laid-out bytes.
+void KeepWhole(PangoAttrList*& attributes, size_t start, size_t end) {
+  if (end <= start) return;
+  if (!attributes) attributes = pango_attr_list_new();
+  PangoAttribute* whole = pango_attr_allow_breaks_new(FALSE);
+  whole->start_index = guint(start);
+  whole->end_index = guint(end);
+  pango_attr_list_insert(attributes, whole);
+}
+
+// The text to lay out as UTF-8. A path in it breaks only after a backslash:
+// the parts between are kept whole, and each backslash is followed by a zero
+// width space, a break that the line-breaking rules would not offer before a
+// letter. `attributes` gets the parts; it stays null for a text without a path.
+std::string TextBreakingPathsAtBackslashes(std::u16string_view text, PangoAttrList*& attributes) {
+  std::string laidOut;
+  size_t copied = 0;
+  for (size_t start = 0; start < text.size(); ++start) {
+    if (!PathStartsAt(text, start)) continue;
+    const size_t end = PathEnd(text, start);
+    laidOut += platform::Utf16ToUtf8(text.substr(copied, start - copied));
+    size_t part = laidOut.size();
+    size_t from = start;
+    for (size_t i = start; i < end; ++i) {
+      if (text[i] != u'\\') continue;
+      laidOut += platform::Utf16ToUtf8(text.substr(from, i + 1 - from)) + "\u200B";
+      KeepWhole(attributes, part, laidOut.size());
+      part = laidOut.size();
+      from = i + 1;
+    }
+    laidOut += platform::Utf16ToUtf8(text.substr(from, end - from));
+    KeepWhole(attributes, part, laidOut.size());
+    copied = end;
+    start = end - 1;
+  }
+  return laidOut + platform::Utf16ToUtf8(text.substr(copied));
+}
+
 }  // namespace
 
 size_t TvgTextLayouts::KeyHash::operator()(const Key& key) const {
@@ -70,16 +131,21 @@ PangoLayout* TvgTextLayouts::LayoutFor(Key key) {
     m_ages.pop_back();
   }
   PangoLayout* layout = pango_layout_new(TvgFontLibrary::Instance().Context());
-  std::string utf8 = platform::Utf16ToUtf8(key.Text);
+  PangoAttrList* attributes = nullptr;
+  // Only wrapped lines break: a line of its own keeps the text as it is.
+  const std::string utf8 =
+      key.WrapWidth >= 0 ? TextBreakingPathsAtBackslashes(key.Text, attributes) : platform::Utf16ToUtf8(key.Text);
   pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
   TvgTextFont font { key.Family, key.Size, key.Style };
   PangoFontDescription* description = TvgFontLibrary::Instance().Describe(font);
   pango_layout_set_font_description(layout, description);
   pango_font_description_free(description);
   if (key.Style == vgFontUnderline || key.Style == vgFontStrikeout) {
-    PangoAttrList* attributes = pango_attr_list_new();
+    if (!attributes) attributes = pango_attr_list_new();
     pango_attr_list_insert(attributes, key.Style == vgFontUnderline ? pango_attr_underline_new(PANGO_UNDERLINE_SINGLE)
                                                                     : pango_attr_strikethrough_new(TRUE));
+  }
+  if (attributes) {
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
   }

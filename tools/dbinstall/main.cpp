@@ -16,8 +16,7 @@ int Main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
   std::unique_ptr<platform::X11WindowSystem> display;
   try {
-    display = std::make_unique<platform::X11WindowSystem>(nullptr,
-                                                          [] { platform::ExitProcess(installer::kExitDisplayLost); });
+    display = std::make_unique<platform::X11WindowSystem>(nullptr, &installer::OnDisplayLost);
   } catch (const std::exception&) {
     // No display: the main function says so on standard error and ends with code 3.
   }

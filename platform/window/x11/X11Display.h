@@ -73,6 +73,7 @@ struct X11Shared {
   XErrorHandler previousErrorHandler { nullptr };
   XIOErrorHandler previousIOErrorHandler { nullptr };
   void (*whenLost)() { nullptr };
+  bool lost { false };  // the connection broke; Xlib does nothing more on it
   int screen { 0 };
   ::Window root { 0 };
   std::unique_ptr<X11Atoms> atoms;

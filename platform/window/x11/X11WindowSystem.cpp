@@ -1,7 +1,6 @@
 #include "platform/window/x11/X11WindowSystem.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +19,18 @@ namespace platform {
 
 namespace {
 
-// Says what happened and returns, so that Xlib goes on to the display's exit handler.
-int SayConnectionLost(Display* display) {
-  std::fprintf(stderr, "The connection to the X display \"%s\" broke (the server ended).\n", DisplayString(display));
-  return 0;
-}
+// Returns, so that Xlib goes on to the display's exit handler, which says what happened.
+int IgnoreConnectionLost(Display*) { return 0; }
 
-void EndWhenConnectionLost(Display*, void* handler) {
-  (*static_cast<const X11WindowSystem::ConnectionLostHandler*>(handler))();
-  ::_exit(1);
+// Xlib calls this again at each later call that finds the connection broken:
+// the program hears of it once. When the handler returns, Xlib returns to its
+// caller and leaves every later request undone.
+void WhenConnectionLost(Display* display, void* data) {
+  X11Shared& shared = *static_cast<X11Shared*>(data);
+  if (shared.lost) return;
+  shared.lost = true;
+  std::fprintf(stderr, "The connection to the X display \"%s\" broke (the server ended).\n", DisplayString(display));
+  shared.whenLost();
 }
 
 }  // namespace
@@ -44,8 +46,8 @@ X11WindowSystem::X11WindowSystem(const char* displayName, ConnectionLostHandler 
   // Xlib would otherwise end the process with exit(), past the program's own way out.
   m_shared->whenLost = whenLost;
   if (whenLost) {
-    m_shared->previousIOErrorHandler = XSetIOErrorHandler(&SayConnectionLost);
-    XSetIOErrorExitHandler(display, &EndWhenConnectionLost, &m_shared->whenLost);
+    m_shared->previousIOErrorHandler = XSetIOErrorHandler(&IgnoreConnectionLost);
+    XSetIOErrorExitHandler(display, &WhenConnectionLost, m_shared.get());
   }
   m_shared->previousErrorHandler = XSetErrorHandler(&ReportXError);
   m_shared->screen = DefaultScreen(display);
@@ -164,6 +166,8 @@ void X11WindowSystem::SetSharedMemory(bool use) { m_shared->sharedMemory = use &
 
 int X11WindowSystem::ErrorCount() { return XErrorCount(); }
 
+bool X11WindowSystem::ConnectionLost() const { return m_shared->lost; }
+
 _XDisplay* X11WindowSystem::NativeDisplay() const { return m_shared->display; }
 
 unsigned long X11WindowSystem::NativeWindow(const Window& window) const {
@@ -177,6 +181,7 @@ unsigned long X11WindowSystem::NativeWindow(const Window& window) const {
 // since anything that comes meanwhile makes the next wait return at once.
 // A pump that never waits misses one read at most.
 void X11WindowSystem::ReadNative() {
+  if (m_shared->lost) return;
   Display* display = m_shared->display;
   if (m_readsToSkip > 0) --m_readsToSkip;
   else FlushAndRead();
@@ -196,6 +201,12 @@ void X11WindowSystem::ReadNative() {
 }
 
 bool X11WindowSystem::WaitNative(int timeoutMs) {
+  // A broken connection reads as ready at once: the wait is for the timers alone.
+  if (m_shared->lost) {
+    if (timeoutMs < 0) return false;
+    poll(nullptr, 0, timeoutMs);
+    return true;
+  }
   Display* display = m_shared->display;
   if (m_shared->framePut) StartInputMethod();
   // Requests made since the last read go out before the wait; whatever Xlib

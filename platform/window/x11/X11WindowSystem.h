@@ -17,8 +17,10 @@ class X11Clipboard;
 // are reported on standard error and counted, never fatal.
 class X11WindowSystem final : public WindowSystem {
  public:
-  // What ends the program when the connection to the server breaks (the
-  // server went away), after Xlib said so on standard error. It must not return.
+  // What the program does when the connection to the server breaks (the
+  // server went away), after it was said on standard error. It may end the
+  // program; when it returns, the program goes on without a display: nothing
+  // more is drawn or read, and waits only wait for their timers.
   using ConnectionLostHandler = void (*)();
 
   // Opens the display named by `displayName`, or by DISPLAY when null; throws
@@ -42,6 +44,9 @@ class X11WindowSystem final : public WindowSystem {
   void SetSharedMemory(bool use);
   // X errors reported so far, in the whole process.
   static int ErrorCount();
+
+  // The connection broke and the handler let the program go on.
+  bool ConnectionLost() const;
 
   // For tests that look at the server's side.
   _XDisplay* NativeDisplay() const;

@@ -25,6 +25,7 @@
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgTreeView.h"
+#include "scene/drawing/TvgCanvas.h"
 #include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/TvgScene.h"
@@ -114,7 +115,7 @@ class FolderChooserTest : public ::testing::Test {
 };
 
 TEST_F(FolderChooserTest, TheTreeListsEachFolderWhenItOpensInCaseInsensitiveOrder) {
-  for (const char* name : { "beta", "Alpha", "gamma/inner", ".hidden" }) Folder(name);
+  for (const char* name : { "beta/sub", "Alpha", "gamma/inner", ".hidden" }) Folder(name);
   std::ofstream(DriveC() / "a-file.txt") << "x";
   fs::create_directory_symlink("loop", DriveC() / "loop");  // cannot be examined: left out
   const std::optional<UnicodeString> chosen = Choose({}, [&] {
@@ -139,8 +140,8 @@ TEST_F(FolderChooserTest, TheTreeListsEachFolderWhenItOpensInCaseInsensitiveOrde
     Folder("gamma/later");
     gamma->SetIsExpanded(true);
     EXPECT_EQ(Rows(gamma), (std::vector<UnicodeString> { u"inner", u"later" }));
-    // A folder with nothing below shows no rows once opened, and loses its
-    // expander; one not opened yet keeps it.
+    // A folder with nothing below shows no rows once opened, and has no
+    // expander; one not opened yet that has a subfolder keeps it.
     driveC->ItemByIndex(0)->SetIsExpanded(true);
     EXPECT_EQ(driveC->ItemByIndex(0)->GetCount(), 0);
     Settle();
@@ -349,6 +350,88 @@ TEST_F(FolderChooserTest, CancelAndEscapeAnswerNothing) {
   EXPECT_EQ(Choose(u"C:\\Start\\", [&] { Click(u"ButtonCancel"); }), std::nullopt);
   EXPECT_EQ(Choose(u"C:\\Start\\", [&] { Key(platform::vk::Escape); }), std::nullopt);
   EXPECT_EQ(Choose(u"C:\\Start\\", [&] { Click(u"ButtonOk"); }), UnicodeString(u"C:\\Start\\"));
+}
+
+// Tab follows the buttons as they stand: New folder on the left, then OK, then Cancel.
+TEST_F(FolderChooserTest, TabGoesFromTheTreeThroughTheButtonsInTheirOrderOnScreen) {
+  Folder("Start");
+  Choose(u"C:\\Start\\", [&] {
+    Settle();
+    scene::TvgScene& scene = *m_chooser.Window()->GetScene();
+    const auto focused = [&] { return scene.GetFocused() ? scene.GetFocused()->GetName() : UnicodeString(); };
+    EXPECT_EQ(focused(), u"TreeFolders");
+    const UnicodeString order[] = { u"ButtonNewFolder", u"ButtonOk", u"ButtonCancel", u"TreeFolders" };
+    for (const UnicodeString& next : order) {
+      Key(platform::vk::Tab);
+      EXPECT_EQ(focused(), next);
+    }
+    EXPECT_LT(Part<scene::TvgVisualObject>(u"ButtonNewFolder").GetAbsoluteRect().Left,
+              Part<scene::TvgVisualObject>(u"ButtonOk").GetAbsoluteRect().Left);
+    EXPECT_LT(Part<scene::TvgVisualObject>(u"ButtonOk").GetAbsoluteRect().Left,
+              Part<scene::TvgVisualObject>(u"ButtonCancel").GetAbsoluteRect().Left);
+    Click(u"ButtonCancel");
+  });
+}
+
+// The bar names the window; the folder's path under the tree keeps to its
+// one line, cut with "…" when it is longer.
+TEST_F(FolderChooserTest, TheBarHasTheTitleAndALongPathStaysOnOneLine) {
+  const std::string name(40, 'x');
+  Folder(name + "/" + name + "/" + name);
+  const UnicodeString deep = u"C:\\" + platform::FromAscii(name + "\\" + name + "\\" + name) + u"\\";
+  Choose(deep, [&] {
+    Settle();
+    EXPECT_EQ(Shown(u"TitleText"), u"Select the target directory");
+    auto& path = Part<scene::TvgText>(u"FolderText");
+    EXPECT_EQ(path.GetText(), deep);
+    scene::TvgCanvas& canvas = *m_chooser.Window()->GetScene()->GetCanvas();
+    const UnicodeString shown = path.ShownText(canvas);
+    EXPECT_TRUE(shown.ends_with(u"\u2026")) << platform::Utf16ToUtf8(shown);
+    EXPECT_TRUE(deep.starts_with(shown.substr(0, shown.size() - 1)));
+    // Drawn as the box draws it, the text takes one line of the box's height.
+    const scene::TvgRect box = path.GetLocalRect();
+    scene::TvgRect measured = box;
+    canvas.GetFont()->Assign(path.GetFont());
+    canvas.MeasureText(measured, box, shown, path.GetWordWrap(), scene::vgTextAlignNear, scene::vgTextAlignNear);
+    EXPECT_LE(measured.Bottom - measured.Top, box.Bottom - box.Top);
+    EXPECT_LE(measured.Right - measured.Left, box.Right - box.Left + 1);
+    Click(u"ButtonCancel");
+  });
+}
+
+// A folder row shows its expander only when the folder has a subfolder; that
+// is looked up for the rows on screen, not for the thousands below them.
+TEST_F(FolderChooserTest, OnlyFoldersWithSubfoldersShowAnExpanderLookedUpForTheRowsOnScreen) {
+  for (int i = 0; i < 200; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%03d", i);
+    Folder(std::string("Many/") + name);
+    std::ofstream(DriveC() / "Many" / name / "file.txt") << "a file is no subfolder";
+  }
+  Folder("Many/f001/inner");
+  Folder("Many/f199/inner");
+  Choose(u"C:\\Many\\f000\\", [&] {
+    Settle();
+    scene::TvgTreeViewItem* many = Tree().ItemByIndex(0)->ItemByIndex(0);
+    ASSERT_EQ(many->GetText(), u"Many");
+    ASSERT_EQ(many->GetCount(), 200);
+    const auto expander = [&](int row) {
+      scene::TvgTreeViewItem* item = many->ItemByIndex(row);
+      return item->GetShowExpander() || item->HasItems();
+    };
+    EXPECT_FALSE(expander(0)) << "no subfolder";
+    EXPECT_TRUE(expander(1)) << "a subfolder";
+    EXPECT_FALSE(expander(2));
+    ASSERT_NE(many->ItemByIndex(2)->GetButtonPart(), nullptr);
+    EXPECT_FALSE(many->ItemByIndex(2)->GetButtonPart()->GetVisible());
+    EXPECT_TRUE(many->ItemByIndex(198)->GetShowExpander()) << "far below the screen: not looked into yet";
+    Key(platform::vk::End);
+    Settle();
+    EXPECT_FALSE(expander(198)) << "on screen now";
+    EXPECT_TRUE(expander(199));
+    EXPECT_TRUE(many->ItemByIndex(100)->GetShowExpander()) << "scrolled past, never shown";
+    Click(u"ButtonCancel");
+  });
 }
 
 TEST_F(FolderChooserTest, TheSizeGripMakesTheWindowAndItsTreeLarger) {

@@ -72,18 +72,18 @@ class WizardDrive : public ::testing::Test {
   fs::path Temporary() const { return m_folder.Path() / "tmp"; }
   fs::path DataHome() const { return m_folder.Path() / "data"; }
 
-  // `environment` holds NAME=VALUE settings of the run's own.
+  // `environment` holds NAME=VALUE settings of the run's own; `seconds` bounds the run.
   DriveResult Drive(const std::string& script, const std::string& options = "", const std::string& dataHome = "",
-                    const std::string& environment = "") {
+                    const std::string& environment = "", int seconds = 300) {
     fs::create_directories(Temporary());
     const fs::path scriptFile = m_folder.WriteFile("script-" + std::to_string(++m_runs) + ".txt", script);
     const fs::path errorsFile = m_folder.Path() / "errors.txt";
-    const std::string command = m_shellPrefix + " timeout 300 env -u XDG_RUNTIME_DIR -u DISPLAY " + environment +
-                                " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" + Quoted(Temporary().string()) +
-                                " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
-                                " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " +
-                                Quoted(scriptFile.string()) + " " + NoCadProgram() + " " + options + " >/dev/null 2>" +
-                                Quoted(errorsFile.string());
+    const std::string command =
+        m_shellPrefix + " timeout " + std::to_string(seconds) + " env -u XDG_RUNTIME_DIR -u DISPLAY " + environment +
+        " WINEPREFIX=" + Quoted(Prefix().string()) + " TMPDIR=" + Quoted(Temporary().string()) +
+        " XDG_DATA_HOME=" + Quoted(dataHome.empty() ? DataHome().string() : dataHome) +
+        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) +
+        " " + NoCadProgram() + " " + options + " >/dev/null 2>" + Quoted(errorsFile.string());
     const int status = std::system(command.c_str());
     DriveResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -472,7 +472,16 @@ TEST_F(WizardDrive, AWebLinkWithoutAProgramToOpenItSaysSo) {
   const fs::path noPrograms = m_folder.Path() / "no-programs";
   fs::create_directories(noPrograms);
   const DriveResult result = Drive(R"(click Image1
-expect-text TextMessage No program to open web pages was found. Open this address in your browser: https://www.example.com/
+expect-text TextMessage No program to open web pages was found. Open this address in your browser:
+expect-text AddressBox https://www.example.com/
+expect-visible AddressBox 1
+check-fit
+answer ok
+click ButtonExit
+expect-visible AddressBox 0
+answer no
+click Image1
+expect-visible AddressBox 1
 answer ok
 expect-page 0
 click ButtonExit
@@ -569,16 +578,20 @@ TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path blocker = m_folder.WriteFile("blocker", "a file where a folder should be");
   const std::string waits = "the wait is a whole number of milliseconds from 0 to 60000";
+  // Rows whose refusal, once lost, would spin or block: they fail within a
+  // few seconds, where a refusal takes a fraction of one.
+  constexpr int kShort = 5;
   struct Case {
     const char* name;
     std::string script;
     std::string options;
     int exitCode;
     std::string message;
+    int seconds { 300 };
   } cases[] = {
     { "a wait that is no number", "expect-page 0\nwait abc\n", "", 2, ":2: wait: " + waits },
     { "a negative wait", "wait -5\n", "", 2, ":1: wait: " + waits },
-    { "a wait beyond any clock", "wait 9223372036854775807\n", "", 2, ":1: wait: " + waits },
+    { "a wait beyond any clock", "wait 9223372036854775807\n", "", 2, ":1: wait: " + waits, kShort },
     { "a page that is no number", "expect-page x\n", "", 2, ":1: expect-page: the page is a state from 0 to 5" },
     { "a state that is no 0 or 1", "expect-enabled ButtonMkay yes\n", "", 2,
       ":1: expect-enabled: the expected state is 0 or 1" },
@@ -599,18 +612,19 @@ TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
     { "a folder as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(m_folder.Path().string()), 2,
       "It is not a regular file" },
     { "a FIFO as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(fifo.string()), 2,
-      "It is not a regular file" },
+      "It is not a regular file", kShort },
   };
   for (const Case& c : cases) {
-    const DriveResult result = Drive(c.script, c.options);
+    const DriveResult result = Drive(c.script, c.options, "", "", c.seconds);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.errors;
     EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.name << "\n" << result.errors;
   }
   EXPECT_FALSE(fs::exists(m_folder.Path() / "missing")) << "no folder is made for a screenshot";
   // A FIFO as the script is refused without waiting for a writer.
-  const int status = std::system(("timeout 60 " + Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(fifo.string()) + " 2>" +
-                                  Quoted((m_folder.Path() / "fifo-errors.txt").string()))
-                                     .c_str());
+  const int status =
+      std::system(("timeout " + std::to_string(kShort) + " " + Quoted(DBI_DBINSTALL_DRIVE) + " " +
+                   Quoted(fifo.string()) + " 2>" + Quoted((m_folder.Path() / "fifo-errors.txt").string()))
+                      .c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
   std::ifstream errors(m_folder.Path() / "fifo-errors.txt");
   const std::string text(std::istreambuf_iterator<char>(errors), {});

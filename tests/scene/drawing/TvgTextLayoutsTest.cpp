@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/UnicodeText.h"
 #include "scene/drawing/TvgFontLibrary.h"
 #include "scene/drawing/TvgTextLayouts.h"
 #include "tests/support/PrivateFonts.h"
@@ -147,6 +148,42 @@ TEST_F(TextLayoutsTest, FontsLoadedFromMemoryBecomeFamilies) {
   EXPECT_FALSE(library.AddFontData(std::vector<uint8_t>(100, 7)));
   EXPECT_TRUE(library.AddFontData(bytes));
   EXPECT_TRUE(library.HasFamily("DejaVu Math TeX Gyre"));
+}
+
+// A wrapped text that names a path breaks it only after a backslash, at
+// every width; a narrow width still breaks it there, so it is never one
+// unbreakable word.
+TEST_F(TextLayoutsTest, APathInAWrappedTextBreaksOnlyAfterABackslash) {
+  const std::u16string path = u"C:\\Program Files\\Pelvorin\\CAD Talvora PRO\\Plytki.";
+  const std::u16string texts[] = {
+    u"Установка не удалась: Не удалось распаковать базу Fendrell в папку " + path + u" Архив повреждён.",
+    u"The Fendrell database could not be unpacked into " + path + u" The archive is damaged.",
+  };
+  for (const std::u16string& text : texts) {
+    const size_t pathStart = text.find(path);
+    int breaksInPath = 0;
+    for (float width = 40; width <= 600; width += 10) {
+      auto placed = m_layouts.Place({ 0, 0, width, 2000 }, text, Sans(), true, vgTextAlignNear, vgTextAlignNear);
+      ASSERT_TRUE(placed.has_value());
+      // The laid-out text may hold marks of zero width: lines are compared without them.
+      const std::u16string laidOut = platform::Utf8ToUtf16(pango_layout_get_text(placed->Layout));
+      std::u16string shown;
+      for (GSList* line = pango_layout_get_lines_readonly(placed->Layout); line; line = line->next) {
+        const auto* layoutLine = static_cast<PangoLayoutLine*>(line->data);
+        const std::string bytes(pango_layout_get_text(placed->Layout) + layoutLine->start_index,
+                                size_t(layoutLine->length));
+        if (!shown.empty() && shown.size() > pathStart && shown.size() < pathStart + path.size()) {
+          ++breaksInPath;
+          EXPECT_EQ(shown.back(), u'\\') << "width " << width << ": the line ends in "
+                                         << platform::Utf16ToUtf8(shown.substr(pathStart));
+        }
+        for (const char16_t c : platform::Utf8ToUtf16(bytes))
+          if (c != u'\u200B') shown += c;
+      }
+      EXPECT_EQ(shown, text) << "width " << width << ", laid out as " << platform::Utf16ToUtf8(laidOut);
+    }
+    EXPECT_GT(breaksInPath, 0) << "a narrow width breaks the path at its backslashes";
+  }
 }
 
 }  // namespace

@@ -447,6 +447,19 @@ TEST(DefaultStyleSheet, TheDefaultAndTheFocusedButtonArePlainlyMarked) {
   EXPECT_GE(LargestChange(focused, drawn()), 80) << "focused and default: both marks";
   scene.Scene->SetFocused(nullptr);
   EXPECT_EQ(LargestChange(asDefault, drawn()), 0);
+  // A disabled default button, or one in a disabled parent, is pressed by
+  // nothing: it looks as a disabled plain one.
+  button->SetDefault(false);
+  button->SetEnabled(false);
+  const std::vector<uint32_t> disabled = drawn();
+  button->SetDefault(true);
+  EXPECT_EQ(LargestChange(disabled, drawn()), 0);
+  button->SetEnabled(true);
+  EXPECT_EQ(LargestChange(asDefault, drawn()), 0);
+  root->SetEnabled(false);
+  EXPECT_EQ(LargestChange(disabled, drawn()), 0);
+  root->SetEnabled(true);
+  EXPECT_EQ(LargestChange(asDefault, drawn()), 0);
 }
 
 TEST(DefaultStyleSheet, TheFocusGlowFollowsTheFocus) {
