@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "scene/animation/TvgFloatAnimation.h"
 #include "tests/scene/support/SceneFixtures.h"
 
@@ -105,6 +109,99 @@ TEST(VisualTriggers, AHoverTriggerStartsItsAnimationAndTheLeaveTheReverse) {
   s.System.MoveMouse({ 150, 140 });
   s.System.Advance(400);
   EXPECT_FLOAT_EQ(s.A->GetOpacity(), 1.0f);
+}
+
+// A part that counts the triggers passed on to it.
+class TCountingPart : public TTestBox {
+ public:
+  using TTestBox::TTestBox;
+  void StartTriggerAnimation(TvgObject* instance, std::u16string_view trigger) override {
+    ++Passed;
+    TTestBox::StartTriggerAnimation(instance, trigger);
+  }
+  int Passed { 0 };
+};
+
+// A locked part that does not hit-test passes A's triggers on to what it
+// holds, however it came to hold it or to be such a part since the last
+// trigger; a part with nothing to reach is passed over.
+TEST(VisualTriggers, TriggersPassThroughLockedPartsAsTheyAreNow) {
+  struct Case {
+    const char* Name;
+    std::function<void(TvgVisualObject& part, TTriggerLog& log)> Change;
+    std::vector<std::string> Fired;
+  };
+  const auto passing = [](TvgVisualObject& part) {
+    part.SetLocked(true);
+    part.SetHitTest(false);
+  };
+  const Case cases[] = {
+    { "a log put into a passing part",
+      [&](TvgVisualObject& part, TTriggerLog& log) {
+        passing(part);
+        part.AddObject(&log);
+      },
+      { "A:IsMouseOver=true" } },
+    { "a part made passing",
+      [&](TvgVisualObject& part, TTriggerLog& log) {
+        part.AddObject(&log);
+        passing(part);
+      },
+      { "A:IsMouseOver=true" } },
+    { "a part locked through Lock",
+      [&](TvgVisualObject& part, TTriggerLog& log) {
+        part.SetHitTest(false);
+        part.AddObject(&log);
+        part.Lock();
+      },
+      { "A:IsMouseOver=true" } },
+    { "a passing part that hit-tests again",
+      [&](TvgVisualObject& part, TTriggerLog& log) {
+        passing(part);
+        part.AddObject(&log);
+        part.SetHitTest(true);
+      },
+      {} },
+    { "a log in a passing part's passing child",
+      [&](TvgVisualObject& part, TTriggerLog& log) {
+        passing(part);
+        auto* inner = new TTestBox(nullptr);
+        passing(*inner);
+        part.AddObject(inner);
+        inner->AddObject(&log);
+      },
+      { "A:IsMouseOver=true" } },
+    { "a log taken out of a passing part",
+      [&](TvgVisualObject& part, TTriggerLog& log) {
+        passing(part);
+        part.AddObject(&log);
+        log.SetParent(nullptr);
+      },
+      {} },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NestedBoxes s;
+    // Parts of no size: the pointer never hits them, only A.
+    auto* part = new TCountingPart(nullptr);
+    part->SetBounds(0, 0, 0, 0);
+    s.A->AddObject(part);
+    auto* empty = new TCountingPart(nullptr);
+    empty->SetBounds(0, 0, 0, 0);
+    empty->SetLocked(true);
+    empty->SetHitTest(false);
+    s.A->AddObject(empty);
+    s.System.MoveMouse({ 52, 52 });  // a first trigger, before the change
+    s.System.MoveMouse({ 150, 140 });
+    s.Pump();
+    auto* log = new TTriggerLog(nullptr);
+    c.Change(*part, *log);
+    s.System.MoveMouse({ 52, 52 });
+    s.Pump();
+    EXPECT_EQ(log->Fired, c.Fired);
+    EXPECT_EQ(empty->Passed, 0) << "a part with nothing to reach";
+    if (!log->GetParent()) log->Free();
+  }
 }
 
 TEST(VisualHints, TheHintComesFromTheObjectUnderThePoint) {
