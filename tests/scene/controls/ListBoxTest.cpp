@@ -482,6 +482,95 @@ TEST(ListBox, AClearInTheMiddleOfATypeAheadLeavesNoItemBehind) {
   EXPECT_EQ(s.Selected(), "none");
 }
 
+// An item that hit-tests and counts how often it is asked whether it holds a point.
+class TCountingItem : public TvgListBoxItem {
+ public:
+  explicit TCountingItem(TComponent* owner) : TvgListBoxItem(owner) { SetHitTest(true); }
+  bool PointInObject(float x, float y) override {
+    ++Asked;
+    return TvgListBoxItem::PointInObject(x, y);
+  }
+  int Asked { 0 };
+};
+
+// Over a list scrolled to its middle, the pointer hits the row under it and
+// nothing where no row shows; only the rows near the point are asked.
+TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
+  ListScene s;
+  s.List->SetShowScrollBars(true);
+  s.Place(202, 102);
+  std::vector<TCountingItem*> items;
+  s.List->BeginUpdate();
+  for (int i = 0; i < 1000; ++i) {
+    items.push_back(new TCountingItem(s.List));
+    items.back()->SetHeight(19);
+    s.List->AddObject(items.back());
+  }
+  s.List->EndUpdate();
+  s.List->SetItemIndex(500);
+  s.Pump();
+  const TvgRect selected = items[500]->GetAbsoluteRect();
+  const struct {
+    const char* Name;
+    TvgPoint Point;
+    TvgVisualObject* Hit;
+  } cases[] = {
+    { "the selected row", { selected.Left + 5, selected.Top + 5 }, items[500] },
+    { "the row above it", { selected.Left + 5, selected.Top - 5 }, items[499] },
+    { "above the list, where a scrolled-out row lies", { selected.Left + 5, -30 }, nullptr },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (TCountingItem* item : items) item->Asked = 0;
+    TvgVisualObject* hit = s.Scene->ObjectByPoint(c.Point.X, c.Point.Y);
+    if (c.Hit) EXPECT_EQ(hit, c.Hit);
+    else EXPECT_TRUE(hit != items[0] && !dynamic_cast<TvgListBoxItem*>(hit));
+    int asked = 0;
+    for (TCountingItem* item : items) asked += item->Asked;
+    EXPECT_LE(asked, 10);
+  }
+}
+
+// Counts how often the list's content is scrolled up or down.
+class TScrollCountingListBox : public TvgListBox {
+ public:
+  using TvgListBox::TvgListBox;
+  void VScrollChange(TObject* sender) override {
+    ++Scrolls;
+    TvgListBox::VScrollChange(sender);
+  }
+  int Scrolls { 0 };
+};
+
+// Cleared with its first or last item selected, a long list scrolls at most
+// once, to its top, and is left with no index.
+TEST(ListBox, AClearedListScrollsOnceWhicheverItemWasSelected) {
+  for (const int selected : { 0, 59 }) {
+    SCOPED_TRACE(selected);
+    StyledScene s;
+    auto* list = new TScrollCountingListBox(nullptr);
+    list->SetBounds(0, 0, 202, 102);
+    s.Root->AddObject(list);
+    list->ApplyResource();
+    s.Pump();
+    list->BeginUpdate();
+    for (int i = 0; i < 60; ++i) {
+      auto* item = new TvgListBoxItem(list);
+      item->SetHeight(19);
+      list->AddObject(item);
+    }
+    list->EndUpdate();
+    list->SetItemIndex(selected);
+    s.Pump();
+    list->Scrolls = 0;
+    list->Clear();
+    s.Pump();
+    EXPECT_LE(list->Scrolls, 1);
+    EXPECT_EQ(list->GetItemIndex(), -1);
+    EXPECT_EQ(list->GetScrollPosition().Y, 0);
+  }
+}
+
 TEST(ListBox, RemovingTheAnchorItemForgetsIt) {
   ListScene s;
   s.List->SetMultiSelect(true);
