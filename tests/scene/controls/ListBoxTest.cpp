@@ -514,10 +514,11 @@ TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
     const char* Name;
     TvgPoint Point;
     TvgVisualObject* Hit;
+    int MostAsked;
   } cases[] = {
-    { "the selected row", { selected.Left + 5, selected.Top + 5 }, items[500] },
-    { "the row above it", { selected.Left + 5, selected.Top - 5 }, items[499] },
-    { "above the list, where a scrolled-out row lies", { selected.Left + 5, -30 }, nullptr },
+    { "the selected row", { selected.Left + 5, selected.Top + 5 }, items[500], 10 },
+    { "the row above it", { selected.Left + 5, selected.Top - 5 }, items[499], 10 },
+    { "above the list, where a scrolled-out row lies", { selected.Left + 5, -30 }, nullptr, 0 },
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -527,47 +528,45 @@ TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
     else EXPECT_TRUE(hit != items[0] && !dynamic_cast<TvgListBoxItem*>(hit));
     int asked = 0;
     for (TCountingItem* item : items) asked += item->Asked;
-    EXPECT_LE(asked, 10);
+    EXPECT_LE(asked, c.MostAsked);
   }
 }
 
-// Counts how often the list's content is scrolled up or down.
-class TScrollCountingListBox : public TvgListBox {
+// An item that counts the items freed while selected.
+class TFreeWatchingItem : public TvgListBoxItem {
  public:
-  using TvgListBox::TvgListBox;
-  void VScrollChange(TObject* sender) override {
-    ++Scrolls;
-    TvgListBox::VScrollChange(sender);
+  using TvgListBoxItem::TvgListBoxItem;
+  ~TFreeWatchingItem() override {
+    if (GetIsSelected()) ++*SelectedWhenFreed;
   }
-  int Scrolls { 0 };
+  int* SelectedWhenFreed { nullptr };
 };
 
-// Cleared with its first or last item selected, a long list scrolls at most
-// once, to its top, and is left with no index.
-TEST(ListBox, AClearedListScrollsOnceWhicheverItemWasSelected) {
+// Cleared with its first or last item selected, a long list selects none of
+// the other items on their way out (each would be scrolled to), scrolls to
+// its top and is left with no index.
+TEST(ListBox, AClearedListSelectsNoItemOnTheWayOut) {
   for (const int selected : { 0, 59 }) {
     SCOPED_TRACE(selected);
-    StyledScene s;
-    auto* list = new TScrollCountingListBox(nullptr);
-    list->SetBounds(0, 0, 202, 102);
-    s.Root->AddObject(list);
-    list->ApplyResource();
-    s.Pump();
-    list->BeginUpdate();
+    ListScene s;
+    s.List->SetShowScrollBars(true);
+    s.Place(202, 102);
+    int selectedWhenFreed = 0;
+    s.List->BeginUpdate();
     for (int i = 0; i < 60; ++i) {
-      auto* item = new TvgListBoxItem(list);
+      auto* item = new TFreeWatchingItem(s.List);
+      item->SelectedWhenFreed = &selectedWhenFreed;
       item->SetHeight(19);
-      list->AddObject(item);
+      s.List->AddObject(item);
     }
-    list->EndUpdate();
-    list->SetItemIndex(selected);
+    s.List->EndUpdate();
+    s.List->SetItemIndex(selected);
     s.Pump();
-    list->Scrolls = 0;
-    list->Clear();
+    s.List->Clear();
     s.Pump();
-    EXPECT_LE(list->Scrolls, 1);
-    EXPECT_EQ(list->GetItemIndex(), -1);
-    EXPECT_EQ(list->GetScrollPosition().Y, 0);
+    EXPECT_EQ(selectedWhenFreed, 1) << "only the item selected before";
+    EXPECT_EQ(s.List->GetItemIndex(), -1);
+    EXPECT_EQ(s.List->GetScrollPosition().Y, 0);
   }
 }
 

@@ -124,60 +124,56 @@ class TCountingPart : public TTestBox {
 
 // A locked part that does not hit-test passes A's triggers on to what it
 // holds, however it came to hold it or to be such a part since the last
-// trigger; a part with nothing to reach is passed over.
+// trigger; a part with nothing to reach is passed over. The part, which
+// does not hit-test, starts unlocked and empty.
 TEST(VisualTriggers, TriggersPassThroughLockedPartsAsTheyAreNow) {
+  using TStep = std::function<void(TvgVisualObject & part, TTriggerLog & log)>;
   struct Case {
     const char* Name;
-    std::function<void(TvgVisualObject& part, TTriggerLog& log)> Change;
+    TStep Before;  // before a first trigger
+    TStep Change;  // between it and the one watched
     std::vector<std::string> Fired;
   };
-  const auto passing = [](TvgVisualObject& part) {
-    part.SetLocked(true);
-    part.SetHitTest(false);
-  };
+  const TStep nothing = [](TvgVisualObject&, TTriggerLog&) {};
+  const TStep lock = [](TvgVisualObject& part, TTriggerLog&) { part.SetLocked(true); };
+  const TStep hold = [](TvgVisualObject& part, TTriggerLog& log) { part.AddObject(&log); };
+  const std::vector<std::string> fired = { "A:IsMouseOver=true" };
   const Case cases[] = {
-    { "a log put into a passing part",
-      [&](TvgVisualObject& part, TTriggerLog& log) {
-        passing(part);
-        part.AddObject(&log);
-      },
-      { "A:IsMouseOver=true" } },
-    { "a part made passing",
-      [&](TvgVisualObject& part, TTriggerLog& log) {
-        part.AddObject(&log);
-        passing(part);
-      },
-      { "A:IsMouseOver=true" } },
-    { "a part locked through Lock",
-      [&](TvgVisualObject& part, TTriggerLog& log) {
-        part.SetHitTest(false);
-        part.AddObject(&log);
-        part.Lock();
-      },
-      { "A:IsMouseOver=true" } },
+    { "a log put into a passing part", lock, hold, fired },
+    { "a part that holds a log locked", hold, lock, fired },
+    { "a part that holds a log locked through Lock", hold, [](TvgVisualObject& part, TTriggerLog&) { part.Lock(); },
+      fired },
     { "a passing part that hit-tests again",
-      [&](TvgVisualObject& part, TTriggerLog& log) {
-        passing(part);
+      [](TvgVisualObject& part, TTriggerLog& log) {
+        part.SetLocked(true);
         part.AddObject(&log);
-        part.SetHitTest(true);
       },
+      [](TvgVisualObject& part, TTriggerLog&) { part.SetHitTest(true); },
       {} },
-    { "a log in a passing part's passing child",
-      [&](TvgVisualObject& part, TTriggerLog& log) {
-        passing(part);
+    { "a locked part that holds a log stops hit-testing",
+      [](TvgVisualObject& part, TTriggerLog& log) {
+        part.SetHitTest(true);
+        part.SetLocked(true);
+        part.AddObject(&log);
+      },
+      [](TvgVisualObject& part, TTriggerLog&) { part.SetHitTest(false); }, fired },
+    { "a log in a passing child of a passing part", lock,
+      [](TvgVisualObject& part, TTriggerLog& log) {
         auto* inner = new TTestBox(nullptr);
-        passing(*inner);
+        inner->SetLocked(true);
+        inner->SetHitTest(false);
         part.AddObject(inner);
         inner->AddObject(&log);
       },
-      { "A:IsMouseOver=true" } },
+      fired },
     { "a log taken out of a passing part",
-      [&](TvgVisualObject& part, TTriggerLog& log) {
-        passing(part);
+      [](TvgVisualObject& part, TTriggerLog& log) {
+        part.SetLocked(true);
         part.AddObject(&log);
-        log.SetParent(nullptr);
       },
+      [](TvgVisualObject&, TTriggerLog& log) { log.SetParent(nullptr); },
       {} },
+    { "nothing changed", nothing, nothing, {} },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -185,17 +181,20 @@ TEST(VisualTriggers, TriggersPassThroughLockedPartsAsTheyAreNow) {
     // Parts of no size: the pointer never hits them, only A.
     auto* part = new TCountingPart(nullptr);
     part->SetBounds(0, 0, 0, 0);
+    part->SetHitTest(false);
     s.A->AddObject(part);
     auto* empty = new TCountingPart(nullptr);
     empty->SetBounds(0, 0, 0, 0);
     empty->SetLocked(true);
     empty->SetHitTest(false);
     s.A->AddObject(empty);
-    s.System.MoveMouse({ 52, 52 });  // a first trigger, before the change
+    auto* log = new TTriggerLog(nullptr);
+    c.Before(*part, *log);
+    s.System.MoveMouse({ 52, 52 });  // the first trigger
     s.System.MoveMouse({ 150, 140 });
     s.Pump();
-    auto* log = new TTriggerLog(nullptr);
     c.Change(*part, *log);
+    log->Fired.clear();
     s.System.MoveMouse({ 52, 52 });
     s.Pump();
     EXPECT_EQ(log->Fired, c.Fired);
