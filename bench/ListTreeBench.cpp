@@ -381,16 +381,25 @@ void BM_ListKeyDown(benchmark::State& state) {
     state.SkipWithError("the keys did not move the selection");
 }
 
-// The same letter again moves to the next row that starts with it.
+// A Juliett row about the middle, 23 rows before the next India row at
+// every size.
+int MiddleJuliett(int rows) { return rows / 2 / 24 * 24 + 9; }
+
+// From that row, one letter whose next match lies 23 rows on.
 void BM_ListTypeAheadLetter(benchmark::State& state) {
   ItemsWindow window;
   auto* list = window.Place<TvgListBox>();
-  const int middle = int(state.range(0)) / 2;
+  const int middle = MiddleJuliett(int(state.range(0)));
   FillList(*list, int(state.range(0)));
-  list->SetItemIndex(middle);
   window.Paint();
-  window.Type('i');
-  for (auto _ : state) window.Type('i');
+  for (auto _ : state) {
+    state.PauseTiming();
+    list->SetItemIndex(middle);
+    window.System.Advance(2000);
+    window.Paint();
+    state.ResumeTiming();
+    window.Type('i');
+  }
   if (list->GetItemIndex() == middle) state.SkipWithError("type-ahead did not move the selection");
 }
 
@@ -439,11 +448,16 @@ void BM_TreeTypeAheadLetter(benchmark::State& state) {
   ItemsWindow window;
   auto* tree = window.Place<TvgTreeView>();
   FillTree(*tree, int(state.range(0)), kShownBranch, true);
-  TvgTreeViewItem* middle = tree->ItemByGlobalIndex(int(state.range(0)) / 2);
-  tree->SetSelected(middle);
+  TvgTreeViewItem* middle = tree->ItemByGlobalIndex(MiddleJuliett(int(state.range(0))));
   window.Paint();
-  window.Type('i');
-  for (auto _ : state) window.Type('i');
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree->SetSelected(middle);
+    window.System.Advance(2000);
+    window.Paint();
+    state.ResumeTiming();
+    window.Type('i');
+  }
   if (tree->GetSelected() == middle) state.SkipWithError("type-ahead did not move the selection");
 }
 

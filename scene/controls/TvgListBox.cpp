@@ -59,9 +59,11 @@ TvgListBox* TvgListBoxItem::ListBox() const {
   return nullptr;
 }
 
+// A style applied sets the same text again: no caption changes then.
 void TvgListBoxItem::SetText(const UnicodeString& text) {
+  const bool changed = text != GetText();
   TvgTextControl::SetText(text);
-  if (TvgListBox* list = ListBox()) list->CaptionChanged();
+  if (TvgListBox* list = changed ? ListBox() : nullptr) list->CaptionChanged();
 }
 
 void TvgListBoxItem::SetIndex(int value) {

@@ -155,9 +155,11 @@ int TvgTreeViewItem::Level() const {
 // The way up from a row in a tree leads through rows and the tree's
 // content, told apart by their exact classes: a cast that fails walks every
 // class of the object, and adding thousands of rows asks this for each.
+// A style applied sets the same text again: no caption changes then.
 void TvgTreeViewItem::SetText(const UnicodeString& text) {
+  const bool changed = text != GetText();
   TvgTextControl::SetText(text);
-  if (TvgTreeView* tree = TreeView()) tree->CaptionChanged();
+  if (TvgTreeView* tree = changed ? TreeView() : nullptr) tree->CaptionChanged();
 }
 
 TvgTreeView* TvgTreeViewItem::TreeView() const {
