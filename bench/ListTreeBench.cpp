@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -37,11 +38,17 @@ namespace vk = platform::vk;
 constexpr int kShownBranch = 100;
 constexpr int kExpandBranch = 10;
 
-// "Item 000042"; the last row is "Zulu", the only one that starts with z.
+// "India 000008": the first letters go round a to x. The row 90 % down is
+// "Yankee" and the last "Zulu", the only ones that start with y and z.
 UnicodeString Caption(int row, int rows) {
   if (row == rows - 1) return u"Zulu";
+  if (row == rows * 9 / 10) return u"Yankee";
+  static const char* const kWords[] = { "Alpha",  "Bravo", "Charlie", "Delta",   "Echo",    "Foxtrot",
+                                        "Golf",   "Hotel", "India",   "Juliett", "Kilo",    "Lima",
+                                        "Mike",   "Nov",   "Oscar",   "Papa",    "Quebec",  "Romeo",
+                                        "Sierra", "Tango", "Uniform", "Victor",  "Whiskey", "Xray" };
   char text[32];
-  std::snprintf(text, sizeof text, "Item %06d", row);
+  std::snprintf(text, sizeof text, "%s %06d", kWords[row % std::size(kWords)], row);
   return platform::FromAscii(text);
 }
 
@@ -302,6 +309,34 @@ void BM_TreeSelectRange(benchmark::State& state) {
   PerItem(state);
 }
 
+bench_ratios::RatiosInTurn clearInTurn;
+
+// Clear with the last item selected against Clear with the first, at
+// 100,000 items, in turn (bench/BenchRatios.h).
+void BM_ListClearLastInTurn(benchmark::State& state) {
+  ItemsWindow window;
+  for (auto _ : state) {
+    auto* last = window.Place<TvgListBox>();
+    auto* first = window.Place<TvgListBox>();
+    for (TvgListBox* list : { last, first }) FillList(*list, 100000);
+    last->SetItemIndex(100000 - 1);
+    first->SetItemIndex(0);
+    window.Paint();
+    clearInTurn.TimeInTurn(
+        [&] {
+          last->Clear();
+          window.Paint();
+        },
+        [&] {
+          first->Clear();
+          window.Paint();
+        });
+    if (last->GetCount() != 0 || first->GetCount() != 0) state.SkipWithError("a list was not cleared");
+    window.Remove(last);
+    window.Remove(first);
+  }
+}
+
 // ---- work on what is shown ----
 
 void BM_ListFirstRepaint(benchmark::State& state) {
@@ -346,16 +381,25 @@ void BM_ListKeyDown(benchmark::State& state) {
     state.SkipWithError("the keys did not move the selection");
 }
 
-// Every caption starts with i: the same letter again moves to the next row.
+// A Juliett row about the middle, 23 rows before the next India row at
+// every size.
+int MiddleJuliett(int rows) { return rows / 2 / 24 * 24 + 9; }
+
+// From that row, one letter whose next match lies 23 rows on.
 void BM_ListTypeAheadLetter(benchmark::State& state) {
   ItemsWindow window;
   auto* list = window.Place<TvgListBox>();
-  const int middle = int(state.range(0)) / 2;
+  const int middle = MiddleJuliett(int(state.range(0)));
   FillList(*list, int(state.range(0)));
-  list->SetItemIndex(middle);
   window.Paint();
-  window.Type('i');
-  for (auto _ : state) window.Type('i');
+  for (auto _ : state) {
+    state.PauseTiming();
+    list->SetItemIndex(middle);
+    window.System.Advance(2000);
+    window.Paint();
+    state.ResumeTiming();
+    window.Type('i');
+  }
   if (list->GetItemIndex() == middle) state.SkipWithError("type-ahead did not move the selection");
 }
 
@@ -404,12 +448,137 @@ void BM_TreeTypeAheadLetter(benchmark::State& state) {
   ItemsWindow window;
   auto* tree = window.Place<TvgTreeView>();
   FillTree(*tree, int(state.range(0)), kShownBranch, true);
-  TvgTreeViewItem* middle = tree->ItemByGlobalIndex(int(state.range(0)) / 2);
-  tree->SetSelected(middle);
+  TvgTreeViewItem* middle = tree->ItemByGlobalIndex(MiddleJuliett(int(state.range(0))));
   window.Paint();
-  window.Type('i');
-  for (auto _ : state) window.Type('i');
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree->SetSelected(middle);
+    window.System.Advance(2000);
+    window.Paint();
+    state.ResumeTiming();
+    window.Type('i');
+  }
   if (tree->GetSelected() == middle) state.SkipWithError("type-ahead did not move the selection");
+}
+
+// One letter whose only match lies 90 % down, typed from the first row.
+void BM_ListTypeAheadFarMatch(benchmark::State& state) {
+  ItemsWindow window;
+  auto* list = window.Place<TvgListBox>();
+  const int count = int(state.range(0));
+  FillList(*list, count);
+  window.Paint();
+  for (auto _ : state) {
+    state.PauseTiming();
+    list->SetItemIndex(0);
+    window.System.Advance(2000);
+    window.Paint();
+    state.ResumeTiming();
+    window.Type('y');
+  }
+  if (list->GetItemIndex() != count * 9 / 10) state.SkipWithError("type-ahead did not find the row 90 % down");
+}
+
+void BM_TreeTypeAheadFarMatch(benchmark::State& state) {
+  ItemsWindow window;
+  auto* tree = window.Place<TvgTreeView>();
+  const int rows = int(state.range(0));
+  FillTree(*tree, rows, kShownBranch, true);
+  window.Paint();
+  TvgTreeViewItem* first = tree->ItemByGlobalIndex(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree->SetSelected(first);
+    window.System.Advance(2000);
+    window.Paint();
+    state.ResumeTiming();
+    window.Type('y');
+  }
+  const TvgTreeViewItem* found = tree->GetSelected();
+  if (!found || found->GetGlobalIndex() != rows * 9 / 10)
+    state.SkipWithError("type-ahead did not find the row 90 % down");
+}
+
+// ---- the pointer over a list or a tree ----
+
+// What the pointer does over a control; each piece of work is undone by the
+// next one of the same kind, so that it can be repeated.
+enum class PointerWork { Move, Enter, Leave, Wheel, Click };
+
+// A filled, painted control with the pointer over its third row.
+struct PointerScene {
+  static constexpr platform::IntPoint kRow { 100, 60 }, kOtherRow { 100, 80 }, kOutside { 4, 4 };
+  ItemsWindow Window;
+  bool Other { false };  // the pointer is at the other place of its round trip
+
+  PointerScene(bool tree, int count) {
+    if (tree) FillTree(*Window.Place<TvgTreeView>(), count, kShownBranch, true);
+    else FillList(*Window.Place<TvgListBox>(), count);
+    Window.Paint();
+    Window.System.MoveMouse(kRow);
+    Window.Paint();
+  }
+  void Do(PointerWork work) {
+    platform::HeadlessWindowSystem& system = Window.System;
+    switch (work) {
+      case PointerWork::Move:
+        system.MoveMouse(kOtherRow);
+        system.MoveMouse(kRow);
+        break;
+      case PointerWork::Enter:
+      case PointerWork::Leave:
+        // Enter is timed from outside, Leave from inside: the other half is untimed.
+        system.MoveMouse(Other ? kRow : kOutside);
+        Other = !Other;
+        break;
+      case PointerWork::Wheel:
+        system.TurnWheel(-120, kRow);
+        system.TurnWheel(120, kRow);
+        break;
+      case PointerWork::Click:
+        // Each click selects another row than the last.
+        system.PressMouse(platform::mbLeft, Other ? kRow : kOtherRow);
+        system.ReleaseMouse(platform::mbLeft, Other ? kRow : kOtherRow);
+        Other = !Other;
+        break;
+    }
+    Window.Paint();
+  }
+};
+
+struct PointerCase {
+  const char* Name;
+  bool Tree;
+  PointerWork Work;
+};
+const PointerCase kPointerCases[] = {
+  { "list: pointer move", false, PointerWork::Move },   { "list: pointer enter", false, PointerWork::Enter },
+  { "list: pointer leave", false, PointerWork::Leave }, { "list: wheel notch", false, PointerWork::Wheel },
+  { "list: click", false, PointerWork::Click },         { "tree: pointer move", true, PointerWork::Move },
+  { "tree: pointer enter", true, PointerWork::Enter },  { "tree: pointer leave", true, PointerWork::Leave },
+  { "tree: wheel notch", true, PointerWork::Wheel },    { "tree: click", true, PointerWork::Click },
+};
+bench_ratios::RatiosInTurn pointerInTurn[std::size(kPointerCases)];
+
+// The same work over 100,000 items and over 100, timed in turn
+// (bench/BenchRatios.h); Enter and Leave time one half of a round trip.
+void BM_PointerInTurn(benchmark::State& state) {
+  const PointerCase& c = kPointerCases[state.range(0)];
+  PointerScene large(c.Tree, 100000), small(c.Tree, 100);
+  const bool half = c.Work == PointerWork::Enter || c.Work == PointerWork::Leave;
+  // Leave is timed from inside: both scenes start there; Enter from outside.
+  if (c.Work == PointerWork::Enter) {
+    large.Do(c.Work);
+    small.Do(c.Work);
+  }
+  for (auto _ : state) {
+    pointerInTurn[state.range(0)].TimeInTurn([&] { large.Do(c.Work); }, [&] { small.Do(c.Work); });
+    if (half) {
+      large.Do(c.Work);
+      small.Do(c.Work);
+    }
+  }
+  state.SetLabel(c.Name);
 }
 
 void EveryItem(benchmark::internal::Benchmark* b) {
@@ -421,6 +590,7 @@ BENCHMARK(BM_ListAdd)->Apply(EveryItem);
 BENCHMARK(BM_ListClear)->Apply(EveryItem);
 BENCHMARK(BM_ListTypeAheadThroughAll)->Apply(EveryItem);
 BENCHMARK(BM_ListSelectRange)->Apply(EveryItem);
+BENCHMARK(BM_ListClearLastInTurn)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeAdd)->Apply(EveryItem);
 BENCHMARK(BM_TreeClear)->Apply(EveryItem);
 BENCHMARK(BM_TreeExpandAll)->Apply(EveryItem);
@@ -435,6 +605,9 @@ BENCHMARK(BM_TreeFirstRepaint)->Apply(Shown);
 BENCHMARK(BM_TreeRepaint)->Apply(Shown);
 BENCHMARK(BM_TreeKeyDown)->Apply(Shown);
 BENCHMARK(BM_TreeTypeAheadLetter)->Apply(Shown);
+BENCHMARK(BM_ListTypeAheadFarMatch)->Apply(Shown);
+BENCHMARK(BM_TreeTypeAheadFarMatch)->Apply(Shown);
+BENCHMARK(BM_PointerInTurn)->DenseRange(0, int(std::size(kPointerCases)) - 1)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nCost per item at 100,000 against 1,000:\n");
@@ -442,10 +615,14 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
        { "BM_ListAdd", "BM_ListClear", "BM_ListTypeAheadThroughAll", "BM_ListSelectRange", "BM_TreeAdd", "BM_TreeClear",
          "BM_TreeExpandAll", "BM_TreeCollapseAll", "BM_TreeTypeAheadThroughAll", "BM_TreeSelectRange" })
     report.PrintRatio(name, std::string(name) + "/100000", 100000, std::string(name) + "/1000", 1000, 2);
+  std::printf("\nClear of 100,000 items, the last selected against the first:\n");
+  clearInTurn.Print("BM_ListClearLastInTurn", 2);
   std::printf("\nCost at 100,000 items against 100:\n");
   for (const char* name : { "BM_ListFirstRepaint", "BM_ListRepaint", "BM_ListKeyDown", "BM_ListTypeAheadLetter",
-                            "BM_TreeFirstRepaint", "BM_TreeRepaint", "BM_TreeKeyDown", "BM_TreeTypeAheadLetter" })
+                            "BM_ListTypeAheadFarMatch", "BM_TreeFirstRepaint", "BM_TreeRepaint", "BM_TreeKeyDown",
+                            "BM_TreeTypeAheadLetter", "BM_TreeTypeAheadFarMatch" })
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/100", 1, 2);
+  for (size_t i = 0; i < std::size(kPointerCases); ++i) pointerInTurn[i].Print(kPointerCases[i].Name, 2);
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ class TShiftState {
   uint8_t m_bits { 0 };
 };
 
+// A character typed with Ctrl or Alt held is a command, not text; both held
+// together are AltGr on the desktop the toolkit was made for, which types.
+constexpr bool TypesText(TShiftState shift) { return shift.Contains(ssCtrl) == shift.Contains(ssAlt); }
+
 constexpr TShiftStateItem ShiftItemOf(TMouseButton button) {
   return button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle;
 }

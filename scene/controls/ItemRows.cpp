@@ -106,6 +106,20 @@ bool TItemRows::Paint(TvgVisualObject& parent, const TvgRect& area,
   return true;
 }
 
+std::optional<TvgVisualObject*> TItemRows::ObjectByPoint(TvgVisualObject& parent, TvgPoint point,
+                                                         const std::function<TvgVisualObject*(int)>& ask) const {
+  int first = 0, last = 0;
+  if (!Range(parent, { point.X, point.Y, point.X, point.Y }, first, last)) return std::nullopt;
+  TvgVisualObject* found = nullptr;
+  const auto askDownTo = [&](int from, int to) {
+    for (int i = from - 1; i >= to && !found; --i) found = ask(i);
+  };
+  askDownTo(parent.GetChildrenCount(), m_end);
+  if (!found) askDownTo(last, first);
+  if (!found) askDownTo(m_begin, 0);
+  return found;
+}
+
 bool RepaintedArea(TvgVisualObject& object, TvgRect& area) {
   IvgScene* scene = object.GetScene();
   if (!scene || scene->GetDesignTime() || object.GetInPaintTo() || !object.HasUsableMatrix()) return false;

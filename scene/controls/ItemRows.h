@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "scene/core/Geometry.h"
 
@@ -34,6 +35,12 @@ class TItemRows {
   // with row true. False, painting nothing, when the rows are not known as
   // they are now.
   bool Paint(TvgVisualObject& parent, const TvgRect& area, const std::function<void(int, bool)>& paintChild) const;
+  // The deepest object under point (parent's coordinates) as ask(index)
+  // answers for parent's children, from the last child to the first: every
+  // child that is no row, and the rows that can hold the point. Nothing,
+  // asking none, when the rows are not known as they are now.
+  std::optional<TvgVisualObject*> ObjectByPoint(TvgVisualObject& parent, TvgPoint point,
+                                                const std::function<TvgVisualObject*(int)>& ask) const;
   // The child indexes [first, last) of the rows that can meet area; false
   // when the rows are not known as they are now.
   bool Range(TvgVisualObject& parent, const TvgRect& area, int& first, int& last) const;

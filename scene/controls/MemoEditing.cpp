@@ -439,7 +439,7 @@ void TvgMemo::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
   if (key != 0) m_typedPair.Reset();
   if (keyChar != 0 && ExactlyCtrl(shift) && Shortcut(keyChar)) keyChar = 0;
   if (!self) return;
-  if (MakesText(keyChar) && !m_readOnly) {
+  if (MakesText(keyChar) && platform::TypesText(shift) && !m_readOnly) {
     const std::u16string_view character = m_typedPair.Feed(keyChar);
     if (!character.empty()) TypeText(character);
     keyChar = 0;

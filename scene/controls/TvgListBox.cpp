@@ -59,6 +59,13 @@ TvgListBox* TvgListBoxItem::ListBox() const {
   return nullptr;
 }
 
+// A style applied sets the same text again: no caption changes then.
+void TvgListBoxItem::SetText(const UnicodeString& text) {
+  const bool changed = text != GetText();
+  TvgTextControl::SetText(text);
+  if (TvgListBox* list = changed ? ListBox() : nullptr) list->CaptionChanged();
+}
+
 void TvgListBoxItem::SetIndex(int value) {
   if (value == m_listIndex) return;
   const int from = m_listIndex;
@@ -254,6 +261,7 @@ void TvgListBox::NumberItems() {
   if (content == m_numberedContent && content->GetChildrenRevision() == m_numberedRevision) return;
   const FlagGuard numbering(m_numbering);
   SortItems();
+  m_typeAheadIndex.Forget();
   m_numbered.clear();
   ForEachItem(*content, [this](TvgListBoxItem& item) {
     item.m_listIndex = int(m_numbered.size());
@@ -268,6 +276,7 @@ void TvgListBox::NumberItems() {
 // counted in and out; numbers set while they are not are all replaced by
 // the next numbering, which comes before any item is looked up.
 void TvgListBox::ItemRenumbered(const TvgListBoxItem& item, int from) {
+  m_typeAheadIndex.Forget();
   TvgScrollContent* content = GetContent();
   if (!content || content != m_numberedContent || content->GetChildrenRevision() != m_numberedRevision) return;
   const auto inPlace = [this, &item](int number) {
@@ -319,14 +328,21 @@ void TvgListBox::AddObject(TvgObject* child) {
   if (GetUpdateCount() == 0) Realign();
 }
 
+// Each leaving item pulls the index back into range; it is selected and
+// scrolled to once, after the last has gone, not once an item.
 void TvgListBox::Clear() {
   BeginUpdate();
   m_anchorItem = nullptr;
-  if (TvgScrollContent* content = GetContent())
-    for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
-      if (i < content->GetChildrenCount())
-        if (TvgListBoxItem* item = AsListItem(content->GetChild(i))) item->Free();
+  {
+    const FlagGuard clearing(m_clearing);
+    if (TvgScrollContent* content = GetContent())
+      for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
+        if (i < content->GetChildrenCount())
+          if (TvgListBoxItem* item = AsListItem(content->GetChild(i))) item->Free();
+  }
   SetScrollPosition({});
+  const int count = GetCount();
+  if (m_itemIndex >= count) SetItemIndex(count - 1);
   EndUpdate();
 }
 
@@ -339,6 +355,7 @@ void TvgListBox::RemoveItem(TvgListBoxItem* item) {
 
 void TvgListBox::ItemRemoved(TvgListBoxItem* item) {
   if (m_anchorItem.Get() == item) m_anchorItem = nullptr;
+  m_typeAheadIndex.Forget();
   // The last item leaving numbered items (as Clear takes them) leaves the
   // others' numbers as they are: no need to number them all again.
   TvgScrollContent* content = GetContent();
@@ -350,7 +367,9 @@ void TvgListBox::ItemRemoved(TvgListBoxItem* item) {
   }
   Realign();
   const int count = GetCount();
-  if (m_itemIndex >= count) SetItemIndex(count - 1);
+  if (m_itemIndex < count) return;
+  if (m_clearing) m_itemIndex = count - 1;
+  else SetItemIndex(count - 1);
 }
 
 // ---- selection ----
@@ -730,14 +749,11 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
   else text += typed;
   SetUserText(text);
   const int count = GetCount();
-  const auto matches = [&text](TvgListBoxItem* item) {
-    return item && item->FoldedText().starts_with(text);
-  };
-  int found = -1;
-  for (int i = std::max(start, 0); i < count && found < 0; ++i)
-    if (matches(ItemByIndex(i))) found = i;
-  for (int i = 0; i < count && found < 0; ++i)
-    if (matches(ItemByIndex(i))) found = i;
+  const int found = m_typeAheadIndex.Find(text, start, count, [this](int row) -> const UnicodeString& {
+    static const UnicodeString kNone;
+    TvgListBoxItem* item = ItemByIndex(row);
+    return item ? item->FoldedText() : kNone;
+  });
   const TWeakRef<TvgListBox> self(this);
   if (found >= 0) SetItemIndex(found);
   else if (text == typed) SetUserText({});

@@ -8,6 +8,7 @@
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgTextControl.h"
+#include "scene/controls/TypeAheadIndex.h"
 #include "scene/controls/TypeAheadTimer.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
@@ -42,6 +43,7 @@ class TvgListBoxItem : public TvgTextControl {
   void SetIndex(int value);
   // The caption folded for type-ahead.
   const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
+  void SetText(const UnicodeString& text) override;
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
 
   TvgListBox* ListBox() const;
@@ -143,6 +145,8 @@ class TvgListBox : public TvgScrollBox {
   void ItemRemoved(TvgListBoxItem* item);
   // An item's number was set by hand, from `from` to its number now.
   void ItemRenumbered(const TvgListBoxItem& item, int from);
+  // An item's caption changed: type-ahead reads it afresh.
+  void CaptionChanged() { m_typeAheadIndex.Forget(); }
 
   // The selected item's text.
   Variant GetData() override;
@@ -196,6 +200,7 @@ class TvgListBox : public TvgScrollBox {
   TvgListType m_listType { vgListStandard };
   bool m_selectOnKey { true };
   TTypeAheadTimer m_typeAhead;
+  TTypeAheadIndex m_typeAheadIndex;
   TWeakRef<TvgListBoxItem> m_anchorItem;
   // What the items were numbered from: the content and its children's
   // revision; the items in the order of their numbers.
@@ -207,6 +212,7 @@ class TvgListBox : public TvgScrollBox {
   int m_renumberedByHand { 0 };
   TItemRows m_rows;  // where the last layout put the items
   bool m_numbering { false };
+  bool m_clearing { false };
   std::unique_ptr<TvgBrush> m_selectionBrush;
   std::unique_ptr<TvgBrush> m_alternatingBrush;
 };

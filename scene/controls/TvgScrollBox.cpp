@@ -84,10 +84,21 @@ TvgRect TvgScrollContent::CutToViewport(const TvgRect& uncut, TvgVisualObject& v
   return cut;
 }
 
+// Outside the viewport nothing of the content can be hit: the children are
+// not asked.
 TvgVisualObject* TvgScrollContent::ObjectByPoint(float x, float y) {
-  TvgVisualObject* found = TvgContent::ObjectByPoint(x, y);
-  if (found && !vgPtInRect(AbsoluteToLocal({ x, y }), GetClipRect())) return nullptr;
-  return found;
+  if (!HasUsableMatrix() || !vgPtInRect(AbsoluteToLocal({ x, y }), GetClipRect())) return nullptr;
+  return TvgContent::ObjectByPoint(x, y);
+}
+
+// Only the rows near the point are asked, when the box knows its rows.
+TvgVisualObject* TvgScrollContent::ChildObjectByPoint(float x, float y) {
+  TvgScrollBox* box = ScrollBox();
+  const TItemRows* rows = box ? box->ContentRows() : nullptr;
+  if (!rows) return TvgContent::ChildObjectByPoint(x, y);
+  const std::optional<TvgVisualObject*> found =
+      rows->ObjectByPoint(*this, AbsoluteToLocal({ x, y }), [&](int index) { return ChildObjectAt(index, x, y); });
+  return found ? *found : TvgContent::ChildObjectByPoint(x, y);
 }
 
 void TvgScrollContent::ApplyResource() {

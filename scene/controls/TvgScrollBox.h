@@ -35,6 +35,9 @@ class TvgScrollContent : public TvgContent {
   void ApplyResource() override;
   bool RealignsOnChildResize() const override { return true; }
 
+ protected:
+  TvgVisualObject* ChildObjectByPoint(float x, float y) override;
+
  private:
   friend class TvgScrollBox;
 

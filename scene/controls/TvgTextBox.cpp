@@ -369,7 +369,7 @@ void TvgTextBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
   if (keyChar != 0 && ExactlyCtrl(shift) && Shortcut(keyChar)) keyChar = 0;
   if (!self) return;
   if (caretKey) FollowCaret(oldCaret, shift.Contains(platform::ssShift));
-  if (keyChar >= 32 && keyChar != 127) TypeCharacter(keyChar);
+  if (keyChar >= 32 && keyChar != 127 && platform::TypesText(shift)) TypeCharacter(keyChar);
   if (self) UpdateCaretePosition();
 }
 

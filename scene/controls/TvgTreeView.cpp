@@ -135,6 +135,7 @@ int TvgTreeView::GetGlobalCount() {
 
 void TvgTreeView::UpdateGlobalIndexes() {
   m_rows.clear();
+  m_typeAheadIndex.Forget();
   const auto number = [this](auto& self, TvgObject& parent) -> void {
     // Room for the level at once: a folder of thousands grows the list once,
     // not by doubling.
@@ -543,13 +544,11 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
     text += typed;
   }
   SetUserText(text);
-  const auto matches = [&text](TvgTreeViewItem* item) { return item && item->FoldedText().starts_with(text); };
   NumberRows();
-  TvgTreeViewItem* found = nullptr;
-  for (int i = start; i < int(m_rows.size()) && !found; ++i)
-    if (TvgTreeViewItem* item = m_rows[size_t(i)]; matches(item)) found = item;
-  for (int i = 0; i < int(m_rows.size()) && !found; ++i)
-    if (TvgTreeViewItem* item = m_rows[size_t(i)]; matches(item)) found = item;
+  const int match = m_typeAheadIndex.Find(text, start, int(m_rows.size()), [this](int i) -> const UnicodeString& {
+    return m_rows[size_t(i)]->FoldedText();
+  });
+  TvgTreeViewItem* found = match >= 0 ? m_rows[size_t(match)] : nullptr;
   const TWeakRef<TvgTreeView> self(this);
   if (found) SetSelected(found);
   else if (text == typed) SetUserText({});

@@ -6,6 +6,7 @@
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgTreeViewItem.h"
+#include "scene/controls/TypeAheadIndex.h"
 #include "scene/controls/TypeAheadTimer.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
@@ -68,6 +69,8 @@ class TvgTreeView : public TvgScrollBox {
   void NumberRows();
   // Items report that the shown rows changed.
   void RowsChanged() { m_rowsChanged = true; }
+  // An item's caption changed: type-ahead reads it afresh.
+  void CaptionChanged() { m_typeAheadIndex.Forget(); }
   TvgTreeViewItem* GetSelected() const { return m_selected.Get(); }
   // Makes item the current one: it is expanded into view and scrolled to.
   virtual void SetSelected(TvgTreeViewItem* item);
@@ -131,6 +134,7 @@ class TvgTreeView : public TvgScrollBox {
   TNotifyEvent m_onItemExpand;
   bool m_autoExpand { false };
   TTypeAheadTimer m_typeAhead;
+  TTypeAheadIndex m_typeAheadIndex;
   bool m_selectOnKey { true };
   float m_itemMarginStep { 19 };
   bool m_sorted { false };

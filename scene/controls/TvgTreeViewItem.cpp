@@ -155,6 +155,13 @@ int TvgTreeViewItem::Level() const {
 // The way up from a row in a tree leads through rows and the tree's
 // content, told apart by their exact classes: a cast that fails walks every
 // class of the object, and adding thousands of rows asks this for each.
+// A style applied sets the same text again: no caption changes then.
+void TvgTreeViewItem::SetText(const UnicodeString& text) {
+  const bool changed = text != GetText();
+  TvgTextControl::SetText(text);
+  if (TvgTreeView* tree = changed ? TreeView() : nullptr) tree->CaptionChanged();
+}
+
 TvgTreeView* TvgTreeViewItem::TreeView() const {
   TvgObject* above = GetParent();
   while (IsExactly<TvgTreeViewItem>(above) || IsExactly<TvgScrollContent>(above)) above = above->GetParent();
@@ -221,6 +228,13 @@ void TvgTreeViewItem::PaintChildren() {
       m_childRows.Paint(*this, area, [this](int index, bool row) { PaintChildAt(index, row); }))
     return;
   TvgTextControl::PaintChildren();
+}
+
+// Only the child rows near the point are asked, once the tree laid them out.
+TvgVisualObject* TvgTreeViewItem::ChildObjectByPoint(float x, float y) {
+  const std::optional<TvgVisualObject*> found = m_childRows.ObjectByPoint(
+      *this, AbsoluteToLocal({ x, y }), [&](int index) { return ChildObjectAt(index, x, y); });
+  return found ? *found : TvgTextControl::ChildObjectByPoint(x, y);
 }
 
 void TvgTreeViewItem::DesignClick() {

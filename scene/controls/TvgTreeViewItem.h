@@ -60,6 +60,7 @@ class TvgTreeViewItem : public TvgTextControl {
 
   // The caption folded for type-ahead.
   const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
+  void SetText(const UnicodeString& text) override;
 
   UnicodeString ItemClass() const override;
   void DesignClick() override;
@@ -76,6 +77,7 @@ class TvgTreeViewItem : public TvgTextControl {
  protected:
   void ApplyStyle() override;
   void FreeStyle() override;
+  TvgVisualObject* ChildObjectByPoint(float x, float y) override;
   void ChildAdded(TvgObject* child) override;
   void ChildRemoved(TvgObject* child) override;
   void ChildMoved(int from, int to) override;

@@ -173,7 +173,7 @@ void TvgObject::AddObject(TvgObject* child) {
   }
   if (!m_children) m_children = std::make_unique<TvgObjectList>();
   m_children->Add(child);
-  ++m_childrenRevision;
+  ChildrenChanged();
   child->m_parent = this;
   child->m_scene = m_scene;
   child->UpdateChildScene();
@@ -192,7 +192,7 @@ void TvgObject::RemoveObject(TvgObject* child) {
   // A child appears once; lists are mostly emptied last child first.
   if (!m_children || m_children->RemoveLast(child) < 0)
     if (m_childrenBeingFreed) m_childrenBeingFreed->RemoveLast(child);
-  ++m_childrenRevision;
+  ChildrenChanged();
   // A child past its own destructors no longer says whether it was an effect.
   if (child->IsDestroying() || child->AsEffect()) m_recheckEffects = true;
 }
@@ -218,7 +218,7 @@ void TvgObject::DeleteChildren() {
   // after each child is freed.
   while (m_children) {
     const std::unique_ptr<TvgObjectList> children = std::move(m_children);
-    ++m_childrenRevision;
+    ChildrenChanged();
     TvgObjectList* const outerWalk = std::exchange(m_childrenBeingFreed, children.get());
     for (int i = 0; i < children->GetCount(); ++i) {
       auto* child = static_cast<TvgObject*>(children->Get(i));
@@ -243,7 +243,7 @@ void TvgObject::SetIndex(int index) {
   const int target = std::clamp(index, 0, siblings.GetCount() - 1);
   if (target == current) return;
   siblings.Move(current, target);
-  ++m_parent->m_childrenRevision;
+  m_parent->ChildrenChanged();
   m_parent->ChildMoved(current, target);
 }
 
@@ -262,7 +262,7 @@ void TvgObject::SendToBack() {
 void TvgObject::Sort(const TvgObjectList::TCompare& compare) {
   if (!m_children) return;
   m_children->Sort(compare);
-  ++m_childrenRevision;
+  ChildrenChanged();
 }
 
 namespace {
@@ -300,7 +300,7 @@ void TvgObject::SortChildrenStably(const std::function<bool(TvgObject*)>& sortab
   for (size_t k = 0; k < picked.size(); ++k) {
     if (GetChild(places[k]) == picked[k]) continue;
     m_children->Put(places[k], picked[k]);
-    ++m_childrenRevision;
+    ChildrenChanged();
   }
 }
 
@@ -474,11 +474,55 @@ void TvgObject::StopAnimation(std::u16string_view name) {
   });
 }
 
+void TvgObject::ChildrenChanged() {
+  ++m_childrenRevision;
+  ForgetTriggerTargets();
+}
+
+// An object whose targets are not known has no ancestor that knows its own
+// (working those out works out this one's), so the walk stops there.
+void TvgObject::ForgetTriggerTargets() {
+  for (TvgObject* object = this; object && object->m_triggerTargetsKnown; object = object->m_parent) {
+    object->m_triggerTargetsKnown = false;
+    object->m_triggerTargets.clear();
+  }
+}
+
+void TvgObject::TriggerPassageChanged() {
+  if (m_parent) m_parent->ForgetTriggerTargets();
+}
+
+const std::vector<TvgObject*>& TvgObject::TriggerTargets() {
+  if (m_triggerTargetsKnown) return m_triggerTargets;
+  std::vector<TvgObject*> targets;
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgObject* child = GetChild(i);
+    if (child->AsAnimation() || child->AsEffect() ||
+        (child->IsTriggerPassThrough() && !child->TriggerTargets().empty()))
+      targets.push_back(child);
+  }
+  m_triggerTargets = std::move(targets);
+  m_triggerTargetsKnown = true;
+  return m_triggerTargets;
+}
+
+// Triggers reach only the trigger targets: a list passes its own to no item
+// that holds no animation.
+void TvgObject::ForEachTriggerTarget(const std::function<void(TvgObject& child)>& visit) {
+  const TWeakRef<TvgObject> self(this);
+  std::vector<TWeakRef<TvgObject>> targets;
+  for (TvgObject* target : TriggerTargets()) targets.emplace_back(target);
+  for (const TWeakRef<TvgObject>& entry : targets) {
+    if (!self) return;
+    if (TvgObject* child = entry.Get(); child && child->m_parent == this) visit(*child);
+  }
+}
+
 void TvgObject::StartTriggerAnimations(TvgObject* instance, std::u16string_view trigger, bool wait) {
   const TWeakRef<TvgObject> self(this);
   StopTriggerAnimation(instance);
   if (!self) return;
-  ForEachChild([instance, trigger, wait](TvgObject& child) {
+  ForEachTriggerTarget([instance, trigger, wait](TvgObject& child) {
     if (IvgAnimation* animation = child.AsAnimation()) {
       // The loop runs handlers that may free the animation: watch it weakly.
       const TWeakRef<TvgObject> watched(&child);
@@ -501,7 +545,7 @@ void TvgObject::StartTriggerAnimationWait(TvgObject* instance, std::u16string_vi
 }
 
 void TvgObject::StopTriggerAnimation(TvgObject* instance) {
-  ForEachChild([instance](TvgObject& child) {
+  ForEachTriggerTarget([instance](TvgObject& child) {
     if (IvgAnimation* animation = child.AsAnimation()) {
       if (animation->HasTrigger()) animation->Stop();
     } else if (child.IsTriggerPassThrough()) {
@@ -511,11 +555,10 @@ void TvgObject::StopTriggerAnimation(TvgObject* instance) {
 }
 
 void TvgObject::ApplyTriggerEffect(TvgObject* instance, std::u16string_view trigger) {
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    TvgObject* child = GetChild(i);
-    if (IvgEffect* effect = child->AsEffect()) effect->ApplyTrigger(instance, trigger);
-    else if (child->IsTriggerPassThrough()) child->ApplyTriggerEffect(instance, trigger);
-  }
+  ForEachTriggerTarget([instance, trigger](TvgObject& child) {
+    if (IvgEffect* effect = child.AsEffect()) effect->ApplyTrigger(instance, trigger);
+    else if (child.IsTriggerPassThrough()) child.ApplyTriggerEffect(instance, trigger);
+  });
 }
 
 namespace {

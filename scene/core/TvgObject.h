@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/base/Streams.h"
 #include "scene/core/AnimationTypes.h"
@@ -110,6 +111,9 @@ class TvgObject : public TComponent {
   virtual void StartTriggerAnimationWait(TvgObject* instance, std::u16string_view trigger);
   virtual void StopTriggerAnimation(TvgObject* instance);
   virtual void ApplyTriggerEffect(TvgObject* instance, std::u16string_view trigger);
+  // Whether triggers pass through this object to its children changed: its
+  // parent works out again which children a trigger reaches.
+  void TriggerPassageChanged();
   // Animations made at run time through the animation classes' registered
   // properties; nothing happens while those classes are not registered.
   void AnimateColor(std::u16string_view propertyName, const UnicodeString& newColour, float duration,
@@ -175,9 +179,18 @@ class TvgObject : public TComponent {
   TvgObject* MakeAnimation(std::u16string_view className, std::u16string_view propertyName, float duration,
                            TvgAnimationType animationType, TvgInterpolationType interpolation);
   void StartTriggerAnimations(TvgObject* instance, std::u16string_view trigger, bool wait);
+  // The children a trigger reaches, in child order: animations, effects, and
+  // children it passes through that reach some below them. Kept until the
+  // children change, here or below such a child.
+  const std::vector<TvgObject*>& TriggerTargets();
+  // Forgets the trigger targets here and in every ancestor that knows them.
+  void ForgetTriggerTargets();
+  void ChildrenChanged();
   // Visits the children present now that are still alive and still children,
   // stopping when this object is freed by a handler.
   void ForEachChild(const std::function<void(TvgObject& child)>& visit);
+  // The same over the trigger targets present now.
+  void ForEachTriggerTarget(const std::function<void(TvgObject& child)>& visit);
   void SetEffectsDisabled(bool disabled);
 
   bool m_stored { true };
@@ -194,6 +207,8 @@ class TvgObject : public TComponent {
   // by its owner, or moved away) is taken out of it.
   TvgObjectList* m_childrenBeingFreed { nullptr };
   uint32_t m_childrenRevision { 0 };
+  std::vector<TvgObject*> m_triggerTargets;
+  bool m_triggerTargetsKnown { false };
   TvgObject* m_parent { nullptr };
   IvgScene* m_scene { nullptr };
   int m_resourceIndex { -1 };  // slot in the global resource list

@@ -116,9 +116,21 @@ void TvgVisualObject::StorePointQuietly(TvgPosition& position, TvgPoint point) {
 }
 
 void TvgVisualObject::Lock() {
-  m_locked = true;
+  SetLocked(true);
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->Lock();
+}
+
+void TvgVisualObject::SetLocked(bool value) {
+  if (value == m_locked) return;
+  m_locked = value;
+  TriggerPassageChanged();
+}
+
+void TvgVisualObject::SetHitTest(bool value) {
+  if (value == m_hitTest) return;
+  m_hitTest = value;
+  TriggerPassageChanged();
 }
 
 // ---- matrices ----

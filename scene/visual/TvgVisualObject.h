@@ -73,7 +73,7 @@ class TvgVisualObject : public TvgObject {
   TvgPosition* GetRotateCenter() const;
   void SetRotateCenter(TvgPosition* value) { GetRotateCenter()->Assign(value); }
   bool GetLocked() const { return m_locked; }
-  void SetLocked(bool value) { m_locked = value; }
+  void SetLocked(bool value);
   float GetWidth() const { return m_width; }
   virtual void SetWidth(float value);
   float GetHeight() const { return m_height; }
@@ -90,7 +90,7 @@ class TvgVisualObject : public TvgObject {
   bool GetClipParent() const { return m_clipParent; }
   void SetClipParent(bool value);
   bool GetHitTest() const { return m_hitTest; }
-  void SetHitTest(bool value) { m_hitTest = value; }
+  void SetHitTest(bool value);
   const UnicodeString& GetHint() const { return Extras().Hint; }
   void SetHint(const UnicodeString& value) { OwnExtras().Hint = value; }
   bool GetShowHint() const { return m_showHint; }
@@ -361,6 +361,12 @@ class TvgVisualObject : public TvgObject {
   // and the child's extent, which may span thousands of rows below it, is
   // not measured again.
   void PaintChildAt(int index, bool found = false);
+  // The deepest object under an absolute point among the children, asked
+  // from the last to the first. A class that knows which of its children
+  // can lie under the point asks only those, through ChildObjectAt.
+  virtual TvgVisualObject* ChildObjectByPoint(float x, float y);
+  // The child at index's answer to ObjectByPoint, or nullptr.
+  TvgVisualObject* ChildObjectAt(int index, float x, float y);
 
  private:
   void MarginsChanged(TObject* sender);

@@ -550,14 +550,21 @@ TvgVisualObject* TvgVisualObject::ObjectByPoint(float x, float y) {
   if (!design && (!m_visible || (IsControl() && !GetAbsoluteEnabled()))) return nullptr;
   if (!HasUsableMatrix()) return nullptr;
   if (m_clipChildren && !PointInObject(x, y)) return nullptr;
-  if (!(design && m_designHide)) {
-    for (int i = GetChildrenCount() - 1; i >= 0; --i) {
-      TvgVisualObject* child = AsVisual(GetChild(i));
-      if (!child || !(child->m_visible || design)) continue;
-      if (TvgVisualObject* found = child->ObjectByPoint(x, y)) return found;
-    }
-  }
+  if (!(design && m_designHide))
+    if (TvgVisualObject* found = ChildObjectByPoint(x, y)) return found;
   return PointInObject(x, y) && CheckHitTest() ? this : nullptr;
+}
+
+TvgVisualObject* TvgVisualObject::ChildObjectByPoint(float x, float y) {
+  for (int i = GetChildrenCount() - 1; i >= 0; --i)
+    if (TvgVisualObject* found = ChildObjectAt(i, x, y)) return found;
+  return nullptr;
+}
+
+TvgVisualObject* TvgVisualObject::ChildObjectAt(int index, float x, float y) {
+  TvgVisualObject* child = AsVisual(GetChild(index));
+  if (!child || !(child->m_visible || IsDesignTime())) return nullptr;
+  return child->ObjectByPoint(x, y);
 }
 
 TvgVisualObject* TvgVisualObject::FindTarget(TvgPoint point, const TvgDragObject& data) {

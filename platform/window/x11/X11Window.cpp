@@ -626,36 +626,41 @@ void X11Window::Handle(XEvent& event) {
   }
 }
 
-void X11Window::HandleKeyPress(XKeyEvent& event) {
+// The text a key press types, made once as UTF-16; keysym and hasKeysym say
+// which symbol the lookup found.
+UnicodeString X11Window::LookUpText(XKeyEvent& event, KeySym& keysym, bool& hasKeysym) {
   std::vector<char> text(64);
-  KeySym keysym = 0;
-  int length = 0;
-  bool hasKeysym = true;
-  if (m_inputContext) {
-    Status status = 0;
-    length = Xutf8LookupString(m_inputContext, &event, text.data(), int(text.size()), &keysym, &status);
-    if (status == XBufferOverflow) {
-      text.resize(size_t(length) + 1);
-      length = Xutf8LookupString(m_inputContext, &event, text.data(), int(text.size()), &keysym, &status);
-    }
-    hasKeysym = status == XLookupKeySym || status == XLookupBoth;
-    if (status != XLookupChars && status != XLookupBoth) length = 0;
-  } else {
-    length = XLookupString(&event, text.data(), int(text.size()), &keysym, nullptr);
+  hasKeysym = true;
+  if (!m_inputContext) {
+    const int length = XLookupString(&event, text.data(), int(text.size()), &keysym, nullptr);
     // Without an input method the bytes are Latin-1.
     UnicodeString latin1;
     for (int i = 0; i < std::max(length, 0); ++i) latin1 += char16_t(uint8_t(text[size_t(i)]));
-    const std::string utf8 = Utf16ToUtf8(latin1);
-    text.assign(utf8.begin(), utf8.end());
-    length = int(utf8.size());
+    return latin1;
   }
-  UnicodeString typed = Utf8ToUtf16Lenient(std::string_view(text.data(), size_t(std::max(length, 0))));
+  Status status = 0;
+  int length = Xutf8LookupString(m_inputContext, &event, text.data(), int(text.size()), &keysym, &status);
+  if (status == XBufferOverflow) {
+    text.resize(size_t(length) + 1);
+    length = Xutf8LookupString(m_inputContext, &event, text.data(), int(text.size()), &keysym, &status);
+  }
+  hasKeysym = status == XLookupKeySym || status == XLookupBoth;
+  if (status != XLookupChars && status != XLookupBoth) return {};
+  return Utf8ToUtf16Lenient(std::string_view(text.data(), size_t(std::max(length, 0))));
+}
+
+void X11Window::HandleKeyPress(XKeyEvent& event) {
+  KeySym keysym = 0;
+  bool hasKeysym = true;
+  UnicodeString typed = LookUpText(event, keysym, hasKeysym);
   // Delete types nothing on the desktop this program was made for.
   std::erase(typed, u'\x7f');
   if (event.keycode == 0) {
     ReportImeCommit(typed);  // text the input method finished
     return;
   }
+  // An Alt chord is a command there too: its key comes, its text does not.
+  if (event.state & Mod1Mask) typed.clear();
   // The key's own code comes from its unshifted symbol, except on the numeric
   // pad, where Num Lock decides between digits and movement.
   KeySym base = XLookupKeysym(&event, 0);

@@ -54,6 +54,7 @@ class X11Window final : public Window {
   void SetPopupHints(const WindowOptions& options);
   void WriteSizeHints();
   void CreateInputContext();
+  UnicodeString LookUpText(XKeyEvent& event, KeySym& keysym, bool& hasKeysym);
   void HandleKeyPress(XKeyEvent& event);
   void HandleConfigure(const XConfigureEvent& event);
   void HandleClientMessage(const XClientMessageEvent& event);

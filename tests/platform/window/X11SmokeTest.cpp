@@ -395,6 +395,28 @@ TEST_F(X11Smoke, KeysArriveAsKeyCodesThenCharacters) {
                     "char 65 [Shift]", "key up 65 [Shift]", "key up 16", "key down 13", "char 13", "key up 13" }));
 }
 
+// Ctrl turns a letter into its control character, which the scene reads as
+// a shortcut; an Alt chord sends its key and no character.
+TEST_F(X11Smoke, ChordsSendTheirKeysAndOnlyCtrlChordsACharacter) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  FakeMove({ 150, 150 });
+  FakeKey(XK_Control_L, true);
+  FakeKey(XK_Shift_L, true);
+  FakeKey(XK_z, true);
+  FakeKey(XK_z, false);
+  FakeKey(XK_Shift_L, false);
+  FakeKey(XK_Control_L, false);
+  FakeKey(XK_Alt_L, true);
+  FakeKey(XK_a, true);
+  FakeKey(XK_a, false);
+  FakeKey(XK_Alt_L, false);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("key up 18"); }));
+  std::erase_if(listener.events, [](const std::string& line) { return line.starts_with("move"); });
+  EXPECT_EQ(listener.Take(), Lines({ "key down 17 [Ctrl]", "key down 16 [Shift Ctrl]", "key down 90 [Shift Ctrl]",
+                                     "char 26 [Shift Ctrl]", "key up 90 [Shift Ctrl]", "key up 16 [Ctrl]", "key up 17",
+                                     "key down 18 [Alt]", "key down 65 [Alt]", "key up 65 [Alt]", "key up 18" }));
+}
+
 // The input method opens after the first frame, yet before any key is handled:
 // a dead key pressed before any frame still composes with the next.
 TEST_F(X11Smoke, AKeyPressedAtOnceGoesThroughTheInputMethod) {

@@ -482,6 +482,94 @@ TEST(ListBox, AClearInTheMiddleOfATypeAheadLeavesNoItemBehind) {
   EXPECT_EQ(s.Selected(), "none");
 }
 
+// An item that hit-tests and counts how often it is asked whether it holds a point.
+class TCountingItem : public TvgListBoxItem {
+ public:
+  explicit TCountingItem(TComponent* owner) : TvgListBoxItem(owner) { SetHitTest(true); }
+  bool PointInObject(float x, float y) override {
+    ++Asked;
+    return TvgListBoxItem::PointInObject(x, y);
+  }
+  int Asked { 0 };
+};
+
+// Over a list scrolled to its middle, the pointer hits the row under it and
+// nothing where no row shows; only the rows near the point are asked.
+TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
+  ListScene s;
+  s.List->SetShowScrollBars(true);
+  s.Place(202, 102);
+  std::vector<TCountingItem*> items;
+  s.List->BeginUpdate();
+  for (int i = 0; i < 1000; ++i) {
+    items.push_back(new TCountingItem(s.List));
+    items.back()->SetHeight(19);
+    s.List->AddObject(items.back());
+  }
+  s.List->EndUpdate();
+  s.List->SetItemIndex(500);
+  s.Pump();
+  const TvgRect selected = items[500]->GetAbsoluteRect();
+  const struct {
+    const char* Name;
+    TvgPoint Point;
+    TvgVisualObject* Hit;
+    int MostAsked;
+  } cases[] = {
+    { "the selected row", { selected.Left + 5, selected.Top + 5 }, items[500], 10 },
+    { "the row above it", { selected.Left + 5, selected.Top - 5 }, items[499], 10 },
+    { "above the list, where a scrolled-out row lies", { selected.Left + 5, -30 }, nullptr, 0 },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (TCountingItem* item : items) item->Asked = 0;
+    TvgVisualObject* hit = s.Scene->ObjectByPoint(c.Point.X, c.Point.Y);
+    if (c.Hit) EXPECT_EQ(hit, c.Hit);
+    else EXPECT_TRUE(hit != items[0] && !dynamic_cast<TvgListBoxItem*>(hit));
+    int asked = 0;
+    for (TCountingItem* item : items) asked += item->Asked;
+    EXPECT_LE(asked, c.MostAsked);
+  }
+}
+
+// An item that counts the items freed while selected.
+class TFreeWatchingItem : public TvgListBoxItem {
+ public:
+  using TvgListBoxItem::TvgListBoxItem;
+  ~TFreeWatchingItem() override {
+    if (GetIsSelected()) ++*SelectedWhenFreed;
+  }
+  int* SelectedWhenFreed { nullptr };
+};
+
+// Cleared with its first or last item selected, a long list selects none of
+// the other items on their way out (each would be scrolled to), scrolls to
+// its top and is left with no index.
+TEST(ListBox, AClearedListSelectsNoItemOnTheWayOut) {
+  for (const int selected : { 0, 59 }) {
+    SCOPED_TRACE(selected);
+    ListScene s;
+    s.List->SetShowScrollBars(true);
+    s.Place(202, 102);
+    int selectedWhenFreed = 0;
+    s.List->BeginUpdate();
+    for (int i = 0; i < 60; ++i) {
+      auto* item = new TFreeWatchingItem(s.List);
+      item->SelectedWhenFreed = &selectedWhenFreed;
+      item->SetHeight(19);
+      s.List->AddObject(item);
+    }
+    s.List->EndUpdate();
+    s.List->SetItemIndex(selected);
+    s.Pump();
+    s.List->Clear();
+    s.Pump();
+    EXPECT_EQ(selectedWhenFreed, 1) << "only the item selected before";
+    EXPECT_EQ(s.List->GetItemIndex(), -1);
+    EXPECT_EQ(s.List->GetScrollPosition().Y, 0);
+  }
+}
+
 TEST(ListBox, RemovingTheAnchorItemForgetsIt) {
   ListScene s;
   s.List->SetMultiSelect(true);

@@ -25,6 +25,7 @@ namespace scene::testing {
 namespace {
 
 namespace vk = platform::vk;
+using platform::ssAlt;
 using platform::ssCtrl;
 using platform::ssShift;
 
@@ -1014,6 +1015,22 @@ TEST(Memo, KeysEditMoveAndSelect) {
       u"ab\r\ncd",
       6,
       u"ab\r\ncd" },
+    { "Ctrl+Shift+Z and Ctrl+Shift+V type nothing",
+      u"hello",
+      5,
+      -1,
+      { { u'Z', { ssCtrl, ssShift }, u"\x1a" }, { u'V', { ssCtrl, ssShift }, u"\x16" } },
+      u"hello",
+      5,
+      u"" },
+    { "Alt and Ctrl chords type nothing, AltGr does",
+      u"",
+      0,
+      -1,
+      { { u'A', { ssAlt }, u"a" }, { u'1', { ssCtrl }, u"1" }, { u'Q', { ssCtrl, ssAlt }, u"@" } },
+      u"@",
+      1,
+      u"" },
     { "the Delete key's DEL character is no text", u"abc", 1, -1, { KT(vk::Delete, u"\x7f") }, u"ac", 1, u"" },
     { "Ctrl+Backspace's DEL is no text either", u"abc", 1, -1, { KT(vk::Back, u"\x7f") }, u"bc", 0, u"" },
     { "C1 controls are no text", u"", 0, -1, { T(u"\x85\x9f") }, u"", 0, u"" },

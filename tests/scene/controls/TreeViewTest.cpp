@@ -276,6 +276,31 @@ TEST(TreeView, ACaptionChangedAfterATypeAheadIsFoundByItsNewText) {
   EXPECT_EQ(s.Selected(), "DELTA");
 }
 
+// Rows shown since the last search are searched too, rows hidden since not.
+TEST(TreeView, TypeAheadSearchesTheRowsAsTheyAreShownNow) {
+  TreeScene s;
+  s.AddBranch();
+  s.Tree->SetFocus();
+  s.Tree->SetSelected(s.Item("Alpha"));
+  s.Type('b');  // Beta, collapsed
+  EXPECT_EQ(s.Selected(), "Beta");
+  s.System.Advance(1000);
+  s.Item("Beta")->SetIsExpanded(true);
+  s.Pump();
+  s.Type('b');
+  s.Type('e');
+  s.Type('t');
+  s.Type('a');
+  s.Type('t');
+  EXPECT_EQ(s.Selected(), "BetaTwo");
+  s.System.Advance(1000);
+  s.Item("Beta")->SetIsExpanded(false);
+  s.Pump();
+  s.Tree->SetSelected(s.Item("Gamma"));
+  s.Type('b');
+  EXPECT_EQ(s.Selected(), "Beta");
+}
+
 // Fills an item with child items the first time it opens, as a folder
 // browser lists a folder: "Full" gets two, "Empty" none.
 struct TChildFiller : TObject {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "scene/animation/TvgFloatAnimation.h"
 #include "tests/scene/support/SceneFixtures.h"
 
@@ -105,6 +109,98 @@ TEST(VisualTriggers, AHoverTriggerStartsItsAnimationAndTheLeaveTheReverse) {
   s.System.MoveMouse({ 150, 140 });
   s.System.Advance(400);
   EXPECT_FLOAT_EQ(s.A->GetOpacity(), 1.0f);
+}
+
+// A part that counts the triggers passed on to it.
+class TCountingPart : public TTestBox {
+ public:
+  using TTestBox::TTestBox;
+  void StartTriggerAnimation(TvgObject* instance, std::u16string_view trigger) override {
+    ++Passed;
+    TTestBox::StartTriggerAnimation(instance, trigger);
+  }
+  int Passed { 0 };
+};
+
+// A locked part that does not hit-test passes A's triggers on to what it
+// holds, however it came to hold it or to be such a part since the last
+// trigger; a part with nothing to reach is passed over. The part, which
+// does not hit-test, starts unlocked and empty.
+TEST(VisualTriggers, TriggersPassThroughLockedPartsAsTheyAreNow) {
+  using TStep = std::function<void(TvgVisualObject & part, TTriggerLog & log)>;
+  struct Case {
+    const char* Name;
+    TStep Before;  // before a first trigger
+    TStep Change;  // between it and the one watched
+    std::vector<std::string> Fired;
+  };
+  const TStep nothing = [](TvgVisualObject&, TTriggerLog&) {};
+  const TStep lock = [](TvgVisualObject& part, TTriggerLog&) { part.SetLocked(true); };
+  const TStep hold = [](TvgVisualObject& part, TTriggerLog& log) { part.AddObject(&log); };
+  const std::vector<std::string> fired = { "A:IsMouseOver=true" };
+  const Case cases[] = {
+    { "a log put into a passing part", lock, hold, fired },
+    { "a part that holds a log locked", hold, lock, fired },
+    { "a part that holds a log locked through Lock", hold, [](TvgVisualObject& part, TTriggerLog&) { part.Lock(); },
+      fired },
+    { "a passing part that hit-tests again",
+      [](TvgVisualObject& part, TTriggerLog& log) {
+        part.SetLocked(true);
+        part.AddObject(&log);
+      },
+      [](TvgVisualObject& part, TTriggerLog&) { part.SetHitTest(true); },
+      {} },
+    { "a locked part that holds a log stops hit-testing",
+      [](TvgVisualObject& part, TTriggerLog& log) {
+        part.SetHitTest(true);
+        part.SetLocked(true);
+        part.AddObject(&log);
+      },
+      [](TvgVisualObject& part, TTriggerLog&) { part.SetHitTest(false); }, fired },
+    { "a log in a passing child of a passing part", lock,
+      [](TvgVisualObject& part, TTriggerLog& log) {
+        auto* inner = new TTestBox(nullptr);
+        inner->SetLocked(true);
+        inner->SetHitTest(false);
+        part.AddObject(inner);
+        inner->AddObject(&log);
+      },
+      fired },
+    { "a log taken out of a passing part",
+      [](TvgVisualObject& part, TTriggerLog& log) {
+        part.SetLocked(true);
+        part.AddObject(&log);
+      },
+      [](TvgVisualObject&, TTriggerLog& log) { log.SetParent(nullptr); },
+      {} },
+    { "nothing changed", nothing, nothing, {} },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NestedBoxes s;
+    // Parts of no size: the pointer never hits them, only A.
+    auto* part = new TCountingPart(nullptr);
+    part->SetBounds(0, 0, 0, 0);
+    part->SetHitTest(false);
+    s.A->AddObject(part);
+    auto* empty = new TCountingPart(nullptr);
+    empty->SetBounds(0, 0, 0, 0);
+    empty->SetLocked(true);
+    empty->SetHitTest(false);
+    s.A->AddObject(empty);
+    auto* log = new TTriggerLog(nullptr);
+    c.Before(*part, *log);
+    s.System.MoveMouse({ 52, 52 });  // the first trigger
+    s.System.MoveMouse({ 150, 140 });
+    s.Pump();
+    c.Change(*part, *log);
+    log->Fired.clear();
+    s.System.MoveMouse({ 52, 52 });
+    s.Pump();
+    EXPECT_EQ(log->Fired, c.Fired);
+    EXPECT_EQ(empty->Passed, 0) << "a part with nothing to reach";
+    if (!log->GetParent()) log->Free();
+  }
 }
 
 TEST(VisualHints, TheHintComesFromTheObjectUnderThePoint) {
