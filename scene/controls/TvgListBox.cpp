@@ -463,8 +463,7 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
     float rowHeight = 0;
     for (int i = rowStart; i < rowEnd; ++i)
       if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
-        rowHeight =
-            std::max(rowHeight, item->GetHeight() + item->GetPaddingRect().Top + item->GetPaddingRect().Bottom);
+        rowHeight = std::max(rowHeight, item->GetHeight() + item->GetPaddingRect().Top + item->GetPaddingRect().Bottom);
     for (int i = rowStart; i < rowEnd; ++i) {
       TvgListBoxItem* item = AsListItem(content.GetChild(i));
       if (!item) continue;
@@ -730,9 +729,7 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
   else text += typed;
   SetUserText(text);
   const int count = GetCount();
-  const auto matches = [&text](TvgListBoxItem* item) {
-    return item && item->FoldedText().starts_with(text);
-  };
+  const auto matches = [&text](TvgListBoxItem* item) { return item && item->FoldedText().starts_with(text); };
   int found = -1;
   for (int i = std::max(start, 0); i < count && found < 0; ++i)
     if (matches(ItemByIndex(i))) found = i;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unicode/uchar.h>
 
 #include "platform/machine/WindowsPath.h"

@@ -263,29 +263,35 @@ struct RenumberCase {
 // An item's number set by hand is found by that number; once the numbers
 // follow the order again, so is every item.
 const RenumberCase kRenumberCases[] = {
-  { "a number set by hand", false, [](ListScene& s) { s.List->GetItem(1)->SetIndex(7); },
+  { "a number set by hand",
+    false,
+    [](ListScene& s) { s.List->GetItem(1)->SetIndex(7); },
     { "I0", "-", "I2", "I3", "-", "-", "-", "I1" } },
-  { "a number set by hand and back", false,
+  { "a number set by hand and back",
+    false,
     [](ListScene& s) {
       TvgListBoxItem* item = s.List->GetItem(1);
       item->SetIndex(7);
       item->SetIndex(1);
     },
     { "I0", "I1", "I2", "I3", "-" } },
-  { "two numbers swapped by hand", false,
+  { "two numbers swapped by hand",
+    false,
     [](ListScene& s) {
       TvgListBoxItem* first = s.List->GetItem(0);
       s.List->GetItem(3)->SetIndex(0);
       first->SetIndex(3);
     },
     { "I3", "I1", "I2", "I0", "-" } },
-  { "the last item, numbered by hand, removed", false,
+  { "the last item, numbered by hand, removed",
+    false,
     [](ListScene& s) {
       s.List->GetItem(3)->SetIndex(9);
       s.List->RemoveItem(s.List->GetItem(9));
     },
     { "I0", "I1", "I2", "-" } },
-  { "a layout after an item left the middle", true,
+  { "a layout after an item left the middle",
+    true,
     [](ListScene& s) {
       s.List->GetItem(1)->SetParent(nullptr);
       s.List->Realign();
