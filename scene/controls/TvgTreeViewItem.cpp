@@ -137,7 +137,6 @@ TvgTreeViewItem* TvgTreeViewItem::ItemByIndex(int index) {
   for (int i = 0; i < GetChildrenCount(); ++i) {
     TvgTreeViewItem* item = AsTreeItem(GetChild(i));
     if (!item) continue;
-    item->m_siblingIndex = seen;
     if (seen++ == index) return item;
   }
   return nullptr;
