@@ -528,7 +528,7 @@ TEST(ListBox, HintRectanglesAreTheItemUnderThePointOrTheListPastTheLastItem) {
 
 // A control inside an item that takes the focus selects the item; the item's
 // own check box changes the check and leaves the selection alone.
-TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxDoesNot) {
+TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxOnlyWithACheckHandler) {
   ListScene s;
   s.List->SetShowCheckboxes(true);
   s.Place(202, 102);
@@ -541,13 +541,24 @@ TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxDoesNot) {
   EXPECT_EQ(s.List->GetItemIndex(), 2);
   EXPECT_EQ(s.Log.Take(), "I2.Change");
 
-  TvgCheckBox* check = s.List->GetItem(1)->GetCheckPart();
-  ASSERT_NE(check, nullptr);
-  const TvgRect box = check->GetAbsoluteRect();
-  s.Click((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
-  s.Pump();
-  EXPECT_TRUE(s.List->GetItem(1)->GetIsChecked());
+  // Clicks the check box of a row; whether the row is checked afterwards.
+  const auto clickCheckOf = [&s](int index) {
+    TvgCheckBox* check = s.List->GetItem(index)->GetCheckPart();
+    if (!check) return false;
+    const TvgRect box = check->GetAbsoluteRect();
+    s.Click((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+    s.Pump();
+    return s.List->GetItem(index)->GetIsChecked();
+  };
+  ASSERT_TRUE(clickCheckOf(1));
   EXPECT_EQ(s.List->GetItemIndex(), 2);
+  EXPECT_EQ(s.Log.Take(), "");
+
+  // With a handler for checks, the row whose box changed becomes the current one first.
+  s.List->SetOnChangeCheck(s.Log.OnCheck());
+  ASSERT_TRUE(clickCheckOf(0));
+  EXPECT_EQ(s.List->GetItemIndex(), 0);
+  EXPECT_EQ(s.Log.Take(), "I0.Change I0.Check");
 }
 
 // A list never laid out, as in a form that fills its lists before it is
