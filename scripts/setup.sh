@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang
+  cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang clang-format
   libclang-rt-14-dev
   # libraries
   libboost-regex-dev libboost-filesystem-dev

@@ -8,6 +8,15 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
+# Every tracked source is laid out by the root .clang-format: an unformatted
+# file fails the run here, before the long build, naming the file.
+if ! report=$(git ls-files -z '*.cpp' '*.h' | xargs -0 -n 50 -P 2 clang-format --dry-run -Werror 2>&1); then
+  unformatted=$(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' <<<"$report" | sort -u)
+  echo "test: these files are not formatted as .clang-format says; run clang-format -i on them:" >&2
+  echo "${unformatted:-$report}" >&2
+  exit 1
+fi
+
 build=build/test
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

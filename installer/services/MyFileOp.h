@@ -136,7 +136,7 @@ class MyFileOp {
   // The password of the embedded archives, a build setting; handed to nothing but
   // the archive library.
   static UnicodeString ArchivePassword();
-  bool OnArchiveExtract(int32_t entryIndex, const UnicodeString& targetPath);
+  bool OnArchiveExtract(int32_t entryIndex);
   void OnArchiveProgress(int64_t value, int64_t maxValue);
   void UpdateExtractProgress(bool complete = false);
 

@@ -81,8 +81,8 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
     m_host.ProcessMessages();
     BeginExtractProgress(unpacker, overall, item);
     // A stop asked for ends the unpacking at the library's next call back.
-    unpacker.SetEntryExtractHandler([this, &unpacker](int32_t index, const UnicodeString& path) {
-      const bool accepted = OnArchiveExtract(index, path);
+    unpacker.SetEntryExtractHandler([this, &unpacker](int32_t index) {
+      const bool accepted = OnArchiveExtract(index);
       if (m_host.StopRequested()) unpacker.SetCancelRequested(true);
       return accepted;
     });
@@ -134,7 +134,7 @@ void MyFileOp::EndExtractProgress() {
   doneBytes = 0;
 }
 
-bool MyFileOp::OnArchiveExtract(int32_t entryIndex, const UnicodeString&) {
+bool MyFileOp::OnArchiveExtract(int32_t entryIndex) {
   // A stop asked for between two entries: the rest are refused and none is left half written.
   if (abortRequested) return false;
   currentItem = entryIndex;

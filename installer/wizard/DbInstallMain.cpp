@@ -103,7 +103,8 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
 
 std::jthread BeginStartUp() {
   // Before any thread starts: the step applies to the heaps that threads make
-  // too, which would otherwise grow a few pages at a time.
+  // too, which would otherwise grow a few pages at a time. Why and until when:
+  // CONTRIBUTING.md, "How the first frame is made fast".
   platform::GrowHeapInLargePages(kStartHeapBytes);
   return scene::TvgFontLibrary::BuildInBackground(WelcomePageFonts());
 }

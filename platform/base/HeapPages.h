@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+// Why, what it saved and when to remove it: CONTRIBUTING.md, "How the first frame is made fast".
+
 namespace platform {
 
 // Lets the heap grow in steps of `bytes` from now on and has the kernel back

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+// Why, what it saved and when to remove it: CONTRIBUTING.md, "How the first frame is made fast".
+
 namespace platform {
 
 // Lets a thread run on every CPU it may run on now except `cpu`. A new thread

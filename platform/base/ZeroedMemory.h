@@ -6,6 +6,8 @@
 #include <new>
 #include <type_traits>
 
+// Why, what it saved and when to remove it: CONTRIBUTING.md, "How the first frame is made fast".
+
 namespace platform {
 
 // Frees what AllocateZeroedBytes returned: a mapping of its own or a heap block.

@@ -27,7 +27,6 @@ class TRegistry {
 
   // False when the key does not exist and canCreate is false.
   bool OpenKey(std::u16string_view key, bool canCreate);
-  bool OpenKeyReadOnly(std::u16string_view key) { return OpenKey(key, false); }
   void CloseKey();
   bool KeyExists(std::u16string_view key) const;
 

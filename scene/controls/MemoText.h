@@ -20,9 +20,7 @@ class TMemoText {
   int Size() const { return int(m_units.size()) - m_gapLength; }
   bool Empty() const { return Size() == 0; }
   // The unit at offset, 0 <= offset < Size().
-  char16_t operator[](int offset) const {
-    return m_units[size_t(offset < m_gapStart ? offset : offset + m_gapLength)];
-  }
+  char16_t operator[](int offset) const { return m_units[size_t(offset < m_gapStart ? offset : offset + m_gapLength)]; }
   UnicodeString Substr(int offset, int count) const;
   // [offset, offset + count) in one piece, valid until the text is read or
   // edited again.

@@ -1,6 +1,5 @@
 #include "scene/controls/TvgCheckBox.h"
 
-#include "scene/core/ObjectVariants.h"
 #include "scene/shapes/TvgPath.h"
 
 namespace scene {
@@ -12,22 +11,11 @@ constexpr const char* kCheckMarkPath =
 
 }  // namespace
 
-TvgCheckBox::TvgCheckBox(TComponent* owner) : TvgTextControl(owner) {
-  SetAutoTranslate(true);
-  SetAutoCapture(true);
-  SetCanFocused(true);
-  SetTextAlign(vgTextAlignNear);
-  SetWidth(120);
-  SetHeight(19);
-}
-
 void TvgCheckBox::SetIsChecked(bool value) {
-  if (value == m_isChecked) return;
-  m_isChecked = value;
+  if (value == GetIsChecked()) return;
+  StoreChecked(value);
   ShowStateText();
-  const TWeakRef<TvgCheckBox> self(this);
-  FireTrigger(u"IsChecked");
-  if (self) m_onChange(this);
+  AnnounceChecked();
 }
 
 void TvgCheckBox::SetTxtOn(const UnicodeString& value) {
@@ -42,50 +30,13 @@ void TvgCheckBox::SetTxtOff(const UnicodeString& value) {
 
 void TvgCheckBox::ShowStateText() {
   if (m_txtOn.empty() || m_txtOff.empty()) return;
-  SetText(m_isChecked ? m_txtOn : m_txtOff);
-}
-
-// ---- input ----
-
-void TvgCheckBox::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
-  const TWeakRef<TvgCheckBox> self(this);
-  TvgTextControl::MouseDown(button, shift, x, y);
-  if (self) m_press.Down(*this, button);
-}
-
-void TvgCheckBox::MouseMove(TShiftState shift, float x, float y, float dx, float dy) {
-  const TWeakRef<TvgCheckBox> self(this);
-  TvgTextControl::MouseMove(shift, x, y, dx, dy);
-  if (self) m_press.Move(*this, shift, x, y);
-}
-
-// The click handlers run first and may free the box: it looks at itself
-// again only when it is still there.
-void TvgCheckBox::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
-  const TWeakRef<TvgCheckBox> self(this);
-  TvgTextControl::MouseUp(button, shift, x, y);
-  if (self && m_press.Up(*this, x, y) && self) SetIsChecked(!m_isChecked);
+  SetText(GetIsChecked() ? m_txtOn : m_txtOff);
 }
 
 void TvgCheckBox::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
   const TWeakRef<TvgCheckBox> self(this);
   TvgTextControl::KeyDown(key, keyChar, shift);
-  if (self && (key == platform::vk::Return || key == platform::vk::Space)) SetIsChecked(!m_isChecked);
-}
-
-// ---- style and data ----
-
-void TvgCheckBox::ApplyStyle() {
-  const TWeakRef<TvgCheckBox> self(this);
-  TvgTextControl::ApplyStyle();
-  if (self) FireTrigger(u"IsChecked");
-}
-
-Variant TvgCheckBox::GetData() { return Variant(m_isChecked); }
-
-void TvgCheckBox::SetData(const Variant& value) {
-  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else SetIsChecked(value.AsBoolean());
+  if (self && (key == platform::vk::Return || key == platform::vk::Space)) SetIsChecked(!GetIsChecked());
 }
 
 // ---- path check box ----

@@ -2,47 +2,30 @@
 
 #include <memory>
 
-#include "scene/controls/TogglePress.h"
-#include "scene/controls/TvgTextControl.h"
+#include "scene/controls/TvgToggleControl.h"
 #include "scene/core/TvgPathData.h"
 
 namespace scene {
 
 // A two-state control with a caption; its style shows the state through the
 // "IsChecked" trigger. A click or Enter or Space toggles it.
-class TvgCheckBox : public TvgTextControl {
+class TvgCheckBox : public TvgToggleControl {
  public:
-  explicit TvgCheckBox(TComponent* owner);
+  using TvgToggleControl::TvgToggleControl;
 
-  bool GetIsChecked() const { return m_isChecked; }
-  void SetIsChecked(bool value);
-  bool GetIsPressed() const { return m_press.Pressed(); }
+  void SetIsChecked(bool value) override;
   // Captions for the two states, used only when both are set.
   const UnicodeString& GetTxtOn() const { return m_txtOn; }
   void SetTxtOn(const UnicodeString& value);
   const UnicodeString& GetTxtOff() const { return m_txtOff; }
   void SetTxtOff(const UnicodeString& value);
-  const TNotifyEvent& GetOnChange() const { return m_onChange; }
-  void SetOnChange(const TNotifyEvent& value) { m_onChange = value; }
-
-  Variant GetData() override;
-  void SetData(const Variant& value) override;
-  void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
-  void MouseMove(TShiftState shift, float x, float y, float dx, float dy) override;
-  void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
-
- protected:
-  void ApplyStyle() override;
 
  private:
   void ShowStateText();
 
-  bool m_isChecked { false };
   UnicodeString m_txtOn;
   UnicodeString m_txtOff;
-  TNotifyEvent m_onChange;
-  TogglePress m_press;
 };
 
 // A check box whose check mark is a path it carries itself.

@@ -7,6 +7,7 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/ItemOrder.h"
 #include "scene/controls/ItemRows.h"
+#include "scene/controls/RowCheck.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgPanel.h"
@@ -117,12 +118,7 @@ void TvgListBoxItem::Remove() {
   list->ItemRemoved(this);
 }
 
-void TvgListBoxItem::SetIsChecked(bool value) {
-  if (value == m_isChecked) return;
-  m_isChecked = value;
-  // A box that changes reports through DoCheckChange.
-  if (TvgCheckBox* check = m_checkPart.Get()) check->SetIsChecked(value);
-}
+void TvgListBoxItem::SetIsChecked(bool value) { SetRowChecked(m_isChecked, value, m_checkPart.Get()); }
 
 void TvgListBoxItem::SetIsSelected(bool value) {
   if (value == m_isSelected) return;
@@ -163,23 +159,13 @@ void TvgListBoxItem::FreeStyle() {
   m_checkPart = nullptr;
 }
 
-void TvgListBoxItem::DoCheckClick(TObject* sender) {
-  TvgListBox* list = ListBox();
-  if (list && list->GetMultiSelect() && !m_isSelected) list->SelectRange(this, this);
-}
+void TvgListBoxItem::DoCheckClick(TObject* sender) { ClickRowCheck(*this, ListBox()); }
 
+// The list makes the row current only when someone listens for the change.
 void TvgListBoxItem::DoCheckChange(TObject* sender) {
-  TvgCheckBox* check = m_checkPart.Get();
-  if (!check) return;
-  m_isChecked = check->GetIsChecked();
-  TvgListBox* list = ListBox();
-  if (!list) return;
-  const TWeakRef<TvgListBoxItem> self(this);
-  const TWeakRef<TvgListBox> listRef(list);
-  list->SetFocus();
-  if (!self || !listRef || !list->GetOnChangeCheck()) return;
-  list->SetItemIndex(m_listIndex);
-  if (self && listRef) list->GetOnChangeCheck()(this);
+  ChangeRowCheck(*this, m_checkPart.Get(), m_isChecked, ListBox(), [this](TvgListBox& list) {
+    if (list.GetOnChangeCheck()) list.SetItemIndex(m_listIndex);
+  });
 }
 
 // ---- TvgListBox: properties ----
@@ -482,8 +468,7 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
     float rowHeight = 0;
     for (int i = rowStart; i < rowEnd; ++i)
       if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
-        rowHeight =
-            std::max(rowHeight, item->GetHeight() + item->GetPaddingRect().Top + item->GetPaddingRect().Bottom);
+        rowHeight = std::max(rowHeight, item->GetHeight() + item->GetPaddingRect().Top + item->GetPaddingRect().Bottom);
     for (int i = rowStart; i < rowEnd; ++i) {
       TvgListBoxItem* item = AsListItem(content.GetChild(i));
       if (!item) continue;

@@ -2,18 +2,7 @@
 
 #include <vector>
 
-#include "scene/core/ObjectVariants.h"
-
 namespace scene {
-
-TvgRadioButton::TvgRadioButton(TComponent* owner) : TvgTextControl(owner) {
-  SetAutoTranslate(true);
-  SetAutoCapture(true);
-  SetCanFocused(true);
-  SetTextAlign(vgTextAlignNear);
-  SetWidth(120);
-  SetHeight(19);
-}
 
 bool TvgRadioButton::IsGroupMember(const TvgObject* object) const {
   auto* radio = dynamic_cast<const TvgRadioButton*>(object);
@@ -24,9 +13,9 @@ bool TvgRadioButton::IsGroupMember(const TvgObject* object) const {
 // and let go. Members are visited through weak handles: their OnChange may
 // free any of them, or this button.
 void TvgRadioButton::SetIsChecked(bool value) {
-  if (value == m_isChecked) return;
+  if (value == GetIsChecked()) return;
   const TWeakRef<TvgRadioButton> self(this);
-  if (value) m_isChecked = true;
+  if (value) StoreChecked(true);
   std::vector<TWeakRef<TvgRadioButton>> members;
   if (TvgObject* parent = GetParent())
     for (int i = 0; i < parent->GetChildrenCount(); ++i)
@@ -34,45 +23,13 @@ void TvgRadioButton::SetIsChecked(bool value) {
   bool anyChecked = false;
   for (const TWeakRef<TvgRadioButton>& member : members) {
     if (!member) continue;
-    anyChecked = anyChecked || member->m_isChecked;
+    anyChecked = anyChecked || member->GetIsChecked();
     if (value) member->SetIsChecked(false);
     if (!self) return;
   }
   if (!value && !anyChecked) return;
-  m_isChecked = value;
-  FireTrigger(u"IsChecked");
-  if (self) m_onChange(this);
-}
-
-void TvgRadioButton::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
-  const TWeakRef<TvgRadioButton> self(this);
-  TvgTextControl::MouseDown(button, shift, x, y);
-  if (self) m_press.Down(*this, button);
-}
-
-void TvgRadioButton::MouseMove(TShiftState shift, float x, float y, float dx, float dy) {
-  const TWeakRef<TvgRadioButton> self(this);
-  TvgTextControl::MouseMove(shift, x, y, dx, dy);
-  if (self) m_press.Move(*this, shift, x, y);
-}
-
-void TvgRadioButton::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
-  const TWeakRef<TvgRadioButton> self(this);
-  TvgTextControl::MouseUp(button, shift, x, y);
-  if (self && m_press.Up(*this, x, y) && self) SetIsChecked(!m_isChecked);
-}
-
-void TvgRadioButton::ApplyStyle() {
-  const TWeakRef<TvgRadioButton> self(this);
-  TvgTextControl::ApplyStyle();
-  if (self) FireTrigger(u"IsChecked");
-}
-
-Variant TvgRadioButton::GetData() { return Variant(m_isChecked); }
-
-void TvgRadioButton::SetData(const Variant& value) {
-  if (VarIsEvent(value)) m_onChange = TNotifyEvent::FromMethod(VariantToEvent(value));
-  else SetIsChecked(value.AsBoolean());
+  StoreChecked(value);
+  AnnounceChecked();
 }
 
 void DeclareRadioButtonClasses(TClassRegistry& registry) {

@@ -1,5 +1,6 @@
 #include "scene/controls/TvgTreeViewItem.h"
 
+#include "scene/controls/RowCheck.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgCustomButton.h"
 #include "scene/controls/TvgScrollBox.h"
@@ -38,12 +39,7 @@ UnicodeString TvgTreeViewItem::ItemClass() const {
 
 // ---- state ----
 
-void TvgTreeViewItem::SetIsChecked(bool value) {
-  if (value == m_isChecked) return;
-  m_isChecked = value;
-  // A box that changes reports through DoCheckChange.
-  if (TvgCheckBox* check = m_checkPart.Get()) check->SetIsChecked(value);
-}
+void TvgTreeViewItem::SetIsChecked(bool value) { SetRowChecked(m_isChecked, value, m_checkPart.Get()); }
 
 void TvgTreeViewItem::SetIsExpanded(bool value) {
   if (value == m_isExpanded) return;
@@ -137,7 +133,6 @@ TvgTreeViewItem* TvgTreeViewItem::ItemByIndex(int index) {
   for (int i = 0; i < GetChildrenCount(); ++i) {
     TvgTreeViewItem* item = AsTreeItem(GetChild(i));
     if (!item) continue;
-    item->m_siblingIndex = seen;
     if (seen++ == index) return item;
   }
   return nullptr;
@@ -293,22 +288,11 @@ void TvgTreeViewItem::BindCheck() {
 
 void TvgTreeViewItem::DoButtonClick(TObject* sender) { SetIsExpanded(!m_isExpanded); }
 
-void TvgTreeViewItem::DoCheckClick(TObject* sender) {
-  TvgTreeView* tree = TreeView();
-  if (tree && tree->GetMultiSelect() && !m_isSelected) tree->SelectRange(this, this);
-}
+void TvgTreeViewItem::DoCheckClick(TObject* sender) { ClickRowCheck(*this, TreeView()); }
 
 void TvgTreeViewItem::DoCheckChange(TObject* sender) {
-  TvgCheckBox* check = m_checkPart.Get();
-  if (!check) return;
-  m_isChecked = check->GetIsChecked();
-  TvgTreeView* tree = TreeView();
-  if (!tree) return;
-  const TWeakRef<TvgTreeViewItem> self(this);
-  const TWeakRef<TvgTreeView> treeRef(tree);
-  tree->SetFocus();
-  if (self && treeRef) tree->SetSelected(this);
-  if (self && treeRef) tree->GetOnChangeCheck()(this);
+  ChangeRowCheck(*this, m_checkPart.Get(), m_isChecked, TreeView(),
+                 [this](TvgTreeView& tree) { tree.SetSelected(this); });
 }
 
 void DeclareTreeViewItemClass(TClassRegistry& registry) {

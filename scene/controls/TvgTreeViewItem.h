@@ -54,7 +54,6 @@ class TvgTreeViewItem : public TvgTextControl {
   void UpdateCheck();
   // The item's row among the shown items (a hidden item keeps its last one).
   int GetGlobalIndex() const;
-  int GetSiblingIndex() const { return m_siblingIndex; }
   TvgCustomButton* GetButtonPart() const { return m_buttonPart.Get(); }
   TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
 
@@ -96,7 +95,6 @@ class TvgTreeViewItem : public TvgTextControl {
   bool m_isExpanded { false };
   TWeakRef<TvgCustomButton> m_buttonPart;
   TWeakRef<TvgCheckBox> m_checkPart;
-  int m_siblingIndex { 0 };
   int m_globalIndex { 0 };
   bool m_isChecked { false };
   bool m_isSelected { false };

@@ -109,8 +109,6 @@ class CairoPainter {
   // Whether the clip is these rectangles in device space, and nothing since has narrowed it.
   bool ClipIsOnly(std::span<const TvgRect> rects) const;
 
-  bool GetHighSpeed() const { return m_highSpeed; }
-
  private:
   enum class TClipKind : uint8_t { Rects, Intersect, Exclude, Reset };
   struct ClipOp {

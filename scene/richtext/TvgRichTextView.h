@@ -11,7 +11,7 @@
 namespace scene {
 
 // A read-only, scrollable view of a rich-text document (the licence page):
-// styled paragraphs drawn with Pango on a white page, a slim scroll bar on
+// styled paragraphs laid out by the canvas on a white page, a slim scroll bar on
 // the right when the text is longer than the view. The wheel, the arrow and
 // page keys (when focused) and clicks on the scroll track scroll it.
 class TvgRichTextView : public TvgVisualObject {

@@ -80,7 +80,6 @@ class TvgControl : public TvgVisualObject {
   virtual void ApplyStyle();
   // Before the style goes: control classes drop their references to parts.
   virtual void FreeStyle() {}
-  bool IsStyleStale() const { return m_styleStale; }
   // ApplyResource without the visual children's.
   void ApplyOwnResource();
 

@@ -123,7 +123,9 @@ void TvgVisualObject::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shif
   Extras().OnKeyDown(key, keyChar, shift);
 }
 
-void TvgVisualObject::KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) { Extras().OnKeyUp(key, keyChar, shift); }
+void TvgVisualObject::KeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  Extras().OnKeyUp(key, keyChar, shift);
+}
 
 // Children are offered the key in order; a branch that holds no object
 // answering dialog keys could not take it.

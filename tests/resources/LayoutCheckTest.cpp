@@ -1,6 +1,7 @@
 // The build's strict check of the window layouts kept in resources/: the
-// system message box (checked by vgstream) and the folder chooser (checked
-// by dbinstall-forms against the installer's classes) pass as they are, and
+// system message box and a design window (checked by vgstream, whose toolkit
+// start-up declares the design classes and handlers) and the folder chooser
+// (checked by dbinstall-forms against the installer's classes) pass as they are, and
 // a class name that no class answers stops the check at its line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -68,6 +69,7 @@ TEST_P(LayoutCheck, PassesAsItIsAndStopsAtAnUnknownClass) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LayoutCheck,
     ::testing::Values(LayoutCase { "SystemMessageBox", DBI_VGSTREAM, "toolkit/SYSTEMMESSAGEBOX.txt" },
+                      LayoutCase { "BitmapEditor", DBI_VGSTREAM, "design/TVGBITMAPEDITOR.txt" },
                       LayoutCase { "FolderChooser", DBI_DBINSTALL_FORMS, "forms/FOLDERCHOOSER.txt" }),
     [](const auto& info) { return std::string(info.param.name); });
 

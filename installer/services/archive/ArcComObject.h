@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <utility>
 
 #include "installer/services/archive/ArcComAbi.h"
 #include "installer/services/archive/ArcComPtr.h"
@@ -30,12 +29,6 @@ class TArcComObject {
  private:
   std::atomic<uint32_t> m_references { 0 };
 };
-
-// Creates an object and holds its first reference through the interface I.
-template <class I, class T, class... Args>
-TComPtr<I> MakeComObject(Args&&... args) {
-  return TComPtr<I>(static_cast<I*>(new T(std::forward<Args>(args)...)));
-}
 
 // Answers QueryInterface for an interface and the interfaces it derives from.
 template <class I, class... Ids>

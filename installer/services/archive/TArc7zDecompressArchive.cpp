@@ -303,35 +303,34 @@ void TArc7zDecompressArchive::CatchUp() {
       if (late == m_lateEntries.end()) return;
       index = late->index;
     }
-    const bool accepted = m_entryExtractHandler(
-        int32_t(index), platform::Utf8ToUtf16Lenient(EntryForLibrary(index).TargetPath().string()));
-    std::optional<int32_t> libraryResult;
+    const bool accepted = m_entryExtractHandler(int32_t(index));
+    std::optional<TLateEntry> decided;
     {
       std::lock_guard lock(m_lateLock);
       for (TLateEntry& late : m_lateEntries) {
         if (late.index != index) continue;
         late.decided = true;
         late.accepted = accepted;
-        libraryResult = late.libraryResult;
+        decided = late;
       }
     }
     // Without a result the library is still at the entry; it resolves it itself.
-    if (libraryResult) ResolveLateEntry(index, accepted, *libraryResult);
+    if (decided && decided->libraryResult) ResolveLateEntry(*decided, *decided->libraryResult);
   }
 }
 
-void TArc7zDecompressArchive::ResolveLateEntry(uint32_t index, bool accepted, int32_t libraryResult) {
-  TArcSevenzipDecompressItem& entry = EntryForLibrary(index);
+void TArc7zDecompressArchive::ResolveLateEntry(const TLateEntry& late, int32_t libraryResult) {
+  TArcSevenzipDecompressItem& entry = EntryForLibrary(late.index);
   if (entry.EntryOutcome() == kOutcomeNone) {
-    if (!accepted) return entry.Fail(kOutcomeRefused, "refused by the handler");
-    if (entry.IsFolder()) MakeFolderOf(entry);
+    if (!late.accepted) return entry.Fail(kOutcomeRefused, "refused by the handler");
+    if (entry.IsFolder()) MakeFolder(entry, late.folderNames);
   }
   entry.Finish(libraryResult);
 }
 
-void TArc7zDecompressArchive::MakeFolderOf(TArcSevenzipDecompressItem& entry) {
+void TArc7zDecompressArchive::MakeFolder(TArcSevenzipDecompressItem& entry, std::span<const std::string> names) {
   try {
-    m_destination->OpenFolder(CheckStoredName(entry.StoredPath()).parts, m_createFolders);
+    m_destination->OpenFolder(names, m_createFolders);
   } catch (const EArcError& error) {
     if (error.Category() != EArcErrorCategory::File) throw;
     entry.Fail(kOutcomeFileFailed, error.what(), error.SystemError());
@@ -373,7 +372,7 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
   entry.SetTargetPath(target);
   bool late = false;
   if (m_entryExtractHandler && OnCallerThread()) {
-    if (!m_entryExtractHandler(int32_t(index), platform::Utf8ToUtf16Lenient(target.string()))) {
+    if (!m_entryExtractHandler(int32_t(index))) {
       entry.Fail(kOutcomeRefused, "refused by the handler");
       return {};
     }
@@ -382,7 +381,9 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
     late = true;
     m_entryOfferedFromOtherThreads = true;
     std::lock_guard lock(m_lateLock);
-    m_lateEntries.push_back(TLateEntry { index, false, false, std::nullopt });
+    // A folder keeps its checked names for when it is made.
+    m_lateEntries.push_back(
+        TLateEntry { index, false, false, std::nullopt, entry.IsFolder() ? name.parts : std::vector<std::string> {} });
   }
   try {
     if (entry.IsFolder()) {
@@ -418,7 +419,7 @@ void TArc7zDecompressArchive::FinishEntry(uint32_t index, int32_t libraryResult)
         late.libraryResult = libraryResult;
         return;
       }
-      return ResolveLateEntry(index, late.accepted, libraryResult);
+      return ResolveLateEntry(late, libraryResult);
     }
   }
   entry.Finish(libraryResult);

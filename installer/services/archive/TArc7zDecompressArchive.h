@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,7 +36,7 @@ class TArc7zDecompressArchive {
   // refuses it, and nothing is written under its name. Its file or folder is
   // made after the answer, unless the library offered the entry from one of
   // its own threads: then the answer comes while the entry is written.
-  using TEntryExtractHandler = std::function<bool(int32_t entryIndex, const platform::UnicodeString& targetPath)>;
+  using TEntryExtractHandler = std::function<bool(int32_t entryIndex)>;
   // Progress of the library's current operation: bytes done while extracting.
   using TProgressHandler = std::function<void(int64_t value, int64_t maxValue)>;
   // Packed and unpacked bytes so far while extracting.
@@ -128,8 +130,9 @@ class TArc7zDecompressArchive {
   // On the caller's thread: hands what came from other threads to the handlers.
   void CatchUp();
   void DeliverPendingReports();
-  void ResolveLateEntry(uint32_t index, bool accepted, int32_t libraryResult);
-  void MakeFolderOf(TArcSevenzipDecompressItem& entry);
+  struct TLateEntry;
+  void ResolveLateEntry(const TLateEntry& late, int32_t libraryResult);
+  void MakeFolder(TArcSevenzipDecompressItem& entry, std::span<const std::string> names);
 
   TArchiveLibrary& m_library;
   std::shared_ptr<const TArcArchiveFile> m_file;
@@ -169,6 +172,7 @@ class TArc7zDecompressArchive {
     bool decided { false };
     bool accepted { false };
     std::optional<int32_t> libraryResult;
+    std::vector<std::string> folderNames;
   };
   std::mutex m_lateLock;
   std::vector<TLateEntry> m_lateEntries;

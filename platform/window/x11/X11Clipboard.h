@@ -35,8 +35,6 @@ class X11Clipboard final : public Clipboard {
 
   // Handles an event of the selection traffic; false for any other event.
   bool Handle(const XEvent& event);
-  // Pieces larger than this go out incrementally (tests make it small).
-  void SetChunkSize(size_t bytes) { m_chunkSize = bytes; }
 
  private:
   enum class ReadResult : uint8_t { Received, Refused, TimedOut };
@@ -86,6 +84,7 @@ class X11Clipboard final : public Clipboard {
   Atom m_incr;
   Atom m_property;
   Atom m_stamp;
+  // Pieces larger than this go out incrementally.
   size_t m_chunkSize { 0 };
   bool m_owning { false };
   Time m_ownedSince { 0 };

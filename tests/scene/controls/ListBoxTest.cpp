@@ -263,29 +263,35 @@ struct RenumberCase {
 // An item's number set by hand is found by that number; once the numbers
 // follow the order again, so is every item.
 const RenumberCase kRenumberCases[] = {
-  { "a number set by hand", false, [](ListScene& s) { s.List->GetItem(1)->SetIndex(7); },
+  { "a number set by hand",
+    false,
+    [](ListScene& s) { s.List->GetItem(1)->SetIndex(7); },
     { "I0", "-", "I2", "I3", "-", "-", "-", "I1" } },
-  { "a number set by hand and back", false,
+  { "a number set by hand and back",
+    false,
     [](ListScene& s) {
       TvgListBoxItem* item = s.List->GetItem(1);
       item->SetIndex(7);
       item->SetIndex(1);
     },
     { "I0", "I1", "I2", "I3", "-" } },
-  { "two numbers swapped by hand", false,
+  { "two numbers swapped by hand",
+    false,
     [](ListScene& s) {
       TvgListBoxItem* first = s.List->GetItem(0);
       s.List->GetItem(3)->SetIndex(0);
       first->SetIndex(3);
     },
     { "I3", "I1", "I2", "I0", "-" } },
-  { "the last item, numbered by hand, removed", false,
+  { "the last item, numbered by hand, removed",
+    false,
     [](ListScene& s) {
       s.List->GetItem(3)->SetIndex(9);
       s.List->RemoveItem(s.List->GetItem(9));
     },
     { "I0", "I1", "I2", "-" } },
-  { "a layout after an item left the middle", true,
+  { "a layout after an item left the middle",
+    true,
     [](ListScene& s) {
       s.List->GetItem(1)->SetParent(nullptr);
       s.List->Realign();
@@ -610,7 +616,7 @@ TEST(ListBox, HintRectanglesAreTheItemUnderThePointOrTheListPastTheLastItem) {
 
 // A control inside an item that takes the focus selects the item; the item's
 // own check box changes the check and leaves the selection alone.
-TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxDoesNot) {
+TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxOnlyWithACheckHandler) {
   ListScene s;
   s.List->SetShowCheckboxes(true);
   s.Place(202, 102);
@@ -623,13 +629,24 @@ TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxDoesNot) {
   EXPECT_EQ(s.List->GetItemIndex(), 2);
   EXPECT_EQ(s.Log.Take(), "I2.Change");
 
-  TvgCheckBox* check = s.List->GetItem(1)->GetCheckPart();
-  ASSERT_NE(check, nullptr);
-  const TvgRect box = check->GetAbsoluteRect();
-  s.Click((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
-  s.Pump();
-  EXPECT_TRUE(s.List->GetItem(1)->GetIsChecked());
+  // Clicks the check box of a row; whether the row is checked afterwards.
+  const auto clickCheckOf = [&s](int index) {
+    TvgCheckBox* check = s.List->GetItem(index)->GetCheckPart();
+    if (!check) return false;
+    const TvgRect box = check->GetAbsoluteRect();
+    s.Click((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+    s.Pump();
+    return s.List->GetItem(index)->GetIsChecked();
+  };
+  ASSERT_TRUE(clickCheckOf(1));
   EXPECT_EQ(s.List->GetItemIndex(), 2);
+  EXPECT_EQ(s.Log.Take(), "");
+
+  // With a handler for checks, the row whose box changed becomes the current one first.
+  s.List->SetOnChangeCheck(s.Log.OnCheck());
+  ASSERT_TRUE(clickCheckOf(0));
+  EXPECT_EQ(s.List->GetItemIndex(), 0);
+  EXPECT_EQ(s.Log.Take(), "I0.Change I0.Check");
 }
 
 // A list never laid out, as in a form that fills its lists before it is

@@ -56,9 +56,14 @@ TEST(NumberText, StringToPointAndRect) {
     const char* text;
     TvgPoint point;
   } points[] = {
-    { "(10,20.5)", { 10, 20.5f } }, { " ( 1 , 2 ) ", { 1, 2 } }, { "10,20", { 0, 0 } },  // the first number stands
-                                                                                         // where "(" belongs
-    { "(a,b)", { 0, 0 } },          { "(1)", { 0, 0 } },         { "", { 0, 0 } },      { "(nan,1)", { 0, 0 } },
+    { "(10,20.5)", { 10, 20.5f } },
+    { " ( 1 , 2 ) ", { 1, 2 } },
+    { "10,20", { 0, 0 } },  // the first number stands
+                            // where "(" belongs
+    { "(a,b)", { 0, 0 } },
+    { "(1)", { 0, 0 } },
+    { "", { 0, 0 } },
+    { "(nan,1)", { 0, 0 } },
   };
   for (auto c : points) EXPECT_EQ(vgStringToPoint(c.text), c.point) << c.text;
   EXPECT_EQ(vgStringToRect("(1,2,3)"), TvgRect {});

@@ -12,7 +12,9 @@
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgColorButton.h"
+#include "scene/controls/TvgImageControl.h"
 #include "scene/controls/TvgTextBox.h"
+#include "scene/design/DesignDialogs.h"
 #include "scene/design/DesignPart.h"
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/drawing/TvgBrush.h"
@@ -42,6 +44,7 @@ TEST(ToolkitStart, AMissingHookIsNamedAndStopsTheStart) {
     { "vgVisualPainter", [] { vgVisualPainter = nullptr; } },
     { "HintWindowClass", [] { HintWindowClass = nullptr; } },
     { "the colour dialog factory", [] { SetColorDialogFactory(nullptr); } },
+    { "the image file chooser", [] { SetImageFileChooser(nullptr); } },
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hook);
@@ -56,6 +59,7 @@ TEST(ToolkitStart, AMissingHookIsNamedAndStopsTheStart) {
     vgVisualPainter = painter;
     HintWindowClass = hints;
     SetColorDialogFactory(dialogs);
+    SetImageFileChooser(&ChooseImageFile);
   }
   EXPECT_NO_THROW(StartToolkit());
 }

@@ -63,9 +63,13 @@ const LatePartCase kLatePartCases[] = {
   { "Scale: the matrix's diagonal",
     [](PartsScene& s) {
       const TvgMatrix& m = s.Box->GetLocalMatrix();
-      return Text(s.Box->GetScale()->GetPoint()) + " " + Text(s.Box->GetScalePoint()) + " m " + Text(TvgPoint { m.m11, m.m22 });
+      return Text(s.Box->GetScale()->GetPoint()) + " " + Text(s.Box->GetScalePoint()) + " m " +
+             Text(TvgPoint { m.m11, m.m22 });
     },
-    [](PartsScene& s) { s.Box->GetScale()->SetPoint({ 2, 3 }); }, "1,1 1,1 m 1,1", "2,3 2,3 m 2,3" },
+    [](PartsScene& s) {
+      s.Box->GetScale()->SetPoint({ 2, 3 });
+    },
+    "1,1 1,1 m 1,1", "2,3 2,3 m 2,3" },
   { "RotateCenter: where a turned box goes",
     [](PartsScene& s) {
       s.Box->SetRotateAngle(180);
@@ -73,23 +77,29 @@ const LatePartCase kLatePartCases[] = {
       return Text(s.Box->GetRotateCenter()->GetPoint()) + " " + Text(s.Box->GetRotateCenterPoint()) + " m " +
              Text(TvgPoint { m.m31, m.m32 });
     },
-    [](PartsScene& s) { s.Box->GetRotateCenter()->SetPoint({ 0, 0 }); }, "0.5,0.5 0.5,0.5 m 110,100",
-    "0,0 0,0 m 10,20" },
+    [](PartsScene& s) {
+      s.Box->GetRotateCenter()->SetPoint({ 0, 0 });
+    },
+    "0.5,0.5 0.5,0.5 m 110,100", "0,0 0,0 m 10,20" },
   { "Margins: the room of the aligned child",
     [](PartsScene& s) {
       return Text(s.Box->GetMargins()->GetRect()) + " " + Text(s.Box->GetMarginsRect()) + " child " +
              Text(s.Child->GetParentedRect());
     },
-    [](PartsScene& s) { s.Box->GetMargins()->SetRect({ 1, 2, 3, 4 }); }, "0,0,0,0 0,0,0,0 child 0,0,100,80",
-    "1,2,3,4 1,2,3,4 child 1,2,97,76" },
+    [](PartsScene& s) {
+      s.Box->GetMargins()->SetRect({ 1, 2, 3, 4 });
+    },
+    "0,0,0,0 0,0,0,0 child 0,0,100,80", "1,2,3,4 1,2,3,4 child 1,2,97,76" },
   { "Padding: the space the parent keeps around it",
     [](PartsScene& s) {
       s.Box->SetAlign(vaClient);
       return Text(s.Box->GetPadding()->GetRect()) + " " + Text(s.Box->GetPaddingRect()) + " box " +
              Text(s.Box->GetParentedRect());
     },
-    [](PartsScene& s) { s.Box->GetPadding()->SetRect({ 5, 6, 7, 8 }); }, "0,0,0,0 0,0,0,0 box 0,0,200,150",
-    "5,6,7,8 5,6,7,8 box 5,6,193,142" },
+    [](PartsScene& s) {
+      s.Box->GetPadding()->SetRect({ 5, 6, 7, 8 });
+    },
+    "0,0,0,0 0,0,0,0 box 0,0,200,150", "5,6,7,8 5,6,7,8 box 5,6,193,142" },
   { "Hint", [](PartsScene& s) { return "[" + platform::Utf16ToUtf8(s.Box->GetHint()) + "]"; },
     [](PartsScene& s) { s.Box->SetHint(u"Tip"); }, "[]", "[Tip]" },
   { "PopupMenu: forgotten when it goes",
@@ -107,8 +117,7 @@ const LatePartCase kLatePartCases[] = {
       s.Box->Click();
       return std::string(s.Box->GetOnClick() ? "set" : "none") + " " + std::to_string(s.Counter.Clicks);
     },
-    [](PartsScene& s) { s.Box->SetOnClick(TNotifyEvent::Bind<&ClickCounter::Count>(&s.Counter)); }, "none 0",
-    "set 1" },
+    [](PartsScene& s) { s.Box->SetOnClick(TNotifyEvent::Bind<&ClickCounter::Count>(&s.Counter)); }, "none 0", "set 1" },
 };
 
 class LateParts : public ::testing::TestWithParam<LatePartCase> {};

@@ -302,9 +302,9 @@ TEST(ArchiveExtract, HandlersSeeEveryEntryAndProgressReachesTheTotal) {
   std::vector<int32_t> offered;
   int64_t lastProgress = -1;
   bool progressWentBack = false;
-  archive.SetEntryExtractHandler([&](int32_t index, const platform::UnicodeString& target) {
+  archive.SetEntryExtractHandler([&](int32_t index) {
     offered.push_back(index);
-    EXPECT_TRUE(platform::Utf16ToUtf8(target).starts_with((work.Path() / "out").string())) << index;
+    EXPECT_TRUE(archive.EntryAt(index).TargetPath().string().starts_with((work.Path() / "out").string())) << index;
     return archive.EntryAt(index).StoredPath() != u"a.txt";
   });
   archive.SetProgressHandler([&](int64_t value, int64_t) {

@@ -31,7 +31,7 @@ TEST(ArchiveSettings, AThreadCountIsHandedToTheLibrary) {
   archive.SetThreadCount(2);
   archive.SetPasswordText(platform::Utf8ToUtf16(kPassword));
   bool refusedWhileExtracting = false;
-  archive.SetEntryExtractHandler([&](int32_t, const platform::UnicodeString&) {
+  archive.SetEntryExtractHandler([&](int32_t) {
     try {
       archive.SetThreadCount(4);
     } catch (const EArcCompressionError& error) {
@@ -53,7 +53,7 @@ TEST(ArchiveSettings, ACancelRequestEndsTheExtractionAndLeavesNoPartialFile) {
   TArc7zDecompressArchive archive(archiveFile);
   archive.SetPasswordText(platform::Utf8ToUtf16(kPassword));
   std::vector<int32_t> offered;
-  archive.SetEntryExtractHandler([&](int32_t index, const platform::UnicodeString&) {
+  archive.SetEntryExtractHandler([&](int32_t index) {
     offered.push_back(index);
     if (archive.EntryAt(index).StoredPath() == u"big.bin") archive.SetCancelRequested(true);
     return true;
@@ -158,7 +158,7 @@ TEST(ArchiveSettings, EntryChangesAreMarkedAndRefusedWhileExtracting) {
   archive.EntryAt(0).SetEntryComment(u"checked");
   EXPECT_EQ(archive.EntryAt(0).ChangedProperties(), 1u << kPropEntryComment);
   int refusals = 0;
-  archive.SetEntryExtractHandler([&](int32_t index, const platform::UnicodeString&) {
+  archive.SetEntryExtractHandler([&](int32_t index) {
     try {
       archive.EntryAt(index).SetMarked(false);
     } catch (const EArcCompressionError&) {

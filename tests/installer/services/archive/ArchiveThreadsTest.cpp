@@ -67,7 +67,7 @@ TEST(ArchiveThreads, HandlersRunOnTheCallersThreadWhereverTheLibraryCallsBack) {
     bool offThread = false;
     std::vector<int32_t> offered;
     int64_t lastProgress = 0;
-    archive.SetEntryExtractHandler([&](int32_t index, const platform::UnicodeString&) {
+    archive.SetEntryExtractHandler([&](int32_t index) {
       offThread |= std::this_thread::get_id() != caller;
       offered.push_back(index);
       return !(refuseB && archive.EntryAt(index).StoredPath() == u"b.txt");
