@@ -211,25 +211,20 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void SetSelected(TvgVisualObject* object) { m_design.SetSelected(object); }
   std::vector<TvgVisualObject*> GetDesignSelection() const { return m_design.GetDesignSelection(); }
   std::vector<TvgVisualObject*> GetSnapGuides() const { return m_design.GetSnapGuides(); }
-  bool GetDesignMoving() const { return m_design.GetDesignMoving(); }
   TDesignHandle GetDesignDragHandle() const { return m_design.GetDesignDragHandle(); }
   bool GetDesignHandleHover(TDesignHandle handle) const { return m_design.GetDesignHandleHover(handle); }
   bool GetDesignPopupEnabled() const { return m_design.GetDesignPopupEnabled(); }
   void SetDesignPopupEnabled(bool value) { m_design.SetDesignPopupEnabled(value); }
   TvgPoint GetDesignPopupPos() const { return m_design.GetDesignPopupPos(); }
   void SetDesignPopupPos(TvgPoint value) { m_design.SetDesignPopupPos(value); }
-  const TvgKeyEvent& GetOnDesignKeyDown() const { return m_design.GetOnDesignKeyDown(); }
-  void SetOnDesignKeyDown(const TvgKeyEvent& value) { m_design.SetOnDesignKeyDown(value); }
   const TNotifyEvent& GetOnDesignSelectionChange() const { return m_design.GetOnDesignSelectionChange(); }
   void SetOnDesignSelectionChange(const TNotifyEvent& value) { m_design.SetOnDesignSelectionChange(value); }
   void SnapToGridLines(bool snap) { m_design.SnapToGridLines(snap); }
   TvgPoint SnapPointToGridLines(TvgPoint point) { return m_design.SnapPointToGridLines(point); }
   void AddUpdateRectsFromGridLines() { m_design.AddUpdateRectsFromGridLines(); }
   void InsertObject(const UnicodeString& className) override { m_design.InsertObject(className); }
-  void DeleteSelected() { m_design.DeleteSelected(); }
   int DesignHitTest(TvgPoint point) { return m_design.DesignHitTest(point); }
   void OpenDesignPopup() { m_design.OpenDesignPopup(); }
-  void DesignModified() { m_design.DesignModified(); }
 
   // ---- actions ----
   // When the application is idle: every visible object below a visible

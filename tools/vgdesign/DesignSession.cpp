@@ -90,7 +90,7 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   m_scene = new scene::TvgScene(m_form.get());
   const auto name = [this](const platform::TMemoryStream& binary) { m_scene->SetName(RootNameOf(binary)); };
   if (!scene::ReadComponentFile(path, m_scene, err, name)) return false;
-  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
+  m_scene->Design().SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
   m_designer.SetModified(false);
   return true;
