@@ -3,6 +3,7 @@
 #include "platform/base/Numbers.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgRectangle.h"
+#include "scene/visual/IvgPopupMenu.h"
 
 namespace scene {
 

@@ -5,6 +5,7 @@
 #include "scene/controls/TvgMenuItem.h"
 #include "scene/controls/TvgPopup.h"
 #include "scene/controls/TvgTextControl.h"
+#include "scene/visual/IvgPopupMenu.h"
 
 namespace scene {
 

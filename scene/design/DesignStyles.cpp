@@ -64,7 +64,7 @@ std::vector<TvgControl*> InnerControls(TvgObject& style) {
 
 void Finish(TvgCustomScene& scene, TvgResources& sheet, const UnicodeString& styleName) {
   sheet.UpdateScenes();
-  scene.DesignModified();
+  scene.Design().DesignModified();
   if (vgDesigner) vgDesigner->EditStyle(&sheet, styleName);
 }
 

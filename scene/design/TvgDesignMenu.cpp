@@ -177,7 +177,7 @@ void TvgDesignMenu::doDesignPopupAddItem(TObject*) {
 }
 
 void TvgDesignMenu::doDesignPopupDel(TObject*) {
-  if (TvgCustomScene* scene = Scene()) scene->DeleteSelected();
+  if (TvgCustomScene* scene = Scene()) scene->Design().DeleteSelected();
 }
 
 void TvgDesignMenu::doDesignPopupDesignHide(TObject*) {
@@ -192,7 +192,7 @@ void TvgDesignMenu::doDesignPopupDesignHide(TObject*) {
   }
   selected->SetDesignHide(hide);
   scene->AddUpdateRect({ 0, 0, float(scene->GetWidth()), float(scene->GetHeight()) });
-  scene->DesignModified();
+  scene->Design().DesignModified();
 }
 
 void TvgDesignMenu::doDesignPopupReorder(TObject* sender) {
@@ -203,7 +203,7 @@ void TvgDesignMenu::doDesignPopupReorder(TObject* sender) {
   if (caption == u"Bring to front") selected->BringToFront();
   else if (caption == u"Send to back") selected->SendToBack();
   else return;
-  scene->DesignModified();
+  scene->Design().DesignModified();
 }
 
 // ---- copy, paste, load ----
@@ -266,7 +266,7 @@ void TvgDesignMenu::InsertFromText(TvgCustomScene& scene, platform::TStream& tex
     if (made) made->DesignSelect();
     if (made && vgDesigner) vgDesigner->SelectObject(owner, made.Get(), {});
   }
-  scene.DesignModified();
+  scene.Design().DesignModified();
 }
 
 // ---- styles, tab order, grid ----
@@ -315,7 +315,7 @@ void TvgDesignMenu::doDesignPopupGrid(TObject* sender) {
     default: return;
   }
   scene->AddUpdateRect({ 0, 0, float(scene->GetWidth()), float(scene->GetHeight()) });
-  scene->DesignModified();
+  scene->Design().DesignModified();
 }
 
 }  // namespace scene

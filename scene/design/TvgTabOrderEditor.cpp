@@ -84,7 +84,7 @@ void TvgTabOrderEditor::doDesignTabOrderBtnClick(TObject* sender) {
   object->SetTabOrder(object->GetTabOrder() + step);
   doDesignTabOrderRebuildList(object);
   if (IvgScene* scene = object->GetScene(); scene && scene->GetDesignTime())
-    if (auto* designed = dynamic_cast<TvgCustomScene*>(scene)) designed->DesignModified();
+    if (auto* designed = dynamic_cast<TvgCustomScene*>(scene)) designed->Design().DesignModified();
 }
 
 }  // namespace scene

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "scene/drawing/CanvasStateGuard.h"
+#include "scene/visual/SceneDesignEditor.h"
 #include "scene/visual/TvgCustomScene.h"
 
 // Design mode of the scene window: lining the selected object up with its
@@ -58,7 +59,7 @@ bool LineUp(const TBox& c, const TBox& s, float& dx, float& dy) {
 
 // ---- line snapping ----
 
-void TvgCustomScene::SnapToGridLines(bool snap) {
+void SceneDesignEditor::SnapToGridLines(bool snap) {
   TvgVisualObject* selected = m_selected.Get();
   if (!m_snapToLines || !selected || !selected->GetParent()) return;
   TvgObject* parent = selected->GetParent();
@@ -70,8 +71,8 @@ void TvgCustomScene::SnapToGridLines(bool snap) {
     if (snap && (dx != 0 || dy != 0)) {
       TvgPosition& position = *selected->GetPosition();
       position.SetPoint({ position.GetX() + dx, position.GetY() + dy });
-      m_mousePos.X += dx;
-      m_mousePos.Y += dy;
+      m_scene.m_mousePos.X += dx;
+      m_scene.m_mousePos.Y += dy;
     }
     const bool listed = std::any_of(m_snapGuides.begin(), m_snapGuides.end(),
                                     [&](const TWeakRef<TvgVisualObject>& guide) { return guide.Get() == sibling; });
@@ -80,7 +81,7 @@ void TvgCustomScene::SnapToGridLines(bool snap) {
   AddUpdateRectsFromGridLines();
 }
 
-TvgPoint TvgCustomScene::SnapPointToGridLines(TvgPoint point) {
+TvgPoint SceneDesignEditor::SnapPointToGridLines(TvgPoint point) {
   TvgVisualObject* selected = m_selected.Get();
   if (!m_snapToLines || !selected) return point;
   TvgVisualObject* parent = selected->GetVisualParent();
@@ -99,13 +100,13 @@ TvgPoint TvgCustomScene::SnapPointToGridLines(TvgPoint point) {
   return selected->AbsoluteToLocal(parent->LocalToAbsolute(snapped));
 }
 
-void TvgCustomScene::AddUpdateRectsFromGridLines() {
+void SceneDesignEditor::AddUpdateRectsFromGridLines() {
   // The lines drawn last go first, wherever the objects went since.
   std::vector<TvgRect> queued;
   queued.swap(m_guideRects);
   TvgVisualObject* selected = m_selected.Get();
   TvgVisualObject* parent = selected ? selected->GetVisualParent() : nullptr;
-  if (m_designTime && parent && !selected->GetDisableDesignResize() && DesignDragging()) {
+  if (m_scene.GetDesignTime() && parent && !selected->GetDisableDesignResize() && DesignDragging()) {
     const TBox s(*selected);
     for (const TvgVisualObject* guide : GetSnapGuides()) {
       const TBox g(*guide);
@@ -119,35 +120,37 @@ void TvgCustomScene::AddUpdateRectsFromGridLines() {
   }
   queued.insert(queued.end(), m_guideRects.begin(), m_guideRects.end());
   std::vector<TvgRect> done;
+  const std::vector<TvgRect>& pending = m_scene.m_updateRects;
   for (const TvgRect& r : queued) {
     if (std::find(done.begin(), done.end(), r) != done.end()) continue;
-    if (std::find(m_updateRects.begin(), m_updateRects.end(), r) != m_updateRects.end()) continue;
+    if (std::find(pending.begin(), pending.end(), r) != pending.end()) continue;
     done.push_back(r);
-    AddUpdateRect(r);
+    m_scene.AddUpdateRect(r);
   }
 }
 
 // ---- overlays ----
 
-bool TvgCustomScene::ShowsDesignOverlays() const {
+bool SceneDesignEditor::ShowsDesignOverlays() const {
   const TvgVisualObject* selected = m_selected.Get();
-  return m_designTime && selected && !selected->GetDisableDesignResize();
+  return m_scene.GetDesignTime() && selected && !selected->GetDisableDesignResize();
 }
 
-void TvgCustomScene::PaintDesignOverlays() {
+void SceneDesignEditor::PaintOverlays() {
   if (!ShowsDesignOverlays()) return;
   TvgVisualObject& selected = *m_selected.Get();
-  CanvasStateGuard state(*m_canvas);
-  m_canvas->SetStrokeThickness(1);
-  m_canvas->GetStroke()->SetStyle(vgBrushSolid);
-  m_canvas->GetFill()->SetStyle(vgBrushSolid);
+  TvgCanvas& canvas = *m_scene.GetCanvas();
+  CanvasStateGuard state(canvas);
+  canvas.SetStrokeThickness(1);
+  canvas.GetStroke()->SetStyle(vgBrushSolid);
+  canvas.GetFill()->SetStyle(vgBrushSolid);
   PaintSelectionFrame(selected);
   if (DesignDragging() && !m_snapGuides.empty() && selected.GetVisualParent()) PaintSnapGuides(selected);
   if (TvgVisualObject* place = m_designPlaceObject.Get()) PaintPlaceLabel(*place);
 }
 
-void TvgCustomScene::PaintSelectionFrame(TvgVisualObject& selected) {
-  TvgCanvas& canvas = *m_canvas;
+void SceneDesignEditor::PaintSelectionFrame(TvgVisualObject& selected) {
+  TvgCanvas& canvas = *m_scene.GetCanvas();
   const float w = selected.GetWidth();
   const float h = selected.GetHeight();
   canvas.SetMatrix(selected.GetAbsoluteMatrix());
@@ -180,8 +183,8 @@ void TvgCustomScene::PaintSelectionFrame(TvgVisualObject& selected) {
   }
 }
 
-void TvgCustomScene::PaintSnapGuides(TvgVisualObject& selected) {
-  TvgCanvas& canvas = *m_canvas;
+void SceneDesignEditor::PaintSnapGuides(TvgVisualObject& selected) {
+  TvgCanvas& canvas = *m_scene.GetCanvas();
   canvas.SetMatrix(selected.GetVisualParent()->GetAbsoluteMatrix());
   canvas.GetStroke()->SetSolidColor(kFrameColor);
   canvas.SetStrokeDash(vgDashDash);
@@ -200,8 +203,8 @@ void TvgCustomScene::PaintSnapGuides(TvgVisualObject& selected) {
   canvas.SetStrokeDash(vgDashSolid);
 }
 
-void TvgCustomScene::PaintPlaceLabel(TvgVisualObject& place) {
-  TvgCanvas& canvas = *m_canvas;
+void SceneDesignEditor::PaintPlaceLabel(TvgVisualObject& place) {
+  TvgCanvas& canvas = *m_scene.GetCanvas();
   canvas.SetMatrix(IdentityMatrix);
   const TvgRect r = place.GetAbsoluteRect();
   canvas.GetStroke()->SetSolidColor(kPlaceColor);

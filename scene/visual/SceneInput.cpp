@@ -42,7 +42,7 @@ void TvgCustomScene::MouseDown(TMouseButton button, TShiftState shift, float x, 
   m_downPos = m_mousePos;
   m_pressButton = button;
   if (m_designTime) {
-    DesignMouseDown(button, shift);
+    m_design.MouseDown(button, shift);
     return;
   }
   TvgVisualObject* object = ObjectByPoint(m_mousePos.X, m_mousePos.Y);
@@ -90,7 +90,7 @@ void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
   m_mousePos = { SnapToGridValue(x), SnapToGridValue(y) };
   m_rawMousePos = { x, y };
   if (m_designTime) {
-    DesignMouseMove(shift);
+    m_design.MouseMove(shift);
     return;
   }
   const TWeakRef<TvgCustomScene> self(this);
@@ -132,7 +132,7 @@ void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
 
 void TvgCustomScene::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
   m_pendingAutoMove = nullptr;
-  if (m_designTime) DesignMouseUp();
+  if (m_designTime) m_design.MouseUp();
   if (IsDraggingObject()) {
     EndObjectDrag(true, x, y);
     return;
@@ -330,9 +330,9 @@ void TvgCustomScene::ResizeForm(float x, float y) {
 
 void TvgCustomScene::UnicodeKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
   CancelHint();
-  if (m_designTime && m_onDesignKeyDown) {
+  if (m_designTime && m_design.GetOnDesignKeyDown()) {
     const TWeakRef<TvgCustomScene> alive(this);
-    m_onDesignKeyDown(key, keyChar, shift);
+    m_design.GetOnDesignKeyDown()(key, keyChar, shift);
     if (!alive || (key == 0 && keyChar == 0)) return;
   }
   if (key == platform::vk::Escape && IsDraggingObject()) {
@@ -373,9 +373,9 @@ bool TvgCustomScene::FocusedHandlesEnter() {
 }
 
 void TvgCustomScene::UnicodeKeyUp(uint16_t& key, char16_t& keyChar, TShiftState shift) {
-  if (m_designTime && key == platform::vk::Delete && m_selected) {
+  if (m_designTime && key == platform::vk::Delete && m_design.GetSelected()) {
     const TWeakRef<TvgCustomScene> self(this);
-    DeleteSelected();
+    m_design.DeleteSelected();
     if (!self) return;
   }
   if (TvgVisualObject* focused = m_focused.Get()) focused->KeyUp(key, keyChar, shift);

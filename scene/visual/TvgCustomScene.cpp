@@ -12,8 +12,6 @@
 #include "scene/animation/TvgAniThread.h"
 #include "scene/core/FlagGuard.h"
 #include "scene/core/ObjectStreaming.h"
-#include "scene/core/TReader.h"
-#include "scene/core/TWriter.h"
 #include "scene/core/TvgTimer.h"
 #include "scene/visual/FreeLater.h"
 #include "scene/visual/SceneHosts.h"
@@ -231,13 +229,10 @@ void TvgCustomScene::RealignRoot() {
 }
 
 void TvgCustomScene::EmptyObjects() {
-  m_selected = nullptr;
   m_captured = nullptr;
   m_hovered = nullptr;
   m_focused = nullptr;
-  m_designPlaceObject = nullptr;
-  m_designSelection.clear();
-  m_snapGuides.clear();
+  m_design.EmptyObjects();
 }
 
 void TvgCustomScene::GetChildren(const TGetChildProc& proc, TComponent* root) {
@@ -474,7 +469,7 @@ void TvgCustomScene::PaintUpdateRects() {
   m_canvas->GetStroke()->SetStyle(vgBrushSolid);
   m_canvas->GetFill()->SetStyle(vgBrushSolid);
   PaintRoots();
-  PaintDesignOverlays();
+  m_design.PaintOverlays();
   if (m_showUpdateRects) PaintUpdateRectFrames();
 }
 
@@ -693,10 +688,11 @@ void TvgCustomScene::Notification(TComponent* component, TOperation operation) {
   }
   // The weak references forget destroyed objects by themselves; objects that
   // merely leave the scene are forgotten here.
-  for (TWeakRef<TvgVisualObject>* reference : { &m_activeControl, &m_captured, &m_selected, &m_hovered, &m_focused,
-                                                &m_designPlaceObject, &m_pendingAutoMove }) {
+  for (TWeakRef<TvgVisualObject>* reference :
+       { &m_activeControl, &m_captured, &m_hovered, &m_focused, &m_pendingAutoMove }) {
     if (reference->Get() && static_cast<TComponent*>(reference->Get()) == component) *reference = nullptr;
   }
+  m_design.Forget(component);
   if (component == static_cast<TComponent*>(m_hostFrame.Get())) m_hostFrame = nullptr;
 }
 
@@ -740,28 +736,14 @@ void TvgCustomScene::InitiateAction() {
   if (TvgVisualObject* root = AsVisual(GetRoot())) WalkActions(*root);
 }
 
-void TvgCustomScene::SetSnapGridShow(bool value) {
-  if (value == m_snapGridShow) return;
-  m_snapGridShow = value;
-  m_updateRects.clear();
-  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
-}
-
 void TvgCustomScene::DefineProperties(TFiler& filer) {
   TPersistent::DefineProperties(filer);
-  const auto setting = [&filer](std::u16string_view name, bool& field, bool keepRead) {
-    filer.DefineProperty(
-        name, [&field, keepRead](TReader& reader) { field = reader.ReadBoolean() && keepRead; },
-        [&field](TWriter& writer) { writer.WriteBoolean(field); }, true);
-  };
-  setting(u"DesignSnapGridShow", m_snapGridShow, m_designTime);
-  setting(u"DesignSnapToGrid", m_snapToGrid, true);
-  setting(u"DesignSnapToLines", m_snapToLines, true);
+  m_design.DefineProperties(filer);
 }
 
 void TvgCustomScene::Loaded() {
   TComponent::Loaded();
-  if (m_snapToLines) m_snapToGrid = false;
+  m_design.Loaded();
   m_showTimer = new TvgTimer(this);
   m_showTimer->SetInterval(1);
   m_showTimer->SetOnTimer(TNotifyEvent::Bind<&TvgCustomScene::DoShowTimer>(this));

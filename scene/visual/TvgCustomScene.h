@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "scene/core/TWeakRef.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgCanvas.h"
+#include "scene/visual/SceneDesignEditor.h"
 #include "scene/visual/SceneHosts.h"
 #include "scene/visual/TvgVisualObject.h"
 
@@ -143,10 +143,10 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool GetTransparency() override { return m_transparency; }
   bool GetAnimatedCaret() override { return m_animatedCaret; }
   TvgVisualObject* GetActiveControl() override { return m_activeControl.Get(); }
-  TvgVisualObject* GetSelected() override { return m_selected.Get(); }
-  TvgVisualObject* GetDesignPlaceObject() override { return m_designPlaceObject.Get(); }
-  void SetDesignRoot(TvgVisualObject* object) override { m_designRoot = object; }
-  void DoDesignSelect(TObject* object) override;
+  TvgVisualObject* GetSelected() override { return m_design.GetSelected(); }
+  TvgVisualObject* GetDesignPlaceObject() override { return m_design.GetDesignPlaceObject(); }
+  void SetDesignRoot(TvgVisualObject* object) override { m_design.SetDesignRoot(object); }
+  void DoDesignSelect(TObject* object) override { m_design.DoDesignSelect(object); }
   void SetCaptured(TvgVisualObject* object) override;
   TvgVisualObject* GetCaptured() override { return m_captured.Get(); }
   void CancelCapture() override;
@@ -194,81 +194,37 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   // Whether a drag of a scene object is under way.
   static bool IsDraggingObject();
 
-  // ---- design settings, kept in the window's stream for the design mode ----
-  bool GetSnapGridShow() const { return m_snapGridShow; }
-  // Repaints the whole window when it changes.
-  void SetSnapGridShow(bool value);
-  bool GetSnapToGrid() const { return m_snapToGrid; }
-  void SetSnapToGrid(bool value) { m_snapToGrid = value; }
-  bool GetSnapToLines() const { return m_snapToLines; }
-  void SetSnapToLines(bool value) { m_snapToLines = value; }
-  float GetSnapGridSize() const { return m_snapGridSize; }
-  // Never below 0.01.
-  void SetSnapGridSize(float value);
-  // With snapping to the grid on: v cut towards zero to a multiple of the
-  // grid size; otherwise v.
-  float SnapToGridValue(float value) const;
-
-  // ---- design mode: the scene edits its own tree ----
-  // The handles around the selected object, in the order a press tests them.
-  enum TDesignHandle : int8_t {
-    dhNone = -1,
-    dhRotate,
-    dhTopLeft,
-    dhTopRight,
-    dhBottomLeft,
-    dhBottomRight,
-    dhTopCenter,
-    dhBottomCenter,
-    dhLeftCenter,
-    dhRightCenter,
-  };
-  static constexpr int kDesignHandleCount = 9;
-  // A handle's spot in the local coordinates of an object of that size.
-  static TvgRect DesignHandleRect(TDesignHandle handle, float width, float height);
-
-  // Repaints the old and the new selection and tells OnDesignSelectionChange.
-  void SetSelected(TvgVisualObject* object);
-  // The objects added to the selection with Ctrl, in selection order.
-  std::vector<TvgVisualObject*> GetDesignSelection() const;
-  // The siblings the selected object lines up with during the current drag.
-  std::vector<TvgVisualObject*> GetSnapGuides() const;
-  bool GetDesignMoving() const { return m_designMoving; }
-  TDesignHandle GetDesignDragHandle() const { return m_designDragHandle; }
-  bool GetDesignHandleHover(TDesignHandle handle) const { return m_designHover[size_t(handle)]; }
-  bool GetDesignPopupEnabled() const { return m_designPopupEnabled; }
-  void SetDesignPopupEnabled(bool value) { m_designPopupEnabled = value; }
-  // The screen point of the last design popup; X at or below 0: none.
-  TvgPoint GetDesignPopupPos() const { return m_designPopupPos; }
-  void SetDesignPopupPos(TvgPoint value) { m_designPopupPos = value; }
-  // In design mode a key goes to this handler first (the environment's
-  // shortcuts); it sets the key to 0 to keep it from the scene.
-  const TvgKeyEvent& GetOnDesignKeyDown() const { return m_onDesignKeyDown; }
-  void SetOnDesignKeyDown(const TvgKeyEvent& value) { m_onDesignKeyDown = value; }
-  const TNotifyEvent& GetOnDesignSelectionChange() const { return m_onDesignSelectionChange; }
-  void SetOnDesignSelectionChange(const TNotifyEvent& value) { m_onDesignSelectionChange = value; }
-
-  // Line snapping: lines the selected object up with its siblings' edges and
-  // centres (moving it only when snap is true) and records them as guides.
-  void SnapToGridLines(bool snap);
-  // A point in the selected object's coordinates moved onto nearby guides.
-  TvgPoint SnapPointToGridLines(TvgPoint point);
-  void AddUpdateRectsFromGridLines();
-
-  // Inserts an object of a registered scene object class into the selected
-  // object, or as the root of an empty scene.
-  void InsertObject(const UnicodeString& className) override;
-  // Deletes the selected object (never a root): the selection moves to its
-  // parent, the designer is told, then the object is freed.
-  void DeleteSelected();
-  // Whether the scene handles the mouse at a point itself (1), or leaves it
-  // to the design environment's form designer (0).
-  int DesignHitTest(TvgPoint point);
-  // Shows the design popup menu at the cursor, through the design
-  // environment's menu (vgDesignMenu).
-  void OpenDesignPopup();
-  // Tells the designer (when one is installed) of a change to the tree.
-  void DesignModified();
+  // ---- design mode: the scene edits its own tree through its editor ----
+  SceneDesignEditor& Design() { return m_design; }
+  const SceneDesignEditor& Design() const { return m_design; }
+  using TDesignHandle = SceneDesignEditor::TDesignHandle;
+  using enum SceneDesignEditor::TDesignHandle;
+  bool GetSnapGridShow() const { return m_design.GetSnapGridShow(); }
+  void SetSnapGridShow(bool value) { m_design.SetSnapGridShow(value); }
+  bool GetSnapToGrid() const { return m_design.GetSnapToGrid(); }
+  void SetSnapToGrid(bool value) { m_design.SetSnapToGrid(value); }
+  bool GetSnapToLines() const { return m_design.GetSnapToLines(); }
+  void SetSnapToLines(bool value) { m_design.SetSnapToLines(value); }
+  float GetSnapGridSize() const { return m_design.GetSnapGridSize(); }
+  void SetSnapGridSize(float value) { m_design.SetSnapGridSize(value); }
+  float SnapToGridValue(float value) const { return m_design.SnapToGridValue(value); }
+  void SetSelected(TvgVisualObject* object) { m_design.SetSelected(object); }
+  std::vector<TvgVisualObject*> GetDesignSelection() const { return m_design.GetDesignSelection(); }
+  std::vector<TvgVisualObject*> GetSnapGuides() const { return m_design.GetSnapGuides(); }
+  TDesignHandle GetDesignDragHandle() const { return m_design.GetDesignDragHandle(); }
+  bool GetDesignHandleHover(TDesignHandle handle) const { return m_design.GetDesignHandleHover(handle); }
+  bool GetDesignPopupEnabled() const { return m_design.GetDesignPopupEnabled(); }
+  void SetDesignPopupEnabled(bool value) { m_design.SetDesignPopupEnabled(value); }
+  TvgPoint GetDesignPopupPos() const { return m_design.GetDesignPopupPos(); }
+  void SetDesignPopupPos(TvgPoint value) { m_design.SetDesignPopupPos(value); }
+  const TNotifyEvent& GetOnDesignSelectionChange() const { return m_design.GetOnDesignSelectionChange(); }
+  void SetOnDesignSelectionChange(const TNotifyEvent& value) { m_design.SetOnDesignSelectionChange(value); }
+  void SnapToGridLines(bool snap) { m_design.SnapToGridLines(snap); }
+  TvgPoint SnapPointToGridLines(TvgPoint point) { return m_design.SnapPointToGridLines(point); }
+  void AddUpdateRectsFromGridLines() { m_design.AddUpdateRectsFromGridLines(); }
+  void InsertObject(const UnicodeString& className) override { m_design.InsertObject(className); }
+  int DesignHitTest(TvgPoint point) { return m_design.DesignHitTest(point); }
+  void OpenDesignPopup() { m_design.OpenDesignPopup(); }
 
   // ---- actions ----
   // When the application is idle: every visible object below a visible
@@ -276,11 +232,9 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void InitiateAction();
 
   // ---- component ----
-  // Snapping to lines turns snapping to the grid off.
   void Loaded() override;
   // Left and Top are published properties of the window, not design data;
-  // the three design settings are always written. The grid shows only in
-  // design mode: read outside it, it stays hidden.
+  // the design settings are the editor's.
   void DefineProperties(TFiler& filer) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
@@ -311,6 +265,10 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool WindowDrop(const platform::DropData& data, int x, int y) override;
 
  private:
+  // A design drag moves the pointer's positions with its snapping, and
+  // leaves alone the rectangles queued already.
+  friend class SceneDesignEditor;
+
   void PostDraw();
   void RestartHintTimer();
   void ShowHintNow();
@@ -339,37 +297,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void ObjectDragMove(float x, float y);
   bool DragObjectOver(TObject* source, TvgPoint point);
   void DragObjectDrop(TObject* source, TvgPoint point);
-  // ---- design mode ----
-  void DesignMouseDown(TMouseButton button, TShiftState shift);
-  // Takes a handle of the selection, or selects the object under the pointer.
-  void DesignPress(TShiftState shift);
-  void DesignMouseMove(TShiftState shift);
-  void DesignMouseUp();
-  bool GrabDesignHandle(TvgVisualObject& selected);
-  void DesignCtrlSelect(TvgVisualObject& object);
-  void DesignSelectForMove(TvgVisualObject& object);
-  void UpdateDesignHover(TvgVisualObject& selected);
-  void DesignMoveSelected(TvgVisualObject& selected, TShiftState shift);
-  void DesignRotateSelected(TvgVisualObject& selected);
-  void DesignResizeSelected(TvgVisualObject& selected);
-  void SetDesignPlaceObject(TvgVisualObject* object);
-  TvgVisualObject* DesignPlaceTarget(TvgVisualObject& selected);
-  void CreateDesignRoot();
-  void ReportDesignSelection();
-  bool DesignDragging() const { return m_designMoving || m_designDragHandle != dhNone; }
-  // Where an object stands; a drag that leaves it there changed nothing.
-  struct TDesignPlace {
-    const TvgObject* parent { nullptr };
-    float x { 0 }, y { 0 }, width { 0 }, height { 0 }, angle { 0 };
-    bool operator==(const TDesignPlace&) const = default;
-  };
-  static TDesignPlace PlaceOf(const TvgVisualObject& object);
-  bool ShowsDesignOverlays() const;
-  void PaintDesignOverlays();
-  void PaintSelectionFrame(TvgVisualObject& selected);
-  void PaintSnapGuides(TvgVisualObject& selected);
-  void PaintPlaceLabel(TvgVisualObject& place);
-  void PlaceInserted(TvgVisualObject& object, TvgVisualObject* into);
 
   std::unique_ptr<TvgCanvas> m_canvas;
   std::unique_ptr<TvgBrush> m_fill;
@@ -381,9 +308,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   std::vector<TvgObject*> m_roots;
   bool m_disableUpdate { false };
   bool m_designTime { false };
-  bool m_snapGridShow { false };
-  bool m_snapToGrid { false };
-  bool m_snapToLines { true };
   bool m_transparency { false };
   bool m_animatedCaret { true };
   bool m_closeOnEscape { false };
@@ -408,9 +332,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   TCursor m_defaultCursor { platform::crDefault };
   TAlign m_align { alNone };
 
-  TWeakRef<TvgVisualObject> m_designRoot;
-  TWeakRef<TvgVisualObject> m_selected;
-  TWeakRef<TvgVisualObject> m_designPlaceObject;
   TWeakRef<TvgVisualObject> m_captured;
   TWeakRef<TvgVisualObject> m_hovered;
   TWeakRef<TvgVisualObject> m_focused;
@@ -430,20 +351,7 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   TWeakRef<TvgFrame> m_hostFrame;
   TWeakRef<TComponent> m_hostForm;
 
-  float m_snapGridSize { 1 };
-  bool m_designPopupEnabled { true };
-  TvgPoint m_designPopupPos { -1, -1 };
-  std::vector<TWeakRef<TvgVisualObject>> m_designSelection;
-  std::vector<TWeakRef<TvgVisualObject>> m_snapGuides;
-  // The guide-line areas queued last, queued again when the lines move.
-  std::vector<TvgRect> m_guideRects;
-  bool m_designMoving { false };
-  TDesignHandle m_designDragHandle { dhNone };
-  std::array<bool, kDesignHandleCount> m_designHover {};
-  // The selected object's place when the press that began the drag came.
-  TDesignPlace m_dragStart;
-  TNotifyEvent m_onDesignSelectionChange;
-  TvgKeyEvent m_onDesignKeyDown;
+  SceneDesignEditor m_design { *this };
 };
 
 // The number of scene windows alive.

@@ -10,36 +10,10 @@
 #include "scene/core/TvgPosition.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/visual/PaintBounds.h"
+#include "scene/visual/VisualExtras.h"
 #include "scene/visual/VisualTypes.h"
 
 namespace scene {
-
-class TvgVisualObject;
-
-// What most visual objects never have: handlers, a hint, a popup menu, a caret.
-struct TVisualExtras {
-  UnicodeString Hint;
-  TWeakRef<TComponent> PopupMenu;
-  TWeakRef<TvgVisualObject> Caret;
-  TvgMouseEvent OnMouseDown;
-  TvgMouseEvent OnMouseUp;
-  TvgMouseMoveEvent OnMouseMove;
-  TvgMouseWheelEvent OnMouseWheel;
-  TvgKeyEvent OnKeyDown;
-  TvgKeyEvent OnKeyUp;
-  TNotifyEvent OnClick;
-  TNotifyEvent OnDblClick;
-  TNotifyEvent OnFocus;
-  TNotifyEvent OnMouseEnter;
-  TNotifyEvent OnMouseLeave;
-  TvgDragEnterEvent OnDragEnter;
-  TvgDragLeaveEvent OnDragLeave;
-  TvgDragOverEvent OnDragOver;
-  TvgDragDropEvent OnDragDrop;
-  TvgDragStartEvent OnDragStart;
-  TvgDragStartQueryEvent OnDragStartQuery;
-  TOnPaintEvent OnPaint;
-};
 
 // An object that occupies a rectangle of a scene: shapes, text, images,
 // layouts and controls. It keeps its local matrix from Position, Scale and
@@ -506,16 +480,6 @@ class TvgVisualObject : public TvgObject {
   bool m_doubleClicked { false };
 
   std::unique_ptr<TVisualExtras> m_extras;
-};
-
-// A popup menu that a visual object can show at a screen point.
-class IvgPopupMenu {
- public:
-  virtual void SetPopupComponent(TComponent* component) = 0;
-  virtual void Popup(int x, int y) = 0;
-
- protected:
-  ~IvgPopupMenu() = default;
 };
 
 // The visual object behind an object, or nullptr.

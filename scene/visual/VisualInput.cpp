@@ -4,6 +4,7 @@
 
 #include "platform/base/Numbers.h"
 #include "scene/core/IvgScene.h"
+#include "scene/visual/IvgPopupMenu.h"
 #include "scene/visual/TvgVisualObject.h"
 
 // Input, focus, tab order and triggers of visual objects. Handlers may free

@@ -153,7 +153,7 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
       m_rootSize = {};
     }
   }
-  m_scene->SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
+  m_scene->Design().SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
   m_designer.SetModified(false);
   return true;

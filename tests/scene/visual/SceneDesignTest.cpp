@@ -412,6 +412,24 @@ TEST(SceneDesign, TheRightButtonOpensTheEnvironmentsMenu) {
   vgDesignMenu = nullptr;
 }
 
+TEST(SceneDesign, ARootThatLeavesTheSceneIsNeitherOfferedNorSelected) {
+  DesignScene d;
+  auto* second = new TTestBox(&d.Form);
+  second->SetName(u"T");
+  second->SetBounds(200, 40, 80, 50);
+  d.Scene->AddObject(second);
+  d.Add(d.Root, 10, 10, 20, 20, "S");
+  d.Press(20, 20);
+  d.Move(230, 70);
+  ASSERT_EQ(d.Scene->GetDesignPlaceObject(), second);
+  d.Scene->RemoveObject(second);
+  EXPECT_EQ(d.Scene->GetDesignPlaceObject(), nullptr);
+  d.Release(230, 70);
+  d.Scene->SetSelected(d.Root);
+  d.Scene->RemoveObject(d.Root);
+  EXPECT_EQ(d.Scene->GetSelected(), nullptr);
+}
+
 TEST(SceneDesign, TheDesignersOwnSelectionIsOutlined) {
   DesignScene d;
   TTestBox* a = d.Add(d.Root, 20, 20, 60, 60, "A");

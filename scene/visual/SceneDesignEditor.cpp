@@ -1,16 +1,20 @@
+#include "scene/visual/SceneDesignEditor.h"
+
 #include <cmath>
 #include <numbers>
 
 #include "platform/base/Numbers.h"
 #include "platform/window/WindowSystem.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/TReader.h"
+#include "scene/core/TWriter.h"
 #include "scene/visual/IvgDesignMenu.h"
 #include "scene/visual/TvgCustomScene.h"
 #include "scene/visual/TvgDesigner.h"
 
-// Design mode of the scene window: selecting, moving, resizing and rotating
-// objects with the mouse, putting them into another parent, inserting and
-// deleting them. Every change is reported to the designer.
+// Design mode of the scene window: its settings, selecting, moving, resizing
+// and rotating objects with the mouse, putting them into another parent,
+// inserting and deleting them. Every change is reported to the designer.
 
 namespace scene {
 
@@ -27,7 +31,7 @@ bool IsWritableString(const TPropInfo& prop) { return prop.Kind() == TPropKind::
 
 }  // namespace
 
-TvgRect TvgCustomScene::DesignHandleRect(TDesignHandle handle, float width, float height) {
+TvgRect SceneDesignEditor::DesignHandleRect(TDesignHandle handle, float width, float height) {
   const float cx = width / 2;
   const float cy = height / 2;
   switch (handle) {
@@ -47,45 +51,67 @@ TvgRect TvgCustomScene::DesignHandleRect(TDesignHandle handle, float width, floa
 
 // ---- settings ----
 
-void TvgCustomScene::SetSnapGridSize(float value) {
-  if (value == m_snapGridSize) return;
-  m_snapGridSize = std::max(value, 0.01f);
-  if (m_snapGridShow) AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+void SceneDesignEditor::SetSnapGridShow(bool value) {
+  if (value == m_snapGridShow) return;
+  m_snapGridShow = value;
+  m_scene.m_updateRects.clear();
+  m_scene.AddUpdateRect({ 0, 0, float(m_scene.GetWidth()), float(m_scene.GetHeight()) });
 }
 
-float TvgCustomScene::SnapToGridValue(float value) const {
+void SceneDesignEditor::SetSnapGridSize(float value) {
+  if (value == m_snapGridSize) return;
+  m_snapGridSize = std::max(value, 0.01f);
+  if (m_snapGridShow) m_scene.AddUpdateRect({ 0, 0, float(m_scene.GetWidth()), float(m_scene.GetHeight()) });
+}
+
+float SceneDesignEditor::SnapToGridValue(float value) const {
   if (!m_snapToGrid || m_snapGridSize == 0) return value;
   return std::trunc(value / m_snapGridSize) * m_snapGridSize;
 }
 
+void SceneDesignEditor::DefineProperties(TFiler& filer) {
+  const auto setting = [&filer](std::u16string_view name, bool& field, bool keepRead) {
+    filer.DefineProperty(
+        name, [&field, keepRead](TReader& reader) { field = reader.ReadBoolean() && keepRead; },
+        [&field](TWriter& writer) { writer.WriteBoolean(field); }, true);
+  };
+  setting(u"DesignSnapGridShow", m_snapGridShow, m_scene.GetDesignTime());
+  setting(u"DesignSnapToGrid", m_snapToGrid, true);
+  setting(u"DesignSnapToLines", m_snapToLines, true);
+}
+
+void SceneDesignEditor::Loaded() {
+  if (m_snapToLines) m_snapToGrid = false;
+}
+
 // ---- selection ----
 
-std::vector<TvgVisualObject*> TvgCustomScene::GetDesignSelection() const {
+std::vector<TvgVisualObject*> SceneDesignEditor::GetDesignSelection() const {
   std::vector<TvgVisualObject*> objects;
   for (const TWeakRef<TvgVisualObject>& object : m_designSelection)
     if (object) objects.push_back(object.Get());
   return objects;
 }
 
-std::vector<TvgVisualObject*> TvgCustomScene::GetSnapGuides() const {
+std::vector<TvgVisualObject*> SceneDesignEditor::GetSnapGuides() const {
   std::vector<TvgVisualObject*> objects;
   for (const TWeakRef<TvgVisualObject>& object : m_snapGuides)
     if (object) objects.push_back(object.Get());
   return objects;
 }
 
-void TvgCustomScene::ReportDesignSelection() {
+void SceneDesignEditor::ReportDesignSelection() {
   if (!vgDesigner) return;
   const std::vector<TvgVisualObject*> extra = GetDesignSelection();
   const std::vector<TvgObject*> objects(extra.begin(), extra.end());
-  vgDesigner->SelectObject(GetOwner(), m_selected.Get(), objects);
+  vgDesigner->SelectObject(m_scene.GetOwner(), m_selected.Get(), objects);
 }
 
-void TvgCustomScene::DesignModified() {
-  if (vgDesigner) vgDesigner->Modified(GetOwner());
+void SceneDesignEditor::DesignModified() {
+  if (vgDesigner) vgDesigner->Modified(m_scene.GetOwner());
 }
 
-void TvgCustomScene::SetSelected(TvgVisualObject* object) {
+void SceneDesignEditor::SetSelected(TvgVisualObject* object) {
   if (object == m_selected.Get()) return;
   if (TvgVisualObject* old = m_selected.Get()) {
     old->Repaint();
@@ -97,47 +123,60 @@ void TvgCustomScene::SetSelected(TvgVisualObject* object) {
     object->RecalcUpdateRect();
     object->Repaint();
   }
-  m_onDesignSelectionChange(this);
-  AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
-  Draw();
+  m_onDesignSelectionChange(&m_scene);
+  m_scene.AddUpdateRect({ 0, 0, float(m_scene.GetWidth()), float(m_scene.GetHeight()) });
+  m_scene.Draw();
 }
 
-void TvgCustomScene::DoDesignSelect(TObject* object) {
+void SceneDesignEditor::Forget(const TComponent* component) {
+  for (TWeakRef<TvgVisualObject>* reference : { &m_selected, &m_designPlaceObject }) {
+    if (reference->Get() && static_cast<const TComponent*>(reference->Get()) == component) *reference = nullptr;
+  }
+}
+
+void SceneDesignEditor::EmptyObjects() {
+  m_selected = nullptr;
+  m_designPlaceObject = nullptr;
+  m_designSelection.clear();
+  m_snapGuides.clear();
+}
+
+void SceneDesignEditor::DoDesignSelect(TObject* object) {
   TvgVisualObject* visual = dynamic_cast<TvgVisualObject*>(object);
-  if (!visual || visual->GetScene() != this) return;
+  if (!visual || visual->GetScene() != &m_scene) return;
   m_selected = visual;
   visual->DesignSelect();
-  AddUpdateRect({ 0, 0, 10000, 10000 });
-  Draw();
+  m_scene.AddUpdateRect({ 0, 0, 10000, 10000 });
+  m_scene.Draw();
 }
 
 // ---- press ----
 
-void TvgCustomScene::CreateDesignRoot() {
+void SceneDesignEditor::CreateDesignRoot() {
   const TClassInfo* background = GetClass(u"TvgBackground");
   if (!background || !background->CanCreate()) return;
-  auto* root = dynamic_cast<TvgObject*>(background->Create(GetOwner()));
+  auto* root = dynamic_cast<TvgObject*>(background->Create(m_scene.GetOwner()));
   if (!root) return;
-  if (vgDesigner) root->SetName(vgDesigner->UniqueName(GetOwner(), u"Root"));
-  AddObject(root);
-  RealignRoot();
+  if (vgDesigner) root->SetName(vgDesigner->UniqueName(m_scene.GetOwner(), u"Root"));
+  m_scene.AddObject(root);
+  m_scene.RealignRoot();
 }
 
-void TvgCustomScene::DesignMouseDown(TMouseButton button, TShiftState shift) {
+void SceneDesignEditor::MouseDown(TMouseButton button, TShiftState shift) {
   m_snapGuides.clear();
-  if (m_roots.empty()) CreateDesignRoot();
-  const TWeakRef<TvgCustomScene> self(this);
+  if (m_scene.GetCount() == 0) CreateDesignRoot();
+  const TWeakRef<TvgCustomScene> self(&m_scene);
   DesignPress(shift);
   // The menu is built after the press has selected: its items show, and act
   // on, the object pressed.
   if (self && button == platform::mbRight) OpenDesignPopup();
 }
 
-void TvgCustomScene::DesignPress(TShiftState shift) {
-  const TWeakRef<TvgCustomScene> self(this);
+void SceneDesignEditor::DesignPress(TShiftState shift) {
+  const TWeakRef<TvgCustomScene> self(&m_scene);
   if (TvgVisualObject* selected = m_selected.Get(); selected && !selected->GetDisableDesignResize())
     if (GrabDesignHandle(*selected)) return;
-  const TWeakRef<TvgVisualObject> object(ObjectByPoint(m_rawMousePos.X, m_rawMousePos.Y));
+  const TWeakRef<TvgVisualObject> object(m_scene.ObjectByPoint(m_scene.m_rawMousePos.X, m_scene.m_rawMousePos.Y));
   if (object && object.Get() == m_selected.Get() && shift.Contains(platform::ssDouble)) object->DesignClick();
   if (!self || !object) return;
   // With nothing selected yet, a Ctrl-click makes the primary selection.
@@ -146,8 +185,8 @@ void TvgCustomScene::DesignPress(TShiftState shift) {
   else DesignSelectForMove(*object.Get());
 }
 
-bool TvgCustomScene::GrabDesignHandle(TvgVisualObject& selected) {
-  const TvgPoint p = selected.AbsoluteToLocal(m_rawMousePos);
+bool SceneDesignEditor::GrabDesignHandle(TvgVisualObject& selected) {
+  const TvgPoint p = selected.AbsoluteToLocal(m_scene.m_rawMousePos);
   for (int i = 0; i < kDesignHandleCount; ++i) {
     const auto handle = TDesignHandle(i);
     if (!InRect(DesignHandleRect(handle, selected.GetWidth(), selected.GetHeight()), p)) continue;
@@ -156,13 +195,13 @@ bool TvgCustomScene::GrabDesignHandle(TvgVisualObject& selected) {
     m_dragStart = PlaceOf(selected);
     m_designSelection.clear();
     ReportDesignSelection();
-    m_onDesignSelectionChange(this);
+    m_onDesignSelectionChange(&m_scene);
     return true;
   }
   return false;
 }
 
-void TvgCustomScene::DesignCtrlSelect(TvgVisualObject& object) {
+void SceneDesignEditor::DesignCtrlSelect(TvgVisualObject& object) {
   TvgVisualObject* selected = m_selected.Get();
   auto listed = std::find_if(m_designSelection.begin(), m_designSelection.end(),
                              [&](const TWeakRef<TvgVisualObject>& entry) { return entry.Get() == &object; });
@@ -170,10 +209,10 @@ void TvgCustomScene::DesignCtrlSelect(TvgVisualObject& object) {
   else m_designSelection.emplace_back(&object);
   object.Repaint();
   ReportDesignSelection();
-  m_onDesignSelectionChange(this);
+  m_onDesignSelectionChange(&m_scene);
 }
 
-void TvgCustomScene::DesignSelectForMove(TvgVisualObject& object) {
+void SceneDesignEditor::DesignSelectForMove(TvgVisualObject& object) {
   const TWeakRef<TvgVisualObject> target(&object);
   m_designSelection.clear();
   if (TvgVisualObject* old = m_selected.Get()) {
@@ -186,7 +225,7 @@ void TvgCustomScene::DesignSelectForMove(TvgVisualObject& object) {
   target->DesignSelect();
   if (!target) return;
   ReportDesignSelection();
-  m_onDesignSelectionChange(this);
+  m_onDesignSelectionChange(&m_scene);
   if (!target) return;
   target->RecalcUpdateRect();
   target->Repaint();
@@ -196,20 +235,20 @@ void TvgCustomScene::DesignSelectForMove(TvgVisualObject& object) {
 
 // ---- move ----
 
-void TvgCustomScene::UpdateDesignHover(TvgVisualObject& selected) {
+void SceneDesignEditor::UpdateDesignHover(TvgVisualObject& selected) {
   if (selected.GetDisableDesignResize()) return;
-  const TvgPoint p = selected.AbsoluteToLocal(m_rawMousePos);
+  const TvgPoint p = selected.AbsoluteToLocal(m_scene.m_rawMousePos);
   for (int i = 0; i < kDesignHandleCount; ++i) {
     const TvgRect r = DesignHandleRect(TDesignHandle(i), selected.GetWidth(), selected.GetHeight());
     const bool over = InRect(r, p);
     if (over == m_designHover[size_t(i)]) continue;
     m_designHover[size_t(i)] = over;
     TvgRect area = selected.LocalToAbsoluteBounds(r);
-    AddUpdateRect(vgInflateRect(area, 2, 2));
+    m_scene.AddUpdateRect(vgInflateRect(area, 2, 2));
   }
 }
 
-void TvgCustomScene::DesignMouseMove(TShiftState shift) {
+void SceneDesignEditor::MouseMove(TShiftState shift) {
   const TWeakRef<TvgVisualObject> selected(m_selected.Get());
   if (!selected) return;
   UpdateDesignHover(*selected.Get());
@@ -217,21 +256,21 @@ void TvgCustomScene::DesignMouseMove(TShiftState shift) {
   if (m_designMoving) DesignMoveSelected(*selected.Get(), shift);
   if (selected && m_designDragHandle == dhRotate) DesignRotateSelected(*selected.Get());
   else if (selected && m_designDragHandle != dhNone) DesignResizeSelected(*selected.Get());
-  m_downPos = m_mousePos;
+  m_scene.m_downPos = m_scene.m_mousePos;
 }
 
-TvgVisualObject* TvgCustomScene::DesignPlaceTarget(TvgVisualObject& selected) {
+TvgVisualObject* SceneDesignEditor::DesignPlaceTarget(TvgVisualObject& selected) {
   // The moved object and everything inside it are no place for itself.
   const bool hidden = selected.GetDesignHide();
   selected.SetDesignHideQuietly(true);
-  TvgVisualObject* target = ObjectByPoint(m_rawMousePos.X, m_rawMousePos.Y);
+  TvgVisualObject* target = m_scene.ObjectByPoint(m_scene.m_rawMousePos.X, m_scene.m_rawMousePos.Y);
   selected.SetDesignHideQuietly(hidden);
   if (target && target->IsOrHasAncestor(&selected)) return nullptr;
   return target;
 }
 
-void TvgCustomScene::DesignMoveSelected(TvgVisualObject& selected, TShiftState shift) {
-  TvgPoint d { m_rawMousePos.X - m_downPos.X, m_rawMousePos.Y - m_downPos.Y };
+void SceneDesignEditor::DesignMoveSelected(TvgVisualObject& selected, TShiftState shift) {
+  TvgPoint d { m_scene.m_rawMousePos.X - m_scene.m_downPos.X, m_scene.m_rawMousePos.Y - m_scene.m_downPos.Y };
   TvgVisualObject* parent = selected.GetVisualParent();
   d = (parent ? parent : &selected)->AbsoluteToLocalVector(d);
   TvgPosition& position = *selected.GetPosition();
@@ -254,10 +293,10 @@ void TvgCustomScene::DesignMoveSelected(TvgVisualObject& selected, TShiftState s
   selected.GetPosition()->SetPoint(target->AbsoluteToLocal(origin));
 }
 
-void TvgCustomScene::DesignRotateSelected(TvgVisualObject& selected) {
+void SceneDesignEditor::DesignRotateSelected(TvgVisualObject& selected) {
   const TvgPoint centre { selected.GetWidth() / 2, selected.GetHeight() / 2 };
-  const TvgPoint from = selected.AbsoluteToLocal(m_downPos);
-  const TvgPoint to = selected.AbsoluteToLocal(m_mousePos);
+  const TvgPoint from = selected.AbsoluteToLocal(m_scene.m_downPos);
+  const TvgPoint to = selected.AbsoluteToLocal(m_scene.m_mousePos);
   const double ax = from.X - centre.X, ay = from.Y - centre.Y;
   const double bx = to.X - centre.X, by = to.Y - centre.Y;
   if (std::hypot(ax, ay) < kMinRotationRadius || std::hypot(bx, by) < kMinRotationRadius) return;
@@ -266,8 +305,8 @@ void TvgCustomScene::DesignRotateSelected(TvgVisualObject& selected) {
   selected.SetRotateAngle(float(selected.GetRotateAngle() + degrees));
 }
 
-void TvgCustomScene::DesignResizeSelected(TvgVisualObject& selected) {
-  const TvgPoint p = SnapPointToGridLines(selected.AbsoluteToLocal(m_mousePos));
+void SceneDesignEditor::DesignResizeSelected(TvgVisualObject& selected) {
+  const TvgPoint p = SnapPointToGridLines(selected.AbsoluteToLocal(m_scene.m_mousePos));
   const float r = selected.GetWidth();
   const float b = selected.GetHeight();
   TvgRect bounds { 0, 0, r, b };
@@ -285,7 +324,7 @@ void TvgCustomScene::DesignResizeSelected(TvgVisualObject& selected) {
   selected.SetBoundsRect(bounds);
 }
 
-void TvgCustomScene::SetDesignPlaceObject(TvgVisualObject* object) {
+void SceneDesignEditor::SetDesignPlaceObject(TvgVisualObject* object) {
   TvgVisualObject* old = m_designPlaceObject.Get();
   if (object == old) return;
   if (old) {
@@ -302,13 +341,13 @@ void TvgCustomScene::SetDesignPlaceObject(TvgVisualObject* object) {
 
 // ---- release ----
 
-TvgCustomScene::TDesignPlace TvgCustomScene::PlaceOf(const TvgVisualObject& object) {
+SceneDesignEditor::TDesignPlace SceneDesignEditor::PlaceOf(const TvgVisualObject& object) {
   const TvgPosition& position = *object.GetPosition();
   return { object.GetParent(), position.GetX(),    position.GetY(),
            object.GetWidth(),  object.GetHeight(), object.GetRotateAngle() };
 }
 
-void TvgCustomScene::DesignMouseUp() {
+void SceneDesignEditor::MouseUp() {
   SetDesignPlaceObject(nullptr);
   AddUpdateRectsFromGridLines();
   m_snapGuides.clear();
@@ -321,17 +360,17 @@ void TvgCustomScene::DesignMouseUp() {
   if (TvgVisualObject* parent = selected->GetVisualParent()) parent->Realign();
   // A press that moved nothing (a click that selects) changed nothing.
   if (alive && PlaceOf(*alive.Get()) != m_dragStart) DesignModified();
-  if (alive && !alive->GetParent()) RealignRoot();
+  if (alive && !alive->GetParent()) m_scene.RealignRoot();
 }
 
 // ---- delete and insert ----
 
-void TvgCustomScene::DeleteSelected() {
+void SceneDesignEditor::DeleteSelected() {
   TvgVisualObject* selected = m_selected.Get();
   // A root holds the whole tree: it is never deleted here.
   if (!selected || !selected->GetParent()) return;
   TvgVisualObject* next = selected->GetVisualParent();
-  if (!next) next = AsVisual(GetRoot());
+  if (!next) next = AsVisual(m_scene.GetRoot());
   const TWeakRef<TvgVisualObject> doomed(selected);
   m_designSelection.clear();
   m_snapGuides.clear();
@@ -342,7 +381,7 @@ void TvgCustomScene::DeleteSelected() {
   m_selected = next;
   if (next) next->DesignSelect();
   ReportDesignSelection();
-  m_onDesignSelectionChange(this);
+  m_onDesignSelectionChange(&m_scene);
   if (vgDesigner && doomed) vgDesigner->DeleteObject(doomed.Get());
   if (doomed) doomed->Free();
   if (TvgVisualObject* now = m_selected.Get()) {
@@ -352,34 +391,35 @@ void TvgCustomScene::DeleteSelected() {
   DesignModified();
 }
 
-void TvgCustomScene::PlaceInserted(TvgVisualObject& object, TvgVisualObject* into) {
-  if (m_designPopupPos.X <= 0 || !m_window) return;
+void SceneDesignEditor::PlaceInserted(TvgVisualObject& object, TvgVisualObject* into) {
+  platform::Window* window = m_scene.GetWindow();
+  if (m_designPopupPos.X <= 0 || !window) return;
   const platform::IntPoint client =
-      m_window->ScreenToClient({ platform::Trunc(m_designPopupPos.X), platform::Trunc(m_designPopupPos.Y) });
+      window->ScreenToClient({ platform::Trunc(m_designPopupPos.X), platform::Trunc(m_designPopupPos.Y) });
   const TvgPoint at { float(client.x), float(client.y) };
   if (!into) {
     object.GetPosition()->SetPoint(at);
     return;
   }
-  if (client.x < 0 || client.y < 0 || client.x >= GetWidth() || client.y >= GetHeight()) return;
+  if (client.x < 0 || client.y < 0 || client.x >= m_scene.GetWidth() || client.y >= m_scene.GetHeight()) return;
   object.GetPosition()->SetPoint(into->AbsoluteToLocal(at));
 }
 
-void TvgCustomScene::InsertObject(const UnicodeString& className) {
+void SceneDesignEditor::InsertObject(const UnicodeString& className) {
   const TClassInfo* info = GetClass(className);
   if (!info || !info->CanCreate() || !info->InheritsFrom(Classes().Of<TvgObject>())) return;
   TvgVisualObject* selected = m_selected.Get();
-  if (!selected && !m_roots.empty()) return;
+  if (!selected && m_scene.GetCount() != 0) return;
   TWeakRef<TvgObject> object;
   try {
-    object = dynamic_cast<TvgObject*>(info->Create(GetOwner()));
+    object = dynamic_cast<TvgObject*>(info->Create(m_scene.GetOwner()));
     if (!object) return;
     if (selected) selected->AddObject(object.Get());
-    else AddObject(object.Get());
+    else m_scene.AddObject(object.Get());
     if (vgDesigner) {
-      object->SetName(vgDesigner->UniqueName(GetOwner(), info->Name()));
+      object->SetName(vgDesigner->UniqueName(m_scene.GetOwner(), info->Name()));
       vgDesigner->AddObject(object.Get());
-      vgDesigner->SelectObject(GetOwner(), object.Get(), {});
+      vgDesigner->SelectObject(m_scene.GetOwner(), object.Get(), {});
     }
     DesignModified();
     TvgVisualObject* visual = AsVisual(object.Get());
@@ -402,23 +442,23 @@ void TvgCustomScene::InsertObject(const UnicodeString& className) {
 
 // ---- the environment's questions ----
 
-int TvgCustomScene::DesignHitTest(TvgPoint point) {
-  if (m_roots.empty() || m_designMoving) return 1;
+int SceneDesignEditor::DesignHitTest(TvgPoint point) {
+  if (m_scene.GetCount() == 0 || m_designMoving) return 1;
   if (m_designDragHandle >= dhTopLeft && m_designDragHandle <= dhBottomRight) return 1;
-  if (ObjectByPoint(point.X, point.Y)) return 1;
+  if (m_scene.ObjectByPoint(point.X, point.Y)) return 1;
   if (TvgVisualObject* selected = m_selected.Get(); selected && InRect(selected->GetAbsoluteRect(), point)) return 1;
   return 0;
 }
 
-void TvgCustomScene::OpenDesignPopup() {
+void SceneDesignEditor::OpenDesignPopup() {
   if (!m_designPopupEnabled || !vgDesignMenu) return;
-  if (m_window) {
-    const platform::IntPoint cursor = m_window->System().CursorPos();
+  if (platform::Window* window = m_scene.GetWindow()) {
+    const platform::IntPoint cursor = window->System().CursorPos();
     m_designPopupPos = { float(cursor.x), float(cursor.y) };
   } else {
-    m_designPopupPos = LocalToScreen(m_rawMousePos);
+    m_designPopupPos = m_scene.LocalToScreen(m_scene.m_rawMousePos);
   }
-  vgDesignMenu->OpenDesignPopup(*this);
+  vgDesignMenu->OpenDesignPopup(m_scene);
 }
 
 }  // namespace scene
