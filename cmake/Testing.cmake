@@ -25,13 +25,22 @@ function(dbi_add_test name)
                        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# dbi_add_fuzzer(NAME SOURCE CORPUS_DIR LIBS lib...)
+# dbi_add_fuzzer(NAME SOURCE CORPUS_DIR LIBS lib... [COVERS lib...])
 # A libFuzzer target, run for a bounded time by ctest on a copy of its seed corpus.
+# The libraries it COVERS (else those it links) and platform_base get the
+# coverage instrumentation that guides the fuzzer; the rest of the build goes
+# without, since it costs a fifth of the compile time and slows every test.
 function(dbi_add_fuzzer name source corpus)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;COVERS" ${ARGN})
   if(NOT DBI_FUZZ)
     return()
   endif()
+  if(NOT ARG_COVERS)
+    set(ARG_COVERS ${ARG_LIBS})
+  endif()
+  foreach(covered IN LISTS ARG_COVERS ITEMS platform_base)
+    target_compile_options(${covered} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -42,15 +51,20 @@ function(dbi_add_fuzzer name source corpus)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
 endfunction()
 
-# dbi_add_benchmark(NAME SOURCES... LIBS lib... [RESOURCE_LOCK name]): built
-# always, timed on demand. The tests run each case once (bench.NAME), so that a
-# benchmark that breaks is seen; that run is no timing.
+# dbi_add_benchmark(NAME SOURCES... LIBS lib... [RESOURCE_LOCK name] [SMOKE_FILTER regex]):
+# built always, timed on demand. The tests run each case once (bench.NAME), so
+# that a benchmark that breaks is seen; that run is no timing. It leaves out the
+# cases of 10,000 items or more, which run the code of the smaller ones at a
+# size that takes minutes under the sanitizers; SMOKE_FILTER picks other cases.
 function(dbi_add_benchmark name)
-  cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK;SMOKE_FILTER" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0)
+  if(NOT ARG_SMOKE_FILTER)
+    set(ARG_SMOKE_FILTER "-/[0-9][0-9][0-9][0-9][0-9]")
+  endif()
+  add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0 "--benchmark_filter=${ARG_SMOKE_FILTER}")
   # A case that cannot run reports an error but leaves the exit code at 0.
   # Fontconfig keeps its caches until the process ends: not a leak of ours.
   set(properties LABELS bench FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"

@@ -16,12 +16,14 @@ if(DBI_THREAD_SANITIZE)
   add_link_options(-fsanitize=thread)
 endif()
 
-if(DBI_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "DBI_FUZZ needs clang (libFuzzer)")
-  endif()
-  # Coverage instrumentation for the code under test; only fuzz targets link the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+# A sanitizer's report needs files and lines, not the full debug information,
+# which costs a fifth of the compile time of these builds.
+if(DBI_SANITIZE OR DBI_THREAD_SANITIZE)
+  add_compile_options(-gline-tables-only)
+endif()
+
+if(DBI_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "DBI_FUZZ needs clang (libFuzzer)")
 endif()
 
 # Relative relocations packed (DT_RELR): the loader applies them faster at
