@@ -24,6 +24,7 @@ bool TimerQueue::FireOne(int64_t now) {
     if (it->second.due <= now && (earliest == m_timers.end() || it->second.due < earliest->second.due)) earliest = it;
   if (earliest == m_timers.end()) return false;
 
+  ++m_fired;
   Entry& entry = earliest->second;
   entry.due += entry.interval;
   if (entry.due <= now) entry.due = now + entry.interval;

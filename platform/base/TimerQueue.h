@@ -21,6 +21,8 @@ class TimerQueue {
   // tie) and schedules its next tick; ticks missed by a late loop are dropped,
   // as a message loop coalesces them. False when no timer was due.
   bool FireOne(int64_t now);
+  // Ticks fired since the queue was made: how often the loop woke for a timer.
+  uint64_t FiredCount() const { return m_fired; }
 
  private:
   struct Entry {
@@ -30,6 +32,7 @@ class TimerQueue {
   };
   std::map<TimerId, Entry> m_timers;
   TimerId m_lastId { 0 };
+  uint64_t m_fired { 0 };
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@ class FakeTimerService final : public TimerService {
   // Moves the clock forward by ms, stopping at each due tick in time order to fire it.
   void Advance(int64_t ms);
   size_t ActiveTimers() const { return m_queue.Count(); }
+  uint64_t TicksFired() const { return m_queue.FiredCount(); }
 
  private:
   TimerQueue m_queue;

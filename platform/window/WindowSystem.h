@@ -85,6 +85,8 @@ class WindowSystem : public TimerService {
   // The window system of the running event loop (ScopedWindowSystem), which
   // is the current timer service too; nullptr when none runs.
   static WindowSystem* Current();
+  // Timer ticks fired so far.
+  uint64_t TimerTicksFired() const { return m_timers.FiredCount(); }
 
  protected:
   WindowSystem() = default;

@@ -13,10 +13,14 @@ namespace {
 
 TvgAniThread* g_aniThread = nullptr;
 
+bool IsCaret(const TvgAnimation& animation) { return platform::SameText(animation.GetBindingName(), u"caret"); }
+
+int32_t NextCaretTag(int32_t tag) { return int32_t(uint32_t(tag) + 1); }
+
 // The text caret blinks at a third of the clock's rate.
 bool SkipsThisTick(TvgAnimation& animation) {
-  if (!platform::SameText(animation.GetBindingName(), u"caret")) return false;
-  const int32_t tag = int32_t(uint32_t(animation.GetTag()) + 1);
+  if (!IsCaret(animation)) return false;
+  const int32_t tag = NextCaretTag(animation.GetTag());
   animation.SetTag(tag);
   return tag % 3 != 0;
 }
@@ -47,6 +51,11 @@ void TvgAniThread::StartTimer() {
   m_timerId = service->SetTimer(kInterval, [this](platform::TimerId) { Tick(); });
 }
 
+void TvgAniThread::Settle() {
+  if (m_running.empty()) Pause();
+  else if (const int64_t ticks = TicksToNextStep(); ticks > 1) Sleep(ticks);
+}
+
 // A clock with nothing to run stops waking its thread until an animation joins.
 void TvgAniThread::Pause() {
   if (!m_timerId || !m_running.empty()) return;
@@ -60,15 +69,65 @@ void TvgAniThread::Resume() {
   const int64_t lastBeat = sinceStart - sinceStart % kInterval;
   m_lastTime = double(lastBeat) / 1000.0;
   const auto toNextBeat = uint32_t(lastBeat + kInterval - sinceStart);
-  m_timerId = m_service->SetTimer(toNextBeat, [this](platform::TimerId first) {
-    m_service->KillTimer(first);
-    m_timerId = m_service->SetTimer(kInterval, [this](platform::TimerId) { Tick(); });
-    Tick();
+  m_timerId = m_service->SetTimer(toNextBeat, [this](platform::TimerId first) { BeatFrom(first); });
+}
+
+void TvgAniThread::BeatFrom(platform::TimerId first) {
+  m_service->KillTimer(first);
+  m_timerId = m_service->SetTimer(kInterval, [this](platform::TimerId) { Tick(); });
+  Tick();
+}
+
+int64_t TvgAniThread::TicksToNextStep() const {
+  int64_t nearest = 0;
+  for (const TvgAnimation* animation : m_running) {
+    if (!IsCaret(*animation) || !animation->GetRunning()) return 1;
+    int64_t ticks = 1;
+    for (int32_t tag = NextCaretTag(animation->GetTag()); tag % 3 != 0; tag = NextCaretTag(tag)) ++ticks;
+    nearest = nearest ? std::min(nearest, ticks) : ticks;
+  }
+  return std::max<int64_t>(nearest, 1);
+}
+
+// Wakes on the beat of the next step, which then steps with one tick's delta
+// as it would on a clock that never slept.
+void TvgAniThread::Sleep(int64_t ticks) {
+  m_service->KillTimer(m_timerId);
+  m_asleep = true;
+  m_sleptFromBeat = CurrentBeat();
+  m_wakeBeat = m_sleptFromBeat + ticks;
+  const int64_t wakeMs = m_startMs + m_wakeBeat * kInterval;
+  const auto delay = uint32_t(std::max<int64_t>(wakeMs - m_service->NowMs(), 1));
+  m_timerId = m_service->SetTimer(delay, [this](platform::TimerId wake) {
+    m_asleep = false;
+    CountSkippedTicks(m_wakeBeat - 1 - m_sleptFromBeat);
+    m_lastTime = double((m_wakeBeat - 1) * kInterval) / 1000.0;
+    BeatFrom(wake);
   });
 }
 
+void TvgAniThread::WakeEarly() {
+  m_service->KillTimer(std::exchange(m_timerId, 0));
+  m_asleep = false;
+  CountSkippedTicks(std::min(CurrentBeat(), m_wakeBeat - 1) - m_sleptFromBeat);
+  Resume();
+}
+
+void TvgAniThread::CountSkippedTicks(int64_t ticks) {
+  for (TvgAnimation* animation : m_running) {
+    if (!IsCaret(*animation) || !animation->GetRunning()) continue;
+    int32_t tag = animation->GetTag();
+    for (int64_t i = 0; i < ticks; ++i) tag = NextCaretTag(tag);
+    animation->SetTag(tag);
+  }
+}
+
+int64_t TvgAniThread::CurrentBeat() const { return (m_service->NowMs() - m_startMs) / kInterval; }
+
 void TvgAniThread::Add(TvgAnimation* animation) {
   if (!animation || animation->m_inClock) return;
+  // Woken before the newcomer joins: the ticks slept through were not its own.
+  if (m_asleep) WakeEarly();
   m_running.push_back(animation);
   animation->m_inClock = true;
   // A clock made while no event loop ran starts ticking with the first loop.
@@ -111,7 +170,7 @@ void TvgAniThread::Tick() {
   --m_tickDepth;
   if (m_tickDepth > 0) return;
   if (m_freeAfterTick) delete this;
-  else Pause();
+  else Settle();
 }
 
 TvgAniThread* GetAniThread() { return g_aniThread; }

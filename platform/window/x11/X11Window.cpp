@@ -436,6 +436,10 @@ bool X11Window::ServerHoldsButton(TMouseButton button) const {
   return (mask & wanted) != 0;
 }
 
+namespace {
+constexpr int64_t kSmallPutArea = 32 * 32;
+}  // namespace
+
 void X11Window::PutImage(const PixelView& pixels, std::span<const IntRect> rects) {
   const IntRect limit = IntRect::OfSize(0, 0, std::min(Width(), pixels.width), std::min(Height(), pixels.height));
   std::vector<IntRect> clipped;
@@ -448,7 +452,12 @@ void X11Window::PutImage(const PixelView& pixels, std::span<const IntRect> rects
   // takes round trips and faults in fresh pages, which would hold back the
   // first frame on screen. The segment is made by the next put.
   const bool firstPut = !std::exchange(m_putBefore, true);
-  if (firstPut || !TakesBgraBytes(m_visual, m_depth) || !PutThroughSharedMemory(pixels, clipped)) {
+  // A small update (a caret's step) costs less as plain requests than the
+  // round trip that hands the segment back.
+  int64_t area = 0;
+  for (const IntRect& rect : clipped) area += int64_t(rect.Width()) * rect.Height();
+  const bool small = area <= kSmallPutArea;
+  if (firstPut || small || !TakesBgraBytes(m_visual, m_depth) || !PutThroughSharedMemory(pixels, clipped)) {
     PutPlain(pixels, clipped);
   }
   m_shared.framePut = true;

@@ -279,6 +279,24 @@ TEST_F(X11Smoke, AWindowsFirstFrameIsOnePlainRequestAndTheNextComeThroughSharedM
   }
 }
 
+// A caret-sized update goes out as one plain request, without the round trip
+// that hands the shared segment back.
+TEST_F(X11Smoke, ASmallUpdateIsOnePlainRequest) {
+  OpenWindow(IntRect::OfSize(20, 20, 64, 48));
+  ASSERT_TRUE(system->UsesSharedMemory());
+  const TwoColourFrame black(64, 48, 0xFF000000, 0xFF000000);
+  const IntRect all[] = { IntRect::OfSize(0, 0, 64, 48) };
+  window->PutImage(black.View(), all);
+  window->PutImage(black.View(), all);
+  const TwoColourFrame white(64, 48, 0xFFFFFFFF, 0xFFFFFFFF);
+  const IntRect caret[] = { IntRect::OfSize(10, 5, 3, 21) };
+  const unsigned long before = XNextRequest(display);
+  window->PutImage(white.View(), caret);
+  EXPECT_EQ(XNextRequest(display) - before, 1u);
+  EXPECT_EQ(ServerPixel(12, 25) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(ServerPixel(13, 25) & 0xFFFFFF, 0u);
+}
+
 // Without a window manager the notice of the map is in before Show returns:
 // the first turn of the loop hears it, then paints, once.
 TEST_F(X11Smoke, AShownWindowHearsItIsShownBeforeItsFirstPaint) {

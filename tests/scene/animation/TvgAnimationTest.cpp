@@ -281,6 +281,45 @@ TEST_F(TvgAnimationTest, CaretStepsOnEveryThirdTick) {
   EXPECT_NEAR(caret->GetCurrentTime(), 0.066, 1e-6);
 }
 
+// Alone on the clock, a caret wakes it only for its own steps, and each step
+// still comes on every third tick with one tick's delta.
+TEST_F(TvgAnimationTest, ACaretAloneWakesTheClockOnlyForItsSteps) {
+  TTestWidget* widget = AddWidget(m_root);
+  TvgFloatAnimation* caret = Fade(widget, 10);
+  caret->SetBindingName(u"caret");
+  caret->Start();
+  const uint64_t before = m_time.TicksFired();
+  for (int tick = 1; tick <= 60; ++tick) {
+    Run(33);
+    ASSERT_NEAR(caret->GetCurrentTime(), 0.033 * (tick / 3), 1e-5) << "after tick " << tick;
+  }
+  EXPECT_LE(m_time.TicksFired() - before, 21u);  // the first tick and one for each of its 20 steps
+}
+
+// An animation that starts while the caret has the clock asleep steps on the
+// next beat, as on a clock that never slept, and the caret keeps its own beat.
+TEST_F(TvgAnimationTest, AnAnimationJoiningASleepingClockKeepsEveryonesBeat) {
+  for (const int joinMs : { 40, 66, 70, 99, 100, 131 }) {
+    FreeAniThread();
+    TTestWidget* widget = AddWidget(m_root);
+    TvgFloatAnimation* caret = Fade(widget, 10);
+    caret->SetBindingName(u"caret");
+    TvgFloatAnimation* other = Fade(widget, 10);
+    const int64_t start = m_time.NowMs();
+    caret->Start();
+    Run(joinMs);
+    other->Start();
+    const int joinTick = joinMs / 33;
+    for (int tick = joinTick + 1; tick <= joinTick + 12; ++tick) {
+      Run(start + tick * 33 - m_time.NowMs());
+      ASSERT_NEAR(caret->GetCurrentTime(), 0.033 * (tick / 3), 1e-5) << "join at " << joinMs << ", tick " << tick;
+      ASSERT_NEAR(other->GetCurrentTime(), 0.033 * (tick - joinTick), 1e-5)
+          << "join at " << joinMs << ", tick " << tick;
+    }
+    widget->Free();
+  }
+}
+
 TEST_F(TvgAnimationTest, TriggerConditions) {
   struct Case {
     const char* name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,6 +364,39 @@ TEST(TextBox, TheCaretStaysInViewWhileTypingAndHomeShowsTheStart) {
   s.Press(vk::Home);
   EXPECT_EQ(s.Box->GetFirstVisibleChar(), 1);
   EXPECT_EQ(s.Box->GetCharX(0), content.Left);
+}
+
+// Left focused with nothing else moving, the box wakes the loop only for its
+// caret's steps; the caret still fades out and back on its period, and each
+// step repaints the caret's own pixels.
+TEST(TextBox, AnIdleFocusedBoxWakesOnlyForItsCaretAndRepaintsOnlyTheCaret) {
+  TextBoxScene s;
+  s.Focus(u"abc");
+  s.System.Advance(1000);
+  TvgVisualObject* caret = s.Box->GetCaret();
+  ASSERT_NE(caret, nullptr);
+  const TvgRect bar = caret->GetAbsoluteRect();
+  // The scene repaints whole pixels: from the truncated corner to one past the truncated far edge.
+  const int64_t barArea = (int64_t(std::trunc(bar.Right)) + 1 - int64_t(std::trunc(bar.Left))) *
+                          (int64_t(std::trunc(bar.Bottom)) + 1 - int64_t(std::trunc(bar.Top)));
+  auto& window = static_cast<platform::HeadlessWindow&>(*s.Scene->GetWindow());
+  const uint64_t ticksBefore = s.System.TimerTicksFired();
+  std::vector<int> faded;  // ticks at which the caret was fully out
+  float shown = caret->GetOpacity();
+  int steps = 0;
+  for (int tick = 1; tick <= 90; ++tick) {
+    window.ResetPutCounters();
+    s.System.Advance(33);
+    if (caret->GetOpacity() == shown) continue;
+    shown = caret->GetOpacity();
+    ++steps;
+    EXPECT_EQ(window.PutArea(), barArea) << "tick " << tick;
+    if (shown == 0) faded.push_back(tick);
+  }
+  EXPECT_EQ(steps, 30);  // every third tick
+  ASSERT_EQ(faded.size(), 4u);
+  for (size_t i = 1; i < faded.size(); ++i) EXPECT_EQ(faded[i] - faded[i - 1], 24);  // out and back: eight steps
+  EXPECT_LE(s.System.TimerTicksFired() - ticksBefore, 31u);
 }
 
 // ---- painting ----
