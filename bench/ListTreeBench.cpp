@@ -176,21 +176,47 @@ void BM_ListClear(benchmark::State& state) {
   PerItem(state);
 }
 
-// The one match is the last row: the search reads every row.
-void BM_ListTypeAheadThroughAll(benchmark::State& state) {
+// Types one letter from row FROM of a list of state.range(0) items, the search
+// text forgotten before each letter; the row it lands on.
+int ListTypeAhead(benchmark::State& state, int from, char letter) {
   ItemsWindow window;
   auto* list = window.Place<TvgListBox>();
-  const int count = int(state.range(0));
-  FillList(*list, count);
+  FillList(*list, int(state.range(0)));
   window.Paint();
   for (auto _ : state) {
     state.PauseTiming();
-    list->SetItemIndex(0);
-    window.System.Advance(2000);  // the search text is forgotten
+    list->SetItemIndex(from);
+    window.System.Advance(2000);
+    window.Paint();
     state.ResumeTiming();
-    window.Type('z');
+    window.Type(letter);
   }
-  if (list->GetItemIndex() != count - 1) state.SkipWithError("type-ahead did not find the last row");
+  return list->GetItemIndex();
+}
+
+// The same in a tree of state.range(0) shown rows; the global index it lands on.
+int TreeTypeAhead(benchmark::State& state, int from, char letter) {
+  ItemsWindow window;
+  auto* tree = window.Place<TvgTreeView>();
+  FillTree(*tree, int(state.range(0)), kShownBranch, true);
+  TvgTreeViewItem* start = tree->ItemByGlobalIndex(from);
+  window.Paint();
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree->SetSelected(start);
+    window.System.Advance(2000);
+    window.Paint();
+    state.ResumeTiming();
+    window.Type(letter);
+  }
+  const TvgTreeViewItem* found = tree->GetSelected();
+  return found ? found->GetGlobalIndex() : -1;
+}
+
+// The one match is the last row: the search reads every row.
+void BM_ListTypeAheadThroughAll(benchmark::State& state) {
+  if (ListTypeAhead(state, 0, 'z') != int(state.range(0)) - 1)
+    state.SkipWithError("type-ahead did not find the last row");
   PerItem(state);
 }
 
@@ -272,21 +298,8 @@ void BM_TreeExpandAll(benchmark::State& state) { ExpandOrCollapseAll(state, true
 void BM_TreeCollapseAll(benchmark::State& state) { ExpandOrCollapseAll(state, false); }
 
 void BM_TreeTypeAheadThroughAll(benchmark::State& state) {
-  ItemsWindow window;
-  auto* tree = window.Place<TvgTreeView>();
-  const int rows = int(state.range(0));
-  FillTree(*tree, rows, kShownBranch, true);
-  window.Paint();
-  TvgTreeViewItem* first = tree->ItemByGlobalIndex(0);
-  for (auto _ : state) {
-    state.PauseTiming();
-    tree->SetSelected(first);
-    window.System.Advance(2000);
-    state.ResumeTiming();
-    window.Type('z');
-  }
-  const TvgTreeViewItem* found = tree->GetSelected();
-  if (!found || found->GetGlobalIndex() != rows - 1) state.SkipWithError("type-ahead did not find the last row");
+  if (TreeTypeAhead(state, 0, 'z') != int(state.range(0)) - 1)
+    state.SkipWithError("type-ahead did not find the last row");
   PerItem(state);
 }
 
@@ -387,20 +400,8 @@ int MiddleJuliett(int rows) { return rows / 2 / 24 * 24 + 9; }
 
 // From that row, one letter whose next match lies 23 rows on.
 void BM_ListTypeAheadLetter(benchmark::State& state) {
-  ItemsWindow window;
-  auto* list = window.Place<TvgListBox>();
   const int middle = MiddleJuliett(int(state.range(0)));
-  FillList(*list, int(state.range(0)));
-  window.Paint();
-  for (auto _ : state) {
-    state.PauseTiming();
-    list->SetItemIndex(middle);
-    window.System.Advance(2000);
-    window.Paint();
-    state.ResumeTiming();
-    window.Type('i');
-  }
-  if (list->GetItemIndex() == middle) state.SkipWithError("type-ahead did not move the selection");
+  if (ListTypeAhead(state, middle, 'i') == middle) state.SkipWithError("type-ahead did not move the selection");
 }
 
 void BM_TreeFirstRepaint(benchmark::State& state) {
@@ -445,57 +446,18 @@ void BM_TreeKeyDown(benchmark::State& state) {
 }
 
 void BM_TreeTypeAheadLetter(benchmark::State& state) {
-  ItemsWindow window;
-  auto* tree = window.Place<TvgTreeView>();
-  FillTree(*tree, int(state.range(0)), kShownBranch, true);
-  TvgTreeViewItem* middle = tree->ItemByGlobalIndex(MiddleJuliett(int(state.range(0))));
-  window.Paint();
-  for (auto _ : state) {
-    state.PauseTiming();
-    tree->SetSelected(middle);
-    window.System.Advance(2000);
-    window.Paint();
-    state.ResumeTiming();
-    window.Type('i');
-  }
-  if (tree->GetSelected() == middle) state.SkipWithError("type-ahead did not move the selection");
+  const int middle = MiddleJuliett(int(state.range(0)));
+  if (TreeTypeAhead(state, middle, 'i') == middle) state.SkipWithError("type-ahead did not move the selection");
 }
 
 // One letter whose only match lies 90 % down, typed from the first row.
 void BM_ListTypeAheadFarMatch(benchmark::State& state) {
-  ItemsWindow window;
-  auto* list = window.Place<TvgListBox>();
-  const int count = int(state.range(0));
-  FillList(*list, count);
-  window.Paint();
-  for (auto _ : state) {
-    state.PauseTiming();
-    list->SetItemIndex(0);
-    window.System.Advance(2000);
-    window.Paint();
-    state.ResumeTiming();
-    window.Type('y');
-  }
-  if (list->GetItemIndex() != count * 9 / 10) state.SkipWithError("type-ahead did not find the row 90 % down");
+  if (ListTypeAhead(state, 0, 'y') != int(state.range(0)) * 9 / 10)
+    state.SkipWithError("type-ahead did not find the row 90 % down");
 }
 
 void BM_TreeTypeAheadFarMatch(benchmark::State& state) {
-  ItemsWindow window;
-  auto* tree = window.Place<TvgTreeView>();
-  const int rows = int(state.range(0));
-  FillTree(*tree, rows, kShownBranch, true);
-  window.Paint();
-  TvgTreeViewItem* first = tree->ItemByGlobalIndex(0);
-  for (auto _ : state) {
-    state.PauseTiming();
-    tree->SetSelected(first);
-    window.System.Advance(2000);
-    window.Paint();
-    state.ResumeTiming();
-    window.Type('y');
-  }
-  const TvgTreeViewItem* found = tree->GetSelected();
-  if (!found || found->GetGlobalIndex() != rows * 9 / 10)
+  if (TreeTypeAhead(state, 0, 'y') != int(state.range(0)) * 9 / 10)
     state.SkipWithError("type-ahead did not find the row 90 % down");
 }
 
