@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -9,5 +10,10 @@ namespace platform {
 // point, the process stops itself (SIGSTOP) the first time it gets there and
 // goes on when continued. Nothing happens when the variable is unset.
 void PauseAtTestPoint(std::string_view point);
+
+// Tells `observer` of every named point the run passes, so that a script
+// player in the same process can act right after one; an empty function
+// stops it. For the test tools only.
+void ObserveTestPoints(std::function<void(std::string_view)> observer);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "installer/wizard/ToolkitFolderChooser.h"
 #include "platform/base/Streams.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/TestPausePoints.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/forms/TApplication.h"
@@ -29,10 +30,10 @@ using platform::UnicodeString;
 
 // Each command with the number of arguments it needs.
 const std::map<std::string, size_t> kVerbs {
-  { "click", 1 },         { "type", 1 },           { "wait", 1 },        { "answer", 1 },
-  { "choose-folder", 1 }, { "expect-page", 1 },    { "expect-text", 1 }, { "expect-enabled", 2 },
-  { "screenshot", 1 },    { "expect-visible", 2 }, { "check-fit", 0 },   { "cad-executable", 1 },
-  { "key", 1 },           { "expect-focused", 1 }, { "expect-title", 0 }
+  { "click", 1 },         { "type", 1 },           { "wait", 1 },         { "answer", 1 },
+  { "choose-folder", 1 }, { "expect-page", 1 },    { "expect-text", 1 },  { "expect-enabled", 2 },
+  { "screenshot", 1 },    { "expect-visible", 2 }, { "check-fit", 0 },    { "cad-executable", 1 },
+  { "key", 1 },           { "expect-focused", 1 }, { "expect-title", 0 }, { "await-point", 1 }
 };
 
 // The longest wait of one command: the virtual clock runs every timer of the
@@ -188,7 +189,10 @@ ScriptDriver::ScriptDriver(platform::HeadlessWindowSystem& system, std::filesyst
 void ScriptDriver::Attach(scene::TApplication& application) {
   m_system.SetOnIdle([this] { Idle(); });
   application.SetOnBusy([this] { Busy(); });
+  platform::ObserveTestPoints([this](std::string_view point) { m_passedPoints.emplace(point); });
 }
+
+bool ScriptDriver::Holding() const { return m_awaiting && !m_passedPoints.contains(m_awaiting->words[0]); }
 
 bool ScriptDriver::MakesWork(const Command& command) {
   return command.verb == "click" || command.verb == "type" || command.verb == "key" || command.verb == "wait" ||
@@ -198,6 +202,8 @@ bool ScriptDriver::MakesWork(const Command& command) {
 void ScriptDriver::Idle() {
   // At rest: run commands until one gives the program something to do.
   while (m_next < m_commands.size()) {
+    // Held commands would wait for a point that a program at rest never reaches.
+    if (Holding()) Fail(*m_awaiting, "the program came to rest before it passed the point");
     const Command& command = m_commands[m_next];
     RunNext(true);
     if (MakesWork(command)) {
@@ -226,7 +232,7 @@ void ScriptDriver::Busy() {
   // moments a person could act in.
   const installer::TFormMainDbInstall* wizard = installer::FormMainDbInstall;
   if (!installer::FormMessage || !wizard || !wizard->Installing() || wizard->State() != 4) return;
-  if (m_next < m_commands.size()) RunNext(false);
+  if (m_next < m_commands.size() && !Holding()) RunNext(false);
 }
 
 bool ScriptDriver::RunNext(bool atRest) {
@@ -277,6 +283,8 @@ void ScriptDriver::Execute(const Command& command) {
   } else if (command.verb == "cad-executable") {
     // From now on the running-program guard looks for this program.
     if (installer::GeneralMod) installer::GeneralMod->cadExeName = platform::Utf8ToUtf16Lenient(command.argument);
+  } else if (command.verb == "await-point") {
+    m_awaiting = &command;
   } else if (command.verb == "screenshot") {
     Screenshot(command);
   } else {

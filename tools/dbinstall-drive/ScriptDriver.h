@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ std::vector<Command> ParseScript(const std::filesystem::path& path);
 // Plays a script against the real program on the headless window system: the
 // program's loop hands it every moment it would wait for the user, and every
 // pause of the installation's steps. Expectations wait for the program to be
-// at rest.
+// at rest; "await-point" holds the commands after it until the run has passed
+// a named test point, so that one lands at the first pause after that point.
 // A failed expectation ends the process with 90, the end of the script with
 // the program still running with 91.
 class ScriptDriver {
@@ -47,6 +49,8 @@ class ScriptDriver {
   void Idle();
   void KeepLoopTurning();
   void Busy();
+  // Whether an await-point command holds the script back.
+  bool Holding() const;
   // Runs the next command; false when it was one that waits for rest and the program is busy.
   bool RunNext(bool atRest);
   // Whether the command gives the program something to do (input, time).
@@ -74,6 +78,8 @@ class ScriptDriver {
   std::filesystem::path m_scriptName;
   std::vector<Command> m_commands;
   size_t m_next { 0 };
+  const Command* m_awaiting { nullptr };  // the last await-point command run
+  std::set<std::string, std::less<>> m_passedPoints;
   static constexpr int64_t kDoubleClickGapMs = 500;  // the window layer's double-click time
   int64_t m_lastClickMs { -1000000 };
 };
