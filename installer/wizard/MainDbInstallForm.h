@@ -64,8 +64,10 @@ class TFormMainDbInstall : public scene::TForm {
   bool EngineRunning() const { return m_engineRunning; }
   const InstallOutcome& Outcome() const { return m_outcome; }
   TCadAppInstalled ChosenTarget();
-  // Yes to the exit question while the installation runs: the engine stops
-  // between two entries, and the process ends with exit code 2 once it has.
+  // Yes to the exit question while the installation runs: the engine stops as
+  // for a stop signal (between two entries, or once a database whose files
+  // began to move is in place and fixed up), and the process ends with exit
+  // code 2 once it has.
   void RequestExitDuringInstallation();
   // The display went away while the engine works: it stops as for a stop
   // signal, and the process ends with the lost display's code once it has.
@@ -152,7 +154,6 @@ class TFormMainDbInstall : public scene::TForm {
   InstallerRuntime* m_runtime { nullptr };
   FolderChooser* m_folderChooser { nullptr };
   bool m_installing { false };     // the Install click has begun; nothing may start it again
-  bool m_exitRequested { false };  // Yes to the exit question while the installation runs
   bool m_engineRunning { false };  // inside the installation's engine steps
   bool m_displayLost { false };    // the display went away while the engine worked
   InstallOutcome m_outcome;

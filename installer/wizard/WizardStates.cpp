@@ -202,9 +202,9 @@ void TFormMainDbInstall::SetInstallControlsEnabled(bool enabled) {
 }
 
 void TFormMainDbInstall::LeaveIfExitRequested() {
-  // A stop signal ends the run like the user's quit; the engine has stopped between entries.
+  // The user's quit and a stop signal end the run alike, once the engine has stopped.
   if (m_displayLost) platform::ExitProcess(kExitDisplayLost);
-  if (m_exitRequested || platform::StopRequested()) platform::ExitProcess(2);
+  if (platform::StopRequested()) platform::ExitProcess(2);
 }
 
 void TFormMainDbInstall::StopForLostDisplay() {

@@ -10,6 +10,7 @@
 #include "installer/wizard/MessageForm.h"
 #include "platform/machine/PrivateFolders.h"
 #include "platform/machine/ProgramRunner.h"
+#include "platform/machine/StopSignals.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/core/MessagePump.h"
@@ -49,8 +50,9 @@ void TFormMainDbInstall::TimerDiskSpaceInfoTimer(TObject*) {
 }
 
 void TFormMainDbInstall::RequestExitDuringInstallation() {
-  m_exitRequested = true;
-  engine->FileOp().abortRequested = true;
+  // The stop signal's road, not a cut copy: a copy broken off in the middle
+  // of a move or a fix-up would leave the target half old, half new.
+  platform::RequestStop();
 }
 
 void TFormMainDbInstall::ImageCloseClick(TObject*) { Close(); }

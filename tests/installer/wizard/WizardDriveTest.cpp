@@ -12,6 +12,9 @@
 #include <tuple>
 #include <vector>
 
+#include "installer/services/MyFileOp.h"
+#include "tests/installer/services/archive/ArchiveFixtures.h"
+#include "tests/installer/support/TestFileOpHost.h"
 #include "tests/support/PrivateMounts.h"
 #include "tests/support/TempFolder.h"
 
@@ -117,6 +120,14 @@ class WizardDrive : public ::testing::Test {
     for (fs::recursive_directory_iterator it(Temporary(), error), end; !error && it != end; it.increment(error))
       ++count;
     return count;
+  }
+
+  // Staging folders and entries moved aside, which a finished run never leaves.
+  std::vector<fs::path> HiddenEntriesOfTheProgram() const {
+    std::vector<fs::path> hidden;
+    for (const auto& entry : fs::recursive_directory_iterator(Prefix() / kProgramFolder))
+      if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path());
+    return hidden;
   }
 
   TempFolder m_folder;
@@ -710,13 +721,6 @@ class WizardStopSignal : public WizardDrive {
     const int status = std::system(("sh " + Quoted(shellFile.string())).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-
-  std::vector<fs::path> HiddenEntriesOfTheProgram() const {
-    std::vector<fs::path> hidden;
-    for (const auto& entry : fs::recursive_directory_iterator(Prefix() / kProgramFolder))
-      if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path());
-    return hidden;
-  }
 };
 
 TEST_F(WizardStopSignal, DuringTheInstallationItEndsWithTwoAndLeavesNothing) {
@@ -758,6 +762,50 @@ TEST_F(WizardStopSignal, WhileTheFirstRunPlacesItsLibraryItEndsWithTwo) {
 TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
   EXPECT_EQ(DriveSignalled("wait 1000\nexpect-page 0\nwait 1000\nexpect-page 0\n", "wizard-shown", SIGTERM), 2);
   EXPECT_LE(TemporaryEntries(), 1u);
+}
+
+// The user's Cancel, answered Yes, in the middle of an installation: before a
+// database's files move the target stays as it was; once they move, they move
+// whole and are fixed up. The database is the catalogue whose 2015 folder the
+// fix-ups copy over its 2014 folder, block by block with the window kept alive.
+TEST_F(WizardDrive, ACancelLeavesTheTargetWholeOldOrWholeNew) {
+  using archive_fixtures::TFileSet;
+  const std::string password = platform::Utf16ToUtf8(installer::MyFileOp::ArchivePassword());
+  const std::string large(100000, 'b');  // copied in several blocks
+  const fs::path archive = archive_fixtures::MakeArchive(
+      m_folder.Path(), "dremmick.7z",
+      { { "Dremmick/Dremmick_2015/a.pdf", "a 2015" }, { "Dremmick/Dremmick_2015/b.pdf", large } }, password,
+      { "-mhe=on" });
+  const fs::path description = m_folder.WriteFile(
+      "dremmick.ini", installer::testing::TestFileOpHost::Utf16Ini(
+                          "[info]\r\nBAZA=Dremmick\r\nDATA=2018-11-27\r\n[INSTALL]\r\nTYPE=MATERIALS\r\n"
+                          "TARGETNAME=Dremmick\r\nTARGETSIZE=100006\r\nFORMATFDB=0\r\n"));
+  const fs::path catalogue = Prefix() / kProgramFolder / "DB_MATERIALS/Dremmick";
+  const TFileSet before = { { "a.pdf", "a 2014" }, { "b.pdf", "b 2014" }, { "c.pdf", "c 2014" }, { "n.txt", "n" } };
+  const TFileSet merged = { { "a.pdf", "a 2015" }, { "b.pdf", large }, { "n.txt", "n" } };
+  // A tree as a failure prints it: a long file by its size.
+  const auto shown = [](TFileSet tree) {
+    for (auto& [name, content] : tree)
+      if (content.size() > 16) content = std::to_string(content.size()) + " bytes";
+    return tree;
+  };
+  struct Case {
+    const char* point;  // the Cancel comes at the first pause after it
+    bool moved;
+  } cases[] = { { "install", false }, { "moved", true }, { "fixups", true } };
+  for (const Case& c : cases) {
+    fs::remove_all(catalogue);
+    archive_fixtures::WriteFiles(catalogue / "Dremmick_2014", before);
+    const DriveResult result = Drive(
+        std::string("click ButtonMkay\nclick ButtonMkay\nawait-point ") + c.point + "\nclick ButtonExit\nanswer yes\n",
+        "--resource DB01INI=" + Quoted(description.string()) + " --resource DB01FULL=" + Quoted(archive.string()));
+    EXPECT_EQ(result.exitCode, 2) << c.point << "\n" << result.errors;
+    EXPECT_EQ(shown(archive_fixtures::ReadTree(catalogue / "Dremmick_2014")), shown(c.moved ? merged : before))
+        << c.point;
+    EXPECT_EQ(fs::exists(catalogue / "Dremmick_2015/b.pdf"), c.moved) << c.point;
+    EXPECT_TRUE(HiddenEntriesOfTheProgram().empty()) << c.point << ": no staging folder";
+    EXPECT_LE(TemporaryEntries(), 1u) << c.point;
+  }
 }
 
 // The X server goes away under the wizard: the program ends through its exit
