@@ -648,6 +648,12 @@ TEST_F(WizardDrive, AFailedExpectationNamesItsLineAndExitsWithNinety) {
   EXPECT_EQ(failed.exitCode, 90);
   EXPECT_NE(failed.errors.find(":2: expect-page"), std::string::npos) << failed.errors;
   EXPECT_EQ(Drive("expect-page 0\n").exitCode, 91);
+  // A point the program at rest never passes (here: no installation runs) holds nothing back forever.
+  const DriveResult neverPassed = Drive("await-point fixups\nexpect-page 0\nclick ButtonExit\nanswer yes\n");
+  EXPECT_EQ(neverPassed.exitCode, 90);
+  EXPECT_NE(neverPassed.errors.find(":1: await-point: the program came to rest before it passed the point"),
+            std::string::npos)
+      << neverPassed.errors;
 }
 
 // Every page and the message window in each language of the text table, drawn
