@@ -207,8 +207,13 @@ void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const Un
                                        const std::vector<UnicodeString>& inisBefore) {
   if (record.type != kMaterialsDatabase) return;
   try {
-    if (legacy) m_fileOp->NormalizeDatabaseFolder(folder);
-    else KeepOnlyOldMaterialsInis(folder, inisBefore);
+    if (!legacy) {
+      KeepOnlyOldMaterialsInis(folder, inisBefore);
+    } else if (const int notMoved = m_fileOp->NormalizeDatabaseFolder(folder)) {
+      // The database is in place; its pictures that did not move stay in their subfolders.
+      LogInstall(u"The database (" + record.baza + u") was not tidied up whole: " + IntToStr(notMoved) +
+                 u" of its pictures could not be moved into its folder and stay in their subfolders");
+    }
   } catch (const std::exception& error) {
     LogInstall(u"The database (" + record.baza + u") could not be tidied up: " +
                platform::Utf8ToUtf16Lenient(error.what()));

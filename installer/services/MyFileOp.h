@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "installer/services/DatabaseRecords.h"
@@ -117,8 +119,9 @@ class MyFileOp {
   bool FindInstalledDatabase(const UnicodeString& installationFolder, const TDatabaseEmbedded& record,
                              TDatabaseDate& date);
 
-  // Materials folder normalisation.
-  void NormalizeDatabaseFolder(const UnicodeString& folder);
+  // Materials folder normalisation. Gives the number of pictures that could not
+  // be moved up; each keeps the subfolder it lies in.
+  int NormalizeDatabaseFolder(const UnicodeString& folder);
   // Kept for callers the Parts name; the normalisation walks the pictures' host paths.
   void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
 
@@ -168,6 +171,9 @@ class MyFileOp {
  private:
   void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,
                             const boost::regex& picture);
+  std::vector<std::filesystem::path> MovePicturesUp(const std::filesystem::path& hostFolder, const UnicodeString& base);
+  bool MovePictureUp(const std::filesystem::path& picture, const std::filesystem::path& hostFolder);
+  void DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept);
   // An INI file by its Windows path, read once; empty when it cannot be read.
   platform::TIniFile ReadIniFile(const UnicodeString& path) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);

@@ -3,6 +3,8 @@
 
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
+#include <set>
+#include <string>
 
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
@@ -19,6 +21,14 @@ namespace {
 const boost::regex& PicturePattern() {
   static const boost::regex picture(".(jpg)$", boost::regex::perl);
   return picture;
+}
+
+// The names of the folder's own subfolders in which the files lie.
+std::set<std::string> SubfoldersHolding(const std::vector<std::filesystem::path>& files,
+                                        const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const std::filesystem::path& file : files) names.insert(file.lexically_relative(folder).begin()->string());
+  return names;
 }
 
 }  // namespace
@@ -48,44 +58,75 @@ void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::ve
   if (boost::regex_search(text, picture)) found.emplace_back(text);
 }
 
-void MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
+// Moves each picture below the folder up into it. Gives the pictures that did not move.
+std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const std::filesystem::path& hostFolder,
+                                                            const UnicodeString& base) {
+  std::vector<std::filesystem::path> pictures;
+  CollectJpgFilesBelow(boost::filesystem::path(hostFolder.string()), pictures, 0, PicturePattern());
+  std::vector<std::filesystem::path> stuck;
+  for (const std::filesystem::path& picture : pictures) {
+    // A picture that lies in the folder already stays where it is.
+    if (picture.parent_path() == hostFolder) continue;
+    if (MovePictureUp(picture, hostFolder)) continue;
+    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string());
+    stuck.push_back(picture);
+  }
+  return stuck;
+}
+
+bool MyFileOp::MovePictureUp(const std::filesystem::path& picture, const std::filesystem::path& hostFolder) {
+  const std::string name = picture.filename().string();
+  if (!platform::IsValidUtf8(name) || name.find('\\') != std::string::npos) return false;
+  const auto target = platform::DriveMap::ResolveBelow(platform::HostPath(hostFolder), platform::Utf8ToUtf16(name));
+  if (!target || !CopyFileChunked(platform::HostPath(picture), *target, true)) return false;
+  if (host_files::KindOf(picture) == host_files::EntryKind::File) unlink(picture.c_str());
+  return true;
+}
+
+int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   const UnicodeString base = ExcludeTrailingPathDelimiter(folder);
   const auto hostFolder = HostPath(base);
   if (!hostFolder || host_files::KindOf(*hostFolder) != host_files::EntryKind::Folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": brak folderu");
-    return;
+    return 0;
   }
-  std::vector<std::filesystem::path> pictures;
-  CollectJpgFilesBelow(boost::filesystem::path(hostFolder->string()), pictures, 0, PicturePattern());
-  for (const std::filesystem::path& picture : pictures) {
-    // A picture that lies in the folder already stays where it is; one whose
-    // name has no Windows form is left alone.
-    const std::string name = picture.filename().string();
-    if (picture.parent_path() == *hostFolder || !platform::IsValidUtf8(name) || name.find('\\') != std::string::npos)
-      continue;
-    const auto target = platform::DriveMap::ResolveBelow(platform::HostPath(*hostFolder), platform::Utf8ToUtf16(name));
-    if (target && CopyFileChunked(platform::HostPath(picture), *target, true) &&
-        host_files::KindOf(picture) == host_files::EntryKind::File)
-      unlink(picture.c_str());
-  }
+  // A picture that did not move (full disk, name taken, a name with no
+  // Windows form) keeps the subfolder it lies in, so it outlives the
+  // deletion of the subfolders below.
+  const std::vector<std::filesystem::path> stuck = MovePicturesUp(*hostFolder, base);
+  const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, *hostFolder);
   RemoveEmptyHostFolders(*hostFolder);
+  const int notMoved = int(stuck.size());
 
   const UnicodeString ini = FirstMatchingFile(base, u"*.ini");
-  if (ini.empty()) return;
+  if (ini.empty()) return notMoved;
   const UnicodeString name = ReadIniFile(ini).ReadString(u"info", u"BAZA", u"");
   // Only one plain name, different from the folder's own and not yet taken, is a
   // place to move the database to; anything else leaves the folder as it is.
   if (!IsPlainName(name)) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": niepoprawna nazwa bazy");
-    return;
+    return notMoved;
   }
   const UnicodeString newFolder = ExtractFilePath(base) + name;
   if (platform::SameFileName(newFolder, base)) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nazwa bez zmian");
-    return;
+    return notMoved;
   }
-  if (!RenamePath(platform::Utf16ToUtf8(base), platform::Utf16ToUtf8(newFolder))) return;
-  for (const UnicodeString& subfolder : FindSubfolders(newFolder)) DeletePath(platform::Utf16ToUtf8(subfolder), true);
+  if (!RenamePath(platform::Utf16ToUtf8(base), platform::Utf16ToUtf8(newFolder))) return notMoved;
+  DeleteSubfoldersExcept(newFolder, keptSubfolders);
+  return notMoved;
+}
+
+void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept) {
+  for (const UnicodeString& subfolder : FindSubfolders(folder)) {
+    const auto host = HostPath(subfolder);
+    if (host && kept.contains(host->filename().string())) {
+      Log("Normalizacja " + platform::Utf16ToUtf8(folder) + ": folder " + host->filename().string() +
+          " zachowany, bo zawiera nieprzeniesione obrazy");
+      continue;
+    }
+    DeletePath(platform::Utf16ToUtf8(subfolder), true);
+  }
 }
 
 }  // namespace installer

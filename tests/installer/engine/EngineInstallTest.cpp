@@ -208,6 +208,33 @@ TEST(Installation, MaterialsInTheLegacyAndTheCurrentLayout) {
             TFileSet({ { "a.ini", "a" }, { "b.ini", "new b" }, { "t.jpg", "t" } }));
 }
 
+// A picture whose name is taken by a folder cannot move up: it stays in its
+// subfolder, which outlives the normalisation, and the installation log says so.
+TEST(Installation, ALegacyMaterialsPictureThatCannotMoveIsKept) {
+  EngineMachine machine;
+  machine.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.3.1" })
+      .AddDatabase(1, { "Oak", "MATERIALS", "", 5, false },
+                   ArchiveOf({ { "images/a.jpg", "a" },
+                               { "images/notes.txt", "n" },
+                               { "a.jpg/readme.txt", "r" },
+                               { "other/b.jpg", "b" },
+                               { "oak.ini", "[info]\r\nBAZA=Oak2\r\n" } }));
+  const InstallationRun run = machine.Install(u"C:\\Cad");
+  const std::vector<std::string> log = Lines(machine.Module().installLog);
+  EXPECT_TRUE(run.legacy && run.extracted && run.installed && run.fixedUp) << ::testing::PrintToString(log);
+  EXPECT_EQ(machine.Tree(u"C:\\Cad\\Materialy"), TFileSet({ { "Oak2/", "" },
+                                                            { "Oak2/b.jpg", "b" },
+                                                            { "Oak2/images/", "" },
+                                                            { "Oak2/images/a.jpg", "a" },
+                                                            { "Oak2/images/notes.txt", "n" },
+                                                            { "Oak2/oak.ini", "[info]\r\nBAZA=Oak2\r\n" } }));
+  EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
+    return line ==
+           "The database (Oak) was not tidied up whole: 1 of its pictures could not be moved into its folder "
+           "and stay in their subfolders";
+  })) << ::testing::PrintToString(log);
+}
+
 namespace {
 
 // How an installation run in a child process ended, and its installation log.

@@ -10,6 +10,7 @@
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TGeneralMod.h"
 #include "tests/installer/support/TestFileOpHost.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace installer;
 using installer::testing::FileOpOnPrefix;
@@ -84,6 +85,56 @@ TEST(MaterialsNormalisation, WithoutIniOnlyMovesPictures) {
   EXPECT_EQ(TreeOf(oak), (std::set<std::string> { "cover.jpg", "y", "y/UPPER.JPG" }));
   std::ifstream cover(oak / "cover.jpg");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cover), {}), "second") << "the picture the walk met last";
+}
+
+// A picture that cannot be moved up keeps the subfolder it lies in, whatever
+// else goes; a subfolder whose pictures all moved goes as before.
+TEST(MaterialsNormalisation, APictureThatCannotMoveKeepsItsSubfolder) {
+  const std::string bigPicture(100000, 'p');
+  const struct Case {
+    const char* name;
+    std::string stuck;  // the picture that stays, below Oak
+    std::string content;
+    std::string blocker;  // a file that makes its move fail, below Oak ("" for none)
+    rlim_t fileSizeLimit;
+  } cases[] = {
+    { "the disk fills up", "images/big.jpg", bigPicture, "", 65536 },
+    { "its name is taken by a folder", "images/clash.jpg", "clash", "clash.jpg/readme.txt", RLIM_INFINITY },
+    { "its name has no Windows form", "images/bad\\name.jpg", "bad", "", RLIM_INFINITY },
+    { "its name is not text", "images/\xff.jpg", "raw", "", RLIM_INFINITY },
+  };
+  for (const Case& c : cases) {
+    auto prefix = testing_support::MakePrefix()
+                      .WithDrive('C')
+                      .WithFile('C', "Materials/Oak/" + c.stuck, c.content)
+                      .WithFile('C', "Materials/Oak/images/notes.txt", "notes")
+                      .WithFile('C', "Materials/Oak/other/b.jpg", "B")
+                      .WithFile('C', "Materials/Oak/other/notes.txt", "other notes")
+                      .WithFile('C', "Materials/Oak/oak.ini", "[info]\r\nBAZA=Oak2\r\n");
+    if (!c.blocker.empty()) prefix.WithFile('C', "Materials/Oak/" + c.blocker, "blocker");
+    FileOpOnPrefix f(prefix);
+    int stuck = 0;
+    {
+      const testing_support::ScopedFileSizeLimit limit(c.fileSizeLimit);
+      stuck = f.fileOp.NormalizeDatabaseFolder(u"C:\\Materials\\Oak");
+    }
+    const fs::path oak2 = f.host.Prefix().DriveFolder('C') / "Materials" / "Oak2";
+    std::ifstream picture(oak2 / c.stuck);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(picture), {}) == c.content)
+        << c.name << ": the picture is kept whole";
+    EXPECT_TRUE(fs::exists(oak2 / "images" / "notes.txt")) << c.name << ": its subfolder stays whole";
+    EXPECT_EQ(stuck, 1) << c.name;
+    EXPECT_TRUE(fs::exists(oak2 / "b.jpg")) << c.name;
+    EXPECT_FALSE(fs::exists(oak2 / "other")) << c.name << ": a subfolder whose pictures moved goes";
+    if (!c.blocker.empty()) EXPECT_FALSE(fs::exists(oak2 / c.blocker)) << c.name;
+    const auto logged = [&](std::string_view text) {
+      return std::ranges::any_of(f.fileOp.textLog, [&](const auto& line) {
+        return platform::Utf16ToUtf8(line).find(text) != std::string::npos;
+      });
+    };
+    EXPECT_TRUE(logged("nie przeniesiono obrazu")) << c.name;
+    EXPECT_TRUE(logged("images zachowany")) << c.name;
+  }
 }
 
 TEST(DriveScan, FixedLargeWritableDrivesOnly) {
