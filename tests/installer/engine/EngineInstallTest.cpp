@@ -50,6 +50,13 @@ bool LogHolds(const TGeneralMod& module, const std::string& line) {
 
 int VersionOf(const fs::path& file) { return KlasaDwx().ProbeVersion(file); }
 
+// An installation whose tile library (2.0.3.1) wants the older per-database
+// Materials layout, and the Materials database Oak unpacked from these files.
+EngineMachine& WithLegacyMaterialsOak(EngineMachine& machine, const TFileSet& files) {
+  return machine.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.3.1" })
+      .AddDatabase(1, { "Oak", "MATERIALS", "", 5, false }, ArchiveOf(files));
+}
+
 // The number fields of the shared progress block "CAD_DbInstall".
 std::pair<std::string, std::string> SharedTotalAndBase(SharedProgressBlocks& blocks) {
   char total[256] {}, base[256] {};
@@ -173,12 +180,10 @@ TEST(Installation, OverPresentDatabasesReplacesTheirFilesAndKeepsTheRest) {
 TEST(Installation, MaterialsInTheLegacyAndTheCurrentLayout) {
   // Tile library 2.0.3.1: the older per-database layout, normalised after unpacking.
   EngineMachine legacy;
-  legacy.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.3.1" })
-      .AddDatabase(1, { "Oak", "MATERIALS", "", 5, false },
-                   ArchiveOf({ { "images/a.jpg", "a" },
-                               { "images/big/b.jpg", "b" },
-                               { "images/notes.txt", "n" },
-                               { "oak.ini", "[info]\r\nBAZA=Oak2\r\n" } }))
+  WithLegacyMaterialsOak(legacy, { { "images/a.jpg", "a" },
+                                   { "images/big/b.jpg", "b" },
+                                   { "images/notes.txt", "n" },
+                                   { "oak.ini", "[info]\r\nBAZA=Oak2\r\n" } })
       .AddDatabase(2, { "", "MATERIALS", "", 5, false }, ArchiveOf({ { "x/c.jpg", "c" } }))
       .AddFile(u"C:\\Cad\\Materialy\\DB02FULL\\stale.txt", "from an earlier version")
       .AddFile(u"C:\\Cad\\Materialy\\Oak\\kept.jpg", "kept");
@@ -212,27 +217,23 @@ TEST(Installation, MaterialsInTheLegacyAndTheCurrentLayout) {
 // subfolder, which outlives the normalisation, and the installation log says so.
 TEST(Installation, ALegacyMaterialsPictureThatCannotMoveIsKept) {
   EngineMachine machine;
-  machine.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.3.1" })
-      .AddDatabase(1, { "Oak", "MATERIALS", "", 5, false },
-                   ArchiveOf({ { "images/a.jpg", "a" },
-                               { "images/notes.txt", "n" },
-                               { "a.jpg/readme.txt", "r" },
-                               { "other/b.jpg", "b" },
-                               { "oak.ini", "[info]\r\nBAZA=Oak2\r\n" } }));
+  WithLegacyMaterialsOak(machine, { { "images/a.jpg", "a" },
+                                    { "images/notes.txt", "n" },
+                                    { "a.jpg/readme.txt", "r" },
+                                    { "other/b.jpg", "b" },
+                                    { "oak.ini", "[info]\r\nBAZA=Oak2\r\n" } });
   const InstallationRun run = machine.Install(u"C:\\Cad");
-  const std::vector<std::string> log = Lines(machine.Module().installLog);
-  EXPECT_TRUE(run.legacy && run.extracted && run.installed && run.fixedUp) << ::testing::PrintToString(log);
+  EXPECT_TRUE(run.legacy && run.extracted && run.installed && run.fixedUp)
+      << ::testing::PrintToString(Lines(machine.Module().installLog));
   EXPECT_EQ(machine.Tree(u"C:\\Cad\\Materialy"), TFileSet({ { "Oak2/", "" },
                                                             { "Oak2/b.jpg", "b" },
                                                             { "Oak2/images/", "" },
                                                             { "Oak2/images/a.jpg", "a" },
                                                             { "Oak2/images/notes.txt", "n" },
                                                             { "Oak2/oak.ini", "[info]\r\nBAZA=Oak2\r\n" } }));
-  EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
-    return line ==
-           "The database (Oak) was not tidied up whole: 1 of its pictures could not be moved into its folder "
-           "and stay in their subfolders";
-  })) << ::testing::PrintToString(log);
+  EXPECT_TRUE(LogHolds(machine.Module(),
+                       "The database (Oak) was not tidied up whole: 1 of its pictures could not be "
+                       "moved into its folder and stay in their subfolders"));
 }
 
 namespace {
