@@ -538,6 +538,59 @@ TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
   }
 }
 
+// ItemByPoint, which a press and each step of a drag ask, finds over a long
+// list the item a walk from the first one would: at the top, scrolled to the
+// middle or the end, on the line between two rows and past the last row,
+// asking only the rows near the point.
+TEST(ListBox, ItemByPointFindsTheRowUnderThePointAskingOnlyRowsNearIt) {
+  ListScene s;
+  s.List->SetShowScrollBars(true);
+  s.Place(202, 102);
+  std::vector<TCountingItem*> items;
+  s.List->BeginUpdate();
+  for (int i = 0; i < 1000; ++i) {
+    items.push_back(new TCountingItem(s.List));
+    items.back()->SetHeight(19);
+    // The pointer's presses go to the list, as over plain items.
+    items.back()->SetHitTest(false);
+    s.List->AddObject(items.back());
+  }
+  s.List->EndUpdate();
+  const struct {
+    const char* Name;
+    int ScrolledTo;  // the item selected first, which scrolls it into view
+    int Row;         // the point lies in this item's row, Dy below its top
+    float Dy;
+    int Hit;  // -1: none
+  } cases[] = {
+    { "the first row", 0, 0, 5, 0 },
+    { "a row in the middle", 500, 500, 5, 500 },
+    { "the line between two rows", 500, 500, 0, 500 },
+    { "just above that line", 500, 500, -0.5f, 499 },
+    { "the last row", 999, 999, 5, 999 },
+    { "past the last row", 999, 999, 25, -1 },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    s.List->SetItemIndex(c.ScrolledTo);
+    s.Pump();
+    const TvgRect row = items[size_t(c.Row)]->GetAbsoluteRect();
+    const TvgPoint at = s.List->AbsoluteToLocal({ row.Left + 5, row.Top + c.Dy });
+    for (TCountingItem* item : items) item->Asked = 0;
+    EXPECT_EQ(s.List->ItemByPoint(at.X, at.Y), c.Hit < 0 ? nullptr : items[size_t(c.Hit)]);
+    int asked = 0;
+    for (TCountingItem* item : items) asked += item->Asked;
+    EXPECT_LE(asked, 10);
+  }
+  // A press and a drag over the rows scrolled to the end select the rows under them.
+  const TvgRect last = items[999]->GetAbsoluteRect();
+  s.Press(last.Left + 5, last.Top - 19 + 5);
+  EXPECT_EQ(s.List->GetItemIndex(), 998);
+  s.Move(last.Left + 5, last.Top + 5);
+  EXPECT_EQ(s.List->GetItemIndex(), 999);
+  s.Release(last.Left + 5, last.Top + 5);
+}
+
 // An item that counts the items freed while selected.
 class TFreeWatchingItem : public TvgListBoxItem {
  public:
