@@ -488,21 +488,11 @@ TEST(ListBox, AClearInTheMiddleOfATypeAheadLeavesNoItemBehind) {
   EXPECT_EQ(s.Selected(), "none");
 }
 
-// An item that hit-tests and counts how often it is asked whether it holds a point.
-class TCountingItem : public TvgListBoxItem {
- public:
-  explicit TCountingItem(TComponent* owner) : TvgListBoxItem(owner) { SetHitTest(true); }
-  bool PointInObject(float x, float y) override {
-    ++Asked;
-    return TvgListBoxItem::PointInObject(x, y);
-  }
-  int Asked { 0 };
-};
+using TCountingItem = TCountingHits<TvgListBoxItem>;
 
-// Over a list scrolled to its middle, the pointer hits the row under it and
-// nothing where no row shows; only the rows near the point are asked.
-TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
-  ListScene s;
+// 1000 items 19 high in a list with bars, 202 x 102, that counts how often
+// each is asked whether it holds a point.
+std::vector<TCountingItem*> PlaceCountingItems(ListScene& s, bool hitTest) {
   s.List->SetShowScrollBars(true);
   s.Place(202, 102);
   std::vector<TCountingItem*> items;
@@ -510,9 +500,18 @@ TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
   for (int i = 0; i < 1000; ++i) {
     items.push_back(new TCountingItem(s.List));
     items.back()->SetHeight(19);
+    items.back()->SetHitTest(hitTest);
     s.List->AddObject(items.back());
   }
   s.List->EndUpdate();
+  return items;
+}
+
+// Over a list scrolled to its middle, the pointer hits the row under it and
+// nothing where no row shows; only the rows near the point are asked.
+TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
+  ListScene s;
+  const std::vector<TCountingItem*> items = PlaceCountingItems(s, true);
   s.List->SetItemIndex(500);
   s.Pump();
   const TvgRect selected = items[500]->GetAbsoluteRect();
@@ -528,13 +527,11 @@ TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    for (TCountingItem* item : items) item->Asked = 0;
+    TakeAsked(items);
     TvgVisualObject* hit = s.Scene->ObjectByPoint(c.Point.X, c.Point.Y);
     if (c.Hit) EXPECT_EQ(hit, c.Hit);
     else EXPECT_TRUE(hit != items[0] && !dynamic_cast<TvgListBoxItem*>(hit));
-    int asked = 0;
-    for (TCountingItem* item : items) asked += item->Asked;
-    EXPECT_LE(asked, c.MostAsked);
+    EXPECT_LE(TakeAsked(items), c.MostAsked);
   }
 }
 
@@ -544,18 +541,8 @@ TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
 // asking only the rows near the point.
 TEST(ListBox, ItemByPointFindsTheRowUnderThePointAskingOnlyRowsNearIt) {
   ListScene s;
-  s.List->SetShowScrollBars(true);
-  s.Place(202, 102);
-  std::vector<TCountingItem*> items;
-  s.List->BeginUpdate();
-  for (int i = 0; i < 1000; ++i) {
-    items.push_back(new TCountingItem(s.List));
-    items.back()->SetHeight(19);
-    // The pointer's presses go to the list, as over plain items.
-    items.back()->SetHitTest(false);
-    s.List->AddObject(items.back());
-  }
-  s.List->EndUpdate();
+  // The pointer's presses go to the list, as over plain items.
+  const std::vector<TCountingItem*> items = PlaceCountingItems(s, false);
   const struct {
     const char* Name;
     int ScrolledTo;  // the item selected first, which scrolls it into view
@@ -576,11 +563,9 @@ TEST(ListBox, ItemByPointFindsTheRowUnderThePointAskingOnlyRowsNearIt) {
     s.Pump();
     const TvgRect row = items[size_t(c.Row)]->GetAbsoluteRect();
     const TvgPoint at = s.List->AbsoluteToLocal({ row.Left + 5, row.Top + c.Dy });
-    for (TCountingItem* item : items) item->Asked = 0;
+    TakeAsked(items);
     EXPECT_EQ(s.List->ItemByPoint(at.X, at.Y), c.Hit < 0 ? nullptr : items[size_t(c.Hit)]);
-    int asked = 0;
-    for (TCountingItem* item : items) asked += item->Asked;
-    EXPECT_LE(asked, 10);
+    EXPECT_LE(TakeAsked(items), 10);
   }
   // A press and a drag over the rows scrolled to the end select the rows under them.
   const TvgRect last = items[999]->GetAbsoluteRect();

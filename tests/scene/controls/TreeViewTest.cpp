@@ -594,16 +594,7 @@ TEST(TreeView, ScrolledRowsAreWhereTheyShowBeforeAnyPaint) {
   EXPECT_EQ(row->GetCheckPart()->GetAbsoluteRect().Top, shown.Top);
 }
 
-// A row that counts how often it is asked whether it holds a point.
-class TCountingRow : public TvgTreeViewItem {
- public:
-  using TvgTreeViewItem::TvgTreeViewItem;
-  bool PointInObject(float x, float y) override {
-    ++Asked;
-    return TvgTreeViewItem::PointInObject(x, y);
-  }
-  int Asked { 0 };
-};
+using TCountingRow = TCountingHits<TvgTreeViewItem>;
 
 // ItemByPoint, which a press asks, finds over a long tree the row a walk from
 // the first item would: a top-level or a child row, at the top, scrolled to
@@ -646,11 +637,9 @@ TEST(TreeView, ItemByPointFindsTheRowUnderThePointAskingOnlyRowsNearIt) {
     s.Pump();
     const TvgRect row = rows[size_t(c.Row)]->GetAbsoluteRect();
     const TvgPoint at = s.Tree->AbsoluteToLocal({ 150, row.Top + c.Dy });
-    for (TCountingRow* each : rows) each->Asked = 0;
+    TakeAsked(rows);
     EXPECT_EQ(s.Tree->ItemByPoint(at.X, at.Y), c.Hit < 0 ? nullptr : rows[size_t(c.Hit)]);
-    int asked = 0;
-    for (TCountingRow* each : rows) asked += each->Asked;
-    EXPECT_LE(asked, 12);
+    EXPECT_LE(TakeAsked(rows), 12);
   }
   // A press on the row above the last one, scrolled to the end, selects it.
   const TvgRect last = rows[999]->GetAbsoluteRect();
