@@ -6,12 +6,15 @@
 // measured at 1,000, 10,000 and 100,000 items, with Google Benchmark's
 // complexity fit; its cost per item should not grow. Work on what the
 // window shows (the first repaint after filling, one repaint, key Down,
-// one type-ahead letter) is measured at 100 and 100,000 items; its cost
-// should not grow with the items at all. The ratios are printed at the end.
+// one type-ahead letter, the pointer moved, a click and a drag over the
+// rows at the top or scrolled to the end) is measured at 100 and 100,000
+// items; its cost should not grow with the items at all. The ratios are
+// printed at the end.
 //
 // Trees are made of branches: a top-level item and its child items. The
-// shown-row cases use branches of 100 rows, all expanded; expand and
-// collapse all use branches of 10 rows, so that there are many of them.
+// shown-row cases use branches of 100 rows, all expanded, and one click
+// a single branch of every row; expand and collapse all use branches of 10
+// rows, so that there are many of them.
 
 #include <benchmark/benchmark.h>
 
@@ -465,17 +468,28 @@ void BM_TreeTypeAheadFarMatch(benchmark::State& state) {
 
 // What the pointer does over a control; each piece of work is undone by the
 // next one of the same kind, so that it can be repeated.
-enum class PointerWork { Move, Enter, Leave, Wheel, Click };
+enum class PointerWork { Move, Enter, Leave, Wheel, Click, Drag };
 
-// A filled, painted control with the pointer over its third row.
+// Where the pointer works: over the top of the rows or, scrolled to the last
+// row, over the end; a tree's rows in branches of 100 or in one branch.
+enum class PointerPlace { Top, End, EndOfOneBranch };
+
+// A filled, painted control with the pointer over the third row shown.
 struct PointerScene {
   static constexpr platform::IntPoint kRow { 100, 60 }, kOtherRow { 100, 80 }, kOutside { 4, 4 };
   ItemsWindow Window;
   bool Other { false };  // the pointer is at the other place of its round trip
 
-  PointerScene(bool tree, int count) {
-    if (tree) FillTree(*Window.Place<TvgTreeView>(), count, kShownBranch, true);
-    else FillList(*Window.Place<TvgListBox>(), count);
+  PointerScene(bool tree, int count, PointerPlace place) {
+    if (tree) {
+      auto* control = Window.Place<TvgTreeView>();
+      FillTree(*control, count, place == PointerPlace::EndOfOneBranch ? count : kShownBranch, true);
+      if (place != PointerPlace::Top) control->SetSelected(control->ItemByGlobalIndex(count - 1));
+    } else {
+      auto* control = Window.Place<TvgListBox>();
+      FillList(*control, count);
+      if (place != PointerPlace::Top) control->SetItemIndex(count - 1);
+    }
     Window.Paint();
     Window.System.MoveMouse(kRow);
     Window.Paint();
@@ -503,6 +517,13 @@ struct PointerScene {
         system.ReleaseMouse(platform::mbLeft, Other ? kRow : kOtherRow);
         Other = !Other;
         break;
+      case PointerWork::Drag:
+        // Pressed on one row, dragged over the other and back.
+        system.PressMouse(platform::mbLeft, kRow);
+        system.MoveMouse(kOtherRow, { platform::ssLeft });
+        system.MoveMouse(kRow, { platform::ssLeft });
+        system.ReleaseMouse(platform::mbLeft, kRow);
+        break;
     }
     Window.Paint();
   }
@@ -512,13 +533,23 @@ struct PointerCase {
   const char* Name;
   bool Tree;
   PointerWork Work;
+  PointerPlace Place { PointerPlace::Top };
 };
 const PointerCase kPointerCases[] = {
-  { "list: pointer move", false, PointerWork::Move },   { "list: pointer enter", false, PointerWork::Enter },
-  { "list: pointer leave", false, PointerWork::Leave }, { "list: wheel notch", false, PointerWork::Wheel },
-  { "list: click", false, PointerWork::Click },         { "tree: pointer move", true, PointerWork::Move },
-  { "tree: pointer enter", true, PointerWork::Enter },  { "tree: pointer leave", true, PointerWork::Leave },
-  { "tree: wheel notch", true, PointerWork::Wheel },    { "tree: click", true, PointerWork::Click },
+  { "list: pointer move", false, PointerWork::Move },
+  { "list: pointer enter", false, PointerWork::Enter },
+  { "list: pointer leave", false, PointerWork::Leave },
+  { "list: wheel notch", false, PointerWork::Wheel },
+  { "list: click", false, PointerWork::Click },
+  { "list: click at the end", false, PointerWork::Click, PointerPlace::End },
+  { "list: drag at the end", false, PointerWork::Drag, PointerPlace::End },
+  { "tree: pointer move", true, PointerWork::Move },
+  { "tree: pointer enter", true, PointerWork::Enter },
+  { "tree: pointer leave", true, PointerWork::Leave },
+  { "tree: wheel notch", true, PointerWork::Wheel },
+  { "tree: click", true, PointerWork::Click },
+  { "tree: click at the end", true, PointerWork::Click, PointerPlace::End },
+  { "tree: click at the end of one branch", true, PointerWork::Click, PointerPlace::EndOfOneBranch },
 };
 bench_ratios::RatiosInTurn pointerInTurn[std::size(kPointerCases)];
 
@@ -526,7 +557,7 @@ bench_ratios::RatiosInTurn pointerInTurn[std::size(kPointerCases)];
 // (bench/BenchRatios.h); Enter and Leave time one half of a round trip.
 void BM_PointerInTurn(benchmark::State& state) {
   const PointerCase& c = kPointerCases[state.range(0)];
-  PointerScene large(c.Tree, 100000), small(c.Tree, 100);
+  PointerScene large(c.Tree, 100000, c.Place), small(c.Tree, 100, c.Place);
   const bool half = c.Work == PointerWork::Enter || c.Work == PointerWork::Leave;
   // Leave is timed from inside: both scenes start there; Enter from outside.
   if (c.Work == PointerWork::Enter) {

@@ -120,6 +120,22 @@ std::optional<TvgVisualObject*> TItemRows::ObjectByPoint(TvgVisualObject& parent
   return found;
 }
 
+void TItemRows::AskByPoint(TvgVisualObject& parent, TvgPoint absolute, const std::function<bool(int)>& ask) const {
+  const auto askFrom = [&](int from, int to) {
+    for (int i = from; i < to; ++i)
+      if (ask(i)) return true;
+    return false;
+  };
+  int first = 0, last = 0;
+  bool known = parent.HasUsableMatrix();
+  if (known) {
+    const TvgPoint point = parent.AbsoluteToLocal(absolute);
+    known = Range(parent, { point.X, point.Y, point.X, point.Y }, first, last);
+  }
+  if (!known) askFrom(0, parent.GetChildrenCount());
+  else if (!askFrom(0, m_begin) && !askFrom(first, last)) askFrom(m_end, parent.GetChildrenCount());
+}
+
 bool RepaintedArea(TvgVisualObject& object, TvgRect& area) {
   IvgScene* scene = object.GetScene();
   if (!scene || scene->GetDesignTime() || object.GetInPaintTo() || !object.HasUsableMatrix()) return false;

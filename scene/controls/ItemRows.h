@@ -41,6 +41,10 @@ class TItemRows {
   // asking none, when the rows are not known as they are now.
   std::optional<TvgVisualObject*> ObjectByPoint(TvgVisualObject& parent, TvgPoint point,
                                                 const std::function<TvgVisualObject*(int)>& ask) const;
+  // Asks parent's children in child order until ask(index) answers true:
+  // while the rows are known as they are now, only every child that is no
+  // row and the rows that can hold the absolute point; else every child.
+  void AskByPoint(TvgVisualObject& parent, TvgPoint absolute, const std::function<bool(int)>& ask) const;
   // The child indexes [first, last) of the rows that can meet area; false
   // when the rows are not known as they are now.
   bool Range(TvgVisualObject& parent, const TvgRect& area, int& first, int& last) const;

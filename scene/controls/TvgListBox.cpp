@@ -289,10 +289,16 @@ TvgListBoxItem* TvgListBox::ItemByPoint(float x, float y) {
   TvgScrollContent* content = GetContent();
   if (!content) return nullptr;
   const TvgPoint absolute = LocalToAbsolute({ x, y });
-  for (int i = 0; i < content->GetChildrenCount(); ++i)
-    if (TvgListBoxItem* item = AsListItem(content->GetChild(i)); item && item->PointInObject(absolute.X, absolute.Y))
-      return item;
-  return nullptr;
+  TvgListBoxItem* found = nullptr;
+  const auto holds = [&](int index) {
+    TvgListBoxItem* item = AsListItem(content->GetChild(index));
+    if (item && item->PointInObject(absolute.X, absolute.Y)) found = item;
+    return found != nullptr;
+  };
+  // Only the rows near the point, while the layout's are known: a press or
+  // a drag over a long list costs what its shown rows cost.
+  m_rows.AskByPoint(*content, absolute, holds);
+  return found;
 }
 
 Variant TvgListBox::GetData() {

@@ -56,8 +56,8 @@ void TvgPopupBox::DoPopup() {
   }
   IvgScene* scene = GetScene();
   if (!scene) return;
-  const int count = m_items->GetCount();
-  const float y = float(platform::Trunc(GetHeight() / 2 - float((20 * count) / 2)));
+  // The menu's middle at the box's middle.
+  const float y = float(platform::Trunc(GetHeight() / 2 - TvgMenuPopup::HeightOfItems(m_items->GetCount()) / 2));
   const TvgPoint screen = scene->LocalToScreen(LocalToAbsolute({ 0, y }));
   m_menu->SetPopupComponent(this);
   m_menu->Popup(platform::Round(screen.X), platform::Round(screen.Y));

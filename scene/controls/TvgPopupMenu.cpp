@@ -202,6 +202,8 @@ TvgMenuPopup::TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level)
   Build();
 }
 
+float TvgMenuPopup::HeightOfItems(int count) { return float(count) * kItemHeight + 2 * kFrame; }
+
 TvgMenuItemView* TvgMenuPopup::GetView(int index) const {
   return index >= 0 && index < GetViewCount() ? m_views[size_t(index)].Get() : nullptr;
 }

@@ -109,6 +109,10 @@ class TvgMenuPopup : public TvgPopup {
  public:
   TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level);
 
+  // The height of a level of `count` items and no separators, as it opens
+  // when the screen has room for it.
+  static float HeightOfItems(int count);
+
   TvgPopupMenu* GetMenu() const { return m_menu.Get(); }
   TvgMenuItem* GetMenuItem() const { return m_item.Get(); }
   int GetLevel() const { return m_level; }

@@ -235,18 +235,10 @@ TvgObject* TvgTreeView::GetSelection() {
 TvgTreeViewItem* TvgTreeView::ItemByPoint(float x, float y) {
   TvgScrollContent* content = GetContent();
   if (!content) return nullptr;
-  const TvgPoint absolute = LocalToAbsolute({ x, y });
   const TvgRect shown = GetUpdateRect();
-  for (int i = 0; i < content->GetChildrenCount(); ++i) {
-    TvgTreeViewItem* item = AsTreeItem(content->GetChild(i));
-    if (!item || !item->GetVisible() || !vgIntersectRect(item->GetUpdateRect(), shown)) continue;
-    if (item->PointInObject(absolute.X, absolute.Y)) return item;
-    if (item->GetIsExpanded()) {
-      const TvgPoint local = item->AbsoluteToLocal(absolute);
-      if (TvgTreeViewItem* found = item->ItemByPoint(local.X, local.Y)) return found;
-    }
-  }
-  return nullptr;
+  return TvgTreeViewItem::ItemAt(*content, m_contentRows, LocalToAbsolute({ x, y }), [&shown](TvgTreeViewItem& item) {
+    return vgIntersectRect(item.GetUpdateRect(), shown);
+  });
 }
 
 // ---- selection ----

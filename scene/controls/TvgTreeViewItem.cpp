@@ -168,17 +168,24 @@ TvgTreeView* TvgTreeViewItem::TreeView() const {
 }
 
 TvgTreeViewItem* TvgTreeViewItem::ItemByPoint(float x, float y) {
-  const TvgPoint absolute = LocalToAbsolute({ x, y });
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    TvgTreeViewItem* item = AsTreeItem(GetChild(i));
-    if (!item || !item->GetVisible()) continue;
-    if (item->PointInObject(absolute.X, absolute.Y)) return item;
-    if (item->GetIsExpanded() && item->GetCount() > 0) {
-      const TvgPoint local = item->AbsoluteToLocal(absolute);
-      if (TvgTreeViewItem* found = item->ItemByPoint(local.X, local.Y)) return found;
-    }
-  }
-  return nullptr;
+  return ItemAt(*this, m_childRows, LocalToAbsolute({ x, y }), [](TvgTreeViewItem&) { return true; });
+}
+
+// While the tree's layout of a level is known only the rows near the point
+// are asked: a press on a long tree costs what its shown rows cost.
+TvgTreeViewItem* TvgTreeViewItem::ItemAt(TvgVisualObject& parent, const TItemRows& rows, TvgPoint absolute,
+                                         const std::function<bool(TvgTreeViewItem&)>& asked) {
+  TvgTreeViewItem* found = nullptr;
+  const auto holds = [&](int index) {
+    TvgTreeViewItem* item = AsTreeItem(parent.GetChild(index));
+    if (!item || !item->GetVisible() || !asked(*item)) return false;
+    if (item->PointInObject(absolute.X, absolute.Y)) found = item;
+    else if (item->GetIsExpanded() && item->HasItems())
+      found = ItemAt(*item, item->m_childRows, absolute, [](TvgTreeViewItem&) { return true; });
+    return found != nullptr;
+  };
+  rows.AskByPoint(parent, absolute, holds);
+  return found;
 }
 
 bool TvgTreeViewItem::PointInObject(float x, float y) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "scene/controls/FoldedCaption.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgTextControl.h"
@@ -90,6 +92,11 @@ class TvgTreeViewItem : public TvgTextControl {
   void DoCheckClick(TObject* sender);
   void DoCheckChange(TObject* sender);
   void TellTreeRowsChanged() const;
+  // The first of parent's items in child order that asked accepts and that
+  // holds the absolute point, else the first shown item below one of them
+  // that does; nullptr when none.
+  static TvgTreeViewItem* ItemAt(TvgVisualObject& parent, const TItemRows& rows, TvgPoint absolute,
+                                 const std::function<bool(TvgTreeViewItem&)>& asked);
 
   friend class TvgTreeView;  // numbers the rows
   bool m_isExpanded { false };

@@ -394,6 +394,10 @@ bool TvgInspector::HasPendingEdit() const {
   return false;
 }
 
+void TvgInspector::CommitEdit() {
+  if (const std::exception_ptr failed = CommitPendingEdit()) std::rethrow_exception(failed);
+}
+
 std::exception_ptr TvgInspector::CommitPendingEdit() {
   if (!HasPendingEdit()) return nullptr;
   try {
@@ -517,7 +521,7 @@ void TvgInspector::ReportModified() {
 
 void TvgInspector::SetSelected(TvgTreeViewItem* item) {
   if (item == GetSelected()) return;
-  if (const std::exception_ptr failed = CommitPendingEdit()) std::rethrow_exception(failed);
+  CommitEdit();
   const TWeakRef<TvgInspector> self(this);
   TvgTreeView::SetSelected(item);
   if (self) RebuildEditor();

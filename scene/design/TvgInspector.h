@@ -58,6 +58,10 @@ class TvgInspector : public TvgTreeView {
   using TvgTreeView::AddObject;
   // Commits a pending edit, then makes the rows anew; no row is selected.
   void RebuildList();
+  // Writes the value typed into the selected row's editor and not yet
+  // written, as leaving the row would. A refused value throws, the editor
+  // then showing the property's value again.
+  void CommitEdit();
   // Shows the editor for the selected row's property over its value.
   void RebuildEditor();
   // The three editors' change handler: writes the edited value back.

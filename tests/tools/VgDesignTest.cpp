@@ -174,6 +174,46 @@ TEST_F(VgDesignTest, AMemosLinesAreSetInTheInspectorAndSaved) {
   EXPECT_EQ(saved.find("one\\ntwo"), std::string::npos) << saved;
 }
 
+// A value typed into a row, with neither Return nor leaving the row, is
+// saved by Ctrl+S in either window; one the property refuses stops the save.
+TEST_F(VgDesignTest, CtrlSWritesTheValueTypedIntoTheInspectorFirstAndARefusedOneStopsIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool saved;
+  };
+  const std::string path = (m_dir.Path() / "scene.txt").string();
+  const Case cases[] = {
+    { "in the design window", "select Panel\ntype Width 90\nkey Ctrl+S\n", true },
+    { "a script's save", "select Panel\ntype Width 90\nsave " + path + "\n", true },
+    { "in the inspector", "select Panel\ntype Width 90\nkey @inspector Ctrl+S\n", true },
+    { "refused, in the design window",
+      "select Panel\ntype Width abc\nkey Ctrl+S\nexpect @design Message Could not convert variant value 'abc'\n",
+      false },
+    { "refused, in the inspector",
+      "select Panel\ntype Width abc\nkey @inspector Ctrl+S\n"
+      "expect @design Message Could not convert variant value 'abc'\n",
+      false },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scene = File("scene.txt", kFixture);
+    const std::string after = c.saved ? "expect Panel Width 90\nexpect @design Modified False\n"
+                                      : "expect Panel Width 200\nexpect @design Modified False\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Design(c.script + after, scene), 0) << m_err;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (c.saved) {
+      EXPECT_NE(Read("scene.txt").find("Width = 90"), std::string::npos) << Read("scene.txt");
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(Read("scene.txt"), kFixture);
+      // Told once, as the inspector tells a refusal.
+      EXPECT_EQ(err, "vgdesign: Could not convert variant value 'abc'\n");
+    }
+  }
+}
+
 TEST_F(VgDesignTest, AltDragPlacesIntoAParentAndDeleteKeepsTheRoot) {
   const std::string scene = File("scene.txt", kFixture);
   const std::string script =
@@ -288,6 +328,10 @@ TEST_F(VgDesignTest, FailuresNameTheirLine) {
     { "select Panel\ninspect Width wide\n", 1, "script.txt:2: inspect:" },
     { "save /nonexistent/folder/out.txt\n", 1, "script.txt:1: save:" },
     { "key Return Ctrl+#\n", 1, "script.txt:1: key: no key types # with Ctrl or Alt" },
+    { "key @inspector\n", 1, "script.txt:1: key: key @inspector needs a key" },
+    { "type Width 10\n", 1, "script.txt:1: type: nothing is selected" },
+    { "select Panel\ntype Fill blue\n", 1, "script.txt:2: type: Fill is not edited as text" },
+    { "select Panel\ntype Breadth 10\n", 1, "script.txt:2: type: the inspector has no row Breadth" },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -452,6 +496,43 @@ TEST_F(VgDesignSessionTest, ClosingWithChangesAsksWhetherToSave) {
     } else {
       EXPECT_EQ(Saved(), c.saved);
     }
+  }
+}
+
+TEST_F(VgDesignSessionTest, AValueTypedIntoTheInspectorIsAChangeWhenTheWindowCloses) {
+  struct Case {
+    const char* typed;
+    int asked;
+    bool staysOpen;
+    bool saved;
+  };
+  // Yes is the answer; a refused value is told and keeps the window open.
+  const Case cases[] = { { "90", 1, false, true }, { "abc", 0, true, false } };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Open();
+    m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"Panel")));
+    m_session->Pane().SelectTextRow("Width").SelectAll();
+    m_session->Pane().Form().GetScene()->GetWindow()->SetFocus();
+    for (const char letter : std::string(c.typed)) {
+      const uint16_t key = uint16_t(std::toupper(static_cast<unsigned char>(letter)));
+      m_system->PressKey(key, {}, std::u16string(1, char16_t(letter)));
+      m_system->ReleaseKey(key);
+    }
+    ASSERT_FALSE(m_session->Designer().GetModified());
+    int asked = 0;
+    m_session->SetAskToSave([&](const scene::UnicodeString&) {
+      ++asked;
+      return vgdesign::DesignSession::kAnswerYes;
+    });
+    ::testing::internal::CaptureStderr();
+    CloseWindow();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(m_session->Form().GetVisible(), c.staysOpen);
+    EXPECT_EQ(Saved(), c.saved);
+    if (c.staysOpen)
+      EXPECT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Could not convert variant value 'abc'");
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/base/Streams.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/window/headless/HeadlessWindow.h"
+#include "scene/controls/TvgTextBox.h"
 #include "scene/core/NumberText.h"
 #include "tools/vgdesign/PropertyText.h"
 
@@ -98,8 +99,8 @@ bool SameValue(const std::string& actual, const std::string& expected) {
 }  // namespace
 
 std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path) {
-  static const char* const kVerbs[] = { "press",  "move",    "release", "key",  "menu",
-                                        "select", "inspect", "expect",  "save", "screenshot" };
+  static const char* const kVerbs[] = { "press",   "move", "release", "key",  "menu",      "select",
+                                        "inspect", "type", "expect",  "save", "screenshot" };
   // A FIFO, a device or a folder is refused unread, never waited on.
   platform::TMemoryStream bytes;
   try {
@@ -165,6 +166,8 @@ void DesignScript::Execute(const ScriptLine& line) {
   } else if (line.verb == "inspect") {
     Need(line, 2);
     m_session.Inspect(line.words[0], After(line.argument, 1));
+  } else if (line.verb == "type") {
+    TypeIntoRow(line);
   } else if (line.verb == "expect") {
     Expect(line);
   } else if (line.verb == "save") {
@@ -226,9 +229,32 @@ void DesignScript::Pointer(const ScriptLine& line) {
 
 void DesignScript::Key(const ScriptLine& line) {
   Need(line, 1);
-  // The keys reach the open design window, else the scene's window.
-  if (platform::Window* window = TargetWindow(); window && !window->IsFocused()) window->SetFocus();
-  for (const std::string& name : line.words) PressAndRelease(name);
+  const bool inspector = line.words[0] == "@inspector";
+  if (inspector && line.words.size() < 2) throw std::invalid_argument("key @inspector needs a key");
+  // The keys reach the inspector's window when asked, else the open design
+  // window, else the scene's window.
+  scene::TvgScene* pane = m_session.Pane().Form().GetScene();
+  platform::Window* window = inspector ? (pane ? pane->GetWindow() : nullptr) : TargetWindow();
+  if (window && !window->IsFocused()) window->SetFocus();
+  for (size_t i = inspector ? 1 : 0; i < line.words.size(); ++i) PressAndRelease(line.words[i]);
+}
+
+// As a person does: a click on the row, its text all selected, then one key
+// a character, and no Return.
+void DesignScript::TypeIntoRow(const ScriptLine& line) {
+  Need(line, 2);
+  scene::TvgVisualObject* selected = m_session.Scene().GetSelected();
+  if (!selected) throw std::invalid_argument("nothing is selected");
+  m_session.Pane().Inspect(selected);
+  scene::TvgTextBox& box = m_session.Pane().SelectTextRow(line.words[0]);
+  box.SelectAll();
+  scene::TvgScene* pane = m_session.Pane().Form().GetScene();
+  if (platform::Window* window = pane ? pane->GetWindow() : nullptr; window && !window->IsFocused()) window->SetFocus();
+  for (const char16_t c : Utf8ToUtf16(After(line.argument, 1))) {
+    const uint16_t code = c < 0x80 && std::isalnum(int(c)) ? uint16_t(std::toupper(int(c))) : 0;
+    m_system.PressKey(code, {}, std::u16string(1, c));
+    m_system.ReleaseKey(code, {});
+  }
 }
 
 void DesignScript::PressAndRelease(std::string name) {

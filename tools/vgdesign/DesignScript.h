@@ -27,16 +27,19 @@ std::vector<ScriptLine> ParseDesignScript(const std::filesystem::path& path);
 //   press X Y [left|right|middle] [ctrl] [shift] [alt] [double]
 //   move X Y [ctrl] [shift] [alt]
 //   release X Y [left|right|middle] [ctrl] [shift] [alt]
-//   key [Ctrl+][Shift+][Alt+]NAME...   (Delete, Escape, Return, Tab, a character, ...)
+//   key [@inspector] [Ctrl+][Shift+][Alt+]NAME...   (Delete, Escape, Return, Tab, a character, ...)
 //   menu PATH                          (captions joined by "/")
 //   select NAME
 //   inspect PROPERTY VALUE             (VALUE "Edit..." opens the brush designer)
+//   type PROPERTY TEXT                 (typed into the row's text box, not yet written)
 //   expect NAME PROPERTY [VALUE]       (NAME "@design": Selected, Modified, Message, Window)
 //   save FILE
 //   screenshot FILE.png
 // Coordinates are pixels of the scene, or of the open design window while
-// there is one; the keys go there too, and expect finds its components by
-// name after the scene's objects. A command that would open a modal window
+// there is one; the keys go there too (to the inspector's window after
+// @inspector), and expect finds its components by name after the scene's
+// objects. What type types is written as a person's typing is: by Return or
+// leaving the row in the inspector, or by a save. A command that would open a modal window
 // (the tab order, a file to load, a resource's name) is refused: the window
 // is not shown and the script stops there. Returns 0, kExpectationFailed after a
 // failed expectation or 1 after another error, with err naming the line.
@@ -55,6 +58,7 @@ class DesignScript {
   void Pointer(const ScriptLine& line);
   void Key(const ScriptLine& line);
   void PressAndRelease(std::string name);
+  void TypeIntoRow(const ScriptLine& line);
   void Expect(const ScriptLine& line);
   void Screenshot(const ScriptLine& line);
   void Settle();

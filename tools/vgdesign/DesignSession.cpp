@@ -169,6 +169,9 @@ void DesignSession::Show() {
 }
 
 void DesignSession::Save(const std::filesystem::path& path) {
+  // A value typed into the inspector goes with the rest; one the property
+  // refuses stops the save, so that no file lacks what the user typed.
+  m_pane->CommitEdit();
   platform::TMemoryStream binary, text;
   {
     scene::TvgVisualObject* root = scene::AsVisual(m_scene->GetRoot());
@@ -248,6 +251,9 @@ void DesignSession::DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShif
 }
 
 bool DesignSession::SaveOrTell() {
+  // A refused inspector value is told as the inspector tells it, not as a
+  // failure of the file.
+  if (!CommitEditOrTell()) return false;
   try {
     Save(m_path);
     return true;
@@ -257,7 +263,23 @@ bool DesignSession::SaveOrTell() {
   }
 }
 
+bool DesignSession::CommitEditOrTell() {
+  try {
+    m_pane->CommitEdit();
+    return true;
+  } catch (const std::exception& error) {
+    ShowMessage(Utf8ToUtf16(error.what()));
+    return false;
+  }
+}
+
 void DesignSession::FormCloseQuery(scene::TObject*, bool& canClose) {
+  // A value typed into the inspector is a change too; a refused one keeps
+  // the window open on the row that shows the value kept.
+  if (!CommitEditOrTell()) {
+    canClose = false;
+    return;
+  }
   if (!m_designer.GetModified()) return;
   const scene::UnicodeString question = u"Save the changes to " + Utf8ToUtf16(m_path.filename().string()) + u"?";
   const scene::TModalResult answer = m_askToSave ? m_askToSave(question) : AskToSave(question);

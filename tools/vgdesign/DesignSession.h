@@ -58,7 +58,9 @@ class DesignSession : public scene::TObject {
   void SetAskToSave(TAskToSave ask) { m_askToSave = std::move(ask); }
   // The last refusal or failure told to the user.
   const scene::UnicodeString& GetLastMessage() const { return m_lastMessage; }
-  // Writes the scene's text form over path, atomically; throws on failure.
+  // Writes the scene's text form over path, atomically, with a value typed
+  // into the inspector and not yet written; throws on failure, and when the
+  // property refuses that value.
   // The root keeps the size its file gave it (none when it gave none), not
   // the design window's.
   void Save(const std::filesystem::path& path);
@@ -94,6 +96,9 @@ class DesignSession : public scene::TObject {
   void DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift);
   // Saves over the file; false after telling the user why it failed.
   bool SaveOrTell();
+  // Writes a value typed into the inspector; false after telling the user
+  // that the property refused it.
+  bool CommitEditOrTell();
   // Closing with changes asks whether to save them first; Cancel or a failed
   // save keeps the window open.
   void FormCloseQuery(scene::TObject* sender, bool& canClose);

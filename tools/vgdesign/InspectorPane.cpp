@@ -143,10 +143,22 @@ void InspectorPane::Refresh() {
   if (scene::TvgScrollBar* after = m_inspector->GetVScrollBar()) after->SetValue(scrolled);
 }
 
-void InspectorPane::SetValue(const std::string& path, const std::string& text) {
+TvgTreeViewItem& InspectorPane::SelectRow(const std::string& path) {
   TvgTreeViewItem* row = FindRow(*m_inspector, SplitPath(path));
   if (!row) throw std::invalid_argument("the inspector has no row " + path);
   m_inspector->SetSelected(row);
+  return *row;
+}
+
+scene::TvgTextBox& InspectorPane::SelectTextRow(const std::string& path) {
+  SelectRow(path);
+  scene::TvgTextBox* box = m_inspector->GetTextBoxEditor();
+  if (!box || !box->GetVisible()) throw std::invalid_argument(path + " is not edited as text");
+  return *box;
+}
+
+void InspectorPane::SetValue(const std::string& path, const std::string& text) {
+  TvgTreeViewItem* row = &SelectRow(path);
   const UnicodeString value = platform::Utf8ToUtf16(text);
   scene::TvgPopupBox* names = m_inspector->GetPopupBoxEditor();
   scene::TvgTextBox* box = m_inspector->GetTextBoxEditor();

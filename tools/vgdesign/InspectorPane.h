@@ -36,11 +36,19 @@ class InspectorPane {
   // refused. The text "Edit..." presses a brush row's button instead, which
   // opens the brush designer; a string list's lines are broken by "\n".
   void SetValue(const std::string& path, const std::string& text);
+  // Selects the row of a property shown in a text box as a click would; the
+  // box takes the keys of the inspector's window. Throws
+  // std::invalid_argument when there is no such row or no text box edits it.
+  scene::TvgTextBox& SelectTextRow(const std::string& path);
+  // Writes a value typed into a row and not yet written; throws when the
+  // property refuses it (the row then shows the property's value).
+  void CommitEdit() { m_inspector->CommitEdit(); }
   // Told of the keys the inspector and its editors get first.
   void SetOnKeyDown(const scene::TvgKeyEvent& handler);
 
  private:
   void Refresh();
+  scene::TvgTreeViewItem& SelectRow(const std::string& path);
 
   std::unique_ptr<scene::TForm> m_form;
   scene::TvgInspector* m_inspector { nullptr };

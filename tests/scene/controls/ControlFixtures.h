@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/window/headless/HeadlessWindow.h"
@@ -112,6 +113,26 @@ struct TDefaultStyles {
 struct StyledScene : TDefaultStyles, ControlScene {
   explicit StyledScene(std::u16string_view moreStyles = {}) : ControlScene(moreStyles) {}
 };
+
+// A list or tree row that counts how often it is asked whether it holds a point.
+template <class Row>
+class TCountingHits : public Row {
+ public:
+  using Row::Row;
+  bool PointInObject(float x, float y) override {
+    ++Asked;
+    return Row::PointInObject(x, y);
+  }
+  int Asked { 0 };
+};
+
+// How often the rows were asked since the last call.
+template <class Row>
+int TakeAsked(const std::vector<TCountingHits<Row>*>& rows) {
+  int asked = 0;
+  for (TCountingHits<Row>* row : rows) asked += std::exchange(row->Asked, 0);
+  return asked;
+}
 
 // Registers the toolkit and pins the fonts once.
 void StartControlTests();

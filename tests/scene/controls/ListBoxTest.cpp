@@ -488,21 +488,11 @@ TEST(ListBox, AClearInTheMiddleOfATypeAheadLeavesNoItemBehind) {
   EXPECT_EQ(s.Selected(), "none");
 }
 
-// An item that hit-tests and counts how often it is asked whether it holds a point.
-class TCountingItem : public TvgListBoxItem {
- public:
-  explicit TCountingItem(TComponent* owner) : TvgListBoxItem(owner) { SetHitTest(true); }
-  bool PointInObject(float x, float y) override {
-    ++Asked;
-    return TvgListBoxItem::PointInObject(x, y);
-  }
-  int Asked { 0 };
-};
+using TCountingItem = TCountingHits<TvgListBoxItem>;
 
-// Over a list scrolled to its middle, the pointer hits the row under it and
-// nothing where no row shows; only the rows near the point are asked.
-TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
-  ListScene s;
+// 1000 items 19 high in a list with bars, 202 x 102, that counts how often
+// each is asked whether it holds a point.
+std::vector<TCountingItem*> PlaceCountingItems(ListScene& s, bool hitTest) {
   s.List->SetShowScrollBars(true);
   s.Place(202, 102);
   std::vector<TCountingItem*> items;
@@ -510,9 +500,18 @@ TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
   for (int i = 0; i < 1000; ++i) {
     items.push_back(new TCountingItem(s.List));
     items.back()->SetHeight(19);
+    items.back()->SetHitTest(hitTest);
     s.List->AddObject(items.back());
   }
   s.List->EndUpdate();
+  return items;
+}
+
+// Over a list scrolled to its middle, the pointer hits the row under it and
+// nothing where no row shows; only the rows near the point are asked.
+TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
+  ListScene s;
+  const std::vector<TCountingItem*> items = PlaceCountingItems(s, true);
   s.List->SetItemIndex(500);
   s.Pump();
   const TvgRect selected = items[500]->GetAbsoluteRect();
@@ -528,14 +527,53 @@ TEST(ListBox, ThePointerHitsTheShownRowUnderItAskingOnlyRowsNearIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    for (TCountingItem* item : items) item->Asked = 0;
+    TakeAsked(items);
     TvgVisualObject* hit = s.Scene->ObjectByPoint(c.Point.X, c.Point.Y);
     if (c.Hit) EXPECT_EQ(hit, c.Hit);
     else EXPECT_TRUE(hit != items[0] && !dynamic_cast<TvgListBoxItem*>(hit));
-    int asked = 0;
-    for (TCountingItem* item : items) asked += item->Asked;
-    EXPECT_LE(asked, c.MostAsked);
+    EXPECT_LE(TakeAsked(items), c.MostAsked);
   }
+}
+
+// ItemByPoint, which a press and each step of a drag ask, finds over a long
+// list the item a walk from the first one would: at the top, scrolled to the
+// middle or the end, on the line between two rows and past the last row,
+// asking only the rows near the point.
+TEST(ListBox, ItemByPointFindsTheRowUnderThePointAskingOnlyRowsNearIt) {
+  ListScene s;
+  // The pointer's presses go to the list, as over plain items.
+  const std::vector<TCountingItem*> items = PlaceCountingItems(s, false);
+  const struct {
+    const char* Name;
+    int ScrolledTo;  // the item selected first, which scrolls it into view
+    int Row;         // the point lies in this item's row, Dy below its top
+    float Dy;
+    int Hit;  // -1: none
+  } cases[] = {
+    { "the first row", 0, 0, 5, 0 },
+    { "a row in the middle", 500, 500, 5, 500 },
+    { "the line between two rows", 500, 500, 0, 500 },
+    { "just above that line", 500, 500, -0.5f, 499 },
+    { "the last row", 999, 999, 5, 999 },
+    { "past the last row", 999, 999, 25, -1 },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    s.List->SetItemIndex(c.ScrolledTo);
+    s.Pump();
+    const TvgRect row = items[size_t(c.Row)]->GetAbsoluteRect();
+    const TvgPoint at = s.List->AbsoluteToLocal({ row.Left + 5, row.Top + c.Dy });
+    TakeAsked(items);
+    EXPECT_EQ(s.List->ItemByPoint(at.X, at.Y), c.Hit < 0 ? nullptr : items[size_t(c.Hit)]);
+    EXPECT_LE(TakeAsked(items), 10);
+  }
+  // A press and a drag over the rows scrolled to the end select the rows under them.
+  const TvgRect last = items[999]->GetAbsoluteRect();
+  s.Press(last.Left + 5, last.Top - 19 + 5);
+  EXPECT_EQ(s.List->GetItemIndex(), 998);
+  s.Move(last.Left + 5, last.Top + 5);
+  EXPECT_EQ(s.List->GetItemIndex(), 999);
+  s.Release(last.Left + 5, last.Top + 5);
 }
 
 // An item that counts the items freed while selected.

@@ -85,5 +85,32 @@ TEST(PopupBox, ALongListNearTheTopOfTheScreenOpensOnItWithTheCurrentItemShown) {
   }
 }
 
+TEST(PopupBox, TheMenuOpensWithItsMiddleRowOverTheBox) {
+  // The box near the bottom of the 300 pixel scene, its menu room to open above.
+  for (const int count : { 3, 11, 23 }) {
+    SCOPED_TRACE(count);
+    StyledScene s;
+    auto* box = s.Add<TvgPopupBox>(20, 270, 100, 21, "Box");
+    for (int i = 0; i < count; ++i) box->GetItems()->Add(u"Item" + platform::Utf8ToUtf16(std::to_string(i)));
+    const int middle = count / 2;
+    box->SetItemIndex(middle);
+    s.Pump();
+    box->Click();
+    TvgMenuPopup* level = box->GetMenu()->GetLevel(0);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetViewCount(), count);
+    const platform::IntRect bounds = level->GetForm()->GetScene()->GetWindow()->Bounds();
+    TvgMenuItemView* row = level->GetView(middle);
+    ASSERT_TRUE(row->GetVisible());
+    // The scene's window stands at the screen's origin.
+    const float rowTop = float(bounds.top) + row->GetPosition()->GetY();
+    const float boxMiddle = 270 + 21 / 2.0f;
+    EXPECT_LE(rowTop, boxMiddle);
+    EXPECT_GE(rowTop + row->GetHeight(), boxMiddle);
+    box->GetMenu()->CloseMenu();
+    s.Pump();
+  }
+}
+
 }  // namespace
 }  // namespace scene::testing

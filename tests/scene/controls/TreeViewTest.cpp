@@ -594,6 +594,59 @@ TEST(TreeView, ScrolledRowsAreWhereTheyShowBeforeAnyPaint) {
   EXPECT_EQ(row->GetCheckPart()->GetAbsoluteRect().Top, shown.Top);
 }
 
+using TCountingRow = TCountingHits<TvgTreeViewItem>;
+
+// ItemByPoint, which a press asks, finds over a long tree the row a walk from
+// the first item would: a top-level or a child row, at the top, scrolled to
+// the middle or the end, on the line between two rows and past the last row,
+// asking only the rows near the point.
+TEST(TreeView, ItemByPointFindsTheRowUnderThePointAskingOnlyRowsNearIt) {
+  TreeScene s;
+  // 4 branches of a top-level row and 249 child rows, all expanded.
+  std::vector<TCountingRow*> rows;
+  s.Tree->BeginUpdate();
+  for (int branch = 0; branch < 4; ++branch) {
+    auto* top = new TCountingRow(s.Tree);
+    s.Tree->AddObject(top);
+    rows.push_back(top);
+    for (int child = 0; child < 249; ++child) {
+      rows.push_back(new TCountingRow(s.Tree));
+      top->AddObject(rows.back());
+    }
+    top->SetIsExpanded(true);
+  }
+  s.Tree->EndUpdate();
+  s.Pump();
+  const struct {
+    const char* Name;
+    int Row;  // the point lies in this row, Dy below its top, once it is selected
+    float Dy;
+    int Hit;  // -1: none
+  } cases[] = {
+    { "the first row", 0, 5, 0 },
+    { "a top-level row in the middle", 500, 5, 500 },
+    { "a child row in the middle", 630, 5, 630 },
+    { "the line between two rows", 631, 0, 631 },
+    { "just above that line", 631, -0.5f, 630 },
+    { "the last row", 999, 5, 999 },
+    { "past the last row", 999, 25, -1 },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    s.Tree->SetSelected(rows[size_t(c.Row)]);
+    s.Pump();
+    const TvgRect row = rows[size_t(c.Row)]->GetAbsoluteRect();
+    const TvgPoint at = s.Tree->AbsoluteToLocal({ 150, row.Top + c.Dy });
+    TakeAsked(rows);
+    EXPECT_EQ(s.Tree->ItemByPoint(at.X, at.Y), c.Hit < 0 ? nullptr : rows[size_t(c.Hit)]);
+    EXPECT_LE(TakeAsked(rows), 12);
+  }
+  // A press on the row above the last one, scrolled to the end, selects it.
+  const TvgRect last = rows[999]->GetAbsoluteRect();
+  s.Click(150, last.Top - 19 + 5);
+  EXPECT_EQ(s.Tree->GetSelected(), rows[998]);
+}
+
 // A row's update rectangle unites its own with those of the rows below it.
 // After a selection that scrolls, made with the whole window due (as before a
 // first frame) or not, and after a scroll, each is what a fresh walk gives.
