@@ -4,8 +4,9 @@
 # target built with the common flags, has them read once.
 
 set(DBI_TSAN_PRECOMPILED_HEADERS
-  <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory> <mutex>
-  <optional> <span> <string> <string_view> <thread> <utility> <vector>)
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <deque> <filesystem> <functional> <future> <list>
+  <map> <memory> <mutex> <optional> <set> <span> <string> <string_view> <thread> <unordered_map> <utility>
+  <variant> <vector>)
 
 # Every target defined in the directory and the directories below it.
 function(dbi_targets_below directory result)
@@ -45,7 +46,9 @@ endfunction()
 
 function(dbi_share_precompiled_headers)
   set(owner dbi_tsan_precompiled)
-  file(WRITE ${CMAKE_BINARY_DIR}/${owner}.cpp "// Owns the precompiled header of the ThreadSanitizer build.\n")
+  # Written only when it changed, so that a configure run rebuilds nothing.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${owner}.cpp
+       CONTENT "// Owns the precompiled header of the ThreadSanitizer build.\n")
   add_library(${owner} OBJECT ${CMAKE_BINARY_DIR}/${owner}.cpp)
   target_precompile_headers(${owner} PRIVATE ${DBI_TSAN_PRECOMPILED_HEADERS})
   # Threads are on in every file alike: a header built without them is refused
