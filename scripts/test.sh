@@ -30,13 +30,19 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scripts/with-private-display.sh ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900
 
-# The 7-Zip library reads archives on its own worker threads: one multithreaded
-# extraction runs under ThreadSanitizer, in a small build tree of its own.
+# Work handed between threads runs under ThreadSanitizer, in a small build tree
+# of its own: one multithreaded extraction by the 7-Zip library, and the
+# installer driven headless through one installation, whose start reads the
+# fonts, decodes the pictures and first reads /proc on threads of its own.
+# The tree has only what those two test programs need; tests/tsan.supp says
+# why each report it holds back is no race of ours.
 tsan=build/tsan
 cmake -S . -B "$tsan" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDBI_THREAD_SANITIZE=ON -DDBI_WERROR=ON -DDBI_BENCH=OFF >/dev/null
-cmake --build "$tsan" --target installer_archive_tests
-TSAN_OPTIONS="halt_on_error=1" "$tsan/tests/installer/services/archive/installer_archive_tests" \
-  --gtest_filter='ArchiveThreads.*'
+  -DDBI_THREAD_SANITIZE=ON -DDBI_WERROR=ON -DDBI_BENCH=OFF -DDBI_FUZZ=OFF >/dev/null
+cmake --build "$tsan" --target installer_archive_tests installer_wizard_tests
+export TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/tsan.supp"
+"$tsan/tests/installer/services/archive/installer_archive_tests" --gtest_filter='ArchiveThreads.*'
+"$tsan/tests/installer/wizard/installer_wizard_tests" \
+  --gtest_filter='WizardDrive.HappyPathInstallsTheCatalogueAndExitsWithZero:WizardPictures.*'

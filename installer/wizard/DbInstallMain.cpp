@@ -56,7 +56,7 @@ void ShowHandlerException(const std::exception& error) {
   else scene::ShowSystemMessageBox(NoticeCaption(), text);
 }
 
-void RunProgram(scene::TApplication& application, const DbInstallSession& session) {
+void RunProgram(scene::TApplication& application, DbInstallSession& session) {
   const platform::Environment environment = platform::Environment::Process();
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
   InstallerRuntime runtime(environment, *machine,
@@ -92,6 +92,10 @@ void RunProgram(scene::TApplication& application, const DbInstallSession& sessio
     if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->EngineRunning()))
       platform::ExitProcess(2);
   });
+  // The first frame draws text, which waits for the fonts anyway: their
+  // thread is joined here, since every way out of the loop ends the process
+  // through the exit routine without running the session's destructor.
+  if (session.fonts.joinable()) session.fonts.join();
   platform::PauseAtTestPoint("wizard-shown");
   application.Run();
   session.windows->KillTimer(stopWatch);
@@ -114,7 +118,7 @@ void OnDisplayLost() {
   FormMainDbInstall->StopForLostDisplay();
 }
 
-void DbInstallMain(const DbInstallSession& session) {
+void DbInstallMain(DbInstallSession& session) {
   platform::InstallStopSignalHandlers();
   if (!session.windows) {
     std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");

@@ -47,7 +47,7 @@ std::jthread BeginStartUp();
 // ordinary end of the loop), 2 the user quit (or SIGTERM, SIGINT or SIGHUP
 // asked to stop), 3 a fatal notice or a failure before the wizard could run,
 // 4 the installation failed, 5 the connection to the display broke.
-[[noreturn]] void DbInstallMain(const DbInstallSession& session);
+[[noreturn]] void DbInstallMain(DbInstallSession& session);
 
 // The exit code when the X server goes away under the program.
 constexpr int kExitDisplayLost = 5;
