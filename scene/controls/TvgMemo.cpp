@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <typeinfo>
 
 #include "platform/base/Numbers.h"
@@ -189,6 +190,7 @@ void TvgMemo::RepaintLines(int first, int last) {
 
 void TvgMemo::FontChanged(TObject* sender) {
   if (IsLoading()) return;
+  m_plainAdvance = -1;
   StorePositions();
   UpdateLines();
   RestorePositions();
@@ -219,11 +221,21 @@ TMemoLayout TvgMemo::Layout() {
   TMemoLayout layout;
   layout.Width = vgRectWidth(ContentRect());
   layout.WordWrap = m_wordWrap;
+  layout.Lazy = true;
   if (TvgCanvas* canvas = GetCanvas()) {
     canvas->GetFont()->Assign(m_font.get());
     layout.Measure = [this](std::u16string_view text) { return MeasureWidth(text); };
   }
   return layout;
+}
+
+float TvgMemo::UnitWidthBound() {
+  if (!m_text.Plain() || !CanMeasure()) return std::numeric_limits<float>::infinity();
+  if (m_plainAdvance < 0) {
+    m_plainAdvance = 0;
+    for (char16_t c = 0x20; c < 0x7F; ++c) m_plainAdvance = std::max(m_plainAdvance, TextWidth({ &c, 1 }));
+  }
+  return m_plainAdvance;
 }
 
 // Without a canvas the breaks are found all the same; the lines are measured
@@ -287,7 +299,14 @@ void TvgMemo::GetLineBounds(int line, int& start, int& length) const {
   }
 }
 
-float TvgMemo::GetLineWidth(int line) const { return line >= 0 && line < m_map.Count() ? m_map.Width(line) : 0; }
+float TvgMemo::GetLineWidth(int line) {
+  if (line < 0 || line >= m_map.Count()) return 0;
+  return std::max(m_map.MeasureLine(line, m_text, Layout()), 0.0f);
+}
+
+int TvgMemo::GetWidestLine() {
+  return m_map.WidestBeyond(-1, std::numeric_limits<float>::infinity(), m_text, Layout());
+}
 
 void TvgMemo::GetLineRealEnd(TCaretPosition p, int& lastLine, int& end) const {
   lastLine = std::clamp(p.Line, 0, std::max(m_map.Count() - 1, 0));
@@ -450,8 +469,8 @@ TvgRect TvgMemo::GetContentBounds() {
     RestorePositions();
   }
   if (m_map.Count() > 0) r.Bottom = r.Top + float(m_map.Count()) * GetLineHeight();
-  if (!m_wordWrap && m_map.Widest() >= 0 && m_map.Width(m_map.Widest()) > vgRectWidth(r))
-    r.Right = r.Left + m_map.Width(m_map.Widest()) + kWidestLineMargin;
+  const int widest = m_wordWrap ? -1 : m_map.WidestBeyond(vgRectWidth(r), UnitWidthBound(), m_text, Layout());
+  if (widest >= 0) r.Right = r.Left + m_map.Width(widest) + kWidestLineMargin;
   return r;
 }
 
