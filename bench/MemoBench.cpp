@@ -8,6 +8,7 @@
 // against what a load cannot do without.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -246,6 +247,9 @@ BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulkChangesInTurn)->Arg(1000)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+constexpr int kHeapBlockBytes = 32 << 20;
+constexpr int kHeapKeptBytes = 512 << 20;
+
 constexpr const char* kKeyCases[] = { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_LineBreakInTheMiddle",
                                       "BM_ScrollByAPage" };
 
@@ -273,4 +277,13 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_ratios::RunAndPrintRatios(argc, argv, PrintRatios); }
+// The bulk changes copy texts of some 20 MB. Mapped afresh for each copy,
+// as the heap does with blocks that big by default, they would take a page
+// fault every 4 KB, which on a virtual machine costs more than the copy and
+// varies with the machine's load; from the heap, the second iteration on
+// reuses pages and the times are those of the work.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, kHeapBlockBytes);
+  mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
+  return bench_ratios::RunAndPrintRatios(argc, argv, PrintRatios);
+}

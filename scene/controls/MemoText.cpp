@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/HeapPages.h"
 #include "platform/base/Prefetch.h"
 #include "scene/controls/TextPositions.h"
 
@@ -52,7 +53,7 @@ bool AllPlain(std::u16string_view units) {
 
 UnicodeString TMemoText::Substr(int offset, int count) const {
   UnicodeString piece;
-  piece.reserve(size_t(count));
+  platform::ReserveForWriting(piece, size_t(count));
   const int end = offset + count;
   if (offset < m_gapStart) piece.append(m_units, size_t(offset), size_t(std::min(end, m_gapStart) - offset));
   if (end > m_gapStart) {
@@ -134,7 +135,7 @@ size_t RoomToEdit(size_t units) { return units + std::max(units / kSpareShare, s
 
 UnicodeString WithRoomToEdit(std::u16string_view text) {
   UnicodeString copy;
-  copy.reserve(RoomToEdit(text.size()));
+  platform::ReserveForWriting(copy, RoomToEdit(text.size()));
   copy.append(text);
   return copy;
 }
