@@ -23,8 +23,6 @@ namespace {
 // A paste takes at most this many units; the rest is left out and reported.
 constexpr size_t kMaxPastedUnits = size_t(4) << 20;
 const char16_t kLineBreak[] = u"\r\n";
-// An edit that lays out at most this many lines measures them at once.
-constexpr int kMeasuredAtOnce = 64;
 
 bool ExactlyCtrl(TShiftState shift) { return shift == TShiftState { platform::ssCtrl }; }
 bool ExactlyShift(TShiftState shift) { return shift == TShiftState { platform::ssShift }; }
@@ -169,12 +167,7 @@ std::optional<TMemoLineChange> TvgMemo::Edit(int offset, int removed, std::u16st
     m_mapWidth = layout.Width;
     return TMemoLineChange { 0, m_map.Count(), true, replaced };
   }
-  const TMemoLineChange change = m_map.Update(m_text, offset, removed, int(inserted.size()), layout);
-  // A small edit's lines are at the caret, on screen: measured now, they keep
-  // the widest line known without a look through all the others.
-  if (change.Count <= kMeasuredAtOnce)
-    for (int line = change.First; line < change.First + change.Count; ++line) m_map.MeasureLine(line, m_text, layout);
-  return change;
+  return m_map.Update(m_text, offset, removed, int(inserted.size()), layout);
 }
 
 bool TvgMemo::ChecksText() const { return typeid(*this) != typeid(TvgMemo) && typeid(*this) != typeid(TvgHudMemo); }

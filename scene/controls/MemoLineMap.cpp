@@ -227,6 +227,7 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
   while (first > 0 && BreakLength(text, Start(first) - 1) == 0) --first;
   std::vector<int> starts;
   std::vector<float> widths;
+  const int longestUnmeasured = m_longestUnmeasured;
   int resume = Count();
   for (int from = Start(first); from >= 0;) {
     from = LayOutTextLine(text, from, layout, starts, widths);
@@ -238,6 +239,14 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
         break;
       }
     }
+  }
+  if (int(starts.size()) <= layout.MeasuredAtOnce && layout.Measure) {
+    for (size_t i = 0; i < starts.size(); ++i)
+      if (widths[i] == kUnmeasured) {
+        ++m_measurements;
+        widths[i] = layout.Measure(text.View(starts[i], text.FindBreak(starts[i]) - starts[i]));
+      }
+    m_longestUnmeasured = longestUnmeasured;
   }
   // The replaced lines join the gap, and the laid-out ones fill it from its
   // start; the lines after it move by the shift.

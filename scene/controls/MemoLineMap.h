@@ -12,12 +12,15 @@ namespace scene {
 // viewport width it wraps at, and whether it wraps. Without a measure (no
 // canvas yet) lines are found by their breaks alone and have no width. Lazy
 // leaves unwrapped lines unmeasured until MeasureLine: a long text is shown
-// long before all its lines could be measured.
+// long before all its lines could be measured. An update that lays out at
+// most MeasuredAtOnce lines measures them all the same: a small edit's lines
+// are where the caret is, and measured now they keep the widest line known.
 struct TMemoLayout {
   std::function<float(std::u16string_view)> Measure;
   float Width { 0 };
   bool WordWrap { false };
   bool Lazy { false };
+  int MeasuredAtOnce { 0 };
 };
 
 // The display lines an update laid out again, [First, First + Count) of the

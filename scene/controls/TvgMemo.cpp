@@ -31,6 +31,8 @@ constexpr float kMeasureExtent = 10000;
 constexpr float kWidestLineMargin = 10;
 // The caret stays this far inside the viewport's right edge.
 constexpr float kCaretMargin = 5;
+// An edit that lays out at most this many lines measures them at once.
+constexpr int kMeasuredAtOnce = 64;
 // A line's text is drawn in a box this share of a line taller than the line.
 constexpr float kLineOverhang = 0.25f;
 
@@ -222,6 +224,7 @@ TMemoLayout TvgMemo::Layout() {
   layout.Width = vgRectWidth(ContentRect());
   layout.WordWrap = m_wordWrap;
   layout.Lazy = true;
+  layout.MeasuredAtOnce = kMeasuredAtOnce;
   if (TvgCanvas* canvas = GetCanvas()) {
     canvas->GetFont()->Assign(m_font.get());
     layout.Measure = [this](std::u16string_view text) { return MeasureWidth(text); };

@@ -592,9 +592,10 @@ TEST(Memo, TheBarsFollowTheCaret) {
 
 // ---- widths measured when needed ----
 
-UnicodeString NumberedLines(int count, std::u16string_view what = u"line ") {
+// "line 0" to "line <count - 1>", each with its break.
+UnicodeString NumberedLines(int count) {
   UnicodeString text;
-  for (int i = 0; i < count; ++i) text += UnicodeString(what) + platform::FromAscii(std::to_string(i)) + u"\r\n";
+  for (int i = 0; i < count; ++i) text += u"line " + platform::FromAscii(std::to_string(i)) + u"\r\n";
   return text;
 }
 
@@ -670,8 +671,9 @@ TEST(Memo, TheContentReachesLinesOfUnitsWiderThanAnyLetter) {
 TEST(Memo, TheCaretStandsRightOnALineMeasuredWhenItComes) {
   MemoScene s;
   s.Memo->SetTextAlign(vgTextAlignFar);
-  s.Start(NumberedLines(2000, u"aligned line "), 0);
+  s.Start(NumberedLines(2000), 0);
   const int line = 1500;
+  ASSERT_EQ(s.Memo->GetLineMap().Width(line), TMemoLineMap::kUnmeasured);
   s.Memo->SetCaretPosition({ line, 4 });
   s.Memo->GetVScrollBar()->SetValue(float(line) * s.Memo->GetLineHeight());
   const UnicodeString shown = s.Memo->GetLine(line);
