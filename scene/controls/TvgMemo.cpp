@@ -191,8 +191,8 @@ void TvgMemo::RepaintLines(int first, int last) {
 }
 
 void TvgMemo::FontChanged(TObject* sender) {
-  if (IsLoading()) return;
   m_plainAdvance = -1;
+  if (IsLoading()) return;
   StorePositions();
   UpdateLines();
   RestorePositions();

@@ -666,6 +666,23 @@ TEST(Memo, TheContentReachesLinesOfUnitsWiderThanAnyLetter) {
   }
 }
 
+// A larger font widens every line: each line's bound is taken anew.
+TEST(Memo, ALargerFontWidensTheContentToItsWidestLine) {
+  MemoScene s;
+  s.Start(NumberedLines(300), 0);
+  const auto contentWidth = [&] {
+    const TvgRect bounds = s.Memo->GetContentBounds();
+    return bounds.Right - bounds.Left;
+  };
+  const float viewport = s.Memo->ContentRect().Right - s.Memo->ContentRect().Left;
+  EXPECT_FLOAT_EQ(contentWidth(), viewport);
+  s.Memo->GetFont()->SetSize(60);
+  const float width = contentWidth();
+  const float widest = s.Memo->GetLineWidth(s.Memo->GetWidestLine());
+  ASSERT_GT(widest, viewport);
+  EXPECT_FLOAT_EQ(width, widest + 10);
+}
+
 // Far alignment places the caret by the width of its line, which nothing
 // measured before the caret came to it; a click there finds the same column.
 TEST(Memo, TheCaretStandsRightOnALineMeasuredWhenItComes) {
