@@ -91,6 +91,26 @@ inline double ThreadSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// The median of some values; 0 for none.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Prints the median of some times in seconds, in milliseconds, against a goal.
+inline void PrintMedianMilliseconds(const std::string& what, const std::vector<double>& seconds,
+                                    double goalMilliseconds) {
+  if (seconds.empty()) {
+    std::printf("%-44s not measured\n", what.c_str());
+    return;
+  }
+  const double milliseconds = Median(seconds) * 1e3;
+  std::printf("%-44s %7.2f ms  (goal <= %.0f ms)%s  median of %zu\n", what.c_str(), milliseconds, goalMilliseconds,
+              milliseconds <= goalMilliseconds ? "" : "  MISSED", seconds.size());
+}
+
 // The ratios of two pieces of work timed in turn within each iteration of one
 // case. The machine's speed drifts over the seconds between two cases run one
 // after the other; within an iteration both meet the same speed, and the
@@ -115,12 +135,9 @@ class RatiosInTurn {
       std::printf("%-44s not measured\n", what.c_str());
       return;
     }
-    std::vector<double> sorted = m_ratios;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t middle = sorted.size() / 2;
-    const double ratio = sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    const double ratio = Median(m_ratios);
     std::printf("%-44s %7.2f  (goal <= %.2f)%s  in turn, median of %zu\n", what.c_str(), ratio, goal,
-                ratio <= goal ? "" : "  MISSED", sorted.size());
+                ratio <= goal ? "" : "  MISSED", m_ratios.size());
   }
 
  private:

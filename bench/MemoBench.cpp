@@ -3,13 +3,21 @@
 // Backspace, through the scene with the line map, caret and repaint), a line
 // break typed in the middle and taken back, the same in the widest line, and
 // scrolling by a page. Each iteration is two keys. Against them, the memo
-// repainted whole.
+// repainted whole. Then bulk changes of 1,000 and 200,000 lines: select all
+// and delete, its undo, and the text loaded from a file to the first frame,
+// against what a load cannot do without.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchRatios.h"
 #include "platform/window/headless/HeadlessWindow.h"
@@ -18,10 +26,22 @@
 #include "scene/styles/DefaultStyles.h"
 #include "scene/toolkit/Toolkit.h"
 #include "scene/visual/TvgScene.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace scene;
+
+// Lines of about 50 characters, the one numbered wideLine twice as long.
+UnicodeString MemoText(int lines, int wideLine = -1) {
+  UnicodeString text;
+  for (int i = 0; i < lines; ++i) {
+    const UnicodeString line =
+        u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
+    text += (i == wideLine ? line + u" and " + line : line) + u"\r\n";
+  }
+  return text;
+}
 
 struct MemoWindow {
   platform::HeadlessWindowSystem System;
@@ -37,13 +57,7 @@ struct MemoWindow {
     Memo = new TvgMemo(nullptr);
     Memo->SetBounds(10, 10, 620, 460);
     Memo->SetAutoSelect(false);
-    UnicodeString text;
-    for (int i = 0; i < lines; ++i) {
-      const UnicodeString line =
-          u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
-      text += (i == wideLine ? line + u" and " + line : line) + u"\r\n";
-    }
-    Memo->SetText(text);
+    Memo->SetText(MemoText(lines, wideLine));
     Scene->AddObject(Memo);
     Scene->CreateHandle(System);
     Scene->Show();
@@ -53,9 +67,9 @@ struct MemoWindow {
   }
   ~MemoWindow() { FreeDefaultStyles(); }
 
-  void Key(uint16_t key, std::u16string_view typed = {}) {
-    System.PressKey(key, {}, typed);
-    System.ReleaseKey(key, {});
+  void Key(uint16_t key, std::u16string_view typed = {}, TShiftState shift = {}) {
+    System.PressKey(key, shift, typed);
+    System.ReleaseKey(key, shift);
   }
 };
 
@@ -126,6 +140,101 @@ void BM_FullRepaint(benchmark::State& state) {
   }
 }
 
+// ---- bulk changes ----
+
+// A memo of many lines whose text is also in a file. Each step is timed in
+// processor seconds of this thread up to the frame that shows its result.
+struct BulkMemo {
+  testing_support::TempFolder Folder;
+  std::filesystem::path File;
+  MemoWindow Window { 0 };
+  int Units { 0 };
+
+  explicit BulkMemo(int lines) {
+    const UnicodeString text = MemoText(lines);
+    Units = int(text.size());
+    File = Folder.WriteFile("memo.txt", platform::Utf16ToUtf8(text));
+  }
+
+  template <class Work>
+  double Seconds(Work work) {
+    const double began = bench_ratios::ThreadSeconds();
+    work();
+    Window.System.ProcessMessages();
+    return bench_ratios::ThreadSeconds() - began;
+  }
+  UnicodeString Read() const {
+    std::ifstream in(File, std::ios::binary);
+    return platform::Utf8ToUtf16(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  void Empty() {
+    Window.Memo->SetText({});
+    Window.System.ProcessMessages();
+  }
+  double Load() {
+    return Seconds([&] { Window.Memo->SetText(Read()); });
+  }
+  double SelectAllAndDelete() {
+    return Seconds([&] {
+      Window.Key(platform::vk::LetterA, u"\x01", { platform::ssCtrl });
+      Window.Key(platform::vk::Delete);
+    });
+  }
+  double Undo() {
+    return Seconds([&] { Window.Memo->UnDo(); });
+  }
+  // The yardstick: the file read and split into lines, and the memo's first
+  // frame given only the lines that frame shows.
+  double ReadSplitAndFirstFrame() {
+    return Seconds([&] {
+      const UnicodeString text = Read();
+      std::vector<std::u16string_view> lines;
+      for (size_t from = 0; from <= text.size();) {
+        const size_t end = std::min(text.find(u"\r\n", from), text.size());
+        lines.emplace_back(text.data() + from, end - from);
+        from = end + 2;
+      }
+      const int shown = int(Window.Memo->GetPageSize()) + 1;
+      UnicodeString page;
+      for (int line = 0; line < shown && line < int(lines.size()); ++line)
+        page += UnicodeString(lines[size_t(line)]) + u"\r\n";
+      Window.Memo->SetText(page);
+    });
+  }
+};
+
+struct BulkTimes {
+  std::vector<double> Deletes;
+  bench_ratios::RatiosInTurn UndoToLoad, LoadToYardstick;
+};
+std::map<int, BulkTimes> bulkTimes;
+
+// The four in turn in each iteration (bench/BenchRatios.h): load, select all
+// and delete, undo, the yardstick. The iteration's time is the load's.
+void BM_BulkChangesInTurn(benchmark::State& state) {
+  BulkMemo memo(int(state.range(0)));
+  BulkTimes& times = bulkTimes[int(state.range(0))];
+  for (auto _ : state) {
+    memo.Empty();
+    const double load = memo.Load();
+    const bool loaded = memo.Window.Memo->GetText().size() == size_t(memo.Units);
+    const double deleteAll = memo.SelectAllAndDelete();
+    const bool deleted = memo.Window.Memo->GetText().empty();
+    const double undo = memo.Undo();
+    const bool undone = memo.Window.Memo->GetText().size() == size_t(memo.Units);
+    memo.Empty();
+    const double yardstick = memo.ReadSplitAndFirstFrame();
+    if (!loaded || !deleted || !undone || memo.Window.Memo->GetLineCount() == 0) {
+      state.SkipWithError("the memo did not load, delete or undo the text");
+      break;
+    }
+    times.Deletes.push_back(deleteAll);
+    times.UndoToLoad.Keep(undo, load);
+    times.LoadToYardstick.Keep(load, yardstick);
+    state.SetIterationTime(load);
+  }
+}
+
 void Lines(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }
@@ -136,6 +245,10 @@ BENCHMARK(BM_LineBreakInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_LineBreakInTheWidestLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulkChangesInTurn)->Arg(1000)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr int kHeapBlockBytes = 32 << 20;
+constexpr int kHeapKeptBytes = 512 << 20;
 
 constexpr const char* kKeyCases[] = { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_LineBreakInTheMiddle",
                                       "BM_ScrollByAPage" };
@@ -154,8 +267,23 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
   report.PrintRatio("BM_LineBreakInTheWidestLine", "BM_LineBreakInTheWidestLine/100000", 1,
                     "BM_LineBreakInTheWidestLine/1000", 1, 1.5);
+  for (const auto& [lines, times] : bulkTimes) {
+    std::printf("\nBulk changes at %d lines, in turn:\n", lines);
+    bench_ratios::PrintMedianMilliseconds("select all + delete", times.Deletes, 50);
+    times.UndoToLoad.Print("its undo against the load", 2);
+    times.LoadToYardstick.Print("load against read, split, first frame", 2);
+  }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_ratios::RunAndPrintRatios(argc, argv, PrintRatios); }
+// The bulk changes copy texts of some 20 MB. Mapped afresh for each copy,
+// as the heap does with blocks that big by default, they would take a page
+// fault every 4 KB, which on a virtual machine costs more than the copy and
+// varies with the machine's load; from the heap, the second iteration on
+// reuses pages and the times are those of the work.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, kHeapBlockBytes);
+  mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
+  return bench_ratios::RunAndPrintRatios(argc, argv, PrintRatios);
+}

@@ -135,13 +135,15 @@ void TvgMemo::TextChanged() {
 }
 
 // The text is edited in place and put back when refused: a copy of a long
-// text would cost more than the edit. A CharCase takes the whole text, so
+// text would cost more than the edit, and only a text that may be refused
+// keeps what the edit removed. A CharCase takes the whole text, so
 // text from before a change of it is converted at the next edit; the
 // conversion keeps every offset, though not every line's width.
 std::optional<TMemoLineChange> TvgMemo::Edit(int offset, int removed, std::u16string_view inserted) {
-  const UnicodeString converted = ConvertCase(inserted);
-  const UnicodeString old = m_text.Substr(offset, removed);
-  m_text.Replace(offset, removed, converted);
+  const UnicodeString converted = m_charCase == ecNormal ? UnicodeString() : ConvertCase(inserted);
+  const std::u16string_view put = m_charCase == ecNormal ? inserted : std::u16string_view(converted);
+  const UnicodeString old = ChecksText() ? m_text.Substr(offset, removed) : UnicodeString();
+  m_text.Replace(offset, removed, put);
   std::optional<UnicodeString> unconverted;
   if (m_charCase != ecNormal && m_textCase != m_charCase) {
     UnicodeString whole = ConvertCase(m_text.Whole());
@@ -152,7 +154,7 @@ std::optional<TMemoLineChange> TvgMemo::Edit(int offset, int removed, std::u16st
   }
   if (ChecksText() && !ValidText(m_text.Whole())) {
     if (unconverted) m_text.Assign(std::move(*unconverted));
-    m_text.Replace(offset, int(converted.size()), old);
+    m_text.Replace(offset, int(put.size()), old);
     return std::nullopt;
   }
   m_textCase = m_charCase;
@@ -247,7 +249,7 @@ void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord 
       ++count;
     }
   }
-  const UnicodeString fragment = m_text.Substr(offset, count);
+  UnicodeString fragment = record == TRecord::Undoable ? m_text.Substr(offset, count) : UnicodeString();
   const bool selectionSpans = GetSelLength() > 0;
   KeepPositions(offset, count, 0);
   const std::optional<TMemoLineChange> change = Edit(offset, count, {});
@@ -256,7 +258,7 @@ void TvgMemo::DeleteText(int offset, int count, TDeleteOptions options, TRecord 
     return;
   }
   RestorePositions();
-  if (record == TRecord::Undoable) m_undo.FragmentDeleted(offset + 1, fragment);
+  if (record == TRecord::Undoable) m_undo.FragmentDeleted(offset + 1, std::move(fragment));
   if (options.Contains(doMoveCaret) || selectionSpans) {
     m_selectionActive = false;
     m_caret = ClampPosition(TextPosToPos(offset));
@@ -638,7 +640,7 @@ void TEdtActionStack::FragmentInserted(int start, int length, bool paired) {
 
 // Only a run of Backspace or of Delete joins the top action; any other
 // deletion is one of its own, so undo never builds text that was never there.
-void TEdtActionStack::FragmentDeleted(int start, const UnicodeString& fragment) {
+void TEdtActionStack::FragmentDeleted(int start, UnicodeString fragment) {
   if (fragment.empty()) return;
   if (!m_actions.empty() && m_actions.back().ActionType == atDelete) {
     TEdtAction& top = m_actions.back();
@@ -652,7 +654,7 @@ void TEdtActionStack::FragmentDeleted(int start, const UnicodeString& fragment) 
       return;
     }
   }
-  m_actions.push_back({ .ActionType = atDelete, .StartPos = start, .DeletedFragment = fragment });
+  m_actions.push_back({ .ActionType = atDelete, .StartPos = start, .DeletedFragment = std::move(fragment) });
 }
 
 // An action whose place is no longer in the text clears the history rather
@@ -662,7 +664,7 @@ bool TEdtActionStack::RollBackAction() {
   const TWeakRef<TvgMemo> memo(&m_memo);
   bool paired = true;
   while (paired && !m_actions.empty() && memo) {
-    const TEdtAction action = m_actions.back();
+    const TEdtAction action = std::move(m_actions.back());
     m_actions.pop_back();
     paired = action.PairedWithPriv;
     const int length = m_memo.m_text.Size();

@@ -48,6 +48,7 @@ void TMemoLineMap::Clear() {
   m_gapStart = m_gapLength = m_shift = 0;
   m_widest = -1;
   m_blockWidest.clear();
+  m_longestUnmeasured = 0;
 }
 
 void TMemoLineMap::Build(const TMemoText& text, const TMemoLayout& layout) {
@@ -66,10 +67,13 @@ void TMemoLineMap::TakeStarts(std::vector<int> starts) {
 }
 
 int TMemoLineMap::LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout, std::vector<int>& starts,
-                                 std::vector<float>& widths) const {
+                                 std::vector<float>& widths) {
   const int end = text.FindBreak(from);
-  const std::u16string_view line = text.View(from, end - from);
-  const float width = layout.Measure && !line.empty() ? layout.Measure(line) : 0;
+  const bool lazy = layout.Lazy && !layout.WordWrap && layout.Measure && end > from;
+  if (lazy) m_longestUnmeasured = std::max(m_longestUnmeasured, end - from);
+  const std::u16string_view line = lazy ? std::u16string_view() : text.View(from, end - from);
+  float width = layout.Measure && !line.empty() ? (++m_measurements, layout.Measure(line)) : 0;
+  if (lazy) width = kUnmeasured;
   if (layout.WordWrap && layout.Measure && width > layout.Width) {
     Wrap(line, from, layout, starts, widths);
   } else {
@@ -112,6 +116,53 @@ std::vector<float> TMemoLineMap::Widths() const {
   std::vector<float> widths(static_cast<size_t>(Count()));
   for (int line = 0; line < Count(); ++line) widths[size_t(line)] = Width(line);
   return widths;
+}
+
+int TMemoLineMap::Units(int line, const TMemoText& text) const {
+  const int start = Start(line);
+  if (line + 1 == Count()) return text.Size() - start;
+  int end = Start(line + 1);
+  if (end > start && text[end - 1] == u'\n') --end;
+  if (end > start && text[end - 1] == u'\r') --end;
+  return end - start;
+}
+
+float TMemoLineMap::MeasureLine(int line, const TMemoText& text, const TMemoLayout& layout) {
+  const float known = Width(line);
+  if (known != kUnmeasured || !layout.Measure) return known;
+  ++m_measurements;
+  const float width = layout.Measure(text.View(Start(line), Units(line, text)));
+  const size_t slot = SlotOf(line);
+  m_widths[slot] = width;
+  KeepBlocks(slot, slot + 1);
+  const float best = Width(m_widest);
+  if (width > best || (width == best && line < m_widest)) m_widest = line;
+  return width;
+}
+
+// A bound equal to the widest measured width may still tie with it from an
+// earlier line, so such lines are measured too.
+int TMemoLineMap::WidestBeyond(float width, float unitWidth, const TMemoText& text, const TMemoLayout& layout) {
+  if (Count() == 0) return -1;
+  const auto bound = [unitWidth](int units) { return units == 0 ? 0.0f : float(units) * unitWidth; };
+  const auto mayBeWidest = [&](int units) { return bound(units) > width && bound(units) >= Width(m_widest); };
+  if (mayBeWidest(m_longestUnmeasured)) {
+    std::vector<std::pair<int, int>> candidates;  // units and line
+    int longest = 0;
+    for (int line = 0; line < Count(); ++line) {
+      if (Width(line) != kUnmeasured) continue;
+      const int units = Units(line, text);
+      if (mayBeWidest(units)) candidates.emplace_back(units, line);
+      else longest = std::max(longest, units);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](auto a, auto b) { return a.first > b.first; });
+    for (const auto& [units, line] : candidates) {
+      if (mayBeWidest(units)) MeasureLine(line, text, layout);
+      if (Width(line) == kUnmeasured) longest = std::max(longest, units);
+    }
+    m_longestUnmeasured = longest;
+  }
+  return Width(m_widest) > width ? m_widest : -1;
 }
 
 int TMemoLineMap::LineOf(int offset) const { return std::max(FirstLineAfter(offset) - 1, 0); }
@@ -176,6 +227,7 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
   while (first > 0 && BreakLength(text, Start(first) - 1) == 0) --first;
   std::vector<int> starts;
   std::vector<float> widths;
+  const int longestUnmeasured = m_longestUnmeasured;
   int resume = Count();
   for (int from = Start(first); from >= 0;) {
     from = LayOutTextLine(text, from, layout, starts, widths);
@@ -187,6 +239,14 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
         break;
       }
     }
+  }
+  if (int(starts.size()) <= layout.MeasuredAtOnce && layout.Measure) {
+    for (size_t i = 0; i < starts.size(); ++i)
+      if (widths[i] == kUnmeasured) {
+        ++m_measurements;
+        widths[i] = layout.Measure(text.View(starts[i], text.FindBreak(starts[i]) - starts[i]));
+      }
+    m_longestUnmeasured = longestUnmeasured;
   }
   // The replaced lines join the gap, and the laid-out ones fill it from its
   // start; the lines after it move by the shift.

@@ -10,11 +10,17 @@ namespace scene {
 
 // How the memo lays text out: the width of a piece of text in its font, the
 // viewport width it wraps at, and whether it wraps. Without a measure (no
-// canvas yet) lines are found by their breaks alone and have no width.
+// canvas yet) lines are found by their breaks alone and have no width. Lazy
+// leaves unwrapped lines unmeasured until MeasureLine: a long text is shown
+// long before all its lines could be measured. An update that lays out at
+// most MeasuredAtOnce lines measures them all the same: a small edit's lines
+// are where the caret is, and measured now they keep the widest line known.
 struct TMemoLayout {
   std::function<float(std::u16string_view)> Measure;
   float Width { 0 };
   bool WordWrap { false };
+  bool Lazy { false };
+  int MeasuredAtOnce { 0 };
 };
 
 // The display lines an update laid out again, [First, First + Count) of the
@@ -33,7 +39,7 @@ struct TMemoLineChange {
 // being a run of characters other than space, comma and hyphen with the
 // separators that follow it. A text ending in a break has an empty last line;
 // an empty text has none. Widths are kept so an edit measures only the text
-// lines it touches.
+// lines it touches; a lazy layout measures none until they are asked for.
 class TMemoLineMap {
  public:
   void Build(const TMemoText& text, const TMemoLayout& layout);
@@ -44,16 +50,29 @@ class TMemoLineMap {
   // touches and shifts the starts after them.
   TMemoLineChange Update(const TMemoText& text, int offset, int removed, int inserted, const TMemoLayout& layout);
   void Clear();
+  // The width of a line measured now if it was not yet; kUnmeasured when it
+  // cannot be (no measure).
+  float MeasureLine(int line, const TMemoText& text, const TMemoLayout& layout);
+  // The first line of the greatest width when that is more than `width`, else
+  // -1. A line of n units is at most n × unitWidth wide, so only the lines
+  // whose bound reaches past `width` and the widest measured line are
+  // measured, the longest first, until none left could be wider.
+  int WidestBeyond(float width, float unitWidth, const TMemoText& text, const TMemoLayout& layout);
 
   int Count() const { return int(m_starts.size()) - m_gapLength; }
   int Start(int line) const { return m_starts[SlotOf(line)] + (line >= m_gapStart ? m_shift : 0); }
+  // kUnmeasured for a line that was not measured yet.
   float Width(int line) const { return m_widths[SlotOf(line)]; }
+  static constexpr float kUnmeasured = -1;
   // The line that holds offset: the last whose start is at most offset; 0 for none.
   int LineOf(int offset) const;
-  // The first line of the greatest width; -1 without lines.
+  // The first line of the greatest width among those measured; -1 without lines.
   int Widest() const { return m_widest; }
   std::vector<int> Starts() const;
   std::vector<float> Widths() const;
+  // How many pieces of text the map has measured so far, for a test to see
+  // which work a change costs.
+  int Measurements() const { return m_measurements; }
 
  private:
   // Where a line is kept: the lines after the gap lie past it.
@@ -61,9 +80,11 @@ class TMemoLineMap {
   // Lays out the text line that starts at from; returns where the next one
   // starts, or -1 when this one runs to the end of the text.
   int LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout, std::vector<int>& starts,
-                     std::vector<float>& widths) const;
+                     std::vector<float>& widths);
   void Wrap(std::u16string_view line, int from, const TMemoLayout& layout, std::vector<int>& starts,
             std::vector<float>& widths) const;
+  // The units of a line without its break.
+  int Units(int line, const TMemoText& text) const;
   // The first line whose start is greater than offset; Count() for none.
   int FirstLineAfter(int offset) const;
   // Moves the gap to before line `line`, carrying only the lines between its
@@ -97,6 +118,9 @@ class TMemoLineMap {
   // The greatest width in each block of slots; empty until the widest line
   // is looked for again after the slots were moved whole.
   std::vector<float> m_blockWidest;
+  // No unmeasured line is longer (in units) than this.
+  int m_longestUnmeasured { 0 };
+  int m_measurements { 0 };
 };
 
 // The length of the line break at offset: 2 for CR LF, 1 for a lone CR or

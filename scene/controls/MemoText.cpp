@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/HeapPages.h"
 #include "platform/base/Prefetch.h"
 #include "scene/controls/TextPositions.h"
 
@@ -40,11 +41,19 @@ size_t FindBreakIn(std::u16string_view units, size_t from) {
   return std::u16string_view::npos;
 }
 
+// Printable ASCII or a break (a tab reaches as far as its tab stop). Every
+// unit is looked at, without an early exit, which the compiler does many at a time.
+bool AllPlain(std::u16string_view units) {
+  bool plain = true;
+  for (const char16_t c : units) plain &= (c >= 0x20 && c < 0x7F) | IsBreak(c);
+  return plain;
+}
+
 }  // namespace
 
 UnicodeString TMemoText::Substr(int offset, int count) const {
   UnicodeString piece;
-  piece.reserve(size_t(count));
+  platform::ReserveForWriting(piece, size_t(count));
   const int end = offset + count;
   if (offset < m_gapStart) piece.append(m_units, size_t(offset), size_t(std::min(end, m_gapStart) - offset));
   if (end > m_gapStart) {
@@ -89,6 +98,7 @@ int TMemoText::FindBreak(int from) const {
 void TMemoText::Assign(UnicodeString text) {
   m_units = std::move(text);
   m_gapStart = m_gapLength = 0;
+  m_plain = AllPlain(m_units);
 }
 
 void TMemoText::Replace(int offset, int removed, std::u16string_view inserted) {
@@ -107,6 +117,7 @@ void TMemoText::Replace(int offset, int removed, std::u16string_view inserted) {
     m_gapLength += int(added);
   }
   std::copy(inserted.begin(), inserted.end(), m_units.begin() + m_gapStart);
+  m_plain = m_plain && AllPlain(inserted);
   m_gapStart += length;
   m_gapLength -= length;
 }
@@ -124,7 +135,7 @@ size_t RoomToEdit(size_t units) { return units + std::max(units / kSpareShare, s
 
 UnicodeString WithRoomToEdit(std::u16string_view text) {
   UnicodeString copy;
-  copy.reserve(RoomToEdit(text.size()));
+  platform::ReserveForWriting(copy, RoomToEdit(text.size()));
   copy.append(text);
   return copy;
 }

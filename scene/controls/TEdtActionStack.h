@@ -32,7 +32,7 @@ class TEdtActionStack {
   TEdtActionStack& operator=(const TEdtActionStack&) = delete;
 
   void FragmentInserted(int start, int length, bool paired);
-  void FragmentDeleted(int start, const UnicodeString& fragment);
+  void FragmentDeleted(int start, UnicodeString fragment);
   // Undoes the top action and those paired with it; false when there was none.
   bool RollBackAction();
   void CaretMovedBy(int shift) {}

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <typeinfo>
 
 #include "platform/base/Numbers.h"
@@ -30,6 +31,8 @@ constexpr float kMeasureExtent = 10000;
 constexpr float kWidestLineMargin = 10;
 // The caret stays this far inside the viewport's right edge.
 constexpr float kCaretMargin = 5;
+// An edit that lays out at most this many lines measures them at once.
+constexpr int kMeasuredAtOnce = 64;
 // A line's text is drawn in a box this share of a line taller than the line.
 constexpr float kLineOverhang = 0.25f;
 
@@ -188,6 +191,7 @@ void TvgMemo::RepaintLines(int first, int last) {
 }
 
 void TvgMemo::FontChanged(TObject* sender) {
+  m_plainAdvance = -1;
   if (IsLoading()) return;
   StorePositions();
   UpdateLines();
@@ -219,11 +223,22 @@ TMemoLayout TvgMemo::Layout() {
   TMemoLayout layout;
   layout.Width = vgRectWidth(ContentRect());
   layout.WordWrap = m_wordWrap;
+  layout.Lazy = true;
+  layout.MeasuredAtOnce = kMeasuredAtOnce;
   if (TvgCanvas* canvas = GetCanvas()) {
     canvas->GetFont()->Assign(m_font.get());
     layout.Measure = [this](std::u16string_view text) { return MeasureWidth(text); };
   }
   return layout;
+}
+
+float TvgMemo::UnitWidthBound() {
+  if (!m_text.Plain() || !CanMeasure()) return std::numeric_limits<float>::infinity();
+  if (m_plainAdvance < 0) {
+    m_plainAdvance = 0;
+    for (char16_t c = 0x20; c < 0x7F; ++c) m_plainAdvance = std::max(m_plainAdvance, TextWidth({ &c, 1 }));
+  }
+  return m_plainAdvance;
 }
 
 // Without a canvas the breaks are found all the same; the lines are measured
@@ -287,7 +302,14 @@ void TvgMemo::GetLineBounds(int line, int& start, int& length) const {
   }
 }
 
-float TvgMemo::GetLineWidth(int line) const { return line >= 0 && line < m_map.Count() ? m_map.Width(line) : 0; }
+float TvgMemo::GetLineWidth(int line) {
+  if (line < 0 || line >= m_map.Count()) return 0;
+  return std::max(m_map.MeasureLine(line, m_text, Layout()), 0.0f);
+}
+
+int TvgMemo::GetWidestLine() {
+  return m_map.WidestBeyond(-1, std::numeric_limits<float>::infinity(), m_text, Layout());
+}
 
 void TvgMemo::GetLineRealEnd(TCaretPosition p, int& lastLine, int& end) const {
   lastLine = std::clamp(p.Line, 0, std::max(m_map.Count() - 1, 0));
@@ -450,8 +472,8 @@ TvgRect TvgMemo::GetContentBounds() {
     RestorePositions();
   }
   if (m_map.Count() > 0) r.Bottom = r.Top + float(m_map.Count()) * GetLineHeight();
-  if (!m_wordWrap && m_map.Widest() >= 0 && m_map.Width(m_map.Widest()) > vgRectWidth(r))
-    r.Right = r.Left + m_map.Width(m_map.Widest()) + kWidestLineMargin;
+  const int widest = m_wordWrap ? -1 : m_map.WidestBeyond(vgRectWidth(r), UnitWidthBound(), m_text, Layout());
+  if (widest >= 0) r.Right = r.Left + m_map.Width(widest) + kWidestLineMargin;
   return r;
 }
 

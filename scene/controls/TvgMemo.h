@@ -110,8 +110,9 @@ class TvgMemo : public TvgScrollBox {
   // 1-based start and length with its break; (1, 0) for an empty map, (0, 0)
   // for a line out of range.
   void GetLineBounds(int line, int& start, int& length) const;
-  int GetWidestLine() const { return m_map.Widest(); }
-  float GetLineWidth(int line) const;
+  // Both measure the lines they need that were not measured yet.
+  int GetWidestLine();
+  float GetLineWidth(int line);
   const TMemoLineMap& GetLineMap() const { return m_map; }
   // The text lines, unwrapped: Text split at its breaks, in a list the memo owns.
   TvgWideStringList* GetUnwrapLines();
@@ -215,6 +216,9 @@ class TvgMemo : public TvgScrollBox {
 
   TMemoLayout Layout();
   bool CanMeasure();
+  // No line is wider than its units times this; infinite for a text that
+  // may hold units other than those measured for it.
+  float UnitWidthBound();
   float MeasureWidth(std::u16string_view text);
   float AlignOffset(int line);
   int FirstVisibleLine();
@@ -318,6 +322,8 @@ class TvgMemo : public TvgScrollBox {
   std::unique_ptr<TvgMemoLines> m_lines;
   bool m_wordWrap { false };
   TMemoLineMap m_map;
+  // The widest advance of a plain unit (MemoText.h) in the font; -1 until measured.
+  float m_plainAdvance { -1 };
   // Whether the map was measured on a canvas, and at which viewport width.
   bool m_mapMeasured { false };
   float m_mapWidth { -1 };

@@ -261,6 +261,44 @@ TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
   }
 }
 
+// A lazy map measures nothing as it is built or updated. Asked for the
+// widest line beyond a width, it finds the line an eager map finds, and
+// measures only lines whose bound (units × 10, over a measure of 6 a unit)
+// reaches past that width.
+TEST(MemoLineMap, ALazyMapFindsTheWidestLineMeasuringOnlyThoseThatCouldBeIt) {
+  std::mt19937 random(9);
+  const TMemoLayout lazy { [](std::u16string_view text) { return 6.0f * float(text.size()); }, 0, false, true };
+  TMemoLayout eager = lazy;
+  eager.Lazy = false;
+  const std::u16string_view pieces[] = { u"b", u"bbbbbbbbbbbb", u"\r\n", u"\n", u"c" };
+  UnicodeString plain;
+  for (int i = 0; i < 2000; ++i) plain += UnicodeString(size_t(i % 9 + 1), u'a') + u"\r\n";
+  TMemoText text(plain);
+  TMemoLineMap map;
+  map.Build(text, lazy);
+  EXPECT_EQ(map.Measurements(), 0);
+  for (int step = 0; step < 400; ++step) {
+    const int offset = int(random() % (plain.size() + 1));
+    const int removed = random() % 4 == 0 ? int(random() % std::min<size_t>(plain.size() - size_t(offset) + 1, 30)) : 0;
+    UnicodeString inserted;
+    for (int i = int(random() % 4); i > 0; --i) inserted += pieces[random() % std::size(pieces)];
+    plain.replace(size_t(offset), size_t(removed), inserted);
+    text.Replace(offset, removed, inserted);
+    const int before = map.Measurements();
+    map.Update(text, offset, removed, int(inserted.size()), lazy);
+    ASSERT_EQ(map.Measurements(), before) << "step " << step;
+    TMemoLineMap built;
+    built.Build(TMemoText(plain), eager);
+    const float width = float(100 + random() % 300);
+    const int widest = map.WidestBeyond(width, 10, text, lazy);
+    ASSERT_EQ(widest, built.Width(built.Widest()) > width ? built.Widest() : -1) << "step " << step;
+    if (widest >= 0) ASSERT_EQ(map.Width(widest), built.Width(widest)) << "step " << step;
+    const std::vector<float> widths = built.Widths();
+    const auto couldReach = [&](float w) { return w / 6 * 10 > width; };
+    ASSERT_LE(map.Measurements() - before, std::count_if(widths.begin(), widths.end(), couldReach)) << "step " << step;
+  }
+}
+
 // Random edits of a gap buffer against a plain string: every way of reading
 // it sees the plain string, wherever the gap stands.
 TEST(MemoText, ReadsAsThePlainStringWhereverTheGapIs) {
@@ -359,6 +397,13 @@ TEST(MemoLineMap, TheWidestLineIsFoundAgainAfterItNarrows) {
   }
 }
 
+// Each line's width, measured now where the map has none yet.
+std::vector<float> LineWidths(TvgMemo& memo) {
+  std::vector<float> widths;
+  for (int line = 0; line < memo.GetLineCount(); ++line) widths.push_back(memo.GetLineWidth(line));
+  return widths;
+}
+
 // The same through the memo on a real canvas: typing, deleting, pasting and
 // undoing leave the line map as UpdateLines builds it, and the caret on a
 // valid position.
@@ -386,10 +431,10 @@ TEST(Memo, EditsKeepTheLineMapAndTheCaretSound) {
         default: s.Type(u"some words to wrap ");
       }
       const std::vector<int> starts = Starts(*s.Memo);
-      const std::vector<float> widths = s.Memo->GetLineMap().Widths();
+      const std::vector<float> widths = LineWidths(*s.Memo);
       s.Memo->UpdateLines();
       ASSERT_EQ(starts, Starts(*s.Memo)) << "step " << step;
-      ASSERT_EQ(widths, s.Memo->GetLineMap().Widths()) << "step " << step;
+      ASSERT_EQ(widths, LineWidths(*s.Memo)) << "step " << step;
       const TCaretPosition caret = s.Memo->GetCaretPosition();
       const int offset = s.Memo->PosToTextPos(caret);
       const UnicodeString& text = s.Memo->GetText();
@@ -543,6 +588,118 @@ TEST(Memo, TheBarsFollowTheCaret) {
   EXPECT_EQ(s.Memo->GetCaretPosition().Line, page);
   s.Press(vk::Prior);
   EXPECT_EQ(s.Memo->GetCaretPosition().Line, 0);
+}
+
+// ---- widths measured when needed ----
+
+// "line 0" to "line <count - 1>", each with its break.
+UnicodeString NumberedLines(int count) {
+  UnicodeString text;
+  for (int i = 0; i < count; ++i) text += u"line " + platform::FromAscii(std::to_string(i)) + u"\r\n";
+  return text;
+}
+
+// Loading a long text, deleting all of it and undoing that measure about the
+// lines the viewport shows, not every line of the text.
+TEST(Memo, BulkChangesMeasureOnlyTheLinesShown) {
+  MemoScene s;
+  const UnicodeString text = NumberedLines(10000);
+  s.Memo->SetAutoSelect(false);
+  s.Memo->SetFocus();
+  const TMemoLineMap& map = s.Memo->GetLineMap();
+  const int shown = platform::Trunc(s.Memo->GetPageSize()) + 2;
+  const auto measured = [&](const std::function<void()>& change) {
+    const int before = map.Measurements();
+    change();
+    s.Pump();
+    return map.Measurements() - before;
+  };
+  EXPECT_LE(measured([&] { s.Memo->SetText(text); }), shown) << "load";
+  EXPECT_EQ(s.Memo->GetLineCount(), 10001);
+  EXPECT_GT(s.Memo->GetLineWidth(0), 0) << "a line is measured when asked for";
+  EXPECT_LE(measured([&] { s.Ctrl('a'), s.Press(vk::Delete); }), shown) << "select all + delete";
+  EXPECT_EQ(s.Memo->GetLineCount(), 0);
+  EXPECT_LE(measured([&] { s.Memo->UnDo(); }), shown) << "undo";
+  EXPECT_TRUE(s.Memo->GetText() == text);
+}
+
+// The content is as wide as the widest line, shown or not: after a load,
+// after the widest line is edited shorter than the next widest, which was
+// never shown, and after that edit's undo.
+TEST(Memo, TheContentIsAsWideAsTheWidestLine) {
+  MemoScene s;
+  const UnicodeString widest = u"the widest line of them all, a good deal wider than the memo is";
+  const UnicodeString next = u"the next widest line, also wider than the memo";
+  UnicodeString text =
+      NumberedLines(1500) + widest + u"\r\n" + NumberedLines(1000) + next + u"\r\n" + NumberedLines(500);
+  s.Start(text, 0);
+  const auto contentWidth = [&] {
+    const TvgRect bounds = s.Memo->GetContentBounds();
+    return bounds.Right - bounds.Left;
+  };
+  const float margin = 10, viewport = s.Memo->ContentRect().Right - s.Memo->ContentRect().Left;
+  ASSERT_GT(s.Memo->TextWidth(next), viewport);
+  EXPECT_FLOAT_EQ(contentWidth(), s.Memo->TextWidth(widest) + margin) << "loaded";
+  s.Memo->DeleteFrom({ 1500, 3 }, int(widest.size()) - 3, { doCanUndo });
+  EXPECT_FLOAT_EQ(contentWidth(), s.Memo->TextWidth(next) + margin) << "the widest line made short";
+  s.Memo->DeleteFrom({ 2501, 3 }, int(next.size()) - 3, {});
+  EXPECT_FLOAT_EQ(contentWidth(), viewport) << "no line wider than the memo";
+  s.Memo->InsertAfter({ 2501, 3 }, next.substr(3), {});
+  EXPECT_TRUE(s.Memo->UnDo());
+  EXPECT_FLOAT_EQ(contentWidth(), s.Memo->TextWidth(widest) + margin) << "undone";
+  EXPECT_TRUE(s.Memo->GetText() == text);
+  EXPECT_EQ(s.Memo->GetWidestLine(), 1500);
+}
+
+// A tab reaches as far as its tab stop, and a character beyond ASCII (here
+// the per ten thousand sign) may be wider than any letter: lines of them are
+// measured to find the widest.
+TEST(Memo, TheContentReachesLinesOfUnitsWiderThanAnyLetter) {
+  const UnicodeString cases[] = { UnicodeString(12, u'\t'), UnicodeString(12, u'\u2031') };
+  for (const UnicodeString& wide : cases) {
+    MemoScene s;
+    s.Start(NumberedLines(300) + wide + u"\r\n" + NumberedLines(300), 0);
+    const float viewport = s.Memo->ContentRect().Right - s.Memo->ContentRect().Left;
+    ASSERT_GT(s.Memo->TextWidth(wide), viewport);
+    const TvgRect bounds = s.Memo->GetContentBounds();
+    EXPECT_FLOAT_EQ(bounds.Right - bounds.Left, s.Memo->TextWidth(wide) + 10) << Utf8(wide);
+  }
+}
+
+// A larger font widens every line: each line's bound is taken anew.
+TEST(Memo, ALargerFontWidensTheContentToItsWidestLine) {
+  MemoScene s;
+  s.Start(NumberedLines(300), 0);
+  const auto contentWidth = [&] {
+    const TvgRect bounds = s.Memo->GetContentBounds();
+    return bounds.Right - bounds.Left;
+  };
+  const float viewport = s.Memo->ContentRect().Right - s.Memo->ContentRect().Left;
+  EXPECT_FLOAT_EQ(contentWidth(), viewport);
+  s.Memo->GetFont()->SetSize(60);
+  const float width = contentWidth();
+  const float widest = s.Memo->GetLineWidth(s.Memo->GetWidestLine());
+  ASSERT_GT(widest, viewport);
+  EXPECT_FLOAT_EQ(width, widest + 10);
+}
+
+// Far alignment places the caret by the width of its line, which nothing
+// measured before the caret came to it; a click there finds the same column.
+TEST(Memo, TheCaretStandsRightOnALineMeasuredWhenItComes) {
+  MemoScene s;
+  s.Memo->SetTextAlign(vgTextAlignFar);
+  s.Start(NumberedLines(2000), 0);
+  const int line = 1500;
+  ASSERT_EQ(s.Memo->GetLineMap().Width(line), TMemoLineMap::kUnmeasured);
+  s.Memo->SetCaretPosition({ line, 4 });
+  s.Memo->GetVScrollBar()->SetValue(float(line) * s.Memo->GetLineHeight());
+  const UnicodeString shown = s.Memo->GetLine(line);
+  const TvgRect viewport = s.Memo->ContentRect();
+  const TvgPoint point = s.Memo->GetPositionPoint({ line, 4 });
+  EXPECT_FLOAT_EQ(point.X, viewport.Right - s.Memo->TextWidth(shown) + s.Memo->TextWidth(shown.substr(0, 4)) -
+                               s.Memo->HScrollBarValue());
+  EXPECT_EQ(s.Memo->GetPointPosition({ point.X + 1, point.Y + 1 }), (TCaretPosition { line, 4 }));
+  s.Pump();
 }
 
 TEST(Memo, ATinyFontStillHasLinesOfOneUnit) {
