@@ -1,16 +1,31 @@
 # Helpers that declare unit tests, fuzz targets and benchmarks in one line each.
 
 find_package(GTest REQUIRED)
-include(GoogleTest)
+
+# GoogleTest and the standard headers the tests share, parsed once for every test
+# program: they were half of each test source's compile time. Built with no
+# definitions of its own, since a test may add definitions to the header but
+# not take them away; every test compiles with -pthread (some get it from their
+# libraries), as the header must be built with the same language options.
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/dbi_test_headers.cpp" CONTENT "")
+add_library(dbi_test_headers OBJECT "${CMAKE_BINARY_DIR}/dbi_test_headers.cpp")
+target_link_libraries(dbi_test_headers PRIVATE GTest::gtest)
+target_compile_options(dbi_test_headers PRIVATE -pthread)
+target_precompile_headers(dbi_test_headers PRIVATE
+  <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <optional> <random> <span> <sstream> <string>
+  <string_view> <thread> <vector>)
 
 # dbi_add_test(NAME SOURCES... LIBS lib... [RESOURCE_LOCK name] [RUN_SERIAL])
-# One GoogleTest executable; each of its tests becomes a CTest test. Tests that
+# One GoogleTest executable; each of its suites becomes a CTest test. Tests that
 # share a RESOURCE_LOCK (one X server's pointer, say) never run at the same time;
 # RUN_SERIAL tests run with no other test beside them.
 function(dbi_add_test name)
   cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE -pthread)
+  target_precompile_headers(${name} REUSE_FROM dbi_test_headers)
   # Each property a name and one value: a list in a value would shift the pairs
   # and silently drop the resource lock.
   set(properties LABELS unit)
@@ -20,9 +35,24 @@ function(dbi_add_test name)
   if(ARG_RUN_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ${properties}
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  dbi_add_test_suites(${name} ${properties})
+endfunction()
+
+# dbi_add_test_suites(TARGET PROPERTY VALUE...)
+# One CTest test per GoogleTest suite of TARGET, named after the suite and run in
+# the test's source folder; the suites are listed when ctest starts, so a new
+# case or suite needs no new configure.
+function(dbi_add_test_suites target)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  string(JOIN " " properties ${ARGN})
+  string(CONCAT content
+    "set(EXECUTABLE [==[$<TARGET_FILE:${target}>]==])\n"
+    "set(WORKING_DIR [==[${CMAKE_CURRENT_SOURCE_DIR}]==])\n"
+    "set(PROPERTIES [==[${properties}]==])\n"
+    "set(TESTS_FILE [==[${base}_tests.cmake]==])\n"
+    "include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
 # dbi_add_fuzzer(NAME SOURCE CORPUS_DIR LIBS lib... [COVERS lib...])
