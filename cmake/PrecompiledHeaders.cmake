@@ -1,13 +1,13 @@
 # The test command builds its trees from empty at every run, and much of their
 # compile time went to reading the same standard library headers again in
 # every file. One precompiled header of them, shared by the targets built with
-# the same flags, has them read once. (The test programs share one of their
-# own, with GoogleTest: cmake/Testing.cmake.)
+# the same flags, has them read once; the test programs' has GoogleTest too,
+# which was half of each test source's compile time.
 
 set(DBI_SHARED_PRECOMPILED_HEADERS
-  <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <deque> <filesystem> <functional> <future> <list>
-  <map> <memory> <mutex> <optional> <set> <span> <string> <string_view> <thread> <unordered_map> <utility>
-  <variant> <vector>)
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <deque> <filesystem> <fstream>
+  <functional> <future> <list> <map> <memory> <mutex> <optional> <random> <set> <span> <sstream> <string>
+  <string_view> <thread> <unordered_map> <utility> <variant> <vector>)
 
 # Every target defined in the directory and the directories below it.
 function(dbi_targets_below directory result)
@@ -23,7 +23,8 @@ endfunction()
 # The options a target's C++ files compile with, which a header shared with it
 # must have been built with; empty for a target that cannot share one: not C++
 # compiled here, a module (position-independent or with a visibility of its
-# own), or one that has a precompiled header already (the test programs').
+# own), or one that has a precompiled header already. A test program's
+# options end in "gtest": its header has GoogleTest first.
 function(dbi_shared_header_options target result)
   set(${result} "" PARENT_SCOPE)
   get_target_property(type ${target} TYPE)
@@ -41,6 +42,10 @@ function(dbi_shared_header_options target result)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
     get_target_property(options ${target} COMPILE_OPTIONS)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if("GTest::gtest" IN_LIST libraries)
+      list(APPEND options gtest)
+    endif()
     set(${result} "${options};-pthread" PARENT_SCOPE)
   endif()
 endfunction()
@@ -56,8 +61,14 @@ function(dbi_shared_header_owner options result)
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${owner}.cpp
          CONTENT "// Owns a precompiled header the libraries and programs share.\n")
     add_library(${owner} OBJECT ${CMAKE_BINARY_DIR}/${owner}.cpp)
+    set(headers ${DBI_SHARED_PRECOMPILED_HEADERS})
+    if("gtest" IN_LIST options)
+      list(REMOVE_ITEM options gtest)
+      target_link_libraries(${owner} PRIVATE GTest::gtest)
+      list(PREPEND headers <gtest/gtest.h>)
+    endif()
     set_target_properties(${owner} PROPERTIES COMPILE_OPTIONS "${options}")
-    target_precompile_headers(${owner} PRIVATE ${DBI_SHARED_PRECOMPILED_HEADERS})
+    target_precompile_headers(${owner} PRIVATE ${headers})
   endif()
   set(${result} ${owner} PARENT_SCOPE)
 endfunction()

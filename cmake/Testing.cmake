@@ -2,20 +2,6 @@
 
 find_package(GTest REQUIRED)
 
-# GoogleTest and the standard headers the tests share, parsed once for every test
-# program: they were half of each test source's compile time. Built with no
-# definitions of its own, since a test may add definitions to the header but
-# not take them away; every test compiles with -pthread (some get it from their
-# libraries), as the header must be built with the same language options.
-file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/dbi_test_headers.cpp" CONTENT "")
-add_library(dbi_test_headers OBJECT "${CMAKE_BINARY_DIR}/dbi_test_headers.cpp")
-target_link_libraries(dbi_test_headers PRIVATE GTest::gtest)
-target_compile_options(dbi_test_headers PRIVATE -pthread)
-target_precompile_headers(dbi_test_headers PRIVATE
-  <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <filesystem>
-  <fstream> <functional> <map> <memory> <optional> <random> <span> <sstream> <string>
-  <string_view> <thread> <vector>)
-
 # dbi_add_test(NAME SOURCES... LIBS lib... [RESOURCE_LOCK name] [RUN_SERIAL])
 # One GoogleTest executable; each of its suites becomes a CTest test. Tests that
 # share a RESOURCE_LOCK (one X server's pointer, say) never run at the same time;
@@ -24,8 +10,6 @@ function(dbi_add_test name)
   cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_options(${name} PRIVATE -pthread)
-  target_precompile_headers(${name} REUSE_FROM dbi_test_headers)
   # Each property a name and one value: a list in a value would shift the pairs
   # and silently drop the resource lock.
   set(properties LABELS unit)
