@@ -10,6 +10,10 @@ function(dbi_add_test name)
   cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The optimiser took four fifths of a test source's compile time, and the
+  # tests' own code is not what they measure: the code under test keeps the
+  # build's optimisation, and the sanitizers see the test code unoptimised.
+  target_compile_options(${name} PRIVATE -O0)
   # Each property a name and one value: a list in a value would shift the pairs
   # and silently drop the resource lock.
   set(properties LABELS unit)
