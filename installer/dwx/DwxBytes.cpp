@@ -7,12 +7,6 @@
 
 namespace installer {
 
-namespace {
-
-[[noreturn]] void Damaged(const std::string& detail) { throw EDwxError(DwxErrorKind::DamagedFile, detail); }
-
-}  // namespace
-
 int DwxIndexWidth(uint64_t pointCount) {
   if (pointCount <= 0xFF) return 1;
   if (pointCount <= 0xFFFF) return 2;
@@ -22,8 +16,8 @@ int DwxIndexWidth(uint64_t pointCount) {
 
 std::span<const uint8_t> DwxByteReader::Take(size_t size) {
   if (size > Left()) {
-    Damaged("the file ends early: " + std::to_string(size) + " bytes needed at byte " + std::to_string(m_offset) +
-            ", " + std::to_string(Left()) + " left");
+    ThrowDamagedDwx("the file ends early: " + std::to_string(size) + " bytes needed at byte " +
+                    std::to_string(m_offset) + ", " + std::to_string(Left()) + " left");
   }
   const auto taken = m_bytes.subspan(m_offset, size);
   m_offset += size;
@@ -57,18 +51,20 @@ std::string DwxByteReader::Name() {
   const size_t fieldStart = m_offset;
   const auto field = Take(kDwxNameFieldSize);
   const auto* end = static_cast<const uint8_t*>(std::memchr(field.data(), 0, field.size()));
-  if (end == nullptr) Damaged("the name field at byte " + std::to_string(fieldStart) + " has no terminating zero byte");
+  if (end == nullptr)
+    ThrowDamagedDwx("the name field at byte " + std::to_string(fieldStart) + " has no terminating zero byte");
   return std::string(field.data(), end);
 }
 
 size_t DwxByteReader::Count(int64_t stored, size_t bytesEach, std::string_view what) {
   const std::string name(what);
   if (stored < 0)
-    Damaged("negative " + name + " count " + std::to_string(stored) + " at byte " + std::to_string(m_offset));
+    ThrowDamagedDwx("negative " + name + " count " + std::to_string(stored) + " at byte " + std::to_string(m_offset));
   // Compared by division so that a huge count cannot overflow the product.
   if (bytesEach != 0 && uint64_t(stored) > Left() / bytesEach) {
-    Damaged(name + " count " + std::to_string(stored) + " needs at least " + std::to_string(bytesEach) +
-            " bytes each, but only " + std::to_string(Left()) + " bytes are left at byte " + std::to_string(m_offset));
+    ThrowDamagedDwx(name + " count " + std::to_string(stored) + " needs at least " + std::to_string(bytesEach) +
+                    " bytes each, but only " + std::to_string(Left()) + " bytes are left at byte " +
+                    std::to_string(m_offset));
   }
   return size_t(stored);
 }

@@ -21,4 +21,9 @@ class EDwxError : public platform::Exception {
   DwxErrorKind m_kind;
 };
 
+// Refuses a file that breaks its format's limits.
+[[noreturn]] inline void ThrowDamagedDwx(const std::string& detail) {
+  throw EDwxError(DwxErrorKind::DamagedFile, detail);
+}
+
 }  // namespace installer

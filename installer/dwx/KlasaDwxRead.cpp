@@ -17,8 +17,6 @@ constexpr size_t kReservedBlockSize = 61;
 constexpr size_t kGroupMinSize = kDwxNameFieldSize + 4 + 4;
 constexpr size_t kV204ElementMinSize = kDwxNameFieldSize + 4 + 4 + 4;
 
-[[noreturn]] void Damaged(const std::string& detail) { throw EDwxError(DwxErrorKind::DamagedFile, detail); }
-
 // Origin in tenths of a unit, cut toward zero and kept as its low 16 bits. The
 // product is taken in double: in float, 0.7f x 10 would round up to 7 before the cut.
 int16_t TenthsOf(float unit) {
@@ -94,7 +92,7 @@ float KlasaDwx::ReadScale(DwxByteReader& in) {
   const float stored = in.F32();
   // Every coordinate is divided by the scale.
   if (stored == 0.0f || !std::isfinite(stored)) {
-    Damaged("the coordinate scale at byte " + std::to_string(at) + " is " + std::to_string(stored));
+    ThrowDamagedDwx("the coordinate scale at byte " + std::to_string(at) + " is " + std::to_string(stored));
   }
   return stored;
 }
@@ -122,8 +120,8 @@ void KlasaDwx::ReadFaces(DwxByteReader& in, size_t element, int64_t storedCount,
     for (size_t k = 0; k < 4; ++k) {
       const uint32_t index = in.Unsigned(indexWidth);
       if (index >= points.size()) {
-        Damaged("face " + std::to_string(j) + " of element " + std::to_string(element) + " has the index " +
-                std::to_string(index) + ", outside its " + std::to_string(points.size()) + " points");
+        ThrowDamagedDwx("face " + std::to_string(j) + " of element " + std::to_string(element) + " has the index " +
+                        std::to_string(index) + ", outside its " + std::to_string(points.size()) + " points");
       }
       face.indices[k] = int32_t(index);
       CpunktF corner = points[index];

@@ -170,6 +170,11 @@ class TGeneralMod {
 // The one configuration module; set while it exists.
 extern TGeneralMod* GeneralMod;
 
+// The UI text numbered `number` in the chosen language; empty while no module exists.
+inline platform::UnicodeString UiText(int number) {
+  return GeneralMod ? GeneralMod->TextById(number) : platform::UnicodeString();
+}
+
 // True when two folders name the same place: blanks around them, ASCII case,
 // doubled separators and the trailing separator make no difference.
 bool SameFolder(std::u16string_view a, std::u16string_view b);

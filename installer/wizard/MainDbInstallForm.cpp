@@ -24,8 +24,6 @@ TFormMainDbInstall* FormMainDbInstall = nullptr;
 
 namespace {
 
-platform::UnicodeString Text(int number) { return GeneralMod->TextById(number); }
-
 // The tab items in the tab control's order.
 constexpr const char16_t* kTabItems[] = { u"TabItem01Welcome",    u"TabItem02ChoosePath", u"TabItem03VerifyPath",
                                           u"TabItem04InstallDbs", u"TabItem05Final",      u"TabItem02License" };
@@ -47,9 +45,9 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
   drivesByLetter.clear();
   manualTarget = {};
   engine = &runtime.Engine();
-  if (engine->EmbeddedDatabaseCount() < 1) FatalNotice(Text(224));
+  if (engine->EmbeddedDatabaseCount() < 1) FatalNotice(UiText(224));
   // The libraries have a notice of their own: the installer is whole, the machine refused.
-  if (!engine->InstallRuntimeLibraries()) FatalNotice(Text(291));
+  if (!engine->InstallRuntimeLibraries()) FatalNotice(UiText(291));
   LoadStyleSheets();
   ShowPictures(pictures);
   LoadLicence();
@@ -62,11 +60,11 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
     drivesByLetter[platform::AsciiUpperCase(drive.driveLetter.substr(0, 1))] = drive;
   }
   slideIndex = 0;
-  Part<scene::TvgText>(u"ThankYouText")->SetText(Text(285));
-  Part<scene::TvgText>(u"SiteText")->SetText(Text(286));
+  Part<scene::TvgText>(u"ThankYouText")->SetText(UiText(285));
+  Part<scene::TvgText>(u"SiteText")->SetText(UiText(286));
   for (const char16_t* logoLine : { u"TextLogoCatalogue", u"TextLogoFinalCatalogue" })
-    Part<scene::TvgText>(logoLine)->SetText(Text(317));
-  Part<scene::TvgGroupBox>(u"licenceGroupBox")->SetText(Text(86));
+    Part<scene::TvgText>(logoLine)->SetText(UiText(317));
+  Part<scene::TvgGroupBox>(u"licenceGroupBox")->SetText(UiText(86));
 }
 
 void TFormMainDbInstall::LoadStyleSheets() { LoadWindowStyleSheet(engine->FileOp().Host(), *this); }

@@ -12,14 +12,6 @@ namespace installer {
 
 TFormMessage* FormMessage = nullptr;
 
-namespace {
-
-platform::UnicodeString Text(int number) {
-  return GeneralMod ? GeneralMod->TextById(number) : platform::UnicodeString();
-}
-
-}  // namespace
-
 TFormMessage::TFormMessage(scene::TComponent* owner) : TForm(owner) {}
 
 template <class T>
@@ -32,15 +24,15 @@ T* TFormMessage::Part(std::u16string_view name) const {
 void TFormMessage::FormCreate() {
   answeredYes = false;
   LabelButtons(153, 154);
-  Part<scene::TvgText>(u"TextLogoCatalogue")->SetText(Text(317));
+  Part<scene::TvgText>(u"TextLogoCatalogue")->SetText(UiText(317));
   // The window manager names the window as it names the wizard.
   if (scene::TApplication* application = scene::Application()) SetCaption(application->GetTitle());
 }
 
 void TFormMessage::LabelButtons(int yesText, int noText) {
-  Part<scene::TvgButton>(u"ButtonOk")->SetText(Text(155));
-  Part<scene::TvgButton>(u"ButtonYes")->SetText(Text(yesText));
-  Part<scene::TvgButton>(u"ButtonNo")->SetText(Text(noText));
+  Part<scene::TvgButton>(u"ButtonOk")->SetText(UiText(155));
+  Part<scene::TvgButton>(u"ButtonYes")->SetText(UiText(yesText));
+  Part<scene::TvgButton>(u"ButtonNo")->SetText(UiText(noText));
 }
 
 void TFormMessage::Illustrate(std::u16string_view specimen) {

@@ -22,8 +22,6 @@ namespace {
 
 using platform::UnicodeString;
 
-UnicodeString Text(int number) { return GeneralMod->TextById(number); }
-
 constexpr size_t kWelcomeLabels = 6;
 
 // Writes an item's check mark without the tree's change handler hearing it.
@@ -44,12 +42,12 @@ class QuietTree {
 // The line of one database on the welcome page, by its type.
 UnicodeString WelcomeLine(const TDatabaseEmbedded& record) {
   switch (record.type) {
-    case 0: return FormatText(Text(209), { record.baza });
-    case 1: return FormatText(Text(210), { record.baza });
-    case 2: return FormatText(Text(211), { record.baza });
-    case 3: return FormatText(Text(212), { record.baza });
-    case 4: return record.targetName.empty() ? Text(213) : FormatText(Text(251), { record.targetName });
-    case 5: return record.targetName.empty() ? Text(214) : FormatText(Text(252), { record.targetName });
+    case 0: return FormatText(UiText(209), { record.baza });
+    case 1: return FormatText(UiText(210), { record.baza });
+    case 2: return FormatText(UiText(211), { record.baza });
+    case 3: return FormatText(UiText(212), { record.baza });
+    case 4: return record.targetName.empty() ? UiText(213) : FormatText(UiText(251), { record.targetName });
+    case 5: return record.targetName.empty() ? UiText(214) : FormatText(UiText(252), { record.targetName });
     default: return {};
   }
 }
@@ -73,20 +71,20 @@ UnicodeString CutProgramSubfolder(const UnicodeString& folder) {
 }
 
 void TFormMainDbInstall::FillPageTexts() {
-  const UnicodeString title = Text(engine->EmbeddedDatabaseCount() < 2 ? 207 : 208);
+  const UnicodeString title = UiText(engine->EmbeddedDatabaseCount() < 2 ? 207 : 208);
   if (scene::TApplication* application = scene::Application()) application->SetTitle(title);
   SetCaption(title);
   FillWelcomeTexts();
   auto* foot = Part<scene::TvgText>(u"TextWelcomeFoot02");
-  foot->SetText(Text(223));
+  foot->SetText(UiText(223));
   foot->SetVisible(false);
-  Part<scene::TvgGroupBox>(u"GroupBoxChoosePath")->SetText(Text(59));
-  Part<scene::TvgButton>(u"ButtonChoosePathChooseManuallyBrowse")->SetText(Text(74));
+  Part<scene::TvgGroupBox>(u"GroupBoxChoosePath")->SetText(UiText(59));
+  Part<scene::TvgButton>(u"ButtonChoosePathChooseManuallyBrowse")->SetText(UiText(74));
   Part<scene::TvgRadioButton>(u"RadioButtonChoosePathMainOne")->SetVisible(false);
   FillTargetTree();
-  Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually")->SetText(Text(230));
+  Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually")->SetText(UiText(230));
   auto* warning = Part<scene::TvgText>(u"TextChoosePathChooseManuallyWarning");
-  warning->SetText(Text(engine->HasFormatFdbDatabase() ? 232 : 231));
+  warning->SetText(UiText(engine->HasFormatFdbDatabase() ? 232 : 231));
   warning->SetVisible(false);
   manualTarget = {};
   auto* remaining = Part<scene::TvgRadioButton>(u"RadioButtonChoosePathRemainingOnes");
@@ -94,9 +92,9 @@ void TFormMainDbInstall::FillPageTexts() {
       remaining->GetVisible() ? remaining : Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually");
   start->SetIsChecked(true);
   RadioButtonChoosePathChange(start);
-  Part<scene::TvgGroupBox>(u"GroupBoxVerifyPath")->SetText(Text(236));
-  Part<scene::TvgText>(u"TextInstallMainActivity")->SetText(Text(246));
-  Part<scene::TvgText>(u"TextFinalMessage")->SetText(Text(77));
+  Part<scene::TvgGroupBox>(u"GroupBoxVerifyPath")->SetText(UiText(236));
+  Part<scene::TvgText>(u"TextInstallMainActivity")->SetText(UiText(246));
+  Part<scene::TvgText>(u"TextFinalMessage")->SetText(UiText(77));
   for (const char16_t* group : { u"GroupBoxWelcome", u"GroupBoxInstallDbs", u"GroupBoxFinal" })
     Part<scene::TvgGroupBox>(group)->SetText(title);
 }
@@ -110,7 +108,7 @@ void TFormMainDbInstall::FillWelcomeTexts() {
     for (const auto& [type, records] : byType) {
       if (records.empty()) continue;
       const TDatabaseEmbedded& record = records.front();
-      head->SetText(Text(WelcomeHeadOfType(record.type)));
+      head->SetText(UiText(WelcomeHeadOfType(record.type)));
       if (!record.targetName.empty()) {
         welcomeLabels[0]->SetText(record.type == 4 || record.type == 5 ? record.targetName : record.baza);
         welcomeLabels[0]->SetVisible(true);
@@ -119,7 +117,7 @@ void TFormMainDbInstall::FillWelcomeTexts() {
     }
     return;
   }
-  head->SetText(Text(215));
+  head->SetText(UiText(215));
   const size_t count = size_t(n);
   const size_t lines = count < kWelcomeLabels ? count : (count == kWelcomeLabels ? kWelcomeLabels : kWelcomeLabels - 1);
   size_t filled = 0;
@@ -131,7 +129,7 @@ void TFormMainDbInstall::FillWelcomeTexts() {
       ++filled;
     }
   if (count > kWelcomeLabels) {
-    welcomeLabels.back()->SetText(FormatText(Text(225), { IntToStr(int64_t(count - kWelcomeLabels + 1)) }));
+    welcomeLabels.back()->SetText(FormatText(UiText(225), { IntToStr(int64_t(count - kWelcomeLabels + 1)) }));
     welcomeLabels.back()->SetVisible(true);
   }
 }
@@ -147,7 +145,7 @@ void TFormMainDbInstall::FillTargetTree() {
   }
   remaining->SetVisible(true);
   tree->SetVisible(true);
-  remaining->SetText(Text(228));
+  remaining->SetText(UiText(228));
   // The tree keeps the height of its layout and scrolls when the list is longer.
   for (size_t i = 0; i < candidates.size(); ++i) AddTreeItem(candidates[i], i);
 }
@@ -166,7 +164,7 @@ void TFormMainDbInstall::AddTreeItem(const TCadAppInstalled& candidate, size_t i
   auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
   tree->BeginUpdate();
   auto* item = new scene::TvgTreeViewItem(this);
-  item->SetText(FormatText(Text(229), { name, folder }));
+  item->SetText(FormatText(UiText(229), { name, folder }));
   {
     const QuietTree quiet(*tree);
     item->SetIsChecked(index == 1);
@@ -256,13 +254,13 @@ TCadAppInstalled TFormMainDbInstall::ChosenTarget() {
 UnicodeString TFormMainDbInstall::TargetRefusal(const UnicodeString& folder) const {
   const bool absolute = folder.size() >= 3 && platform::AsciiUpper(folder[0]) >= u'A' &&
                         platform::AsciiUpper(folder[0]) <= u'Z' && folder[1] == u':' && folder[2] == u'\\';
-  if (!absolute) return Text(292);
+  if (!absolute) return UiText(292);
   // A folder that no Windows program could open would hold the database for nobody.
-  if (!platform::IsValidWindowsPath(folder)) return Text(319);
+  if (!platform::IsValidWindowsPath(folder)) return UiText(319);
   return {};
 }
 
-bool IsTargetRefusalText(const UnicodeString& text) { return text == Text(292) || text == Text(319); }
+bool IsTargetRefusalText(const UnicodeString& text) { return text == UiText(292) || text == UiText(319); }
 
 void TFormMainDbInstall::UpdateInstallButton() {
   if (state != 2 || m_installing) return;

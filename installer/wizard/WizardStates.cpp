@@ -28,8 +28,6 @@ namespace installer {
 
 namespace {
 
-platform::UnicodeString Text(int number) { return GeneralMod->TextById(number); }
-
 // Diagnostic strings of the page changes, for whoever reads the debug output.
 void Debug(const char* line) {
   if (GeneralMod) GeneralMod->DebugOutput(line);
@@ -106,9 +104,9 @@ void TFormMainDbInstall::GoToState(int s) {
   auto* back = Part<scene::TvgButton>(u"ButtonPrev");
   switch (s) {
     case 0:
-      next->SetText(Text(23));
-      exit->SetText(Text(22));
-      back->SetText(Text(24));
+      next->SetText(UiText(23));
+      exit->SetText(UiText(22));
+      back->SetText(UiText(24));
       TimerCheckRunningStuffTimer(nullptr);
       Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetInterval(250);
       Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetEnabled(true);
@@ -117,16 +115,16 @@ void TFormMainDbInstall::GoToState(int s) {
       break;
     case 1:
       next->SetEnabled(false);
-      next->SetText(Text(23));
-      exit->SetText(Text(22));
+      next->SetText(UiText(23));
+      exit->SetText(UiText(22));
       SelectPage(u"TabItem02License");
       back->SetVisible(true);
       break;
     case 2:
       Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetEnabled(false);
       RecheckFirstTreeItem();
-      next->SetText(Text(226));
-      exit->SetText(Text(22));
+      next->SetText(UiText(226));
+      exit->SetText(UiText(22));
       SelectPage(u"TabItem02ChoosePath");
       RecolourProgressBar();
       back->SetVisible(true);
@@ -139,8 +137,8 @@ void TFormMainDbInstall::GoToState(int s) {
         return;
       }
       SelectPage(u"TabItem03VerifyPath");
-      next->SetText(Text(226));
-      exit->SetText(Text(22));
+      next->SetText(UiText(226));
+      exit->SetText(UiText(22));
       break;
     case 4: RunInstallation(); break;
     case 5:
@@ -149,7 +147,7 @@ void TFormMainDbInstall::GoToState(int s) {
       SelectPage(u"TabItem05Final");
       next->SetVisible(true);
       next->SetEnabled(true);
-      next->SetText(Text(25));
+      next->SetText(UiText(25));
       exit->SetVisible(false);
       platform::PauseAtTestPoint("final-page");
       break;
@@ -164,8 +162,8 @@ void TFormMainDbInstall::GoBack() {
   auto* back = Part<scene::TvgButton>(u"ButtonPrev");
   switch (state) {
     case 0:
-      next->SetText(Text(23));
-      exit->SetText(Text(22));
+      next->SetText(UiText(23));
+      exit->SetText(UiText(22));
       SelectPage(u"TabItem01Welcome");
       back->SetVisible(false);
       // The running-program guard starts again, so Next is never enabled while a CAD program runs.
@@ -174,16 +172,16 @@ void TFormMainDbInstall::GoBack() {
       break;
     case 1:
       back->SetVisible(true);
-      next->SetText(Text(23));
-      exit->SetText(Text(22));
+      next->SetText(UiText(23));
+      exit->SetText(UiText(22));
       SelectPage(u"TabItem02License");
       break;
     case 2:
       back->SetVisible(true);
       Part<scene::TTimer>(u"TimerCheckRunningStuff")->SetEnabled(false);
       RecheckFirstTreeItem();
-      next->SetText(Text(226));
-      exit->SetText(Text(22));
+      next->SetText(UiText(226));
+      exit->SetText(UiText(22));
       SelectPage(u"TabItem02ChoosePath");
       UpdateInstallButton();
       break;
@@ -225,7 +223,7 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
   diskTimer->SetEnabled(true);
   SelectPage(u"TabItem04InstallDbs");
   Part<scene::TvgButton>(u"ButtonMkay")->SetVisible(false);
-  Part<scene::TvgButton>(u"ButtonExit")->SetText(Text(22));
+  Part<scene::TvgButton>(u"ButtonExit")->SetText(UiText(22));
 
   VgProgressBar mainBar(*Part<scene::TvgProgressBar>(u"ProgressBarInstallMainProcess"));
   VgProgressBar subBar(*Part<scene::TvgProgressBar>(u"ProgressBarInstallSubProcess"));
@@ -276,14 +274,14 @@ void TFormMainDbInstall::FinishInstallation(const InstallOutcome& outcome) {
   // The picture of a finished installation belongs to the success only.
   Part<scene::TvgImage>(u"FinalImage")->SetVisible(outcome.succeeded);
   if (outcome.succeeded) {
-    message->SetText(Text(77));
+    message->SetText(UiText(77));
     message->GetFill()->SetSolidColor(0xFF1E2530);
   } else {
     // A reason names folders: it takes the room down to the thank-you line,
     // which the picture of a finished installation leaves free.
     message->SetVertTextAlign(scene::vgTextAlignNear);
     message->SetHeight(kFailureMessageHeight);
-    message->SetText(FormatText(Text(290), { outcome.reason }));
+    message->SetText(FormatText(UiText(290), { outcome.reason }));
     message->GetFill()->SetSolidColor(0xFFC04040);
   }
   GoToState(GetNextState());
@@ -347,7 +345,7 @@ void TFormMainDbInstall::FormCloseQuery(TObject*, bool& canClose) {
 bool ConfirmExit() {
   // A question already open, or the folder chooser, answers for itself.
   if (!FormMessage || FormMessage->IsModal()) return false;
-  FormMessage->AskYesNo(Text(242), false);
+  FormMessage->AskYesNo(UiText(242), false);
   if (!FormMessage->answeredYes) return false;
   if (FormMainDbInstall && FormMainDbInstall->Installing() && FormMainDbInstall->State() == 4) {
     FormMainDbInstall->RequestExitDuringInstallation();
@@ -360,7 +358,7 @@ void FatalNotice(const platform::UnicodeString& message) {
   // A start cut short by a stop signal is the user's quit, not a damaged installer.
   if (platform::StopRequested()) platform::ExitProcess(2);
   if (FormMessage) FormMessage->Inform(message);
-  else scene::ShowSystemMessageBox(GeneralMod ? Text(20) : platform::UnicodeString(u"Notice"), message);
+  else scene::ShowSystemMessageBox(GeneralMod ? UiText(20) : platform::UnicodeString(u"Notice"), message);
   platform::ExitProcess(3);
 }
 

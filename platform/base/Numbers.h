@@ -38,4 +38,10 @@ inline int64_t Round64(double value) { return SaturatingCast<int64_t>(std::nearb
 inline int32_t Floor(double value) { return SaturatingCast<int32_t>(std::floor(value)); }
 inline int32_t Ceil(double value) { return SaturatingCast<int32_t>(std::ceil(value)); }
 
+// Little-endian words of a file format, read from the bytes that hold them.
+constexpr uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+constexpr uint32_t ReadLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 }  // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <dirent.h>
+
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +30,12 @@ class UniqueFd {
  private:
   int m_fd { -1 };
 };
+
+// An open folder stream (opendir, fdopendir), closed when the pointer goes away.
+struct FolderStreamCloser {
+  void operator()(DIR* folder) const { ::closedir(folder); }
+};
+using UniqueDir = std::unique_ptr<DIR, FolderStreamCloser>;
 
 // Creates a new file for writing; fails (invalid descriptor, errno set) when
 // anything, a link included, already has that name.

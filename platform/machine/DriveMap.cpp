@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/WindowsPath.h"
 #include "platform/machine/WinePrefix.h"
 
@@ -15,10 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 bool EntryExists(const fs::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -27,7 +24,7 @@ bool EntryExists(const fs::path& path) {
 // The entry of a folder whose name equals `name` without regard to case; the
 // first in folded order when several do.
 std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::u16string_view name) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  UniqueDir dir(::opendir(folder.c_str()));
   if (!dir) return std::nullopt;
   std::optional<std::string> best;
   UnicodeString bestName;

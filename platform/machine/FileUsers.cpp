@@ -17,10 +17,6 @@
 namespace platform {
 namespace {
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
@@ -35,7 +31,7 @@ bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == 
 bool HasOpen(int process, const struct stat& file, const char* skip) {
   const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fds < 0) return false;
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fds));
+  UniqueDir dir(::fdopendir(fds));
   if (!dir) {
     ::close(fds);
     return false;
@@ -96,7 +92,7 @@ bool FileSeenInProc(int fd) {
   if (::fstat(fd, &file) != 0) return false;
   const std::string self = std::to_string(::getpid());
   const std::string ownFd = std::to_string(fd);
-  std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
+  UniqueDir proc(::opendir("/proc"));
   if (!proc) return false;
   while (const dirent* entry = ::readdir(proc.get())) {
     if (!IsNumber(entry->d_name)) continue;

@@ -8,14 +8,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace platform {
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 FolderEntryKind KindOf(mode_t mode) {
   if (S_ISREG(mode)) return FolderEntryKind::File;
@@ -29,7 +26,7 @@ FolderEntryKind KindOf(mode_t mode) {
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& hostFolder) {
   const int fd = ::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return {};
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+  UniqueDir dir(::fdopendir(fd));
   if (!dir) {
     ::close(fd);
     return {};

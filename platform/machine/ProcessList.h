@@ -81,9 +81,6 @@ class ProcProcessList final : public IProcessList {
   static size_t DefaultMaxOpenFiles();
 
  private:
-  struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-  };
   // One process as the last snapshot found it.
   struct Seen {
     uint64_t startTime { 0 };  // from its stat line, while no file of it is kept
@@ -114,7 +111,7 @@ class ProcProcessList final : public IProcessList {
   std::filesystem::path m_root;
   size_t m_maxOpenFiles { 0 };
   mutable bool m_usePidfds { true };
-  mutable std::unique_ptr<DIR, FolderCloser> m_folder;
+  mutable UniqueDir m_folder;
   mutable UniqueFd m_loadavg;               // while /proc is this process's own
   mutable std::optional<pid_t> m_lastPid;   // in loadavg at the last snapshot
   mutable std::vector<pid_t> m_probeAgain;  // handed out then, with no process shown yet

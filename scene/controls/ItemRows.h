@@ -4,12 +4,18 @@
 #include <functional>
 #include <optional>
 
+#include "scene/core/Colors.h"
 #include "scene/core/Geometry.h"
 
 namespace scene {
 
 class TvgObject;
 class TvgVisualObject;
+
+// The fill behind a selected row of a list or a tree.
+constexpr TvgColor kRowSelectionColor = 0x802A8ADF;
+// Points a hair left of or above a row still belong to it.
+constexpr float kRowEdgeTolerance = 1E-40f;
 
 // Where the rows of a list or tree lie among a parent's children, as the
 // last layout left them: a run of consecutive children whose positions

@@ -21,8 +21,8 @@ size_t TokenEnd(std::u16string_view line, size_t p) {
 }
 
 // A widened gap holds this share of the lines besides those put in it.
-constexpr int kSpareShare = 16;
-constexpr int kMinimumSpare = 64;
+constexpr int kSpareLineShare = 16;
+constexpr int kMinimumSpareLines = 64;
 
 // What a block that holds only gap counts as: less than any line.
 constexpr float kNoWidth = -std::numeric_limits<float>::infinity();
@@ -199,7 +199,7 @@ void TMemoLineMap::FillGap(const std::vector<int>& starts, const std::vector<flo
   if (count > m_gapLength) {
     // Spare slots besides, so that widening, which moves all lines after
     // the gap, stays rare.
-    const int widen = count - m_gapLength + std::max(Count() / kSpareShare, kMinimumSpare);
+    const int widen = count - m_gapLength + std::max(Count() / kSpareLineShare, kMinimumSpareLines);
     const auto gapEnd = std::ptrdiff_t(m_gapStart + m_gapLength);
     m_starts.insert(m_starts.begin() + gapEnd, size_t(widen), 0);
     m_widths.insert(m_widths.begin() + gapEnd, size_t(widen), 0.0f);

@@ -12,8 +12,8 @@ namespace {
 
 // A widened gap holds this share of the text besides what is inserted, so
 // widening, which moves the units after the gap, stays rare.
-constexpr int kSpareShare = 16;
-constexpr int kMinimumSpare = 64;
+constexpr int kSpareUnitShare = 16;
+constexpr int kMinimumSpareUnits = 64;
 
 bool IsBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
@@ -107,7 +107,7 @@ void TMemoText::Replace(int offset, int removed, std::u16string_view inserted) {
   const int length = int(inserted.size());
   if (length > m_gapLength) {
     const size_t needed = size_t(length - m_gapLength);
-    const size_t widen = needed + size_t(std::max(Size() / kSpareShare, kMinimumSpare));
+    const size_t widen = needed + size_t(std::max(Size() / kSpareUnitShare, kMinimumSpareUnits));
     // Room the buffer has after its end (given with the text, or left where
     // the gap was closed to read the whole text) is used before a new
     // buffer, which would copy the whole text.
@@ -131,7 +131,7 @@ void TMemoText::MoveGap(int offset) const {
   m_gapStart = offset;
 }
 
-size_t RoomToEdit(size_t units) { return units + std::max(units / kSpareShare, size_t(kMinimumSpare)); }
+size_t RoomToEdit(size_t units) { return units + std::max(units / kSpareUnitShare, size_t(kMinimumSpareUnits)); }
 
 UnicodeString WithRoomToEdit(std::u16string_view text) {
   UnicodeString copy;

@@ -24,10 +24,7 @@ namespace scene {
 
 namespace {
 
-constexpr TvgColor kSelectionColor = 0x802A8ADF;
 constexpr TvgColor kAlternatingColor = 0x20000000;
-// Points a hair left of or above the cell still belong to it.
-constexpr float kEdgeTolerance = 1E-40f;
 
 bool IsListItem(TvgObject* object) { return AsListItem(object) != nullptr; }
 
@@ -134,7 +131,8 @@ void TvgListBoxItem::UpdateCheck() {
 
 bool TvgListBoxItem::PointInObject(float x, float y) {
   const TvgPoint local = AbsoluteToLocal({ x, y });
-  return local.X >= -kEdgeTolerance && local.X < GetWidth() && local.Y >= -kEdgeTolerance && local.Y < GetHeight();
+  return local.X >= -kRowEdgeTolerance && local.X < GetWidth() && local.Y >= -kRowEdgeTolerance &&
+         local.Y < GetHeight();
 }
 
 // The box shows the item's state at once; taking that state is no change to report.
@@ -172,7 +170,7 @@ void TvgListBoxItem::DoCheckChange(TObject* sender) {
 
 TvgListBox::TvgListBox(TComponent* owner)
     : TvgScrollBox(owner),
-      m_selectionBrush(std::make_unique<TvgBrush>(vgBrushSolid, kSelectionColor)),
+      m_selectionBrush(std::make_unique<TvgBrush>(vgBrushSolid, kRowSelectionColor)),
       m_alternatingBrush(std::make_unique<TvgBrush>(vgBrushSolid, kAlternatingColor)) {
   // A scroll moves the rows in view only.
   GetContent()->DeferChildGeometry();

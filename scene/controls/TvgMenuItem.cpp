@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgPopupMenu.h"
 
 namespace scene {
 
 namespace {
 
-char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
 bool IsLetterOrDigit(char16_t c) {
-  c = UpperAscii(c);
+  c = platform::AsciiUpper(c);
   return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
@@ -88,11 +88,11 @@ char16_t TvgMenuItem::GetAccessKey() const {
       ++i;
       continue;
     }
-    return UpperAscii(m_caption[i + 1]);
+    return platform::AsciiUpper(m_caption[i + 1]);
   }
   const UnicodeString shown = GetDisplayCaption();
   const auto first = std::find_if(shown.begin(), shown.end(), IsLetterOrDigit);
-  return first == shown.end() ? 0 : UpperAscii(*first);
+  return first == shown.end() ? 0 : platform::AsciiUpper(*first);
 }
 
 void TvgMenuItem::Click() { m_onClick(this); }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/base/Numbers.h"
+#include "platform/base/UnicodeText.h"
 #include "platform/window/WindowSystem.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/shapes/TvgText.h"
@@ -22,8 +23,6 @@ constexpr float kMinWidth = 120;
 // (as "menuitemstyle" lays them out), and between caption and shortcut.
 constexpr float kCaptionRoom = 48;
 constexpr float kShortCutGap = 32;
-
-char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
 
 std::optional<platform::IntRect> ScreenBounds() {
   auto* system = platform::WindowSystem::Current();
@@ -353,7 +352,7 @@ void TvgMenuPopup::ChooseSelected() {
 }
 
 bool TvgMenuPopup::ChooseByLetter(char16_t letter) {
-  letter = UpperAscii(letter);
+  letter = platform::AsciiUpper(letter);
   for (int i = 0; letter && i < GetViewCount(); ++i) {
     TvgMenuItemView* view = GetView(i);
     TvgMenuItem* item = view ? view->GetMenuItem() : nullptr;

@@ -19,8 +19,6 @@ namespace scene {
 
 namespace {
 
-constexpr TvgColor kSelectionColor = 0x802A8ADF;
-
 bool IsTreeItem(TvgObject* object) { return AsTreeItem(object) != nullptr; }
 
 template <class Visit>
@@ -66,7 +64,7 @@ class TRowPlacement {
 }  // namespace
 
 TvgTreeView::TvgTreeView(TComponent* owner)
-    : TvgScrollBox(owner), m_selectionBrush(std::make_unique<TvgBrush>(vgBrushSolid, kSelectionColor)) {
+    : TvgScrollBox(owner), m_selectionBrush(std::make_unique<TvgBrush>(vgBrushSolid, kRowSelectionColor)) {
   // A scroll moves the rows in view only.
   GetContent()->DeferChildGeometry();
   SetCanFocused(true);

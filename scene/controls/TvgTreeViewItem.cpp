@@ -9,13 +9,6 @@
 
 namespace scene {
 
-namespace {
-
-// Points a hair left of or above the row still belong to it.
-constexpr float kEdgeTolerance = 1E-40f;
-
-}  // namespace
-
 TvgTreeViewItem::TvgTreeViewItem(TComponent* owner) : TvgTreeViewItem(owner, UnicodeString()) {}
 
 TvgTreeViewItem::TvgTreeViewItem(TComponent* owner, UnicodeString text) : TvgTextControl(owner, std::move(text)) {
@@ -190,7 +183,8 @@ TvgTreeViewItem* TvgTreeViewItem::ItemAt(TvgVisualObject& parent, const TItemRow
 
 bool TvgTreeViewItem::PointInObject(float x, float y) {
   const TvgPoint local = AbsoluteToLocal({ x, y });
-  return local.X >= -kEdgeTolerance && local.X < GetWidth() && local.Y >= -kEdgeTolerance && local.Y < GetHeight();
+  return local.X >= -kRowEdgeTolerance && local.X < GetWidth() && local.Y >= -kRowEdgeTolerance &&
+         local.Y < GetHeight();
 }
 
 void TvgTreeViewItem::UpdateCheck() {

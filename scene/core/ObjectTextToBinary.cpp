@@ -36,7 +36,6 @@ int TLineMap::LineAt(int64_t offset) const {
 
 namespace {
 
-constexpr int kMaxDepth = 256;
 constexpr size_t kMaxLineLength = 65536;
 // A text not in memory is read into a window of this size, a piece at a time.
 constexpr size_t kWindowSize = 512 * 1024;
@@ -86,7 +85,7 @@ class TTextToBinary {
  private:
   struct TNesting {
     explicit TNesting(TTextToBinary& owner) : m_owner(owner) {
-      if (++m_owner.m_depth > kMaxDepth) m_owner.Error("Invalid stream format");
+      if (++m_owner.m_depth > kMaxStreamNesting) m_owner.Error("Invalid stream format");
     }
     ~TNesting() { --m_owner.m_depth; }
     TTextToBinary& m_owner;

@@ -11,6 +11,10 @@
 
 namespace scene {
 
+// The deepest nesting of objects, collections and lists a stream may hold;
+// a deeper one is refused, so that no reader or writer recurses without bound.
+constexpr int kMaxStreamNesting = 256;
+
 class TReader;
 class TWriter;
 

@@ -22,7 +22,6 @@ std::string FoldedAscii(std::string_view name) {
   return folded;
 }
 
-constexpr int kMaxDepth = 256;
 // How far ahead of a long string being widened its bytes are asked for.
 constexpr size_t kReadAhead = 4096;
 thread_local TLoadingScope* g_currentScope = nullptr;
@@ -42,7 +41,7 @@ bool IsStringType(TValueType type) {
 }  // namespace
 
 TReader::TNesting::TNesting(TReader& reader) : m_reader(reader) {
-  if (++m_reader.m_depth > kMaxDepth) {
+  if (++m_reader.m_depth > kMaxStreamNesting) {
     --m_reader.m_depth;
     m_reader.FormatError("Invalid stream format");
   }

@@ -9,8 +9,6 @@
 namespace scene {
 namespace {
 
-constexpr int kMaxDepth = 256;
-
 [[noreturn]] void WriteError(const std::string& message) { throw platform::EWriteError(message); }
 
 bool HasLoneSurrogate(std::u16string_view text) {
@@ -90,7 +88,7 @@ void TWriter::WriteShortUtf8(std::string_view text) {
 }
 
 TWriter::TNesting::TNesting(TWriter& writer) : m_writer(writer) {
-  if (++m_writer.m_depth > kMaxDepth) {
+  if (++m_writer.m_depth > kMaxStreamNesting) {
     --m_writer.m_depth;
     WriteError("Objects nested too deeply to stream");
   }

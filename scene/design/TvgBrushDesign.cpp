@@ -36,8 +36,6 @@ namespace {
 
 constexpr float kBrushItemHeight = 23;
 constexpr int kMaxLinkDepth = 32;
-// The tabs in the order of the brush styles they stand for.
-constexpr const char16_t* kTabs[] = { u"tabNone", u"tabSolid", u"tabGradient", u"tabBitmap", u"tabRes" };
 
 TvgBitmapEditorHook& BitmapEditor() {
   static TvgBitmapEditorHook editor;
@@ -209,7 +207,8 @@ void TvgBrushDesign::Notification(TComponent* component, TOperation operation) {
 void TvgBrushDesign::SelectTabQuietly(int tabIndex) {
   const TQuiet quiet(m_quiet);
   auto& tabs = Part<TvgTabControl>(u"brushTabControl");
-  auto* tab = tabIndex >= 0 && tabIndex < int(std::size(kTabs)) ? &Part<TvgTabItem>(kTabs[tabIndex]) : nullptr;
+  auto* tab = tabIndex >= 0 && tabIndex < int(std::size(kBrushStyleTabs)) ? &Part<TvgTabItem>(kBrushStyleTabs[tabIndex])
+                                                                          : nullptr;
   tabs.SetItemIndex(tab && tab->GetVisible() ? tab->GetTabIndex() : -1);
   Part<TvgButton>(u"btnMakeRes").SetVisible(tabIndex != vgBrushResource && tabIndex != vgBrushNone);
 }
@@ -306,8 +305,8 @@ void TvgBrushDesign::brushTabControlChange(TObject*) {
   auto& tabs = Part<TvgTabControl>(u"brushTabControl");
   const TvgTabItem* selected = tabs.TabItem(tabs.GetItemIndex());
   int style = -1;
-  for (int i = 0; i < int(std::size(kTabs)); ++i)
-    if (selected == &Part<TvgTabItem>(kTabs[i])) style = i;
+  for (int i = 0; i < int(std::size(kBrushStyleTabs)); ++i)
+    if (selected == &Part<TvgTabItem>(kBrushStyleTabs[i])) style = i;
   if (style < 0) return;
   m_brush->SetStyle(TvgBrushStyle(style));
   if (style == vgBrushGradient) gradQuadChange(nullptr);

@@ -10,6 +10,10 @@
 
 namespace scene {
 
+// The brush design's tabs, in the order of the brush styles they stand for.
+inline constexpr const char16_t* kBrushStyleTabs[] = { u"tabNone", u"tabSolid", u"tabGradient", u"tabBitmap",
+                                                       u"tabRes" };
+
 class IvgScene;
 class TvgBrushObject;
 class TvgLabel;

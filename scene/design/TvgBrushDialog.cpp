@@ -25,8 +25,6 @@ namespace scene {
 
 namespace {
 
-constexpr const char16_t* kTabs[] = { u"tabNone", u"tabSolid", u"tabGradient", u"tabBitmap", u"tabRes" };
-
 // The colour button's brush dialog: the solid tab alone, opened below the button.
 class TBrushColorDialog final : public IvgColorDialog {
  public:
@@ -90,8 +88,8 @@ bool TvgBrushDialog::Execute() {
   window->SetReportsEdits(false);
   if (component) window->SetComp(component, edited);
   window->SelectTabQuietly(-1);
-  for (int i = 0; i < int(std::size(kTabs)); ++i)
-    DesignPart<TvgTabItem>(*window, kTabs[i]).SetVisible(m_showStyles.Contains(TvgBrushStyle(i)));
+  for (int i = 0; i < int(std::size(kBrushStyleTabs)); ++i)
+    DesignPart<TvgTabItem>(*window, kBrushStyleTabs[i]).SetVisible(m_showStyles.Contains(TvgBrushStyle(i)));
   DesignPart<TvgTabControl>(*window, u"brushTabControl").Realign();
   auto& ok = DesignPart<TvgButton>(*window, u"btnOK");
   auto& cancel = DesignPart<TvgButton>(*window, u"btnCancel");

@@ -12,9 +12,9 @@ namespace {
 
 // Larger texts would only make Cairo rasterise enormous glyphs.
 constexpr float kMaxFontSize = 4096;
-constexpr double kMaxCoordinate = 1e7;
+constexpr double kMaxTextCoordinate = 1e7;
 
-bool IsDrawable(float value) { return std::isfinite(value) && std::fabs(value) < kMaxCoordinate; }
+bool IsPlaceable(float value) { return std::isfinite(value) && std::fabs(value) < kMaxTextCoordinate; }
 
 PangoAlignment ToPango(TvgTextAlign align) {
   switch (align) {
@@ -160,8 +160,8 @@ PangoLayout* TvgTextLayouts::LayoutFor(Key key) {
 std::optional<TvgPlacedText> TvgTextLayouts::Place(const TvgRect& rect, std::u16string_view text,
                                                    const TvgTextFont& font, bool wordWrap, TvgTextAlign horizontal,
                                                    TvgTextAlign vertical) {
-  if (!(font.Size > 0) || font.Size > kMaxFontSize || !IsDrawable(rect.Left) || !IsDrawable(rect.Top) ||
-      !IsDrawable(rect.Right) || !IsDrawable(rect.Bottom))
+  if (!(font.Size > 0) || font.Size > kMaxFontSize || !IsPlaceable(rect.Left) || !IsPlaceable(rect.Top) ||
+      !IsPlaceable(rect.Right) || !IsPlaceable(rect.Bottom))
     return std::nullopt;
   float width = rect.Right - rect.Left;
   int wrapWidth = -1;

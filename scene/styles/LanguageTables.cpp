@@ -22,14 +22,6 @@ TLanguageState& State() {
   return state;
 }
 
-std::unique_ptr<TvgWideStringList> NewTable() {
-  auto table = std::make_unique<TvgWideStringList>();
-  table->SetCaseSensitive(true);
-  table->SetSorted(true);
-  table->SetDuplicates(dupIgnore);
-  return table;
-}
-
 // Installs table as the active one, after the scenes went back to base texts.
 void Activate(std::unique_ptr<TvgWideStringList> table) {
   ResetLang();
@@ -57,7 +49,7 @@ UnicodeString Translate(std::u16string_view text) {
 void LoadLangFromFile(const std::filesystem::path& hostPath) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(hostPath, error)) return;
-  std::unique_ptr<TvgWideStringList> table = NewTable();
+  std::unique_ptr<TvgWideStringList> table = NewTranslationTable();
   table->LoadFromFile(hostPath);
   Activate(std::move(table));
 }
@@ -65,7 +57,7 @@ void LoadLangFromFile(const std::filesystem::path& hostPath) {
 void LoadLangFromStrings(const TvgWideStrings* lines) {
   if (!lines) return;
   // Copied before the reset, which may free the list the caller handed in.
-  std::unique_ptr<TvgWideStringList> table = NewTable();
+  std::unique_ptr<TvgWideStringList> table = NewTranslationTable();
   table->Assign(lines);
   Activate(std::move(table));
 }
@@ -100,7 +92,15 @@ const TvgWideStringList* ActiveLang() { return State().Active.get(); }
 
 void CollectLangStart() {
   ResetLang();
-  if (!State().Collected) State().Collected = NewTable();
+  if (!State().Collected) State().Collected = NewTranslationTable();
+}
+
+std::unique_ptr<TvgWideStringList> NewTranslationTable() {
+  auto table = std::make_unique<TvgWideStringList>();
+  table->SetCaseSensitive(true);
+  table->SetSorted(true);
+  table->SetDuplicates(dupIgnore);
+  return table;
 }
 
 TvgWideStringList* CollectLangStrings() { return State().Collected.get(); }

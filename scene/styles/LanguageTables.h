@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "platform/base/UnicodeText.h"
@@ -33,6 +34,8 @@ bool LangResetting();
 void UpdateLang();
 // The active table, or nullptr.
 const TvgWideStringList* ActiveLang();
+// An empty translation table: sorted, compared with case, each line once.
+std::unique_ptr<TvgWideStringList> NewTranslationTable();
 
 // Collecting: every text that passes Translate is kept once, sorted.
 void CollectLangStart();

@@ -90,14 +90,6 @@ void WriteText(platform::TStream& stream, std::u16string_view text) {
   stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
-std::unique_ptr<TvgWideStringList> NewTable() {
-  auto table = std::make_unique<TvgWideStringList>();
-  table->SetCaseSensitive(true);
-  table->SetSorted(true);
-  table->SetDuplicates(dupIgnore);
-  return table;
-}
-
 // The program's file name without its folder ("prog.exe").
 std::string ProgramFileName() {
   std::error_code error;
@@ -128,7 +120,7 @@ TvgWideStringList* TvgLang::GetLangStr(const UnicodeString& name) const {
 }
 
 TvgWideStringList* TvgLang::AppendLang(const UnicodeString& name) {
-  m_tables.push_back(NewTable());
+  m_tables.push_back(NewTranslationTable());
   TvgWideStringList* table = m_tables.back().get();
   m_resources.AddObject(name, table);
   return table;

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/Numbers.h"
 #include "scene/drawing/codecs/ImageCodecs.h"
 
 #pragma clang diagnostic push
@@ -24,10 +25,9 @@ namespace scene {
 
 namespace {
 
-uint32_t ReadLe32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+using platform::ReadLe16;
+using platform::ReadLe32;
+
 void WriteLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }

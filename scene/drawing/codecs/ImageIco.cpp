@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/base/Numbers.h"
 #include "scene/drawing/codecs/ImageCodecs.h"
 
 // Icon files, read only: a directory of pictures, each a PNG file or a
@@ -9,10 +10,8 @@ namespace scene {
 
 namespace {
 
-uint32_t ReadLe32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+using platform::ReadLe16;
+using platform::ReadLe32;
 
 struct IconEntry {
   int Width { 0 };

@@ -140,7 +140,7 @@ void PlaceArchiveLibrary(const RunFolders& folders) {
   fs::copy_file(DBI_LIB7Z, folders.data.Path() / "dbinstall/system/7z.dll");
 }
 
-bool Holds(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
+bool Mentions(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
 }  // namespace
 
@@ -185,10 +185,10 @@ TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
     EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << c.name << ": one installation, no hidden copy";
     EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0) << c.name;
     EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
-    EXPECT_EQ(Holds(next.output, "Removed the extraction folder of an ended run: "), c.leavesExtraction)
+    EXPECT_EQ(Mentions(next.output, "Removed the extraction folder of an ended run: "), c.leavesExtraction)
         << c.name << "\n"
         << next.output;
-    EXPECT_EQ(Holds(next.output, "Removed the staging folder of an ended run: C:\\Cad\\.dbinstall-staging-"),
+    EXPECT_EQ(Mentions(next.output, "Removed the staging folder of an ended run: C:\\Cad\\.dbinstall-staging-"),
               c.leavesStaging)
         << c.name << "\n"
         << next.output;
@@ -237,7 +237,7 @@ TEST(KilledRun, RunsGoingOnAtOnceKeepEachOthersFolders) {
   for (const TestPrefix* prefix : { &second, &first }) {
     const testing_support::ToolRun other = RunTool(DBI_DBINSTALL_RUN, *prefix, "", folders.Variables());
     EXPECT_EQ(other.exitCode, 0) << other.output;
-    EXPECT_FALSE(Holds(other.output, "Removed the")) << other.output;
+    EXPECT_FALSE(Mentions(other.output, "Removed the")) << other.output;
     EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 1) << "the paused run's extraction folder";
   }
   EXPECT_EQ(HiddenNames(archive_fixtures::ReadTree(TargetOf(first))), HiddenNames(held));
@@ -263,11 +263,11 @@ TEST(KilledRun, AStopSignalEndsTheRunWithTheCancelCodeAndLeavesNothing) {
     ASSERT_TRUE(run.WaitUntilPaused()) << name << "\n" << run.Output();
     EXPECT_EQ(run.End(c.signal), 2) << name << "\n" << run.Output();
     const std::string output = run.Output();
-    EXPECT_TRUE(Holds(output, "The installation was stopped\n")) << name << "\n" << output;
-    EXPECT_TRUE(Holds(output, "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name << "\n"
-                                                                                               << output;
+    EXPECT_TRUE(Mentions(output, "The installation was stopped\n")) << name << "\n" << output;
+    EXPECT_TRUE(Mentions(output, "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name << "\n"
+                                                                                                  << output;
     if (std::string(c.point) == "extraction")
-      EXPECT_FALSE(Holds(output, "Installing the database: ")) << name << ": the steps after the stop are not run";
+      EXPECT_FALSE(Mentions(output, "Installing the database: ")) << name << ": the steps after the stop are not run";
     EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), before) << name;
     EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0) << name;
     EXPECT_TRUE(folders.TempIsEmpty()) << name;
@@ -304,7 +304,7 @@ TEST(KilledRun, AStopOnceTheFilesMoveFinishesTheMoveAndTheFixupsFirst) {
     PausedRun run(prefix, folders, c.point);
     ASSERT_TRUE(run.WaitUntilPaused()) << name << "\n" << run.Output();
     EXPECT_EQ(run.End(c.signal), 2) << name << "\n" << run.Output();
-    EXPECT_TRUE(Holds(run.Output(), "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name;
+    EXPECT_TRUE(Mentions(run.Output(), "result: stopped by signal " + std::to_string(c.signal) + "\n")) << name;
     const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
     // Compared whole, object files included: no state an uninterrupted run never leaves.
     EXPECT_TRUE(left == (c.target == Target::AsBefore ? before : complete))

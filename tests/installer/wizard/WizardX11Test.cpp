@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using archive_fixtures::TFileSet;
 using Clock = std::chrono::steady_clock;
 
-const fs::path kProgramFolder = "drive_c/Cad";
+const fs::path kCadFolder = "drive_c/Cad";
 
 // A started process, killed and reaped when the object goes unless it ended.
 class Child {
@@ -169,12 +169,12 @@ class WizardOnX : public ::testing::Test {
   void MakePrefix(const fs::path& prefix) {
     fs::remove_all(prefix);
     fs::create_directories(prefix / "dosdevices");
-    fs::create_directories(prefix / kProgramFolder);
+    fs::create_directories(prefix / kCadFolder);
     fs::create_directory_symlink("../drive_c", prefix / "dosdevices/c:");
     fs::create_directory_symlink("/", prefix / "dosdevices/z:");
     for (const auto& [file, version] : { std::pair("CadTalvora.exe", "2.0.0.0"), std::pair("Quistor.dll", "6.0.0.0"),
                                          std::pair("mireth.dll", "2.0.5.3") }) {
-      const std::string command = std::string("'") + DBI_PEFIXTURE + "' '" + (prefix / kProgramFolder / file).string() +
+      const std::string command = std::string("'") + DBI_PEFIXTURE + "' '" + (prefix / kCadFolder / file).string() +
                                   "' --file-version " + version + " >/dev/null";
       ASSERT_EQ(std::system(command.c_str()), 0) << file;
     }
@@ -190,7 +190,7 @@ class WizardOnX : public ::testing::Test {
 
   fs::path Prefix() const { return m_folder.Path() / "prefix"; }
   fs::path Temporary() const { return m_folder.Path() / "tmp"; }
-  TFileSet Target() const { return archive_fixtures::ReadTree(Prefix() / kProgramFolder); }
+  TFileSet Target() const { return archive_fixtures::ReadTree(Prefix() / kCadFolder); }
 
   // What an installation that nothing stops leaves in the program's folder.
   TFileSet CompleteInstallation() {
@@ -204,7 +204,7 @@ class WizardOnX : public ::testing::Test {
                                 "' '" + DBI_DBINSTALL_DRIVE + "' '" + script.string() +
                                 "' --cad-executable icad-absent.exe >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    return archive_fixtures::ReadTree(prefix / kProgramFolder);
+    return archive_fixtures::ReadTree(prefix / kCadFolder);
   }
 
   // The installer on the server, paused at `point`.
@@ -283,7 +283,7 @@ TEST_F(WizardOnX, AStopOnTheFinalPageAfterAnInstallationEndsWithTwo) {
     installer->Signal(signal);
     installer->Signal(SIGCONT);
     EXPECT_EQ(installer->WaitForExit(std::chrono::seconds(30)), 2) << strsignal(signal) << "\n" << Output();
-    EXPECT_TRUE(fs::is_regular_file(Prefix() / kProgramFolder / "Plytki/plytki_Fendrell.fdb")) << strsignal(signal);
+    EXPECT_TRUE(fs::is_regular_file(Prefix() / kCadFolder / "Plytki/plytki_Fendrell.fdb")) << strsignal(signal);
   }
 }
 

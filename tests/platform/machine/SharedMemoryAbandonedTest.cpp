@@ -11,18 +11,14 @@
 
 #include "platform/machine/FileUsers.h"
 #include "platform/machine/SharedMemoryBlock.h"
+#include "tests/platform/machine/SharedMemoryNames.h"
 
 using namespace platform;
 
+using testing_support::NameExists;
+using testing_support::UniqueName;
+
 namespace {
-
-std::string UniqueName(const char* what) { return std::string("dbi-test-") + what + "-" + std::to_string(::getpid()); }
-
-bool NameExists(const std::string& name) {
-  const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
-  if (fd >= 0) ::close(fd);
-  return fd >= 0;
-}
 
 // How a process other than the test holds a block while the test opens it.
 enum class Holder { KilledCreator, LiveOpenAndMapped, LiveMappedOnly, LiveOpenReadOnly };

@@ -10,20 +10,12 @@
 #include <thread>
 
 #include "platform/machine/SharedMemoryBlock.h"
+#include "tests/platform/machine/SharedMemoryNames.h"
 
 using namespace platform;
 
-namespace {
-
-std::string UniqueName(const char* what) { return std::string("dbi-test-") + what + "-" + std::to_string(::getpid()); }
-
-bool NameExists(const std::string& name) {
-  const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
-  if (fd >= 0) ::close(fd);
-  return fd >= 0;
-}
-
-}  // namespace
+using testing_support::NameExists;
+using testing_support::UniqueName;
 
 TEST(SharedMemoryBlock, CreatorMakesAPrivateZeroedBlockAndRemovesTheName) {
   const std::string name = UniqueName("create");

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "platform/base/UnicodeText.h"
+#include "scene/controls/TvgMenuItem.h"
+#include "scene/controls/TvgPopupMenu.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
@@ -262,6 +264,15 @@ void ControlScene::Key(uint16_t key) {
 TDefaultStyles::TDefaultStyles() {
   StartControlTests();
   LoadDefaultStyles();
+}
+
+std::string EnabledItems(TvgPopupMenu& menu) {
+  std::string names;
+  for (int i = 0; i < menu.GetItems()->GetCount(); ++i) {
+    const TvgMenuItem& item = *menu.GetItems()->GetItem(i);
+    if (item.GetEnabled()) names += (names.empty() ? "" : ", ") + Utf8(item.GetDisplayCaption());
+  }
+  return names;
 }
 
 }  // namespace scene::testing

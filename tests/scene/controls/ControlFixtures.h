@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/UnicodeText.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "scene/controls/TvgPopupMenu.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgResources.h"
@@ -16,6 +18,14 @@
 #include "scene/visual/TvgScene.h"
 
 namespace scene::testing {
+
+// One character of two UTF-16 units.
+inline const platform::UnicodeString kGrin = u"\U0001F600";
+
+inline std::string Utf8(const platform::UnicodeString& text) { return platform::Utf16ToUtf8(text); }
+
+// The captions of a context menu's items that can be chosen, joined by ", ".
+std::string EnabledItems(TvgPopupMenu& menu);
 
 // The form a scene window sits on: it records what its buttons hand it.
 class TTestForm : public TComponent, public IvgHostForm {

@@ -29,10 +29,6 @@ using platform::ssAlt;
 using platform::ssCtrl;
 using platform::ssShift;
 
-const UnicodeString kGrin = u"\U0001F600";  // one character, two units
-
-std::string Utf8(const UnicodeString& text) { return platform::Utf16ToUtf8(text); }
-
 // A 200 x 150 memo at (10, 10) in its default style, and the clipboard of
 // the headless display.
 struct MemoScene : StyledScene {
@@ -889,15 +885,6 @@ TEST(Memo, PasteAndCopyGoThroughTheClipboard) {
   EXPECT_EQ(Utf8(s.Memo->GetText()), "keep") << "a cut the clipboard refuses deletes nothing";
 }
 
-std::string EnabledItems(TvgPopupMenu& menu) {
-  std::string names;
-  for (int i = 0; i < menu.GetItems()->GetCount(); ++i) {
-    const TvgMenuItem& item = *menu.GetItems()->GetItem(i);
-    if (item.GetEnabled()) names += (names.empty() ? "" : ", ") + Utf8(item.GetDisplayCaption());
-  }
-  return names;
-}
-
 TEST(Memo, TheContextMenuOffersWhatCanBeDone) {
   struct Case {
     const char* Name;
@@ -1094,6 +1081,9 @@ TEST(Memo, TextLinesAndEventsAsTheEditorsUseThem) {
 
 // ---- keys ----
 
+// The memo's strokes and key table, apart from the text box's of the same names.
+namespace memo_keys {
+
 struct Stroke {
   uint16_t Key { 0 };
   TShiftState Shift;
@@ -1223,6 +1213,8 @@ TEST(Memo, ReadOnlyBlocksEditsButNotCopyingOrMoving) {
   s.Press(vk::Down);
   EXPECT_EQ(s.Caret(), 6);
 }
+
+}  // namespace memo_keys
 
 // ---- undo ----
 

@@ -20,8 +20,6 @@ namespace vk = platform::vk;
 using platform::ssCtrl;
 using platform::ssShift;
 
-std::string Utf8(const UnicodeString& text) { return platform::Utf16ToUtf8(text); }
-
 TEST(NumberValue, TextIsPlainDecimalWholeUnlessAFloatHasAFraction) {
   struct Case {
     TvgValueType Type;

@@ -25,18 +25,6 @@ using platform::ssAlt;
 using platform::ssCtrl;
 using platform::ssShift;
 
-const UnicodeString kGrin = u"\U0001F600";  // one character, two units
-
-// The captions of the context menu's items that can be chosen.
-std::string EnabledItems(TvgPopupMenu& menu) {
-  std::string names;
-  for (int i = 0; i < menu.GetItems()->GetCount(); ++i) {
-    const TvgMenuItem& item = *menu.GetItems()->GetItem(i);
-    if (item.GetEnabled()) names += (names.empty() ? "" : ", ") + platform::Utf16ToUtf8(item.GetDisplayCaption());
-  }
-  return names;
-}
-
 void Choose(TvgPopupMenu& menu, std::u16string_view caption) {
   for (int i = 0; i < menu.GetItems()->GetCount(); ++i)
     if (menu.GetItems()->GetItem(i)->GetDisplayCaption() == caption) menu.Choose(menu.GetItems()->GetItem(i));

@@ -6,8 +6,10 @@
 
 #include "platform/base/Exceptions.h"
 #include "scene/core/TvgPathData.h"
+#include "tests/scene/support/ChangeCounter.h"
 
 using namespace scene;
+using testing_support::ChangeCounter;
 
 namespace scene {
 void PrintTo(const TvgPathPoint& record, std::ostream* out) {
@@ -37,14 +39,6 @@ void ExpectNear(TvgPoint actual, TvgPoint expected) {
   EXPECT_NEAR(actual.X, expected.X, 1e-3);
   EXPECT_NEAR(actual.Y, expected.Y, 1e-3);
 }
-
-// Counts OnChange calls of the objects it watches.
-class ChangeCounter : public TObject {
- public:
-  int count { 0 };
-  void Changed(TObject*) { ++count; }
-  TNotifyEvent Handler() { return TNotifyEvent::Bind<&ChangeCounter::Changed>(this); }
-};
 
 std::vector<uint8_t> BinaryOf(const TvgPathData& path) {
   platform::TMemoryStream stream;

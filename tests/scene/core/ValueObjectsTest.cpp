@@ -4,18 +4,12 @@
 #include "scene/core/TvgBounds.h"
 #include "scene/core/TvgPosition.h"
 #include "scene/core/TvgTransform.h"
+#include "tests/scene/support/ChangeCounter.h"
 
 using namespace scene;
+using testing_support::ChangeCounter;
 
 namespace {
-
-class ChangeCounter : public TObject {
- public:
-  int count { 0 };
-  TObject* lastSender { nullptr };
-  void Changed(TObject* sender) { ++count, lastSender = sender; }
-  TNotifyEvent Handler() { return TNotifyEvent::Bind<&ChangeCounter::Changed>(this); }
-};
 
 TvgPoint Apply(const TvgMatrix& m, TvgPoint p) { return vgPointFromVector(vgVectorTransform(vgVector(p), m)); }
 

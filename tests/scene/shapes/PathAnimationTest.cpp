@@ -9,8 +9,8 @@
 namespace scene::testing {
 namespace {
 
-struct PathScene : SceneFixture {
-  PathScene() {
+struct FollowedPathScene : SceneFixture {
+  FollowedPathScene() {
     RegisterSceneTestClasses();
     Root = AddBox(nullptr, 0, 0, 200, 150, "Root");
     Mover = AddBox(Root, 20, 30, 10, 10, "Mover");
@@ -31,7 +31,7 @@ struct PathScene : SceneFixture {
 };
 
 TEST(PathAnimation, MovesItsParentAlongThePathFromWhereItStood) {
-  PathScene s;
+  FollowedPathScene s;
   s.Follow("M 0,0 L 100,0");
   s.System.Advance(495);  // 15 clock ticks of 33 ms
   EXPECT_NEAR(s.At().X, 20 + 49.5, 0.01);
@@ -43,7 +43,7 @@ TEST(PathAnimation, MovesItsParentAlongThePathFromWhereItStood) {
 }
 
 TEST(PathAnimation, RotateTurnsTheParentAlongItsMotion) {
-  PathScene s;
+  FollowedPathScene s;
   s.Animation->SetRotate(true);
   s.Follow("M 0,0 L 100,100");
   s.System.Advance(99);
@@ -56,7 +56,7 @@ TEST(PathAnimation, RotateTurnsTheParentAlongItsMotion) {
 }
 
 TEST(PathAnimation, WithoutAVisualParentOrAPathNothingMoves) {
-  PathScene s;
+  FollowedPathScene s;
   s.Follow("");
   s.System.Advance(600);
   EXPECT_EQ(s.At(), (TvgPoint { 20, 30 }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "scene/visual/TvgScene.h"
 
 namespace scene::testing {
+
+// A coordinate that is no number, as a damaged stream or a bad sum can give.
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A visual object that fills its rectangle with one colour and counts how
 // often it was painted.

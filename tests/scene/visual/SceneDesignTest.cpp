@@ -30,7 +30,7 @@ TvgRect BoundsOf(TvgVisualObject& object) {
   return { x, y, x + object.GetWidth(), y + object.GetHeight() };
 }
 
-std::string Text(const TvgRect& r) {
+std::string BoundsText(const TvgRect& r) {
   const auto n = [](float v) { return std::to_string(int(std::lround(v))); };
   return "(" + n(r.Left) + "," + n(r.Top) + "," + n(r.Right) + "," + n(r.Bottom) + ")";
 }
@@ -136,7 +136,7 @@ TEST(SceneDesign, EachHandleDragsItsEdges) {
     d.Root->Realigns = 0;
     d.Designer.Take();
     d.Drag(c.press, c.to);
-    EXPECT_EQ(Text(BoundsOf(*b)), c.bounds);
+    EXPECT_EQ(BoundsText(BoundsOf(*b)), c.bounds);
     EXPECT_EQ(d.Scene->GetSelected(), b);
     // Every handle's release realigns the parent and reports the change.
     EXPECT_GE(d.Root->Realigns, 1);
@@ -156,7 +156,7 @@ TEST(SceneDesign, TheCentreHandlesOfANarrowObjectAreNotDrawnButStillGrabbed) {
   ASSERT_EQ(d.Scene->GetSelected(), narrow);
   EXPECT_NE(d.Pixel(53, 48), 0xFFFFFFFFu);
   d.Drag({ 55, 50 }, { 55, 40 });
-  EXPECT_EQ(Text(BoundsOf(*narrow)), "(50,40,60,90)");
+  EXPECT_EQ(BoundsText(BoundsOf(*narrow)), "(50,40,60,90)");
 }
 
 TEST(SceneDesign, AHoveredHandleTurnsRed) {
@@ -219,7 +219,7 @@ TEST(SceneDesign, MovingSnapsToTheGrid) {
   d.Scene->SetSnapToGrid(true);
   d.Scene->SetSnapGridSize(10);
   d.Drag({ 20, 20 }, { 57, 44 });
-  EXPECT_EQ(Text(BoundsOf(*a)), "(40,30,70,60)");
+  EXPECT_EQ(BoundsText(BoundsOf(*a)), "(40,30,70,60)");
 }
 
 TEST(SceneDesign, LineSnappingCatchesEdgesCloserThanTwo) {

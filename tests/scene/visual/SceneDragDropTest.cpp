@@ -12,7 +12,7 @@ namespace {
 using platform::DropData;
 using platform::IntPoint;
 
-std::string NameOf(TObject* object) {
+std::string NameOrNil(TObject* object) {
   auto* component = dynamic_cast<TComponent*>(object);
   return component ? platform::Utf16ToUtf8(component->GetName()) : "nil";
 }
@@ -20,13 +20,13 @@ std::string NameOf(TObject* object) {
 // Logs drag events; objects it is told to accept take drops.
 class DragLog : public TObject {
  public:
-  void Enter(TObject* s, const TvgDragObject&, TvgPoint) { Lines.push_back(NameOf(s) + ".Enter"); }
+  void Enter(TObject* s, const TvgDragObject&, TvgPoint) { Lines.push_back(NameOrNil(s) + ".Enter"); }
   void Over(TObject* s, const TvgDragObject&, TvgPoint, bool& accept) { accept = true; }
-  void Leave(TObject* s) { Lines.push_back(NameOf(s) + ".Leave"); }
+  void Leave(TObject* s) { Lines.push_back(NameOrNil(s) + ".Leave"); }
   void Drop(TObject* s, const TvgDragObject& data, TvgPoint point) {
     std::string files;
     for (const UnicodeString& file : data.Files) files += (files.empty() ? "" : "|") + platform::Utf16ToUtf8(file);
-    Lines.push_back(NameOf(s) + ".Drop(source=" + NameOf(data.Source) + " files=" + files +
+    Lines.push_back(NameOrNil(s) + ".Drop(source=" + NameOrNil(data.Source) + " files=" + files +
                     " data=" + platform::Utf16ToUtf8(data.Data.AsString()) + ")");
   }
   void Accept(TvgVisualObject& object) {

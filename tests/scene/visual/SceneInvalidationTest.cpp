@@ -189,8 +189,6 @@ struct QueuedCase {
   TvgRect Stored;
 };
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
 const QueuedCase kQueuedCases[] = {
   { "negative coordinates are cut toward zero", { -5.5f, -5.5f, -0.2f, -0.2f }, 1, { -5, -5, 1, 1 } },
   { "touching the right edge still meets the window", { 200, 0, 210, 10 }, 1, { 200, 0, 211, 11 } },

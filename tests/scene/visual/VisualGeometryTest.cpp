@@ -31,8 +31,6 @@ struct HitCase {
   const char* Expected;
 };
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
 const HitCase kHitCases[] = {
   { "rotated 90 about its centre: inside the turned box",
     [](HitScene& s) { s.AddBox(s.Root, 50, 50, 40, 20, "A")->SetRotateAngle(90); },

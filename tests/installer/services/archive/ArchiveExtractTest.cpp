@@ -63,13 +63,6 @@ const TFileSet kSampleFiles {
   { "\xF0\x9F\x98\x80 smile/\xF0\x90\x8D\x88.txt", "outside the BMP" },
 };
 
-// No temporary file of an unfinished entry is left anywhere below folder.
-bool HasTemporaryFiles(const std::filesystem::path& folder) {
-  for (const auto& [name, content] : ReadTree(folder))
-    if (name.find(".dbi-") != std::string::npos) return true;
-  return false;
-}
-
 struct ArchiveKind {
   const char* label;
   std::vector<std::string> flags;

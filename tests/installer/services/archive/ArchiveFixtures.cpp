@@ -113,4 +113,10 @@ TFileSet ReadTree(const std::filesystem::path& folder) {
   return tree;
 }
 
+bool HasTemporaryFiles(const std::filesystem::path& folder) {
+  for (const auto& [name, content] : ReadTree(folder))
+    if (name.find(".dbi-") != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace archive_fixtures

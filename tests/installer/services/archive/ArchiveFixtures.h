@@ -36,6 +36,8 @@ void RenameEntry(const std::filesystem::path& archive, const std::string& passwo
 // Every file and folder below folder, relative, folders ending in "/", with the
 // content of files; links show as "-> target".
 TFileSet ReadTree(const std::filesystem::path& folder);
+// Whether a temporary file of an unfinished entry is left anywhere below folder.
+bool HasTemporaryFiles(const std::filesystem::path& folder);
 
 std::string ReadFile(const std::filesystem::path& file);
 

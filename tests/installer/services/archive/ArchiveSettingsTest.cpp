@@ -14,22 +14,17 @@ namespace {
 
 using namespace archive_fixtures;
 
-const std::string kPassword = "settings-pw";
-
-bool HasTemporaryFiles(const std::filesystem::path& folder) {
-  for (const auto& [name, content] : ReadTree(folder))
-    if (name.find(".dbi-") != std::string::npos) return true;
-  return false;
-}
+const std::string kSettingsPassword = "settings-pw";
 
 TEST(ArchiveSettings, AThreadCountIsHandedToTheLibrary) {
   TTemporaryFolder work;
   const TFileSet files { { "a.bin", NoiseBytes(3 << 20, 3) }, { "b.txt", "b" } };
-  const auto archiveFile = MakeArchive(work.Path(), "a.7z", files, kPassword, { "-mhe=on", "-m0=lzma2:d=1m:c=1m" });
+  const auto archiveFile =
+      MakeArchive(work.Path(), "a.7z", files, kSettingsPassword, { "-mhe=on", "-m0=lzma2:d=1m:c=1m" });
   TArc7zDecompressArchive archive(archiveFile);
   EXPECT_EQ(archive.ThreadCount(), 1);
   archive.SetThreadCount(2);
-  archive.SetPasswordText(platform::Utf8ToUtf16(kPassword));
+  archive.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
   bool refusedWhileExtracting = false;
   archive.SetEntryExtractHandler([&](int32_t) {
     try {
@@ -48,10 +43,10 @@ TEST(ArchiveSettings, AThreadCountIsHandedToTheLibrary) {
 TEST(ArchiveSettings, ACancelRequestEndsTheExtractionAndLeavesNoPartialFile) {
   TTemporaryFolder work;
   const TFileSet files { { "a.txt", "first" }, { "big.bin", NoiseBytes(6 << 20, 4) }, { "c.txt", "last" } };
-  const auto archiveFile = MakeArchive(work.Path(), "a.7z", files, kPassword, { "-mhe=on" });
+  const auto archiveFile = MakeArchive(work.Path(), "a.7z", files, kSettingsPassword, { "-mhe=on" });
   WriteFiles(work.Path() / "out", { { "big.bin", "the user's own" } });
   TArc7zDecompressArchive archive(archiveFile);
-  archive.SetPasswordText(platform::Utf8ToUtf16(kPassword));
+  archive.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
   std::vector<int32_t> offered;
   archive.SetEntryExtractHandler([&](int32_t index) {
     offered.push_back(index);
@@ -76,8 +71,8 @@ TEST(ArchiveSettings, ACancelRequestEndsTheExtractionAndLeavesNoPartialFile) {
 TEST(ArchiveSettings, APasswordQueryMaySupplyOrRefuseThePasswordWhenTheArchiveOpens) {
   TTemporaryFolder work;
   const TFileSet files { { "a.txt", "a" } };
-  const auto hiddenNames = MakeArchive(work.Path(), "hidden.7z", files, kPassword, { "-mhe=on" });
-  const auto dataOnly = MakeArchive(work.Path(), "data.7z", files, kPassword, { "-mhe=off" });
+  const auto hiddenNames = MakeArchive(work.Path(), "hidden.7z", files, kSettingsPassword, { "-mhe=on" });
+  const auto dataOnly = MakeArchive(work.Path(), "data.7z", files, kSettingsPassword, { "-mhe=off" });
   const auto caller = std::this_thread::get_id();
 
   int asked = 0;
@@ -86,7 +81,7 @@ TEST(ArchiveSettings, APasswordQueryMaySupplyOrRefuseThePasswordWhenTheArchiveOp
     ++asked;
     EXPECT_EQ(std::this_thread::get_id(), caller);
     EXPECT_TRUE(password.empty());
-    password = platform::Utf8ToUtf16(kPassword);
+    password = platform::Utf8ToUtf16(kSettingsPassword);
     return true;
   });
   supplied.ExtractEverything(work.Path() / "out1", true);
@@ -94,7 +89,7 @@ TEST(ArchiveSettings, APasswordQueryMaySupplyOrRefuseThePasswordWhenTheArchiveOp
   EXPECT_TRUE(ReadTree(work.Path() / "out1") == files);
 
   TArc7zDecompressArchive refused(hiddenNames);
-  refused.SetPasswordText(platform::Utf8ToUtf16(kPassword));
+  refused.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
   refused.SetPasswordQueryHandler([](platform::UnicodeString&) { return false; });
   EXPECT_THROW(refused.ReadEntryList(), EArcCompressionCancelled);
   EXPECT_EQ(refused.EntryCount(), 0);
@@ -102,7 +97,7 @@ TEST(ArchiveSettings, APasswordQueryMaySupplyOrRefuseThePasswordWhenTheArchiveOp
   // Data-only encryption asks while extracting, where the query is not made.
   asked = 0;
   TArc7zDecompressArchive extracting(dataOnly);
-  extracting.SetPasswordText(platform::Utf8ToUtf16(kPassword));
+  extracting.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
   extracting.SetPasswordQueryHandler([&](platform::UnicodeString&) { return ++asked, false; });
   extracting.ExtractEverything(work.Path() / "out2", true);
   EXPECT_EQ(asked, 0);
@@ -112,9 +107,9 @@ TEST(ArchiveSettings, APasswordQueryMaySupplyOrRefuseThePasswordWhenTheArchiveOp
 TEST(ArchiveSettings, RatioReportsArriveOnTheCallersThreadAndGrow) {
   TTemporaryFolder work;
   const TFileSet files { { "a.bin", NoiseBytes(2 << 20, 5) }, { "b.txt", std::string(1 << 20, 'b') } };
-  const auto archiveFile = MakeArchive(work.Path(), "a.7z", files, kPassword, { "-mhe=on" });
+  const auto archiveFile = MakeArchive(work.Path(), "a.7z", files, kSettingsPassword, { "-mhe=on" });
   TArc7zDecompressArchive archive(archiveFile);
-  archive.SetPasswordText(platform::Utf8ToUtf16(kPassword));
+  archive.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
   const auto caller = std::this_thread::get_id();
   int64_t lastOut = -1;
   bool wentBack = false;
@@ -149,9 +144,9 @@ TEST(ArchiveSettings, EntryChangesAreMarkedAndRefusedWhileExtracting) {
 
   TTemporaryFolder work;
   const auto archiveFile =
-      MakeArchive(work.Path(), "a.7z", { { "a.txt", "a" }, { "b.txt", "b" } }, kPassword, { "-mhe=on" });
+      MakeArchive(work.Path(), "a.7z", { { "a.txt", "a" }, { "b.txt", "b" } }, kSettingsPassword, { "-mhe=on" });
   TArc7zDecompressArchive archive(archiveFile);
-  archive.SetPasswordText(platform::Utf8ToUtf16(kPassword));
+  archive.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
   archive.ReadEntryList();
   EXPECT_EQ(archive.EntryAt(0).ChangedProperties(), 0u);
   EXPECT_TRUE(archive.EntryAt(0).Has(kPropStoredPath));
