@@ -1,6 +1,7 @@
 #include "installer/dwx/KlasaDwx.h"
 
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "installer/dwx/DwxBytes.h"
@@ -87,6 +88,12 @@ int KlasaDwx::LoadFromBytes(std::span<const uint8_t> file) {
   KlasaDwx staged = *this;
   DwxByteReader in(file);
   staged.ReadContent(in);
+  // The file ends after its last element. Bytes beyond it belong to nothing the
+  // model holds, so a rewrite would drop them: such a file is taken as damaged.
+  if (in.Left() != 0) {
+    ThrowDamagedDwx(std::to_string(in.Left()) + " bytes follow the last element, which ends at byte " +
+                    std::to_string(in.Offset()));
+  }
   *this = std::move(staged);
   return version;
 }

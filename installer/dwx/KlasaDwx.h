@@ -98,8 +98,9 @@ struct DefinicjaObiektu {
 // The in-memory model of one .dwx object-definition file, with the readers of
 // format versions 201 to 204 and the writers of 202 to 204. Paths are host paths.
 //
-// A damaged file is refused whole: Load throws EDwxError (DamagedFile) and the
-// model stays as it was. A model that the chosen format cannot hold is refused
+// A damaged file (one that ends early, breaks a limit of its format or goes on
+// after its last element) is refused whole: Load throws EDwxError (DamagedFile)
+// and the model stays as it was. A model that the chosen format cannot hold is refused
 // before any file is touched: Save throws EDwxError (UnwritableModel). A rewrite
 // replaces the file atomically, so a failed one (WriteFailed) leaves it as it was.
 class KlasaDwx {

@@ -70,6 +70,8 @@ TEST(DwxDowngrade, ConvertsOnlyReadableFilesNewerThan203) {
       DwxDowngradeOutcome::NothingToWrite, true },
     { "text", Bytes().Text("plain text").Take(), DwxDowngradeOutcome::NotDwx, false },
     { "damaged version 204", damaged, DwxDowngradeOutcome::Damaged, false },
+    { "version 204 with bytes after its last element", SampleV204().Zeros(5).Take(), DwxDowngradeOutcome::Damaged,
+      false },
     { "coordinate beyond 16 bits", V204WithCoordinate(40000), DwxDowngradeOutcome::Refused, true },
     { "origin beyond 16-bit tenths", V204WithFarOrigin(), DwxDowngradeOutcome::Rewritten, true },
   };
@@ -114,6 +116,7 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
   auto cut = SampleV203().Take();
   cut.resize(cut.size() - 2);
   const auto damaged = folder.Write("cut.dwx", cut).string();
+  const auto longer = folder.Write("longer.dwx", SampleV204().Text("notes").Take()).string();
   const auto tooWide = folder.Write("wide.dwx", V204WithCoordinate(40000)).string();
   const auto farOrigin = folder.Write("far.dwx", V204WithFarOrigin()).string();
   const auto v205 = folder.Write("v205.dwx", Header(205).Zeros(40).Take()).string();
@@ -141,6 +144,8 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
     { { "save", "203", farOrigin, out }, 0, "" },
     { { "probe", out }, 0, "203\n" },
     { { "downgrade", damaged }, 1, "not rewritten: damaged file" },
+    { { "downgrade", longer }, 1, "5 bytes follow the last element" },
+    { { "save", "203", longer, out }, 1, "5 bytes follow the last element" },
     { { "downgrade", v204 }, 0, "rewritten\n" },
     { { "probe", v204 }, 0, "203\n" },
     { { "downgrade", v204 }, 0, "not rewritten: version 203 or older\n" },
@@ -160,6 +165,7 @@ TEST(DwxTool, ProbeSaveAndDowngradeFromTheCommandLine) {
     else EXPECT_NE(run.output.find(c.output), std::string::npos) << label << ": " << run.output;
   }
   EXPECT_EQ(ReadFile(damaged), cut);
+  EXPECT_EQ(ReadFile(longer), SampleV204().Text("notes").Take());
   EXPECT_EQ(ReadFile(v205), Header(205).Zeros(40).Take());
   KlasaDwx written;
   ASSERT_EQ(written.Load(out), 203);

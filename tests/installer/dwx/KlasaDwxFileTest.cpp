@@ -139,6 +139,26 @@ TEST(DwxDamagedFiles, EveryTruncationIsRefused) {
   }
 }
 
+// A rewrite keeps only what the model holds, so bytes after the last element
+// would be lost: the file is refused as damaged instead.
+TEST(DwxDamagedFiles, BytesAfterTheLastElementAreRefused) {
+  for (const Bytes& sample : { SampleV201(), SampleV202(), SampleV203(), SampleV204() }) {
+    const auto whole = sample.Take();
+    KlasaDwx control;
+    EXPECT_EQ(control.LoadFromBytes(whole), whole[3]) << "the sample itself is whole";
+    for (const std::vector<uint8_t>& tail : { std::vector<uint8_t> { 0 }, Bytes().Text("DWX").U8(204).Take() }) {
+      std::vector<uint8_t> longer = whole;
+      longer.insert(longer.end(), tail.begin(), tail.end());
+      std::string reason;
+      EXPECT_EQ(LoadErrorKind(longer, &reason), DwxErrorKind::DamagedFile) << "version " << int(whole[3]);
+      EXPECT_NE(reason.find(std::to_string(tail.size()) + " bytes follow the last element, which ends at byte " +
+                            std::to_string(whole.size())),
+                std::string::npos)
+          << reason;
+    }
+  }
+}
+
 TEST(DwxDamagedFiles, BadCountsIndicesNamesAndScalesAreRefusedWithTheirReason) {
   Bytes unterminated = Header(204);
   unterminated.Zeros(12);

@@ -352,7 +352,8 @@ TEST(Installation, ConversionCountsEverySaveOfTheWalk) {
       .AddFile(u"C:\\Cad\\Plytki\\older\\o.dwx", ObjectFile(204))
       .AddFile(u"C:\\Cad\\Plytki\\older\\O.DWX", ObjectFile(204))
       .AddFile(u"C:\\Cad\\Plytki\\older\\x.dwx.bak", ObjectFile(204))
-      .AddFile(u"C:\\Cad\\Plytki\\older\\damaged.dwx", ObjectFile(204).substr(0, 20));
+      .AddFile(u"C:\\Cad\\Plytki\\older\\damaged.dwx", ObjectFile(204).substr(0, 20))
+      .AddFile(u"C:\\Cad\\Plytki\\older\\longer.dwx", ObjectFile(204) + "notes");
   const InstallationRun run = machine.Install(u"C:\\Cad");
   EXPECT_TRUE(run.extracted && run.installed && run.fixedUp);
   EXPECT_EQ(machine.Engine().DwxDowngradedCount(), 2) << "t204.dwx and o.dwx";
@@ -361,10 +362,15 @@ TEST(Installation, ConversionCountsEverySaveOfTheWalk) {
   EXPECT_EQ(VersionOf(older / "O.DWX"), 204) << "the extension is matched in lower case";
   EXPECT_EQ(VersionOf(older / "x.dwx.bak"), 204);
   EXPECT_EQ(archive_fixtures::ReadFile(older / "damaged.dwx"), ObjectFile(204).substr(0, 20));
-  bool damagedLogged = false;
-  for (const std::string& line : Lines(machine.Module().installLog))
+  EXPECT_EQ(archive_fixtures::ReadFile(older / "longer.dwx"), ObjectFile(204) + "notes");
+  bool damagedLogged = false, longerLogged = false;
+  for (const std::string& line : Lines(machine.Module().installLog)) {
     damagedLogged |= line.find("damaged.dwx was left as it was") != std::string::npos;
+    longerLogged |= line.find("longer.dwx was left as it was") != std::string::npos &&
+                    line.find("5 bytes follow the last element") != std::string::npos;
+  }
   EXPECT_TRUE(damagedLogged);
+  EXPECT_TRUE(longerLogged);
 }
 
 TEST(Installation, DremmickCatalogueYearsMerged) {
