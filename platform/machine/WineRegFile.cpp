@@ -94,8 +94,11 @@ class Reader {
   Reader(std::string_view text, RegRoot root, IRegistry& into) : m_text(text), m_root(root), m_into(into) {}
 
   WineRegFileResult Run() {
+    // The whole first line, as Wine checks it: a file whose lines end in CR
+    // alone is one line that merely starts with the header, and Wine reads
+    // nothing of it either.
     std::string_view header;
-    if (!NextLine(header) || header.substr(0, 23) != "WINE REGISTRY Version 2")
+    if (!NextLine(header) || header != "WINE REGISTRY Version 2")
       throw ERegistryFormatError("not a Wine registry file (the header line \"WINE REGISTRY Version 2\" is missing)");
     std::string_view line;
     while (NextLine(line)) ReadLine(line);

@@ -100,11 +100,22 @@ TEST(WineRegFile, ReadsKeysDefaultValuesArchAndComments) {
   EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, u"Key\\With ] bracket"));
 }
 
-TEST(WineRegFile, RefusesTextWithoutTheHeader) {
+TEST(WineRegFile, RefusesTextWithoutTheHeaderLine) {
+  const char* const refused[] = {
+    "REGEDIT4\n[K]\n",
+    "",
+    "WINE REGISTRY Version 2\r[K] 1\r\"x\"=\"1\"\r",  // CR alone ends no line: all of it is the header line
+    "WINE REGISTRY Version 20\n[K] 1\n",
+    "\xEF\xBB\xBFWINE REGISTRY Version 2\n[K] 1\n",
+  };
+  for (const char* text : refused) {
+    MemoryRegistry registry;
+    EXPECT_THROW(ReadWineRegText(text, RegRoot::LocalMachine, registry), ERegistryFormatError) << text;
+    EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, u"K")) << text;
+  }
   MemoryRegistry registry;
-  EXPECT_THROW(ReadWineRegText("REGEDIT4\n[K]\n", RegRoot::LocalMachine, registry), ERegistryFormatError);
-  EXPECT_THROW(ReadWineRegText("", RegRoot::LocalMachine, registry), ERegistryFormatError);
-  EXPECT_FALSE(registry.KeyExists(RegRoot::LocalMachine, u"K"));
+  ReadWineRegText("WINE REGISTRY Version 2\r\n[K] 1\r\n", RegRoot::LocalMachine, registry);
+  EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, u"K")) << "CR LF line ends";
 }
 
 TEST(Registry, TypedReadsTellMissingFromWrongType) {
