@@ -16,8 +16,12 @@ constexpr std::uintmax_t kMaxRegistryFileSize = 256u << 20;
 std::optional<PrefixArch> LoadHive(const fs::path& file, RegRoot root, IRegistry& into,
                                    std::vector<std::string>& diagnostics) {
   std::error_code error;
-  if (!fs::exists(file, error)) return std::nullopt;
   const std::string name = file.filename().string();
+  if (!fs::exists(file, error)) {
+    // A link to nothing reads as no hive too, but unlike a missing file it is said.
+    if (fs::is_symlink(file, error)) diagnostics.push_back(name + ": cannot be read (a link to a missing file)");
+    return std::nullopt;
+  }
   const auto size = fs::file_size(file, error);
   if (error || size > kMaxRegistryFileSize) {
     diagnostics.push_back(name + ": cannot be read" + (error ? "" : " (too large)"));

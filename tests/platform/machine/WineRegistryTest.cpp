@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "platform/machine/TRegistry.h"
 #include "platform/machine/WineRegFile.h"
@@ -244,14 +247,40 @@ TEST(WineRegistry, ProcessorKeyComesFromCpuInfo) {
             u"x86 Family 6 Model 158 Stepping 10");
 }
 
-TEST(WineRegistry, AFileThatIsNotARegistryIsReadAsEmptyWithADiagnostic) {
-  auto prefix = MakePrefix().WithHkcu("[A] 1\n\"x\"=\"1\"");
-  testing_support::TempFolder scratch;
-  std::filesystem::copy_file(scratch.WriteFile("bad.reg", "garbage\n[K]\n"), prefix.Root() / "system.reg",
-                             std::filesystem::copy_options::overwrite_existing);
-  auto registry = prefix.LoadRegistry();
-  ASSERT_EQ(registry->Diagnostics().size(), 1u);
-  EXPECT_NE(registry->Diagnostics()[0].find("system.reg: not a Wine registry file"), std::string::npos);
-  EXPECT_FALSE(registry->Native().KeyExists(RegRoot::LocalMachine, u"K"));
-  EXPECT_TRUE(registry->Native().KeyExists(RegRoot::CurrentUser, u"A"));
+// Whatever stands in the place of system.reg, the other hive is read, nothing
+// waits, and the diagnostics say why the machine hive is empty.
+TEST(WineRegistry, ASystemRegThatCannotBeReadIsReadAsEmptyWithADiagnostic) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& file, const testing_support::TempFolder& scratch)> make;
+    const char* diagnostic;
+  } cases[] = {
+    { "not a registry file",
+      [](const fs::path& file, const testing_support::TempFolder& scratch) {
+        fs::copy_file(scratch.WriteFile("bad.reg", "garbage\n[K]\n"), file);
+      },
+      "system.reg: not a Wine registry file" },
+    { "a link to a missing file",
+      [](const fs::path& file, const testing_support::TempFolder& scratch) {
+        fs::create_symlink(scratch.Path() / "gone.reg", file);
+      },
+      "system.reg: cannot be read (a link to a missing file)" },
+    { "a folder", [](const fs::path& file, const testing_support::TempFolder&) { fs::create_directory(file); },
+      "system.reg: cannot be read" },
+    { "a FIFO", [](const fs::path& file, const testing_support::TempFolder&) { ::mkfifo(file.c_str(), 0600); },
+      "system.reg: cannot be read" },
+  };
+  for (const auto& c : cases) {
+    auto prefix = MakePrefix().WithHkcu("[A] 1\n\"x\"=\"1\"");
+    testing_support::TempFolder scratch;
+    fs::remove(prefix.Root() / "system.reg");
+    c.make(prefix.Root() / "system.reg", scratch);
+    auto registry = prefix.LoadRegistry();
+    ASSERT_EQ(registry->Diagnostics().size(), 1u) << c.name;
+    EXPECT_NE(registry->Diagnostics()[0].find(c.diagnostic), std::string::npos)
+        << c.name << ": " << registry->Diagnostics()[0];
+    EXPECT_FALSE(registry->Native().KeyExists(RegRoot::LocalMachine, u"K")) << c.name;
+    EXPECT_TRUE(registry->Native().KeyExists(RegRoot::CurrentUser, u"A")) << c.name;
+  }
 }
