@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
 
 #include "installer/services/HostFiles.h"
 #include "platform/base/SafeFiles.h"
@@ -159,13 +162,68 @@ bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vecto
   return true;
 }
 
+// The moves of one merge as they are made. An entry that a move replaces is
+// first put aside in the staging folder, so that a move that fails (another
+// file system mounted inside the target, a folder that takes no new names) can
+// put every moved entry back and every replaced one in its place again.
+class MergeJournal {
+ public:
+  explicit MergeJournal(fs::path asideFolder) : m_aside(std::move(asideFolder)) {}
+  MergeJournal(const MergeJournal&) = delete;
+  MergeJournal& operator=(const MergeJournal&) = delete;
+
+  bool Make(const Move& move) {
+    Step step { move, {} };
+    if (host_files::KindOf(move.target) != EntryKind::Missing) {
+      step.replaced = m_aside / std::to_string(m_steps.size());
+      if (rename(move.target.c_str(), step.replaced->c_str()) != 0) return false;
+    }
+    if (rename(move.source.c_str(), move.target.c_str()) != 0) {
+      if (step.replaced) rename(step.replaced->c_str(), move.target.c_str());
+      return false;
+    }
+    m_steps.push_back(std::move(step));
+    return true;
+  }
+
+  void Undo() {
+    for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
+      rename(step->move.target.c_str(), step->move.source.c_str());
+      if (step->replaced) rename(step->replaced->c_str(), step->move.target.c_str());
+    }
+    m_steps.clear();
+  }
+
+ private:
+  struct Step {
+    Move move;
+    std::optional<fs::path> replaced;
+  };
+  fs::path m_aside;
+  std::vector<Step> m_steps;
+};
+
+// A new folder inside the staging folder, made after the merge was planned so
+// that it is none of the entries moved.
+std::optional<fs::path> MakeAsideFolder(const fs::path& staging) {
+  std::string pattern = (staging / (NamePrefix("replaced") + "XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return fs::path(pattern);
+}
+
 }  // namespace
 
 bool MergeFolderInto(const fs::path& from, const fs::path& into) {
   std::vector<Move> moves;
   if (!PlanMerge(from, into, 0, moves)) return false;
+  const std::optional<fs::path> aside = MakeAsideFolder(from);
+  if (!aside) return false;
+  MergeJournal journal(*aside);
   for (const Move& move : moves)
-    if (rename(move.source.c_str(), move.target.c_str()) != 0) return false;
+    if (!journal.Make(move)) {
+      journal.Undo();
+      return false;
+    }
   return true;
 }
 

@@ -76,7 +76,9 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& entr
 // the same name, matched without regard to case; a folder is merged with the
 // folder of its name or moved whole when there is none. Nothing is moved when
 // an entry would replace a folder by a file or a file by a folder. Links are
-// moved as links, never followed.
+// moved as links, never followed. A move that fails undoes the ones before it:
+// the entries replaced until then come back and `into` is as it was. The
+// replaced entries are left in a folder inside `from`.
 bool MergeFolderInto(const std::filesystem::path& from, const std::filesystem::path& into);
 
 }  // namespace installer

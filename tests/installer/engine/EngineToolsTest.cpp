@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -245,6 +246,32 @@ TEST(DbinstallRun, AFullDiskIsAFailure) {
   if (CanMountPrivately())
     for (const char* options : { "size=64k", "nr_inodes=4" }) ExpectFullDiskFails(options);
   ExpectFullDiskFails("");
+}
+
+// A database installed over one whose folder holds another file system: the
+// move into it fails after other files have moved, and those moves are undone.
+TEST(DbinstallRun, AMoveThatFailsHalfwayLeavesTheInstalledDatabaseAsItWas) {
+  if (!CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a file system inside the target";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  ASSERT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables()).exitCode, 0);
+  const fs::path tiles = prefix.DriveFolder('C') / "Cad/Plytki";
+  // Every installed file changed by the user, so that a file the run replaced shows.
+  for (const auto& entry : fs::recursive_directory_iterator(tiles))
+    if (entry.is_regular_file())
+      std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << "changed " << entry.path().filename();
+  const archive_fixtures::TFileSet before = archive_fixtures::ReadTree(tiles);
+  const fs::path textures = tiles / "plytki_Fendrell/tex";
+  ASSERT_TRUE(fs::is_directory(textures));
+
+  const ToolRun run =
+      RunTool(DBI_DBINSTALL_RUN, prefix, "",
+              folders.Variables() + " " + InPrivateMounts("mount -t tmpfs none " + Quoted(textures.string())), true);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_TRUE(Holds(run.output, "reason: The files of the Fendrell database could not be moved into C:\\Cad\\Plytki."))
+      << run.output;
+  EXPECT_EQ(archive_fixtures::ReadTree(tiles), before) << "every file as it was, and nothing beside them";
+  EXPECT_TRUE(folders.TempIsEmpty());
 }
 
 namespace {
