@@ -1,8 +1,6 @@
 #include "platform/base/AtomicFile.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/SafeFiles.h"
+#include "platform/base/SignalsHeld.h"
 
 namespace platform {
 
@@ -20,23 +19,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
   throw EWriteError(what + " \"" + path.string() + "\": " + std::strerror(error));
 }
-
-// While it lives, no signal is handled: what it guards runs to its end, and a
-// signal that came meanwhile is handled after it.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &m_saved);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_saved, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t m_saved {};
-};
 
 // A new file beside the target. Where the file system allows, it has no name
 // while it is written, so that a process ended by a signal (SIGTERM, SIGINT,

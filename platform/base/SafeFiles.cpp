@@ -67,16 +67,16 @@ std::string TemporaryPrefixFor(const fs::path& target) {
 
 fs::path FolderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
 
-// Links an open file under a new name: through /proc, which any user may, else
-// by the descriptor itself, which asks for a privilege.
-bool LinkOpenFile(int fd, const fs::path& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno == EEXIST) return false;
-  return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
-}
-
 }  // namespace
+
+bool LinkOpenFile(int fd, int folder, const fs::path& name) {
+  // Through /proc, which any user may; else by the descriptor itself, which
+  // asks for a privilege.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+}
 
 std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::string_view prefix, unsigned mode) {
   UniqueFd fd;
@@ -92,15 +92,19 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsig
   return CreateUniqueFile(FolderOf(target), TemporaryPrefixFor(target), mode);
 }
 
+UniqueFd CreateUnnamedFile(int folder, const fs::path& path, unsigned mode) {
+  return UniqueFd(::openat(folder, path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+}
+
 UniqueFd CreateUnnamedFileBeside(const fs::path& target, unsigned mode) {
-  return UniqueFd(::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  return CreateUnnamedFile(AT_FDCWD, FolderOf(target), mode);
 }
 
 bool UnnamedFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 std::optional<fs::path> NameUnnamedFileBeside(int fd, const fs::path& target) {
   return ClaimUniqueName(FolderOf(target), TemporaryPrefixFor(target),
-                         [fd](const fs::path& name) { return LinkOpenFile(fd, name); });
+                         [fd](const fs::path& name) { return LinkOpenFile(fd, AT_FDCWD, name); });
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
