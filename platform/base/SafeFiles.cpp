@@ -93,6 +93,11 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsig
 }
 
 UniqueFd CreateUnnamedFile(int folder, const fs::path& path, unsigned mode) {
+  // Without /proc (a bare chroot) such a file could not be named later.
+  if (::access("/proc/self/fd", X_OK) != 0) {
+    errno = EOPNOTSUPP;
+    return {};
+  }
   return UniqueFd(::openat(folder, path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
 }
 
