@@ -10,6 +10,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/SafeFiles.h"
+#include "platform/base/SignalsHeld.h"
 
 namespace platform {
 
@@ -19,42 +20,65 @@ namespace {
   throw EWriteError(what + " \"" + path.string() + "\": " + std::strerror(error));
 }
 
-// A new file beside the target, removed again unless it was renamed into place.
+// A new file beside the target. Where the file system allows, it has no name
+// while it is written, so that a process ended by a signal (SIGTERM, SIGINT,
+// SIGXFSZ past a file-size limit) leaves nothing behind; it is named only once
+// whole, just before it is renamed into place. Elsewhere it has a hidden name
+// from the start. A name it was given is removed unless it was renamed.
 class TemporaryFileBeside {
  public:
   explicit TemporaryFileBeside(const std::filesystem::path& target) {
+    m_fd = CreateUnnamedFileBeside(target, 0666);
+    if (m_fd.Valid()) return;
+    if (!UnnamedFilesUnsupported(errno)) Fail("Cannot create a temporary file for", target, errno);
     auto file = CreateTemporaryBeside(target, 0666);
     if (!file) Fail("Cannot create a temporary file for", target, errno);
-    m_file = std::move(*file);
+    m_fd = std::move(file->fd);
+    m_path = std::move(file->path);
   }
   TemporaryFileBeside(const TemporaryFileBeside&) = delete;
   TemporaryFileBeside& operator=(const TemporaryFileBeside&) = delete;
   ~TemporaryFileBeside() {
-    m_file.fd.Reset();
-    if (!m_renamed) ::unlink(m_file.path.c_str());
+    m_fd.Reset();
+    if (!m_renamed && !m_path.empty()) ::unlink(m_path.c_str());
   }
 
-  void Write(std::span<const uint8_t> bytes) {
-    if (!WriteAll(m_file.fd.Get(), bytes)) Fail("Cannot write", m_file.path, errno);
+  void Write(std::span<const uint8_t> bytes, const std::filesystem::path& target) {
+    if (!WriteAll(m_fd.Get(), bytes)) Fail("Cannot write", m_path.empty() ? target : m_path, errno);
   }
 
   void TakeModeOf(const std::filesystem::path& target) {
     struct stat old {};
-    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_file.fd.Get(), old.st_mode & 07777);
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd.Get(), old.st_mode & 07777);
   }
 
-  void FlushAndClose() {
-    if (::fsync(m_file.fd.Get()) != 0) Fail("Cannot flush", m_file.path, errno);
-    if (::close(m_file.fd.Release()) != 0) Fail("Cannot close", m_file.path, errno);
+  void Flush(const std::filesystem::path& target) {
+    if (::fsync(m_fd.Get()) != 0) Fail("Cannot flush", m_path.empty() ? target : m_path, errno);
   }
 
   void RenameOver(const std::filesystem::path& target) {
-    if (!platform::RenameOver(m_file.path, target)) Fail("Cannot replace", target, errno);
+    // Named and renamed with no signal between: no name is left behind.
+    const SignalsHeld held;
+    if (m_path.empty()) {
+      auto name = NameUnnamedFileBeside(m_fd.Get(), target);
+      if (!name) Fail("Cannot create a temporary file for", target, errno);
+      m_path = std::move(*name);
+    }
+    if (::close(m_fd.Release()) != 0) Forget("Cannot close", m_path, errno);
+    if (!platform::RenameOver(m_path, target)) Forget("Cannot replace", target, errno);
     m_renamed = true;
   }
 
  private:
-  TemporaryFile m_file;
+  // Removes the name while signals are still held, then fails.
+  [[noreturn]] void Forget(const std::string& what, const std::filesystem::path& path, int error) {
+    ::unlink(m_path.c_str());
+    m_path.clear();
+    Fail(what, path, error);
+  }
+
+  UniqueFd m_fd;
+  std::filesystem::path m_path;  // empty while the file has no name
   bool m_renamed { false };
 };
 
@@ -85,21 +109,34 @@ void FlushFolderOf(const std::filesystem::path& target) {
 
 void ReplaceFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   TemporaryFileBeside temporary(path);
-  temporary.Write(bytes);
+  temporary.Write(bytes, path);
   temporary.TakeModeOf(path);
-  temporary.FlushAndClose();
+  temporary.Flush(path);
   temporary.RenameOver(path);
   FlushFolderOf(path);
 }
 
+namespace {
+
+// A device or a FIFO, written where it is. O_NONBLOCK: a FIFO that nothing
+// reads from is refused at once rather than waited on for ever.
+void WriteInPlace(const std::filesystem::path& path, bool fifo, std::span<const uint8_t> bytes) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.Valid() && fifo && errno == ENXIO)
+    throw EWriteError("Cannot write \"" + path.string() + "\": it is a FIFO that nothing reads from");
+  if (!fd.Valid()) Fail("Cannot write", path, errno);
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("Cannot write", path, errno);
+  if (!WriteAll(fd.Get(), bytes)) Fail("Cannot write", path, errno);
+  if (::close(fd.Release()) != 0) Fail("Cannot write", path, errno);
+}
+
+}  // namespace
+
 void WriteOutputFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (!fd.Valid() || !WriteAll(fd.Get(), bytes)) Fail("Cannot write", path, errno);
-    if (::close(fd.Release()) != 0) Fail("Cannot write", path, errno);
-    return;
-  }
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    return WriteInPlace(path, S_ISFIFO(info.st_mode), bytes);
   // A link, also one to a file not made yet, has the file it names written.
   ReplaceFileAtomically(EndOfLinks(path), bytes);
 }

@@ -1,6 +1,7 @@
 #include "platform/base/ProgramOutput.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,6 +19,9 @@ int FinishStandardOutput(std::string_view program, int code) {
 }
 
 int RunToolMain(std::string_view program, int failureCode, const std::function<int()>& body) noexcept {
+  // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which the
+  // writer reports by name, in place of a signal that ends the program unheard.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return body();
   } catch (const std::exception& error) {

@@ -12,7 +12,8 @@ int FinishStandardOutput(std::string_view program, int code);
 
 // The one way a command-line tool's main ends: gives what `body` returns, or,
 // when an exception leaves it, says "program: message" on standard error and
-// gives the tool's failure code. No tool ends by an uncaught exception.
+// gives the tool's failure code. No tool ends by an uncaught exception, nor by
+// SIGXFSZ: a write past the file-size limit fails as on a full disk.
 int RunToolMain(std::string_view program, int failureCode, const std::function<int()>& body) noexcept;
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -40,7 +41,12 @@ UniqueFd CreateExclusive(const fs::path& path, unsigned mode) {
   return UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
-std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::string_view prefix, unsigned mode) {
+namespace {
+
+// Tries names "<prefix><random>.tmp" in the folder until `take` claims one; a
+// name that is taken (EEXIST) is passed over, any other error ends the search.
+std::optional<fs::path> ClaimUniqueName(const fs::path& folder, std::string_view prefix,
+                                        const std::function<bool(const fs::path&)>& take) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device seed;
   std::mt19937_64 random(seed());
@@ -48,17 +54,62 @@ std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::strin
     std::string name(prefix);
     for (int i = 0; i < 12; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     name += ".tmp";
-    TemporaryFile file { CreateExclusive(folder / name, mode), folder / name };
-    if (file.fd.Valid()) return file;
+    if (take(folder / name)) return folder / name;
     if (errno != EEXIST) return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsigned mode) {
+std::string TemporaryPrefixFor(const fs::path& target) {
   constexpr size_t kKeptNameBytes = 64;
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  return CreateUniqueFile(folder, "." + target.filename().string().substr(0, kKeptNameBytes) + ".", mode);
+  return "." + target.filename().string().substr(0, kKeptNameBytes) + ".";
+}
+
+fs::path FolderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+}  // namespace
+
+bool LinkOpenFile(int fd, int folder, const fs::path& name) {
+  // Through /proc, which any user may; else by the descriptor itself, which
+  // asks for a privilege.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+std::optional<TemporaryFile> CreateUniqueFile(const fs::path& folder, std::string_view prefix, unsigned mode) {
+  UniqueFd fd;
+  const std::optional<fs::path> path = ClaimUniqueName(folder, prefix, [&](const fs::path& name) {
+    fd = CreateExclusive(name, mode);
+    return fd.Valid();
+  });
+  if (!path) return std::nullopt;
+  return TemporaryFile { std::move(fd), *path };
+}
+
+std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsigned mode) {
+  return CreateUniqueFile(FolderOf(target), TemporaryPrefixFor(target), mode);
+}
+
+UniqueFd CreateUnnamedFile(int folder, const fs::path& path, unsigned mode) {
+  // Without /proc (a bare chroot) such a file could not be named later.
+  if (::access("/proc/self/fd", X_OK) != 0) {
+    errno = EOPNOTSUPP;
+    return {};
+  }
+  return UniqueFd(::openat(folder, path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+}
+
+UniqueFd CreateUnnamedFileBeside(const fs::path& target, unsigned mode) {
+  return CreateUnnamedFile(AT_FDCWD, FolderOf(target), mode);
+}
+
+bool UnnamedFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+std::optional<fs::path> NameUnnamedFileBeside(int fd, const fs::path& target) {
+  return ClaimUniqueName(FolderOf(target), TemporaryPrefixFor(target),
+                         [fd](const fs::path& name) { return LinkOpenFile(fd, AT_FDCWD, name); });
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {

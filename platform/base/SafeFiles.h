@@ -56,6 +56,26 @@ std::optional<TemporaryFile> CreateUniqueFile(const std::filesystem::path& folde
 // so that any target leaves room for the rest of the name.
 std::optional<TemporaryFile> CreateTemporaryBeside(const std::filesystem::path& target, unsigned mode = 0600);
 
+// A new file with no name in the folder at `path` (relative to the open
+// `folder`, or AT_FDCWD), made with O_TMPFILE: it goes away with its last
+// descriptor, also when the process is killed, unless it is linked to a name.
+// Invalid (errno set) on failure; UnnamedFilesUnsupported(errno) tells a file
+// system that has no such files.
+UniqueFd CreateUnnamedFile(int folder, const std::filesystem::path& path, unsigned mode = 0600);
+bool UnnamedFilesUnsupported(int error);
+// The same, in the folder of `target`.
+UniqueFd CreateUnnamedFileBeside(const std::filesystem::path& target, unsigned mode = 0600);
+
+// Gives the open file fd (one from CreateUnnamedFile) the name `name` in the
+// open `folder` (or AT_FDCWD); false (errno set, EEXIST when the name is
+// taken) when it cannot.
+bool LinkOpenFile(int fd, int folder, const std::filesystem::path& name);
+
+// Gives a file from CreateUnnamedFileBeside a unique hidden name beside
+// `target`, chosen as CreateTemporaryBeside chooses it; nullopt (errno set)
+// when no name could be made.
+std::optional<std::filesystem::path> NameUnnamedFileBeside(int fd, const std::filesystem::path& target);
+
 // Opens a regular file for reading. A FIFO, a device or a folder is refused
 // without waiting for a writer at the other end: `why` then says so (or gives
 // the system's reason when nothing opens) and the descriptor is invalid.

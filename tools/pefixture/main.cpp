@@ -1,12 +1,13 @@
 // pefixture OUT --file-version A.B.C.D | --no-version
 // Writes a small valid PE executable with that version resource (or none).
-// A.B.C.D are four numbers from 0 to 65535. Exit codes: 0 written, 1 the file
-// could not be written, 2 bad command line.
+// A.B.C.D are four numbers from 0 to 65535. OUT is replaced only once the new
+// file is whole. Exit codes: 0 written, 1 the file could not be written, 2 bad
+// command line.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/ProgramOutput.h"
 #include "tools/pefixture/PeFixtureWriter.h"
 
@@ -49,13 +50,8 @@ int Main(int argc, char** argv) {
     return Usage();
   }
   const std::vector<uint8_t> image = pefixture::BuildPeImage(version);
-  std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-  file.close();
-  if (!file) {
-    std::fprintf(stderr, "pefixture: cannot write %s\n", argv[1]);
-    return 1;
-  }
+  // A failure is reported by RunToolMain, naming the file and the reason.
+  platform::WriteOutputFile(argv[1], image);
   return 0;
 }
 

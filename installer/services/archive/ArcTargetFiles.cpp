@@ -10,6 +10,7 @@
 #include <random>
 
 #include "installer/services/archive/ArcErrors.h"
+#include "platform/base/SignalsHeld.h"
 
 namespace installer::archive {
 
@@ -81,6 +82,10 @@ platform::UniqueFd TArcDestination::OpenFolder(std::span<const std::string> name
 
 TArcTargetFile::TArcTargetFile(platform::UniqueFd folder, std::string targetName)
     : m_folder(std::move(folder)), m_targetName(std::move(targetName)) {
+  // Without a name until committed: an extraction killed mid-entry leaves nothing.
+  m_file = platform::CreateUnnamedFile(m_folder.Get(), ".", 0666);
+  if (m_file.Valid()) return;
+  if (!platform::UnnamedFilesUnsupported(errno)) throw FileError(errno, "Cannot create " + m_targetName);
   for (int attempt = 0; attempt < 16 && !m_file.Valid(); ++attempt) {
     m_temporaryName = RandomTemporaryName();
     m_file = platform::UniqueFd(
@@ -136,6 +141,13 @@ void TArcTargetFile::Commit(const TArcFileTimes& times) {
   if (times.modified) both[1] = *times.modified;
   // Times that cannot be set leave the file as good as it is.
   (void)futimens(m_file.Get(), both);
+  // Named, renamed, or the name removed again, with no signal between.
+  const platform::SignalsHeld held;
+  if (m_temporaryName.empty() && !NameFile()) {
+    const int error = errno;
+    Discard();
+    throw FileError(error, "Cannot write " + m_targetName);
+  }
   const int closed = close(m_file.Release());
   const int closeError = errno;
   if (closed != 0 || renameat(m_folder.Get(), m_temporaryName.c_str(), m_folder.Get(), m_targetName.c_str()) != 0) {
@@ -145,10 +157,22 @@ void TArcTargetFile::Commit(const TArcFileTimes& times) {
   }
 }
 
+bool TArcTargetFile::NameFile() {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name = RandomTemporaryName();
+    if (platform::LinkOpenFile(m_file.Get(), m_folder.Get(), name)) {
+      m_temporaryName = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 void TArcTargetFile::Discard() noexcept {
   if (!m_file.Valid()) return;
   m_file.Reset();
-  unlinkat(m_folder.Get(), m_temporaryName.c_str(), 0);
+  if (!m_temporaryName.empty()) unlinkat(m_folder.Get(), m_temporaryName.c_str(), 0);
 }
 
 }  // namespace installer::archive

@@ -42,7 +42,9 @@ struct TArcFileTimes {
 // it the target's name, replacing what was there; every other end removes it.
 class TArcTargetFile {
  public:
-  // Creates the temporary file exclusively in folder. Throws EArcError (File).
+  // Creates the temporary file in folder: one with no name where the file
+  // system allows, else one made exclusively under a hidden name. Throws
+  // EArcError (File).
   TArcTargetFile(platform::UniqueFd folder, std::string targetName);
   ~TArcTargetFile();
   TArcTargetFile(const TArcTargetFile&) = delete;
@@ -64,9 +66,12 @@ class TArcTargetFile {
   int WriteError() const { return m_writeError; }
 
  private:
+  // Gives the unnamed file a hidden temporary name; false (errno set) when none can be made.
+  bool NameFile();
+
   platform::UniqueFd m_folder;
   std::string m_targetName;
-  std::string m_temporaryName;
+  std::string m_temporaryName;  // empty while the file has no name
   platform::UniqueFd m_file;
   int m_writeError { 0 };
 };

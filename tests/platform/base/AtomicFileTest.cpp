@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -84,4 +89,59 @@ TEST(WriteOutputFile, ALinkThatLeadsNowhereWritableIsAnErrorThatChangesNothing) 
     }
     EXPECT_EQ(Entries(folder.Path()), before) << c.name;
   }
+}
+
+// A writer ended by a signal in the middle of the bytes (here SIGXFSZ past a
+// file-size limit, as a SIGTERM would end it) leaves the old file whole and no
+// temporary file beside it.
+TEST(ReplaceFileAtomically, AWriterKilledMidWriteLeavesTheOldFileAndNothingElse) {
+  TempFolder folder;
+  const fs::path target = folder.WriteFile("out.bin", "old content");
+  const std::vector<fs::path> before = Entries(folder.Path());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const struct rlimit limit { 4096, 4096 };
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::vector<uint8_t> bytes(size_t(1) << 20, 'x');
+    try {
+      platform::ReplaceFileAtomically(target, bytes);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not killed mid-write";
+  EXPECT_EQ(Entries(folder.Path()), before);
+  EXPECT_EQ(ReadText(target), "old content");
+}
+
+// A FIFO with no reader would hold the writer for ever: it is refused at once,
+// by name, and stays a FIFO.
+TEST(WriteOutputFile, AFifoThatNothingReadsIsRefusedWithoutWaiting) {
+  TempFolder folder;
+  const fs::path fifo = folder.Path() / "out";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);  // a writer that waits is ended by SIGALRM
+    const std::string bytes = "new";
+    try {
+      platform::WriteOutputFile(fifo, { reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() });
+    } catch (const platform::EWriteError& error) {
+      const std::string message = error.what();
+      const bool named =
+          message.find(fifo.string()) != std::string::npos && message.find("nothing reads from") != std::string::npos;
+      ::_exit(named ? 0 : 2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the writer waited on the FIFO until it was killed";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: a message without the name or the reason";
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }

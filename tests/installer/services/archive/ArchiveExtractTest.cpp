@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <numeric>
@@ -13,6 +16,7 @@
 #include "ArchiveFixtures.h"
 #include "installer/services/archive/ArcComObject.h"
 #include "installer/services/archive/ArcErrors.h"
+#include "installer/services/archive/ArcTargetFiles.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -267,6 +271,26 @@ TEST(ArchiveExtract, AFailedWriteLeavesNoPartOfItsFile) {
     for (const auto& [name, content] : ReadTree(work.Path() / "out"))
       EXPECT_TRUE(name == "fits.txt" && content == "fits") << c.label << ": " << name << " is left";
   }
+}
+
+// A process ended by SIGTERM while an entry's file is being written (dbarc has
+// no handler of its own) leaves neither the file nor a temporary beside it.
+TEST(ArchiveExtract, AWriterEndedMidEntryLeavesNoPartOfItsFile) {
+  TTemporaryFolder work;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGTERM, SIG_DFL);
+    TArcTargetFile file(platform::UniqueFd(::open(work.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), "big.bin");
+    const std::string bytes = NoiseBytes(100000, 3);
+    file.Write(bytes.data(), bytes.size());
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the writer was not ended by the signal";
+  EXPECT_TRUE(std::filesystem::is_empty(work.Path()));
 }
 
 TEST(ArchiveExtract, LinksAlreadyInTheDestinationAreNotFollowed) {
