@@ -8,6 +8,7 @@
 #include "platform/base/UnicodeText.h"
 #include "platform/window/WindowSystem.h"
 #include "scene/controls/TvgPopupForm.h"
+#include "scene/core/IvgScene.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/FreeLater.h"
 
@@ -145,7 +146,8 @@ void TvgPopupMenu::Choose(TvgMenuItem* item) {
 
 // ---- one row ----
 
-TvgMenuItemView::TvgMenuItemView(TComponent* owner, TvgMenuItem* item) : TvgTextControl(owner), m_item(item) {
+TvgMenuItemView::TvgMenuItemView(TComponent* owner, TvgMenuItem* item, int row)
+    : TvgTextControl(owner), m_item(item), m_row(row) {
   SetResource(item->IsSeparator() ? u"menuseparatorstyle" : u"menuitemstyle");
   SetTextAlign(vgTextAlignNear);
   SetText(item->GetDisplayCaption());
@@ -177,10 +179,7 @@ void TvgMenuItemView::MouseEnter() {
   const TWeakRef<TvgMenuItemView> self(this);
   TvgTextControl::MouseEnter();
   TvgMenuPopup* level = self ? Level() : nullptr;
-  if (!level) return;
-  for (int i = 0; i < level->GetViewCount(); ++i) {
-    if (level->GetView(i) == this) level->Select(i, true);
-  }
+  if (level && level->GetView(m_row) == this) level->Select(m_row, true);
 }
 
 void TvgMenuItemView::Click() {
@@ -215,7 +214,7 @@ void TvgMenuPopup::Build() {
   for (int i = 0; item && i < item->GetCount(); ++i) {
     TvgMenuItem* entry = item->GetItem(i);
     if (!entry->GetVisible()) continue;
-    auto* view = new TvgMenuItemView(this, entry);
+    auto* view = new TvgMenuItemView(this, entry, int(m_views.size()));
     captionWidth = std::max(captionWidth, TextWidthOf(view->GetText(), view->GetFont()));
     shortCutWidth = std::max(shortCutWidth, TextWidthOf(entry->GetShortCut(), view->GetFont()));
     const float rowHeight = entry->IsSeparator() ? kSeparatorHeight : kItemHeight;
@@ -230,6 +229,7 @@ void TvgMenuPopup::Build() {
     AddObject(view.Get());
   }
   SetBounds(0, 0, width, height + kFrame);
+  m_shownEnd = GetViewCount();
 }
 
 float TvgMenuPopup::RowHeight(int index) const {
@@ -238,21 +238,59 @@ float TvgMenuPopup::RowHeight(int index) const {
 }
 
 // Rows above the top one and those that would pass the bottom are hidden,
-// so only whole rows show and a hidden row takes no pointer.
+// so only whole rows show and a hidden row takes no pointer. Only the rows
+// shown before and after are touched: a scroll of a long level costs what
+// its shown rows cost.
 void TvgMenuPopup::LayOutRows() {
   const float bottom = GetHeight() - kFrame;
   float y = kFrame;
-  for (int i = 0; i < GetViewCount(); ++i) {
-    TvgMenuItemView* view = GetView(i);
+  int end = m_topRow;
+  for (; end < GetViewCount(); ++end) {
+    TvgMenuItemView* view = GetView(end);
     if (!view) continue;
-    if (i < m_topRow) {
-      view->SetVisible(false);
-      continue;
-    }
     view->GetPosition()->SetY(y);
     y += view->GetHeight();
-    view->SetVisible(y <= bottom + 0.5f);
+    if (y > bottom + 0.5f) break;
+    view->SetVisible(true);
   }
+  for (int i = m_shownBegin; i < m_shownEnd; ++i) {
+    TvgMenuItemView* view = GetView(i);
+    if (view && (i < m_topRow || i >= end)) view->SetVisible(false);
+  }
+  m_shownBegin = m_topRow;
+  m_shownEnd = end;
+}
+
+bool TvgMenuPopup::FirstRowChild(int& first) {
+  if (m_firstRowChild >= 0 && m_rowChildrenRevision == GetChildrenRevision()) {
+    first = m_firstRowChild;
+    return true;
+  }
+  m_firstRowChild = -1;
+  const int rows = GetViewCount();
+  int at = 0;
+  while (at < GetChildrenCount() && (rows == 0 || GetChild(at) != GetView(0))) ++at;
+  if (at + rows > GetChildrenCount()) return false;
+  for (int i = 0; i < rows; ++i)
+    if (!GetView(i) || GetChild(at + i) != GetView(i)) return false;
+  m_firstRowChild = first = at;
+  m_rowChildrenRevision = GetChildrenRevision();
+  return true;
+}
+
+TvgVisualObject* TvgMenuPopup::ChildObjectByPoint(float x, float y) {
+  int first = 0;
+  // At design time hidden rows take the pointer too.
+  const bool design = GetScene() && GetScene()->GetDesignTime();
+  if (design || !FirstRowChild(first)) return TvgPopup::ChildObjectByPoint(x, y);
+  TvgVisualObject* found = nullptr;
+  const auto askDownTo = [&](int from, int to) {
+    for (int i = from - 1; i >= to && !found; --i) found = ChildObjectAt(i, x, y);
+  };
+  askDownTo(GetChildrenCount(), first + GetViewCount());
+  if (!found) askDownTo(first + m_shownEnd, first + m_shownBegin);
+  if (!found) askDownTo(first, 0);
+  return found;
 }
 
 void TvgMenuPopup::LimitHeight(float height) {

@@ -84,9 +84,11 @@ class TvgPopupMenu : public TComponent, public IvgPopupMenu {
 // "selection"), or a separator line ("menuseparatorstyle").
 class TvgMenuItemView : public TvgTextControl {
  public:
-  TvgMenuItemView(TComponent* owner, TvgMenuItem* item);
+  TvgMenuItemView(TComponent* owner, TvgMenuItem* item, int row);
 
   TvgMenuItem* GetMenuItem() const { return m_item.Get(); }
+  // Its index among the rows of its level.
+  int GetRow() const { return m_row; }
   bool GetIsSelected() const { return m_isSelected; }
   void SetIsSelected(bool value);
 
@@ -99,6 +101,7 @@ class TvgMenuItemView : public TvgTextControl {
  private:
   TvgMenuPopup* Level() const;
   TWeakRef<TvgMenuItem> m_item;
+  int m_row;
   bool m_isSelected { false };
 };
 
@@ -133,8 +136,15 @@ class TvgMenuPopup : public TvgPopup {
   void MouseWheel(TShiftState shift, int32_t delta, bool& handled) override;
   void ClosePopup() override;
 
+ protected:
+  // Only the rows shown and the children that are no row are asked.
+  TvgVisualObject* ChildObjectByPoint(float x, float y) override;
+
  private:
   void Build();
+  // The child index of the first row, the rows following it in order; false
+  // when the children are no longer as built.
+  bool FirstRowChild(int& first);
   void LayOutRows();
   float RowHeight(int index) const;
   // The first row from which the rest fit.
@@ -150,6 +160,12 @@ class TvgMenuPopup : public TvgPopup {
   std::vector<TWeakRef<TvgMenuItemView>> m_views;
   int m_selected { -1 };
   int m_topRow { 0 };
+  // The rows shown are [m_shownBegin, m_shownEnd); every other row is hidden.
+  int m_shownBegin { 0 };
+  int m_shownEnd { 0 };
+  // What FirstRowChild found, for the children as they were at that revision.
+  int m_firstRowChild { -1 };
+  uint32_t m_rowChildrenRevision { 0 };
 };
 
 void DeclarePopupMenuClasses(TClassRegistry& registry);

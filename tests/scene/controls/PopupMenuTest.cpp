@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/controls/TvgPopupMenu.h"
@@ -155,6 +158,56 @@ TEST(PopupMenu, ALevelHigherThanTheScreenScrollsAndEveryItemCanBeReached) {
   EXPECT_EQ(shown(), "3456");
   s.ClickRow(0, u"I6");
   EXPECT_EQ(s.Log.Take(), "I6.Click");
+}
+
+// An object put in a menu row that counts how often the row moved.
+class TMoveCounter : public TvgVisualObject {
+ public:
+  TMoveCounter(TComponent* owner, int& moves) : TvgVisualObject(owner), m_moves(moves) { SetHitTest(false); }
+  void RecalcAbsolute() override {
+    ++m_moves;
+    TvgVisualObject::RecalcAbsolute();
+  }
+
+ private:
+  int& m_moves;
+};
+
+// A level of 2,000 items cut to four rows: a wheel notch moves only the rows
+// shown before and after, and the pointer over a row scrolled to highlights it.
+TEST(PopupMenu, ALongLevelScrollsMovingOnlyTheRowsShown) {
+  MenuScene s;
+  s.Menu = new TvgPopupMenu(s.Form);
+  constexpr int kItems = 2000;
+  for (int i = 0; i < kItems; ++i) s.Menu->Add(u"I" + platform::FromAscii(std::to_string(i).c_str()));
+  s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 400, 100));
+  s.Menu->SetPopupComponent(s.Target);
+  s.Menu->Popup(50, 30);
+  TvgMenuPopup* level = s.Menu->GetLevel(0);
+  ASSERT_NE(level, nullptr);
+  int moves = 0;
+  for (int i = 0; i < level->GetViewCount(); ++i) level->GetView(i)->AddObject(new TMoveCounter(level, moves));
+  const auto shown = [&] {
+    std::vector<int> rows;
+    for (int i = 0; i < level->GetViewCount(); ++i)
+      if (level->GetView(i)->GetVisible()) rows.push_back(i);
+    return rows;
+  };
+  moves = 0;
+  s.System.TurnWheel(-120, { 60, 50 });
+  EXPECT_EQ(shown(), (std::vector<int> { 3, 4, 5, 6 }));
+  EXPECT_LE(moves, 8);
+  moves = 0;
+  s.System.PressKey(vk::End);
+  EXPECT_EQ(shown(), (std::vector<int> { kItems - 4, kItems - 3, kItems - 2, kItems - 1 }));
+  EXPECT_LE(moves, 8);
+  // The pointer highlights the row under it, not one of the hidden rows.
+  s.System.MoveMouse(s.Centre(*level->GetView(kItems - 3)));
+  EXPECT_EQ(level->GetSelected(), kItems - 3);
+  s.System.TurnWheel(120, { 60, 50 });
+  EXPECT_EQ(shown(), (std::vector<int> { kItems - 7, kItems - 6, kItems - 5, kItems - 4 }));
+  s.System.MoveMouse(s.Centre(*level->GetView(kItems - 7)));
+  EXPECT_EQ(level->GetSelected(), kItems - 7);
 }
 
 TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheFocusedObject) {
