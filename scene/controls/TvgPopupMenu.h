@@ -87,8 +87,6 @@ class TvgMenuItemView : public TvgTextControl {
   TvgMenuItemView(TComponent* owner, TvgMenuItem* item, int row);
 
   TvgMenuItem* GetMenuItem() const { return m_item.Get(); }
-  // Its index among the rows of its level.
-  int GetRow() const { return m_row; }
   bool GetIsSelected() const { return m_isSelected; }
   void SetIsSelected(bool value);
 
@@ -101,7 +99,7 @@ class TvgMenuItemView : public TvgTextControl {
  private:
   TvgMenuPopup* Level() const;
   TWeakRef<TvgMenuItem> m_item;
-  int m_row;
+  int m_row { 0 };  // its index among the rows of its level
   bool m_isSelected { false };
 };
 
