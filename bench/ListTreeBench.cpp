@@ -24,6 +24,7 @@
 #include <string>
 
 #include "bench/BenchRatios.h"
+#include "bench/PointerWork.h"
 #include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
@@ -466,9 +467,7 @@ void BM_TreeTypeAheadFarMatch(benchmark::State& state) {
 
 // ---- the pointer over a list or a tree ----
 
-// What the pointer does over a control; each piece of work is undone by the
-// next one of the same kind, so that it can be repeated.
-enum class PointerWork { Move, Enter, Leave, Wheel, Click, Drag };
+using bench::PointerWork;
 
 // Where the pointer works: over the top of the rows or, scrolled to the last
 // row, over the end; a tree's rows in branches of 100 or in one branch.
@@ -476,9 +475,8 @@ enum class PointerPlace { Top, End, EndOfOneBranch };
 
 // A filled, painted control with the pointer over the third row shown.
 struct PointerScene {
-  static constexpr platform::IntPoint kRow { 100, 60 }, kOtherRow { 100, 80 }, kOutside { 4, 4 };
   ItemsWindow Window;
-  bool Other { false };  // the pointer is at the other place of its round trip
+  bench::PointerRound Round { { 100, 60 }, { 100, 80 }, { 4, 4 } };
 
   PointerScene(bool tree, int count, PointerPlace place) {
     if (tree) {
@@ -491,40 +489,11 @@ struct PointerScene {
       if (place != PointerPlace::Top) control->SetItemIndex(count - 1);
     }
     Window.Paint();
-    Window.System.MoveMouse(kRow);
+    Window.System.MoveMouse(Round.row);
     Window.Paint();
   }
   void Do(PointerWork work) {
-    platform::HeadlessWindowSystem& system = Window.System;
-    switch (work) {
-      case PointerWork::Move:
-        system.MoveMouse(kOtherRow);
-        system.MoveMouse(kRow);
-        break;
-      case PointerWork::Enter:
-      case PointerWork::Leave:
-        // Enter is timed from outside, Leave from inside: the other half is untimed.
-        system.MoveMouse(Other ? kRow : kOutside);
-        Other = !Other;
-        break;
-      case PointerWork::Wheel:
-        system.TurnWheel(-120, kRow);
-        system.TurnWheel(120, kRow);
-        break;
-      case PointerWork::Click:
-        // Each click selects another row than the last.
-        system.PressMouse(platform::mbLeft, Other ? kRow : kOtherRow);
-        system.ReleaseMouse(platform::mbLeft, Other ? kRow : kOtherRow);
-        Other = !Other;
-        break;
-      case PointerWork::Drag:
-        // Pressed on one row, dragged over the other and back.
-        system.PressMouse(platform::mbLeft, kRow);
-        system.MoveMouse(kOtherRow, { platform::ssLeft });
-        system.MoveMouse(kRow, { platform::ssLeft });
-        system.ReleaseMouse(platform::mbLeft, kRow);
-        break;
-    }
+    Round.Do(Window.System, work);
     Window.Paint();
   }
 };

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/BenchRatios.h"
+#include "bench/PointerWork.h"
 #include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
@@ -62,39 +63,17 @@ struct PointerWindow {
   }
 };
 
-enum class Work { Move, Wheel, Click, Drag };
+using bench::PointerWork;
 enum class Place { Top, End };
 
-// The work done again and again over rows `a` and `b` of what is shown.
+// The work done again and again over two rows of what is shown.
 struct PointerScene {
   PointerWindow Window;
-  platform::IntPoint A, B;
-  bool Other { false };
+  bench::PointerRound Round;
 
-  void Do(Work work) {
-    platform::HeadlessWindowSystem& system = Window.System;
-    switch (work) {
-      case Work::Move:
-        system.MoveMouse(B);
-        system.MoveMouse(A);
-        break;
-      case Work::Wheel:
-        system.TurnWheel(-120, A);
-        system.TurnWheel(120, A);
-        break;
-      case Work::Click:
-        system.PressMouse(platform::mbLeft, Other ? A : B);
-        system.ReleaseMouse(platform::mbLeft, Other ? A : B);
-        Other = !Other;
-        break;
-      case Work::Drag:
-        system.PressMouse(platform::mbLeft, A);
-        system.MoveMouse(B, { platform::ssLeft });
-        system.MoveMouse(A, { platform::ssLeft });
-        system.ReleaseMouse(platform::mbLeft, A);
-        break;
-    }
-    system.ProcessMessages();
+  void Do(PointerWork work) {
+    Round.Do(Window.System, work);
+    Window.System.ProcessMessages();
   }
   virtual ~PointerScene() = default;
   // Whatever the work closed comes back, untimed.
@@ -121,9 +100,9 @@ struct MenuScene : PointerScene {
     }
     TvgMenuPopup* level = Menu->GetLevel(0);
     const int top = level->GetTopRow();
-    A = Centre(*level->GetView(top + 2));
-    B = Centre(*level->GetView(top + 3));
-    Window.System.MoveMouse(A);
+    Round.row = Centre(*level->GetView(top + 2));
+    Round.otherRow = Centre(*level->GetView(top + 3));
+    Window.System.MoveMouse(Round.row);
     Window.System.ProcessMessages();
   }
 };
@@ -150,9 +129,9 @@ struct ComboScene : PointerScene {
     Combo->SetFocus();
     Reopen();
     const int shown = place == Place::End ? count - 20 : 0;
-    A = Centre(*list->GetItem(shown + 2));
-    B = Centre(*list->GetItem(shown + 3));
-    Window.System.MoveMouse(A);
+    Round.row = Centre(*list->GetItem(shown + 2));
+    Round.otherRow = Centre(*list->GetItem(shown + 3));
+    Window.System.MoveMouse(Round.row);
     Window.System.ProcessMessages();
   }
   void Reopen() override {
@@ -177,9 +156,9 @@ struct MemoScene : PointerScene {
     memo->SetFocus();
     memo->SetCaretPosition({ place == Place::End ? memo->GetLineCount() - 1 : 0, 0 });
     Window.System.ProcessMessages();
-    A = { 100, 60 };
-    B = { 100, 80 };
-    Window.System.MoveMouse(A);
+    Round.row = { 100, 60 };
+    Round.otherRow = { 100, 80 };
+    Window.System.MoveMouse(Round.row);
     Window.System.ProcessMessages();
   }
 };
@@ -187,21 +166,21 @@ struct MemoScene : PointerScene {
 struct PointerCase {
   const char* Name;
   enum { Menu, Combo, Memo } Control;
-  Work What;
+  PointerWork What;
   Place Where { Place::Top };
 };
 const PointerCase kCases[] = {
-  { "menu: pointer move", PointerCase::Menu, Work::Move },
-  { "menu: pointer move at the end", PointerCase::Menu, Work::Move, Place::End },
-  { "menu: wheel notch", PointerCase::Menu, Work::Wheel },
-  { "combo list: pointer move", PointerCase::Combo, Work::Move },
-  { "combo list: pointer move at the end", PointerCase::Combo, Work::Move, Place::End },
-  { "combo list: wheel notch", PointerCase::Combo, Work::Wheel },
-  { "combo list: click at the end", PointerCase::Combo, Work::Click, Place::End },
-  { "memo: click", PointerCase::Memo, Work::Click },
-  { "memo: click at the end", PointerCase::Memo, Work::Click, Place::End },
-  { "memo: drag at the end", PointerCase::Memo, Work::Drag, Place::End },
-  { "memo: wheel notch at the end", PointerCase::Memo, Work::Wheel, Place::End },
+  { "menu: pointer move", PointerCase::Menu, PointerWork::Move },
+  { "menu: pointer move at the end", PointerCase::Menu, PointerWork::Move, Place::End },
+  { "menu: wheel notch", PointerCase::Menu, PointerWork::Wheel },
+  { "combo list: pointer move", PointerCase::Combo, PointerWork::Move },
+  { "combo list: pointer move at the end", PointerCase::Combo, PointerWork::Move, Place::End },
+  { "combo list: wheel notch", PointerCase::Combo, PointerWork::Wheel },
+  { "combo list: click at the end", PointerCase::Combo, PointerWork::Click, Place::End },
+  { "memo: click", PointerCase::Memo, PointerWork::Click },
+  { "memo: click at the end", PointerCase::Memo, PointerWork::Click, Place::End },
+  { "memo: drag at the end", PointerCase::Memo, PointerWork::Drag, Place::End },
+  { "memo: wheel notch at the end", PointerCase::Memo, PointerWork::Wheel, Place::End },
 };
 constexpr int kLarge = 100000, kSmoke = 2000, kSmall = 100;
 bench_ratios::RatiosInTurn inTurn[std::size(kCases)];
