@@ -127,6 +127,7 @@ void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& folder) {
 }
 
 void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {
+  platform::BeforeTargetChange();
   const DwxDowngradeResult result = installer::DowngradeDwxFile(path);
   if (result.saveCalled) ++m_dwxDowngradedCount;
   if (!result.reason.empty())
@@ -149,7 +150,10 @@ void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::
     return path && host_files::KindOf(*path) == EntryKind::File;
   };
   const auto doomed = member(deletedExtension);
-  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) unlink(doomed->CString());
+  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) {
+    platform::BeforeTargetChange();
+    unlink(doomed->CString());
+  }
 }
 
 }  // namespace installer

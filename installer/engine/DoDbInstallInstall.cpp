@@ -151,7 +151,6 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   const UnicodeString name = DatabaseDisplayName(record);
   const Failure notMade { u"its folder could not be made", UserText(301, { shortFolder }) };
   const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, { name, shortFolder }) };
-  const Failure notReplaced { u"its folder could not be replaced", UserText(309, { shortFolder }) };
   const fs::path& hostFolder = folders.host;
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
   RemoveAbandonedStagingFolders(folders.stagingParent);
@@ -177,20 +176,9 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   if (newFolder) {
     if (!staging.MoveTo(hostFolder)) return notMoved;
   } else if (replaceWhole) {
-    // The old folder goes aside first and comes back if the new one cannot take its place.
-    std::optional<fs::path> aside;
-    if (host_files::KindOf(hostFolder) != host_files::EntryKind::Missing && !(aside = MoveAside(hostFolder)))
-      return notReplaced;
-    if (!staging.MoveTo(hostFolder)) {
-      if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
-        const UnicodeString kept = m_fileOp->Host().Drives().TextOf(*aside);
-        return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
-                         UserText(310, { shortFolder, kept }) };
-      }
-      return notReplaced;
-    }
-    if (aside) m_fileOp->DeletePath(platform::HostPath(*aside), true);
-  } else if (!MergeFolderInto(staging.Path(), hostFolder)) {
+    if (const std::optional<Failure> failure = ReplaceFolder(staging, hostFolder, shortFolder)) return failure;
+  } else if (const MergeOutcome merge = MergeFolderInto(staging.Path(), hostFolder); !merge.merged) {
+    LogNotPutBack(merge.notPutBack);
     return notMoved;
   }
   created.Keep();
@@ -198,9 +186,53 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   return std::nullopt;
 }
 
+// The new folder takes the old one's place in one step where the file system
+// can swap them, so that its name is never missing; elsewhere the old folder
+// goes aside first and comes back if the new one cannot take its place.
+auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& hostFolder,
+                                       const UnicodeString& shortFolder) -> std::optional<Failure> {
+  const Failure notReplaced { u"its folder could not be replaced", UserText(309, { shortFolder }) };
+  const bool exists = host_files::KindOf(hostFolder) != host_files::EntryKind::Missing;
+  if (exists && staging.ExchangeWith(hostFolder)) return std::nullopt;  // the old folder goes with the staging folder
+  if (exists && errno != EINVAL) return notReplaced;
+  std::optional<fs::path> aside;
+  if (exists && !(aside = MoveAside(hostFolder))) return notReplaced;
+  if (!staging.MoveTo(hostFolder)) {
+    platform::BeforeTargetChange();
+    if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
+      const UnicodeString kept = m_fileOp->Host().Drives().TextOf(*aside);
+      return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
+                       UserText(310, { shortFolder, kept }) };
+    }
+    return notReplaced;
+  }
+  if (aside) {
+    platform::BeforeTargetChange();
+    m_fileOp->DeletePath(platform::HostPath(*aside), true);
+  }
+  return std::nullopt;
+}
+
+void TDoDbInstallThings::LogNotPutBack(const std::vector<NotPutBack>& entries) {
+  const platform::DriveMap& drives = m_fileOp->Host().Drives();
+  for (const NotPutBack& entry : entries) {
+    UnicodeString line =
+        u"Couldn't undo the move of " + drives.TextOf(entry.entry) + u": " + platform::Utf8ToUtf16Lenient(entry.reason);
+    if (entry.keptAs) line += u"; the replaced one is kept as " + drives.TextOf(*entry.keptAs);
+    LogInstall(line);
+  }
+}
+
 void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {
-  for (const fs::path& removed : RemoveAbandonedStagingFoldersIn(folder))
-    LogInstall(u"Removed the staging folder of an ended run: " + m_fileOp->Host().Drives().TextOf(removed));
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(folder);
+  const platform::DriveMap& drives = m_fileOp->Host().Drives();
+  for (const fs::path& entry : abandoned.putBack)
+    LogInstall(u"Put back " + drives.TextOf(entry) + u", which an ended run had set aside");
+  for (const fs::path& kept : abandoned.kept)
+    LogInstall(u"Kept the staging folder of an ended run, whose replaced files could not all be put back: " +
+               drives.TextOf(kept));
+  for (const fs::path& removed : abandoned.removed)
+    LogInstall(u"Removed the staging folder of an ended run: " + drives.TextOf(removed));
 }
 
 void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
@@ -227,7 +259,10 @@ void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const UnicodeString& folder,
   if (after.size() == before.size()) return;
   const std::set<UnicodeString> kept(before.begin(), before.end());
   for (const UnicodeString& path : after)
-    if (!kept.contains(path)) DeleteFileIfPresent(*m_fileOp, path);
+    if (!kept.contains(path)) {
+      platform::BeforeTargetChange();
+      DeleteFileIfPresent(*m_fileOp, path);
+    }
 }
 
 }  // namespace installer

@@ -11,6 +11,7 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/machine/DriveMap.h"
+#include "platform/machine/TestPausePoints.h"
 
 namespace installer {
 
@@ -60,13 +61,17 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
       const auto hostTarget = relative ? platform::DriveMap::ResolveBelow(*hostOld, *relative) : std::nullopt;
       if (!hostTarget) continue;
       counterparts.insert(hostTarget->Path());
+      platform::BeforeTargetChange();
       if (!MakeFoldersBelow(*hostOld, ExtractFilePath(*relative)) ||
           !m_fileOp->CopyFileChunked(platform::HostPath(source), *hostTarget, true))
         LogInstall(u"Couldn't copy " + m_fileOp->Host().Drives().TextOf(source) + u" to " +
                    m_fileOp->Host().Drives().TextOf(*hostTarget));
     }
     for (const fs::path& old : oldPdfs)
-      if (!counterparts.contains(old)) unlink(old.c_str());
+      if (!counterparts.contains(old)) {
+        platform::BeforeTargetChange();
+        unlink(old.c_str());
+      }
   } catch (const std::exception& error) {
     LogInstall(u"The catalogue folders of " + record.targetName + u" could not be merged: " +
                platform::Utf8ToUtf16Lenient(error.what()));
@@ -84,7 +89,10 @@ bool TDoDbInstallThings::MakeFoldersBelow(const platform::HostPath& folder, cons
     const auto host = platform::DriveMap::ResolveBelow(current, relative.substr(start, end - start));
     if (!host) return false;
     const EntryKind kind = host_files::KindOf(*host);
-    if (kind == EntryKind::Missing && mkdir(host->CString(), 0777) != 0) return false;
+    if (kind == EntryKind::Missing) {
+      platform::BeforeTargetChange();
+      if (mkdir(host->CString(), 0777) != 0) return false;
+    }
     if (kind != EntryKind::Missing && kind != EntryKind::Folder) return false;
     current = *host;
     start = end + 1;

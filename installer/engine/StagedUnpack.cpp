@@ -1,11 +1,14 @@
 #include "installer/engine/StagedUnpack.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -15,6 +18,7 @@
 #include "installer/services/HostFiles.h"
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/FolderListing.h"
+#include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -34,6 +38,7 @@ bool CreatedFolders::Create(const fs::path& folder) {
     missing.push_back(part);
   }
   for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
+    platform::BeforeTargetChange();
     if (mkdir(part->c_str(), 0777) != 0) return false;
     m_created.push_back(*part);
   }
@@ -49,7 +54,10 @@ std::optional<fs::path> NearestExistingFolder(const fs::path& folder) {
 }
 
 void CreatedFolders::RemoveUnlessKept() {
-  for (auto part = m_created.rbegin(); part != m_created.rend(); ++part) rmdir(part->c_str());
+  for (auto part = m_created.rbegin(); part != m_created.rend(); ++part) {
+    platform::BeforeTargetChange();
+    rmdir(part->c_str());
+  }
   m_created.clear();
 }
 
@@ -71,6 +79,7 @@ fs::path UniqueName(const fs::path& folder, const char* tag) {
 StagingFolder::StagingFolder(const fs::path& parent) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path candidate = UniqueName(parent, kStagingTag);
+    platform::BeforeTargetChange();
     m_lock = platform::LockedFolder::Create(candidate, 0777);
     if (m_lock) {
       m_path = candidate;
@@ -81,29 +90,37 @@ StagingFolder::StagingFolder(const fs::path& parent) {
   }
 }
 
-std::vector<fs::path> RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
-  return platform::RemoveAbandonedFolders(folder, NamePrefix(kStagingTag), host_files::kMaxTreeDepth);
-}
-
 StagingFolder::~StagingFolder() { Remove(); }
 
 void StagingFolder::Remove() {
-  if (Made()) platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth });
+  if (Made()) {
+    platform::BeforeTargetChange();
+    platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth });
+  }
   m_path.clear();
   m_lock.reset();
 }
 
 bool StagingFolder::MoveTo(const fs::path& target) {
-  if (!Made() || !platform::RenameNoReplace(m_path, target)) return false;
+  if (!Made()) return false;
+  platform::BeforeTargetChange();
+  if (!platform::RenameNoReplace(m_path, target)) return false;
   m_path.clear();
   m_lock.reset();
   m_exitCleanup.reset();
   return true;
 }
 
+bool StagingFolder::ExchangeWith(const fs::path& target) {
+  if (!Made()) return false;
+  platform::BeforeTargetChange();
+  return ::syscall(SYS_renameat2, AT_FDCWD, m_path.c_str(), AT_FDCWD, target.c_str(), 2u /* RENAME_EXCHANGE */) == 0;
+}
+
 std::optional<fs::path> MoveAside(const fs::path& entry) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path aside = UniqueName(entry.parent_path(), "old");
+    platform::BeforeTargetChange();
     if (platform::RenameNoReplace(entry, aside)) return aside;
     if (errno != EEXIST) return std::nullopt;
   }
@@ -162,69 +179,181 @@ bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vecto
   return true;
 }
 
+bool Rename(const fs::path& from, const fs::path& to) {
+  platform::BeforeTargetChange();
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// A free hidden name beside `entry` for a copy that has to be kept.
+std::optional<fs::path> KeepBeside(const fs::path& kept, const fs::path& entry) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path name = UniqueName(entry.parent_path(), "old");
+    platform::BeforeTargetChange();
+    if (platform::RenameNoReplace(kept, name)) return name;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // The moves of one merge as they are made. An entry that a move replaces is
-// first put aside in the staging folder, so that a move that fails (another
-// file system mounted inside the target, a folder that takes no new names) can
-// put every moved entry back and every replaced one in its place again.
+// first set aside in the staging folder (linked there while it keeps its name,
+// so that the new one replaces it in one rename), so that a move that fails
+// (another file system mounted inside the target, a folder that takes no new
+// names) can put every moved entry back and every replaced one in its place
+// again.
 class MergeJournal {
  public:
-  explicit MergeJournal(fs::path asideFolder) : m_aside(std::move(asideFolder)) {}
+  MergeJournal(fs::path asideFolder, fs::path into) : m_aside(std::move(asideFolder)), m_into(std::move(into)) {}
   MergeJournal(const MergeJournal&) = delete;
   MergeJournal& operator=(const MergeJournal&) = delete;
 
   bool Make(const Move& move) {
     Step step { move, {} };
     if (host_files::KindOf(move.target) != EntryKind::Missing) {
-      step.replaced = m_aside / std::to_string(m_steps.size());
-      if (rename(move.target.c_str(), step.replaced->c_str()) != 0) return false;
+      step.replaced = SetAside(move.target);
+      if (!step.replaced) return false;
+      step.renamedAside = m_renamedAside;
     }
-    if (rename(move.source.c_str(), move.target.c_str()) != 0) {
-      if (step.replaced) rename(step.replaced->c_str(), move.target.c_str());
+    if (!Rename(move.source, move.target)) {
+      // A linked copy stays in the staging folder; one renamed aside returns.
+      if (step.renamedAside && !Rename(*step.replaced, move.target)) NoteNotPutBack(step, errno);
       return false;
     }
     m_steps.push_back(std::move(step));
     return true;
   }
 
-  void Undo() {
+  // Takes back every move made, the last first; gives the entries that could not be taken back.
+  std::vector<NotPutBack> Undo() {
     for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
-      rename(step->move.target.c_str(), step->move.source.c_str());
-      if (step->replaced) rename(step->replaced->c_str(), step->move.target.c_str());
+      // A replaced entry comes back over the new one in one rename; a new one goes back to the staging folder.
+      const bool undone =
+          step->replaced ? Rename(*step->replaced, step->move.target) : Rename(step->move.target, step->move.source);
+      if (!undone) NoteNotPutBack(*step, errno);
     }
     m_steps.clear();
+    return std::move(m_notPutBack);
   }
 
  private:
   struct Step {
     Move move;
     std::optional<fs::path> replaced;
+    bool renamedAside { false };
   };
+
+  // The entry's place in the aside folder: its path relative to the target,
+  // with the folders above it made.
+  std::optional<fs::path> AsidePathFor(const fs::path& target) {
+    const fs::path relative = target.lexically_relative(m_into);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    fs::path folder = m_aside;
+    for (const fs::path& part : relative.parent_path()) {
+      folder /= part;
+      if (m_madeFolders.contains(folder)) continue;
+      platform::BeforeTargetChange();
+      if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+      m_madeFolders.insert(folder);
+    }
+    return m_aside / relative;
+  }
+
+  std::optional<fs::path> SetAside(const fs::path& target) {
+    const std::optional<fs::path> aside = AsidePathFor(target);
+    if (!aside) return std::nullopt;
+    platform::BeforeTargetChange();
+    m_renamedAside = false;
+    if (linkat(AT_FDCWD, target.c_str(), AT_FDCWD, aside->c_str(), 0) == 0) return aside;
+    // A file system without hard links: renamed aside, the name is missing until the new one comes.
+    if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return std::nullopt;
+    m_renamedAside = true;
+    return Rename(target, *aside) ? aside : std::nullopt;
+  }
+
+  void NoteNotPutBack(const Step& step, int error) {
+    NotPutBack entry { step.move.target, std::strerror(error), std::nullopt };
+    // A replaced entry that cannot return to its name is not left in the staging folder to go with it.
+    if (step.replaced) entry.keptAs = KeepBeside(*step.replaced, step.move.target);
+    m_notPutBack.push_back(std::move(entry));
+  }
+
   fs::path m_aside;
+  fs::path m_into;
+  std::set<fs::path> m_madeFolders;
+  bool m_renamedAside { false };
   std::vector<Step> m_steps;
+  std::vector<NotPutBack> m_notPutBack;
 };
+
+constexpr char kReplacedTag[] = "replaced";
 
 // A new folder inside the staging folder, made after the merge was planned so
 // that it is none of the entries moved.
 std::optional<fs::path> MakeAsideFolder(const fs::path& staging) {
-  std::string pattern = (staging / (NamePrefix("replaced") + "XXXXXX")).string();
+  std::string pattern = (staging / (NamePrefix(kReplacedTag) + "XXXXXX")).string();
+  platform::BeforeTargetChange();
   if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
   return fs::path(pattern);
 }
 
+// True when every folder from `top` down to `entry`'s parent is a folder, never a link.
+bool LiesInRealFolders(const fs::path& top, const fs::path& entry) {
+  fs::path folder = top;
+  for (const fs::path& part : entry.lexically_relative(top).parent_path()) {
+    folder /= part;
+    if (host_files::KindOf(folder) != EntryKind::Folder) return false;
+  }
+  return true;
+}
+
+// Puts back the entries below `aside` (a merge's aside folder) whose names are
+// missing below `into`; false when one of them could not go back.
+bool PutBackSetAside(const fs::path& aside, const fs::path& asideTop, const fs::path& into, int depth,
+                     std::vector<fs::path>& putBack) {
+  bool whole = true;
+  for (const platform::FolderEntry& entry : platform::ListFolder(aside)) {
+    const fs::path path = aside / entry.hostName;
+    const fs::path target = into / path.lexically_relative(asideTop);
+    if (entry.kind == platform::FolderEntryKind::Folder) {
+      whole = (depth < host_files::kMaxTreeDepth && PutBackSetAside(path, asideTop, into, depth + 1, putBack)) && whole;
+    } else if (host_files::KindOf(target) == EntryKind::Missing && LiesInRealFolders(into, target)) {
+      platform::BeforeTargetChange();
+      if (platform::RenameNoReplace(path, target)) putBack.push_back(target);
+      else whole = false;
+    }
+  }
+  return whole;
+}
+
 }  // namespace
 
-bool MergeFolderInto(const fs::path& from, const fs::path& into) {
+AbandonedStaging RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
+  AbandonedStaging result;
+  auto putBack = [&](const fs::path& staging) {
+    bool whole = true;
+    for (const platform::FolderEntry& entry : platform::ListFolder(staging))
+      if (entry.kind == platform::FolderEntryKind::Folder && entry.hostName.starts_with(NamePrefix(kReplacedTag))) {
+        const fs::path aside = staging / entry.hostName;
+        whole = PutBackSetAside(aside, aside, folder, 0, result.putBack) && whole;
+      }
+    if (!whole) result.kept.push_back(staging);
+    else platform::BeforeTargetChange();
+    return whole;
+  };
+  result.removed =
+      platform::RemoveAbandonedFolders(folder, NamePrefix(kStagingTag), host_files::kMaxTreeDepth, putBack);
+  return result;
+}
+
+MergeOutcome MergeFolderInto(const fs::path& from, const fs::path& into) {
   std::vector<Move> moves;
-  if (!PlanMerge(from, into, 0, moves)) return false;
+  if (!PlanMerge(from, into, 0, moves)) return {};
   const std::optional<fs::path> aside = MakeAsideFolder(from);
-  if (!aside) return false;
-  MergeJournal journal(*aside);
+  if (!aside) return {};
+  MergeJournal journal(*aside, into);
   for (const Move& move : moves)
-    if (!journal.Make(move)) {
-      journal.Undo();
-      return false;
-    }
-  return true;
+    if (!journal.Make(move)) return { false, journal.Undo() };
+  return { true, {} };
 }
 
 }  // namespace installer

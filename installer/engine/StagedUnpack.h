@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/machine/ExitCleanup.h"
@@ -50,6 +51,11 @@ class StagingFolder {
   const std::filesystem::path& Path() const { return m_path; }
   // Moves the whole folder to a free name; the object then owns nothing.
   bool MoveTo(const std::filesystem::path& target);
+  // Swaps the folder with the existing entry `target` in one step, so that the
+  // name is never missing; the object then holds the replaced entry and
+  // removes it. False (errno set) when they could not be swapped; EINVAL when
+  // the file system cannot swap entries.
+  bool ExchangeWith(const std::filesystem::path& target);
 
  private:
   void Remove();
@@ -59,9 +65,21 @@ class StagingFolder {
   std::unique_ptr<platform::ExitCleanup> m_exitCleanup;
 };
 
+// What clearing the staging folders of ended runs did.
+struct AbandonedStaging {
+  std::vector<std::filesystem::path> removed;
+  // Entries that a merge had set aside and whose names were missing from the
+  // target, each put back there.
+  std::vector<std::filesystem::path> putBack;
+  // Staging folders kept because an entry set aside in them could not be put back.
+  std::vector<std::filesystem::path> kept;
+};
+
 // Removes the staging folders in `folder` that ended runs left (their lock is
-// free); gives the removed ones.
-std::vector<std::filesystem::path> RemoveAbandonedStagingFoldersIn(const std::filesystem::path& folder);
+// free). A replaced entry that such a run had set aside (see MergeFolderInto)
+// goes back to its name in `folder` when that name is missing, before the
+// staging folder goes.
+AbandonedStaging RemoveAbandonedStagingFoldersIn(const std::filesystem::path& folder);
 
 // The folder itself, or the nearest of its parents that exists, where a
 // staging folder for it can be made without making any folder of the chain
@@ -72,13 +90,33 @@ std::optional<std::filesystem::path> NearestExistingFolder(const std::filesystem
 // could not be moved.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& entry);
 
+// An entry of the target that an undone merge could not take back.
+struct NotPutBack {
+  std::filesystem::path entry;
+  std::string reason;
+  // The replaced entry, where it was kept when it could not return to its name.
+  std::optional<std::filesystem::path> keptAs;
+};
+
+struct MergeOutcome {
+  bool merged { false };
+  // Empty unless an undo step failed: then `into` is not as it was.
+  std::vector<NotPutBack> notPutBack;
+};
+
 // Moves everything in `from` into `into`: a file replaces the file (or link) of
 // the same name, matched without regard to case; a folder is merged with the
 // folder of its name or moved whole when there is none. Nothing is moved when
 // an entry would replace a folder by a file or a file by a folder. Links are
 // moved as links, never followed. A move that fails undoes the ones before it:
-// the entries replaced until then come back and `into` is as it was. The
-// replaced entries are left in a folder inside `from`.
-bool MergeFolderInto(const std::filesystem::path& from, const std::filesystem::path& into);
+// the entries replaced until then come back and `into` is as it was, unless an
+// undo step fails too (the outcome names each entry and why).
+// A replaced entry keeps its name at every instant: it is linked aside first
+// and the new one renamed over it. The replaced entries are left in a folder
+// `.dbinstall-replaced-*` inside `from`, at their paths relative to `into`, so
+// that when `from` is a staging folder in `into` a later run can put back one
+// whose name is missing (where no link can be made, the entry is renamed aside
+// and the name is missing for an instant).
+MergeOutcome MergeFolderInto(const std::filesystem::path& from, const std::filesystem::path& into);
 
 }  // namespace installer

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "installer/engine/StagedUnpack.h"
 #include "installer/services/DatabaseRecords.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/ProgressDisplay.h"
@@ -112,6 +113,10 @@ class TDoDbInstallThings {
   };
   std::optional<Failure> UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                                          ProgressBar* mainBar, ProgressBar* subBar);
+  std::optional<Failure> ReplaceFolder(StagingFolder& staging, const std::filesystem::path& hostFolder,
+                                       const UnicodeString& shortFolder);
+  // Names in the log each entry that an undone merge could not take back.
+  void LogNotPutBack(const std::vector<NotPutBack>& entries);
   void TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
                      const std::vector<UnicodeString>& inisBefore);
   void KeepOnlyOldMaterialsInis(const UnicodeString& folder, const std::vector<UnicodeString>& before);

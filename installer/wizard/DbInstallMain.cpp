@@ -58,6 +58,7 @@ void ShowHandlerException(const std::exception& error) {
 
 void RunProgram(scene::TApplication& application, DbInstallSession& session) {
   const platform::Environment environment = platform::Environment::Process();
+  platform::ReadTestPoints(environment);
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
   InstallerRuntime runtime(environment, *machine,
                            { session.arguments, session.resources, [&application] { application.ProcessMessages(); } });

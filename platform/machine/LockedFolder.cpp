@@ -36,7 +36,8 @@ std::unique_ptr<LockedFolder> LockedFolder::Create(const fs::path& path, unsigne
 
 bool LockedFolder::StillInPlace() const { return FolderIsAt(m_folder.Get(), m_path); }
 
-std::vector<fs::path> RemoveAbandonedFolders(const fs::path& parent, std::string_view namePrefix, int maxDepth) {
+std::vector<fs::path> RemoveAbandonedFolders(const fs::path& parent, std::string_view namePrefix, int maxDepth,
+                                             const std::function<bool(const fs::path&)>& beforeRemoval) {
   std::vector<fs::path> removed;
   for (const FolderEntry& entry : ListFolder(parent)) {
     if (entry.kind != FolderEntryKind::Folder || !entry.hostName.starts_with(namePrefix)) continue;
@@ -44,6 +45,7 @@ std::vector<fs::path> RemoveAbandonedFolders(const fs::path& parent, std::string
     const UniqueFd folder = OpenFolder(path);
     if (!folder.Valid() || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !FolderIsAt(folder.Get(), path)) continue;
     // The lock is held while the folder goes, so no run can start using it meanwhile.
+    if (beforeRemoval && !beforeRemoval(path)) continue;
     if (DeleteTree(path, { .maxDepth = maxDepth })) removed.push_back(path);
   }
   return removed;

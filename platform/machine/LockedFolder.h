@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,11 @@ class LockedFolder {
 // Removes the folders directly in `parent` whose names begin with `namePrefix`
 // and whose lock can be taken, each with all it holds (links inside are
 // removed, never followed). Links and anything that is not a folder are left
-// alone, as are folders of runs still going. Gives the removed folders.
-std::vector<std::filesystem::path> RemoveAbandonedFolders(const std::filesystem::path& parent,
-                                                          std::string_view namePrefix, int maxDepth);
+// alone, as are folders of runs still going. `beforeRemoval`, when given, is
+// called for each with its lock held and keeps it when it returns false.
+// Gives the removed folders.
+std::vector<std::filesystem::path> RemoveAbandonedFolders(
+    const std::filesystem::path& parent, std::string_view namePrefix, int maxDepth,
+    const std::function<bool(const std::filesystem::path&)>& beforeRemoval = {});
 
 }  // namespace platform

@@ -3,13 +3,28 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/machine/Environment.h"
+
 namespace platform {
+
+// Takes the settings of the test seams below from the environment. Programs
+// call it once at start-up, so that the seams cost nothing more than a
+// comparison at each pass; before the call (and when the variables are unset)
+// they do nothing.
+void ReadTestPoints(const Environment& environment);
 
 // Lets a test stop the run at a named point, so that it can kill or signal it
 // there without guessing at timings: when DBINSTALL_TEST_PAUSE_AT names the
 // point, the process stops itself (SIGSTOP) the first time it gets there and
-// goes on when continued. Nothing happens when the variable is unset.
+// goes on when continued.
 void PauseAtTestPoint(std::string_view point);
+
+// Called just before each change the installation makes to the file system of
+// its target (a rename, link, unlink, made folder or written file), so that a
+// test can end the run at every instant in turn: when
+// DBINSTALL_TEST_KILL_AT_CHANGE is N, the process kills itself (SIGKILL) in
+// place of making its Nth change.
+void BeforeTargetChange();
 
 // Tells `observer` of every named point the run passes, so that a script
 // player in the same process can act right after one; an empty function

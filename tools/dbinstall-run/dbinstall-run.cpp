@@ -17,6 +17,7 @@
 #include "platform/base/ProgramOutput.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/machine/StopSignals.h"
+#include "platform/machine/TestPausePoints.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int Run(size_t targetIndex) {
   installer::HeadlessText activity;
   RunReport report(mainBar, activity);
   const platform::Environment environment = platform::Environment::Process();
+  platform::ReadTestPoints(environment);
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
   installer::InstallerRuntime runtime(environment, *machine, { {}, nullptr, [&report] { report.Tick(); } });
   report.Attach(runtime.Module().installLog);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,8 @@
 #include "installer/dwx/KlasaDwx.h"
 #include "installer/engine/ProgressFigures.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/machine/FolderListing.h"
+#include "platform/machine/TestPausePoints.h"
 #include "tests/installer/dwx/DwxTestFiles.h"
 #include "tests/installer/engine/EngineMachine.h"
 
@@ -254,7 +257,7 @@ ChildInstallation InstallStoppingAt(EngineMachine& machine, std::u16string_view 
   machine.Engine();
   const pid_t child = fork();
   if (child == 0) {
-    setenv("DBINSTALL_TEST_PAUSE_AT", point, 1);
+    platform::ReadTestPoints(platform::Environment::FromValues({ { "DBINSTALL_TEST_PAUSE_AT", point } }));
     const bool installed = machine.Install(folder).installed;
     std::ofstream log(logFile);
     for (const std::string& line : Lines(machine.Module().installLog)) log << line << "\n";
@@ -278,8 +281,8 @@ ChildInstallation InstallStoppingAt(EngineMachine& machine, std::u16string_view 
 
 }  // namespace
 
-// A folder replaced whole goes aside first; when the new one cannot take its
-// place, the old one comes back under its own name and the run fails.
+// A folder replaced whole that the new one cannot replace stays as it was, and
+// the run fails.
 TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
   EngineMachine machine;
   machine.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.3.1" })
@@ -303,6 +306,74 @@ TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
       std::find(run.log.begin(), run.log.end(), "The database () was not installed: its folder could not be replaced"),
       run.log.end())
       << ::testing::PrintToString(run.log);
+}
+
+namespace {
+
+// A folder that takes new entries but lets none go (chattr +a), as long as the object lives.
+class AppendOnlyFolder {
+ public:
+  explicit AppendOnlyFolder(fs::path folder) : m_folder(std::move(folder)) {}
+  ~AppendOnlyFolder() {
+    if (m_set) std::system(("chattr -a '" + m_folder.string() + "'").c_str());
+  }
+  AppendOnlyFolder(const AppendOnlyFolder&) = delete;
+  AppendOnlyFolder& operator=(const AppendOnlyFolder&) = delete;
+  // False where the file system or the user's rights allow no such folder.
+  bool Set() {
+    m_set = std::system(("chattr +a '" + m_folder.string() + "' 2>/dev/null").c_str()) == 0;
+    return m_set;
+  }
+
+ private:
+  fs::path m_folder;
+  bool m_set { false };
+};
+
+}  // namespace
+
+// A merge that fails takes back the moves before it; a move that cannot be
+// taken back is named in the log with the reason.
+TEST(Installation, AnUndoStepThatFailsIsNamedInTheLog) {
+  EngineMachine machine;
+  machine.AddInstallation(5, u"C:\\Cad")
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true },
+                   ArchiveOf({ { "plytki_Fendrell/a.txt", "new a" },
+                               { "plytki_Fendrell/b.txt", "new b" },
+                               { "plytki_Fendrell/c.txt", "new c" },
+                               { "plytki_Fendrell.fdb", "new fdb" } }))
+      .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\mine.txt", "the user's");
+  const fs::path database = machine.Host(u"C:\\Cad\\Plytki\\plytki_Fendrell");
+  AppendOnlyFolder appendOnly(database);
+  bool set = false;
+  std::vector<std::string> added;
+  std::string replaced;
+  const ChildInstallation run = InstallStoppingAt(machine, u"C:\\Cad", "rename", [&] {
+    // The staged files move in the order their folder lists them: the last
+    // one meets a file of its name in a folder that lets none go, after the
+    // others came in.
+    for (const auto& entry : fs::directory_iterator(machine.Host(u"C:\\Cad\\Plytki")))
+      if (entry.path().filename().string().starts_with(".dbinstall-staging-"))
+        for (const platform::FolderEntry& staged : platform::ListFolder(entry.path() / "plytki_Fendrell"))
+          added.push_back(staged.hostName);
+    ASSERT_EQ(added.size(), 3u);
+    replaced = added.back();
+    added.pop_back();
+    std::ofstream(database / replaced) << "the user's copy";
+    set = appendOnly.Set();
+  });
+  if (!set) GTEST_SKIP() << "no append-only folder can be made here";
+  ASSERT_TRUE(run.stopped);
+  EXPECT_EQ(run.exitCode, 1);
+  for (const std::string& name : added) {
+    const std::string line =
+        "Couldn't undo the move of C:\\Cad\\Plytki\\plytki_Fendrell\\" + name + ": " + std::strerror(EPERM);
+    EXPECT_NE(std::find(run.log.begin(), run.log.end(), line), run.log.end()) << line << "\n"
+                                                                              << ::testing::PrintToString(run.log);
+  }
+  EXPECT_EQ(archive_fixtures::ReadFile(database / replaced), "the user's copy");
+  EXPECT_EQ(archive_fixtures::ReadFile(database / "mine.txt"), "the user's");
+  EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\Plytki\\plytki_Fendrell.fdb"))) << "taken back";
 }
 
 TEST(Installation, ObjectFilesAndDatabasePairsFollowTheTileLibrary) {

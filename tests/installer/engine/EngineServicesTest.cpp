@@ -186,7 +186,7 @@ TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
   folder.WriteFile("staging/c", "a file");
   folder.WriteFile("target/A.TXT", "old a");
   folder.WriteFile("target/c/kept.txt", "a folder");
-  EXPECT_FALSE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"));
+  EXPECT_FALSE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged);
   EXPECT_EQ(ReadFile(folder.Path() / "target/A.TXT"), "old a") << "nothing moved";
   EXPECT_TRUE(fs::exists(folder.Path() / "staging/a.txt"));
   EXPECT_FALSE(fs::exists(folder.Path() / "target/Sub"));
@@ -194,7 +194,7 @@ TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
   fs::remove(folder.Path() / "staging/c");
   fs::create_symlink(folder.Path() / "elsewhere", folder.Path() / "target/link");
   folder.WriteFile("staging/link", "replaces the link itself");
-  EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"));
+  EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged);
   EXPECT_EQ(ReadFile(folder.Path() / "target/A.TXT"), "new a") << "matched without regard to case";
   EXPECT_EQ(ReadFile(folder.Path() / "target/Sub/b.txt"), "new b");
   EXPECT_FALSE(fs::is_symlink(folder.Path() / "target/link"));
@@ -220,7 +220,7 @@ TEST(StagedUnpack, MergeGoesIntoTheFolderWineWouldOpen) {
     const testing_support::TempFolder folder;
     for (const std::string& name : c.existing) folder.WriteFile("target/" + name + "/old.txt", "old");
     folder.WriteFile("staging/" + c.staged + "/new.txt", "new");
-    EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target")) << c.staged;
+    EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged) << c.staged;
     EXPECT_EQ(ReadFile(folder.Path() / "target" / c.into / "new.txt"), "new") << c.staged;
   }
 }
@@ -235,7 +235,7 @@ TEST(StagedUnpack, MergeStopsAtTheDepthCap) {
     folder.WriteFile("staging" / chain / "new.txt", "new");
     folder.WriteFile("target" / chain / "old.txt", "old");
     const bool withinCap = depth <= host_files::kMaxTreeDepth;
-    EXPECT_EQ(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target"), withinCap) << depth;
+    EXPECT_EQ(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged, withinCap) << depth;
     EXPECT_EQ(fs::exists(folder.Path() / "target" / chain / "new.txt"), withinCap) << depth;
     EXPECT_EQ(fs::exists(folder.Path() / "staging" / chain / "new.txt"), !withinCap) << depth;
   }
@@ -253,4 +253,32 @@ TEST(StagedUnpack, StagingFolderGoesWhenTheProcessEnds) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(fs::is_empty(folder.Path()));
+}
+
+// A run killed while a replaced file was set aside under the staging folder
+// leaves it there: the next run puts it back where its name is missing, never
+// over a file of its name and never through a link, and removes the rest.
+TEST(StagedUnpack, TheNextRunPutsBackWhatAnEndedRunSetAside) {
+  const testing_support::TempFolder folder;
+  const fs::path target = folder.Path() / "target";
+  const std::string aside = "target/.dbinstall-staging-0123456789abcdef/.dbinstall-replaced-AbC123/";
+  folder.WriteFile("target/obj/fendrell_203.dwx", "new 203");
+  folder.WriteFile(aside + "obj/fendrell_202.dwx", "the user's 202");
+  folder.WriteFile(aside + "obj/fendrell_203.dwx", "old 203");
+  folder.WriteFile(aside + "linked/x.dwx", "old x");
+  folder.WriteFile("elsewhere/kept.txt", "kept");
+  fs::create_symlink(folder.Path() / "elsewhere", target / "linked");
+
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
+  EXPECT_EQ(abandoned.putBack, std::vector<fs::path>({ target / "obj/fendrell_202.dwx" }));
+  EXPECT_EQ(abandoned.removed, std::vector<fs::path>({ target / ".dbinstall-staging-0123456789abcdef" }));
+  EXPECT_TRUE(abandoned.kept.empty());
+  EXPECT_EQ(archive_fixtures::ReadTree(target), archive_fixtures::TFileSet({
+                                                    { "linked", "-> " + (folder.Path() / "elsewhere").string() },
+                                                    { "obj/", "" },
+                                                    { "obj/fendrell_202.dwx", "the user's 202" },
+                                                    { "obj/fendrell_203.dwx", "new 203" },
+                                                }));
+  EXPECT_EQ(archive_fixtures::ReadTree(folder.Path() / "elsewhere"),
+            archive_fixtures::TFileSet({ { "kept.txt", "kept" } }));
 }
