@@ -29,16 +29,19 @@ namespace {
 // the named point, so that the test kills or signals it exactly there.
 class PausedRun {
  public:
-  PausedRun(const TestPrefix& prefix, const RunFolders& folders, const std::string& point) {
+  // `seam` is the test seam's variable: the run pauses at the named point, or
+  // kills itself at the numbered change.
+  PausedRun(const TestPrefix& prefix, const RunFolders& folders, const std::string& point,
+            const std::string& seam = "DBINSTALL_TEST_PAUSE_AT") {
     std::vector<std::string> variables = { "WINEPREFIX=" + prefix.Root().string(),
                                            "TMPDIR=" + folders.temp.Path().string(),
                                            "XDG_DATA_HOME=" + folders.data.Path().string(), "LANG=en_GB.UTF-8",
-                                           "DBINSTALL_TEST_PAUSE_AT=" + point };
+                                           seam + "=" + point };
     for (char** entry = environ; *entry; ++entry) {
       const std::string_view text(*entry);
       const std::string_view name = text.substr(0, text.find('='));
       if (name != "WINEPREFIX" && name != "TMPDIR" && name != "XDG_DATA_HOME" && name != "XDG_RUNTIME_DIR" &&
-          name != "LANG" && !name.starts_with("LC_") && name != "DBINSTALL_TEST_PAUSE_AT")
+          name != "LANG" && !name.starts_with("LC_") && !name.starts_with("DBINSTALL_TEST_"))
         variables.emplace_back(text);
     }
     std::vector<char*> environment;
@@ -78,6 +81,14 @@ class PausedRun {
   int End(int signal) {
     kill(m_pid, signal);
     kill(m_pid, SIGCONT);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // Waits for the run's end: its exit code, or 128 + the signal that ended it.
+  int Wait() {
     int status = 0;
     waitpid(m_pid, &status, 0);
     m_pid = 0;
@@ -192,6 +203,26 @@ TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
               c.leavesStaging)
         << c.name << "\n"
         << next.output;
+  }
+}
+
+// The seam that kills a run at a numbered change of the target's file system:
+// first the staging folder is made, then each archive entry written into it.
+TEST(KilledRun, TheSeamKillsTheRunAtTheNumberedChange) {
+  const TFileSet complete = CompleteInstallation();
+  for (const int change : { 1, 4 }) {
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    PlaceArchiveLibrary(folders);
+    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+    PausedRun killed(prefix, folders, std::to_string(change), "DBINSTALL_TEST_KILL_AT_CHANGE");
+    EXPECT_EQ(killed.Wait(), 128 + SIGKILL) << change << "\n" << killed.Output();
+    const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
+    EXPECT_EQ(Visible(left), before) << change;
+    EXPECT_EQ(HiddenNames(left).size(), change == 1 ? 0u : 1u) << change << ": the staging folder";
+    const testing_support::ToolRun next = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
+    EXPECT_EQ(next.exitCode, 0) << change << "\n" << next.output;
+    EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << change;
   }
 }
 

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,4 +71,24 @@ TEST(LockedFolder, OnlyAbandonedFoldersOfTheNameAreRemoved) {
   EXPECT_TRUE(fs::exists(elsewhere / "data"));
   EXPECT_TRUE(fs::is_regular_file(base.Path() / ".work-file"));
   EXPECT_TRUE(fs::exists(base.Path() / "other-folder"));
+}
+
+// The caller sees each abandoned folder, with its lock held, before it goes,
+// and may keep it.
+TEST(LockedFolder, AnAbandonedFolderTheCallerKeepsStays) {
+  TempFolder base;
+  { const auto released = LockedFolder::Create(base.Path() / ".work-kept", 0700); }
+  { const auto released = LockedFolder::Create(base.Path() / ".work-gone", 0700); }
+  std::vector<fs::path> seen;
+  const std::vector<fs::path> removed = RemoveAbandonedFolders(base.Path(), kPrefix, 8, [&](const fs::path& folder) {
+    seen.push_back(folder);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is held";
+    ::close(fd);
+    return folder.filename() != ".work-kept";
+  });
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<fs::path> { base.Path() / ".work-gone", base.Path() / ".work-kept" }));
+  EXPECT_EQ(removed, (std::vector<fs::path> { base.Path() / ".work-gone" }));
+  EXPECT_TRUE(fs::exists(base.Path() / ".work-kept"));
 }
