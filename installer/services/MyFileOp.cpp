@@ -12,6 +12,7 @@
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/LockedFolder.h"
+#include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -292,7 +293,10 @@ bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
       holdsFiles = true;
     }
   }
-  if (!holdsFiles) rmdir(folder.c_str());
+  if (!holdsFiles) {
+    platform::BeforeTargetChange();
+    rmdir(folder.c_str());
+  }
   return holdsFiles;
 }
 

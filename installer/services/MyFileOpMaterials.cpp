@@ -10,6 +10,7 @@
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
 #include "platform/machine/DriveMap.h"
+#include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -78,7 +79,10 @@ bool MyFileOp::MovePictureUp(const std::filesystem::path& picture, const std::fi
   const std::string name = picture.filename().string();
   if (!platform::IsValidUtf8(name) || name.find('\\') != std::string::npos) return false;
   const auto target = platform::DriveMap::ResolveBelow(platform::HostPath(hostFolder), platform::Utf8ToUtf16(name));
-  if (!target || !CopyFileChunked(platform::HostPath(picture), *target, true)) return false;
+  if (!target) return false;
+  platform::BeforeTargetChange();
+  if (!CopyFileChunked(platform::HostPath(picture), *target, true)) return false;
+  platform::BeforeTargetChange();
   if (host_files::KindOf(picture) == host_files::EntryKind::File) unlink(picture.c_str());
   return true;
 }
@@ -112,6 +116,7 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nazwa bez zmian");
     return notMoved;
   }
+  platform::BeforeTargetChange();
   if (!RenamePath(platform::Utf16ToUtf8(base), platform::Utf16ToUtf8(newFolder))) return notMoved;
   DeleteSubfoldersExcept(newFolder, keptSubfolders);
   return notMoved;
@@ -125,6 +130,7 @@ void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::se
           " zachowany, bo zawiera nieprzeniesione obrazy");
       continue;
     }
+    platform::BeforeTargetChange();
     DeletePath(platform::Utf16ToUtf8(subfolder), true);
   }
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -47,17 +48,17 @@ bool InstallKilledAtChange(EngineMachine& machine, int change) {
 }
 
 // What a killed run may leave: every name of `before` that the whole run keeps
-// is there, and every file holds either its content of before or that of the
-// whole run.
+// is there, and holds either its content of before or that of the whole run.
+// Names the whole run removes again may hold what the run put there meanwhile.
 void ExpectNothingLost(const TFileSet& before, const TFileSet& complete, const TFileSet& left,
                        const std::string& where) {
   for (const auto& [name, content] : before)
     if (complete.contains(name) && !left.contains(name)) ADD_FAILURE() << where << ": " << name << " is missing";
   for (const auto& [name, content] : left) {
-    if (IsHiddenEntry(name) || name.ends_with("/")) continue;
-    const auto old = before.find(name);
     const auto whole = complete.find(name);
-    if ((old == before.end() || old->second != content) && (whole == complete.end() || whole->second != content))
+    if (IsHiddenEntry(name) || name.ends_with("/") || whole == complete.end()) continue;
+    const auto old = before.find(name);
+    if ((old == before.end() || old->second != content) && whole->second != content)
       ADD_FAILURE() << where << ": " << name << " holds neither its old nor its new content";
   }
 }
@@ -131,5 +132,6 @@ TEST(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
       ASSERT_LT(change, 500) << scenario.name << ": the seam never let the run end";
     }
     EXPECT_GT(changes, 5) << scenario.name << ": every change of the run was tried";
+    std::printf("%s: killed at each of %d changes\n", scenario.name, changes);
   }
 }
