@@ -74,6 +74,17 @@ fs::path UniqueName(const fs::path& folder, const char* tag) {
   return folder / (NamePrefix(tag) + number);
 }
 
+// Renames an entry to a free hidden name in `folder`.
+std::optional<fs::path> MoveAsideInto(const fs::path& entry, const fs::path& folder) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path aside = UniqueName(folder, "old");
+    platform::BeforeTargetChange();
+    if (platform::RenameNoReplace(entry, aside)) return aside;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 StagingFolder::StagingFolder(const fs::path& parent) {
@@ -117,15 +128,7 @@ bool StagingFolder::ExchangeWith(const fs::path& target) {
   return ::syscall(SYS_renameat2, AT_FDCWD, m_path.c_str(), AT_FDCWD, target.c_str(), 2u /* RENAME_EXCHANGE */) == 0;
 }
 
-std::optional<fs::path> MoveAside(const fs::path& entry) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path aside = UniqueName(entry.parent_path(), "old");
-    platform::BeforeTargetChange();
-    if (platform::RenameNoReplace(entry, aside)) return aside;
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
-}
+std::optional<fs::path> MoveAside(const fs::path& entry) { return MoveAsideInto(entry, entry.parent_path()); }
 
 namespace {
 
@@ -179,20 +182,9 @@ bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vecto
   return true;
 }
 
-bool Rename(const fs::path& from, const fs::path& to) {
+bool RenameEntry(const fs::path& from, const fs::path& to) {
   platform::BeforeTargetChange();
   return rename(from.c_str(), to.c_str()) == 0;
-}
-
-// A free hidden name beside `entry` for a copy that has to be kept.
-std::optional<fs::path> KeepBeside(const fs::path& kept, const fs::path& entry) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path name = UniqueName(entry.parent_path(), "old");
-    platform::BeforeTargetChange();
-    if (platform::RenameNoReplace(kept, name)) return name;
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
 }
 
 // The moves of one merge as they are made. An entry that a move replaces is
@@ -214,9 +206,9 @@ class MergeJournal {
       if (!step.replaced) return false;
       step.renamedAside = m_renamedAside;
     }
-    if (!Rename(move.source, move.target)) {
+    if (!RenameEntry(move.source, move.target)) {
       // A linked copy stays in the staging folder; one renamed aside returns.
-      if (step.renamedAside && !Rename(*step.replaced, move.target)) NoteNotPutBack(step, errno);
+      if (step.renamedAside && !RenameEntry(*step.replaced, move.target)) NoteNotPutBack(step, errno);
       return false;
     }
     m_steps.push_back(std::move(step));
@@ -227,8 +219,8 @@ class MergeJournal {
   std::vector<NotPutBack> Undo() {
     for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
       // A replaced entry comes back over the new one in one rename; a new one goes back to the staging folder.
-      const bool undone =
-          step->replaced ? Rename(*step->replaced, step->move.target) : Rename(step->move.target, step->move.source);
+      const bool undone = step->replaced ? RenameEntry(*step->replaced, step->move.target)
+                                         : RenameEntry(step->move.target, step->move.source);
       if (!undone) NoteNotPutBack(*step, errno);
     }
     m_steps.clear();
@@ -267,13 +259,13 @@ class MergeJournal {
     // A file system without hard links: renamed aside, the name is missing until the new one comes.
     if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return std::nullopt;
     m_renamedAside = true;
-    return Rename(target, *aside) ? aside : std::nullopt;
+    return RenameEntry(target, *aside) ? aside : std::nullopt;
   }
 
   void NoteNotPutBack(const Step& step, int error) {
     NotPutBack entry { step.move.target, std::strerror(error), std::nullopt };
     // A replaced entry that cannot return to its name is not left in the staging folder to go with it.
-    if (step.replaced) entry.keptAs = KeepBeside(*step.replaced, step.move.target);
+    if (step.replaced) entry.keptAs = MoveAsideInto(*step.replaced, step.move.target.parent_path());
     m_notPutBack.push_back(std::move(entry));
   }
 
