@@ -4,7 +4,9 @@
 // 0) and runs the extract, install and fix-up steps with progress bars that have
 // no window. It prints the installation log, one progress line a second and
 // where each database went, and exits 0 when every step succeeded, 1 otherwise,
-// and 2 when SIGTERM, SIGINT or SIGHUP stopped it (its folders removed).
+// and 2 when SIGTERM, SIGINT or SIGHUP stopped it (its folders removed). When
+// its output cannot be written (a closed pipe, a full disk) it stops as a
+// signal would stop it, says so on standard error and exits 1.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -16,6 +18,7 @@
 #include "installer/services/TextHelpers.h"
 #include "platform/base/ProgramOutput.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/HoldStopSignalsFromStart.h"
 #include "platform/machine/StopSignals.h"
 
 namespace {
@@ -28,12 +31,30 @@ constexpr int kStopped = 2;
 
 std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
+// Standard output, where the run reports. The first write that fails asks the
+// run to stop: it ends at the next safe point as a stop signal would end it,
+// rather than work on unseen or die half-way.
+class ReportOutput {
+ public:
+  void Flush() {
+    if (m_error != 0) return;
+    m_error = platform::FlushStandardOutput();
+    if (m_error != 0) platform::RequestStop();
+  }
+  // Why the output failed (an errno value, -1 unknown); 0 while it is written.
+  int Error() const { return m_error; }
+
+ private:
+  int m_error { 0 };
+};
+
 // What the run shows while it works: new lines of the installation log, and the
 // main bar's figures once a second.
 class RunReport {
  public:
-  RunReport(const installer::HeadlessProgressBar& mainBar, const installer::HeadlessText& activity)
-      : m_mainBar(mainBar), m_activity(activity) {}
+  RunReport(ReportOutput& output, const installer::HeadlessProgressBar& mainBar,
+            const installer::HeadlessText& activity)
+      : m_output(output), m_mainBar(mainBar), m_activity(activity) {}
 
   void Attach(const platform::TStringList& log) { m_log = &log; }
 
@@ -45,16 +66,17 @@ class RunReport {
     const double max = m_mainBar.Max();
     const double percent = max > 0 ? 100.0 * m_mainBar.Value() / max : 0;
     std::printf("progress: %.0f%% %s\n", percent, Narrow(m_activity.Text()).c_str());
-    std::fflush(stdout);
+    m_output.Flush();
   }
 
   void PrintNewLogLines() {
     if (!m_log) return;
     for (; m_printed < m_log->Count(); ++m_printed) std::printf("%s\n", Narrow((*m_log)[m_printed]).c_str());
-    std::fflush(stdout);
+    m_output.Flush();
   }
 
  private:
+  ReportOutput& m_output;
   const installer::HeadlessProgressBar& m_mainBar;
   const installer::HeadlessText& m_activity;
   const platform::TStringList* m_log { nullptr };
@@ -99,10 +121,10 @@ void PrintWhereDatabasesWent(installer::InstallerRuntime& runtime) {
     }
 }
 
-int Run(size_t targetIndex) {
+int Run(size_t targetIndex, ReportOutput& output) {
   installer::HeadlessProgressBar mainBar, subBar;
   installer::HeadlessText activity;
-  RunReport report(mainBar, activity);
+  RunReport report(output, mainBar, activity);
   const platform::Environment environment = platform::Environment::Process();
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
   installer::InstallerRuntime runtime(environment, *machine, { {}, nullptr, [&report] { report.Tick(); } });
@@ -124,6 +146,7 @@ int Run(size_t targetIndex) {
   }
   const installer::TCadAppInstalled& target = candidates[targetIndex];
   std::printf("target: %s (product line %d)\n", Narrow(target.folder).c_str(), target.productLine);
+  output.Flush();
   const bool ok = Install(runtime, target, mainBar, subBar, activity);
   report.PrintNewLogLines();
   if (platform::StopRequested()) return kStopped;
@@ -144,12 +167,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: dbinstall-run [--target N]\n");
     return 2;
   }
-  int code = platform::RunToolMain("dbinstall-run", 1, [target] { return Run(target); });
-  if (platform::StopRequested()) {
-    std::printf("result: stopped by signal %d\n", platform::StopSignal());
-    code = kStopped;
+  ReportOutput output;
+  int code = platform::RunToolMain("dbinstall-run", 1, [target, &output] { return Run(target, output); });
+  if (output.Error() != 0) {
+    code = platform::ReportOutputFailure("dbinstall-run", output.Error());
+  } else {
+    if (platform::StopRequested()) {
+      std::printf("result: stopped by signal %d\n", platform::StopSignal());
+      code = kStopped;
+    }
+    code = platform::FinishStandardOutput("dbinstall-run", code);
   }
-  code = platform::FinishStandardOutput("dbinstall-run", code);
   // The 7-Zip library may keep worker threads alive; the process ends without unwinding them.
   platform::ExitProcess(code);
 }
