@@ -35,6 +35,22 @@ bool TDoDbInstallThings::InstallRuntimeLibraries() {
   return false;
 }
 
+bool TDoDbInstallThings::InstallInto(const TCadAppInstalled& target, ProgressBar* mainBar, ProgressBar* subBar,
+                                     TextDisplay* activityText, const std::function<void()>& beforeFixups) {
+  bool legacy = false;
+  if (IsDbMaterialsTarget(target.folder)) {
+    if (GeneralMod) GeneralMod->OverrideMaterialsDir(GeneralMod->separateMaterialsFolderName);
+  } else {
+    legacy = IsLegacyMaterialsTarget(target.folder);
+  }
+  // Nothing has reached the target yet: a failure or a stop here leaves it as it was.
+  if (!ExtractArchives(mainBar, subBar, activityText) || StopAsked()) return false;
+  const bool installed = InstallDatabases(target.folder, mainBar, subBar, activityText, legacy);
+  if (beforeFixups) beforeFixups();
+  const bool fixedUp = PostInstallFixups(target.folder);
+  return installed && fixedUp;
+}
+
 bool TDoDbInstallThings::LoadLicenseText(std::vector<uint8_t>& text) const {
   const UnicodeString code = GeneralMod ? GeneralMod->CurrentLanguageCode() : UnicodeString();
   const char16_t* name = u"LICEN";

@@ -93,24 +93,6 @@ bool ParseTarget(int argc, char** argv, size_t& target) {
   return true;
 }
 
-// The installation the way the wizard runs it once the user pressed Install.
-bool Install(installer::InstallerRuntime& runtime, const installer::TCadAppInstalled& target,
-             installer::HeadlessProgressBar& mainBar, installer::HeadlessProgressBar& subBar,
-             installer::HeadlessText& activity) {
-  TDoDbInstallThings& engine = runtime.Engine();
-  installer::TGeneralMod& module = runtime.Module();
-  bool legacy = false;
-  if (engine.IsDbMaterialsTarget(target.folder)) module.OverrideMaterialsDir(module.separateMaterialsFolderName);
-  else legacy = engine.IsLegacyMaterialsTarget(target.folder);
-  // A stop asked for ends the sequence after the step it came in; the
-  // databases that reached the target are fixed up first.
-  const bool extracted = engine.ExtractArchives(&mainBar, &subBar, &activity);
-  if (platform::StopRequested()) return false;
-  const bool installed = engine.InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
-  const bool fixedUp = engine.PostInstallFixups(target.folder);
-  return extracted && installed && fixedUp;
-}
-
 void PrintWhereDatabasesWent(installer::InstallerRuntime& runtime) {
   for (const auto& [type, records] : runtime.Engine().GetDatabasesByType())
     for (const installer::TDatabaseEmbedded& record : records) {
@@ -147,7 +129,8 @@ int Run(size_t targetIndex, ReportOutput& output) {
   const installer::TCadAppInstalled& target = candidates[targetIndex];
   std::printf("target: %s (product line %d)\n", Narrow(target.folder).c_str(), target.productLine);
   output.Flush();
-  const bool ok = Install(runtime, target, mainBar, subBar, activity);
+  // The installation the way the wizard runs it once the user pressed Install.
+  const bool ok = engine.InstallInto(target, &mainBar, &subBar, &activity);
   report.PrintNewLogLines();
   if (platform::StopRequested()) return kStopped;
   std::printf("progress: %.0f%%\n", mainBar.Max() > 0 ? 100.0 * mainBar.Value() / mainBar.Max() : 0.0);

@@ -266,6 +266,8 @@ void ExpectFullDiskFails(const std::string& mountOptions) {
       << mountOptions << ": " << reason;
   // The user is told the system's reason, never a damaged archive.
   EXPECT_EQ(run.output.find("damaged"), std::string::npos) << run.output;
+  // After a failed extraction no installation step begins, as in the wizard.
+  if (!smallDisk) EXPECT_EQ(run.output.find("Installing the database: "), std::string::npos) << run.output;
   if (smallDisk)
     EXPECT_TRUE(Holds(run.output,
                       "reason: The Fendrell database could not be unpacked into C:\\Cad\\Plytki. The disk is full."))
