@@ -249,8 +249,10 @@ int RunWithOutputOn(const std::vector<std::string>& arguments, int outFd, const 
 // Output that cannot be written, to a full device or a pipe whose reader is
 // gone, more than a pipe holds: exit 1 and the reason, never a silent end.
 TEST_F(VgStreamTest, OutputThatCannotBeWrittenIsAFailureWithItsReason) {
-  const std::string big = std::string(kForm).insert(std::string(kForm).find("{00FF}") + 1, std::string(80000, 'A'));
-  const std::string source = File("big.txt", big);
+  std::string big = "object Form1: TTestForm\r\n";
+  for (int i = 0; i < 2000; ++i)
+    big += "  object Shape" + std::to_string(i) + ": TTestShape\r\n    Text = 'a text of some length'\r\n  end\r\n";
+  const std::string source = File("big.txt", big + "end\r\n");
   ASSERT_EQ(Run({ "text", source }), 0) << m_err;
   ASSERT_GT(m_out.size(), 65536u);
   const fs::path errors = m_dir / "errors.txt";

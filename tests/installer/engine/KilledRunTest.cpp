@@ -142,6 +142,22 @@ void PlaceArchiveLibrary(const RunFolders& folders) {
 
 bool Mentions(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
+// A shell command's standard output and its wait status.
+struct ShellRun {
+  std::string output;
+  int status { -1 };
+};
+
+ShellRun RunShell(const std::string& command) {
+  ShellRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, count);
+  run.status = pclose(pipe);
+  return run;
+}
+
 }  // namespace
 
 TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
@@ -331,13 +347,7 @@ std::string RunInPrivateSharedMemory(const TestPrefix& prefix, const RunFolders&
       body;
   const testing_support::TempFolder scriptFolder;
   const fs::path scriptFile = scriptFolder.WriteFile("run.sh", script);
-  FILE* pipe = popen(("unshare -Urm sh '" + scriptFile.string() + "'").c_str(), "r");
-  if (!pipe) return "popen failed";
-  std::string output;
-  char buffer[512];
-  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-  pclose(pipe);
-  return output;
+  return RunShell("unshare -Urm sh '" + scriptFile.string() + "'").output;
 }
 
 TEST(KilledRun, AStoppedRunReleasesItsSharedMemory) {
@@ -386,12 +396,7 @@ TEST(KilledRun, AStopSignalBeforeMainIsHeldUntilTheHandlersAreSet) {
         folders.Variables() + " WINEPREFIX='" + prefix.Root().string() +
         "' LANG=en_GB.UTF-8 LD_PRELOAD='" DBI_SIGNAL_AT_LOAD "' DBI_TEST_SIGNAL_AT_LOAD=" + std::to_string(signal) +
         " '" DBI_DBINSTALL_RUN "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-    const int status = pclose(pipe);
+    const auto [output, status] = RunShell(command);
     ASSERT_TRUE(WIFEXITED(status)) << name << ": ended by signal " << WTERMSIG(status) << "\n" << output;
     EXPECT_EQ(WEXITSTATUS(status), 2) << name << "\n" << output;
     EXPECT_TRUE(Mentions(output, "result: stopped by signal " + std::to_string(signal) + "\n")) << name << "\n"
@@ -418,7 +423,7 @@ TEST(KilledRun, AClosedOutputPipeEndsTheRunAsAStopDoes) {
     PlaceArchiveLibrary(folders);
     const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
     const testing_support::TempFolder work;
-    const std::string closeReader = "kill $reader; wait $reader\n";
+    const std::string closeReader = "kill $reader; wait $reader 2>/dev/null\n";
     // The run writes into a FIFO that `cat` reads until the test ends it; a
     // run paused at its point is let go only once the reader is gone.
     const std::string script =
@@ -441,12 +446,7 @@ TEST(KilledRun, AClosedOutputPipeEndsTheRunAsAStopDoes) {
         "echo after: $(ls /dev/shm)\n"
         "cat errors\n";
     const fs::path scriptFile = work.WriteFile("run.sh", script);
-    FILE* pipe = popen(("unshare -Urm sh '" + scriptFile.string() + "'").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-    pclose(pipe);
+    const std::string output = RunShell("unshare -Urm sh '" + scriptFile.string() + "'").output;
     EXPECT_EQ(output, "exit: 1\nafter:\ndbinstall-run: cannot write the output: Broken pipe\n") << name;
     const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
     if (*c.point) EXPECT_TRUE(left == before || left == complete) << name << ": " << left.size() << " entries";
