@@ -209,7 +209,8 @@ TEST(DbinstallRun, ALibraryFolderThatCannotBeWrittenFallsBackToTheSystemsLibrary
     if (c.systemLibrary) {
       EXPECT_TRUE(Holds(run.output, "result: installed")) << c.name << "\n" << run.output;
       EXPECT_TRUE(Holds(run.output, "exit 0")) << c.name << "\n" << run.output;
-      EXPECT_FALSE(fs::is_empty(prefix.DriveFolder('C') / "Cad/Plytki")) << c.name;
+      const fs::path tiles = prefix.DriveFolder('C') / "Cad/Plytki";
+      EXPECT_TRUE(fs::exists(tiles) && !fs::is_empty(tiles)) << c.name;
     } else {
       EXPECT_TRUE(Holds(run.output,
                         "dbinstall-run: The installer could not place its libraries in its library "
