@@ -91,8 +91,8 @@ int KlasaDwx::LoadFromBytes(std::span<const uint8_t> file) {
   // The file ends after its last element. Bytes beyond it belong to nothing the
   // model holds, so a rewrite would drop them: such a file is taken as damaged.
   if (in.Left() != 0) {
-    ThrowDamagedDwx(std::to_string(in.Left()) + " bytes follow the last element, which ends at byte " +
-                    std::to_string(in.Offset()));
+    ThrowDamagedDwx(std::to_string(in.Left()) + (in.Left() == 1 ? " byte follows" : " bytes follow") +
+                    " the last element, which ends at byte " + std::to_string(in.Offset()));
   }
   *this = std::move(staged);
   return version;

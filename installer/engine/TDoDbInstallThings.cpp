@@ -3,7 +3,6 @@
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
 #include "installer/services/archive/ArchiveLibrary.h"
-#include "platform/base/SafeFiles.h"
 
 namespace installer {
 
@@ -18,29 +17,38 @@ TDoDbInstallThings::TDoDbInstallThings(FileOpHost& host, ShellHost& shellHost, S
 
 TDoDbInstallThings::~TDoDbInstallThings() = default;
 
-namespace {
-
-bool IsUsableLibrary(const std::optional<std::filesystem::path>& file) {
-  return file && archive::TArchiveLibrary::IsUsableFile(*file);
-}
-
-}  // namespace
-
 // The run-time library of the original compiler has no counterpart here; only
 // the 7-Zip library is placed. A copy of the library the installer carries is
-// kept only when it is that library byte for byte: whole headers in front of
+// loaded only when it is that library byte for byte: whole headers in front of
 // damaged code would pass any look at the headers, load, and crash the run.
-// A library the installer does not carry is judged by its headers and exports.
+// Where no such copy can be written (a full or read-only library folder, an
+// immutable file), the system's library serves when it is usable.
 bool TDoDbInstallThings::InstallRuntimeLibraries() {
+  if (m_fileOp->LoadablePrivateArchiveLibrary()) return true;
   const UnicodeString path = m_fileOp->ArchiveLibraryPath();
-  if (path.empty()) return false;
-  const std::span<const uint8_t> carried = m_fileOp->Host().Resource(u"LIB7Z");
-  const std::optional<std::filesystem::path> file = m_fileOp->HostPath(path);
-  if (carried.empty()) return IsUsableLibrary(file);
-  if (file && platform::FileHoldsBytes(*file, carried)) return true;
-  // Missing or not the carried library: written anew through a temporary file renamed into place.
-  m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr);
-  return IsUsableLibrary(m_fileOp->HostPath(path));
+  // Written anew through a temporary file renamed into place.
+  if (!path.empty() && !m_fileOp->Host().Resource(u"LIB7Z").empty() &&
+      m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr) && m_fileOp->LoadablePrivateArchiveLibrary())
+    return true;
+  for (const std::filesystem::path& file : m_fileOp->Host().SystemArchiveLibraries())
+    if (archive::TArchiveLibrary::IsUsableFile(file)) return true;
+  return false;
+}
+
+bool TDoDbInstallThings::InstallInto(const TCadAppInstalled& target, ProgressBar* mainBar, ProgressBar* subBar,
+                                     TextDisplay* activityText, const std::function<void()>& beforeFixups) {
+  bool legacy = false;
+  if (IsDbMaterialsTarget(target.folder)) {
+    if (GeneralMod) GeneralMod->OverrideMaterialsDir(GeneralMod->separateMaterialsFolderName);
+  } else {
+    legacy = IsLegacyMaterialsTarget(target.folder);
+  }
+  // Nothing has reached the target yet: a failure or a stop here leaves it as it was.
+  if (!ExtractArchives(mainBar, subBar, activityText) || StopAsked()) return false;
+  const bool installed = InstallDatabases(target.folder, mainBar, subBar, activityText, legacy);
+  if (beforeFixups) beforeFixups();
+  const bool fixedUp = PostInstallFixups(target.folder);
+  return installed && fixedUp;
 }
 
 bool TDoDbInstallThings::LoadLicenseText(std::vector<uint8_t>& text) const {

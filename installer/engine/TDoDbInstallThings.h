@@ -3,6 +3,7 @@
 #include <boost/regex_fwd.hpp>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -55,6 +56,15 @@ class TDoDbInstallThings {
 
   // Embedded databases whose installed counterpart is present in the target.
   TDatabaseAndTargetDatePairVec GetExistingDatabases(const UnicodeString& folder);
+
+  // The installation into a chosen target, as the wizard and dbinstall-run
+  // run it once the user pressed Install: the target's materials layout, then
+  // the extract, install and fix-up steps. A failed extraction ends it; so
+  // does a stop asked for during the extraction. The databases that reached
+  // the target are fixed up before it returns, a stop or not; `beforeFixups`
+  // is called once the files are in place. True when every step succeeded.
+  bool InstallInto(const TCadAppInstalled& target, ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText,
+                   const std::function<void()>& beforeFixups = {});
 
   // The installation steps, in this order.
   int64_t TotalArchiveSize();

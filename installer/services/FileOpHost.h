@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "installer/services/archive/ArchiveLibrary.h"
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/DriveMap.h"
@@ -39,6 +40,10 @@ class FileOpHost {
   virtual bool StopRequested() const { return false; }
   // The configuration module's diagnostic log, where the drive scan writes.
   virtual platform::TStringList& DiagnosticLog() = 0;
+  // The 7-Zip library files of the system's package, loaded when the private copy cannot be placed.
+  virtual std::vector<std::filesystem::path> SystemArchiveLibraries() const {
+    return archive::ArchiveLibraryCandidates();
+  }
 };
 
 }  // namespace installer

@@ -133,6 +133,10 @@ class MyFileOp {
   // The private 7-Zip library's file in the library folder, in Windows form;
   // empty without a library folder. The library is placed and loaded there.
   UnicodeString ArchiveLibraryPath() const;
+  // The private library's host file when it may be loaded: a file that passes
+  // the check of its headers and exports and, when the program carries a
+  // library, is that library byte for byte. Anything else is never loaded.
+  std::optional<std::filesystem::path> LoadablePrivateArchiveLibrary() const;
   // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
   const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
   FailureCause ArchiveFailureCause() const { return m_archiveFailureCause; }

@@ -8,8 +8,10 @@
 #include "installer/services/archive/ArcEntry.h"
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcProgress.h"
+#include "installer/services/archive/ArchiveLibrary.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/TestPausePoints.h"
 
 namespace installer {
@@ -47,6 +49,15 @@ platform::UnicodeString MyFileOp::ArchiveLibraryPath() const {
   return folder.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder) + u"7z.dll";
 }
 
+std::optional<fs::path> MyFileOp::LoadablePrivateArchiveLibrary() const {
+  const UnicodeString library = ArchiveLibraryPath();
+  const std::optional<fs::path> file = library.empty() ? std::nullopt : HostPath(library);
+  if (!file) return std::nullopt;
+  const std::span<const uint8_t> carried = m_host.Resource(u"LIB7Z");
+  const bool carriedCopy = carried.empty() || platform::FileHoldsBytes(*file, carried);
+  return carriedCopy && archive::TArchiveLibrary::IsUsableFile(*file) ? file : std::nullopt;
+}
+
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
                                 ProgressBar* item) {
   return ExtractArchiveInto(archive, HostPath(targetFolder), overall, item);
@@ -71,9 +82,9 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
   bool result = false;
   try {
     if (!hostTarget) throw platform::Exception("the target folder has no place on this machine");
-    const UnicodeString library = ArchiveLibraryPath();
-    if (!library.empty())
-      if (const auto libraryFile = HostPath(library)) archive::ArchiveLibrary().PreferFile(*libraryFile);
+    // The private copy is looked at only while no library is loaded: once one is, it stays.
+    if (!archive::ArchiveLibrary().IsArchiveLibraryLoaded())
+      if (const auto libraryFile = LoadablePrivateArchiveLibrary()) archive::ArchiveLibrary().PreferFile(*libraryFile);
     archive::TArc7zDecompressArchive unpacker(*hostArchive);
     m_host.ProcessMessages();
     unpacker.SetPasswordText(ArchivePassword());

@@ -98,7 +98,9 @@ UnicodeString ChangeFileExt(std::u16string_view path, std::u16string_view extens
 }
 
 bool IsPlainName(std::u16string_view name) {
-  if (name.empty() || name == u"." || name == u"..") return false;
+  // No folder entry takes a longer name; nor can a text of any length be laid out on a page in time.
+  constexpr size_t kLongestName = 255;
+  if (name.empty() || name.size() > kLongestName || name == u"." || name == u"..") return false;
   if (name.find_first_of(u"\\/:*?\"<>|") != std::u16string_view::npos) return false;
   for (char16_t c : name)
     if (c < u' ') return false;

@@ -29,7 +29,8 @@ platform::UnicodeString ExtractFileName(std::u16string_view path);
 // "C:" of "C:\x", empty for a path without a drive.
 platform::UnicodeString ExtractFileDrive(std::u16string_view path);
 platform::UnicodeString ChangeFileExt(std::u16string_view path, std::u16string_view extension);
-// One name that may stand as a part of a path: not empty, no separator, drive,
+// One name that may stand as a part of a path: not empty, at most 255 UTF-16
+// units (as Windows counts a folder entry's name), no separator, drive,
 // wildcard or control character, not "." or "..", no blanks around it.
 bool IsPlainName(std::u16string_view name);
 

@@ -211,10 +211,6 @@ void TFormMainDbInstall::StopForLostDisplay() {
 }
 
 InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) {
-  TGeneralMod& module = m_runtime->Module();
-  bool legacy = false;
-  if (engine->IsDbMaterialsTarget(target.folder)) module.OverrideMaterialsDir(module.separateMaterialsFolderName);
-  else legacy = engine->IsLegacyMaterialsTarget(target.folder);
   LeaveIfExitRequested();
   TimerDiskSpaceInfoTimer(nullptr);
   auto* diskTimer = Part<scene::TTimer>(u"TimerDiskSpaceInfo");
@@ -228,20 +224,19 @@ InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) 
   VgProgressBar mainBar(*Part<scene::TvgProgressBar>(u"ProgressBarInstallMainProcess"));
   VgProgressBar subBar(*Part<scene::TvgProgressBar>(u"ProgressBarInstallSubProcess"));
   VgTextDisplay activity(*Part<scene::TvgText>(u"TextInstallSubActivity"));
+  const auto stopDiskTimer = [diskTimer] {
+    diskTimer->SetEnabled(false);
+    diskTimer->SetOnTimer({});
+  };
   InstallOutcome outcome;
-  const bool extracted = engine->ExtractArchives(&mainBar, &subBar, &activity);
+  outcome.succeeded = engine->InstallInto(target, &mainBar, &subBar, &activity, stopDiskTimer);
+  stopDiskTimer();
+  // A quit or a stop is honoured once the engine has stopped: after the
+  // extraction, or once the databases that reached the target are fixed up.
   LeaveIfExitRequested();
-  const bool installed = extracted && engine->InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
-  diskTimer->SetEnabled(false);
-  diskTimer->SetOnTimer({});
-  // The databases that reached the target are fixed up before a quit or a
-  // stop is honoured; the fix-ups touch nothing else.
-  const bool fixedUp = extracted && engine->PostInstallFixups(target.folder);
-  LeaveIfExitRequested();
-  outcome.succeeded = extracted && installed && fixedUp;
   if (!outcome.succeeded) {
     outcome.reason = engine->FailureReason();
-    if (outcome.reason.empty()) outcome.reason = UserText(316, { LastLine(module.installLog) });
+    if (outcome.reason.empty()) outcome.reason = UserText(316, { LastLine(m_runtime->Module().installLog) });
   }
   return outcome;
 }

@@ -1,5 +1,6 @@
 #include "platform/machine/ProgramRunner.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +33,33 @@ int ExitCodeOf(int status) {
   return -1;
 }
 
+// How a program we start begins: with every signal let through and the
+// default action for those this program ignores or holds (a closed pipe, a
+// file-size limit, the stop signals held while it starts), as a program
+// started from a shell would.
+class ChildSignalSetup {
+ public:
+  ChildSignalSetup() {
+    ::posix_spawnattr_init(&m_attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&m_attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : { SIGPIPE, SIGXFSZ, SIGTERM, SIGINT, SIGHUP }) sigaddset(&defaults, signal);
+    ::posix_spawnattr_setsigdefault(&m_attributes, &defaults);
+    ::posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~ChildSignalSetup() { ::posix_spawnattr_destroy(&m_attributes); }
+  ChildSignalSetup(const ChildSignalSetup&) = delete;
+  ChildSignalSetup& operator=(const ChildSignalSetup&) = delete;
+
+  const posix_spawnattr_t* Attributes() const { return &m_attributes; }
+
+ private:
+  posix_spawnattr_t m_attributes {};
+};
+
 bool IsSafeWebAddress(const std::string& address) {
   if (!address.starts_with("http://") && !address.starts_with("https://")) return false;
   for (unsigned char c : address)
@@ -48,7 +76,8 @@ RunResult RunAndWait(const std::filesystem::path& program, const std::vector<std
   strings.insert(strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = ArgumentVector(strings);
   pid_t pid = 0;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+  const ChildSignalSetup signals;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, signals.Attributes(), argv.data(), environ) != 0)
     return { RunResult::Outcome::StartFailed, 0 };
   for (;;) {
     int status = 0;
@@ -83,13 +112,14 @@ bool OpenWebAddress(const std::string& address) {
   if (!opener) return false;
   std::vector<std::string> strings { opener->string(), address };
   std::vector<char*> argv = ArgumentVector(strings);
+  const ChildSignalSetup signals;
   // The opener may live as long as the browser: a middle child starts it and
   // ends at once, so it is never left behind as a zombie of ours.
   const pid_t middle = ::fork();
   if (middle < 0) return false;
   if (middle == 0) {
     pid_t opened = 0;
-    const int failed = ::posix_spawn(&opened, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int failed = ::posix_spawn(&opened, argv[0], nullptr, signals.Attributes(), argv.data(), environ);
     ::_exit(failed == 0 ? 0 : 1);
   }
   int status = 0;

@@ -1,6 +1,7 @@
 #include "platform/machine/StopSignals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,7 +25,19 @@ void OnStopSignal(int signal) {
   errno = savedErrno;
 }
 
+sigset_t StopSignalSet() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP }) sigaddset(&signals, signal);
+  return signals;
+}
+
 }  // namespace
+
+void HoldStopSignals() {
+  const sigset_t signals = StopSignalSet();
+  ::sigprocmask(SIG_BLOCK, &signals, nullptr);
+}
 
 void InstallStopSignalHandlers() {
   if (g_wakePipe[0] < 0 && ::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wakePipe[0] = g_wakePipe[1] = -1;
@@ -34,6 +47,9 @@ void InstallStopSignalHandlers() {
   // Restarted calls keep the archive library's reads and writes from failing half-way.
   action.sa_flags = SA_RESTART;
   for (const int signal : { SIGTERM, SIGINT, SIGHUP }) ::sigaction(signal, &action, nullptr);
+  // A signal held since the start is handled now, as a request like any other.
+  const sigset_t signals = StopSignalSet();
+  ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 void RequestStop() {

@@ -18,8 +18,9 @@ std::optional<PrefixArch> LoadHive(const fs::path& file, RegRoot root, IRegistry
   std::error_code error;
   const std::string name = file.filename().string();
   if (!fs::exists(file, error)) {
-    // A link to nothing reads as no hive too, but unlike a missing file it is said.
-    if (fs::is_symlink(file, error)) diagnostics.push_back(name + ": cannot be read (a link to a missing file)");
+    // A link to nothing, or a loop of links, reads as no hive too, but unlike a missing file it is said.
+    if (error) diagnostics.push_back(name + ": cannot be read (" + error.message() + ")");
+    else if (fs::is_symlink(file, error)) diagnostics.push_back(name + ": cannot be read (a link to a missing file)");
     return std::nullopt;
   }
   const auto size = fs::file_size(file, error);

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,6 +225,58 @@ TEST_F(VgStreamTest, TextThatCannotBeWrittenIsAFailure) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(Read((m_dir / "err").string()), "vgstream: cannot write the output: No space left on device\n");
+}
+
+// Starts `argv` with standard output on `outFd` and standard error into
+// `errors`; the exit code, or 128 + the signal that ended the program.
+int RunWithOutputOn(const std::vector<std::string>& arguments, int outFd, const fs::path& errors) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Output that cannot be written, to a full device or a pipe whose reader is
+// gone, more than a pipe holds: exit 1 and the reason, never a silent end.
+TEST_F(VgStreamTest, OutputThatCannotBeWrittenIsAFailureWithItsReason) {
+  std::string big = "object Form1: TTestForm\r\n";
+  for (int i = 0; i < 2000; ++i)
+    big += "  object Shape" + std::to_string(i) + ": TTestShape\r\n    Text = 'a text of some length'\r\n  end\r\n";
+  const std::string source = File("big.txt", big + "end\r\n");
+  ASSERT_EQ(Run({ "text", source }), 0) << m_err;
+  ASSERT_GT(m_out.size(), 65536u);
+  const fs::path errors = m_dir / "errors.txt";
+  for (const auto& [tool, name] :
+       { std::pair { VGSTREAM_PATH, "vgstream" }, std::pair { DBI_DBINSTALL_FORMS, "dbinstall-forms" } }) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(RunWithOutputOn({ tool, "text", source }, full, errors), 1) << name << " to /dev/full";
+    ::close(full);
+    EXPECT_EQ(Read(errors.string()), std::string(name) + ": cannot write the output: No space left on device\n");
+
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);  // nobody reads
+    EXPECT_EQ(RunWithOutputOn({ tool, "text", source }, ends[1], errors), 1) << name << " to a closed pipe";
+    ::close(ends[1]);
+    EXPECT_EQ(Read(errors.string()), std::string(name) + ": cannot write the output: Broken pipe\n");
+
+    // A bad command line names the program that was run.
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    EXPECT_EQ(RunWithOutputOn({ tool }, null, errors), 2) << name;
+    ::close(null);
+    EXPECT_EQ(Read(errors.string()), "usage: " + std::string(name) + " text IN | binary IN OUT | check IN\n");
+  }
 }
 
 TEST_F(VgStreamTest, AFolderAsInputIsRefusedByName) {

@@ -11,6 +11,8 @@ std::string OverlayResources::Add(const std::string& argument) {
   if (equals == 0 || equals == std::string::npos) return "--resource takes NAME=FILE";
   const std::u16string name = platform::AsciiUpperCase(platform::Utf8ToUtf16Lenient(argument.substr(0, equals)));
   const std::string file = argument.substr(equals + 1);
+  // A name the program does not carry would be served to no one.
+  if (!m_base.Find(name)) return "--resource " + argument.substr(0, equals) + ": the program has no such resource";
   if (file.empty()) {
     m_overrides[name] = std::nullopt;
     return {};

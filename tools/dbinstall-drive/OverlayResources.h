@@ -16,8 +16,8 @@ class OverlayResources final : public platform::IResources {
  public:
   explicit OverlayResources(const platform::IResources& base) : m_base(base) {}
   // "NAME=FILE": FILE's bytes stand for NAME; "NAME=": no such resource. Says
-  // why a malformed argument or a file that is no regular readable file is
-  // refused; empty when it was taken.
+  // why a malformed argument, a NAME the program does not carry or a file that
+  // is no regular readable file is refused; empty when it was taken.
   std::string Add(const std::string& argument);
   std::optional<std::span<const uint8_t>> Find(std::u16string_view name) const override;
 

@@ -1,5 +1,6 @@
 #include "tools/dbinstall-drive/ScriptDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,13 @@ std::string ArgumentProblem(const Command& command) {
   if (command.verb == "answer" && !answers.contains(command.words[0])) return "the answer is yes, no, ok or cancel";
   if (command.verb == "key" && !KeyNamed(command.words[0]))
     return "the keys are Enter, Tab, Shift+Tab, Space and Escape";
+  if (command.verb == "await-point" && std::find(platform::kTestPoints.begin(), platform::kTestPoints.end(),
+                                                 command.words[0]) == platform::kTestPoints.end()) {
+    std::string names;
+    for (const std::string_view point : platform::kTestPoints)
+      names += (names.empty() ? "" : ", ") + std::string(point);
+    return "no such point; the points are " + names;
+  }
   return {};
 }
 
@@ -155,7 +163,10 @@ void MeasureTexts(scene::TvgObject& object, scene::TvgCanvas& canvas, std::vecto
 }  // namespace
 
 std::vector<Command> ParseScript(const std::filesystem::path& path) {
-  std::istringstream file(ReadScriptText(path));
+  std::string script = ReadScriptText(path);
+  // A byte-order mark, as some editors write one, is no part of the first command.
+  if (script.starts_with("\xEF\xBB\xBF")) script.erase(0, 3);
+  std::istringstream file(script);
   std::vector<Command> commands;
   std::string text;
   for (int number = 1; std::getline(file, text); ++number) {

@@ -11,15 +11,22 @@
 #include <exception>
 #include <string>
 
+#include "installer/services/TextTable.h"
 #include "installer/wizard/DbInstallMain.h"
 #include "platform/base/ProgramOutput.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/HoldStopSignalsFromStart.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/forms/TApplication.h"
 #include "tools/dbinstall-drive/OverlayResources.h"
 #include "tools/dbinstall-drive/ScriptDriver.h"
 
 namespace {
+
+bool HasTextSection(const platform::IResources& resources, std::u16string_view code) {
+  platform::TStringList texts;
+  return installer::LoadTextSection(resources.Find(u"TxtTransl").value_or(std::span<const uint8_t>()), code, texts);
+}
 
 int Main(int argc, char** argv) {
   if (argc < 2) {
@@ -51,6 +58,11 @@ int Main(int argc, char** argv) {
       std::fprintf(stderr, "dbinstall-drive: %s\n", refusal.c_str());
       return 2;
     }
+  }
+  if (!session.language.empty() && !HasTextSection(resources, session.language)) {
+    std::fprintf(stderr, "dbinstall-drive: --language %s: the text table has no such section\n",
+                 platform::Utf16ToUtf8(session.language).c_str());
+    return 2;
   }
   session.resources = &resources;
   if (i < argc && std::string(argv[i]) == "--") ++i;

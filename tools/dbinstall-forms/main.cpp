@@ -16,10 +16,9 @@ int Main(int argc, char** argv) {
   const scene::TToolkitScope toolkit;
   installer::RegisterInstallerForms();
   std::string out, err;
-  const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err, "dbinstall-forms");
   std::fwrite(err.data(), 1, err.size(), stderr);
-  return code;
+  return platform::WriteAndFinishStandardOutput("dbinstall-forms", out, code);
 }
 
 }  // namespace

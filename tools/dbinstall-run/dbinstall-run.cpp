@@ -4,7 +4,9 @@
 // 0) and runs the extract, install and fix-up steps with progress bars that have
 // no window. It prints the installation log, one progress line a second and
 // where each database went, and exits 0 when every step succeeded, 1 otherwise,
-// and 2 when SIGTERM, SIGINT or SIGHUP stopped it (its folders removed).
+// and 2 when SIGTERM, SIGINT or SIGHUP stopped it (its folders removed). When
+// its output cannot be written (a closed pipe, a full disk) it stops as a
+// signal would stop it, says so on standard error and exits 1.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -16,6 +18,7 @@
 #include "installer/services/TextHelpers.h"
 #include "platform/base/ProgramOutput.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/HoldStopSignalsFromStart.h"
 #include "platform/machine/StopSignals.h"
 #include "platform/machine/TestPausePoints.h"
 
@@ -29,12 +32,30 @@ constexpr int kStopped = 2;
 
 std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
+// Standard output, where the run reports. The first write that fails asks the
+// run to stop: it ends at the next safe point as a stop signal would end it,
+// rather than work on unseen or die half-way.
+class ReportOutput {
+ public:
+  void Flush() {
+    if (m_error != 0) return;
+    m_error = platform::FlushStandardOutput();
+    if (m_error != 0) platform::RequestStop();
+  }
+  // Why the output failed (an errno value, -1 unknown); 0 while it is written.
+  int Error() const { return m_error; }
+
+ private:
+  int m_error { 0 };
+};
+
 // What the run shows while it works: new lines of the installation log, and the
 // main bar's figures once a second.
 class RunReport {
  public:
-  RunReport(const installer::HeadlessProgressBar& mainBar, const installer::HeadlessText& activity)
-      : m_mainBar(mainBar), m_activity(activity) {}
+  RunReport(ReportOutput& output, const installer::HeadlessProgressBar& mainBar,
+            const installer::HeadlessText& activity)
+      : m_output(output), m_mainBar(mainBar), m_activity(activity) {}
 
   void Attach(const platform::TStringList& log) { m_log = &log; }
 
@@ -46,16 +67,17 @@ class RunReport {
     const double max = m_mainBar.Max();
     const double percent = max > 0 ? 100.0 * m_mainBar.Value() / max : 0;
     std::printf("progress: %.0f%% %s\n", percent, Narrow(m_activity.Text()).c_str());
-    std::fflush(stdout);
+    m_output.Flush();
   }
 
   void PrintNewLogLines() {
     if (!m_log) return;
     for (; m_printed < m_log->Count(); ++m_printed) std::printf("%s\n", Narrow((*m_log)[m_printed]).c_str());
-    std::fflush(stdout);
+    m_output.Flush();
   }
 
  private:
+  ReportOutput& m_output;
   const installer::HeadlessProgressBar& m_mainBar;
   const installer::HeadlessText& m_activity;
   const platform::TStringList* m_log { nullptr };
@@ -72,24 +94,6 @@ bool ParseTarget(int argc, char** argv, size_t& target) {
   return true;
 }
 
-// The installation the way the wizard runs it once the user pressed Install.
-bool Install(installer::InstallerRuntime& runtime, const installer::TCadAppInstalled& target,
-             installer::HeadlessProgressBar& mainBar, installer::HeadlessProgressBar& subBar,
-             installer::HeadlessText& activity) {
-  TDoDbInstallThings& engine = runtime.Engine();
-  installer::TGeneralMod& module = runtime.Module();
-  bool legacy = false;
-  if (engine.IsDbMaterialsTarget(target.folder)) module.OverrideMaterialsDir(module.separateMaterialsFolderName);
-  else legacy = engine.IsLegacyMaterialsTarget(target.folder);
-  // A stop asked for ends the sequence after the step it came in; the
-  // databases that reached the target are fixed up first.
-  const bool extracted = engine.ExtractArchives(&mainBar, &subBar, &activity);
-  if (platform::StopRequested()) return false;
-  const bool installed = engine.InstallDatabases(target.folder, &mainBar, &subBar, &activity, legacy);
-  const bool fixedUp = engine.PostInstallFixups(target.folder);
-  return extracted && installed && fixedUp;
-}
-
 void PrintWhereDatabasesWent(installer::InstallerRuntime& runtime) {
   for (const auto& [type, records] : runtime.Engine().GetDatabasesByType())
     for (const installer::TDatabaseEmbedded& record : records) {
@@ -100,10 +104,10 @@ void PrintWhereDatabasesWent(installer::InstallerRuntime& runtime) {
     }
 }
 
-int Run(size_t targetIndex) {
+int Run(size_t targetIndex, ReportOutput& output) {
   installer::HeadlessProgressBar mainBar, subBar;
   installer::HeadlessText activity;
-  RunReport report(mainBar, activity);
+  RunReport report(output, mainBar, activity);
   const platform::Environment environment = platform::Environment::Process();
   platform::ReadTestPoints(environment);
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
@@ -126,7 +130,9 @@ int Run(size_t targetIndex) {
   }
   const installer::TCadAppInstalled& target = candidates[targetIndex];
   std::printf("target: %s (product line %d)\n", Narrow(target.folder).c_str(), target.productLine);
-  const bool ok = Install(runtime, target, mainBar, subBar, activity);
+  output.Flush();
+  // The installation the way the wizard runs it once the user pressed Install.
+  const bool ok = engine.InstallInto(target, &mainBar, &subBar, &activity);
   report.PrintNewLogLines();
   if (platform::StopRequested()) return kStopped;
   std::printf("progress: %.0f%%\n", mainBar.Max() > 0 ? 100.0 * mainBar.Value() / mainBar.Max() : 0.0);
@@ -146,12 +152,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: dbinstall-run [--target N]\n");
     return 2;
   }
-  int code = platform::RunToolMain("dbinstall-run", 1, [target] { return Run(target); });
-  if (platform::StopRequested()) {
-    std::printf("result: stopped by signal %d\n", platform::StopSignal());
-    code = kStopped;
+  ReportOutput output;
+  int code = platform::RunToolMain("dbinstall-run", 1, [target, &output] { return Run(target, output); });
+  if (output.Error() != 0) {
+    code = platform::ReportOutputFailure("dbinstall-run", output.Error());
+  } else {
+    if (platform::StopRequested()) {
+      std::printf("result: stopped by signal %d\n", platform::StopSignal());
+      code = kStopped;
+    }
+    code = platform::FinishStandardOutput("dbinstall-run", code);
   }
-  code = platform::FinishStandardOutput("dbinstall-run", code);
   // The 7-Zip library may keep worker threads alive; the process ends without unwinding them.
   platform::ExitProcess(code);
 }

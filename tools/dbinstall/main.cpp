@@ -5,6 +5,7 @@
 #include "installer/wizard/DbInstallMain.h"
 #include "platform/base/ProgramOutput.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/HoldStopSignalsFromStart.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 namespace {

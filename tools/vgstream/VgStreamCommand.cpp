@@ -16,8 +16,6 @@ namespace {
 using platform::TMemoryStream;
 using scene::EComponentStreamError;
 
-constexpr const char* kUsage = "usage: vgstream text IN | binary IN OUT | check IN\n";
-
 // An input read whole, in binary form, with where its bytes came from.
 struct TInput {
   std::string Name;
@@ -97,11 +95,11 @@ int Check(TInput& input) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int Run(const std::vector<std::string>& args, std::string& out, std::string& err, std::string_view program) {
   const bool valid =
       (args.size() == 2 && (args[0] == "text" || args[0] == "check")) || (args.size() == 3 && args[0] == "binary");
   if (!valid) {
-    err = kUsage;
+    err = "usage: " + std::string(program) + " text IN | binary IN OUT | check IN\n";
     return 2;
   }
   TInput input;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vgstream {
@@ -10,8 +11,10 @@ namespace vgstream {
 //   binary IN OUT    the binary form of a text or binary stream, written to OUT
 //   check IN         reads either form strictly against the class registry
 // Bad input gives "IN:line: message" (binary input: the byte offset) on err and
-// exit code 1, leaving OUT as it was; a bad command line gives 2.
+// exit code 1, leaving OUT as it was; a bad command line gives 2 and a usage
+// line that names `program`.
 // The classes must be registered before (the tool calls StartToolkit).
-int Run(const std::vector<std::string>& args, std::string& out, std::string& err);
+int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
+        std::string_view program = "vgstream");
 
 }  // namespace vgstream

@@ -13,9 +13,8 @@ int Main(int argc, char** argv) {
   const scene::TToolkitScope toolkit;
   std::string out, err;
   const int code = vgstream::Run(std::vector<std::string>(argv + 1, argv + argc), out, err);
-  std::fwrite(out.data(), 1, out.size(), stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);
-  return platform::FinishStandardOutput("vgstream", code);
+  return platform::WriteAndFinishStandardOutput("vgstream", out, code);
 }
 
 }  // namespace

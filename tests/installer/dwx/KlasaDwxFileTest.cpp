@@ -151,7 +151,8 @@ TEST(DwxDamagedFiles, BytesAfterTheLastElementAreRefused) {
       longer.insert(longer.end(), tail.begin(), tail.end());
       std::string reason;
       EXPECT_EQ(LoadErrorKind(longer, &reason), DwxErrorKind::DamagedFile) << "version " << int(whole[3]);
-      EXPECT_NE(reason.find(std::to_string(tail.size()) + " bytes follow the last element, which ends at byte " +
+      const std::string follow = tail.size() == 1 ? " byte follows" : " bytes follow";
+      EXPECT_NE(reason.find(std::to_string(tail.size()) + follow + " the last element, which ends at byte " +
                             std::to_string(whole.size())),
                 std::string::npos)
           << reason;

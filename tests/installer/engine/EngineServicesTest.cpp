@@ -11,6 +11,7 @@
 #include "installer/services/DatabaseRecords.h"
 #include "installer/services/HostFiles.h"
 #include "tests/installer/engine/EngineMachine.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace installer;
 using namespace installer::testing;
@@ -50,39 +51,55 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
     const char* name;
     const char* present;  // nullptr: no file
     bool resource;
+    bool writable;       // false: every write stops at 4 kB, as on a full disk
+    bool systemLibrary;  // the system's package offers a usable library
     bool result;
     bool rewritten;
   } cases[] = {
-    { "missing, written from the resource", nullptr, true, true, true },
-    { "damaged, written anew", "not a library", true, true, true },
-    { "a library present is kept", "library", true, true, false },
-    { "one byte unlike the carried library, written anew", "changed", true, true, true },
-    { "a library present needs no resource", "library", false, true, false },
-    { "missing without a resource", nullptr, false, false, false },
-    { "damaged without a resource stays damaged", "not a library", false, false, false },
+    { "missing, written from the resource", nullptr, true, true, false, true, true },
+    { "damaged, written anew", "not a library", true, true, false, true, true },
+    { "a library present is kept", "library", true, true, false, true, false },
+    { "one byte unlike the carried library, written anew", "changed", true, true, false, true, true },
+    { "a library present needs no resource", "library", false, true, false, true, false },
+    { "missing without a resource", nullptr, false, true, false, false, false },
+    { "damaged without a resource stays damaged", "not a library", false, true, false, false, false },
+    { "missing without a resource, the system's library serves", nullptr, false, true, true, true, false },
+    { "damaged and not writable, the system's library serves", "changed", true, false, true, true, false },
+    { "damaged and not writable, no system library", "changed", true, false, false, false, false },
+    { "missing and not writable, no system library", nullptr, true, false, false, false, false },
   };
   for (const Case& c : cases) {
     EngineMachine machine;
     if (c.resource) machine.FileHost().AddResource("LIB7Z", library);
+    if (c.systemLibrary) machine.FileHost().systemArchiveLibraries = { DBI_LIB7Z };
     const fs::path file = machine.FileHost().Prefix().DriveFolder('C') / placed;
     if (c.present)
       machine.FileHost().Prefix().WithFile('C', placed,
                                            c.present == std::string("library")   ? library
                                            : c.present == std::string("changed") ? changed
                                                                                  : c.present);
-    struct stat before {};
-    stat(file.c_str(), &before);
-    EXPECT_EQ(machine.Engine().InstallRuntimeLibraries(), c.result) << c.name;
+    const std::string before = c.present ? ReadFile(file) : std::string();
+    struct stat beforeStat {};
+    stat(file.c_str(), &beforeStat);
+    {
+      std::optional<testing_support::ScopedFileSizeLimit> full;
+      if (!c.writable) full.emplace(4096);
+      EXPECT_EQ(machine.Engine().InstallRuntimeLibraries(), c.result) << c.name;
+    }
     struct stat after {};
     const bool exists = stat(file.c_str(), &after) == 0;
     if (c.rewritten) {
       EXPECT_TRUE(ReadFile(file) == library) << c.name;
-      EXPECT_NE(after.st_ino, before.st_ino) << c.name << ": written through a new file";
+      EXPECT_NE(after.st_ino, beforeStat.st_ino) << c.name << ": written through a new file";
     } else if (c.present) {
-      EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+      EXPECT_EQ(after.st_ino, beforeStat.st_ino) << c.name;
+      EXPECT_TRUE(ReadFile(file) == before) << c.name;
     } else {
       EXPECT_FALSE(exists) << c.name;
     }
+    // Only the carried library byte for byte is ever loaded from the private folder.
+    const bool loadable = machine.Engine().FileOp().LoadablePrivateArchiveLibrary().has_value();
+    EXPECT_EQ(loadable, exists && ReadFile(file) == library) << c.name;
     // No temporary file is left beside it.
     size_t entries = 0;
     if (fs::exists(file.parent_path()))

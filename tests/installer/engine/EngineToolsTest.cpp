@@ -172,22 +172,58 @@ TEST(DbinstallRun, AFullSharedMemoryEndsTheRunWithAMessageAndLeavesNoBlock) {
   EXPECT_TRUE(folders.TempIsEmpty());
 }
 
-TEST(DbinstallRun, AFullLibraryFolderIsToldAsLibrariesNotPlaced) {
+// A library folder that takes no new file (full), holding no library or a
+// damaged one: the damaged copy is never loaded; the system's library serves
+// where it is usable, else the run ends with the libraries' notice.
+TEST(DbinstallRun, ALibraryFolderThatCannotBeWrittenFallsBackToTheSystemsLibrary) {
   if (!CanMountPrivately()) GTEST_SKIP() << "no mount namespace for a full disk";
-  const auto prefix = MakePrefixWithProInstallation();
-  const RunFolders folders;
-  const fs::path libraries = folders.data.Path() / "dbinstall";
-  fs::create_directories(libraries);
-  const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "",
-                              folders.Variables() + " " + InPrivateMounts(MountFullDisk(libraries.string())), true);
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("dbinstall-run: The installer could not place its libraries in its library folder; it "
-                            "cannot continue."),
-            std::string::npos)
-      << run.output;
-  EXPECT_EQ(run.output.find("does not contain any databases"), std::string::npos) << run.output;
-  EXPECT_FALSE(fs::exists(prefix.DriveFolder('C') / "Cad/Plytki"));
-  EXPECT_TRUE(folders.TempIsEmpty());
+  const std::string damaged = WithCodeDamaged(archive_fixtures::ReadFile(DBI_LIB7Z));
+  struct Case {
+    const char* name;
+    bool damagedPresent;
+    bool systemLibrary;
+  } cases[] = {
+    { "no library, the system's serves", false, true },
+    { "no library and no system library", false, false },
+    { "a damaged library, the system's serves", true, true },
+    { "a damaged library and no system library", true, false },
+  };
+  for (const Case& c : cases) {
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    const fs::path system = folders.data.Path() / "dbinstall/system";
+    fs::create_directories(system);
+    const fs::path copy = folders.data.WriteFile("damaged-7z.dll", damaged);
+    std::string setup = "mount -t tmpfs -o size=4m none " + Quoted(system.string());
+    if (c.damagedPresent) setup += " && cp " + Quoted(copy.string()) + " " + Quoted((system / "7z.dll").string());
+    setup += " && { yes >" + Quoted((system / "filler").string()) + " 2>/dev/null || true; }";
+    // The system's package hidden behind an empty folder.
+    if (!c.systemLibrary) setup += " && mount -t tmpfs none " + Quoted(fs::path(DBI_LIB7Z).parent_path().string());
+    // The library folder is compared after the run, inside its mounts.
+    const std::string command = "DAMAGED_COPY=" + Quoted(copy.string()) +
+                                " PLACED_LIBRARY=" + Quoted((system / "7z.dll").string()) + " " + folders.Variables() +
+                                " " + InPrivateMounts(setup) +
+                                " sh -c '\"$@\"; echo \"exit $?\"; cmp -s \"$DAMAGED_COPY\" \"$PLACED_LIBRARY\" && "
+                                "echo unchanged' sh";
+    const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
+    if (c.systemLibrary) {
+      EXPECT_TRUE(Holds(run.output, "result: installed")) << c.name << "\n" << run.output;
+      EXPECT_TRUE(Holds(run.output, "exit 0")) << c.name << "\n" << run.output;
+      const fs::path tiles = prefix.DriveFolder('C') / "Cad/Plytki";
+      EXPECT_TRUE(fs::exists(tiles) && !fs::is_empty(tiles)) << c.name;
+    } else {
+      EXPECT_TRUE(Holds(run.output,
+                        "dbinstall-run: The installer could not place its libraries in its library "
+                        "folder; it cannot continue."))
+          << c.name << "\n"
+          << run.output;
+      EXPECT_TRUE(Holds(run.output, "exit 1")) << c.name << "\n" << run.output;
+      EXPECT_EQ(run.output.find("does not contain any databases"), std::string::npos) << run.output;
+      EXPECT_FALSE(fs::exists(prefix.DriveFolder('C') / "Cad/Plytki")) << c.name;
+    }
+    EXPECT_EQ(Holds(run.output, "unchanged"), c.damagedPresent) << c.name << ": the damaged copy stays as it was";
+    EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
+  }
 }
 
 TEST(DbinstallRun, ReportsFailures) {
@@ -231,6 +267,8 @@ void ExpectFullDiskFails(const std::string& mountOptions) {
       << mountOptions << ": " << reason;
   // The user is told the system's reason, never a damaged archive.
   EXPECT_EQ(run.output.find("damaged"), std::string::npos) << run.output;
+  // After a failed extraction no installation step begins, as in the wizard.
+  if (!smallDisk) EXPECT_EQ(run.output.find("Installing the database: "), std::string::npos) << run.output;
   if (smallDisk)
     EXPECT_TRUE(Holds(run.output,
                       "reason: The Fendrell database could not be unpacked into C:\\Cad\\Plytki. The disk is full."))

@@ -153,6 +153,22 @@ void PlaceArchiveLibrary(const RunFolders& folders) {
 
 bool Mentions(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
+// A shell command's standard output and its wait status.
+struct ShellRun {
+  std::string output;
+  int status { -1 };
+};
+
+ShellRun RunShell(const std::string& command) {
+  ShellRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, count);
+  run.status = pclose(pipe);
+  return run;
+}
+
 }  // namespace
 
 TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
@@ -362,13 +378,7 @@ std::string RunInPrivateSharedMemory(const TestPrefix& prefix, const RunFolders&
       body;
   const testing_support::TempFolder scriptFolder;
   const fs::path scriptFile = scriptFolder.WriteFile("run.sh", script);
-  FILE* pipe = popen(("unshare -Urm sh '" + scriptFile.string() + "'").c_str(), "r");
-  if (!pipe) return "popen failed";
-  std::string output;
-  char buffer[512];
-  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-  pclose(pipe);
-  return output;
+  return RunShell("unshare -Urm sh '" + scriptFile.string() + "'").output;
 }
 
 TEST(KilledRun, AStoppedRunReleasesItsSharedMemory) {
@@ -400,4 +410,78 @@ TEST(KilledRun, TheSharedMemoryOfAKilledRunGoesWithTheNextRun) {
   EXPECT_EQ(output,
             "paused: CAD_DbInstall CAD_UpdateProgress\nkilled: CAD_DbInstall CAD_UpdateProgress\n"
             "next: 0\nafter:\n");
+}
+
+// A stop signal that comes while the program is still being loaded, before
+// its main sets the handlers, is held until they are set: the run stops as
+// for any other stop, in place of dying by the signal's default action.
+TEST(KilledRun, AStopSignalBeforeMainIsHeldUntilTheHandlersAreSet) {
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+    const std::string name = strsignal(signal);
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    PlaceArchiveLibrary(folders);
+    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+    // The preloaded library reaches dbinstall-run alone, not the shell that starts it.
+    const std::string command =
+        folders.Variables() + " WINEPREFIX='" + prefix.Root().string() +
+        "' LANG=en_GB.UTF-8 LD_PRELOAD='" DBI_SIGNAL_AT_LOAD "' DBI_TEST_SIGNAL_AT_LOAD=" + std::to_string(signal) +
+        " '" DBI_DBINSTALL_RUN "' 2>&1";
+    const auto [output, status] = RunShell(command);
+    ASSERT_TRUE(WIFEXITED(status)) << name << ": ended by signal " << WTERMSIG(status) << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << name << "\n" << output;
+    EXPECT_TRUE(Mentions(output, "result: stopped by signal " + std::to_string(signal) + "\n")) << name << "\n"
+                                                                                                << output;
+    EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), before) << name;
+    EXPECT_TRUE(folders.TempIsEmpty()) << name;
+  }
+}
+
+// Output that nobody reads any more (the reading end of its pipe closed, as
+// by `| head -1`) ends the run as a stop does: exit 1 and the reason on
+// standard error, the target as it was or whole, no folder or block left.
+TEST(KilledRun, AClosedOutputPipeEndsTheRunAsAStopDoes) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  const TFileSet complete = CompleteInstallation();
+  struct Case {
+    const char* point;  // where the reader goes; empty: before the run starts
+  } cases[] = { { "" }, { "extraction" }, { "install" }, { "fixups" } };
+  for (const Case& c : cases) {
+    const std::string name = *c.point ? std::string("closed at ") + c.point : "closed from the start";
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    PlaceArchiveLibrary(folders);
+    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+    const testing_support::TempFolder work;
+    const std::string closeReader = "kill $reader; wait $reader 2>/dev/null\n";
+    // The run writes into a FIFO that `cat` reads until the test ends it; a
+    // run paused at its point is let go only once the reader is gone.
+    const std::string script =
+        "mount -t tmpfs none /dev/shm || exit 9\n"
+        "cd '" +
+        work.Path().string() +
+        "' && mkfifo fifo || exit 9\n"
+        "cat fifo >/dev/null & reader=$!\n"
+        "exec 3>fifo\n" +
+        (*c.point ? "" : closeReader) + "env " + folders.Variables() + " WINEPREFIX='" + prefix.Root().string() +
+        "' LANG=en_GB.UTF-8 DBINSTALL_TEST_PAUSE_AT=" + c.point +
+        " '" DBI_DBINSTALL_RUN
+        "' >&3 2>errors & pid=$!\n"
+        "exec 3>&-\n" +
+        (*c.point ? "while :; do s=$(cut -d' ' -f3 /proc/$pid/stat); [ $s = T ] || [ $s = Z ] && break; sleep "
+                    "0.01; done\n" +
+                        closeReader + "kill -CONT $pid\n"
+                  : "") +
+        "wait $pid; echo exit: $?\n"
+        "echo after: $(ls /dev/shm)\n"
+        "cat errors\n";
+    const fs::path scriptFile = work.WriteFile("run.sh", script);
+    const std::string output = RunShell("unshare -Urm sh '" + scriptFile.string() + "'").output;
+    EXPECT_EQ(output, "exit: 1\nafter:\ndbinstall-run: cannot write the output: Broken pipe\n") << name;
+    const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
+    if (*c.point) EXPECT_TRUE(left == before || left == complete) << name << ": " << left.size() << " entries";
+    else EXPECT_TRUE(left == before) << name << ": nothing was installed";
+    EXPECT_TRUE(folders.TempIsEmpty()) << name;
+  }
 }

@@ -359,6 +359,16 @@ TEST(Catalogue, RecordsWithUnsafeOrMissingNamesAreDropped) {
     { "TARGETNAME with a separator", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=a\\b\r\n", false },
     { "BAZA with a wildcard", "[info]\r\nBAZA=*\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=t\r\n", false },
     { "materials with an absolute TARGETNAME", "[INSTALL]\r\nTYPE=MATERIALS\r\nTARGETNAME=C:\\x\r\n", false },
+    // A name longer than a folder entry takes (one of a million characters
+    // would hold the wizard for minutes in laying it out).
+    { "BAZA of 255 characters",
+      "[info]\r\nBAZA=" + std::string(255, 'x') + "\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=t\r\n", true },
+    { "BAZA of 256 characters",
+      "[info]\r\nBAZA=" + std::string(256, 'x') + "\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=t\r\n", false },
+    { "BAZA of a million characters",
+      "[info]\r\nBAZA=" + std::string(1000000, 'x') + "\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=t\r\n", false },
+    { "TARGETNAME of 256 characters",
+      "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=" + std::string(256, 't') + "\r\n", false },
   };
   for (const Case& c : cases) {
     FileOpOnPrefix f(testing_support::MakePrefix().WithDrive('C'));

@@ -32,6 +32,8 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   int messagesProcessed { 0 };
   platform::TStringList diagnosticLog;
   UnicodeString tempPath { u"C:\\temp\\" };
+  // No system library unless a test puts one here.
+  std::vector<std::filesystem::path> systemArchiveLibraries;
 
   void AddResource(std::string name, std::string_view bytes) { resources[name] = { bytes.begin(), bytes.end() }; }
   // A UTF-16LE INI file with a byte-order mark, as the maker's tools write them.
@@ -67,6 +69,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   }
   platform::TStringList& DiagnosticLog() override { return diagnosticLog; }
   bool StopRequested() const override { return stopRequested; }
+  std::vector<std::filesystem::path> SystemArchiveLibraries() const override { return systemArchiveLibraries; }
 
   // ShellHost
   UnicodeString WindowsFolder() const override { return u"C:\\windows"; }

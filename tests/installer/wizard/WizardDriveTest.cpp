@@ -95,6 +95,13 @@ class WizardDrive : public ::testing::Test {
     return result;
   }
 
+  // A shell prefix under which the system's 7-Zip library is missing, so that
+  // only the private copy can serve.
+  static std::string HidingTheSystemsArchiveLibrary() {
+    return testing_support::InPrivateMounts("mount -t tmpfs none " +
+                                            Quoted(fs::path(DBI_LIB7Z).parent_path().string()));
+  }
+
   // The catalogue's archive cut to a third: it cannot be unpacked.
   fs::path DamagedArchive() {
     std::ifstream archive(DBI_DB01FULL, std::ios::binary);
@@ -228,6 +235,8 @@ answer ok
 }
 
 TEST_F(WizardDrive, LibrariesThatCannotBePlacedHaveTheirOwnNotice) {
+  if (!testing_support::CanMountPrivately()) GTEST_SKIP() << "no mount namespace to hide the system's library";
+  m_shellPrefix = HidingTheSystemsArchiveLibrary();
   // A data folder that is a file: no library folder can be made there; nor in
   // the prefix's temporary folder of the user, since the users' folder is a file.
   const fs::path blocked = m_folder.WriteFile("blocked", "not a folder");
@@ -242,6 +251,8 @@ answer ok
 }
 
 TEST_F(WizardDrive, ALibraryThatDoesNotLoadHasTheLibrariesNoticeAtStart) {
+  if (!testing_support::CanMountPrivately()) GTEST_SKIP() << "no mount namespace to hide the system's library";
+  m_shellPrefix = HidingTheSystemsArchiveLibrary();
   // The folder is there but holds no library, and the one the program carries does not load.
   const fs::path unusable = m_folder.WriteFile("unusable-7z.dll", "not a library");
   const DriveResult result = Drive(
@@ -624,6 +635,18 @@ TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
       "It is not a regular file" },
     { "a FIFO as a resource", "expect-page 0\n", "--resource DB01FULL=" + Quoted(fifo.string()), 2,
       "It is not a regular file", kShort },
+    { "a resource the program does not carry", "expect-page 0\n", "--resource NOSUCH=" + Quoted(blocker.string()), 2,
+      "--resource NOSUCH: the program has no such resource" },
+    { "a language the text table lacks", "expect-page 0\n", "--language lang99", 2,
+      "--language lang99: the text table has no such section" },
+    { "a point no program passes", "expect-page 0\nawait-point nosuch\n", "", 2,
+      ":2: await-point: no such point; the points are wizard-shown, extraction-start, extraction, install, rename, "
+      "moved, fixups, final-page" },
+    // A byte-order mark before the first command is no part of it: the script runs.
+    { "a script with a byte-order mark",
+      "\xEF\xBB\xBF"
+      "expect-page 0\n",
+      "", 91, "" },
   };
   for (const Case& c : cases) {
     const DriveResult result = Drive(c.script, c.options, "", "", c.seconds);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/SignalsHeld.h"
 #include "platform/machine/ProcessList.h"
 #include "platform/machine/ProgramRunner.h"
 #include "tests/support/TempFolder.h"
@@ -513,6 +514,30 @@ TEST(ProgramRunner, RunsWithAnArgumentVectorAndPumpsWhileWaiting) {
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_EQ(RunAndWait(folder.Path() / "missing", {}, nullptr).outcome, RunResult::Outcome::NotFound);
   EXPECT_EQ(RunAndWait(folder.Path(), {}, nullptr).outcome, RunResult::Outcome::NotFound);
+}
+
+// A program ignoring a closed pipe, or holding its stop signals while it
+// starts, hands neither on: what it starts meets each signal as from a shell.
+TEST(ProgramRunner, AStartedProgramHasTheDefaultSignalActions) {
+  struct ScopedIgnore {
+    int signal;
+    void (*saved)(int) { std::signal(signal, SIG_IGN) };
+    ~ScopedIgnore() { std::signal(signal, saved); }
+  } ignorePipe { SIGPIPE }, ignoreFileSize { SIGXFSZ };
+  const platform::SignalsHeld held;
+  const struct {
+    const char* signal;
+    int code;
+  } cases[] = { { "PIPE", 128 + SIGPIPE },
+                { "XFSZ", 128 + SIGXFSZ },
+                { "TERM", 128 + SIGTERM },
+                { "INT", 128 + SIGINT },
+                { "HUP", 128 + SIGHUP } };
+  for (const auto& c : cases) {
+    const auto run = RunAndWait("/bin/sh", { "-c", std::string("kill -") + c.signal + " $$; exit 0" }, nullptr);
+    EXPECT_EQ(run.outcome, RunResult::Outcome::Exited) << c.signal;
+    EXPECT_EQ(run.exitCode, c.code) << c.signal;
+  }
 }
 
 TEST(ProgramRunner, WebAddressesAreOnlyEverAddresses) {

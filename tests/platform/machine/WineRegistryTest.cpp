@@ -266,6 +266,9 @@ TEST(WineRegistry, ASystemRegThatCannotBeReadIsReadAsEmptyWithADiagnostic) {
         fs::create_symlink(scratch.Path() / "gone.reg", file);
       },
       "system.reg: cannot be read (a link to a missing file)" },
+    { "a link to itself",
+      [](const fs::path& file, const testing_support::TempFolder&) { fs::create_symlink(file, file); },
+      "system.reg: cannot be read (Too many levels of symbolic links)" },
     { "a folder", [](const fs::path& file, const testing_support::TempFolder&) { fs::create_directory(file); },
       "system.reg: cannot be read" },
     { "a FIFO", [](const fs::path& file, const testing_support::TempFolder&) { ::mkfifo(file.c_str(), 0600); },
