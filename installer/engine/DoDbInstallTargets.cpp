@@ -178,8 +178,10 @@ void TDoDbInstallThings::BuildCandidateList() {
   if (!haveUpdateTarget || m_candidateTargets.size() < 2) return;
   // A command-line target naming the new-layout subfolder is the same installation.
   const UnicodeString updateFolder = InstallationFolderOf(m_updateTarget.folder);
+  const auto updateOnHost = m_fileOp->HostPath(updateFolder);
   for (auto entry = m_candidateTargets.begin() + 1; entry != m_candidateTargets.end(); ++entry)
-    if (SameFolder(InstallationFolderOf(entry->folder), updateFolder)) {
+    if (const UnicodeString folder = InstallationFolderOf(entry->folder);
+        SameFolder(folder, updateFolder, m_fileOp->HostPath(folder), updateOnHost)) {
       m_candidateTargets.erase(entry);
       return;
     }

@@ -47,10 +47,14 @@ MachineStartupEnvironment::MachineStartupEnvironment(const platform::Environment
   m_exeFolderHasDrive = windows.has_value();
 }
 
-std::optional<fs::path> MachineStartupEnvironment::HostPath(std::u16string_view path) const {
+std::optional<fs::path> MachineStartupEnvironment::ResolvedOnHost(std::u16string_view path) const {
   if (!m_exeFolder.empty() && path.starts_with(m_exeFolder))
     return platform::DriveMap::ResolveBelow(m_exeHostFolder, path.substr(m_exeFolder.size()));
   return m_drives.ToHost(path);
+}
+
+std::optional<fs::path> MachineStartupEnvironment::PathOnHost(std::u16string_view path) const {
+  return ResolvedOnHost(Trim(path));
 }
 
 UnicodeString MachineStartupEnvironment::ShownPath(std::u16string_view path) const {
@@ -61,19 +65,19 @@ UnicodeString MachineStartupEnvironment::ShownPath(std::u16string_view path) con
 }
 
 bool MachineStartupEnvironment::FileExists(std::u16string_view path) const {
-  const auto host = HostPath(path);
+  const auto host = ResolvedOnHost(path);
   std::error_code error;
   return host && fs::is_regular_file(*host, error);
 }
 
 bool MachineStartupEnvironment::DirectoryExists(std::u16string_view path) const {
-  const auto host = HostPath(path);
+  const auto host = ResolvedOnHost(path);
   std::error_code error;
   return host && fs::is_directory(*host, error);
 }
 
 std::optional<std::vector<uint8_t>> MachineStartupEnvironment::ReadFileBytes(std::u16string_view path) const {
-  const auto host = HostPath(path);
+  const auto host = ResolvedOnHost(path);
   std::error_code error;
   if (!host || !fs::is_regular_file(*host, error) || fs::file_size(*host, error) > platform::TIniFile::kMaxFileSize)
     return std::nullopt;
@@ -87,7 +91,7 @@ std::optional<std::vector<uint8_t>> MachineStartupEnvironment::ReadFileBytes(std
 std::optional<UnicodeString> MachineStartupEnvironment::ReadIniValue(std::u16string_view path,
                                                                      std::u16string_view section,
                                                                      std::u16string_view key) const {
-  const auto host = HostPath(path);
+  const auto host = ResolvedOnHost(path);
   if (!host) return std::nullopt;
   return platform::TIniFile(*host).Value(section, key);
 }

@@ -23,6 +23,7 @@ class MachineStartupEnvironment final : public StartupEnvironment {
   platform::UnicodeString ExeName() const override { return m_exeName; }
   platform::UnicodeString ShownPath(std::u16string_view path) const override;
   std::vector<platform::UnicodeString> Arguments() const override { return m_arguments; }
+  std::optional<std::filesystem::path> PathOnHost(std::u16string_view path) const override;
   bool FileExists(std::u16string_view path) const override;
   bool DirectoryExists(std::u16string_view path) const override;
   std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path) const override;
@@ -36,7 +37,7 @@ class MachineStartupEnvironment final : public StartupEnvironment {
 
  private:
   // Paths below the program's own folder are resolved there, others through the drives.
-  std::optional<std::filesystem::path> HostPath(std::u16string_view path) const;
+  std::optional<std::filesystem::path> ResolvedOnHost(std::u16string_view path) const;
 
   platform::Machine& m_machine;
   const platform::DriveMap& m_drives;

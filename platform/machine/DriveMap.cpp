@@ -21,24 +21,17 @@ bool EntryExists(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of a folder whose name equals `name` without regard to case; the
-// first in folded order when several do.
+// The entry of a folder whose name equals `name` without regard to case; when
+// several do, the first the folder lists, as Wine takes it.
 std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::u16string_view name) {
   UniqueDir dir(::opendir(folder.c_str()));
   if (!dir) return std::nullopt;
-  std::optional<std::string> best;
-  UnicodeString bestName;
   while (const dirent* item = ::readdir(dir.get())) {
     const std::string hostName = item->d_name;
     if (hostName == "." || hostName == ".." || !IsValidUtf8(hostName)) continue;
-    const UnicodeString candidate = Utf8ToUtf16(hostName);
-    if (!SameFileName(candidate, name)) continue;
-    if (!best || CompareFileNames(candidate, bestName) < 0) {
-      best = hostName;
-      bestName = candidate;
-    }
+    if (SameFileName(Utf8ToUtf16(hostName), name)) return hostName;
   }
-  return best;
+  return std::nullopt;
 }
 
 struct FileIdentity {

@@ -26,8 +26,8 @@ class DriveMap {
 
   // The one conversion from Windows form to the host. Each name that does not
   // exist as written matches an entry of the folder that differs only in case
-  // (the first in folded order); names below the first one missing are kept
-  // as written. An unknown drive gives nullopt.
+  // (the first the folder lists, as Wine takes it); names below the first one
+  // missing are kept as written. An unknown drive gives nullopt.
   std::optional<HostPath> ToHost(const WinPath& windowsPath) const;
   // The same for text; relative and UNC paths give nullopt.
   std::optional<std::filesystem::path> ToHost(std::u16string_view windowsPath) const;

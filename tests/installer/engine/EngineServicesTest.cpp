@@ -11,6 +11,7 @@
 #include "installer/services/DatabaseRecords.h"
 #include "installer/services/HostFiles.h"
 #include "tests/installer/engine/EngineMachine.h"
+#include "tests/support/ListingOrder.h"
 
 using namespace installer;
 using namespace installer::testing;
@@ -202,26 +203,31 @@ TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
 }
 
 // Of several folders that match a staged name, the one of that very name
-// takes its files, else the first that matches as Wine matches.
+// takes its files, else the first the target lists (the one Wine opens).
 TEST(StagedUnpack, MergeGoesIntoTheFolderWineWouldOpen) {
   struct Case {
     std::vector<std::string> existing;
     std::string staged;
-    std::string into;
+    std::string into;  // empty: the first of `existing` the target lists
   };
   const Case cases[] = {
-    { { "PLYTKI", "Plytki" }, "Plytki", "Plytki" },
-    { { "PLYTKI", "Plytki" }, "plytki", "PLYTKI" },
+    { { "PLYTKI", "Plytki", "plytkI" }, "Plytki", "Plytki" },
+    { { "PLYTKI", "Plytki", "plytkI" }, "plytki", "" },
+    { { "Ёлка", "ЁЛКА", "ёлкА" }, "ёлка", "" },
+    { { "ლექსი", "ᲚᲔᲥᲡᲘ", "Ლექსი" }, "ლეᲥსი", "" },
     { { "ΛΟΓΟΣ", "λογος" }, "Λογος", "λογος" },
     { { "ΛΟΓΟΣ", "λογος" }, "λογοσ", "ΛΟΓΟΣ" },
     { { "Kısa" }, "KISA", "KISA" },
   };
   for (const Case& c : cases) {
     const testing_support::TempFolder folder;
-    for (const std::string& name : c.existing) folder.WriteFile("target/" + name + "/old.txt", "old");
+    for (const std::string& name : testing_support::MakingOrderOfTwins(c.existing))
+      folder.WriteFile("target/" + name + "/old.txt", "old");
     folder.WriteFile("staging/" + c.staged + "/new.txt", "new");
+    const std::vector<std::string> listed = testing_support::InListingOrder(folder.Path() / "target", c.existing);
+    const std::string into = c.into.empty() ? listed.at(0) : c.into;
     EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target")) << c.staged;
-    EXPECT_EQ(ReadFile(folder.Path() / "target" / c.into / "new.txt"), "new") << c.staged;
+    EXPECT_EQ(ReadFile(folder.Path() / "target" / into / "new.txt"), "new") << c.staged;
   }
 }
 
