@@ -35,12 +35,12 @@ bool TDoDbInstallThings::InstallRuntimeLibraries() {
   const UnicodeString path = m_fileOp->ArchiveLibraryPath();
   if (path.empty()) return false;
   const std::span<const uint8_t> carried = m_fileOp->Host().Resource(u"LIB7Z");
-  const std::optional<std::filesystem::path> file = m_fileOp->HostPath(path);
+  const std::optional<std::filesystem::path> file = m_fileOp->OnHost(path);
   if (carried.empty()) return IsUsableLibrary(file);
   if (file && platform::FileHoldsBytes(*file, carried)) return true;
   // Missing or not the carried library: written anew through a temporary file renamed into place.
   m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr);
-  return IsUsableLibrary(m_fileOp->HostPath(path));
+  return IsUsableLibrary(m_fileOp->OnHost(path));
 }
 
 bool TDoDbInstallThings::LoadLicenseText(std::vector<uint8_t>& text) const {

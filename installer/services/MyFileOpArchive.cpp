@@ -49,7 +49,7 @@ platform::UnicodeString MyFileOp::ArchiveLibraryPath() const {
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
                                 ProgressBar* item) {
-  return ExtractArchiveInto(archive, HostPath(targetFolder), overall, item);
+  return ExtractArchiveInto(archive, OnHost(targetFolder), overall, item);
 }
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const platform::HostPath& targetFolder,
@@ -61,7 +61,7 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
                                   ProgressBar* overall, ProgressBar* item) {
   m_archiveFailure.clear();
   m_archiveFailureCause = FailureCause::None;
-  const std::optional<fs::path> hostArchive = HostPath(archive);
+  const std::optional<fs::path> hostArchive = OnHost(archive);
   if (!IsRegularFile(hostArchive)) {
     m_host.DiagnosticLog().Add(u"Archiwum nie istnieje: " + archive);
     m_archiveFailure = u"the archive is missing";
@@ -73,7 +73,7 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
     if (!hostTarget) throw platform::Exception("the target folder has no place on this machine");
     const UnicodeString library = ArchiveLibraryPath();
     if (!library.empty())
-      if (const auto libraryFile = HostPath(library)) archive::ArchiveLibrary().PreferFile(*libraryFile);
+      if (const auto libraryFile = OnHost(library)) archive::ArchiveLibrary().PreferFile(*libraryFile);
     archive::TArc7zDecompressArchive unpacker(*hostArchive);
     m_host.ProcessMessages();
     unpacker.SetPasswordText(ArchivePassword());

@@ -81,24 +81,16 @@ std::optional<HostPath> DriveMap::ToHost(const WinPath& windowsPath) const {
   return HostPath(ResolveNames(*root, windowsPath.Names()));
 }
 
-std::optional<fs::path> DriveMap::ToHost(std::u16string_view windowsPath) const {
+std::optional<HostPath> DriveMap::ToHost(std::u16string_view windowsPath) const {
   const auto parsed = WinPath::Parse(windowsPath);
   if (!parsed) return std::nullopt;
-  const auto host = ToHost(*parsed);
-  if (!host) return std::nullopt;
-  return host->Path();
+  return ToHost(*parsed);
 }
 
 std::optional<HostPath> DriveMap::ResolveBelow(const HostPath& folder, std::u16string_view relativePath) {
   const auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(relativePath));
   if (!parts) return std::nullopt;
   return HostPath(ResolveNames(folder.Path(), parts->names));
-}
-
-std::optional<fs::path> DriveMap::ResolveBelow(const fs::path& folder, std::u16string_view relativePath) {
-  const auto host = ResolveBelow(HostPath(folder), relativePath);
-  if (!host) return std::nullopt;
-  return host->Path();
 }
 
 std::optional<WinPath> DriveMap::ToWindows(const HostPath& hostPath) const {
@@ -132,14 +124,9 @@ std::optional<WinPath> DriveMap::ToWindows(const HostPath& hostPath) const {
   }
 }
 
-std::optional<UnicodeString> DriveMap::ToWindows(const fs::path& hostPath) const {
-  const auto windows = ToWindows(HostPath(hostPath));
-  if (!windows) return std::nullopt;
-  return windows->Text();
-}
-
 UnicodeString DriveMap::TextOf(const fs::path& hostPath) const {
-  return ToWindows(hostPath).value_or(Utf8ToUtf16Lenient(hostPath.string()));
+  const auto windows = ToWindows(HostPath(hostPath));
+  return windows ? windows->Text() : Utf8ToUtf16Lenient(hostPath.string());
 }
 
 bool DriveMap::IsDriveRootOnHost(const fs::path& hostPath) const {

@@ -142,8 +142,11 @@ TEST(DriveMap, HostPathsGetTheDriveThatCoversThemMostClosely) {
     { "host root", "/", u"Z:\\" },
     { "backslash in a name", "/tmp/a\\b", std::nullopt },
   };
-  for (const Case& c : cases) EXPECT_EQ(map.ToWindows(c.host), c.windows) << c.name;
-  EXPECT_EQ(DriveMap({ { 'C', prefix.DriveFolder('C') } }).ToWindows("/usr"), std::nullopt);
+  for (const Case& c : cases) {
+    const auto windows = map.ToWindows(HostPath(c.host));
+    EXPECT_EQ(windows ? std::optional(windows->Text()) : std::nullopt, c.windows) << c.name;
+  }
+  EXPECT_EQ(DriveMap({ { 'C', prefix.DriveFolder('C') } }).ToWindows(HostPath("/usr")), std::nullopt);
 }
 
 TEST(WinPath, TakesOneFormAndRefusesWhatIsNoAbsolutePath) {
@@ -188,7 +191,7 @@ TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {
 TEST(DriveMap, BothDirectionsAgreeWithNoPrefix) {
   const DriveMap map = DriveMap::FromPrefix(WinePrefix("/nonexistent/prefix"));
   EXPECT_EQ(map.ToHost(u"z:\\USR\\LIB"), fs::path("/usr/lib"));
-  EXPECT_EQ(map.ToWindows("/usr/lib"), u"Z:\\usr\\lib");
+  EXPECT_EQ(map.ToWindows(HostPath("/usr/lib")), WinPath::Parse(u"Z:\\usr\\lib"));
   EXPECT_EQ(map.ToHost(u"C:\\Windows"), std::nullopt);
 }
 
