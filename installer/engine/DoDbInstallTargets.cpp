@@ -28,13 +28,13 @@ bool VersionReaches(int major, int minor, const TProgramFileForCheckup& minimum)
 }  // namespace
 
 bool TDoDbInstallThings::FolderExists(const UnicodeString& folder) {
-  const auto host = m_fileOp->HostPath(ExcludeTrailingPathDelimiter(folder));
+  const auto host = m_fileOp->OnHost(ExcludeTrailingPathDelimiter(folder));
   std::error_code error;
   return host && std::filesystem::is_directory(*host, error);
 }
 
 bool TDoDbInstallThings::FileExists(const UnicodeString& path) {
-  const auto host = m_fileOp->HostPath(path);
+  const auto host = m_fileOp->OnHost(path);
   std::error_code error;
   return host && std::filesystem::is_regular_file(*host, error);
 }
@@ -178,8 +178,10 @@ void TDoDbInstallThings::BuildCandidateList() {
   if (!haveUpdateTarget || m_candidateTargets.size() < 2) return;
   // A command-line target naming the new-layout subfolder is the same installation.
   const UnicodeString updateFolder = InstallationFolderOf(m_updateTarget.folder);
+  const auto updateOnHost = m_fileOp->OnHost(updateFolder);
   for (auto entry = m_candidateTargets.begin() + 1; entry != m_candidateTargets.end(); ++entry)
-    if (SameFolder(InstallationFolderOf(entry->folder), updateFolder)) {
+    if (const UnicodeString folder = InstallationFolderOf(entry->folder);
+        SameFolder(folder, updateFolder, m_fileOp->OnHost(folder), updateOnHost)) {
       m_candidateTargets.erase(entry);
       return;
     }

@@ -17,8 +17,8 @@ namespace {
 // A private folder in Windows form; empty when none could be made or no drive reaches it.
 UnicodeString WindowsFolderOf(const platform::DriveMap& drives, const std::optional<std::filesystem::path>& folder) {
   if (!folder) return {};
-  const auto windows = drives.ToWindows(*folder);
-  return windows ? IncludeTrailingPathDelimiter(*windows) : UnicodeString();
+  const auto windows = drives.ToWindows(platform::HostPath(*folder));
+  return windows ? IncludeTrailingPathDelimiter(windows->Text()) : UnicodeString();
 }
 
 }  // namespace
@@ -91,15 +91,15 @@ std::unique_ptr<platform::SharedPrivateFolder> InstallerRuntime::MakePrefixPriva
     why = named + " (the user's temporary folder in the prefix) is on no drive of the prefix";
     return nullptr;
   }
-  const std::string where = named + " (" + hostTemp->string() + ")";
+  const std::string where = named + " (" + hostTemp->Path().string() + ")";
   std::error_code error;
-  std::filesystem::create_directories(*hostTemp, error);
-  if (error || !std::filesystem::is_directory(*hostTemp, error)) {
+  std::filesystem::create_directories(hostTemp->Path(), error);
+  if (error || !std::filesystem::is_directory(hostTemp->Path(), error)) {
     why = where + ": " + (error ? error.message() : std::string("it is not a folder"));
     return nullptr;
   }
   errno = 0;
-  auto folder = platform::SharedPrivateFolder::Open(platform::PrefixPrivateFolderPath(*hostTemp));
+  auto folder = platform::SharedPrivateFolder::Open(platform::PrefixPrivateFolderPath(hostTemp->Path()));
   if (!folder)
     why = where + ": no private folder could be made in it" + (errno ? std::string(": ") + std::strerror(errno) : "");
   return folder;

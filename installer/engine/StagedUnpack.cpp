@@ -137,8 +137,8 @@ struct Move {
   fs::path target;
 };
 
-// The entries of a folder by host name, and by folded name the first of
-// those that fold alike.
+// The entries of a folder by host name, and by folded name the first the
+// folder lists of those that fold alike: the one Wine opens.
 struct FolderNames {
   std::set<std::string> exact;
   std::map<platform::UnicodeString, std::string> byFoldedName;

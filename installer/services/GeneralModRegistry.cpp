@@ -3,6 +3,7 @@
 
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -30,7 +31,15 @@ UnicodeString NormalizedFolder(std::u16string_view folder) {
 
 }  // namespace
 
-bool SameFolder(std::u16string_view a, std::u16string_view b) { return NormalizedFolder(a) == NormalizedFolder(b); }
+bool SameFolderText(std::u16string_view a, std::u16string_view b) { return NormalizedFolder(a) == NormalizedFolder(b); }
+
+bool SameFolder(std::u16string_view a, std::u16string_view b, const std::optional<std::filesystem::path>& hostA,
+                const std::optional<std::filesystem::path>& hostB) {
+  std::error_code error;
+  if (hostA && hostB && std::filesystem::is_directory(*hostA, error) && std::filesystem::is_directory(*hostB, error))
+    return platform::SameFile(*hostA, *hostB);
+  return SameFolderText(a, b);
+}
 
 // A value that is not text is skipped as if missing, with a line in the
 // diagnostic log, so that one foreign value does not stop the installer.
@@ -45,8 +54,9 @@ std::optional<UnicodeString> TGeneralMod::ReadRegistryText(RegRoot root, std::u1
 }
 
 bool TGeneralMod::HoldsFolder(std::u16string_view folder) const {
+  const auto host = m_environment.PathOnHost(folder);
   for (const auto& [line, held] : currentInstallPaths)
-    if (SameFolder(held, folder)) return true;
+    if (SameFolder(held, folder, m_environment.PathOnHost(held), host)) return true;
   return false;
 }
 

@@ -20,9 +20,10 @@ namespace {
 constexpr std::u16string_view kUnixPathPrefix = u"\\\\?\\unix";
 
 // Wine's Windows form of a host path that no drive reaches: "\\?\unix\home\...".
-std::optional<UnicodeString> UnixPathForm(const fs::path& host) {
-  const std::string text = host.string();
-  if (!host.is_absolute() || !platform::IsValidUtf8(text) || text.find('\\') != std::string::npos) return std::nullopt;
+std::optional<UnicodeString> UnixPathForm(const platform::HostPath& host) {
+  const std::string text = host.Path().string();
+  if (!host.Path().is_absolute() || !platform::IsValidUtf8(text) || text.find('\\') != std::string::npos)
+    return std::nullopt;
   UnicodeString form = UnicodeString(kUnixPathPrefix) + platform::Utf8ToUtf16(text);
   std::replace(form.begin(), form.end(), u'/', u'\\');
   return form;
@@ -43,41 +44,47 @@ MachineStartupEnvironment::MachineStartupEnvironment(const platform::Environment
   if (!form) return;
   m_exeName = *form;
   m_exeFolder = IncludeTrailingPathDelimiter(ExtractFilePath(m_exeName));
-  m_exeHostFolder = host->parent_path();
+  m_exeHostFolder = host->Parent();
   m_exeFolderHasDrive = windows.has_value();
 }
 
-std::optional<fs::path> MachineStartupEnvironment::HostPath(std::u16string_view path) const {
+std::optional<platform::HostPath> MachineStartupEnvironment::ResolvedOnHost(std::u16string_view path) const {
   if (!m_exeFolder.empty() && path.starts_with(m_exeFolder))
     return platform::DriveMap::ResolveBelow(m_exeHostFolder, path.substr(m_exeFolder.size()));
   return m_drives.ToHost(path);
+}
+
+std::optional<fs::path> MachineStartupEnvironment::PathOnHost(std::u16string_view path) const {
+  const auto host = ResolvedOnHost(Trim(path));
+  return host ? std::optional(host->Path()) : std::nullopt;
 }
 
 UnicodeString MachineStartupEnvironment::ShownPath(std::u16string_view path) const {
   if (m_exeFolderHasDrive || m_exeFolder.empty() || !path.starts_with(m_exeFolder)) return UnicodeString(path);
   UnicodeString below(path.substr(m_exeFolder.size()));
   std::replace(below.begin(), below.end(), u'\\', u'/');
-  return platform::Utf8ToUtf16Lenient(m_exeHostFolder.string()) + u"/" + below;
+  return platform::Utf8ToUtf16Lenient(m_exeHostFolder.Path().string()) + u"/" + below;
 }
 
 bool MachineStartupEnvironment::FileExists(std::u16string_view path) const {
-  const auto host = HostPath(path);
+  const auto host = ResolvedOnHost(path);
   std::error_code error;
-  return host && fs::is_regular_file(*host, error);
+  return host && fs::is_regular_file(host->Path(), error);
 }
 
 bool MachineStartupEnvironment::DirectoryExists(std::u16string_view path) const {
-  const auto host = HostPath(path);
+  const auto host = ResolvedOnHost(path);
   std::error_code error;
-  return host && fs::is_directory(*host, error);
+  return host && fs::is_directory(host->Path(), error);
 }
 
 std::optional<std::vector<uint8_t>> MachineStartupEnvironment::ReadFileBytes(std::u16string_view path) const {
-  const auto host = HostPath(path);
+  const auto host = ResolvedOnHost(path);
   std::error_code error;
-  if (!host || !fs::is_regular_file(*host, error) || fs::file_size(*host, error) > platform::TIniFile::kMaxFileSize)
+  if (!host || !fs::is_regular_file(host->Path(), error) ||
+      fs::file_size(host->Path(), error) > platform::TIniFile::kMaxFileSize)
     return std::nullopt;
-  std::ifstream file(*host, std::ios::binary);
+  std::ifstream file(host->Path(), std::ios::binary);
   if (!file) return std::nullopt;
   std::vector<uint8_t> bytes { std::istreambuf_iterator<char>(file), {} };
   if (file.bad()) return std::nullopt;
@@ -87,9 +94,9 @@ std::optional<std::vector<uint8_t>> MachineStartupEnvironment::ReadFileBytes(std
 std::optional<UnicodeString> MachineStartupEnvironment::ReadIniValue(std::u16string_view path,
                                                                      std::u16string_view section,
                                                                      std::u16string_view key) const {
-  const auto host = HostPath(path);
+  const auto host = ResolvedOnHost(path);
   if (!host) return std::nullopt;
-  return platform::TIniFile(*host).Value(section, key);
+  return platform::TIniFile(host->Path()).Value(section, key);
 }
 
 std::span<const uint8_t> MachineStartupEnvironment::Resource(std::u16string_view name) const {

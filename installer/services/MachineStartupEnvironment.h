@@ -23,6 +23,7 @@ class MachineStartupEnvironment final : public StartupEnvironment {
   platform::UnicodeString ExeName() const override { return m_exeName; }
   platform::UnicodeString ShownPath(std::u16string_view path) const override;
   std::vector<platform::UnicodeString> Arguments() const override { return m_arguments; }
+  std::optional<std::filesystem::path> PathOnHost(std::u16string_view path) const override;
   bool FileExists(std::u16string_view path) const override;
   bool DirectoryExists(std::u16string_view path) const override;
   std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path) const override;
@@ -36,13 +37,13 @@ class MachineStartupEnvironment final : public StartupEnvironment {
 
  private:
   // Paths below the program's own folder are resolved there, others through the drives.
-  std::optional<std::filesystem::path> HostPath(std::u16string_view path) const;
+  std::optional<platform::HostPath> ResolvedOnHost(std::u16string_view path) const;
 
   platform::Machine& m_machine;
   const platform::DriveMap& m_drives;
   platform::UnicodeString m_exeName;
   platform::UnicodeString m_exeFolder;  // Windows form, with a trailing backslash
-  std::filesystem::path m_exeHostFolder;
+  platform::HostPath m_exeHostFolder { std::filesystem::path() };
   bool m_exeFolderHasDrive { false };
   std::vector<platform::UnicodeString> m_arguments;
   bool m_debug { false };

@@ -64,7 +64,7 @@ MyFileOp::~MyFileOp() {
   RemoveExtractionTempDir();
 }
 
-std::optional<fs::path> MyFileOp::HostPath(std::u16string_view windowsPath) const {
+std::optional<fs::path> MyFileOp::OnHost(std::u16string_view windowsPath) const {
   return m_host.Drives().ToHost(Trim(windowsPath));
 }
 
@@ -89,14 +89,14 @@ bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
     Log("Zmiana nazwy z " + from + " na " + to + " nie powiodło się");
     return false;
   };
-  const auto hostSource = HostPath(source);
-  const auto hostParent = HostPath(ExtractFilePath(target));
+  const auto hostSource = OnHost(source);
+  const auto hostParent = OnHost(ExtractFilePath(target));
   const UnicodeString newName = ExtractFileName(target);
   if (!hostSource || !hostParent || newName.empty() || IsUnsafeToDelete(source) ||
       host_files::KindOf(*hostSource) == host_files::EntryKind::Missing)
     return fail();
   // An existing target is never replaced, except by a rename that only changes case.
-  const auto existing = HostPath(target);
+  const auto existing = OnHost(target);
   const bool targetExists = existing && host_files::KindOf(*existing) != host_files::EntryKind::Missing;
   const bool caseOnly = targetExists && platform::SameFile(*existing, *hostSource);
   if (targetExists && !caseOnly) return fail();
@@ -109,7 +109,7 @@ bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
 }
 
 bool FileOrDirExists(MyFileOp& fileOp, const AnsiString& path) {
-  const auto host = fileOp.HostPath(platform::Utf8ToUtf16Lenient(path));
+  const auto host = fileOp.OnHost(platform::Utf8ToUtf16Lenient(path));
   return host && host_files::KindOf(*host) != host_files::EntryKind::Missing;
 }
 
@@ -123,7 +123,7 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
   };
   // The name is taken literally: no pattern is expanded and no link is followed.
   if (IsUnsafeToDelete(wide)) return fail();
-  const auto host = HostPath(ExcludeTrailingPathDelimiter(wide));
+  const auto host = OnHost(ExcludeTrailingPathDelimiter(wide));
   if (!host) return fail();
   if (!platform::DeleteTree(*host, { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth })) return fail();
   LogOperation(logged, "", 3);
@@ -145,9 +145,9 @@ bool MyFileOp::DeletePath(const platform::HostPath& path, bool) {
 }
 
 bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString& target, bool overwrite) {
-  const auto hostSource = HostPath(source);
+  const auto hostSource = OnHost(source);
   if (abortRequested || !hostSource) return false;
-  const auto hostTarget = HostPath(target);
+  const auto hostTarget = OnHost(target);
   if (!hostTarget) return false;
   return CopyHostFile(*hostSource, *hostTarget, overwrite, Narrow(source));
 }
@@ -202,7 +202,7 @@ bool MyFileOp::CopyBlocks(int input, int output, int64_t expectedBytes) {
 }
 
 TDatabaseDate MyFileOp::GetFileDate(const UnicodeString& path) const {
-  const auto host = HostPath(path);
+  const auto host = OnHost(path);
   struct stat info {};
   if (!host || stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   std::tm local {};
@@ -237,7 +237,7 @@ bool MatchesMask(std::u16string_view originalName, std::u16string_view originalM
 std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders) {
   std::vector<UnicodeString> found;
   const UnicodeString prefix = IncludeTrailingPathDelimiter(folder);
-  if (const auto host = HostPath(prefix)) {
+  if (const auto host = OnHost(prefix)) {
     for (const platform::FolderEntry& entry : platform::ListFolder(*host)) {
       if (entry.name.empty() || !MatchesMask(entry.name, mask)) continue;
       // Links are never walked into: a link to a folder is neither file nor folder here.
@@ -252,7 +252,7 @@ std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, con
 }
 
 bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {
-  const auto host = HostPath(folder);
+  const auto host = OnHost(folder);
   const bool empty =
       !host || host_files::KindOf(*host) != host_files::EntryKind::Folder || platform::ListFolder(*host).empty();
   m_host.ProcessMessages();
@@ -275,7 +275,7 @@ std::vector<UnicodeString> MyFileOp::FindSubfolders(const UnicodeString& folder)
 }
 
 bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
-  const auto host = fileOp.HostPath(path);
+  const auto host = fileOp.OnHost(path);
   if (!host) return false;
   const host_files::EntryKind kind = host_files::KindOf(*host);
   if (kind == host_files::EntryKind::Missing) return true;
@@ -301,7 +301,7 @@ bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
 }
 
 bool RemoveEmptyFolders(MyFileOp& fileOp, const AnsiString& folder) {
-  const auto host = fileOp.HostPath(ExcludeTrailingPathDelimiter(platform::Utf8ToUtf16Lenient(folder)));
+  const auto host = fileOp.OnHost(ExcludeTrailingPathDelimiter(platform::Utf8ToUtf16Lenient(folder)));
   if (!host || host_files::KindOf(*host) != host_files::EntryKind::Folder) return false;
   return fileOp.RemoveEmptyHostFolders(*host);
 }

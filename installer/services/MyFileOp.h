@@ -169,8 +169,8 @@ class MyFileOp {
   // Removes every folder below a host folder, and the folder itself, that holds no
   // file anywhere; links count as files and are never walked into.
   bool RemoveEmptyHostFolders(const std::filesystem::path& hostFolder, int depth = 0);
-  // The host path of a Windows path (names resolved without regard to case).
-  std::optional<std::filesystem::path> HostPath(std::u16string_view windowsPath) const;
+  // Where a Windows path leads on the host (names resolved without regard to case).
+  std::optional<std::filesystem::path> OnHost(std::u16string_view windowsPath) const;
 
  private:
   void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,

@@ -51,7 +51,7 @@ platform::UnicodeString MyFileOp::ArchiveLibraryPath() const {
 
 std::optional<fs::path> MyFileOp::LoadablePrivateArchiveLibrary() const {
   const UnicodeString library = ArchiveLibraryPath();
-  const std::optional<fs::path> file = library.empty() ? std::nullopt : HostPath(library);
+  const std::optional<fs::path> file = library.empty() ? std::nullopt : OnHost(library);
   if (!file) return std::nullopt;
   const std::span<const uint8_t> carried = m_host.Resource(u"LIB7Z");
   const bool carriedCopy = carried.empty() || platform::FileHoldsBytes(*file, carried);
@@ -60,7 +60,7 @@ std::optional<fs::path> MyFileOp::LoadablePrivateArchiveLibrary() const {
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
                                 ProgressBar* item) {
-  return ExtractArchiveInto(archive, HostPath(targetFolder), overall, item);
+  return ExtractArchiveInto(archive, OnHost(targetFolder), overall, item);
 }
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const platform::HostPath& targetFolder,
@@ -72,7 +72,7 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
                                   ProgressBar* overall, ProgressBar* item) {
   m_archiveFailure.clear();
   m_archiveFailureCause = FailureCause::None;
-  const std::optional<fs::path> hostArchive = HostPath(archive);
+  const std::optional<fs::path> hostArchive = OnHost(archive);
   if (!IsRegularFile(hostArchive)) {
     m_host.DiagnosticLog().Add(u"Archiwum nie istnieje: " + archive);
     m_archiveFailure = u"the archive is missing";

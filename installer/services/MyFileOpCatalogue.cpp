@@ -33,7 +33,7 @@ bool ReadBool(const std::optional<UnicodeString>& value, bool fallback) {
 }  // namespace
 
 platform::TIniFile MyFileOp::ReadIniFile(const UnicodeString& path) const {
-  const auto host = HostPath(path);
+  const auto host = OnHost(path);
   return platform::TIniFile(host ? *host : std::filesystem::path());
 }
 
@@ -72,7 +72,7 @@ UnicodeString MyFileOp::GetExtractionTempDir() {
 
 bool MyFileOp::MakeExtractionTempDir() {
   const UnicodeString folder = GetExtractionTempDir();
-  const auto host = folder.empty() ? std::nullopt : HostPath(ExcludeTrailingPathDelimiter(folder));
+  const auto host = folder.empty() ? std::nullopt : OnHost(ExcludeTrailingPathDelimiter(folder));
   if (!host) return false;
   if (m_extractionFolder && m_extractionFolder->StillInPlace()) {
     chmod(host->c_str(), 0700);
@@ -88,7 +88,7 @@ bool MyFileOp::MakeExtractionTempDir() {
 bool MyFileOp::RemoveExtractionTempDir() {
   m_extractionFolder.reset();
   if (m_extractionTempDir.empty()) return true;
-  const auto host = HostPath(ExcludeTrailingPathDelimiter(m_extractionTempDir));
+  const auto host = OnHost(ExcludeTrailingPathDelimiter(m_extractionTempDir));
   if (!host || host_files::KindOf(*host) == host_files::EntryKind::Missing) return true;
   // A write-protected folder of ours is opened up before it goes.
   if (host_files::KindOf(*host) == host_files::EntryKind::Folder) chmod(host->c_str(), 0700);
@@ -97,7 +97,7 @@ bool MyFileOp::RemoveExtractionTempDir() {
 
 std::vector<UnicodeString> MyFileOp::RemoveAbandonedExtractionFolders() {
   const UnicodeString temp = shellOps ? shellOps->tempPath : m_host.TempPath();
-  const auto host = temp.empty() ? std::nullopt : HostPath(ExcludeTrailingPathDelimiter(temp));
+  const auto host = temp.empty() ? std::nullopt : OnHost(ExcludeTrailingPathDelimiter(temp));
   if (!host) return {};
   const std::string prefix = platform::Utf16ToUtf8(TGeneralMod::ExtractionTempDirName()) + "-";
   std::vector<UnicodeString> removed;
@@ -122,7 +122,7 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
 
 bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record) {
   if (record.iniResourceName.empty() || record.fullResourceName.empty() || record.iniPath.empty()) return false;
-  const auto host = HostPath(record.iniPath);
+  const auto host = OnHost(record.iniPath);
   if (!host || host_files::KindOf(*host) != host_files::EntryKind::File) return false;
   const platform::TIniFile ini(*host);
   auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };
@@ -155,7 +155,7 @@ TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GroupDatabasesByType(const TDatabaseE
 }
 
 bool MyFileOp::ReadInstalledDatabaseIni(const UnicodeString& path, TDatabaseBase& record) {
-  const auto host = HostPath(path);
+  const auto host = OnHost(path);
   if (!host || host_files::KindOf(*host) != host_files::EntryKind::File) return false;
   const platform::TIniFile ini(*host);
   auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };

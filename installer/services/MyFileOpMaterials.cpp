@@ -38,7 +38,7 @@ void MyFileOp::CollectJpgFiles(const std::filesystem::path& hostPath, std::vecto
   std::vector<std::filesystem::path> pictures;
   CollectJpgFilesBelow(boost::filesystem::path(hostPath.string()), pictures, 0, PicturePattern());
   for (const std::filesystem::path& picture : pictures)
-    if (const auto windows = m_host.Drives().ToWindows(picture)) found.push_back(*windows);
+    if (const auto windows = m_host.Drives().ToWindows(platform::HostPath(picture))) found.push_back(windows->Text());
 }
 
 void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found,
@@ -89,7 +89,7 @@ bool MyFileOp::MovePictureUp(const std::filesystem::path& picture, const std::fi
 
 int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   const UnicodeString base = ExcludeTrailingPathDelimiter(folder);
-  const auto hostFolder = HostPath(base);
+  const auto hostFolder = OnHost(base);
   if (!hostFolder || host_files::KindOf(*hostFolder) != host_files::EntryKind::Folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": brak folderu");
     return 0;
@@ -124,7 +124,7 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
 
 void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept) {
   for (const UnicodeString& subfolder : FindSubfolders(folder)) {
-    const auto host = HostPath(subfolder);
+    const auto host = OnHost(subfolder);
     if (host && kept.contains(host->filename().string())) {
       Log("Normalizacja " + platform::Utf16ToUtf8(folder) + ": folder " + host->filename().string() +
           " zachowany, bo zawiera nieprzeniesione obrazy");

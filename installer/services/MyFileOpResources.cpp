@@ -50,7 +50,7 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
     return false;
   };
   if (resource.empty()) return fail(u"the program holds no resource " + name);
-  const auto hostTarget = HostPath(target);
+  const auto hostTarget = OnHost(target);
   if (!hostTarget) return fail(u"no drive holds " + target);
   if (!CreateFolders(hostTarget->parent_path())) return fail(u"its folder cannot be made");
   const host_files::EntryKind existing = host_files::KindOf(*hostTarget);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -25,6 +26,9 @@ class StartupEnvironment {
   virtual platform::UnicodeString ShownPath(std::u16string_view path) const { return platform::UnicodeString(path); }
   virtual std::vector<platform::UnicodeString> Arguments() const = 0;
 
+  // Where a path, blanks around it aside, leads on the host; nullopt on a
+  // machine that has no host (a test's) or when no drive reaches it.
+  virtual std::optional<std::filesystem::path> PathOnHost(std::u16string_view) const { return std::nullopt; }
   virtual bool FileExists(std::u16string_view path) const = 0;
   virtual bool DirectoryExists(std::u16string_view path) const = 0;
   // The bytes of a file; nullopt when it cannot be read (a folder, no permission).

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "installer/services/DatabaseTypes.h"
@@ -175,8 +177,16 @@ inline platform::UnicodeString UiText(int number) {
   return GeneralMod ? GeneralMod->TextById(number) : platform::UnicodeString();
 }
 
-// True when two folders name the same place: blanks around them, ASCII case,
-// doubled separators and the trailing separator make no difference.
-bool SameFolder(std::u16string_view a, std::u16string_view b);
+// True when two folder texts name the same place: blanks around them, case as
+// Wine matches names, doubled separators and the trailing separator make no
+// difference.
+bool SameFolderText(std::u16string_view a, std::u16string_view b);
+
+// True when two folder texts name one folder. Where both lead to folders on
+// the host (`hostA`, `hostB`: where Wine opens them), those decide, so that
+// names that differ only in case are two folders when both exist, as Wine
+// opens each by its own name; otherwise SameFolderText decides.
+bool SameFolder(std::u16string_view a, std::u16string_view b, const std::optional<std::filesystem::path>& hostA,
+                const std::optional<std::filesystem::path>& hostB);
 
 }  // namespace installer

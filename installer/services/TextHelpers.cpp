@@ -1,6 +1,7 @@
 #include "installer/services/TextHelpers.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace installer {
 
@@ -8,12 +9,20 @@ using platform::UnicodeString;
 
 namespace {
 
+// Blanks and control characters, as the Windows run-time trims them. Units
+// compare unsigned: with a signed char, every byte of a UTF-8 sequence would
+// count as a control character.
+template <typename Char>
+bool IsTrimmed(Char unit) {
+  return std::make_unsigned_t<Char>(unit) <= u' ';
+}
+
 template <typename Char>
 std::basic_string<Char> TrimAny(std::basic_string_view<Char> text) {
   size_t first = 0;
   size_t last = text.size();
-  while (first < last && text[first] <= Char(' ')) ++first;
-  while (last > first && text[last - 1] <= Char(' ')) --last;
+  while (first < last && IsTrimmed(text[first])) ++first;
+  while (last > first && IsTrimmed(text[last - 1])) --last;
   return std::basic_string<Char>(text.substr(first, last - first));
 }
 

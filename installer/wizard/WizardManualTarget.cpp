@@ -23,7 +23,7 @@ UnicodeString TFormMainDbInstall::BrowseStartFolder() const {
   if (TargetRefusal(start).size()) return {};
   MyFileOp& fileOp = engine->FileOp();
   auto exists = [&](const UnicodeString& folder) {
-    const auto host = fileOp.HostPath(folder);
+    const auto host = fileOp.OnHost(folder);
     std::error_code error;
     return host && std::filesystem::is_directory(*host, error);
   };

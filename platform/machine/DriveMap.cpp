@@ -21,24 +21,17 @@ bool EntryExists(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of a folder whose name equals `name` without regard to case; the
-// first in folded order when several do.
+// The entry of a folder whose name equals `name` without regard to case; when
+// several do, the first the folder lists, as Wine takes it.
 std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::u16string_view name) {
   UniqueDir dir(::opendir(folder.c_str()));
   if (!dir) return std::nullopt;
-  std::optional<std::string> best;
-  UnicodeString bestName;
   while (const dirent* item = ::readdir(dir.get())) {
     const std::string hostName = item->d_name;
     if (hostName == "." || hostName == ".." || !IsValidUtf8(hostName)) continue;
-    const UnicodeString candidate = Utf8ToUtf16(hostName);
-    if (!SameFileName(candidate, name)) continue;
-    if (!best || CompareFileNames(candidate, bestName) < 0) {
-      best = hostName;
-      bestName = candidate;
-    }
+    if (SameFileName(Utf8ToUtf16(hostName), name)) return hostName;
   }
-  return best;
+  return std::nullopt;
 }
 
 struct FileIdentity {
@@ -88,24 +81,16 @@ std::optional<HostPath> DriveMap::ToHost(const WinPath& windowsPath) const {
   return HostPath(ResolveNames(*root, windowsPath.Names()));
 }
 
-std::optional<fs::path> DriveMap::ToHost(std::u16string_view windowsPath) const {
+std::optional<HostPath> DriveMap::ToHost(std::u16string_view windowsPath) const {
   const auto parsed = WinPath::Parse(windowsPath);
   if (!parsed) return std::nullopt;
-  const auto host = ToHost(*parsed);
-  if (!host) return std::nullopt;
-  return host->Path();
+  return ToHost(*parsed);
 }
 
 std::optional<HostPath> DriveMap::ResolveBelow(const HostPath& folder, std::u16string_view relativePath) {
   const auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(relativePath));
   if (!parts) return std::nullopt;
   return HostPath(ResolveNames(folder.Path(), parts->names));
-}
-
-std::optional<fs::path> DriveMap::ResolveBelow(const fs::path& folder, std::u16string_view relativePath) {
-  const auto host = ResolveBelow(HostPath(folder), relativePath);
-  if (!host) return std::nullopt;
-  return host->Path();
 }
 
 std::optional<WinPath> DriveMap::ToWindows(const HostPath& hostPath) const {
@@ -139,14 +124,9 @@ std::optional<WinPath> DriveMap::ToWindows(const HostPath& hostPath) const {
   }
 }
 
-std::optional<UnicodeString> DriveMap::ToWindows(const fs::path& hostPath) const {
-  const auto windows = ToWindows(HostPath(hostPath));
-  if (!windows) return std::nullopt;
-  return windows->Text();
-}
-
 UnicodeString DriveMap::TextOf(const fs::path& hostPath) const {
-  return ToWindows(hostPath).value_or(Utf8ToUtf16Lenient(hostPath.string()));
+  const auto windows = ToWindows(HostPath(hostPath));
+  return windows ? windows->Text() : Utf8ToUtf16Lenient(hostPath.string());
 }
 
 bool DriveMap::IsDriveRootOnHost(const fs::path& hostPath) const {

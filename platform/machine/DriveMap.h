@@ -26,24 +26,21 @@ class DriveMap {
 
   // The one conversion from Windows form to the host. Each name that does not
   // exist as written matches an entry of the folder that differs only in case
-  // (the first in folded order); names below the first one missing are kept
-  // as written. An unknown drive gives nullopt.
+  // (the first the folder lists, as Wine takes it); names below the first one
+  // missing are kept as written. An unknown drive gives nullopt.
   std::optional<HostPath> ToHost(const WinPath& windowsPath) const;
   // The same for text; relative and UNC paths give nullopt.
-  std::optional<std::filesystem::path> ToHost(std::u16string_view windowsPath) const;
+  std::optional<HostPath> ToHost(std::u16string_view windowsPath) const;
 
   // A path relative to a host folder, in Windows form ("Lang\\Setup.ini"),
   // resolved as ToHost resolves names below a drive root; ".." stops at the folder.
   static std::optional<HostPath> ResolveBelow(const HostPath& folder, std::u16string_view relativePath);
-  static std::optional<std::filesystem::path> ResolveBelow(const std::filesystem::path& folder,
-                                                           std::u16string_view relativePath);
 
   // The Windows form of a host path under the drive whose folder covers it
   // most closely (the lowest letter among equals), for text shown or logged.
   // Paths no drive covers, and names that cannot be written in Windows form,
   // give nullopt.
   std::optional<WinPath> ToWindows(const HostPath& hostPath) const;
-  std::optional<UnicodeString> ToWindows(const std::filesystem::path& hostPath) const;
   // The Windows form of a host path for a message or a log line, else the host path as text.
   UnicodeString TextOf(const std::filesystem::path& hostPath) const;
 

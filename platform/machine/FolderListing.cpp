@@ -50,9 +50,10 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& hostFolder) {
     }
     entries.push_back(std::move(entry));
   }
-  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-    const int order = CompareFileNames(a.name, b.name);
-    return order != 0 ? order < 0 : a.hostName < b.hostName;
+  // Names that fold alike keep the folder's own order: of such twins, Wine
+  // opens the first the folder lists.
+  std::stable_sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+    return FoldFileName(a.name) < FoldFileName(b.name);
   });
   return entries;
 }

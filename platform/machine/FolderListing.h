@@ -24,8 +24,8 @@ struct FolderEntry {
 };
 
 // The entries of a host folder without "." and "..", sorted by case-folded name
-// (the order Windows lists a folder in). A folder that cannot be read gives an
-// empty list.
+// (the order Windows lists a folder in); names that fold alike stay in the
+// order the folder lists them. A folder that cannot be read gives an empty list.
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& hostFolder);
 
 }  // namespace platform

@@ -14,16 +14,17 @@ std::unique_ptr<Machine> Machine::Open(const Environment& environment) {
   return machine;
 }
 
-std::optional<std::filesystem::path> Machine::ExecutableHostPath() const {
+std::optional<HostPath> Machine::ExecutableHostPath() const {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
-  return self;
+  return HostPath(std::move(self));
 }
 
 std::optional<UnicodeString> Machine::ExecutablePath() const {
   const auto self = ExecutableHostPath();
-  return self ? m_drives.ToWindows(*self) : std::nullopt;
+  const auto windows = self ? m_drives.ToWindows(*self) : std::nullopt;
+  return windows ? std::optional(windows->Text()) : std::nullopt;
 }
 
 }  // namespace platform

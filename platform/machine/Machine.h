@@ -30,7 +30,7 @@ class Machine {
   // The program's own executable in Windows form (Z:\... outside the prefix's
   // drives); nullopt when no drive reaches it.
   std::optional<UnicodeString> ExecutablePath() const;
-  std::optional<std::filesystem::path> ExecutableHostPath() const;
+  std::optional<HostPath> ExecutableHostPath() const;
 
  private:
   Machine(WinePrefix prefix, uint16_t langId);

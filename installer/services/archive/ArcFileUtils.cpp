@@ -84,7 +84,7 @@ UnicodeString RelativePath(std::u16string_view origin, std::u16string_view desti
 bool StatHost(const platform::DriveMap& drives, std::u16string_view path, struct stat& info) {
   if (path.empty()) return false;
   const auto host = drives.ToHost(path);
-  return host && stat(host->c_str(), &info) == 0;
+  return host && stat(host->CString(), &info) == 0;
 }
 
 }  // namespace
@@ -165,8 +165,8 @@ bool DeleteFileOrRecycle(const platform::DriveMap& drives, std::u16string_view p
   if (path.empty()) return false;
   const auto host = drives.ToHost(path);
   struct stat info {};
-  if (!host || lstat(host->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  return unlink(host->c_str()) == 0;
+  if (!host || lstat(host->CString(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  return unlink(host->CString()) == 0;
 }
 
 bool CreateFolderChain(const platform::DriveMap& drives, std::u16string_view path) {
@@ -179,7 +179,7 @@ bool CreateFolderChain(const platform::DriveMap& drives, std::u16string_view pat
   if (!parent.empty() && !CreateFolderChain(drives, parent)) return false;
   const auto host = drives.ToHost(folder);
   if (!host) return false;
-  if (mkdir(host->c_str(), 0777) == 0) return true;
+  if (mkdir(host->CString(), 0777) == 0) return true;
   // Something of that name may have appeared meanwhile; only a folder will do.
   return errno == EEXIST && FolderExists(drives, folder);
 }

@@ -361,10 +361,11 @@ TEST(PrefixWithoutZ, ProbesLikeThePrefixWithIt) {
     EXPECT_NE(run->output.find("\"Product name: CAD Brisenko\""), std::string::npos) << "Setup.ini is read\n"
                                                                                      << run->output;
   // The log shows the program's folder in Windows form where a drive reaches it, else as the host path.
-  const auto windowsForm = platform::DriveMap({ { 'Z', "/" } }).ToWindows(programs.folder.Path());
+  const auto windowsForm = platform::DriveMap({ { 'Z', "/" } }).ToWindows(platform::HostPath(programs.folder.Path()));
   ASSERT_TRUE(windowsForm);
   std::string windowsJson;
-  for (char c : platform::Utf16ToUtf8(*windowsForm)) windowsJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  for (char c : platform::Utf16ToUtf8(windowsForm->Text()))
+    windowsJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
   EXPECT_NE(withZ.output.find("\"Installation files path: " + windowsJson + "\\\\\""), std::string::npos)
       << withZ.output;
   EXPECT_NE(withoutZ.output.find("\"Installation files path: " + programs.folder.Path().string() + "/\""),

@@ -109,6 +109,42 @@ TEST(Dbprobe, FoldersAndKeysWineKeepsApartAreTwoInstallations) {
       << run.output;
 }
 
+// Two recorded folders are one installation when Wine opens one folder for
+// both, and two when it opens two, whatever letters their names differ in.
+TEST(Dbprobe, RecordedFoldersAreOneInstallationWhenTheyLeadToOneFolder) {
+  struct Case {
+    std::vector<std::string> folders;  // on the disk, below C:\M
+    std::string pro, kitchen;          // the recorded PATHs, below C:\M
+    std::string expected;
+  } cases[] = {
+    { { "Școală", "ȘCOALĂ" }, "Școală", "ȘCOALĂ", R"({"4": "C:\\M\\ȘCOALĂ\\", "5": "C:\\M\\Școală\\"})" },
+    { { "Школа", "ШКОЛА" }, "Школа", "ШКОЛА", R"({"4": "C:\\M\\ШКОЛА\\", "5": "C:\\M\\Школа\\"})" },
+    { { "Cad", "CAD" }, "Cad", "CAD", R"({"4": "C:\\M\\CAD\\", "5": "C:\\M\\Cad\\"})" },
+    { { "Școală" }, "Școală", "școală", R"({"5": "C:\\M\\Școală\\"})" },
+    { { "Cad" }, "Cad", "CAD\\\\", R"({"5": "C:\\M\\Cad\\"})" },
+  };
+  for (const Case& c : cases) {
+    auto prefix = testing_support::MakePrefix().WithDrive('C').Win64();
+    for (const std::string& folder : c.folders) prefix.WithFolder('C', "M/" + folder);
+    prefix.WithHklm(R"([Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS] 1700000000
+"TVPRO"="Pro"
+"BR"="Kitchen"
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Pro] 1700000000
+"PATH"="C:\\M\\)" + c.pro +
+                    R"("
+
+[Software\\Wow6432Node\\PELVORIN\\INSTALLATIONS\\Kitchen] 1700000000
+"PATH"="C:\\M\\)" + c.kitchen +
+                    R"("
+)");
+    const ToolRun run = RunProbe(prefix, "");
+    ASSERT_EQ(run.exitCode, 0) << c.kitchen;
+    EXPECT_NE(run.output.find(R"("currentInstallPaths": )" + c.expected), std::string::npos) << c.kitchen << "\n"
+                                                                                             << run.output;
+  }
+}
+
 TEST(Dbprobe, UpdateModeAndUsage) {
   const auto prefix = testing_support::MakePrefix().WithDrive('C');
   const ToolRun update = RunProbe(prefix, "-- /update");

@@ -230,6 +230,28 @@ TEST(GeneralModStartup, SetupIniLanguageFillsTextsTheCurrentOneLacks) {
   EXPECT_FALSE(s.module->SelectLanguage(u"NIEMIECKI"));
 }
 
+TEST(GeneralModStartup, SetupIniLanguageNamesInAnyScriptAreChosenByTheirWholeName) {
+  Startup s([](FakeStartupEnvironment& machine) {
+    machine.AddFile(kSetupIni, "[JEZYKI]\r\nČeština%cz%lang2\r\nΕλληνικά%el%lang1\r\nРусский%ru%lang0\r\n[X]\r\n");
+  });
+  struct Case {
+    std::u16string_view asked;
+    const char* selected;
+  } cases[] = {
+    { u"Čeština", "lang2" },
+    { u" Ελληνικά ", "lang1" },
+    { u"Русский", "lang0" },
+    { u"eština", "" },
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.module->SelectLanguage(c.asked), *c.selected != 0) << platform::Utf16ToUtf8(c.asked);
+    std::string selected;
+    for (const auto& language : s.module->languages)
+      if (language.selected) selected = language.code;
+    EXPECT_EQ(selected, c.selected) << platform::Utf16ToUtf8(c.asked);
+  }
+}
+
 TEST(GeneralModStartup, UnreadableSetupIniCountsAsAbsent) {
   for (bool unreadable : { true, false }) {
     Startup s([&](FakeStartupEnvironment& machine) {

@@ -185,6 +185,28 @@ TEST(DatabaseDates, ScanAsFarAsTheTextMatches) {
   EXPECT_TRUE(TDatabaseDate(2019, 1, 1).IsValid());
 }
 
+// Letters of any script at either end stay, in UTF-16 and in UTF-8 alike;
+// blanks and control characters go.
+TEST(TextHelpers, TrimKeepsLettersOfEveryScriptAtBothEnds) {
+  const std::u16string_view cases[][2] = {
+    { u" \tλογοσ.exe\r\n", u"λογοσ.exe" },
+    { u"Ícad.exe", u"Ícad.exe" },
+    { u"cadÍ", u"cadÍ" },
+    { u"\x01Școală ȘCOALĂ\x1F", u"Școală ȘCOALĂ" },
+    { u"Русский", u"Русский" },
+    { u"日本語", u"日本語" },
+    { u"ელექტრო", u"ელექტრო" },
+    { u"\xA0non-breaking\xA0", u"\xA0non-breaking\xA0" },
+    { u"𐐀deseret𐐨", u"𐐀deseret𐐨" },
+    { u" \t ", u"" },
+  };
+  for (const auto& [text, trimmed] : cases) {
+    const std::string utf8 = platform::Utf16ToUtf8(text);
+    EXPECT_EQ(Trim(text), trimmed) << utf8;
+    EXPECT_EQ(Trim(std::string_view(utf8)), platform::Utf16ToUtf8(trimmed)) << utf8;
+  }
+}
+
 TEST(TextHelpers, FormatFillsOnlyPercentS) {
   EXPECT_EQ(FormatText(u"%s (%s)", { u"A", u"B" }), u"A (B)");
   EXPECT_EQ(FormatText(u"100%d %n %s%%", { u"x" }), u"100%d %n x%%");

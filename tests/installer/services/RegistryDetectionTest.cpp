@@ -107,7 +107,7 @@ TEST(RegistryDetection, RegisteredInstallationsByLine) {
   }
 }
 
-TEST(RegistryDetection, SameFolderIgnoresCaseBlanksAndSeparators) {
+TEST(RegistryDetection, SameFolderTextIgnoresCaseBlanksAndSeparators) {
   struct Case {
     std::u16string_view a, b;
     bool same;
@@ -125,7 +125,7 @@ TEST(RegistryDetection, SameFolderIgnoresCaseBlanksAndSeparators) {
     { u"C:\\Kısa", u"C:\\KISA", false },
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SameFolder(c.a, c.b), c.same) << platform::Utf16ToUtf8(c.a) << " vs " << platform::Utf16ToUtf8(c.b);
+    EXPECT_EQ(SameFolderText(c.a, c.b), c.same) << platform::Utf16ToUtf8(c.a) << " vs " << platform::Utf16ToUtf8(c.b);
 }
 
 TEST(RegistryDetection, ElderInstallationsByRank) {

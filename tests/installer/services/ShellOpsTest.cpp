@@ -62,3 +62,23 @@ TEST(ShellOps, RunningProgramFoundByAnyOfItsNames) {
   many.processes.push_back({ 4, "", "averyveryverylongprogram.exe", "averyveryverylo" });
   EXPECT_TRUE(ShellOps(many).FindProcessByExe("AVeryVeryVeryLongProgram.exe")) << "every process is scanned";
 }
+
+// A name is looked for whole, whatever its script, and a shorter one never
+// stands in for it.
+TEST(ShellOps, RunningProgramsWithNamesInAnyScript) {
+  struct Case {
+    const char* asked;
+    const char* running;
+    bool found;
+  } cases[] = {
+    { "λογοσ.exe", "λογοσ.exe", true },     { "λογοσ.exe", "ΛΟΓΟΣ.EXE", true }, { "λογος.exe", "ΛΟΓΟΣ.EXE", false },
+    { "Ícad.exe", "ícad.exe", true },       { "Ícad.exe", "cad.exe", false },   { "cad.exe", "Ícad.exe", false },
+    { " Проект.exe ", "проект.exe", true }, { "Проект.exe", "ект.exe", false }, { "ელექტრო.exe", "ელექტრო.exe", true },
+    { "ელექტრო.exe", ".exe", false },       { "cadÍ", "cad", false },           { "設計.exe", "設計.exe", true },
+  };
+  for (const Case& c : cases) {
+    TestFileOpHost host(testing_support::MakePrefix().WithDrive('C'));
+    host.processes = { { 2, "bash", "bash", "bash" }, { 3, c.running, c.running, c.running } };
+    EXPECT_EQ(ShellOps(host).FindProcessByExe(c.asked), c.found) << c.asked << " with " << c.running << " running";
+  }
+}

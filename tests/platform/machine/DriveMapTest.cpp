@@ -2,7 +2,9 @@
 
 #include "platform/machine/DriveMap.h"
 #include "platform/machine/FolderListing.h"
+#include "platform/machine/WindowsPath.h"
 #include "platform/machine/WinePrefix.h"
+#include "tests/support/ListingOrder.h"
 #include "tests/support/TestPrefix.h"
 
 using namespace platform;
@@ -82,12 +84,46 @@ TEST(DriveMap, NamesFindTheFolderWineWouldOpen) {
   for (const Case& k : cases) EXPECT_EQ(map.ToHost(k.windows), k.host) << Utf16ToUtf8(k.windows);
 }
 
-TEST(DriveMap, ExactNameWinsAndAmbiguousCaseTakesTheFirstFolded) {
-  auto prefix = MakePrefix().WithDrive('C').WithFolder('C', "data").WithFolder('C', "DATA").WithFolder('C', "Data");
+namespace {
+
+// Sets of names that differ only in case, each with a name typed that none
+// of them is exactly.
+struct CaseTwins {
+  std::vector<std::string> twins;
+  const char16_t* typed;
+};
+
+const CaseTwins kCaseTwins[] = {
+  { { "Abc", "ABC", "aBC" }, u"abc" },
+  { { "Ёлка", "ЁЛКА", "ёлкА" }, u"ёлка" },
+  { { "ლექსი", "ᲚᲔᲥᲡᲘ", "Ლექსი" }, u"ლეᲥსი" },
+  { { "Έργα", "ΈΡΓΑ", "έργΑ" }, u"έργα" },
+  { { "Școală", "ȘCOALĂ", "școalĂ" }, u"ȘcoalĂ" },
+};
+
+// Makes each set's twins as folders of a fresh drive C.
+testing_support::TestPrefix PrefixWithTwins() {
+  auto prefix = MakePrefix().WithDrive('C');
+  for (const CaseTwins& set : kCaseTwins)
+    for (const std::string& twin : testing_support::MakingOrderOfTwins(set.twins))
+      fs::create_directory(prefix.DriveFolder('C') / twin);
+  return prefix;
+}
+
+}  // namespace
+
+// With no entry of the name typed, Wine opens the first twin the folder lists.
+TEST(DriveMap, ExactNameWinsAndAmbiguousCaseTakesTheFirstListed) {
+  const auto prefix = PrefixWithTwins();
   const DriveMap map = prefix.Drives();
   const fs::path c = fs::canonical(prefix.DriveFolder('C'));
-  EXPECT_EQ(map.ToHost(u"C:\\data"), c / "data");
-  EXPECT_EQ(map.ToHost(u"C:\\dAtA"), c / "DATA");
+  for (const CaseTwins& set : kCaseTwins) {
+    const std::vector<std::string> listed = testing_support::InListingOrder(c, set.twins);
+    ASSERT_EQ(listed.size(), set.twins.size());
+    EXPECT_EQ(map.ToHost(u"C:\\" + UnicodeString(set.typed) + u"\\new"), c / listed.front() / "new")
+        << Utf16ToUtf8(set.typed);
+    for (const std::string& twin : set.twins) EXPECT_EQ(map.ToHost(u"C:\\" + Utf8ToUtf16(twin)), c / twin) << twin;
+  }
 }
 
 TEST(DriveMap, HostPathsGetTheDriveThatCoversThemMostClosely) {
@@ -106,8 +142,11 @@ TEST(DriveMap, HostPathsGetTheDriveThatCoversThemMostClosely) {
     { "host root", "/", u"Z:\\" },
     { "backslash in a name", "/tmp/a\\b", std::nullopt },
   };
-  for (const Case& c : cases) EXPECT_EQ(map.ToWindows(c.host), c.windows) << c.name;
-  EXPECT_EQ(DriveMap({ { 'C', prefix.DriveFolder('C') } }).ToWindows("/usr"), std::nullopt);
+  for (const Case& c : cases) {
+    const auto windows = map.ToWindows(HostPath(c.host));
+    EXPECT_EQ(windows ? std::optional(windows->Text()) : std::nullopt, c.windows) << c.name;
+  }
+  EXPECT_EQ(DriveMap({ { 'C', prefix.DriveFolder('C') } }).ToWindows(HostPath("/usr")), std::nullopt);
 }
 
 TEST(WinPath, TakesOneFormAndRefusesWhatIsNoAbsolutePath) {
@@ -152,7 +191,7 @@ TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {
 TEST(DriveMap, BothDirectionsAgreeWithNoPrefix) {
   const DriveMap map = DriveMap::FromPrefix(WinePrefix("/nonexistent/prefix"));
   EXPECT_EQ(map.ToHost(u"z:\\USR\\LIB"), fs::path("/usr/lib"));
-  EXPECT_EQ(map.ToWindows("/usr/lib"), u"Z:\\usr\\lib");
+  EXPECT_EQ(map.ToWindows(HostPath("/usr/lib")), WinPath::Parse(u"Z:\\usr\\lib"));
   EXPECT_EQ(map.ToHost(u"C:\\Windows"), std::nullopt);
 }
 
@@ -168,4 +207,15 @@ TEST(FolderListing, SortsByFoldedNameAndReportsLinksAsLinks) {
   EXPECT_EQ(entries[3].kind, FolderEntryKind::Link);
   EXPECT_TRUE(entries[3].linkToFolder);
   EXPECT_TRUE(ListFolder(prefix.DriveFolder('C') / "missing").empty());
+}
+
+TEST(FolderListing, NamesThatDifferOnlyInCaseStayInTheFoldersOwnOrder) {
+  const auto prefix = PrefixWithTwins();
+  const auto entries = ListFolder(prefix.DriveFolder('C'));
+  for (const CaseTwins& set : kCaseTwins) {
+    std::vector<std::string> twins;
+    for (const FolderEntry& entry : entries)
+      if (SameFileName(entry.name, set.typed)) twins.push_back(entry.hostName);
+    EXPECT_EQ(twins, testing_support::InListingOrder(prefix.DriveFolder('C'), set.twins)) << Utf16ToUtf8(set.typed);
+  }
 }
