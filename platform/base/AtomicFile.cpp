@@ -22,9 +22,10 @@ namespace {
 
 // A new file beside the target. Where the file system allows, it has no name
 // while it is written, so that a process ended by a signal (SIGTERM, SIGINT,
-// SIGXFSZ past a file-size limit) leaves nothing behind; it is named only once
-// whole, just before it is renamed into place. Elsewhere it has a hidden name
-// from the start. A name it was given is removed unless it was renamed.
+// SIGXFSZ past a file-size limit, even SIGKILL) leaves nothing behind; once
+// whole it takes the target's name at once where that name is free, else a
+// hidden name just before it is renamed over the target. Elsewhere it has a
+// hidden name from the start. A hidden name is removed unless it was renamed.
 class TemporaryFileBeside {
  public:
   explicit TemporaryFileBeside(const std::filesystem::path& target) {
@@ -56,6 +57,27 @@ class TemporaryFileBeside {
     if (::fsync(m_fd.Get()) != 0) Fail("Cannot flush", m_path.empty() ? target : m_path, errno);
   }
 
+  void PutInPlace(const std::filesystem::path& target) {
+    if (m_path.empty() && LinkWhereTheNameIsFree(target)) return;
+    RenameOver(target);
+  }
+
+ private:
+  // Gives the unnamed file the target's name, when nothing has it, and
+  // closes it; false when something has that name.
+  bool LinkWhereTheNameIsFree(const std::filesystem::path& target) {
+    if (!LinkOpenFile(m_fd.Get(), AT_FDCWD, target)) {
+      if (errno == EEXIST) return false;
+      Fail("Cannot create", target, errno);
+    }
+    if (::close(m_fd.Release()) != 0) {
+      const int error = errno;
+      ::unlink(target.c_str());
+      Fail("Cannot close", target, error);
+    }
+    return true;
+  }
+
   void RenameOver(const std::filesystem::path& target) {
     // Named and renamed with no signal between: no name is left behind.
     const SignalsHeld held;
@@ -69,7 +91,6 @@ class TemporaryFileBeside {
     m_renamed = true;
   }
 
- private:
   // Removes the name while signals are still held, then fails.
   [[noreturn]] void Forget(const std::string& what, const std::filesystem::path& path, int error) {
     ::unlink(m_path.c_str());
@@ -112,7 +133,7 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::span<const ui
   temporary.Write(bytes, path);
   temporary.TakeModeOf(path);
   temporary.Flush(path);
-  temporary.RenameOver(path);
+  temporary.PutInPlace(path);
   FlushFolderOf(path);
 }
 

@@ -10,8 +10,10 @@ namespace platform {
 // file: the bytes go to a new temporary file in the same folder (created
 // exclusively, never through a link; where the file system allows it has no
 // name until whole, so that a process killed mid-write leaves nothing), are
-// flushed to the disk and then renamed over path. A file that was there keeps its permission bits. A link at path is
-// replaced, never followed. Throws platform::EWriteError naming the cause; the
+// flushed to the disk and then take path's name: linked straight to it where
+// nothing has it (no other name ever shows), else renamed over it. A file
+// that was there keeps its permission bits. A link at path is replaced, never
+// followed. Throws platform::EWriteError naming the cause; the
 // temporary file is removed and path left as it was.
 void ReplaceFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 

@@ -52,11 +52,4 @@ std::string PrintableName(std::u16string_view stored) {
   return result;
 }
 
-bool LiesStrictlyUnder(const std::filesystem::path& folder, const std::filesystem::path& path) {
-  const std::filesystem::path base = folder.lexically_normal();
-  const std::filesystem::path relative = path.lexically_normal().lexically_relative(base);
-  if (relative.empty() || relative == ".") return false;
-  return *relative.begin() != "..";
-}
-
 }  // namespace installer::archive

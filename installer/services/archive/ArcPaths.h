@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +24,5 @@ TArcCheckedName CheckStoredName(std::u16string_view stored);
 // A stored name as one line of UTF-8 for messages and listings: control
 // characters and backslashes are escaped.
 std::string PrintableName(std::u16string_view stored);
-
-// True when path lies below folder, not at it and not beside it, comparing the
-// lexically normal forms.
-bool LiesStrictlyUnder(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 }  // namespace installer::archive

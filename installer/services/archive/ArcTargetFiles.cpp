@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +19,14 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// One name of a path: joined to a folder it names an entry in that folder.
+bool IsSingleName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 // Opens one folder name below parent, making it first when asked and missing.
 platform::UniqueFd OpenSubfolder(int parent, const std::string& name, bool createFolders) {
+  if (!IsSingleName(name)) throw FileError(EINVAL, "Cannot open folder " + name);
   int fd = openat(parent, name.c_str(), kFolderFlags);
   if (fd < 0 && errno == ENOENT && createFolders) {
     if (mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST)
@@ -69,27 +76,38 @@ TArcDestination::TArcDestination(const std::filesystem::path& folder, bool creat
     std::filesystem::create_directories(folder, error);
     if (error) throw FileError(error.value(), "Cannot create folder " + folder.string());
   }
-  m_fd = platform::UniqueFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!m_fd.Valid()) throw FileError(errno, "Cannot open folder " + folder.string());
+  auto fd = std::make_shared<const platform::UniqueFd>(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd->Valid()) throw FileError(errno, "Cannot open folder " + folder.string());
+  m_openFolders.push_back(std::move(fd));
 }
 
-platform::UniqueFd TArcDestination::OpenFolder(std::span<const std::string> names, bool createFolders) const {
-  platform::UniqueFd current(fcntl(m_fd.Get(), F_DUPFD_CLOEXEC, 0));
-  if (!current.Valid()) throw FileError(errno, "Cannot open folder " + m_folder.string());
-  for (const std::string& name : names) current = OpenSubfolder(current.Get(), name, createFolders);
-  return current;
+TArcFolderFd TArcDestination::OpenFolder(std::span<const std::string> names, bool createFolders) {
+  const std::lock_guard lock(m_openLock);
+  // The folders the last chain shares with this one are open already.
+  const size_t shared =
+      size_t(std::mismatch(names.begin(), names.end(), m_openNames.begin(), m_openNames.end()).first - names.begin());
+  m_openNames.resize(shared);
+  m_openFolders.resize(shared + 1);
+  for (const std::string& name : names.subspan(shared)) {
+    auto fd =
+        std::make_shared<const platform::UniqueFd>(OpenSubfolder(m_openFolders.back()->Get(), name, createFolders));
+    m_openNames.push_back(name);
+    m_openFolders.push_back(std::move(fd));
+  }
+  return m_openFolders.back();
 }
 
-TArcTargetFile::TArcTargetFile(platform::UniqueFd folder, std::string targetName)
+TArcTargetFile::TArcTargetFile(TArcFolderFd folder, std::string targetName)
     : m_folder(std::move(folder)), m_targetName(std::move(targetName)) {
+  if (!IsSingleName(m_targetName)) throw FileError(EINVAL, "Cannot create " + m_targetName);
   // Without a name until committed: an extraction killed mid-entry leaves nothing.
-  m_file = platform::CreateUnnamedFile(m_folder.Get(), ".", 0666);
+  m_file = platform::CreateUnnamedFile(m_folder->Get(), ".", 0666);
   if (m_file.Valid()) return;
   if (!platform::UnnamedFilesUnsupported(errno)) throw FileError(errno, "Cannot create " + m_targetName);
   for (int attempt = 0; attempt < 16 && !m_file.Valid(); ++attempt) {
     m_temporaryName = RandomTemporaryName();
     m_file = platform::UniqueFd(
-        openat(m_folder.Get(), m_temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        openat(m_folder->Get(), m_temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!m_file.Valid() && errno != EEXIST) break;
   }
   if (!m_file.Valid()) throw FileError(errno, "Cannot create " + m_targetName);
@@ -141,6 +159,26 @@ void TArcTargetFile::Commit(const TArcFileTimes& times) {
   if (times.modified) both[1] = *times.modified;
   // Times that cannot be set leave the file as good as it is.
   (void)futimens(m_file.Get(), both);
+  if (m_temporaryName.empty() && LinkWhereTheNameIsFree()) return;
+  RenameOverTarget();
+}
+
+bool TArcTargetFile::LinkWhereTheNameIsFree() {
+  if (!platform::LinkOpenFile(m_file.Get(), m_folder->Get(), m_targetName)) {
+    if (errno == EEXIST) return false;
+    const int error = errno;
+    Discard();
+    throw FileError(error, "Cannot write " + m_targetName);
+  }
+  if (close(m_file.Release()) != 0) {
+    const int error = errno;
+    unlinkat(m_folder->Get(), m_targetName.c_str(), 0);
+    throw FileError(error, "Cannot write " + m_targetName);
+  }
+  return true;
+}
+
+void TArcTargetFile::RenameOverTarget() {
   // Named, renamed, or the name removed again, with no signal between.
   const platform::SignalsHeld held;
   if (m_temporaryName.empty() && !NameFile()) {
@@ -150,9 +188,9 @@ void TArcTargetFile::Commit(const TArcFileTimes& times) {
   }
   const int closed = close(m_file.Release());
   const int closeError = errno;
-  if (closed != 0 || renameat(m_folder.Get(), m_temporaryName.c_str(), m_folder.Get(), m_targetName.c_str()) != 0) {
+  if (closed != 0 || renameat(m_folder->Get(), m_temporaryName.c_str(), m_folder->Get(), m_targetName.c_str()) != 0) {
     const int error = closed != 0 ? closeError : errno;
-    unlinkat(m_folder.Get(), m_temporaryName.c_str(), 0);
+    unlinkat(m_folder->Get(), m_temporaryName.c_str(), 0);
     throw FileError(error, "Cannot write " + m_targetName);
   }
 }
@@ -160,7 +198,7 @@ void TArcTargetFile::Commit(const TArcFileTimes& times) {
 bool TArcTargetFile::NameFile() {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string name = RandomTemporaryName();
-    if (platform::LinkOpenFile(m_file.Get(), m_folder.Get(), name)) {
+    if (platform::LinkOpenFile(m_file.Get(), m_folder->Get(), name)) {
       m_temporaryName = std::move(name);
       return true;
     }
@@ -172,7 +210,7 @@ bool TArcTargetFile::NameFile() {
 void TArcTargetFile::Discard() noexcept {
   if (!m_file.Valid()) return;
   m_file.Reset();
-  if (!m_temporaryName.empty()) unlinkat(m_folder.Get(), m_temporaryName.c_str(), 0);
+  if (!m_temporaryName.empty()) unlinkat(m_folder->Get(), m_temporaryName.c_str(), 0);
 }
 
 }  // namespace installer::archive

@@ -4,14 +4,18 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/SafeFiles.h"
 
 namespace installer::archive {
+
+using TArcFolderFd = std::shared_ptr<const platform::UniqueFd>;
 
 // The folder an extraction writes into. Every folder and file below it is reached
 // from its descriptor one name at a time, never following a link, so a link
@@ -23,13 +27,19 @@ class TArcDestination {
   TArcDestination(const std::filesystem::path& folder, bool createFolders);
 
   // Opens the chain of folder names below the destination, creating the missing
-  // ones when asked. Throws EArcError (File).
-  platform::UniqueFd OpenFolder(std::span<const std::string> names, bool createFolders) const;
+  // ones when asked. Each name must be a single one, neither "." nor "..".
+  // The folders of the chain asked for last stay open, so that the entries
+  // of one folder, which follow each other, open it once. Any thread may
+  // ask. Throws EArcError (File).
+  TArcFolderFd OpenFolder(std::span<const std::string> names, bool createFolders);
   const std::filesystem::path& Folder() const { return m_folder; }
 
  private:
   std::filesystem::path m_folder;
-  platform::UniqueFd m_fd;
+  std::mutex m_openLock;
+  // The last chain: m_openFolders[0] is the destination, [i + 1] the folder of m_openNames[0..i].
+  std::vector<std::string> m_openNames;
+  std::vector<TArcFolderFd> m_openFolders;
 };
 
 // Times set on a file before it takes its final name; none leaves a time alone.
@@ -38,14 +48,15 @@ struct TArcFileTimes {
   std::optional<timespec> modified;
 };
 
-// A file being written under a temporary name beside its target. Only Commit gives
-// it the target's name, replacing what was there; every other end removes it.
+// A file being written beside its target, with no name (or a temporary one).
+// Only Commit gives it the target's name, replacing what was there; every
+// other end removes it.
 class TArcTargetFile {
  public:
-  // Creates the temporary file in folder: one with no name where the file
-  // system allows, else one made exclusively under a hidden name. Throws
-  // EArcError (File).
-  TArcTargetFile(platform::UniqueFd folder, std::string targetName);
+  // Creates the file in folder: one with no name where the file system
+  // allows, else one made exclusively under a hidden name. Throws EArcError
+  // (File).
+  TArcTargetFile(TArcFolderFd folder, std::string targetName);
   ~TArcTargetFile();
   TArcTargetFile(const TArcTargetFile&) = delete;
   TArcTargetFile& operator=(const TArcTargetFile&) = delete;
@@ -55,8 +66,11 @@ class TArcTargetFile {
   // Moves the write position as lseek does; throws EArcError (File).
   uint64_t Seek(int64_t offset, int origin);
   void SetSize(uint64_t size);
-  // Sets the times, closes the file and renames it over the target.
-  // Throws EArcError (File); the temporary file is gone either way.
+  // Sets the times, closes the file and gives it the target's name: a file
+  // with no name where nothing has that name is linked straight to it, so
+  // that no moment, not even one a SIGKILL ends, leaves a name of its own;
+  // otherwise it is named beside the target and renamed over it. Throws
+  // EArcError (File); the temporary file is gone either way.
   void Commit(const TArcFileTimes& times);
   // Closes and removes the temporary file; later writes fail.
   void Discard() noexcept;
@@ -68,8 +82,12 @@ class TArcTargetFile {
  private:
   // Gives the unnamed file a hidden temporary name; false (errno set) when none can be made.
   bool NameFile();
+  // Links the unnamed file to the target's name and closes it; false (errno
+  // EEXIST) when something has that name. Throws on any other failure.
+  bool LinkWhereTheNameIsFree();
+  void RenameOverTarget();
 
-  platform::UniqueFd m_folder;
+  TArcFolderFd m_folder;
   std::string m_targetName;
   std::string m_temporaryName;  // empty while the file has no name
   platform::UniqueFd m_file;

@@ -363,12 +363,9 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
     entry.Fail(kOutcomeRefused, "symbolic link");
     return {};
   }
+  // Each part is one name, neither "." nor "..": the target lies below the destination.
   std::filesystem::path target = m_destination->Folder();
   for (const std::string& part : name.parts) target /= part;
-  if (!LiesStrictlyUnder(m_destination->Folder(), target)) {
-    entry.Fail(kOutcomeRefused, "name leaves the destination");
-    return {};
-  }
   entry.SetTargetPath(target);
   bool late = false;
   if (m_entryExtractHandler && OnCallerThread()) {

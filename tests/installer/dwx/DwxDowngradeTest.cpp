@@ -8,6 +8,7 @@
 #include "DwxTestFiles.h"
 #include "installer/dwx/DwxDowngrade.h"
 #include "installer/dwx/KlasaDwx.h"
+#include "tests/support/FifoReader.h"
 
 using namespace installer;
 using namespace dwxtest;
@@ -33,12 +34,11 @@ struct ToolRun {
 };
 
 // Runs dwxtool with the arguments (each quoted); output is stdout and stderr.
-// `shellPrefix` runs before it in the same shell (a reader started in the
-// background); dwxtool is stopped after 20 s, so a run that blocks fails.
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& shellPrefix = "") {
-  std::string command = shellPrefix + " timeout 20 " DWXTOOL_PATH;
+// dwxtool is stopped after 20 s, so a run that blocks fails.
+ToolRun RunTool(const std::vector<std::string>& arguments) {
+  std::string command = "timeout 20 " DWXTOOL_PATH;
   for (const auto& argument : arguments) command += " '" + argument + "'";
-  command += " 2>&1; status=$?; wait; exit $status";
+  command += " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
   char buffer[256];
@@ -182,9 +182,12 @@ TEST(DwxTool, OutputIsWrittenIntoAFifoAndThroughALink) {
   const auto linked = folder.Write("linked.dwx", Bytes().Text("old").Take());
   std::filesystem::create_symlink("linked.dwx", folder.Path("link.dwx"));
 
-  const ToolRun intoFifo =
-      RunTool({ "save", "203", in, fifo }, "timeout 20 cat '" + fifo + "' > '" + folder.Path("got").string() + "' &");
+  // The reading end is open before the tool starts: the tool rightly refuses a FIFO that nothing reads.
+  testing_support::FifoReader reader(fifo);
+  const ToolRun intoFifo = RunTool({ "save", "203", in, fifo });
   EXPECT_EQ(intoFifo.exitCode, 0) << intoFifo.output;
+  const std::string got = reader.Bytes();
+  folder.Write("got", std::vector<uint8_t>(got.begin(), got.end()));
   EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo) << "written in place";
   KlasaDwx read;
   EXPECT_EQ(read.Load(folder.Path("got")), 203);

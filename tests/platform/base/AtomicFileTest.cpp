@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -5,15 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/SafeFiles.h"
+#include "tests/support/FifoReader.h"
+#include "tests/support/NamesSeenInFolder.h"
 #include "tests/support/TempFolder.h"
 
 using testing_support::TempFolder;
@@ -24,6 +30,10 @@ namespace {
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::span<const uint8_t> AsBytes(const std::string& text) {
+  return { reinterpret_cast<const uint8_t*>(text.data()), text.size() };
 }
 
 std::vector<fs::path> Entries(const fs::path& folder) {
@@ -144,4 +154,58 @@ TEST(WriteOutputFile, AFifoThatNothingReadsIsRefusedWithoutWaiting) {
   ASSERT_TRUE(WIFEXITED(status)) << "the writer waited on the FIFO until it was killed";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: a message without the name or the reason";
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A new file takes its name in one step, having had no name before: no moment
+// of the write, not one a SIGKILL ends, leaves a file beside it. One that
+// replaces a file is named beside it first, and that name is gone once done.
+TEST(ReplaceFileAtomically, ANewFileTakesItsNameWithNoOtherOnTheWay) {
+  struct Case {
+    const char* name;
+    bool fileThere;
+    size_t otherNames;  // hidden ".out.bin.*.tmp" names seen on the way
+  } cases[] = { { "a new file", false, 0 }, { "a file that replaces one", true, 1 } };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    if (!platform::CreateUnnamedFile(AT_FDCWD, folder.Path()).Valid()) GTEST_SKIP() << "no unnamed files here";
+    if (c.fileThere) folder.WriteFile("out.bin", "old content");
+    testing_support::NamesSeenInFolder seen(folder.Path());
+    platform::ReplaceFileAtomically(folder.Path() / "out.bin", AsBytes("new content"));
+    std::vector<std::string> names = seen.Names();
+    EXPECT_EQ(std::erase(names, "out.bin"), 1u) << c.name;
+    EXPECT_EQ(names.size(), c.otherNames) << c.name;
+    for (const std::string& name : names) EXPECT_TRUE(name.starts_with(".out.bin.")) << c.name << ": " << name;
+    EXPECT_EQ(Entries(folder.Path()), std::vector<fs::path> { folder.Path() / "out.bin" }) << c.name;
+    EXPECT_EQ(ReadText(folder.Path() / "out.bin"), "new content") << c.name;
+  }
+}
+
+// A FIFO is written in place to its reader, however late that reader takes
+// the bytes: more than a pipe holds (64 kB) wait for room, never fail.
+TEST(WriteOutputFile, AFifoGetsEveryByteHoweverSlowlyItIsRead) {
+  struct Case {
+    const char* name;
+    size_t size;
+    std::chrono::milliseconds readerDelay;
+  } cases[] = { { "a reader that reads at once", 100, {} },
+                { "more than a pipe holds, read 0.5 s late", 300000, std::chrono::milliseconds(500) } };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const fs::path fifo = folder.Path() / "out";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string bytes(c.size, 'x');
+    for (size_t i = 0; i < bytes.size(); i += 1000) bytes[i] = char('a' + i % 26);
+    testing_support::FifoReader reader(fifo, c.readerDelay);
+    std::string failure;
+    try {
+      platform::WriteOutputFile(fifo, AsBytes(bytes));
+    } catch (const platform::EWriteError& error) {
+      failure = error.what();
+    }
+    EXPECT_EQ(failure, "") << c.name;
+    const std::string got = reader.Bytes();
+    EXPECT_EQ(got.size(), bytes.size()) << c.name;
+    EXPECT_TRUE(got == bytes) << c.name;
+    EXPECT_TRUE(fs::is_fifo(fifo)) << c.name;
+  }
 }

@@ -37,19 +37,13 @@ TEST(ArcPaths, StoredNamesAreSplitAtBothSeparatorsAndHostileFormsRefused) {
     const TArcCheckedName checked = CheckStoredName(test.stored);
     EXPECT_EQ(checked.parts, test.parts) << test.label;
     EXPECT_EQ(checked.IsAccepted(), !test.parts.empty()) << test.label;
+    // The extraction joins the parts below its folder as they are: each must name one entry there.
+    for (const std::string& part : checked.parts)
+      EXPECT_TRUE(part.find_first_of("/\\") == std::string::npos && part != "." && part != "..") << test.label;
   }
 }
 
 TEST(ArcPaths, PrintableNamesStayOnOneLine) { EXPECT_EQ(PrintableName(u"a\nb\\c\x7f"), "a\\x0ab\\\\c\\x7f"); }
-
-TEST(ArcPaths, OnlyPathsBelowTheFolderLieUnderIt) {
-  EXPECT_TRUE(LiesStrictlyUnder("/d", "/d/a"));
-  EXPECT_TRUE(LiesStrictlyUnder("/d/", "/d/a/b"));
-  EXPECT_FALSE(LiesStrictlyUnder("/d", "/d"));
-  EXPECT_FALSE(LiesStrictlyUnder("/d/", "/d/."));
-  EXPECT_FALSE(LiesStrictlyUnder("/d", "/d/../x"));
-  EXPECT_FALSE(LiesStrictlyUnder("/d", "/dx"));
-}
 
 }  // namespace
 }  // namespace installer::archive

@@ -19,6 +19,7 @@
 #include "installer/services/archive/ArcTargetFiles.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NamesSeenInFolder.h"
 
 namespace installer::archive {
 namespace {
@@ -281,7 +282,9 @@ TEST(ArchiveExtract, AWriterEndedMidEntryLeavesNoPartOfItsFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::signal(SIGTERM, SIG_DFL);
-    TArcTargetFile file(platform::UniqueFd(::open(work.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), "big.bin");
+    TArcTargetFile file(
+        std::make_shared<const platform::UniqueFd>(::open(work.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        "big.bin");
     const std::string bytes = NoiseBytes(100000, 3);
     file.Write(bytes.data(), bytes.size());
     ::raise(SIGTERM);
@@ -291,6 +294,40 @@ TEST(ArchiveExtract, AWriterEndedMidEntryLeavesNoPartOfItsFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the writer was not ended by the signal";
   EXPECT_TRUE(std::filesystem::is_empty(work.Path()));
+}
+
+// An entry whose name is free takes it in one step, its file having had no
+// name before: no moment of the extraction, not one a SIGKILL ends, leaves a
+// file under another name. One that replaces a file is named beside it
+// first, and that name is gone once done.
+TEST(ArchiveExtract, AFileWhoseNameIsFreeTakesItWithNoOtherOnTheWay) {
+  TTemporaryFolder work;
+  const auto archiveFile =
+      MakeArchive(work.Path(), "a.7z", { { "a.txt", "new a" }, { "b.txt", "new b" } }, kPassword, { "-mhe=on" });
+  const std::filesystem::path out = work.Path() / "out";
+  WriteFiles(out, { { "b.txt", "old b" } });
+  if (!platform::CreateUnnamedFile(AT_FDCWD, out).Valid()) GTEST_SKIP() << "no unnamed files here";
+  testing_support::NamesSeenInFolder seen(out);
+  ASSERT_FALSE(Extract(archiveFile, out).category);
+  std::vector<std::string> names = seen.Names();
+  EXPECT_EQ(std::erase(names, "a.txt"), 1u) << "the new file";
+  EXPECT_EQ(std::erase(names, "b.txt"), 1u) << "the file renamed over the old one";
+  ASSERT_EQ(names.size(), 1u) << "one name on the way, for the file that replaces b.txt";
+  EXPECT_TRUE(names[0].starts_with(".dbi-") && names[0].ends_with(".part")) << names[0];
+  EXPECT_EQ(ReadTree(out), (TFileSet { { "a.txt", "new a" }, { "b.txt", "new b" } }));
+}
+
+// Folders and files below the destination are made one name at a time: a
+// name that would reach beyond its folder is refused where it meets the
+// system, whatever let it through before.
+TEST(ArchiveExtract, TheDestinationTakesOnlySingleNames) {
+  TTemporaryFolder work;
+  TArcDestination destination(work.Path() / "dest", true);
+  for (const std::string name : { "", ".", "..", "../escape", "sub/../../escape" }) {
+    EXPECT_THROW(destination.OpenFolder(std::vector<std::string> { name }, true), EArcError) << name;
+    EXPECT_THROW(TArcTargetFile(destination.OpenFolder({}, true), name), EArcError) << name;
+  }
+  EXPECT_EQ(ReadTree(work.Path()), (TFileSet { { "dest/", "" } }));
 }
 
 TEST(ArchiveExtract, LinksAlreadyInTheDestinationAreNotFollowed) {
