@@ -10,6 +10,7 @@
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/core/TvgWideStrings.h"
+#include "scene/shapes/TvgText.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -685,6 +686,25 @@ TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxOnlyWithACheckHandler) {
   ASSERT_TRUE(clickCheckOf(0));
   EXPECT_EQ(s.List->GetItemIndex(), 0);
   EXPECT_EQ(s.Log.Take(), "I0.Change I0.Check");
+}
+
+// With check boxes shown, a renamed row shows its new caption: its own text
+// part, not the one of the check box its style holds, which has a "text"
+// part of its own once it is styled.
+TEST(ListBox, ARenamedRowShowsItsCaptionBesideItsStyledCheckBox) {
+  ListScene s;
+  s.List->SetShowCheckboxes(true);
+  s.Place(202, 102);
+  s.AddItems(3);
+  s.Pump();
+  TvgListBoxItem* item = s.List->GetItem(1);
+  ASSERT_NE(item->GetCheckPart(), nullptr);
+  ASSERT_NE(item->GetCheckPart()->GetStyleObject(), nullptr);
+  item->SetText(u"Tiles");
+  auto* text = dynamic_cast<TvgText*>(item->FindResource(u"text"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(Utf8(text->GetText()), "Tiles");
+  EXPECT_FALSE(text->IsOrHasAncestor(item->GetCheckPart()));
 }
 
 // A list never laid out, as in a form that fills its lists before it is
