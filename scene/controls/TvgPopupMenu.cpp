@@ -205,7 +205,7 @@ TvgMenuScrollArrow::TvgMenuScrollArrow(TComponent* owner, int direction)
   auto* glyph = new TvgPath(this);
   glyph->GetPathData()->SetPathString(direction < 0 ? "M 0,4 L 4,0 L 8,4 Z" : "M 0,0 L 8,0 L 4,4 Z");
   glyph->SetWrapMode(vgPathFit);
-  glyph->GetFill()->SetColor(0xFF1E1E1E);
+  glyph->GetFill()->SetSolidColor(0xFF1E1E1E);
   glyph->GetStroke()->SetStyle(vgBrushNone);
   glyph->SetHitTest(false);
   glyph->SetAlign(vaCenter);

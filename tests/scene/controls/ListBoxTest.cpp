@@ -700,11 +700,16 @@ TEST(ListBox, ARenamedRowShowsItsCaptionBesideItsStyledCheckBox) {
   TvgListBoxItem* item = s.List->GetItem(1);
   ASSERT_NE(item->GetCheckPart(), nullptr);
   ASSERT_NE(item->GetCheckPart()->GetStyleObject(), nullptr);
+  // The caption the row's style itself holds, beside the check box.
+  TvgObject* style = item->GetStyleObject();
+  ASSERT_NE(style, nullptr);
+  TvgText* caption = nullptr;
+  for (int i = 0; i < style->GetChildrenCount(); ++i)
+    if (style->GetChild(i)->GetResourceName() == u"text") caption = dynamic_cast<TvgText*>(style->GetChild(i));
+  ASSERT_NE(caption, nullptr);
   item->SetText(u"Tiles");
-  auto* text = dynamic_cast<TvgText*>(item->FindResource(u"text"));
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(Utf8(text->GetText()), "Tiles");
-  EXPECT_FALSE(text->IsOrHasAncestor(item->GetCheckPart()));
+  EXPECT_EQ(Utf8(caption->GetText()), "Tiles");
+  EXPECT_EQ(item->FindResource(u"text"), caption);
 }
 
 // A list never laid out, as in a form that fills its lists before it is

@@ -203,12 +203,14 @@ TEST(PopupMenu, ALongLevelScrollsMovingOnlyTheRowsShown) {
   EXPECT_EQ(shown(), (std::vector<int> { kItems - 3, kItems - 2, kItems - 1 }));
   EXPECT_LE(moves, 8);
   // The pointer highlights the row under it, not one of the hidden rows.
-  s.System.MoveMouse(s.Centre(*level->GetView(kItems - 3)));
+  const platform::IntPoint at = s.Centre(*level->GetView(kItems - 3));
+  s.System.MoveMouse(at);
   EXPECT_EQ(level->GetSelected(), kItems - 3);
-  s.System.TurnWheel(120, { 60, 50 });
+  s.System.TurnWheel(120, at);
   EXPECT_EQ(shown(), (std::vector<int> { kItems - 6, kItems - 5, kItems - 4 }));
-  s.System.MoveMouse(s.Centre(*level->GetView(kItems - 6)));
-  EXPECT_EQ(level->GetSelected(), kItems - 6);
+  EXPECT_EQ(level->GetSelected(), kItems - 6);  // the row that came under the pointer
+  s.System.MoveMouse(s.Centre(*level->GetView(kItems - 4)));
+  EXPECT_EQ(level->GetSelected(), kItems - 4);
 }
 
 // A level of twenty rows "I0" to "I19" cut to a screen 200 pixels high.
