@@ -9,6 +9,8 @@
 #include "platform/window/WindowSystem.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/core/IvgScene.h"
+#include "scene/core/TvgTimer.h"
+#include "scene/shapes/TvgPath.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/FreeLater.h"
 
@@ -24,6 +26,11 @@ constexpr float kMinWidth = 120;
 // (as "menuitemstyle" lays them out), and between caption and shortcut.
 constexpr float kCaptionRoom = 48;
 constexpr float kShortCutGap = 32;
+// The strip of a scroll arrow at each end of a cut level, and how often the
+// rows move while the pointer rests on one.
+constexpr float kArrowStrip = 12;
+constexpr uint32_t kArrowRepeatMs = 60;
+constexpr float kFaintArrow = 0.25f;
 
 std::optional<platform::IntRect> ScreenBounds() {
   auto* system = platform::WindowSystem::Current();
@@ -191,6 +198,61 @@ void TvgMenuItemView::Click() {
   if (menu) menu->Choose(m_item.Get());
 }
 
+// ---- the scroll arrows of a cut level ----
+
+TvgMenuScrollArrow::TvgMenuScrollArrow(TComponent* owner, int direction)
+    : TvgVisualObject(owner), m_direction(direction) {
+  auto* glyph = new TvgPath(this);
+  glyph->GetPathData()->SetPathString(direction < 0 ? "M 0,4 L 4,0 L 8,4 Z" : "M 0,0 L 8,0 L 4,4 Z");
+  glyph->SetWrapMode(vgPathFit);
+  glyph->GetFill()->SetSolidColor(0xFF1E1E1E);
+  glyph->GetStroke()->SetStyle(vgBrushNone);
+  glyph->SetHitTest(false);
+  glyph->SetAlign(vaCenter);
+  glyph->SetBounds(0, 0, 8, 4);
+  AddObject(glyph);
+  m_repeat = std::make_unique<TvgTimer>(nullptr);
+  m_repeat->SetEnabled(false);
+  m_repeat->SetInterval(kArrowRepeatMs);
+  m_repeat->SetOnTimer(TNotifyEvent::Bind<&TvgMenuScrollArrow::DoRepeat>(this));
+}
+
+TvgMenuScrollArrow::~TvgMenuScrollArrow() = default;
+
+void TvgMenuScrollArrow::SetMoreRows(bool value) {
+  if (value == m_moreRows) return;
+  m_moreRows = value;
+  SetOpacity(value ? 1.0f : kFaintArrow);
+}
+
+void TvgMenuScrollArrow::MouseEnter() {
+  TvgVisualObject::MouseEnter();
+  m_repeat->SetEnabled(true);
+}
+
+void TvgMenuScrollArrow::MouseLeave() {
+  m_repeat->SetEnabled(false);
+  TvgVisualObject::MouseLeave();
+}
+
+void TvgMenuScrollArrow::Click() {
+  const TWeakRef<TvgMenuScrollArrow> self(this);
+  TvgVisualObject::Click();
+  if (self) ScrollRow();
+}
+
+void TvgMenuScrollArrow::DoRepeat(TObject*) {
+  if (!GetIsMouseOver()) {
+    m_repeat->SetEnabled(false);
+    return;
+  }
+  ScrollRow();
+}
+
+void TvgMenuScrollArrow::ScrollRow() {
+  if (auto* level = dynamic_cast<TvgMenuPopup*>(GetParent())) level->ScrollTo(level->GetTopRow() + m_direction);
+}
+
 // ---- one level ----
 
 TvgMenuPopup::TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level)
@@ -242,8 +304,8 @@ float TvgMenuPopup::RowHeight(int index) const {
 // shown before and after are touched: a scroll of a long level costs what
 // its shown rows cost.
 void TvgMenuPopup::LayOutRows() {
-  const float bottom = GetHeight() - kFrame;
-  float y = kFrame;
+  const float bottom = RowsBottom();
+  float y = RowsTop();
   int end = m_topRow;
   for (; end < GetViewCount(); ++end) {
     TvgMenuItemView* view = GetView(end);
@@ -259,6 +321,27 @@ void TvgMenuPopup::LayOutRows() {
   }
   m_shownBegin = m_topRow;
   m_shownEnd = end;
+  if (TvgMenuScrollArrow* up = m_upArrow.Get()) up->SetMoreRows(m_topRow > 0);
+  if (TvgMenuScrollArrow* down = m_downArrow.Get()) down->SetMoreRows(end < GetViewCount());
+}
+
+float TvgMenuPopup::RowsTop() const { return kFrame + (m_upArrow ? kArrowStrip : 0); }
+
+float TvgMenuPopup::RowsBottom() const { return GetHeight() - kFrame - (m_downArrow ? kArrowStrip : 0); }
+
+TvgMenuScrollArrow* TvgMenuPopup::GetScrollArrow(int direction) const {
+  return direction < 0 ? m_upArrow.Get() : m_downArrow.Get();
+}
+
+// Added after the rows, so that the pointer asks them first.
+void TvgMenuPopup::AddScrollArrows() {
+  for (const int direction : { -1, 1 }) {
+    auto* arrow = new TvgMenuScrollArrow(this, direction);
+    const float top = direction < 0 ? kFrame : GetHeight() - kFrame - kArrowStrip;
+    arrow->SetBounds(kFrame, top, GetWidth() - 2 * kFrame, kArrowStrip);
+    AddObject(arrow);
+    (direction < 0 ? m_upArrow : m_downArrow) = arrow;
+  }
 }
 
 bool TvgMenuPopup::FirstRowChild(int& first) {
@@ -295,13 +378,14 @@ TvgVisualObject* TvgMenuPopup::ChildObjectByPoint(float x, float y) {
 
 void TvgMenuPopup::LimitHeight(float height) {
   if (GetHeight() <= height) return;
-  // At least one row shows.
-  SetHeight(std::max(height, RowHeight(0) + 2 * kFrame));
+  // At least one row shows between the arrows.
+  SetHeight(std::max(height, RowHeight(0) + 2 * (kFrame + kArrowStrip)));
+  if (!m_upArrow) AddScrollArrows();
   LayOutRows();
 }
 
 int TvgMenuPopup::LastTopRow() const {
-  const float room = GetHeight() - 2 * kFrame;
+  const float room = RowsBottom() - RowsTop();
   int top = GetViewCount();
   float used = 0;
   while (top > 0 && used + RowHeight(top - 1) <= room + 0.5f) used += RowHeight(--top);
@@ -324,7 +408,7 @@ void TvgMenuPopup::ScrollIntoView(int index) {
     return;
   }
   // Below the shown rows: it becomes the last one shown.
-  const float room = GetHeight() - 2 * kFrame;
+  const float room = RowsBottom() - RowsTop();
   int top = index;
   float used = RowHeight(index);
   while (top > 0 && used + RowHeight(top - 1) <= room + 0.5f) used += RowHeight(--top);
@@ -453,6 +537,7 @@ void DeclarePopupMenuClasses(TClassRegistry& registry) {
       .Prop(u"Style", &M::GetStyle, &M::SetStyle)
       .Prop(u"OnPopup", &M::GetOnPopup, &M::SetOnPopup);
   registry.Class<TvgMenuPopup, TvgPopup>(u"TvgMenuPopup");
+  registry.Class<TvgMenuScrollArrow, TvgVisualObject>(u"TvgMenuScrollArrow");
   registry.Class<TvgMenuItemView, TvgTextControl>(u"TvgMenuItemView")
       .Prop(u"IsSelected", &TvgMenuItemView::GetIsSelected, nullptr);
 }

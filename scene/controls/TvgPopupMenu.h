@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "scene/controls/TvgMenuItem.h"
@@ -103,9 +104,37 @@ class TvgMenuItemView : public TvgTextControl {
   bool m_isSelected { false };
 };
 
+// The cue of a level cut to the screen: an arrow at its top or bottom edge,
+// full while rows lie beyond that edge and faint when none do. The rows
+// scroll that way while the pointer rests on it, and a row at each click.
+class TvgMenuScrollArrow : public TvgVisualObject {
+ public:
+  // direction: -1 for the arrow at the top, 1 for the one at the bottom.
+  TvgMenuScrollArrow(TComponent* owner, int direction);
+  ~TvgMenuScrollArrow() override;
+
+  int GetDirection() const { return m_direction; }
+  // Whether rows lie beyond its edge.
+  bool GetMoreRows() const { return m_moreRows; }
+  void SetMoreRows(bool value);
+
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void Click() override;
+
+ private:
+  void DoRepeat(TObject* sender);
+  void ScrollRow();
+
+  int m_direction { 1 };
+  bool m_moreRows { true };
+  std::unique_ptr<TvgTimer> m_repeat;
+};
+
 // One open level of a popup menu (style "menupopupstyle"). A level higher
-// than the screen is cut to it and scrolls: the wheel moves it, and the row
-// the keys reach comes into view.
+// than the screen is cut to it and scrolls: the wheel moves it, the row the
+// keys reach comes into view, and an arrow at each end shows and scrolls the
+// rows that lie beyond it.
 class TvgMenuPopup : public TvgPopup {
  public:
   TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level);
@@ -125,6 +154,9 @@ class TvgMenuPopup : public TvgPopup {
 
   // Cuts the level to at most `height`; its rows then scroll.
   void LimitHeight(float height);
+  // The arrow at the top (direction -1) or the bottom (1) of a cut level;
+  // nullptr while the level shows all its rows.
+  TvgMenuScrollArrow* GetScrollArrow(int direction) const;
   // The first row shown.
   int GetTopRow() const { return m_topRow; }
   void ScrollTo(int topRow);
@@ -144,6 +176,10 @@ class TvgMenuPopup : public TvgPopup {
   // when the children are no longer as built.
   bool FirstRowChild(int& first);
   void LayOutRows();
+  void AddScrollArrows();
+  // Where the rows may show: between the frame, or between the arrows.
+  float RowsTop() const;
+  float RowsBottom() const;
   float RowHeight(int index) const;
   // The first row from which the rest fit.
   int LastTopRow() const;
@@ -161,6 +197,8 @@ class TvgMenuPopup : public TvgPopup {
   // The rows shown are [m_shownBegin, m_shownEnd); every other row is hidden.
   int m_shownBegin { 0 };
   int m_shownEnd { 0 };
+  TWeakRef<TvgMenuScrollArrow> m_upArrow;
+  TWeakRef<TvgMenuScrollArrow> m_downArrow;
   // What FirstRowChild found, for the children as they were at that revision.
   int m_firstRowChild { -1 };
   uint32_t m_rowChildrenRevision { 0 };

@@ -66,6 +66,8 @@ void TvgTabOrderEditor::doDesignTabOrderRebuildList(TvgVisualObject* keep) {
   m_parent->GetTabOrderList(tabs, false);
   for (int i = 0; i < tabs.GetCount(); ++i) {
     auto* object = static_cast<TvgVisualObject*>(tabs[i]);
+    // The parent's style copy holds no place in the order.
+    if (!object->GetStored()) continue;
     auto* item = new TvgListBoxItem(nullptr);
     item->SetResource(u"hudlistboxitemstyle");
     item->SetText(object->GetName().empty() ? object->ClassName() : object->GetName());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/UnicodeText.h"
 #include "scene/core/Actions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
@@ -39,6 +40,21 @@ bool CanBePainted(TvgVisualObject& object) {
 
 TvgObject* FindIn(TvgObject* root, std::u16string_view name) {
   return root && !name.empty() ? root->FindResource(name) : nullptr;
+}
+
+// A style may hold controls whose own style copies use the same part names
+// ("text" of a check box in a list item's style): the style's own parts come
+// first, so the search does not enter the styles of the controls it holds.
+TvgObject* FindOwnPart(TvgObject& object, std::u16string_view name) {
+  const auto* control = object.IsControl() ? static_cast<TvgControl*>(&object) : nullptr;
+  const TvgObject* nestedStyle = control ? control->GetStyleObject() : nullptr;
+  for (int i = 0; i < object.GetChildrenCount(); ++i) {
+    TvgObject* child = object.GetChild(i);
+    if (child == nestedStyle) continue;
+    if (platform::SameText(child->GetResourceName(), name)) return child;
+    if (TvgObject* found = FindOwnPart(*child, name)) return found;
+  }
+  return nullptr;
 }
 
 TvgObject* CopyStyle(TvgObject& style, TvgControl& control) {
@@ -191,8 +207,10 @@ void TvgControl::UpdateResource() {
 }
 
 TvgObject* TvgControl::FindResource(std::u16string_view name) {
-  if (TvgObject* style = m_style.Get())
+  if (TvgObject* style = m_style.Get(); style && !name.empty()) {
+    if (TvgObject* found = FindOwnPart(*style, name)) return found;
     if (TvgObject* found = style->FindResource(name)) return found;
+  }
   return TvgVisualObject::FindResource(name);
 }
 

@@ -70,7 +70,6 @@ void TvgCustomScene::MouseDown(TMouseButton button, TShiftState shift, float x, 
 }
 
 void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
-  TCursor cursor = m_defaultCursor;
   if (TvgVisualObject* pending = m_pendingAutoMove.Get()) {
     m_pendingAutoMove = nullptr;
     pending->BeginAutoDrag();
@@ -93,12 +92,17 @@ void TvgCustomScene::MouseMove(TShiftState shift, float x, float y) {
     m_design.MouseMove(shift);
     return;
   }
-  const TWeakRef<TvgCustomScene> self(this);
   if (TvgVisualObject* captured = m_captured.Get()) {
     const TvgPoint p = captured->AbsoluteToLocal(m_mousePos);
     captured->MouseMove(shift, p.X, p.Y, 0, 0);
     return;
   }
+  PointerOver(shift);
+}
+
+void TvgCustomScene::PointerOver(TShiftState shift) {
+  TCursor cursor = m_defaultCursor;
+  const TWeakRef<TvgCustomScene> self(this);
   const TvgVisualObject* hoveredBefore = m_hovered.Get();
   if (TvgVisualObject* object = ObjectByPoint(m_mousePos.X, m_mousePos.Y)) {
     cursor = dynamic_cast<IvgSizeGrip*>(object) ? platform::crSizeNWSE : object->GetCursor();
@@ -160,11 +164,20 @@ bool TvgCustomScene::DoMouseWheel(TShiftState shift, int32_t delta, platform::In
   }
   platform::IntPoint client = screenPoint;
   if (m_window) client = m_window->ScreenToClient(screenPoint);
+  const TWeakRef<TvgCustomScene> self(this);
   TWeakRef<TvgVisualObject> object(ObjectByPoint(float(client.x), float(client.y)));
   while (object) {
     object->MouseWheel(shift, delta, handled);
     if (handled || !object) break;
     object = object->GetVisualParent();
+  }
+  // The wheel moved what lies under the still pointer: the object now under
+  // it is the hovered one, as if the pointer had moved there (a menu
+  // highlights the row a click would choose).
+  if (handled && self && !m_captured && !IsDraggingObject() && !m_movingForm && !m_resizingForm) {
+    m_rawMousePos = { float(client.x), float(client.y) };
+    m_mousePos = { SnapToGridValue(m_rawMousePos.X), SnapToGridValue(m_rawMousePos.Y) };
+    PointerOver(shift);
   }
   return handled;
 }

@@ -291,6 +291,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool FocusedHandlesEnter();
   void UpdateImeSpot();
   IvgHostForm* FindHostForm() const;
+  // Hovers, and tells the object at, the pointer's position (m_mousePos).
+  void PointerOver(TShiftState shift);
   void MoveForm(float x, float y);
   void ResizeForm(float x, float y);
   void EndObjectDrag(bool drop, float x, float y);

@@ -211,10 +211,25 @@ void TvgVisualObject::KillFocus() {
 
 // ---- tab order ----
 
+namespace {
+
+// The order a user sets and a stream keeps counts only stored children: a
+// control's style copy joins the tab list whenever the style is applied,
+// before the children while designing and after them on loading, so a place
+// of its own would shift every number written or read.
+bool HoldsTabPlace(const TObject* item) { return static_cast<const TvgObject*>(item)->GetStored(); }
+
+}  // namespace
+
 int TvgVisualObject::GetTabOrder() const {
   TvgVisualObject* parent = GetVisualParent();
   if (!parent || !parent->m_tabList) return -1;
-  return parent->m_tabList->IndexOf(this);
+  int place = 0;
+  for (const TObject* item : *parent->m_tabList) {
+    if (item == this) return place;
+    if (HoldsTabPlace(item)) ++place;
+  }
+  return -1;
 }
 
 void TvgVisualObject::SetTabOrder(int value) {
@@ -229,20 +244,31 @@ void TvgVisualObject::UpdateTabOrder(int value) {
   const int current = GetTabOrder();
   if (current < 0) return;
   TvgObjectList& list = *GetVisualParent()->m_tabList;
-  value = std::clamp(value, 0, list.GetCount() - 1);
-  if (value == current) return;
-  list.Delete(current);
-  list.Insert(value, this);
+  const int places = int(std::count_if(list.begin(), list.end(), HoldsTabPlace)) + (GetStored() ? 0 : 1);
+  if (std::clamp(value, 0, places - 1) == current) return;
+  list.Delete(list.IndexOf(this));
+  // The object goes before the entry that holds place `value` among the
+  // others, or after the last that holds one.
+  int at = -1;
+  int afterLast = 0;
+  int place = 0;
+  for (int i = 0; i < list.GetCount() && at < 0; ++i) {
+    if (!HoldsTabPlace(list[i])) continue;
+    if (place++ == std::max(value, 0)) at = i;
+    afterLast = i + 1;
+  }
+  list.Insert(at >= 0 ? at : afterLast, this);
 }
 
 void TvgVisualObject::FixupTabList() {
   if (!GetScene() || !m_tabList) return;
-  const int count = m_tabList->GetCount();
+  std::vector<TvgVisualObject*> placed;
+  for (TObject* item : *m_tabList)
+    if (HoldsTabPlace(item)) placed.push_back(static_cast<TvgVisualObject*>(item));
+  const int count = int(placed.size());
   std::vector<TvgVisualObject*> table(size_t(count), nullptr);
-  for (TObject* item : *m_tabList) {
-    auto* child = static_cast<TvgVisualObject*>(item);
+  for (TvgVisualObject* child : placed)
     if (child->m_tabOrder >= 0 && child->m_tabOrder < count) table[size_t(child->m_tabOrder)] = child;
-  }
   for (int i = 0; i < count; ++i)
     if (table[size_t(i)]) table[size_t(i)]->UpdateTabOrder(i);
 }

@@ -10,6 +10,7 @@
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/core/TvgWideStrings.h"
+#include "scene/shapes/TvgText.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -685,6 +686,30 @@ TEST(ListBox, FocusInsideAnItemSelectsItButItsCheckBoxOnlyWithACheckHandler) {
   ASSERT_TRUE(clickCheckOf(0));
   EXPECT_EQ(s.List->GetItemIndex(), 0);
   EXPECT_EQ(s.Log.Take(), "I0.Change I0.Check");
+}
+
+// With check boxes shown, a renamed row shows its new caption: its own text
+// part, not the one of the check box its style holds, which has a "text"
+// part of its own once it is styled.
+TEST(ListBox, ARenamedRowShowsItsCaptionBesideItsStyledCheckBox) {
+  ListScene s;
+  s.List->SetShowCheckboxes(true);
+  s.Place(202, 102);
+  s.AddItems(3);
+  s.Pump();
+  TvgListBoxItem* item = s.List->GetItem(1);
+  ASSERT_NE(item->GetCheckPart(), nullptr);
+  ASSERT_NE(item->GetCheckPart()->GetStyleObject(), nullptr);
+  // The caption the row's style itself holds, beside the check box.
+  TvgObject* style = item->GetStyleObject();
+  ASSERT_NE(style, nullptr);
+  TvgText* caption = nullptr;
+  for (int i = 0; i < style->GetChildrenCount(); ++i)
+    if (style->GetChild(i)->GetResourceName() == u"text") caption = dynamic_cast<TvgText*>(style->GetChild(i));
+  ASSERT_NE(caption, nullptr);
+  item->SetText(u"Tiles");
+  EXPECT_EQ(Utf8(caption->GetText()), "Tiles");
+  EXPECT_EQ(item->FindResource(u"text"), caption);
 }
 
 // A list never laid out, as in a form that fills its lists before it is

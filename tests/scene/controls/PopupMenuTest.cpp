@@ -130,7 +130,8 @@ TEST(PopupMenu, ALevelHigherThanTheScreenScrollsAndEveryItemCanBeReached) {
     const std::u16string caption = u"I" + std::u16string(1, char16_t(u'0' + i));
     MenuScene::Name(s.Menu->Add(caption, s.Log.OnClick()), caption.c_str());
   }
-  // Ten rows of 22 do not fit 100 pixels: four show at a time.
+  // Ten rows of 22 do not fit 100 pixels: between the scroll arrows three
+  // show at a time.
   s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 400, 100));
   s.Menu->SetPopupComponent(s.Target);
   s.Menu->Popup(50, 30);
@@ -145,19 +146,19 @@ TEST(PopupMenu, ALevelHigherThanTheScreenScrollsAndEveryItemCanBeReached) {
       if (level->GetView(i)->GetVisible()) rows += char('0' + i);
     return rows;
   };
-  EXPECT_EQ(shown(), "0123");
+  EXPECT_EQ(shown(), "012");
   s.System.PressKey(vk::End);
-  EXPECT_EQ(shown(), "6789");
+  EXPECT_EQ(shown(), "789");
   s.System.PressKey(vk::Home);
-  EXPECT_EQ(shown(), "0123");
+  EXPECT_EQ(shown(), "012");
   s.System.PressKey(vk::Up);  // wraps to the last row
-  EXPECT_EQ(shown(), "6789");
+  EXPECT_EQ(shown(), "789");
   s.System.PressKey(vk::Home);
   // A notch of the wheel shows three rows further down; a row that was hidden is clicked.
   s.System.TurnWheel(-120, { 60, 50 });
-  EXPECT_EQ(shown(), "3456");
-  s.ClickRow(0, u"I6");
-  EXPECT_EQ(s.Log.Take(), "I6.Click");
+  EXPECT_EQ(shown(), "345");
+  s.ClickRow(0, u"I5");
+  EXPECT_EQ(s.Log.Take(), "I5.Click");
 }
 
 // An object put in a menu row that counts how often the row moved.
@@ -173,7 +174,7 @@ class TMoveCounter : public TvgVisualObject {
   int& m_moves;
 };
 
-// A level of 2,000 items cut to four rows: a wheel notch moves only the rows
+// A level of 2,000 items cut to three rows: a wheel notch moves only the rows
 // shown before and after, and the pointer over a row scrolled to highlights it.
 TEST(PopupMenu, ALongLevelScrollsMovingOnlyTheRowsShown) {
   MenuScene s;
@@ -195,19 +196,103 @@ TEST(PopupMenu, ALongLevelScrollsMovingOnlyTheRowsShown) {
   };
   moves = 0;
   s.System.TurnWheel(-120, { 60, 50 });
-  EXPECT_EQ(shown(), (std::vector<int> { 3, 4, 5, 6 }));
+  EXPECT_EQ(shown(), (std::vector<int> { 3, 4, 5 }));
   EXPECT_LE(moves, 8);
   moves = 0;
   s.System.PressKey(vk::End);
-  EXPECT_EQ(shown(), (std::vector<int> { kItems - 4, kItems - 3, kItems - 2, kItems - 1 }));
+  EXPECT_EQ(shown(), (std::vector<int> { kItems - 3, kItems - 2, kItems - 1 }));
   EXPECT_LE(moves, 8);
   // The pointer highlights the row under it, not one of the hidden rows.
-  s.System.MoveMouse(s.Centre(*level->GetView(kItems - 3)));
+  const platform::IntPoint at = s.Centre(*level->GetView(kItems - 3));
+  s.System.MoveMouse(at);
   EXPECT_EQ(level->GetSelected(), kItems - 3);
-  s.System.TurnWheel(120, { 60, 50 });
-  EXPECT_EQ(shown(), (std::vector<int> { kItems - 7, kItems - 6, kItems - 5, kItems - 4 }));
-  s.System.MoveMouse(s.Centre(*level->GetView(kItems - 7)));
-  EXPECT_EQ(level->GetSelected(), kItems - 7);
+  s.System.TurnWheel(120, at);
+  EXPECT_EQ(shown(), (std::vector<int> { kItems - 6, kItems - 5, kItems - 4 }));
+  EXPECT_EQ(level->GetSelected(), kItems - 6);  // the row that came under the pointer
+  s.System.MoveMouse(s.Centre(*level->GetView(kItems - 4)));
+  EXPECT_EQ(level->GetSelected(), kItems - 4);
+}
+
+// A level of twenty rows "I0" to "I19" cut to a screen 200 pixels high.
+struct LongMenuScene : MenuScene {
+  LongMenuScene() {
+    Menu = new TvgPopupMenu(Form);
+    for (int i = 0; i < 20; ++i) {
+      const std::u16string caption = u"I" + platform::FromAscii(std::to_string(i).c_str());
+      Name(Menu->Add(caption, Log.OnClick()), caption.c_str());
+    }
+    System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 400, 200));
+    Menu->SetPopupComponent(Target);
+    Menu->Popup(50, 0);
+    Level = Menu->GetLevel(0);
+  }
+  TvgMenuPopup* Level { nullptr };
+};
+
+// After a wheel notch under a still pointer, the row that came under it is
+// the one highlighted, and the one a click there chooses.
+TEST(PopupMenu, AfterAWheelNotchTheRowUnderThePointerIsHighlightedAndChosen) {
+  LongMenuScene s;
+  ASSERT_NE(s.Level, nullptr);
+  const platform::IntPoint at = s.Centre(*s.Level->GetView(3));
+  s.System.Advance(1000);
+  s.System.MoveMouse(at);
+  ASSERT_EQ(s.Level->GetSelected(), 3);
+  s.System.TurnWheel(-120, at);
+  ASSERT_EQ(s.Level->GetTopRow(), 3);
+  EXPECT_EQ(s.Level->GetSelected(), 6);
+  EXPECT_TRUE(s.Level->GetView(6)->GetIsSelected());
+  EXPECT_FALSE(s.Level->GetView(3)->GetIsSelected());
+  s.System.PressMouse(platform::mbLeft, at);
+  s.System.ReleaseMouse(platform::mbLeft, at);
+  EXPECT_EQ(s.Log.Take(), "I6.Click");
+}
+
+// A cut level shows an arrow at each end, full where rows lie beyond it and
+// faint where none do; the pointer resting on one scrolls the rows that way,
+// a click on one scrolls a row. A level with room for its rows has none.
+TEST(PopupMenu, ACutLevelShowsArrowsThatScrollItsRows) {
+  LongMenuScene s;
+  ASSERT_NE(s.Level, nullptr);
+  TvgMenuScrollArrow* up = s.Level->GetScrollArrow(-1);
+  TvgMenuScrollArrow* down = s.Level->GetScrollArrow(1);
+  ASSERT_NE(up, nullptr);
+  ASSERT_NE(down, nullptr);
+  EXPECT_TRUE(up->GetVisible() && down->GetVisible());
+  EXPECT_FALSE(up->GetMoreRows());
+  EXPECT_LT(up->GetOpacity(), 1.0f);
+  EXPECT_TRUE(down->GetMoreRows());
+  EXPECT_EQ(down->GetOpacity(), 1.0f);
+  // The arrows keep clear of the rows shown.
+  const TvgRect firstShown = s.Level->GetView(0)->GetAbsoluteRect();
+  EXPECT_LE(up->GetAbsoluteRect().Bottom, firstShown.Top);
+  const int lastTop = 20 - 7;  // seven rows of 22 fit between the arrows
+  s.System.Advance(1000);
+  s.System.MoveMouse(s.Centre(*down));
+  EXPECT_EQ(s.Level->GetTopRow(), 0);
+  s.System.Advance(60);
+  EXPECT_EQ(s.Level->GetTopRow(), 1);
+  EXPECT_TRUE(up->GetMoreRows());
+  s.System.Advance(60 * 30);
+  EXPECT_EQ(s.Level->GetTopRow(), lastTop);
+  EXPECT_FALSE(down->GetMoreRows());
+  // A click on the top arrow scrolls a row back at once.
+  const platform::IntPoint onUp = s.Centre(*up);
+  s.System.MoveMouse(onUp);
+  s.System.PressMouse(platform::mbLeft, onUp);
+  s.System.ReleaseMouse(platform::mbLeft, onUp);
+  EXPECT_EQ(s.Level->GetTopRow(), lastTop - 1);
+  // Off the arrow, the rows stay.
+  s.System.MoveMouse(s.Centre(*s.Level->GetView(lastTop + 2)));
+  s.System.Advance(600);
+  EXPECT_EQ(s.Level->GetTopRow(), lastTop - 1);
+  EXPECT_EQ(s.Log.Take(), "");
+
+  MenuScene whole;
+  whole.RightClick(50, 30);
+  ASSERT_TRUE(whole.Menu->IsOpen());
+  EXPECT_EQ(whole.Menu->GetLevel(0)->GetScrollArrow(-1), nullptr);
+  EXPECT_EQ(whole.Menu->GetLevel(0)->GetScrollArrow(1), nullptr);
 }
 
 TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheFocusedObject) {

@@ -11,6 +11,7 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgListBox.h"
+#include "scene/controls/TvgPanel.h"
 #include "scene/design/TvgTabOrderEditor.h"
 #include "scene/forms/TForm.h"
 #include "scene/visual/TvgLayout.h"
@@ -94,6 +95,29 @@ TEST_F(TabOrderEditor, ClicksOnTheButtonsMoveTheSelectedEntry) {
     EXPECT_EQ(editor.GetList()->GetItemIndex(), 1);
   });
   EXPECT_EQ(m_buttons[0]->GetTabOrder(), 1);
+}
+
+// A panel styled before its children came holds its style copy first in its
+// tab list: the window lists only the children, in the order they keep.
+TEST_F(TabOrderEditor, TheListHoldsTheChildrenButNotTheParentsStyle) {
+  auto* panel = new TvgPanel(&m_form);
+  panel->ApplyResource();
+  ASSERT_NE(panel->GetStyleObject(), nullptr);
+  TvgButton* right = nullptr;
+  for (const char16_t* name : { u"Left", u"Right" }) {
+    right = new TvgButton(&m_form);
+    right->SetName(name);
+    panel->AddObject(right);
+  }
+  TvgTabOrderEditor editor(*right);
+  RunModal(editor, [&] {
+    EXPECT_EQ(Names(editor), (std::vector<std::string> { "Left", "Right" }));
+    EXPECT_EQ(editor.GetList()->GetItemIndex(), 1);
+    ClickOn(editor, *editor.GetUpButton());
+    EXPECT_EQ(Names(editor), (std::vector<std::string> { "Right", "Left" }));
+  });
+  EXPECT_EQ(right->GetTabOrder(), 0);
+  delete panel;
 }
 
 TEST_F(TabOrderEditor, EscapeAndTheCloseButtonEndTheWindow) {

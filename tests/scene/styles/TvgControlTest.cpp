@@ -5,12 +5,14 @@
 #include <mutex>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TReader.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/styles/TvgBackground.h"
 #include "scene/styles/TvgControl.h"
 #include "scene/styles/TvgResources.h"
+#include "scene/visual/TvgVisualObject.h"
 #include "tests/scene/support/SceneFixtures.h"
 
 // The test program carries its own default sheet (data/TestDefaultStyle.txt):
@@ -680,6 +682,89 @@ TEST(ControlStyles, TheScenesActiveControlTakesTheFocusOnceLoaded) {
   button->Loaded();
   EXPECT_TRUE(button->GetIsFocused());
   scene.Scene->SetLoading(false);
+}
+
+// A style that holds a control before a part of its own: once the inner
+// control wears its style, which has a part of the same name, the outer
+// control still finds its own part; a name only the inner style has is found
+// there.
+TEST(ControlStyles, AControlFindsItsOwnPartBeforeOneOfAControlItsStyleHolds) {
+  ControlScene scene;
+  TvgWideStringList lines;
+  lines.SetTextStr(
+      u"object TvgLayout\r\n"
+      u"  object TvgLayout\r\n    ResourceName = 'outerstyle'\r\n"
+      u"    object TvgTestButton\r\n      ResourceName = 'inner'\r\n      Align = vaLeft\r\n    end\r\n"
+      u"    object TvgLayout\r\n      ResourceName = 'face'\r\n      Align = vaClient\r\n    end\r\n"
+      u"  end\r\n"
+      u"  object TvgLayout\r\n    ResourceName = 'testbuttonstyle'\r\n"
+      u"    object TvgLayout\r\n      ResourceName = 'face'\r\n    end\r\n"
+      u"    object TvgLayout\r\n      ResourceName = 'inneronly'\r\n    end\r\n"
+      u"  end\r\n"
+      u"end\r\n");
+  TvgResources sheet(nullptr);
+  sheet.SetResource(&lines);
+  scene.Scene->SetStyle(&sheet);
+  TTestButton* outer = scene.Add<TTestButton>();
+  outer->SetResource(u"outerstyle");
+  scene.Pump();
+  auto* inner = dynamic_cast<TTestButton*>(outer->FindResource(u"inner"));
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(inner->GetStyleObject(), nullptr);  // the inner control is styled
+  TvgObject* face = outer->FindResource(u"face");
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->GetParent(), outer->GetStyleObject());
+  TvgObject* innerOnly = outer->FindResource(u"inneronly");
+  ASSERT_NE(innerOnly, nullptr);
+  EXPECT_TRUE(innerOnly->IsOrHasAncestor(inner->GetStyleObject()));
+  scene.Scene->SetStyle(nullptr);
+}
+
+// The tab order set while designing a styled control's children survives a
+// save and a load, although its style copy joins the tab list before the
+// children while designing and after them while loading.
+TEST(ControlStyles, TheTabOrderOfAStyledControlsChildrenSurvivesSavingAndLoading) {
+  ControlScene scene;
+  // Names are not read back: the width tells the children apart.
+  const auto letterOf = [](const TvgVisualObject& child) { return char('A' + int(child.GetWidth()) - 11); };
+  const auto tabOrder = [&letterOf](TvgVisualObject& parent) {
+    std::string order;
+    for (int i = 0; i < parent.GetChildrenCount(); ++i) {
+      TvgVisualObject* child = AsVisual(parent.GetChild(i));
+      if (!child || !child->GetStored()) continue;
+      const int place = child->GetTabOrder();
+      if (place >= 0 && size_t(place) >= order.size()) order.resize(size_t(place) + 1, '?');
+      if (place >= 0) order[size_t(place)] = letterOf(*child);
+    }
+    return order;
+  };
+  TTestButton* designed = scene.Add<TTestButton>();
+  scene.Pump();
+  ASSERT_NE(designed->GetStyleObject(), nullptr);  // styled before its children come
+  for (int width = 11; width <= 14; ++width) {
+    auto* child = new TTestWidget(nullptr);
+    child->SetBounds(0, 0, float(width), 5);
+    designed->AddObject(child);
+  }
+  EXPECT_EQ(tabOrder(*designed), "ABCD");
+  AsVisual(designed->GetChild(4))->SetTabOrder(0);  // D first
+  AsVisual(designed->GetChild(2))->SetTabOrder(3);  // B last
+  EXPECT_EQ(tabOrder(*designed), "DACB");
+
+  platform::TMemoryStream saved;
+  designed->SaveToBinStream(saved);
+  saved.SetPosition(0);
+  TTestButton* loaded = scene.Add<TTestButton>(60, 10);
+  loaded->LoadFromBinStream(saved);
+  scene.Pump();
+  ASSERT_NE(loaded->GetStyleObject(), nullptr);  // styled after its children
+  EXPECT_EQ(tabOrder(*loaded), "DACB");
+  TvgObjectList walk;
+  loaded->GetTabOrderList(walk, false);
+  std::string walked;
+  for (TObject* item : walk)
+    if (static_cast<TvgObject*>(item)->GetStored()) walked += letterOf(*static_cast<TvgVisualObject*>(item));
+  EXPECT_EQ(walked, "DACB");
 }
 
 }  // namespace scene::testing
