@@ -12,6 +12,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,15 +35,27 @@ namespace {
 
 using namespace scene;
 
+// The text of line i of a memo of `lines` lines (a multiple of 1,000): the
+// lines about the middle and at the end, where the keys work, are those of
+// 1,000 lines whatever the count, so that counts compare like with like.
+int TextIndex(int i, int lines) {
+  constexpr int kAround = 250, kSmall = 1000;
+  if (i <= kAround) return i;
+  if (std::abs(i - lines / 2) <= kAround) return i - lines / 2 + kSmall / 2;
+  if (i >= lines - kAround) return i - lines + kSmall;
+  return kSmall + i;
+}
+
 // Lines of about 60 characters, the one numbered wideLine of several such
 // lines, wider than any other.
 constexpr size_t kWideLineUnits = 300;
+constexpr int kWideLineParts = 1000000000;
 UnicodeString MemoText(int lines, int wideLine = -1) {
   UnicodeString text;
   for (int i = 0; i < lines; ++i) {
-    UnicodeString line = memo_bench_text::OrdinaryLine(i);
-    for (int more = lines; i == wideLine && line.size() < kWideLineUnits; ++more)
-      line += u" " + memo_bench_text::OrdinaryLine(more);
+    UnicodeString line = memo_bench_text::OrdinaryLine(TextIndex(i, lines));
+    for (int part = kWideLineParts; i == wideLine && line.size() < kWideLineUnits; ++part)
+      line += u" " + memo_bench_text::OrdinaryLine(part);
     text += line + u"\r\n";
   }
   return text;
