@@ -1,4 +1,5 @@
-// A memo of 1,000 to 100,000 lines in a headless scene window: a keystroke
+// A memo of 1,000 to 100,000 lines of ordinary text (MemoBenchText.h), 480
+// pixels wide, in a headless scene window: a keystroke
 // at the end and one in the middle of the text (typed, then taken back with
 // Backspace, through the scene with the line map, caret and repaint), a line
 // break typed in the middle and taken back, the same in the widest line, and
@@ -11,6 +12,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
+#include "bench/MemoBenchText.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgMemo.h"
@@ -32,13 +35,28 @@ namespace {
 
 using namespace scene;
 
-// Lines of about 50 characters, the one numbered wideLine twice as long.
+// The text of line i of a memo of `lines` lines (a multiple of 1,000): the
+// lines about the middle and at the end, where the keys work, are those of
+// 1,000 lines whatever the count, so that counts compare like with like.
+int TextIndex(int i, int lines) {
+  constexpr int kAround = 250, kSmall = 1000;
+  if (i <= kAround) return i;
+  if (std::abs(i - lines / 2) <= kAround) return i - lines / 2 + kSmall / 2;
+  if (i >= lines - kAround) return i - lines + kSmall;
+  return kSmall + i;
+}
+
+// Lines of about 60 characters, the one numbered wideLine of several such
+// lines, wider than any other.
+constexpr size_t kWideLineUnits = 300;
+constexpr int kWideLineParts = 1000000000;
 UnicodeString MemoText(int lines, int wideLine = -1) {
   UnicodeString text;
   for (int i = 0; i < lines; ++i) {
-    const UnicodeString line =
-        u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
-    text += (i == wideLine ? line + u" and " + line : line) + u"\r\n";
+    UnicodeString line = memo_bench_text::OrdinaryLine(TextIndex(i, lines));
+    for (int part = kWideLineParts; i == wideLine && line.size() < kWideLineUnits; ++part)
+      line += u" " + memo_bench_text::OrdinaryLine(part);
+    text += line + u"\r\n";
   }
   return text;
 }
@@ -55,7 +73,7 @@ struct MemoWindow {
     Scene = std::make_unique<TvgScene>(nullptr);
     Scene->SetBounds(0, 0, 640, 480);
     Memo = new TvgMemo(nullptr);
-    Memo->SetBounds(10, 10, 620, 460);
+    Memo->SetBounds(10, 10, 480, 460);
     Memo->SetAutoSelect(false);
     Memo->SetText(MemoText(lines, wideLine));
     Scene->AddObject(Memo);
@@ -107,8 +125,8 @@ void BM_LineBreakInTheMiddle(benchmark::State& state) {
   LineBreak(state, window, window.Memo->GetLineCount() / 2);
 }
 
-// The same in the widest line, narrower than the viewport: each key replaces
-// the widest line, so the memo looks for the widest again.
+// The same in the widest line: each key replaces the widest line, so the
+// memo looks for the widest again.
 void BM_LineBreakInTheWidestLine(benchmark::State& state) {
   const int wide = int(state.range(0)) / 2;
   MemoWindow window(int(state.range(0)), wide);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/BenchRatios.h"
+#include "bench/MemoBenchText.h"
 #include "platform/base/Streams.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/core/ObjectText.h"
@@ -34,15 +35,13 @@ struct TempFolder {
   }
 };
 
-std::u16string LineText(int i) {
-  return u"Line " + platform::FromAscii(std::to_string(i)) + u" of the text in a long memo, typed over";
-}
+std::u16string LineText(int i) { return memo_bench_text::OrdinaryLine(i); }
 
 // The memo's text form as the toolkit writes it.
 void WriteMemoText(const fs::path& file, int lines) {
   TvgMemo memo(nullptr);
   memo.SetName(u"Memo");
-  memo.SetBounds(0, 0, 620, 460);
+  memo.SetBounds(0, 0, 480, 460);
   UnicodeString text;
   for (int i = 0; i < lines; ++i) text += LineText(i) + u"\r\n";
   memo.SetText(text);
@@ -56,10 +55,25 @@ void WriteMemoText(const fs::path& file, int lines) {
   textForm.SaveToFile(file);
 }
 
+// A line as a string of the text form: printable ASCII quoted, any other
+// character by its code.
+std::string QuotedLine(std::u16string_view line) {
+  std::string quoted;
+  bool inQuotes = false;
+  for (const char16_t c : line) {
+    const bool plain = c >= 0x20 && c < 0x7F;
+    if (plain != inQuotes) quoted += '\'';
+    inQuotes = plain;
+    if (plain) quoted += c == u'\'' ? "''" : std::string(1, char(c));
+    else quoted += "#" + std::to_string(int(c));
+  }
+  return inQuotes ? quoted + "'" : quoted;
+}
+
 // The same lines as the string list of the memo's Lines.
 void WriteMemoLines(const fs::path& file, int lines) {
-  std::string text = "object Memo: TvgMemo\n  Width = 620\n  Height = 460\n  Lines.strings = (";
-  for (int i = 0; i < lines; ++i) text += "\n    '" + platform::Utf16ToUtf8(LineText(i)) + "'";
+  std::string text = "object Memo: TvgMemo\n  Width = 480\n  Height = 460\n  Lines.strings = (";
+  for (int i = 0; i < lines; ++i) text += "\n    " + QuotedLine(LineText(i));
   text += ")\nend\n";
   platform::TMemoryStream textForm(text.data(), text.size());
   textForm.SaveToFile(file);

@@ -20,8 +20,6 @@ namespace scene {
 
 namespace {
 
-// A paste takes at most this many units; the rest is left out and reported.
-constexpr size_t kMaxPastedUnits = size_t(4) << 20;
 const char16_t kLineBreak[] = u"\r\n";
 
 bool ExactlyCtrl(TShiftState shift) { return shift == TShiftState { platform::ssCtrl }; }
@@ -106,8 +104,7 @@ TvgMemo::TJoinedLines TvgMemo::ReadJoinedLines(TReader& reader) {
     if (AnyNeedsCleaning(std::u16string_view(text).substr(start))) {
       const UnicodeString line = text.substr(start);
       text.resize(start);
-      bool cut = false;
-      text += CleanMemoText(line, SIZE_MAX, cut);
+      text += CleanMemoText(line);
       for (size_t i = start; i < text.size(); ++i)
         if (text[i] == u'\r') joined.Starts.push_back(int(i + 2));
     }
@@ -191,8 +188,7 @@ void TvgMemo::KeepPositions(int offset, int removed, int inserted) {
 // Inserted breaks become CR LF: a lone CR typed before an LF would join it,
 // and the text would no longer hold what undo recorded.
 void TvgMemo::InsertAfter(TCaretPosition p, std::u16string_view text, TInsertOptions options) {
-  bool cut = false;
-  const UnicodeString clean = CleanMemoText(text, SIZE_MAX, cut);
+  const UnicodeString clean = CleanMemoText(text);
   InsertText(PosToTextPos(p), clean, options, options.Contains(ioCanUndo) ? TRecord::Undoable : TRecord::Unrecorded);
 }
 
@@ -535,17 +531,15 @@ void TvgMemo::CopyToClipboard() {
   if (const UnicodeString text = GetSelText(); !text.empty()) PutTextOnClipboard(text);
 }
 
-bool TvgMemo::PasteFromClipboard() {
-  if (m_readOnly) return true;
-  bool cut = false;
-  const UnicodeString text = CleanMemoText(ClipboardText(), kMaxPastedUnits, cut);
-  if (text.empty()) return !cut;
+void TvgMemo::PasteFromClipboard() {
+  if (m_readOnly) return;
+  const UnicodeString text = CleanMemoText(ClipboardText());
+  if (text.empty()) return;
   const TWeakRef<TvgMemo> self(this);
   TypeText(text);
-  if (!self) return !cut;
+  if (!self) return;
   Change();
   if (self) UpdateCaretPosition(true);
-  return !cut;
 }
 
 void TvgMemo::ClearSelection() {

@@ -26,6 +26,8 @@ constexpr int kMinimumSpareLines = 64;
 
 // What a block that holds only gap counts as: less than any line.
 constexpr float kNoWidth = -std::numeric_limits<float>::infinity();
+// The bound of lines that could be of any width.
+constexpr float kNoBound = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
@@ -48,13 +50,15 @@ void TMemoLineMap::Clear() {
   m_gapStart = m_gapLength = m_shift = 0;
   m_widest = -1;
   m_blockWidest.clear();
-  m_longestUnmeasured = 0;
+  m_unmeasuredBound = 0;
 }
 
 void TMemoLineMap::Build(const TMemoText& text, const TMemoLayout& layout) {
   Clear();
   if (text.Empty()) return;
   for (int from = 0; from >= 0;) from = LayOutTextLine(text, from, layout, m_starts, m_widths);
+  // A long text's bounds are looked at once the widest line is asked for.
+  if (layout.Lazy && layout.Measure && !layout.WordWrap) m_unmeasuredBound = kNoBound;
   FindWidest();
 }
 
@@ -70,7 +74,6 @@ int TMemoLineMap::LayOutTextLine(const TMemoText& text, int from, const TMemoLay
                                  std::vector<float>& widths) {
   const int end = text.FindBreak(from);
   const bool lazy = layout.Lazy && !layout.WordWrap && layout.Measure && end > from;
-  if (lazy) m_longestUnmeasured = std::max(m_longestUnmeasured, end - from);
   const std::u16string_view line = lazy ? std::u16string_view() : text.View(from, end - from);
   float width = layout.Measure && !line.empty() ? (++m_measurements, layout.Measure(line)) : 0;
   if (lazy) width = kUnmeasured;
@@ -140,29 +143,52 @@ float TMemoLineMap::MeasureLine(int line, const TMemoText& text, const TMemoLayo
   return width;
 }
 
+float TMemoLineMap::Bound(int line, const TMemoText& text, const TMemoLayout& layout) const {
+  const int units = Units(line, text);
+  if (units == 0) return 0;
+  return layout.Bound ? layout.Bound(text.View(Start(line), units)) : kNoBound;
+}
+
+void TMemoLineMap::BoundUnmeasured(const TMemoText& text, const std::vector<int>& starts,
+                                   const std::vector<float>& widths, const TMemoLayout& layout) {
+  for (size_t i = 0; i < starts.size() && m_unmeasuredBound != kNoBound; ++i) {
+    if (widths[i] != kUnmeasured) continue;
+    const std::u16string_view line = text.View(starts[i], text.FindBreak(starts[i]) - starts[i]);
+    m_unmeasuredBound = std::max(m_unmeasuredBound, layout.Bound ? layout.Bound(line) : kNoBound);
+  }
+}
+
 // A bound equal to the widest measured width may still tie with it from an
 // earlier line, so such lines are measured too.
-int TMemoLineMap::WidestBeyond(float width, float unitWidth, const TMemoText& text, const TMemoLayout& layout) {
+int TMemoLineMap::WidestBeyond(float width, const TMemoText& text, const TMemoLayout& layout) {
   if (Count() == 0) return -1;
-  const auto bound = [unitWidth](int units) { return units == 0 ? 0.0f : float(units) * unitWidth; };
-  const auto mayBeWidest = [&](int units) { return bound(units) > width && bound(units) >= Width(m_widest); };
-  if (mayBeWidest(m_longestUnmeasured)) {
-    std::vector<std::pair<int, int>> candidates;  // units and line
-    int longest = 0;
-    for (int line = 0; line < Count(); ++line) {
-      if (Width(line) != kUnmeasured) continue;
-      const int units = Units(line, text);
-      if (mayBeWidest(units)) candidates.emplace_back(units, line);
-      else longest = std::max(longest, units);
-    }
-    std::sort(candidates.begin(), candidates.end(), [](auto a, auto b) { return a.first > b.first; });
-    for (const auto& [units, line] : candidates) {
-      if (mayBeWidest(units)) MeasureLine(line, text, layout);
-      if (Width(line) == kUnmeasured) longest = std::max(longest, units);
-    }
-    m_longestUnmeasured = longest;
-  }
+  if (layout.Measure && m_unmeasuredBound > width && m_unmeasuredBound >= Width(m_widest))
+    MeasureWidestCandidates(width, text, layout);
   return Width(m_widest) > width ? m_widest : -1;
+}
+
+// The candidates form a heap by bound: mostly a few of them are measured
+// before the widest so far is wider than any left. A few lines are measured
+// without bounds, which would cost more measures of characters and pairs.
+void TMemoLineMap::MeasureWidestCandidates(float width, const TMemoText& text, const TMemoLayout& layout) {
+  const auto mayBeWidest = [&](float bound) { return bound > width && bound >= Width(m_widest); };
+  const bool bounded = Count() > layout.MeasuredAtOnce;
+  std::vector<std::pair<float, int>> candidates;  // bound and line
+  float skipped = 0;
+  for (int line = 0; line < Count(); ++line) {
+    if (Width(line) != kUnmeasured) continue;
+    const float bound = bounded ? Bound(line, text, layout) : kNoBound;
+    if (mayBeWidest(bound)) candidates.emplace_back(bound, line);
+    else skipped = std::max(skipped, bound);
+  }
+  const auto lowerBound = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::make_heap(candidates.begin(), candidates.end(), lowerBound);
+  while (!candidates.empty() && mayBeWidest(candidates.front().first)) {
+    std::pop_heap(candidates.begin(), candidates.end(), lowerBound);
+    MeasureLine(candidates.back().second, text, layout);
+    candidates.pop_back();
+  }
+  m_unmeasuredBound = candidates.empty() ? skipped : std::max(skipped, candidates.front().first);
 }
 
 int TMemoLineMap::LineOf(int offset) const { return std::max(FirstLineAfter(offset) - 1, 0); }
@@ -227,7 +253,6 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
   while (first > 0 && BreakLength(text, Start(first) - 1) == 0) --first;
   std::vector<int> starts;
   std::vector<float> widths;
-  const int longestUnmeasured = m_longestUnmeasured;
   int resume = Count();
   for (int from = Start(first); from >= 0;) {
     from = LayOutTextLine(text, from, layout, starts, widths);
@@ -246,7 +271,8 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
         ++m_measurements;
         widths[i] = layout.Measure(text.View(starts[i], text.FindBreak(starts[i]) - starts[i]));
       }
-    m_longestUnmeasured = longestUnmeasured;
+  } else {
+    BoundUnmeasured(text, starts, widths, layout);
   }
   // The replaced lines join the gap, and the laid-out ones fill it from its
   // start; the lines after it move by the shift.

@@ -15,12 +15,16 @@ namespace scene {
 // long before all its lines could be measured. An update that lays out at
 // most MeasuredAtOnce lines measures them all the same: a small edit's lines
 // are where the caret is, and measured now they keep the widest line known.
+// Bound, much cheaper than Measure, gives a width no line is wider than
+// (infinity when it cannot tell): only lines whose bound could make them the
+// widest are measured to find it. Without it every line could be.
 struct TMemoLayout {
   std::function<float(std::u16string_view)> Measure;
   float Width { 0 };
   bool WordWrap { false };
   bool Lazy { false };
   int MeasuredAtOnce { 0 };
+  std::function<float(std::u16string_view)> Bound {};
 };
 
 // The display lines an update laid out again, [First, First + Count) of the
@@ -54,10 +58,10 @@ class TMemoLineMap {
   // cannot be (no measure).
   float MeasureLine(int line, const TMemoText& text, const TMemoLayout& layout);
   // The first line of the greatest width when that is more than `width`, else
-  // -1. A line of n units is at most n × unitWidth wide, so only the lines
-  // whose bound reaches past `width` and the widest measured line are
-  // measured, the longest first, until none left could be wider.
-  int WidestBeyond(float width, float unitWidth, const TMemoText& text, const TMemoLayout& layout);
+  // -1. Only the lines whose bound (TMemoLayout) reaches past `width` and the
+  // widest measured line are measured, the greatest bound first, until none
+  // left could be wider.
+  int WidestBeyond(float width, const TMemoText& text, const TMemoLayout& layout);
 
   int Count() const { return int(m_starts.size()) - m_gapLength; }
   int Start(int line) const { return m_starts[SlotOf(line)] + (line >= m_gapStart ? m_shift : 0); }
@@ -85,6 +89,11 @@ class TMemoLineMap {
             std::vector<float>& widths) const;
   // The units of a line without its break.
   int Units(int line, const TMemoText& text) const;
+  float Bound(int line, const TMemoText& text, const TMemoLayout& layout) const;
+  // Raises the bound of the unmeasured lines by those among the new lines.
+  void BoundUnmeasured(const TMemoText& text, const std::vector<int>& starts, const std::vector<float>& widths,
+                       const TMemoLayout& layout);
+  void MeasureWidestCandidates(float width, const TMemoText& text, const TMemoLayout& layout);
   // The first line whose start is greater than offset; Count() for none.
   int FirstLineAfter(int offset) const;
   // Moves the gap to before line `line`, carrying only the lines between its
@@ -118,8 +127,9 @@ class TMemoLineMap {
   // The greatest width in each block of slots; empty until the widest line
   // is looked for again after the slots were moved whole.
   std::vector<float> m_blockWidest;
-  // No unmeasured line is longer (in units) than this.
-  int m_longestUnmeasured { 0 };
+  // No unmeasured line is wider than this; infinity until their bounds are
+  // looked at.
+  float m_unmeasuredBound { 0 };
   int m_measurements { 0 };
 };
 

@@ -41,14 +41,6 @@ size_t FindBreakIn(std::u16string_view units, size_t from) {
   return std::u16string_view::npos;
 }
 
-// Printable ASCII or a break (a tab reaches as far as its tab stop). Every
-// unit is looked at, without an early exit, which the compiler does many at a time.
-bool AllPlain(std::u16string_view units) {
-  bool plain = true;
-  for (const char16_t c : units) plain &= (c >= 0x20 && c < 0x7F) | IsBreak(c);
-  return plain;
-}
-
 }  // namespace
 
 UnicodeString TMemoText::Substr(int offset, int count) const {
@@ -98,7 +90,6 @@ int TMemoText::FindBreak(int from) const {
 void TMemoText::Assign(UnicodeString text) {
   m_units = std::move(text);
   m_gapStart = m_gapLength = 0;
-  m_plain = AllPlain(m_units);
 }
 
 void TMemoText::Replace(int offset, int removed, std::u16string_view inserted) {
@@ -117,7 +108,6 @@ void TMemoText::Replace(int offset, int removed, std::u16string_view inserted) {
     m_gapLength += int(added);
   }
   std::copy(inserted.begin(), inserted.end(), m_units.begin() + m_gapStart);
-  m_plain = m_plain && AllPlain(inserted);
   m_gapStart += length;
   m_gapLength -= length;
 }

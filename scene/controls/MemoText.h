@@ -30,10 +30,6 @@ class TMemoText {
   bool Equals(std::u16string_view text) const;
   // The first CR or LF at or after from; Size() when there is none.
   int FindBreak(int from) const;
-  // Whether every unit put in since the text was assigned is printable
-  // ASCII or a break: then no line is wider than its units times the widest
-  // of those.
-  bool Plain() const { return m_plain; }
 
   void Assign(UnicodeString text);
   // text[offset, offset + removed) becomes inserted.
@@ -48,7 +44,6 @@ class TMemoText {
   mutable UnicodeString m_units;
   mutable int m_gapStart { 0 };
   mutable int m_gapLength { 0 };
-  bool m_plain { true };
 };
 
 // A copy of a text in a buffer with room after it, as a widened gap has: the

@@ -53,19 +53,17 @@ int PreviousWordStart(std::u16string_view text, int position) {
   return i;
 }
 
-UnicodeString CleanPastedText(std::u16string_view text, std::u16string_view filter, size_t maxUnits) {
+UnicodeString CleanPastedText(std::u16string_view text, std::u16string_view filter) {
   UnicodeString clean;
   const auto allowed = [&](char16_t c) { return filter.empty() || filter.find(c) != std::u16string_view::npos; };
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      if (clean.size() + 2 > maxUnits) break;
       if (allowed(c) && allowed(text[i + 1])) clean.append(text.substr(i, 2));
       ++i;
       continue;
     }
     if (IsControlCharacter(c) || IsHighSurrogate(c) || IsLowSurrogate(c) || !allowed(c)) continue;
-    if (clean.size() + 1 > maxUnits) break;
     clean.push_back(c);
   }
   return clean;
@@ -97,30 +95,27 @@ UnicodeString ReplaceLoneSurrogates(std::u16string_view text) {
   return clean;
 }
 
-UnicodeString CleanMemoText(std::u16string_view text, size_t maxUnits, bool& cut) {
+// Runs of units that stay as they are are copied whole: a pasted text may
+// be megabytes long.
+UnicodeString CleanMemoText(std::u16string_view text) {
   text = text.substr(0, std::min(text.find(u'\0'), text.size()));
   UnicodeString clean;
-  cut = false;
-  const auto add = [&](std::u16string_view piece) {
-    if (clean.size() + piece.size() > maxUnits) return cut = true, false;
-    clean.append(piece);
-    return true;
+  clean.reserve(text.size());
+  size_t run = 0;
+  const auto replace = [&](size_t i, std::u16string_view by) {
+    clean.append(text.substr(run, i - run));
+    clean.append(by);
+    run = i + 1;
   };
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    bool added = true;
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      added = add(u"\r\n");
-    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      added = add(text.substr(i, 2));
-      ++i;
-    } else {
-      const char16_t one = IsHighSurrogate(c) || IsLowSurrogate(c) ? u'\uFFFD' : c;
-      added = add(std::u16string_view(&one, 1));
-    }
-    if (!added) break;
+    const bool pairFollows = i + 1 < text.size() && (c == u'\r' ? text[i + 1] == u'\n' : IsLowSurrogate(text[i + 1]));
+    if (c == u'\r' && pairFollows) ++i;
+    else if (c == u'\r' || c == u'\n') replace(i, u"\r\n");
+    else if (IsHighSurrogate(c) && pairFollows) ++i;
+    else if (IsHighSurrogate(c) || IsLowSurrogate(c)) replace(i, u"\uFFFD");
   }
+  clean.append(text.substr(run));
   return clean;
 }
 

@@ -26,9 +26,8 @@ int NextWordStart(std::u16string_view text, int position);
 int PreviousWordStart(std::u16string_view text, int position);
 
 // What a single-line box may take of pasted text: no control characters and
-// no unpaired surrogates; with a filter, only its characters; at most
-// maxUnits units, never ending inside a pair.
-UnicodeString CleanPastedText(std::u16string_view text, std::u16string_view filter, size_t maxUnits);
+// no unpaired surrogates; with a filter, only its characters.
+UnicodeString CleanPastedText(std::u16string_view text, std::u16string_view filter);
 
 // Joins the two halves of a character outside the basic plane that the
 // keyboard sends one after the other.
@@ -48,9 +47,7 @@ class TSurrogateJoiner {
 UnicodeString ReplaceLoneSurrogates(std::u16string_view text);
 
 // What a memo takes of pasted text: up to its first NUL, unpaired surrogates
-// as U+FFFD, every line break (CR LF, a lone CR or LF) as CR LF, and at most
-// maxUnits units, never ending inside a pair or a break. cut tells whether
-// anything before the NUL was left out.
-UnicodeString CleanMemoText(std::u16string_view text, size_t maxUnits, bool& cut);
+// as U+FFFD, every line break (CR LF, a lone CR or LF) as CR LF.
+UnicodeString CleanMemoText(std::u16string_view text);
 
 }  // namespace scene

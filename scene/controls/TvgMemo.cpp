@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <typeinfo>
 
 #include "platform/base/Numbers.h"
@@ -91,6 +90,8 @@ TvgMemo::TvgMemo(TComponent* owner) : TvgScrollBox(owner) {
   SetAutoCapture(true);
   SetWidth(100);
   CreatePopupMenu();
+  m_boundFont.Measure = [this](std::u16string_view text) { return MeasureWidth(text); };
+  m_boundFont.HasCharacter = [this](char32_t c) { return GetCanvas() && GetCanvas()->FontHasCharacter(c); };
 }
 
 TvgMemo::~TvgMemo() {
@@ -191,7 +192,7 @@ void TvgMemo::RepaintLines(int first, int last) {
 }
 
 void TvgMemo::FontChanged(TObject* sender) {
-  m_plainAdvance = -1;
+  m_widthBound.Clear();
   if (IsLoading()) return;
   StorePositions();
   UpdateLines();
@@ -228,17 +229,9 @@ TMemoLayout TvgMemo::Layout() {
   if (TvgCanvas* canvas = GetCanvas()) {
     canvas->GetFont()->Assign(m_font.get());
     layout.Measure = [this](std::u16string_view text) { return MeasureWidth(text); };
+    layout.Bound = [this](std::u16string_view line) { return m_widthBound.Of(line, m_boundFont); };
   }
   return layout;
-}
-
-float TvgMemo::UnitWidthBound() {
-  if (!m_text.Plain() || !CanMeasure()) return std::numeric_limits<float>::infinity();
-  if (m_plainAdvance < 0) {
-    m_plainAdvance = 0;
-    for (char16_t c = 0x20; c < 0x7F; ++c) m_plainAdvance = std::max(m_plainAdvance, TextWidth({ &c, 1 }));
-  }
-  return m_plainAdvance;
 }
 
 // Without a canvas the breaks are found all the same; the lines are measured
@@ -307,9 +300,7 @@ float TvgMemo::GetLineWidth(int line) {
   return std::max(m_map.MeasureLine(line, m_text, Layout()), 0.0f);
 }
 
-int TvgMemo::GetWidestLine() {
-  return m_map.WidestBeyond(-1, std::numeric_limits<float>::infinity(), m_text, Layout());
-}
+int TvgMemo::GetWidestLine() { return m_map.WidestBeyond(-1, m_text, Layout()); }
 
 void TvgMemo::GetLineRealEnd(TCaretPosition p, int& lastLine, int& end) const {
   lastLine = std::clamp(p.Line, 0, std::max(m_map.Count() - 1, 0));
@@ -472,7 +463,7 @@ TvgRect TvgMemo::GetContentBounds() {
     RestorePositions();
   }
   if (m_map.Count() > 0) r.Bottom = r.Top + float(m_map.Count()) * GetLineHeight();
-  const int widest = m_wordWrap ? -1 : m_map.WidestBeyond(vgRectWidth(r), UnitWidthBound(), m_text, Layout());
+  const int widest = m_wordWrap ? -1 : m_map.WidestBeyond(vgRectWidth(r), m_text, Layout());
   if (widest >= 0) r.Right = r.Left + m_map.Width(widest) + kWidestLineMargin;
   return r;
 }

@@ -8,6 +8,7 @@
 
 #include "scene/controls/MemoLineMap.h"
 #include "scene/controls/MemoText.h"
+#include "scene/controls/MemoWidthBound.h"
 #include "scene/controls/TEdtActionStack.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgScrollBox.h"
@@ -170,8 +171,7 @@ class TvgMemo : public TvgScrollBox {
   void ClearLines() { SetText({}); }
   void ClearSelection();
   void CopyToClipboard();
-  // False when the clipboard held more than a paste takes (the rest is left out).
-  bool PasteFromClipboard();
+  void PasteFromClipboard();
   void CutToClipboard();
   bool UnDo() { return m_undo.RollBackAction(); }
   const TEdtActionStack& GetUndoStack() const { return m_undo; }
@@ -216,9 +216,6 @@ class TvgMemo : public TvgScrollBox {
 
   TMemoLayout Layout();
   bool CanMeasure();
-  // No line is wider than its units times this; infinite for a text that
-  // may hold units other than those measured for it.
-  float UnitWidthBound();
   float MeasureWidth(std::u16string_view text);
   float AlignOffset(int line);
   int FirstVisibleLine();
@@ -322,8 +319,9 @@ class TvgMemo : public TvgScrollBox {
   std::unique_ptr<TvgMemoLines> m_lines;
   bool m_wordWrap { false };
   TMemoLineMap m_map;
-  // The widest advance of a plain unit (MemoText.h) in the font; -1 until measured.
-  float m_plainAdvance { -1 };
+  // Bounds the lines' widths in the font, so that finding the widest measures few.
+  TMemoWidthBound m_widthBound;
+  TMemoWidthBound::TFont m_boundFont;
   // Whether the map was measured on a canvas, and at which viewport width.
   bool m_mapMeasured { false };
   float m_mapWidth { -1 };

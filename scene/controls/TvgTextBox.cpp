@@ -18,8 +18,6 @@ namespace scene {
 
 namespace {
 
-// A paste never brings more than an edit control of the platform holds.
-constexpr size_t kMaxPastedUnits = 32767;
 // Text is measured in a box this wide, so it never wraps.
 constexpr float kMeasureExtent = 10000;
 // Steps by which the first visible character jumps ahead, largest first.
@@ -228,7 +226,7 @@ bool TvgTextBox::CopyToClipboard() {
 
 void TvgTextBox::PasteFromClipboard() {
   if (m_readOnly || !platform::Clipboard::Current()) return;
-  InsertText(CleanPastedText(ClipboardText(), m_charFilter, kMaxPastedUnits));
+  InsertText(CleanPastedText(ClipboardText(), m_charFilter));
 }
 
 // The selection goes only once it is safely on the clipboard.

@@ -114,6 +114,9 @@ class TvgCanvas : public TPersistent {
   // Replaces rect by the bounds of the laid-out text.
   virtual void MeasureText(TvgRect& rect, const TvgRect& clipRect, std::u16string_view text, bool wordWrap,
                            TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) = 0;
+  // Whether the font's own face draws the character (a code point): a text
+  // of such characters only is drawn in no other face. False when unknown.
+  virtual bool FontHasCharacter(char32_t c) { return false; }
   virtual bool TextToPath(TvgPathData& path, const TvgRect& rect, std::u16string_view text, bool wordWrap,
                           TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) = 0;
   // Fills one line of a laid-out paragraph with the fill brush, its baseline

@@ -722,6 +722,8 @@ void TvgCanvasCairo::MeasureText(TvgRect& rect, const TvgRect& clipRect, std::u1
     rect = placed->Bounds;
 }
 
+bool TvgCanvasCairo::FontHasCharacter(char32_t c) { return TvgFontLibrary::Instance().FaceHasCharacter(TextFont(), c); }
+
 bool TvgCanvasCairo::TextToPath(TvgPathData& path, const TvgRect& rect, std::u16string_view text, bool wordWrap,
                                 TvgTextAlign horizontal, TvgTextAlign vertical) {
   if (text.empty()) return false;

@@ -56,6 +56,7 @@ class TvgCanvasCairo : public TvgCanvas {
                 TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) override;
   void MeasureText(TvgRect& rect, const TvgRect& clipRect, std::u16string_view text, bool wordWrap,
                    TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) override;
+  bool FontHasCharacter(char32_t c) override;
   bool TextToPath(TvgPathData& path, const TvgRect& rect, std::u16string_view text, bool wordWrap,
                   TvgTextAlign horizontal = vgTextAlignCenter, TvgTextAlign vertical = vgTextAlignCenter) override;
   void FillParagraphLine(const TvgParagraphLayouts& layouts, size_t paragraph, int line, TvgPoint baseline,

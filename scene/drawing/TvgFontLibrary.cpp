@@ -208,6 +208,12 @@ PangoFontDescription* TvgFontLibrary::Describe(const TvgTextFont& font) {
   return description;
 }
 
+bool TvgFontLibrary::FaceHasCharacter(const TvgTextFont& font, char32_t c) {
+  const FontDescriptionPtr description(Describe(font));
+  const std::unique_ptr<PangoFont, GObjectUnref> face(pango_context_load_font(m_context, description.get()));
+  return face && pango_font_has_char(face.get(), gunichar(c));
+}
+
 bool TvgFontLibrary::AddFontData(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return false;
   // An anonymous in-memory file: fontconfig, FreeType and HarfBuzz open fonts by

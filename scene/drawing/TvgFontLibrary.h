@@ -60,6 +60,9 @@ class TvgFontLibrary {
   // The description a text in the font is laid out with: the family resolved,
   // a style the family has, the size in pixels.
   PangoFontDescription* Describe(const TvgTextFont& font);
+  // Whether the face a text in the font is laid out with has the character
+  // (a code point) itself; Pango draws one it lacks in another face.
+  bool FaceHasCharacter(const TvgTextFont& font, char32_t c);
 
   // Makes the families of a font file in memory available; false when the
   // bytes hold no font. The bytes stay alive as long as the library.

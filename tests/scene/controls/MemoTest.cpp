@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/MemoLineMap.h"
 #include "scene/controls/MemoText.h"
+#include "scene/controls/MemoWidthBound.h"
 #include "scene/controls/TextPositions.h"
 #include "scene/controls/TvgMemo.h"
 #include "scene/controls/TvgPopupMenu.h"
@@ -263,7 +265,8 @@ TEST(MemoLineMap, AnUpdatedMapEqualsABuiltOne) {
 // reaches past that width.
 TEST(MemoLineMap, ALazyMapFindsTheWidestLineMeasuringOnlyThoseThatCouldBeIt) {
   std::mt19937 random(9);
-  const TMemoLayout lazy { [](std::u16string_view text) { return 6.0f * float(text.size()); }, 0, false, true };
+  TMemoLayout lazy { [](std::u16string_view text) { return 6.0f * float(text.size()); }, 0, false, true };
+  lazy.Bound = [](std::u16string_view text) { return 10.0f * float(text.size()); };
   TMemoLayout eager = lazy;
   eager.Lazy = false;
   const std::u16string_view pieces[] = { u"b", u"bbbbbbbbbbbb", u"\r\n", u"\n", u"c" };
@@ -286,7 +289,7 @@ TEST(MemoLineMap, ALazyMapFindsTheWidestLineMeasuringOnlyThoseThatCouldBeIt) {
     TMemoLineMap built;
     built.Build(TMemoText(plain), eager);
     const float width = float(100 + random() % 300);
-    const int widest = map.WidestBeyond(width, 10, text, lazy);
+    const int widest = map.WidestBeyond(width, text, lazy);
     ASSERT_EQ(widest, built.Width(built.Widest()) > width ? built.Widest() : -1) << "step " << step;
     if (widest >= 0) ASSERT_EQ(map.Width(widest), built.Width(widest)) << "step " << step;
     const std::vector<float> widths = built.Widths();
@@ -662,6 +665,107 @@ TEST(Memo, TheContentReachesLinesOfUnitsWiderThanAnyLetter) {
   }
 }
 
+// Lines of mixed length in several scripts, some with a tab at the start
+// or between columns.
+UnicodeString OrdinaryLines(int count) {
+  const std::u16string_view words[] = { u"memo",   u"zażółć",   u"gęślą", u"строка", u"текст,",
+                                        u"γραμμή", u"κείμενο.", u"line",  u"Ŵŵ",     u"-J" };
+  UnicodeString text;
+  for (int i = 0; i < count; ++i) {
+    UnicodeString line = i % 7 == 0 ? u"\t" : u"";
+    line += platform::FromAscii(std::to_string(i));
+    for (int word = 0; word < (i * 37) % 11 + 1; ++word)
+      line += (word == 3 && i % 5 == 0 ? u"\t" : u" ") + UnicodeString(words[size_t(i + word * 3) % std::size(words)]);
+    text += line + u"\r\n";
+  }
+  return text;
+}
+
+// The bound of a line is at least its width as drawn, pairs that kerning
+// moves apart and tabs at every place among them, and close to it for
+// ordinary text; it is infinite for text whose width it cannot tell.
+TEST(MemoWidthBound, NoLineIsWiderThanItsBound) {
+  MemoScene s;
+  s.Start(u"x", 0);
+  const TMemoWidthBound::TFont font { [&](std::u16string_view text) { return s.Memo->TextWidth(text); },
+                                      [&](char32_t c) { return s.Memo->GetCanvas()->FontHasCharacter(c); } };
+  // "-J", "r”", "«Æ", "ĄĄ" and "f“" are drawn wider than their two characters alone.
+  const UnicodeString kerned[] = { u"-J-J-J-J-J-J-J-J", u"r”r”r”r”r”", u"«Æ«Æ«Æ«Æ", u"ĄĄĄĄĄĄĄĄ", u"f“ f“ f“ f“" };
+  for (const UnicodeString& line : kerned) {
+    float alone = 0;
+    for (const char16_t c : line) alone += s.Memo->TextWidth({ &c, 1 });
+    ASSERT_GT(s.Memo->TextWidth(line), alone + 1) << Utf8(line) << ": the font kerns it apart";
+  }
+  for (const int size : { 11, 20 }) {
+    s.Memo->GetFont()->SetSize(float(size));
+    TMemoWidthBound bound;
+    std::vector<UnicodeString> lines(std::begin(kerned), std::end(kerned));
+    for (int tabAt = 0; tabAt <= 12; ++tabAt)
+      lines.push_back(UnicodeString(u"abcdefghijkl").insert(size_t(tabAt), u"\t"));
+    lines.push_back(u"\t\t-J\tr”\t\t«Æ");
+    const UnicodeString ordinary = OrdinaryLines(40);
+    for (size_t from = 0, end; (end = ordinary.find(u"\r\n", from)) != UnicodeString::npos; from = end + 2)
+      lines.push_back(ordinary.substr(from, end - from));
+    for (const UnicodeString& line : lines) {
+      const float width = s.Memo->TextWidth(line);
+      EXPECT_GE(bound.Of(line, font), width) << Utf8(line) << " at " << size << " px";
+      if (line.find(u'\t') == UnicodeString::npos) EXPECT_LE(bound.Of(line, font), width * 1.05f + 1) << Utf8(line);
+    }
+  }
+  TMemoWidthBound bound;
+  const UnicodeString unbounded[] = { u"e\u0301",  u"ab\u0627\u0644", u"a" + kGrin, u"a\x01",
+                                      u"a\u200Db", u"a\u00ADb",       u"\u0378",    u"\u2003" };
+  for (const UnicodeString& line : unbounded)
+    EXPECT_EQ(bound.Of(line, font), std::numeric_limits<float>::infinity()) << Utf8(line);
+}
+
+// Of a long ordinary text only the lines that could be the widest are
+// drawn to be measured, and the content is as wide as the widest all the
+// same: after a load, after that line is made short, and after its undo.
+TEST(Memo, TheWidestLineOfOrdinaryTextIsFoundMeasuringFewLines) {
+  MemoScene s;
+  const UnicodeString text = OrdinaryLines(2000);
+  s.Start(text, 0);
+  const TMemoLineMap& map = s.Memo->GetLineMap();
+  const auto widest = [&] {
+    float width = 0;
+    for (int line = 0; line < s.Memo->GetLineCount(); ++line)
+      width = std::max(width, s.Memo->TextWidth(s.Memo->GetLine(line)));
+    return width;
+  };
+  const auto contentWidth = [&] {
+    const TvgRect bounds = s.Memo->GetContentBounds();
+    return bounds.Right - bounds.Left;
+  };
+  EXPECT_LE(map.Measurements(), 40) << "lines measured to load";
+  EXPECT_FLOAT_EQ(contentWidth(), widest() + 10) << "loaded";
+  const int line = s.Memo->GetWidestLine();
+  const int units = int(s.Memo->GetLine(line).size());
+  s.Memo->DeleteFrom({ line, 2 }, units - 2, { doCanUndo });
+  EXPECT_FLOAT_EQ(contentWidth(), widest() + 10) << "the widest line made short";
+  EXPECT_TRUE(s.Memo->UnDo());
+  EXPECT_FLOAT_EQ(contentWidth(), widest() + 10) << "undone";
+  EXPECT_TRUE(s.Memo->GetText() == text);
+}
+
+// A line that kerning makes wider than the sum of its characters is found
+// to be the widest over one that would be wider by that sum.
+TEST(Memo, ALineThatKerningWidensIsTheWidest) {
+  MemoScene s;
+  s.Start(u"x", 0);
+  UnicodeString kerned;
+  for (int pair = 0; pair < 40; ++pair) kerned += u"«Æ";
+  float alone = 0;
+  for (const char16_t c : kerned) alone += s.Memo->TextWidth({ &c, 1 });
+  UnicodeString plain;
+  while (s.Memo->TextWidth(plain) <= alone) plain += u'x';
+  ASSERT_LT(s.Memo->TextWidth(plain), s.Memo->TextWidth(kerned));
+  s.Start(NumberedLines(100) + plain + u"\r\n" + kerned + u"\r\n" + NumberedLines(100), 0);
+  EXPECT_EQ(s.Memo->GetLine(s.Memo->GetWidestLine()), kerned);
+  const TvgRect bounds = s.Memo->GetContentBounds();
+  EXPECT_FLOAT_EQ(bounds.Right - bounds.Left, s.Memo->TextWidth(kerned) + 10);
+}
+
 // A larger font widens every line: each line's bound is taken anew.
 TEST(Memo, ALargerFontWidensTheContentToItsWidestLine) {
   MemoScene s;
@@ -838,37 +942,57 @@ TEST(MemoText, WhatAPasteTakes) {
   struct Case {
     const char* Name;
     UnicodeString Clipboard;
-    size_t Limit;
     UnicodeString Taken;
-    bool Cut;
   };
   const UnicodeString g = kGrin;
   const Case cases[] = {
-    { "breaks of every kind become CR LF", u"a\rb\nc\r\nd\n\re", 100, u"a\r\nb\r\nc\r\nd\r\n\r\ne", false },
-    { "the text ends at a NUL", UnicodeString(u"ab\0cd", 5), 100, u"ab", false },
+    { "breaks of every kind become CR LF", u"a\rb\nc\r\nd\n\re", u"a\r\nb\r\nc\r\nd\r\n\r\ne" },
+    { "the text ends at a NUL", UnicodeString(u"ab\0cd", 5), u"ab" },
     { "a lone surrogate becomes U+FFFD",
       u"a\xD800"
       u"b\xDC00",
-      100, u"a\uFFFDb\uFFFD", false },
-    { "a pair stays", g, 100, g, false },
-    { "the limit never splits a pair", u"a" + g, 2, u"a", true },
-    { "nor a break", u"a\rb", 2, u"a", true },
-    { "text within the limit is whole", u"abc", 3, u"abc", false },
+      u"a\uFFFDb\uFFFD" },
+    { "a pair stays", g + u"a" + g, g + u"a" + g },
+    { "so do the breaks and pairs at either end", u"\r" + g + u"\n", u"\r\n" + g + u"\r\n" },
+    { "a lone surrogate and a lone CR at the end", u"a\xD800\r", u"a\uFFFD\r\n" },
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
-    bool cut = false;
-    EXPECT_EQ(Utf8(CleanMemoText(test.Clipboard, test.Limit, cut)), Utf8(test.Taken));
-    EXPECT_EQ(cut, test.Cut);
+    EXPECT_EQ(Utf8(CleanMemoText(test.Clipboard)), Utf8(test.Taken));
   }
   EXPECT_EQ(ReplaceLoneSurrogates(u"\xDC00" + g + u"\xD800"), u"\uFFFD" + g + u"\uFFFD");
+}
+
+// A paste of more than four million units, from the keys and from the
+// menu, is taken whole and undone in one step.
+TEST(Memo, ALargePasteIsTakenWhole) {
+  UnicodeString large;
+  for (int line = 0; large.size() <= (size_t(4) << 20); ++line)
+    large += UnicodeString(size_t(500 + line % 500), u'x') + u"\r\n";
+  large += u"the end";
+  for (const bool fromTheMenu : { false, true }) {
+    SCOPED_TRACE(fromTheMenu ? "the menu" : "Ctrl+V");
+    MemoScene s;
+    s.Start(u"", 0);
+    s.Clipboard().SetText(large);
+    if (fromTheMenu) {
+      s.Memo->ContextMenu({ 50, 50 });
+      s.Memo->GetContextMenu()->Choose(s.Memo->GetContextMenu()->GetItems()->GetItem(3));  // Paste
+    } else {
+      s.Ctrl('v');
+    }
+    EXPECT_EQ(s.Memo->GetText().size(), large.size());
+    EXPECT_TRUE(s.Memo->GetText() == large);
+    EXPECT_TRUE(s.Memo->UnDo());
+    EXPECT_EQ(s.Memo->GetText(), u"");
+  }
 }
 
 TEST(Memo, PasteAndCopyGoThroughTheClipboard) {
   MemoScene s;
   s.Start(u"ab", 1);
   s.Clipboard().SetText(UnicodeString(u"x\ny\0z", 5));
-  EXPECT_TRUE(s.Memo->PasteFromClipboard());
+  s.Memo->PasteFromClipboard();
   EXPECT_EQ(Utf8(s.Memo->GetText()), "ax\r\nyb");
   s.Memo->SelectAll();
   s.Memo->CutToClipboard();

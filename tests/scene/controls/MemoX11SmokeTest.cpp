@@ -25,7 +25,7 @@ TEST(MemoX11Smoke, TextCopiedFromOneMemoIsPastedIntoAnotherThroughTheServer) {
   EXPECT_EQ(platform::Clipboard::Current()->GetText(), u"Za\u017C\u00F3\u0142\u0107\n\U0001F600 ok\nend")
       << "other programs get lines ended by LF";
   TvgMemo target(nullptr);
-  EXPECT_TRUE(target.PasteFromClipboard());
+  target.PasteFromClipboard();
   EXPECT_EQ(target.GetText(), text);
   EXPECT_EQ(target.GetLineCount(), 3);
 }

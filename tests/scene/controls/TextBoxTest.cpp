@@ -449,7 +449,7 @@ TEST(TextBox, AClickPlacesTheCaretADragSelectsADoubleClickSelectsAll) {
 
 // ---- clipboard ----
 
-TEST(TextBox, PastedTextLosesControlCharactersKeepsToTheFilterAndIsCapped) {
+TEST(TextBox, PastedTextLosesControlCharactersKeepsToTheFilterAndStaysWhole) {
   TextBoxScene s;
   s.Focus(u"");
   s.Clipboard().SetText(UnicodeString(u"one\r\ntwo\tthree\0x"sv) + kGrin);
@@ -464,16 +464,14 @@ TEST(TextBox, PastedTextLosesControlCharactersKeepsToTheFilterAndIsCapped) {
   s.Press(vk::Insert, { ssShift });
   EXPECT_EQ(s.Text(), "482255501");
 
+  // A long paste is taken whole, to its last pair.
   s.Box->SetCharFilter(u"");
   s.Ctrl('a');
-  s.Clipboard().SetText(UnicodeString(40000, u'x'));
-  s.Ctrl('v');
-  EXPECT_EQ(s.Box->GetText().size(), 32767u);
-
-  // The cap falls between the halves of the last pair: the pair stays out.
-  UnicodeString large(32766, u'y');
+  UnicodeString large(40000, u'y');
   large += kGrin;
-  EXPECT_EQ(CleanPastedText(large, u"", 32767), UnicodeString(32766, u'y'));
+  s.Clipboard().SetText(large);
+  s.Ctrl('v');
+  EXPECT_TRUE(s.Box->GetText() == large);
 }
 
 TEST(TextBox, APasswordBoxNeverHandsOutItsText) {

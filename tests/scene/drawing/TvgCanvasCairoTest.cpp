@@ -653,6 +653,27 @@ TEST_F(CanvasTest, TextMeasuresFollowItsContent) {
   EXPECT_NEAR((centred.Left + centred.Right) / 2, 100, 0.01);
 }
 
+// The face of the family named has the character, or Pango draws it in
+// another face: a family that is not installed is the generic sans-serif's.
+TEST_F(CanvasTest, TheFontTellsWhichCharactersItsOwnFaceHas) {
+  auto canvas = MakeCanvas(10, 10);
+  struct Case {
+    const char16_t* Family;
+    char32_t Character;
+    bool Has;
+  };
+  const Case cases[] = {
+    { u"DejaVu Sans", U'a', true },       { u"DejaVu Sans", U'\u0416', true },  // Cyrillic Zhe
+    { u"DejaVu Sans", U'\u0378', false },                                       // unassigned in the Greek block
+    { u"DejaVu Sans", U'\u4E2D', false },                                       // a Han ideograph no DejaVu face has
+    { u"No Such Family", U'a', true },
+  };
+  for (const Case& test : cases) {
+    canvas->GetFont()->SetFamily(test.Family);
+    EXPECT_EQ(canvas->FontHasCharacter(test.Character), test.Has) << uint32_t(test.Character);
+  }
+}
+
 TEST_F(CanvasTest, OpaqueTextIsDrawnAtAlmostFullAlpha) {
   auto canvas = MakeCanvas(60, 30);
   canvas->GetFont()->SetFamily(u"DejaVu Sans");
