@@ -10,9 +10,13 @@ function(dbi_add_test name)
   cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # The optimiser took four fifths of a test source's compile time, and the
-  # tests' own code is not what they measure: the code under test keeps the
-  # build's optimisation, and the sanitizers see the test code unoptimised.
+  # The optimiser took four fifths of a test source's compile time. Only the
+  # libraries' out-of-line functions keep the build's optimisation: inline and
+  # template code a test source uses is compiled into its objects at -O0 too,
+  # and the linker keeps one copy, mostly the test's (in scene_controls_tests
+  # 290 of the 339 functions built both ways). A fault that shows only when
+  # optimised can hide from the tests there; the fuzzers and the benchmarks'
+  # smoke runs compile all their code optimised.
   target_compile_options(${name} PRIVATE -O0)
   # Each property a name and one value: a list in a value would shift the pairs
   # and silently drop the resource lock.

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "installer/services/StartupEnvironment.h"
-#include "platform/machine/Environment.h"
+#include "platform/base/Environment.h"
 #include "platform/machine/Machine.h"
 
 namespace installer {

@@ -48,20 +48,15 @@ int TCollator::Compare(std::u16string_view a, std::u16string_view b, bool caseSe
   return units < 0 ? -1 : units > 0 ? 1 : 0;
 }
 
-std::string CollationLocale(const char* lcAll, const char* lcCollate, const char* lang) {
-  std::string locale;
-  for (const char* value : { lcAll, lcCollate, lang })
-    if (value && *value) {
-      locale = value;
-      break;
-    }
+std::string CollationLocale(const Environment& environment) {
+  std::string locale =
+      environment.Get("LC_ALL").value_or(environment.Get("LC_COLLATE").value_or(environment.Get("LANG").value_or("")));
   locale = locale.substr(0, locale.find_first_of(".@"));
   return locale == "C" || locale == "POSIX" ? std::string() : locale;
 }
 
 const TCollator& UserCollator() {
-  static const TCollator collator(
-      CollationLocale(std::getenv("LC_ALL"), std::getenv("LC_COLLATE"), std::getenv("LANG")));
+  static const TCollator collator(CollationLocale(Environment::Process()));
   return collator;
 }
 

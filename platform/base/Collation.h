@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Environment.h"
 #include "platform/base/UnicodeText.h"
 
 struct UCollator;
@@ -39,9 +40,10 @@ class TCollator {
 // else LANG, the first that is set and not empty, without its code set and
 // modifier ("pl_PL.UTF-8" gives "pl_PL"); empty (the root) for none, "C" and
 // "POSIX".
-std::string CollationLocale(const char* lcAll, const char* lcCollate, const char* lang);
+std::string CollationLocale(const Environment& environment);
 
-// The collator of the user's environment, made on first use.
+// The collator of the user's environment, made on first use from the
+// environment as it is then.
 const TCollator& UserCollator();
 // UserCollator().Compare.
 int CompareUserText(std::u16string_view a, std::u16string_view b, bool caseSensitive);

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/Environment.h"
 #include "platform/base/Resources.h"
 #include "platform/machine/DriveMap.h"
-#include "platform/machine/Environment.h"
 #include "platform/machine/WindowsFacts.h"
 #include "platform/machine/WinePrefix.h"
 #include "platform/machine/WineRegistry.h"

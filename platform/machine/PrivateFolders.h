@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/Environment.h"
 #include "platform/base/SafeFiles.h"
-#include "platform/machine/Environment.h"
 #include "platform/machine/ExitCleanup.h"
 
 namespace platform {

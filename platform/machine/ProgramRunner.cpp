@@ -90,6 +90,9 @@ RunResult RunAndWait(const std::filesystem::path& program, const std::vector<std
 }
 
 std::optional<std::filesystem::path> FindInSearchPath(const std::string& name) {
+  // Read at each search, as posix_spawnp and the shell read it: the search
+  // path belongs to the launch, whose child gets the same environment, and
+  // is no setting of the program's.
   const char* path = std::getenv("PATH");
   if (path == nullptr || name.empty() || name.find('/') != std::string::npos) return std::nullopt;
   std::string_view folders(path);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/machine/Environment.h"
+#include "platform/base/Environment.h"
 
 namespace platform {
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "scene/controls/TvgCustomTrack.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/styles/TvgControl.h"
 
 namespace scene {
-
-class TvgCustomTrack;
 
 // The draggable part of a track's style: dragging it sets the track's value.
 class TvgThumb : public TvgControl {

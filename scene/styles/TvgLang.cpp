@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -170,22 +171,27 @@ void TvgLang::Loaded() {
     const std::string programName = ProgramFileName();
     if (!programName.empty()) LoadFromFile(programName + platform::Utf16ToUtf8(m_fileName));
   }
-  if (m_autoSelect) m_lang = UserLanguageAbbreviation();
+  if (m_autoSelect) m_lang = UserLanguage();
   if (!m_lang.empty()) LoadLangFromStrings(GetLangStr(m_lang));
 }
 
-UnicodeString UserLanguageAbbreviation() {
+UnicodeString UserLanguageAbbreviation(const platform::Environment& environment) {
   // The locale variables in the order the C library weighs them.
   for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    const std::string_view locale(value);
+    const std::optional<std::string> value = environment.Get(name);
+    if (!value) continue;
+    const std::string_view locale(*value);
     if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return u"en";
     const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     if (locale.size() >= 2 && isLetter(locale[0]) && isLetter(locale[1]))
       return platform::AsciiLowerCase(platform::FromAscii(locale.substr(0, 2)));
   }
   return u"en";
+}
+
+const UnicodeString& UserLanguage() {
+  static const UnicodeString language = UserLanguageAbbreviation(platform::Environment::Process());
+  return language;
 }
 
 void RegisterLangClasses() {

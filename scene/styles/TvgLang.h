@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Environment.h"
 #include "scene/core/TComponent.h"
 #include "scene/core/TvgWideStringList.h"
 
@@ -60,7 +61,10 @@ class TvgLang : public TComponent {
 
 // The first two letters, in lower case, of the user's language ("de" for a
 // German locale; "en" for the C locale).
-UnicodeString UserLanguageAbbreviation();
+UnicodeString UserLanguageAbbreviation(const platform::Environment& environment);
+// The user's language of the process, read from its environment once, when
+// the first table that selects it is loaded.
+const UnicodeString& UserLanguage();
 
 // Declares and registers TvgLang (toolkit start-up).
 void RegisterLangClasses();

@@ -39,7 +39,8 @@ X11WindowSystem::X11WindowSystem(const char* displayName, ConnectionLostHandler 
     : m_shared(std::make_unique<X11Shared>()) {
   Display* display = XOpenDisplay(displayName);
   if (!display) {
-    const char* name = displayName ? displayName : std::getenv("DISPLAY");
+    // The name Xlib tried: the one given, else its own reading of $DISPLAY.
+    const char* name = XDisplayName(displayName);
     throw EWindowSystemError(std::string("Cannot open the X display \"") + (name ? name : "") + "\"");
   }
   m_shared->display = display;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/base/Collation.h"
 
 namespace platform {
@@ -46,13 +49,21 @@ TEST(Collation, TheLocaleDecidesWhereItsLettersGo) {
 }
 
 TEST(Collation, TheUsersLocaleComesFromTheEnvironment) {
-  EXPECT_EQ(CollationLocale("pl_PL.UTF-8", "de_DE", "en_US"), "pl_PL");
-  EXPECT_EQ(CollationLocale("", "de_DE@euro", "en_US"), "de_DE");
-  EXPECT_EQ(CollationLocale(nullptr, nullptr, "cs_CZ.ISO-8859-2"), "cs_CZ");
-  EXPECT_EQ(CollationLocale(nullptr, nullptr, nullptr), "");
-  EXPECT_EQ(CollationLocale("C", "pl_PL", nullptr), "");
-  EXPECT_EQ(CollationLocale("POSIX", nullptr, nullptr), "");
-  EXPECT_EQ(CollationLocale("C.UTF-8", nullptr, nullptr), "");
+  struct TCase {
+    std::map<std::string, std::string> variables;
+    std::string expected;
+  };
+  const TCase cases[] = {
+    { { { "LC_ALL", "pl_PL.UTF-8" }, { "LC_COLLATE", "de_DE" }, { "LANG", "en_US" } }, "pl_PL" },
+    { { { "LC_ALL", "" }, { "LC_COLLATE", "de_DE@euro" }, { "LANG", "en_US" } }, "de_DE" },
+    { { { "LANG", "cs_CZ.ISO-8859-2" } }, "cs_CZ" },
+    { {}, "" },
+    { { { "LC_ALL", "C" }, { "LC_COLLATE", "pl_PL" } }, "" },
+    { { { "LC_ALL", "POSIX" } }, "" },
+    { { { "LC_ALL", "C.UTF-8" } }, "" },
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(CollationLocale(Environment::FromValues(c.variables)), c.expected) << c.expected;
 }
 
 TEST(Collation, UpperCasingIsFullUnicode) {

@@ -248,27 +248,43 @@ TEST_F(LanguageTablesTest, AFormLoadsItsTablesAndActivatesItsLanguage) {
 TEST_F(LanguageTablesTest, UserLanguageFromTheLocale) {
   struct TCase {
     const char* LcAll;
+    const char* LcMessages;
     const char* Lang;
     const char16_t* Expected;
   };
-  const char* savedAll = std::getenv("LC_ALL");
-  const char* savedMessages = std::getenv("LC_MESSAGES");
-  const char* savedLang = std::getenv("LANG");
-  const std::string keepAll = savedAll ? savedAll : "", keepMessages = savedMessages ? savedMessages : "",
-                    keepLang = savedLang ? savedLang : "";
-  unsetenv("LC_MESSAGES");
   for (const TCase& c :
-       { TCase { "", "de_DE.UTF-8", u"de" }, TCase { "PL_pl", "de_DE", u"pl" }, TCase { "C", "de", u"en" },
-         TCase { "", "POSIX", u"en" }, TCase { "", "", u"en" }, TCase { "", "C.UTF-8", u"en" } }) {
-    setenv("LC_ALL", c.LcAll, 1);
-    setenv("LANG", c.Lang, 1);
-    EXPECT_EQ(UserLanguageAbbreviation(), c.Expected) << c.LcAll << " " << c.Lang;
+       { TCase { "", "", "de_DE.UTF-8", u"de" }, TCase { "PL_pl", "", "de_DE", u"pl" },
+         TCase { "", "fr_FR", "de_DE", u"fr" }, TCase { "C", "", "de", u"en" }, TCase { "", "", "POSIX", u"en" },
+         TCase { "", "", "", u"en" }, TCase { "", "", "C.UTF-8", u"en" } }) {
+    const auto environment = platform::Environment::FromValues(
+        { { "LC_ALL", c.LcAll }, { "LC_MESSAGES", c.LcMessages }, { "LANG", c.Lang } });
+    EXPECT_EQ(UserLanguageAbbreviation(environment), c.Expected) << c.LcAll << " " << c.LcMessages << " " << c.Lang;
   }
-  const auto restore = [](const char* name, const char* saved, const std::string& value) {
-    if (saved) setenv(name, value.c_str(), 1);
-    else unsetenv(name);
+}
+
+// A form that selects the user's language gets the same one however the
+// environment changes after the first was loaded.
+TEST_F(LanguageTablesTest, TheUsersLanguageIsReadOnce) {
+  TvgLang lang(nullptr);
+  for (const char16_t* name : { u"de", u"fr" }) lang.AddLang(name);
+  platform::TMemoryStream stream;
+  {
+    TWriter writer(stream);
+    writer.WriteRootComponent(&lang);
+  }
+  const auto loadedLanguage = [&stream] {
+    stream.SetPosition(0);
+    TvgLang read(nullptr);
+    TReader(stream).ReadRootComponent(&read);
+    return read.GetLang();
   };
-  restore("LC_ALL", savedAll, keepAll);
-  restore("LC_MESSAGES", savedMessages, keepMessages);
-  restore("LANG", savedLang, keepLang);
+  const UnicodeString first = loadedLanguage();
+  const char* saved = std::getenv("LC_ALL");
+  const std::string kept = saved ? saved : "";
+  setenv("LC_ALL", first == u"de" ? "fr_FR.UTF-8" : "de_DE.UTF-8", 1);
+  const UnicodeString second = loadedLanguage();
+  if (saved) setenv("LC_ALL", kept.c_str(), 1);
+  else unsetenv("LC_ALL");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(first, UserLanguage());
 }

@@ -1,15 +1,21 @@
-#include "platform/machine/Environment.h"
+#include "platform/base/Environment.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
+extern char** environ;
 
 namespace platform {
 
 Environment Environment::Process() {
   Environment environment;
   environment.m_fromProcess = true;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    const size_t equals = variable.find('=');
+    if (equals != std::string_view::npos)
+      environment.m_values.emplace(variable.substr(0, equals), variable.substr(equals + 1));
+  }
   return environment;
 }
 
@@ -20,11 +26,6 @@ Environment Environment::FromValues(std::map<std::string, std::string> values) {
 }
 
 std::optional<std::string> Environment::Get(std::string_view name) const {
-  if (m_fromProcess) {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr || *value == '\0') return std::nullopt;
-    return std::string(value);
-  }
   const auto found = m_values.find(name);
   if (found == m_values.end() || found->second.empty()) return std::nullopt;
   return found->second;

@@ -8,10 +8,12 @@
 
 namespace platform {
 
-// The environment variables the machine layer reads, captured once so that tests
-// can hand in their own values instead of changing the process environment.
+// The environment variables the program reads, captured once at start-up so
+// that every part sees the same values however often it asks, and tests can
+// hand in their own instead of changing the process environment.
 class Environment {
  public:
+  // The process's variables as they are now; later changes are not seen.
   static Environment Process();
   static Environment FromValues(std::map<std::string, std::string> values);
 
