@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -763,6 +764,46 @@ TEST_F(WizardStopSignal, WhileTheFirstRunPlacesItsLibraryItEndsWithTwo) {
     EXPECT_TRUE(fs::is_empty(DataHome() / "dbinstall/system", error) || error)
         << strsignal(signal) << ": no part of the library";
   }
+}
+
+// Cancel during the installation, and a stop signal before the exit question
+// is answered: the question closes unanswered and the run takes the stop's
+// road. Before the files move the target stays as it was; once they move,
+// they move whole and are fixed up.
+TEST_F(WizardStopSignal, AnOpenExitQuestionClosesAndTheStopTakesItsRoad) {
+  struct Case {
+    const char* point;          // the Cancel comes at the first pause after it
+    std::optional<bool> moved;  // nullopt: either, whole
+  } cases[] = { { "install", false }, { "rename", std::nullopt }, { "moved", true }, { "fixups", true } };
+  for (const Case& c : cases) {
+    fs::remove_all(Prefix() / kProgramFolder / "Plytki");
+    const std::string script = std::string("click ButtonMkay\nclick ButtonMkay\nawait-point ") + c.point +
+                               "\nclick ButtonExit\npass-point question\n";
+    EXPECT_EQ(DriveSignalled(script, "question", SIGTERM), 2) << c.point;
+    const bool installed = fs::is_regular_file(Prefix() / kInstalledDatabase);
+    if (c.moved) EXPECT_EQ(installed, *c.moved) << c.point;
+    if (installed)
+      EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "Plytki/plytki_Fendrell.mdb")) << c.point << ": fixed up";
+    else EXPECT_TRUE(DatabaseFiles().empty()) << c.point << ": the target as it was";
+    EXPECT_TRUE(HiddenEntriesOfTheProgram().empty()) << c.point << ": no staging folder";
+    EXPECT_LE(TemporaryEntries(), 1u) << c.point;
+  }
+}
+
+// After the overwrite question was answered, the exit question has No
+// focused again, so Enter keeps the installation going.
+TEST_F(WizardDrive, TheExitQuestionFocusesNoAfterTheOverwriteQuestion) {
+  ASSERT_EQ(Drive(kHappyPath).exitCode, 0);
+  const DriveResult result = Drive(R"(click ButtonMkay
+click ButtonMkay
+answer ok
+click ButtonExit
+expect-focused ButtonNo
+key Enter
+expect-page 5
+click ButtonMkay
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
 }
 
 TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
