@@ -128,6 +128,9 @@ void DbInstallMain(DbInstallSession& session) {
   RegisterInstallerForms();
   scene::TApplication application(*session.windows);
   application.SetOnException(&ShowHandlerException);
+  // An open question ends at a stop, so that the engine step it sits in goes
+  // on to its stop point: a stop signal, or the display gone under it.
+  application.SetStopQuery(&platform::StopRequested);
   if (session.onApplication) session.onApplication(application);
   try {
     RunProgram(application, session);

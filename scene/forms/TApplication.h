@@ -64,7 +64,12 @@ class TApplication {
   // run has no one to answer a modal window).
   using TModalQuery = std::function<bool(TForm& form)>;
   void SetOnModalQuery(TModalQuery query) { m_onModalQuery = std::move(query); }
-  bool MayRunModal(TForm& form) const { return !m_onModalQuery || m_onModalQuery(form); }
+  bool MayRunModal(TForm& form) const { return !Stopping() && (!m_onModalQuery || m_onModalQuery(form)); }
+  // The run's stop, asked at every turn of a modal loop: once it says the
+  // run stops, open modal windows end as cancelled and no new one opens, since
+  // no one may be left to answer them (a stop signal, a display gone).
+  void SetStopQuery(std::function<bool()> query) { m_stopQuery = std::move(query); }
+  bool Stopping() const { return m_stopQuery && m_stopQuery(); }
   // A new form of a registered form class, owned by no one, read from a
   // layout. Throws what the class registry and the reader throw, and
   // platform::EConvertError for a class that is no form.
@@ -89,6 +94,7 @@ class TApplication {
   TExceptionHandler m_onException;
   std::function<void()> m_onBusy;
   TModalQuery m_onModalQuery;
+  std::function<bool()> m_stopQuery;
   bool m_inBusy { false };
 };
 

@@ -1,5 +1,6 @@
 #include "scene/forms/TForm.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/base/Exceptions.h"
@@ -7,10 +8,12 @@
 #include "platform/base/Streams.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/TReader.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/forms/TApplication.h"
 #include "scene/forms/TTimer.h"
 #include "scene/visual/FreeLater.h"
 #include "scene/visual/TvgScene.h"
+#include "scene/visual/TvgVisualObject.h"
 
 namespace scene {
 
@@ -57,6 +60,18 @@ void TForm::SetCaption(const UnicodeString& value) {
   if (TvgScene* scene = GetScene(); scene && scene->GetWindow()) scene->GetWindow()->SetTitle(value);
 }
 
+namespace {
+
+// A window placed partly off the screen moves in whole; one larger than the
+// screen keeps its top left corner on it.
+platform::IntRect KeptOnScreen(const platform::IntRect& bounds, const platform::IntRect& screen) {
+  const int dx = std::max(std::min(0, screen.right - bounds.right), screen.left - bounds.left);
+  const int dy = std::max(std::min(0, screen.bottom - bounds.bottom), screen.top - bounds.top);
+  return platform::IntRect::OfSize(bounds.left + dx, bounds.top + dy, bounds.Width(), bounds.Height());
+}
+
+}  // namespace
+
 platform::IntRect TForm::PlacedBounds() const {
   TApplication* application = Application();
   platform::IntRect around = application->System().ScreenBounds();
@@ -64,8 +79,12 @@ platform::IntRect TForm::PlacedBounds() const {
     if (TForm* main = application->GetMainForm(); main && main != this && main->GetVisible()) around = main->Bounds();
   if (m_position == poDesigned)
     return platform::IntRect::OfSize(m_designedLeft, m_designedTop, m_clientWidth, m_clientHeight);
-  return platform::IntRect::OfSize(around.left + (around.Width() - m_clientWidth) / 2,
-                                   around.top + (around.Height() - m_clientHeight) / 2, m_clientWidth, m_clientHeight);
+  // A window centred on an owner dragged to an edge of the screen would stand
+  // partly out of sight, with its buttons out of reach.
+  return KeptOnScreen(
+      platform::IntRect::OfSize(around.left + (around.Width() - m_clientWidth) / 2,
+                                around.top + (around.Height() - m_clientHeight) / 2, m_clientWidth, m_clientHeight),
+      application->System().ScreenBounds());
 }
 
 platform::IntRect TForm::Bounds() const {
@@ -122,12 +141,53 @@ void TForm::Hide() {
   if (TvgScene* scene = GetScene(); scene && scene->HandleAllocated()) scene->Hide();
 }
 
+namespace {
+
+// Where the keys went before a modal window took them: the form's window and
+// the control focused in its scene.
+struct KeyboardFocus {
+  TWeakRef<TForm> form;
+  TWeakRef<TvgVisualObject> control;
+};
+
+KeyboardFocus FocusOfTheForms(const TApplication& application) {
+  for (TForm* form : application.Forms()) {
+    TvgScene* scene = form->GetScene();
+    if (scene && scene->GetWindow() && scene->GetWindow()->IsFocused())
+      return { TWeakRef<TForm>(form), TWeakRef<TvgVisualObject>(scene->GetFocused()) };
+  }
+  return {};
+}
+
+// The window manager would give the keys to the modal window's owner, which
+// need not be the window the user was typing in.
+void GiveFocusBack(const KeyboardFocus& focus) {
+  TForm* form = focus.form.Get();
+  if (!form || !form->GetVisible()) return;
+  TvgScene* scene = form->GetScene();
+  scene->GetWindow()->SetFocus();
+  TvgVisualObject* control = focus.control.Get();
+  if (control && control->GetScene() == static_cast<IvgScene*>(scene)) control->SetFocus();
+}
+
+}  // namespace
+
+// A modal window placed where it was last (a designed place, or one the user
+// dragged it to) comes back on the screen too.
+void TForm::KeepOnScreen() {
+  const platform::IntRect bounds = Bounds();
+  const platform::IntRect kept = KeptOnScreen(bounds, Application()->System().ScreenBounds());
+  if (kept != bounds) GetScene()->SetBounds(kept.left, kept.top, kept.Width(), kept.Height());
+}
+
 int TForm::ShowModal() {
   if (m_modal) return mrCancel;
   TApplication& application = *Application();
   if (!application.MayRunModal(*this)) return mrCancel;
   // A form that cannot have a window fails before it counts as modal.
   EnsureWindow();
+  KeepOnScreen();
+  const KeyboardFocus focusBefore = FocusOfTheForms(application);
   m_modal = true;
   m_modalResult = mrNone;
   platform::Window* window = GetScene()->GetWindow();
@@ -135,12 +195,13 @@ int TForm::ShowModal() {
   Show();
   window->SetFocus();
   application.BeginModal(*this);
-  while (m_modalResult == mrNone && m_visible && !application.Terminated())
+  while (m_modalResult == mrNone && m_visible && !application.Terminated() && !application.Stopping())
     if (!application.HandleMessage()) break;
   application.EndModal(*this);
   Hide();
   window->SetModal(false);
   m_modal = false;
+  GiveFocusBack(focusBefore);
   if (m_modalResult == mrNone) m_modalResult = mrCancel;
   const int result = m_modalResult;
   if (m_releaseAfterModal) {

@@ -75,9 +75,11 @@ class TForm : public TComponent, public IvgHostForm {
   void Show();
   void Hide();
   bool GetVisible() const { return m_visible; }
-  // Shows the form and handles messages until it closes or gets a modal
-  // result; every other form takes no input meanwhile. A form that is modal
-  // already answers mrCancel at once.
+  // Shows the form, wholly on the screen, and handles messages until it
+  // closes, gets a modal result or the application stops; every other form
+  // takes no input meanwhile, and the form and control that had the keyboard
+  // focus get it back afterwards. A form that is modal already answers
+  // mrCancel at once.
   int ShowModal();
   bool IsModal() const { return m_modal; }
   int GetModalResult() const { return m_modalResult; }
@@ -113,6 +115,7 @@ class TForm : public TComponent, public IvgHostForm {
   void EnsureWindow();
   platform::WindowId OwnerWindow() const;
   platform::IntRect PlacedBounds() const;
+  void KeepOnScreen();
 
   // The layout read last, for copies of the form.
   std::vector<uint8_t> m_layout;

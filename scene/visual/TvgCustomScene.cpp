@@ -708,8 +708,10 @@ void TvgCustomScene::SetFocused(TvgVisualObject* object) {
   UpdateImeSpot();
 }
 
+// The control asked for takes the focus even when it is the active control
+// already: the focus may have moved on since it was set (a click on another
+// button of a dialog shown again).
 void TvgCustomScene::SetActiveControl(TvgVisualObject* control) {
-  if (control == m_activeControl.Get()) return;
   m_activeControl = control;
   if (control && !IsLoading()) control->SetFocus();
 }

@@ -34,7 +34,8 @@ const std::map<std::string, size_t> kVerbs {
   { "click", 1 },         { "type", 1 },           { "wait", 1 },         { "answer", 1 },
   { "choose-folder", 1 }, { "expect-page", 1 },    { "expect-text", 1 },  { "expect-enabled", 2 },
   { "screenshot", 1 },    { "expect-visible", 2 }, { "check-fit", 0 },    { "cad-executable", 1 },
-  { "key", 1 },           { "expect-focused", 1 }, { "expect-title", 0 }, { "await-point", 1 }
+  { "key", 1 },           { "expect-focused", 1 }, { "expect-title", 0 }, { "await-point", 1 },
+  { "pass-point", 1 }
 };
 
 // The longest wait of one command: the virtual clock runs every timer of the
@@ -206,8 +207,10 @@ void ScriptDriver::Attach(scene::TApplication& application) {
 bool ScriptDriver::Holding() const { return m_awaiting && !m_passedPoints.contains(m_awaiting->words[0]); }
 
 bool ScriptDriver::MakesWork(const Command& command) {
+  // A pass-point may stop the run for a test that acts on it meanwhile: the
+  // loop turns afterwards, so that the program sees what the test did.
   return command.verb == "click" || command.verb == "type" || command.verb == "key" || command.verb == "wait" ||
-         command.verb == "answer" || command.verb == "choose-folder";
+         command.verb == "answer" || command.verb == "choose-folder" || command.verb == "pass-point";
 }
 
 void ScriptDriver::Idle() {
@@ -296,6 +299,8 @@ void ScriptDriver::Execute(const Command& command) {
     if (installer::GeneralMod) installer::GeneralMod->cadExeName = platform::Utf8ToUtf16Lenient(command.argument);
   } else if (command.verb == "await-point") {
     m_awaiting = &command;
+  } else if (command.verb == "pass-point") {
+    platform::PauseAtTestPoint(command.words[0]);
   } else if (command.verb == "screenshot") {
     Screenshot(command);
   } else {

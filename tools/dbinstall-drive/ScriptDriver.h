@@ -32,7 +32,9 @@ std::vector<Command> ParseScript(const std::filesystem::path& path);
 // program's loop hands it every moment it would wait for the user, and every
 // pause of the installation's steps. Expectations wait for the program to be
 // at rest; "await-point" holds the commands after it until the run has passed
-// a named test point, so that one lands at the first pause after that point.
+// a named test point, so that one lands at the first pause after that point;
+// "pass-point" passes a point of the script's own where it stands (with a
+// question open, say), so that a test can stop the run there.
 // A failed expectation ends the process with 90, the end of the script with
 // the program still running with 91.
 class ScriptDriver {

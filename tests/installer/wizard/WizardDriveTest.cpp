@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -135,6 +136,26 @@ class WizardDrive : public ::testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(Prefix() / kProgramFolder))
       if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path());
     return hidden;
+  }
+
+  // The run stops itself at `point`; it is signalled there, then goes on.
+  int DriveSignalled(const std::string& script, const char* point, int signal, const std::string& options = "") {
+    fs::create_directories(Temporary());
+    const fs::path scriptFile = m_folder.WriteFile("signalled-" + std::to_string(++m_runs) + ".txt", script);
+    const std::string run =
+        "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) +
+        " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
+        " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= DBINSTALL_TEST_PAUSE_AT=" + point + " " + Quoted(DBI_DBINSTALL_DRIVE) +
+        " " + Quoted(scriptFile.string()) + " " + options + " >/dev/null 2>&1";
+    const std::string shell =
+        run +
+        " & pid=$!\n"
+        "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
+        "kill -" +
+        std::to_string(signal) + " $pid; kill -CONT $pid; wait $pid\n";
+    const fs::path shellFile = m_folder.WriteFile("signalled-" + std::to_string(m_runs) + ".sh", shell);
+    const int status = std::system(("sh " + Quoted(shellFile.string())).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   TempFolder m_folder;
@@ -730,27 +751,7 @@ INSTANTIATE_TEST_SUITE_P(TextTable, WizardLanguages,
 // A stop signal (SIGTERM, SIGINT, SIGHUP) ends the installer with the quit
 // code and its folders removed: the run is stopped at a named point by its
 // test hook, signalled there, then let go on.
-class WizardStopSignal : public WizardDrive {
- protected:
-  int DriveSignalled(const std::string& script, const char* point, int signal) {
-    fs::create_directories(Temporary());
-    const fs::path scriptFile = m_folder.WriteFile("signalled-" + std::to_string(++m_runs) + ".txt", script);
-    const std::string run = "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) +
-                            " TMPDIR=" + Quoted(Temporary().string()) +
-                            " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
-                            " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= DBINSTALL_TEST_PAUSE_AT=" + point + " " +
-                            Quoted(DBI_DBINSTALL_DRIVE) + " " + Quoted(scriptFile.string()) + " >/dev/null 2>&1";
-    const std::string shell =
-        run +
-        " & pid=$!\n"
-        "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
-        "kill -" +
-        std::to_string(signal) + " $pid; kill -CONT $pid; wait $pid\n";
-    const fs::path shellFile = m_folder.WriteFile("signalled-" + std::to_string(m_runs) + ".sh", shell);
-    const int status = std::system(("sh " + Quoted(shellFile.string())).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
+class WizardStopSignal : public WizardDrive {};
 
 TEST_F(WizardStopSignal, DuringTheInstallationItEndsWithTwoAndLeavesNothing) {
   for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
@@ -788,15 +789,57 @@ TEST_F(WizardStopSignal, WhileTheFirstRunPlacesItsLibraryItEndsWithTwo) {
   }
 }
 
+// Cancel during the installation, and a stop signal before the exit question
+// is answered: the question closes unanswered and the run takes the stop's
+// road. Before the files move the target stays as it was; once they move,
+// they move whole and are fixed up. (This catalogue's fix-ups take no pause
+// for a Cancel; the dated-folder merge below does.)
+TEST_F(WizardStopSignal, AnOpenExitQuestionClosesAndTheStopTakesItsRoad) {
+  struct Case {
+    const char* point;          // the Cancel comes at the first pause after it
+    std::optional<bool> moved;  // nullopt: either, whole
+  } cases[] = { { "install", false }, { "rename", std::nullopt }, { "moved", true } };
+  for (const Case& c : cases) {
+    fs::remove_all(Prefix() / kProgramFolder / "Plytki");
+    const std::string script = std::string("click ButtonMkay\nclick ButtonMkay\nawait-point ") + c.point +
+                               "\nclick ButtonExit\npass-point question\n";
+    EXPECT_EQ(DriveSignalled(script, "question", SIGTERM), 2) << c.point;
+    const bool installed = fs::is_regular_file(Prefix() / kInstalledDatabase);
+    if (c.moved) EXPECT_EQ(installed, *c.moved) << c.point;
+    if (installed)
+      EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "Plytki/plytki_Fendrell.mdb")) << c.point << ": fixed up";
+    else EXPECT_TRUE(DatabaseFiles().empty()) << c.point << ": the target as it was";
+    EXPECT_TRUE(HiddenEntriesOfTheProgram().empty()) << c.point << ": no staging folder";
+    EXPECT_LE(TemporaryEntries(), 1u) << c.point;
+  }
+}
+
+// After the overwrite question was answered, the exit question has No
+// focused again, so Enter keeps the installation going.
+TEST_F(WizardDrive, TheExitQuestionFocusesNoAfterTheOverwriteQuestion) {
+  ASSERT_EQ(Drive(kHappyPath).exitCode, 0);
+  const DriveResult result = Drive(R"(click ButtonMkay
+click ButtonMkay
+answer ok
+click ButtonExit
+expect-focused ButtonNo
+key Enter
+expect-page 5
+click ButtonMkay
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+}
+
 TEST_F(WizardStopSignal, OnAPageItEndsWithTwo) {
   EXPECT_EQ(DriveSignalled("wait 1000\nexpect-page 0\nwait 1000\nexpect-page 0\n", "wizard-shown", SIGTERM), 2);
   EXPECT_LE(TemporaryEntries(), 1u);
 }
 
-// The user's Cancel, answered Yes, in the middle of an installation: before a
-// database's files move the target stays as it was; once they move, they move
-// whole and are fixed up. The database is the catalogue whose 2015 folder the
-// fix-ups copy over its 2014 folder, block by block with the window kept alive.
+// The user's Cancel in the middle of an installation, answered Yes or left
+// open while a stop signal comes: before a database's files move the target
+// stays as it was; once they move, they move whole and are fixed up. The
+// database is the catalogue whose 2015 folder the fix-ups copy over its 2014
+// folder, block by block with the window kept alive.
 TEST_F(WizardDrive, ACancelLeavesTheTargetWholeOldOrWholeNew) {
   using archive_fixtures::TFileSet;
   const std::string password = platform::Utf16ToUtf8(installer::MyFileOp::ArchivePassword());
@@ -822,18 +865,28 @@ TEST_F(WizardDrive, ACancelLeavesTheTargetWholeOldOrWholeNew) {
     const char* point;  // the Cancel comes at the first pause after it
     bool moved;
   } cases[] = { { "install", false }, { "moved", true }, { "fixups", true } };
-  for (const Case& c : cases) {
-    fs::remove_all(catalogue);
-    archive_fixtures::WriteFiles(catalogue / "Dremmick_2014", before);
-    const DriveResult result = Drive(
-        std::string("click ButtonMkay\nclick ButtonMkay\nawait-point ") + c.point + "\nclick ButtonExit\nanswer yes\n",
-        "--resource DB01INI=" + Quoted(description.string()) + " --resource DB01FULL=" + Quoted(archive.string()));
-    EXPECT_EQ(result.exitCode, 2) << c.point << "\n" << result.errors;
-    EXPECT_EQ(shown(archive_fixtures::ReadTree(catalogue / "Dremmick_2014")), shown(c.moved ? merged : before))
-        << c.point;
-    EXPECT_EQ(fs::exists(catalogue / "Dremmick_2015/b.pdf"), c.moved) << c.point;
-    EXPECT_TRUE(HiddenEntriesOfTheProgram().empty()) << c.point << ": no staging folder";
-    EXPECT_LE(TemporaryEntries(), 1u) << c.point;
+  const std::string resources =
+      "--resource DB01INI=" + Quoted(description.string()) + " --resource DB01FULL=" + Quoted(archive.string());
+  // The exit question answered Yes, or left open while a stop signal comes.
+  for (const bool answered : { true, false }) {
+    for (const Case& c : cases) {
+      const std::string trace = std::string(c.point) + (answered ? ", Yes" : ", a stop with the question open");
+      fs::remove_all(catalogue);
+      archive_fixtures::WriteFiles(catalogue / "Dremmick_2014", before);
+      const std::string cancel =
+          std::string("click ButtonMkay\nclick ButtonMkay\nawait-point ") + c.point + "\nclick ButtonExit\n";
+      if (answered) {
+        const DriveResult result = Drive(cancel + "answer yes\n", resources);
+        EXPECT_EQ(result.exitCode, 2) << trace << "\n" << result.errors;
+      } else {
+        EXPECT_EQ(DriveSignalled(cancel + "pass-point question\n", "question", SIGTERM, resources), 2) << trace;
+      }
+      EXPECT_EQ(shown(archive_fixtures::ReadTree(catalogue / "Dremmick_2014")), shown(c.moved ? merged : before))
+          << trace;
+      EXPECT_EQ(fs::exists(catalogue / "Dremmick_2015/b.pdf"), c.moved) << trace;
+      EXPECT_TRUE(HiddenEntriesOfTheProgram().empty()) << trace << ": no staging folder";
+      EXPECT_LE(TemporaryEntries(), 1u) << trace;
+    }
   }
 }
 

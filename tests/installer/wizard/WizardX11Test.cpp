@@ -130,6 +130,24 @@ class PrivateServer {
   std::string m_name;
 };
 
+// The top-level windows of the display that are viewable now.
+int ViewableWindows(Display* display) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  int viewable = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        !attributes.override_redirect)
+      ++viewable;
+  }
+  XFree(children);
+  return viewable;
+}
+
 // The viewable top-level window of the display (the wizard), 0 when none shows within the time.
 Window WaitForViewableWindow(Display* display, std::chrono::seconds limit) {
   for (const auto end = Clock::now() + limit; Clock::now() < end;) {
@@ -240,6 +258,40 @@ class WizardOnX : public ::testing::Test {
     return wizard != 0;
   }
 
+  // Asks the wizard to close as the window manager's close button does; while
+  // the run is paused the request waits in the connection for its next look.
+  static bool AskToClose(const std::string& displayName) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display) return false;
+    const Window wizard = WaitForViewableWindow(display, std::chrono::seconds(10));
+    if (wizard) {
+      XEvent event {};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = wizard;
+      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, wizard, False, NoEventMask, &event);
+      XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return wizard != 0;
+  }
+
+  // Whether a second top-level window (the exit question) shows within the time.
+  static bool QuestionShows(const std::string& displayName, std::chrono::seconds limit) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display) return false;
+    bool shown = false;
+    for (const auto end = Clock::now() + limit; !shown && Clock::now() < end;) {
+      shown = ViewableWindows(display) >= 2;
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(display);
+    return shown;
+  }
+
   // Waits until the run stopped itself at its pause point, then holds it
   // there for longer than the program's timers wait: when it goes on, they
   // are due at its first look at its messages, as when a stop comes during a
@@ -299,6 +351,40 @@ TEST_F(WizardOnX, WhenTheDisplayGoesAwayOnceTheFilesMovedItFinishesThemAndEndsWi
   EXPECT_EQ(installer->WaitForExit(std::chrono::seconds(60)), 5) << Output();
   const TFileSet left = Target();
   EXPECT_TRUE(left == complete) << "the .mdb " << (left.contains("Plytki/plytki_Fendrell.mdb") ? "left" : "gone");
+}
+
+// Cancel during the installation, and before the exit question is answered a
+// stop signal comes or the display goes: the question closes unanswered and
+// the run takes the stop's road. Before the files move the target stays as it
+// was; once they move, they move whole and are fixed up.
+TEST_F(WizardOnX, AStopOrALostDisplayClosesAnOpenExitQuestion) {
+  const TFileSet complete = CompleteInstallation();
+  struct Case {
+    const char* point;  // the question opens at the first look at the messages after it
+    bool moved;
+    bool displayLost;  // else SIGTERM
+    int exitCode;
+  } cases[] = { { "install", false, false, 2 },
+                { "install", false, true, 5 },
+                { "moved", true, false, 2 },
+                { "moved", true, true, 5 } };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.point) + (c.displayLost ? ", the display gone" : ", SIGTERM"));
+    MakePrefix(Prefix());
+    const TFileSet before = Target();
+    PrivateServer server(m_log);
+    ASSERT_FALSE(server.Name().empty()) << Output();
+    const std::unique_ptr<Child> installer = StartInstaller(server.Name(), c.point);
+    ASSERT_TRUE(StartTheInstallation(server.Name())) << Output();
+    ASSERT_TRUE(installer->WaitUntilStopped(std::chrono::seconds(60))) << Output();
+    ASSERT_TRUE(AskToClose(server.Name())) << Output();
+    installer->Signal(SIGCONT);
+    ASSERT_TRUE(QuestionShows(server.Name(), std::chrono::seconds(30))) << Output();
+    if (c.displayLost) server.End();
+    else installer->Signal(SIGTERM);
+    EXPECT_EQ(installer->WaitForExit(std::chrono::seconds(30)), c.exitCode) << Output();
+    EXPECT_TRUE(Target() == (c.moved ? complete : before));
+  }
 }
 
 }  // namespace

@@ -24,9 +24,17 @@
 namespace scene {
 namespace {
 
+std::unique_ptr<TForm> MakeFormOf(std::string_view layout) {
+  platform::TMemoryStream source(layout.data(), layout.size()), binary;
+  ObjectTextToBinary(source, binary);
+  auto form = std::make_unique<TForm>(nullptr);
+  form->ReadLayout(binary.Bytes());
+  return form;
+}
+
 // A 200 x 100 form with one button that fills it.
-std::unique_ptr<TForm> MakeForm(TPersistent* clickHandler = nullptr) {
-  static constexpr char kLayout[] = R"(object Form: TForm
+std::unique_ptr<TForm> MakeForm() {
+  return MakeFormOf(R"(object Form: TForm
   ClientWidth = 200
   ClientHeight = 100
   Position = poDesigned
@@ -36,12 +44,29 @@ std::unique_ptr<TForm> MakeForm(TPersistent* clickHandler = nullptr) {
     end
   end
 end
-)";
-  platform::TMemoryStream source(kLayout, sizeof kLayout - 1), binary;
-  ObjectTextToBinary(source, binary);
-  auto form = std::make_unique<TForm>(nullptr);
-  form->ReadLayout(binary.Bytes());
-  return form;
+)");
+}
+
+// A 200 x 100 form with two buttons side by side, Left and Right.
+std::unique_ptr<TForm> MakeFormWithTwoButtons() {
+  return MakeFormOf(R"(object Form: TForm
+  ClientWidth = 200
+  ClientHeight = 100
+  Position = poDesigned
+  object Scene: TvgScene
+    object Left: TvgButton
+      Position.Point = '(0,0)'
+      Width = 100
+      Height = 100
+    end
+    object Right: TvgButton
+      Position.Point = '(100,0)'
+      Width = 100
+      Height = 100
+    end
+  end
+end
+)");
 }
 
 class Clicks : public TObject {
@@ -203,6 +228,105 @@ TEST_F(Forms, TheSystemMessageBoxShowsItsCaptionAndTextUntilOk) {
   EXPECT_EQ(bar, u"Notice");
   EXPECT_EQ(message, u"The disk is full.");
   EXPECT_EQ(Application.ModalForm(), nullptr);
+}
+
+// A stop of the run (a signal, the display gone) ends an open modal window
+// as cancelled, and no window opens modally after it: no one may be left to
+// answer. Without the stop the idle handler would end the window with OK.
+TEST_F(Forms, AStopEndsTheOpenModalWindowAndRefusesTheNextOne) {
+  bool stopping = false;
+  Application.SetStopQuery([&] { return stopping; });
+  auto form = MakeForm();
+  // A loop with nothing to wait for would end by itself.
+  TTimer keepTurning(nullptr);
+  keepTurning.SetInterval(10);
+  Clicks ticks;
+  keepTurning.SetOnTimer(TNotifyEvent::Bind<&Clicks::Click>(&ticks));
+  int idleTurns = 0;
+  System.SetOnIdle([&] {
+    ++idleTurns;
+    stopping = true;
+    if (idleTurns > 3) Application.ModalForm()->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_EQ(idleTurns, 1);
+  EXPECT_FALSE(form->GetVisible());
+  EXPECT_FALSE(Application.InModal());
+  auto later = MakeForm();
+  EXPECT_EQ(later->ShowModal(), mrCancel);
+  EXPECT_FALSE(later->GetScene()->HandleAllocated()) << "never shown";
+  System.SetOnIdle({});
+}
+
+// Closing a modal window gives the keys back to the window that had them and
+// to the control focused there, not to the modal window's owner.
+TEST_F(Forms, AClosedModalWindowGivesTheKeysBackToTheWindowAndControlThatHadThem) {
+  auto main = MakeForm();
+  Application.SetMainForm(main.get());
+  main->Show();
+  auto inspector = MakeFormWithTwoButtons();
+  inspector->SetDesignedPlace(300, 0);
+  inspector->Show();
+  TvgScene& inspectorScene = *inspector->GetScene();
+  inspectorScene.GetWindow()->SetFocus();
+  auto* right = dynamic_cast<TvgVisualObject*>(inspector->FindComponent(u"Right"));
+  right->SetFocus();
+  ASSERT_EQ(inspectorScene.GetFocused(), right);
+  auto message = MakeForm();
+  message->SetDesignedPlace(0, 300);
+  System.SetOnIdle([&] {
+    // What the modal window's work may do to the blocked window's focus.
+    inspectorScene.SetFocused(nullptr);
+    message->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(message->ShowModal(), mrOk);
+  System.SetOnIdle({});
+  EXPECT_TRUE(inspectorScene.GetWindow()->IsFocused());
+  EXPECT_EQ(inspectorScene.GetFocused(), right);
+}
+
+// A modal window centred on an owner dragged to an edge of the screen opens
+// wholly on the screen.
+TEST_F(Forms, AModalWindowOpensWhollyOnTheScreen) {
+  System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 1024, 768));
+  struct Case {
+    const char* name;
+    int ownerLeft, ownerTop;
+    platform::IntRect shown;
+  };
+  const Case cases[] = {
+    { "owner past the bottom right", 900, 700, platform::IntRect::OfSize(824, 668, 200, 100) },
+    { "owner past the top left", -150, -80, platform::IntRect::OfSize(0, 0, 200, 100) },
+    { "owner on the screen", 100, 100, platform::IntRect::OfSize(100, 100, 200, 100) },
+  };
+  // A modal window at a designed place off the screen comes on it too.
+  auto designed = MakeForm();
+  designed->SetDesignedPlace(-40, 700);
+  platform::IntRect designedShown;
+  System.SetOnIdle([&] {
+    designedShown = designed->Bounds();
+    designed->SetModalResult(mrOk);
+  });
+  designed->ShowModal();
+  EXPECT_EQ(designedShown, platform::IntRect::OfSize(0, 668, 200, 100));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto main = MakeForm();
+    Application.SetMainForm(main.get());
+    main->Show();
+    main->GetScene()->SetBounds(c.ownerLeft, c.ownerTop, 200, 100);  // dragged there
+    auto modal = MakeForm();
+    modal->SetPosition(poMainFormCenter);
+    platform::IntRect shown;
+    System.SetOnIdle([&] {
+      shown = modal->Bounds();
+      modal->SetModalResult(mrOk);
+    });
+    modal->ShowModal();
+    System.SetOnIdle({});
+    EXPECT_EQ(shown, c.shown);
+    Application.SetMainForm(nullptr);
+  }
 }
 
 }  // namespace

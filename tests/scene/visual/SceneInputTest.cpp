@@ -184,6 +184,22 @@ TEST(SceneInput, AFocusablePressedObjectIsFocusedBeforeItsHandlerRuns) {
   EXPECT_EQ(s.Scene->GetFocused(), s.B);
 }
 
+// A dialog shown again asks for the same active control after a click moved
+// the focus to another button: the control asked for has the focus again.
+TEST(SceneInput, TheActiveControlTakesTheFocusAgainWhenAskedAgain) {
+  InputScene s;
+  s.A->SetCanFocused(true);
+  s.B->SetCanFocused(true);
+  s.Scene->SetActiveControl(s.A);
+  EXPECT_EQ(s.Scene->GetFocused(), s.A);
+  s.Click(110, 20);
+  EXPECT_EQ(s.Scene->GetFocused(), s.B);
+  s.Scene->SetActiveControl(s.A);
+  EXPECT_EQ(s.Scene->GetFocused(), s.A);
+  s.Scene->SetActiveControl(nullptr);
+  EXPECT_EQ(s.Scene->GetFocused(), s.A) << "no active control leaves the focus where it is";
+}
+
 // Root with focusable boxes named by letters, in tab order.
 struct TabScene : SceneFixture {
   explicit TabScene(const std::string& names) {
