@@ -241,6 +241,10 @@ TEST(StagedUnpack, MergeGoesIntoTheFolderWineWouldOpen) {
     for (const std::string& name : testing_support::MakingOrderOfTwins(c.existing))
       folder.WriteFile("target/" + name + "/old.txt", "old");
     folder.WriteFile("staging/" + c.staged + "/new.txt", "new");
+    const std::vector<std::string> listed = testing_support::InListingOrder(folder.Path() / "target", c.existing);
+    const std::string into = c.into.empty() ? listed.at(0) : c.into;
+    EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged) << c.staged;
+    EXPECT_EQ(ReadFile(folder.Path() / "target" / into / "new.txt"), "new") << c.staged;
   }
 }
 
