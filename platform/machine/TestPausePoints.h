@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/machine/Environment.h"
+#include "platform/base/Environment.h"
 
 namespace platform {
 
