@@ -8,7 +8,7 @@ namespace scene {
 
 namespace {
 
-constexpr float kNoBound = std::numeric_limits<float>::infinity();
+constexpr float kNoWidthBound = std::numeric_limits<float>::infinity();
 constexpr float kUnmeasuredPair = std::numeric_limits<float>::quiet_NaN();
 // Room for the sum's rounding: Pango's widths are whole 1/1024 pixels.
 constexpr float kRoundingShare = 1.00001f;
@@ -59,7 +59,7 @@ float TMemoWidthBound::Of(std::u16string_view line, const TFont& font) {
     const TPage* page = m_pages[c >> 8].get();
     uint16_t id = page ? (*page)[c & 0xFF] : kUnknown;
     if (id == kUnknown) id = IdOf(c, font);
-    if (id == kUnbounded) return kNoBound;
+    if (id == kUnbounded) return kNoWidthBound;
     x += m_advances[id];
     if (left != kUnknown) {
       const std::vector<float>& row = m_pairExtras[left];
@@ -98,7 +98,7 @@ float TMemoWidthBound::PairExtra(uint16_t left, uint16_t right, const TFont& fon
 // text gives a bound of the stop.
 float TMemoWidthBound::TabStopAfter(float x, const TFont& font) {
   if (m_tabWidth < 0) m_tabWidth = std::max(0.0f, Measured(u"\t", font));
-  if (m_tabWidth == 0) return kNoBound;
+  if (m_tabWidth == 0) return kNoWidthBound;
   return (std::floor((x + m_tabWidth * kTabGapShare) / m_tabWidth) + 1) * m_tabWidth;
 }
 
