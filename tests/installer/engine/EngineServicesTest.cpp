@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -304,4 +305,22 @@ TEST(StagedUnpack, TheNextRunPutsBackWhatAnEndedRunSetAside) {
                                                 }));
   EXPECT_EQ(archive_fixtures::ReadTree(folder.Path() / "elsewhere"),
             archive_fixtures::TFileSet({ { "kept.txt", "kept" } }));
+}
+
+// A set-aside entry that cannot go back keeps its staging folder, so that it
+// is not lost with it.
+TEST(StagedUnpack, AStagingFolderWhoseEntryCannotGoBackIsKept) {
+  const testing_support::TempFolder folder;
+  const fs::path target = folder.Path() / "target";
+  const std::string staging = ".dbinstall-staging-0123456789abcdef";
+  folder.WriteFile("target/" + staging + "/.dbinstall-replaced-AbC123/obj/fendrell_202.dwx", "the user's 202");
+  fs::create_directories(target / "obj");
+  const std::string immutable = "chattr +i '" + (target / "obj").string() + "'";
+  if (std::system((immutable + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no immutable folder can be made here";
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
+  std::system(("chattr -i '" + (target / "obj").string() + "'").c_str());
+  EXPECT_TRUE(abandoned.putBack.empty());
+  EXPECT_TRUE(abandoned.removed.empty());
+  EXPECT_EQ(abandoned.kept, std::vector<fs::path>({ target / staging }));
+  EXPECT_EQ(ReadFile(target / staging / ".dbinstall-replaced-AbC123/obj/fendrell_202.dwx"), "the user's 202");
 }
