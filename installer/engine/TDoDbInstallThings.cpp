@@ -30,6 +30,8 @@ bool TDoDbInstallThings::InstallRuntimeLibraries() {
   if (!path.empty() && !m_fileOp->Host().Resource(u"LIB7Z").empty() &&
       m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr) && m_fileOp->LoadablePrivateArchiveLibrary())
     return true;
+  // A write cut short by a stop is no failure of the folder: the run ends as the stop asks.
+  if (m_fileOp->Host().StopRequested()) return false;
   for (const std::filesystem::path& file : m_fileOp->Host().SystemArchiveLibraries())
     if (archive::TArchiveLibrary::IsUsableFile(file)) return true;
   return false;

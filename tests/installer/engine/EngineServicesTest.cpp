@@ -110,6 +110,18 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
   }
 }
 
+// A stop that cuts the writing short is no reason to take the system's
+// library: the caller ends the run as for a stop.
+TEST(RuntimeLibraries, AStopWhileTheLibraryIsWrittenEndsThePlacing) {
+  EngineMachine machine;
+  machine.FileHost().AddResource("LIB7Z", ReadFile(DBI_LIB7Z));
+  machine.FileHost().systemArchiveLibraries = { DBI_LIB7Z };
+  machine.FileHost().stopRequested = true;
+  EXPECT_FALSE(machine.Engine().InstallRuntimeLibraries());
+  const fs::path folder = machine.FileHost().Prefix().DriveFolder('C') / "windows/system32";
+  EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << "no part of the library is left";
+}
+
 TEST(LicenceText, ChosenByLanguageFromMemory) {
   struct Case {
     uint16_t langId;
