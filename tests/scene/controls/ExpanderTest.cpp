@@ -6,6 +6,7 @@
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgExpander.h"
 #include "scene/core/ObjectStreaming.h"
+#include "scene/shapes/TvgText.h"
 #include "scene/styles/TvgContent.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
@@ -50,6 +51,22 @@ TEST(Expander, CollapsingLeavesTheHeaderAndExpandingBringsTheContentBack) {
   EXPECT_EQ(s.Expander->GetHeight(), button->GetHeight() + contentHeight);
   s.Expander->SetIsExpanded(true);  // unchanged: no event
   EXPECT_EQ(s.Log.Take(), "Expander.Click");
+}
+
+// The header's check box, once styled, has a "text" part of its own: a new
+// caption still goes to the header's own text.
+TEST(Expander, ANewCaptionShowsInTheHeaderBesideItsStyledCheckBox) {
+  ExpanderScene s;
+  s.Expander->SetShowCheck(true);
+  s.Pump();
+  auto* check = dynamic_cast<TvgCheckBox*>(s.Expander->FindResource(u"checkbox"));
+  ASSERT_NE(check, nullptr);
+  ASSERT_NE(check->GetStyleObject(), nullptr);
+  s.Expander->SetText(u"Materials");
+  auto* caption = dynamic_cast<TvgText*>(s.Expander->FindResource(u"text"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_FALSE(caption->IsOrHasAncestor(check));
+  EXPECT_EQ(Utf8(caption->GetText()), "Materials");
 }
 
 // A layout that holds an expander collapsed shows its header alone, whatever
