@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/SignalsHeld.h"
 #include "platform/base/ThreadPlacement.h"
 #include "platform/window/PngFile.h"
 #include "scene/forms/TForm.h"
@@ -92,6 +93,7 @@ DecodedPictures::DecodedPictures(const FileOpHost& resources, std::span<const Pi
   for (const PictureSlot& slot : slots) m_bytes.push_back(resources.Resource(slot.resource));
   try {
     m_decoding = std::async(std::launch::async, [this] {
+      platform::LeaveStopSignalsToOtherThreads();
       platform::RunCurrentThreadBehindOthers();
       return DecodeAll(m_bytes);
     });

@@ -23,4 +23,16 @@ class SignalsHeld {
   sigset_t m_saved {};
 };
 
+// Leaves the signals that ask a run to stop (SIGTERM, SIGINT, SIGHUP) to the
+// process's other threads, for the rest of the calling thread's life. A worker
+// that runs behind the others calls it first: the kernel hands such a signal
+// to any thread, and one taken here would be recorded only once the worker
+// runs again, while the main thread, which acts on it, goes on without it.
+inline void LeaveStopSignalsToOtherThreads() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP }) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+}
+
 }  // namespace platform

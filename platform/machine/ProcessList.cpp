@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/base/SafeFiles.h"
+#include "platform/base/SignalsHeld.h"
 #include "platform/base/ThreadPlacement.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/WindowsPath.h"
@@ -359,6 +360,7 @@ bool ProcProcessList::Check(int root, pid_t pid, Seen& seen) const {
 void ProcProcessList::ReadFirstInBackground() {
   if (m_firstRead.valid()) return;
   m_firstRead = std::async(std::launch::async, [this] {
+    LeaveStopSignalsToOtherThreads();
     RunCurrentThreadBehindOthers();
     Read();
   });

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/SignalsHeld.h"
 #include "platform/base/ThreadPlacement.h"
 
 namespace scene {
@@ -83,6 +84,7 @@ std::jthread TvgFontLibrary::BuildInBackground(std::vector<TvgTextFont> firstFon
   try {
     const int callerCpu = sched_getcpu();
     std::jthread builder([fonts = std::move(firstFonts)] {
+      platform::LeaveStopSignalsToOtherThreads();
       platform::RunCurrentThreadBehindOthers();
       Built(fonts);
     });

@@ -602,6 +602,39 @@ TEST_F(VgDesignSessionTest, ARefusedInspectorValueIsToldOnceAndTheRowGetsItsValu
   EXPECT_FALSE(m_session->Designer().GetModified());
 }
 
+// The refusal's message box closed by Return: the keys go back to the
+// inspector's field, so Delete edits the field and the selected object stays.
+TEST_F(VgDesignSessionTest, AfterTheRefusalMessageTheKeysGoBackToTheInspectorsField) {
+  Open();
+  m_session->SetInteractive(true);
+  m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"Panel")));
+  scene::TvgInspector& inspector = m_session->Pane().Inspector();
+  inspector.SetSelected(InspectorRow(u"Width"));
+  scene::TvgTextBox* box = inspector.GetTextBoxEditor();
+  platform::Window& paneWindow = *m_session->Pane().Form().GetScene()->GetWindow();
+  paneWindow.SetFocus();
+  for (const char16_t letter : std::u16string(u"abc"))
+    m_system->PressKey(uint16_t(letter - u'a' + 'A'), {}, std::u16string(1, letter));
+  // The message box takes Return once it is open.
+  const platform::TimerId answer = m_system->SetTimer(50, [this](platform::TimerId) {
+    m_system->PressKey(platform::vk::Return);
+    m_system->ReleaseKey(platform::vk::Return);
+  });
+  try {
+    m_system->PressKey(platform::vk::Return);
+  } catch (const std::exception& error) {
+    m_session->Application().ShowException(error);
+  }
+  m_system->KillTimer(answer);
+  ASSERT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Could not convert variant value 'abc'");
+  EXPECT_TRUE(paneWindow.IsFocused());
+  EXPECT_TRUE(box->GetIsFocused());
+  m_system->PressKey(platform::vk::Delete);
+  m_system->ReleaseKey(platform::vk::Delete);
+  m_system->ProcessMessages();
+  EXPECT_NE(m_session->FindObject(u"Panel"), nullptr);
+}
+
 // Stands in for the font dialog: OK with a larger font.
 struct LargerFont : scene::IInspectorEditWindows {
   void EditBrush(scene::TvgBrush&, scene::TComponent*) override {}
