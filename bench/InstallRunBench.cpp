@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
               fastest(installTimes), Median(installCpu), double(installPeak) / 1024);
   std::printf("7z x:          %.3f s median, %.3f s fastest, %.3f s processor, peak %.1f MB\n", toolTime,
               fastest(toolTimes), Median(toolCpu), double(toolPeak) / 1024);
-  std::printf("time ratio %.3f (goal <= 1.10), memory difference %+.1f MB (goal <= +16)\n", installTime / toolTime,
+  std::printf("time ratio %.3f (goal <= 1.05), memory difference %+.1f MB (goal <= +16)\n", installTime / toolTime,
               double(installPeak - toolPeak) / 1024);
   if (!allOk) std::printf("SOME RUN FAILED\n");
   return allOk ? 0 : 1;

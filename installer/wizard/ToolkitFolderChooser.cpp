@@ -277,6 +277,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
   // screen learn whether theirs has a subfolder at all, each once: a folder
   // of thousands is never looked into row by row.
   void ProbeShownRows() {
+    if (m_selectingStart) return;
     scene::TvgVisualObject* viewport = m_tree->GetContentLayout();
     const int count = m_tree->GetGlobalCount();
     if (!viewport || count == 0) return;
@@ -340,7 +341,10 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
     if (scene::TvgScrollBar* bar = m_tree->GetVScrollBar())
       bar->SetOnChange(scene::TNotifyEvent::Bind<&Form::TreeScrolled>(this));
     m_tree->SetFocus();
+    // The branches opened and the scroll on the way probe no rows: the rows shown at the end are probed once.
+    m_selectingStart = true;
     if (!m_startFolder.empty()) SelectFolder(m_startFolder);
+    m_selectingStart = false;
     ProbeShownRows();
   }
 
@@ -416,6 +420,7 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
   std::unique_ptr<scene::TForm> m_window;
   scene::TvgTreeView* m_tree { nullptr };
   std::unordered_set<const scene::TvgTreeViewItem*> m_probed;  // rows whose folder was looked into
+  bool m_selectingStart { false };
 };
 
 ToolkitFolderChooser::ToolkitFolderChooser(MyFileOp& fileOp) : m_fileOp(fileOp) {}

@@ -100,6 +100,17 @@ class FolderChooserTest : public ::testing::Test {
     m_system.ReleaseKey(key);
     m_system.ProcessMessages();
   }
+  // C:\\Many holds f000 to f199, each with a file and none but f001 and f199 with a subfolder.
+  void MakeManyFolders() {
+    for (int i = 0; i < 200; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "f%03d", i);
+      Folder(std::string("Many/") + name);
+      std::ofstream(DriveC() / "Many" / name / "file.txt") << "a file is no subfolder";
+    }
+    Folder("Many/f001/inner");
+    Folder("Many/f199/inner");
+  }
   // Lets the expander's and the scroll bar's animations end.
   void Settle() {
     m_system.Advance(1000);
@@ -402,14 +413,7 @@ TEST_F(FolderChooserTest, TheBarHasTheTitleAndALongPathStaysOnOneLine) {
 // A folder row shows its expander only when the folder has a subfolder; that
 // is looked up for the rows on screen, not for the thousands below them.
 TEST_F(FolderChooserTest, OnlyFoldersWithSubfoldersShowAnExpanderLookedUpForTheRowsOnScreen) {
-  for (int i = 0; i < 200; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "f%03d", i);
-    Folder(std::string("Many/") + name);
-    std::ofstream(DriveC() / "Many" / name / "file.txt") << "a file is no subfolder";
-  }
-  Folder("Many/f001/inner");
-  Folder("Many/f199/inner");
+  MakeManyFolders();
   Choose(u"C:\\Many\\f000\\", [&] {
     Settle();
     scene::TvgTreeViewItem* many = Tree().ItemByIndex(0)->ItemByIndex(0);
@@ -430,6 +434,20 @@ TEST_F(FolderChooserTest, OnlyFoldersWithSubfoldersShowAnExpanderLookedUpForTheR
     EXPECT_FALSE(expander(198)) << "on screen now";
     EXPECT_TRUE(expander(199));
     EXPECT_TRUE(many->ItemByIndex(100)->GetShowExpander()) << "scrolled past, never shown";
+    Click(u"ButtonCancel");
+  });
+}
+
+// The branches opened and the scroll on the way to the start folder look
+// into no folder: only the rows shown once it is selected are looked into.
+TEST_F(FolderChooserTest, TheWayToTheStartFolderLooksIntoNoFolder) {
+  MakeManyFolders();
+  Choose(u"C:\\Many\\f150\\", [&] {
+    Settle();
+    scene::TvgTreeViewItem* many = Tree().ItemByIndex(0)->ItemByIndex(0);
+    ASSERT_EQ(many->GetCount(), 200);
+    EXPECT_TRUE(many->ItemByIndex(0)->GetShowExpander()) << "on screen only while Many was opened";
+    EXPECT_FALSE(many->ItemByIndex(150)->GetShowExpander()) << "on screen at the end, no subfolder";
     Click(u"ButtonCancel");
   });
 }
