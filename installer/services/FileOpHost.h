@@ -36,7 +36,9 @@ class FileOpHost {
   virtual platform::UnicodeString TempPath() const = 0;
   // Lets the application handle its pending window messages.
   virtual void ProcessMessages() = 0;
-  // True once the run was asked to stop (a signal); the steps end between entries.
+  // True once the run was asked to stop (a signal, a Cancel answered Yes); the
+  // steps end between entries. The unpacker asks it from the archive library's
+  // threads too, so it must be safe from any thread.
   virtual bool StopRequested() const { return false; }
   // The configuration module's diagnostic log, where the drive scan writes.
   virtual platform::TStringList& DiagnosticLog() = 0;

@@ -122,7 +122,7 @@ class MyFileOp {
   // Materials folder normalisation. Gives the number of pictures that could not
   // be moved up; each keeps the subfolder it lies in.
   int NormalizeDatabaseFolder(const UnicodeString& folder);
-  // Kept for callers the Parts name; the normalisation walks the pictures' host paths.
+  // Kept for callers outside the program; the normalisation walks the pictures' host paths.
   void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
 
   // Archive extraction (defined with the archive bridge).
@@ -161,6 +161,10 @@ class MyFileOp {
   int64_t doneBytes { 0 };
   int32_t extractCallCounter { 0 };
   int32_t progressCallCounter { 0 };
+  // Kept for callers outside the program, which may set it to end a copy:
+  // CopyFileChunked then does not start, or stops between blocks. The run's stop
+  // ends no copy: the program copies only in the fix-ups, which a stop lets
+  // finish so that a database that began to move in is whole.
   bool abortRequested { false };
   std::unique_ptr<ShellOps> shellOps;
   platform::TStringList textLog;

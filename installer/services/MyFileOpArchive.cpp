@@ -86,21 +86,15 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
     if (!archive::ArchiveLibrary().IsArchiveLibraryLoaded())
       if (const auto libraryFile = LoadablePrivateArchiveLibrary()) archive::ArchiveLibrary().PreferFile(*libraryFile);
     archive::TArc7zDecompressArchive unpacker(*hostArchive);
+    // A stop ends the unpacking at the library's next call back, from any of its threads.
+    unpacker.SetStopQuery([this] { return m_host.StopRequested(); });
     m_host.ProcessMessages();
     unpacker.SetPasswordText(ArchivePassword());
     unpacker.ReadEntryList();
     m_host.ProcessMessages();
     BeginExtractProgress(unpacker, overall, item);
-    // A stop asked for ends the unpacking at the library's next call back.
-    unpacker.SetEntryExtractHandler([this, &unpacker](int32_t index) {
-      const bool accepted = OnArchiveExtract(index);
-      if (m_host.StopRequested()) unpacker.SetCancelRequested(true);
-      return accepted;
-    });
-    unpacker.SetProgressHandler([this, &unpacker](int64_t value, int64_t maxValue) {
-      OnArchiveProgress(value, maxValue);
-      if (m_host.StopRequested()) unpacker.SetCancelRequested(true);
-    });
+    unpacker.SetEntryExtractHandler([this](int32_t index) { return OnArchiveExtract(index); });
+    unpacker.SetProgressHandler([this](int64_t value, int64_t maxValue) { OnArchiveProgress(value, maxValue); });
     unpacker.ExtractEverything(*hostTarget, true);
     UpdateExtractProgress(true);
     result = true;
@@ -146,8 +140,6 @@ void MyFileOp::EndExtractProgress() {
 }
 
 bool MyFileOp::OnArchiveExtract(int32_t entryIndex) {
-  // A stop asked for between two entries: the rest are refused and none is left half written.
-  if (abortRequested) return false;
   currentItem = entryIndex;
   extractCallCounter = extractCallCounter < 6 ? extractCallCounter + 1 : 0;
   if (extractCallCounter == 0) UpdateExtractProgress();

@@ -33,6 +33,8 @@ std::span<const uint8_t> LayoutResource(const FileOpHost& resources, std::u16str
   return bytes;
 }
 
+// How often the loop looks at the run's stop, which a signal handler can only
+// record; each look also gives an open question's loop a turn to close at a stop.
 constexpr uint32_t kStopCheckMs = 100;
 // The heap the start-up builds up to the first frame, with room to spare, in large pages.
 constexpr size_t kStartHeapBytes = size_t(8) << 20;

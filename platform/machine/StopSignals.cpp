@@ -1,28 +1,22 @@
 #include "platform/machine/StopSignals.h"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 
 namespace platform {
 namespace {
 
-// Signal handlers can only reach the process's own state: the request and the
-// pipe that wakes a waiting loop.
+// Signal handlers can only reach the process's own state: the request. Lock-free
+// atomics are all a handler may touch.
 std::atomic<int> g_stopSignal { 0 };
 std::atomic<bool> g_stopAsked { false };
-int g_wakePipe[2] { -1, -1 };
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void OnStopSignal(int signal) {
-  const int savedErrno = errno;
   int expected = 0;
   g_stopSignal.compare_exchange_strong(expected, signal);
-  if (g_wakePipe[1] >= 0) (void)!::write(g_wakePipe[1], "s", 1);
-  errno = savedErrno;
 }
 
 sigset_t StopSignalSet() {
@@ -40,7 +34,6 @@ void HoldStopSignals() {
 }
 
 void InstallStopSignalHandlers() {
-  if (g_wakePipe[0] < 0 && ::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wakePipe[0] = g_wakePipe[1] = -1;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -52,15 +45,10 @@ void InstallStopSignalHandlers() {
   ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
-void RequestStop() {
-  g_stopAsked.store(true);
-  if (g_wakePipe[1] >= 0) (void)!::write(g_wakePipe[1], "s", 1);
-}
+void RequestStop() { g_stopAsked.store(true); }
 
 bool StopRequested() { return g_stopAsked.load() || g_stopSignal.load() != 0; }
 
 int StopSignal() { return g_stopSignal.load(); }
-
-int StopWakeFd() { return g_wakePipe[0]; }
 
 }  // namespace platform

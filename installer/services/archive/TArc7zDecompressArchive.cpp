@@ -74,6 +74,12 @@ void TArc7zDecompressArchive::SetVolumeSizeQueryHandler(TVolumeSizeQueryHandler 
   m_volumeSizeQueryHandler = std::move(handler);
 }
 
+void TArc7zDecompressArchive::SetStopQuery(TStopQuery query) {
+  // The library's threads ask it while an extraction runs.
+  RefuseWhileExtracting();
+  m_stopQuery = std::move(query);
+}
+
 void TArc7zDecompressArchive::SetThreadCount(int32_t count) {
   RefuseWhileExtracting();
   m_threadCount = count;
@@ -403,7 +409,7 @@ TComPtr<ISequentialOutStream> TArc7zDecompressArchive::PrepareEntryTarget(uint32
 void TArc7zDecompressArchive::FinishEntry(uint32_t index, int32_t libraryResult) {
   TArcSevenzipDecompressItem& entry = EntryForLibrary(index);
   if (OnCallerThread()) CatchUp();
-  // Nothing takes its final name once a cancel was requested.
+  // Nothing takes its final name once a cancel is requested.
   if (CancelRequested()) {
     entry.Fail(kOutcomeCancelled, "cancelled");
     AbortOperation();

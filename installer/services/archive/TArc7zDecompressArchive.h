@@ -75,10 +75,14 @@ class TArc7zDecompressArchive {
   int32_t ThreadCount() const { return m_threadCount; }
   void SetThreadCount(int32_t count);
 
-  // Makes the library's next call back end the current operation, which then
-  // throws EArcCompressionCancelled; stays set until cleared. Any thread may ask.
-  void SetCancelRequested(bool requested) { m_cancelRequested.store(requested); }
-  bool CancelRequested() const { return m_cancelRequested.load(); }
+  // The stop of the caller's run, asked at each of the library's call backs on
+  // whichever thread the library makes it, so it must be safe from any thread.
+  // Once it answers true, the current operation ends and throws
+  // EArcCompressionCancelled.
+  using TStopQuery = std::function<bool()>;
+  void SetStopQuery(TStopQuery query);
+  // A cancel is requested while the stop query answers true.
+  bool CancelRequested() const { return m_stopQuery && m_stopQuery(); }
 
   // Opens the archive when needed and lists its entries again.
   void ReadEntryList();
@@ -103,7 +107,7 @@ class TArc7zDecompressArchive {
   // For the objects handed to the library.
   const platform::UnicodeString& PasswordText() const { return m_passwordText; }
   void SetProgressMaximum(int64_t maximum) { m_progressMaximum.store(maximum); }
-  // False once a cancel was requested.
+  // False once a cancel is requested.
   bool ReportProgress(int64_t value);
   bool ReportRatio(int64_t inSize, int64_t outSize);
   // The password query handler's answer; true when there is none.
@@ -147,8 +151,9 @@ class TArc7zDecompressArchive {
   TVolumeQueryHandler m_volumeQueryHandler;
   TVolumeSizeQueryHandler m_volumeSizeQueryHandler;
   int32_t m_threadCount { 1 };
-  std::atomic<bool> m_cancelRequested { false };
-  // Set when one of our callbacks ended the library's operation.
+  TStopQuery m_stopQuery;
+  // Set when one of our callbacks ended the library's operation (a cancel, a
+  // refused password): its E_ABORT is then ours, no failure of the library's.
   std::atomic<bool> m_aborted { false };
   TComPtr<IInArchive> m_inArchive;
   TComPtr<TArcSevenzipInStream> m_inStream;

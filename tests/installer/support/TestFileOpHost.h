@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -28,7 +29,8 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   std::map<std::filesystem::path, DriveSpace> driveSpace;
   std::map<char, int> driveTypes;
   std::function<void()> onMessages;
-  bool stopRequested { false };
+  // The unpacker asks it from the archive library's threads too.
+  std::atomic<bool> stopRequested { false };
   int messagesProcessed { 0 };
   platform::TStringList diagnosticLog;
   UnicodeString tempPath { u"C:\\temp\\" };
@@ -68,7 +70,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
     if (onMessages) onMessages();
   }
   platform::TStringList& DiagnosticLog() override { return diagnosticLog; }
-  bool StopRequested() const override { return stopRequested; }
+  bool StopRequested() const override { return stopRequested.load(); }
   std::vector<std::filesystem::path> SystemArchiveLibraries() const override { return systemArchiveLibraries; }
 
   // ShellHost

@@ -1,8 +1,9 @@
-// What a caller may set on an archive besides the password: threads, a cancel
-// request, a password query, a ratio handler, and changes to entries.
+// What a caller may set on an archive besides the password: threads, the stop
+// it asks, a password query, a ratio handler, and changes to entries.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "ArchiveFixtures.h"
@@ -40,17 +41,21 @@ TEST(ArchiveSettings, AThreadCountIsHandedToTheLibrary) {
   EXPECT_TRUE(ReadTree(work.Path() / "out") == files);
 }
 
-TEST(ArchiveSettings, ACancelRequestEndsTheExtractionAndLeavesNoPartialFile) {
+TEST(ArchiveSettings, TheStopEndsTheExtractionAndLeavesNoPartialFile) {
   TTemporaryFolder work;
   const TFileSet files { { "a.txt", "first" }, { "big.bin", NoiseBytes(6 << 20, 4) }, { "c.txt", "last" } };
   const auto archiveFile = MakeArchive(work.Path(), "a.7z", files, kSettingsPassword, { "-mhe=on" });
   WriteFiles(work.Path() / "out", { { "big.bin", "the user's own" } });
   TArc7zDecompressArchive archive(archiveFile);
   archive.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
+  std::atomic<bool> stopped { false };
+  archive.SetStopQuery([&] { return stopped.load(); });
+  EXPECT_FALSE(archive.CancelRequested());
   std::vector<int32_t> offered;
   archive.SetEntryExtractHandler([&](int32_t index) {
     offered.push_back(index);
-    if (archive.EntryAt(index).StoredPath() == u"big.bin") archive.SetCancelRequested(true);
+    // The stop asked while the handler runs, as a Cancel clicked in the window it pumps.
+    if (archive.EntryAt(index).StoredPath() == u"big.bin") stopped = true;
     return true;
   });
   EXPECT_THROW(archive.ExtractEverything(work.Path() / "out", true), EArcCompressionCancelled);
@@ -60,8 +65,15 @@ TEST(ArchiveSettings, ACancelRequestEndsTheExtractionAndLeavesNoPartialFile) {
   EXPECT_EQ(ReadFile(work.Path() / "out" / "a.txt"), "first");
   EXPECT_EQ(ReadFile(work.Path() / "out" / "big.bin"), "the user's own");
 
-  // Cleared, the request no longer stops anything.
-  archive.SetCancelRequested(false);
+  // A stop asked before the opening ends it, as cancelled.
+  TArc7zDecompressArchive unopened(archiveFile);
+  unopened.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
+  unopened.SetStopQuery([] { return true; });
+  EXPECT_THROW(unopened.ReadEntryList(), EArcCompressionCancelled);
+  EXPECT_EQ(unopened.EntryCount(), 0);
+
+  // Once the stop no longer holds, nothing is stopped.
+  stopped = false;
   archive.SetEntryExtractHandler({});
   archive.ExtractEverything(work.Path() / "out", true);
   EXPECT_TRUE(ReadTree(work.Path() / "out") == files);
