@@ -65,12 +65,15 @@ TEST(ArchiveSettings, TheStopEndsTheExtractionAndLeavesNoPartialFile) {
   EXPECT_EQ(ReadFile(work.Path() / "out" / "a.txt"), "first");
   EXPECT_EQ(ReadFile(work.Path() / "out" / "big.bin"), "the user's own");
 
-  // A stop asked before the opening ends it, as cancelled.
-  TArc7zDecompressArchive unopened(archiveFile);
-  unopened.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
-  unopened.SetStopQuery([] { return true; });
-  EXPECT_THROW(unopened.ReadEntryList(), EArcCompressionCancelled);
-  EXPECT_EQ(unopened.EntryCount(), 0);
+  // A stop asked before the extraction: no entry is offered, nothing is written.
+  TArc7zDecompressArchive stoppedBefore(archiveFile);
+  stoppedBefore.SetPasswordText(platform::Utf8ToUtf16(kSettingsPassword));
+  stoppedBefore.SetStopQuery([] { return true; });
+  bool anyOffered = false;
+  stoppedBefore.SetEntryExtractHandler([&](int32_t) { return anyOffered = true; });
+  EXPECT_THROW(stoppedBefore.ExtractEverything(work.Path() / "before", true), EArcCompressionCancelled);
+  EXPECT_FALSE(anyOffered);
+  EXPECT_TRUE(ReadTree(work.Path() / "before").empty());
 
   // Once the stop no longer holds, nothing is stopped.
   stopped = false;
