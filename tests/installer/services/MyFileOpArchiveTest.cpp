@@ -87,6 +87,28 @@ TEST(MyFileOpArchive, FailuresReturnFalseWithAReasonAndNoPassword) {
   EXPECT_FALSE(LogsHold(files, MyFileOp::ArchivePassword()));
 }
 
+// The run's stop, asked from a message pump while the catalogue unpacks, as a
+// Cancel answered Yes: the unpacking ends at once, as a failure that names
+// the abort, and each file it wrote is whole.
+TEST(MyFileOpArchive, AStopWhileItUnpacksEndsItAndLeavesOnlyWholeFiles) {
+  FileOpOnPrefix files(MakePrefix().WithDrive('C').WithFolder('C', "temp"));
+  std::filesystem::copy_file(DBI_DB01FULL, files.Host(u"C:\\temp\\DB01FULL.7z"));
+  RecordingBar item;
+  RecordingBar overall;
+  files.host.onMessages = [&] {
+    if (files.fileOp.itemBar) files.host.stopRequested = true;
+  };
+  EXPECT_FALSE(files.fileOp.Extract7zArchive(u"C:\\temp\\DB01FULL.7z", u"C:\\Prog\\Db\\", &overall, &item));
+  EXPECT_TRUE(LogsHold(files, u"Archive extraction failed: C:\\temp\\DB01FULL.7z: User abort"));
+  const archive_fixtures::TFileSet source = archive_fixtures::ReadTree(DBI_DATABASE_TREE);
+  const archive_fixtures::TFileSet written = archive_fixtures::ReadTree(files.Host(u"C:\\Prog\\Db"));
+  EXPECT_LT(written.size(), source.size());
+  for (const auto& [name, content] : written) {
+    const auto original = source.find(name);
+    EXPECT_TRUE(original != source.end() && original->second == content) << name;
+  }
+}
+
 struct FractionCase {
   const char* label;
   int64_t entry, entries, done, total;
