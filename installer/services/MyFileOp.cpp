@@ -64,7 +64,7 @@ MyFileOp::~MyFileOp() {
   RemoveExtractionTempDir();
 }
 
-std::optional<fs::path> MyFileOp::OnHost(std::u16string_view windowsPath) const {
+std::optional<platform::HostPath> MyFileOp::OnHost(std::u16string_view windowsPath) const {
   return m_host.Drives().ToHost(Trim(windowsPath));
 }
 
@@ -93,16 +93,16 @@ bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
   const auto hostParent = OnHost(ExtractFilePath(target));
   const UnicodeString newName = ExtractFileName(target);
   if (!hostSource || !hostParent || newName.empty() || IsUnsafeToDelete(source) ||
-      host_files::KindOf(*hostSource) == host_files::EntryKind::Missing)
+      host_files::KindOf(hostSource->Path()) == host_files::EntryKind::Missing)
     return fail();
   // An existing target is never replaced, except by a rename that only changes case.
   const auto existing = OnHost(target);
-  const bool targetExists = existing && host_files::KindOf(*existing) != host_files::EntryKind::Missing;
-  const bool caseOnly = targetExists && platform::SameFile(*existing, *hostSource);
+  const bool targetExists = existing && host_files::KindOf(existing->Path()) != host_files::EntryKind::Missing;
+  const bool caseOnly = targetExists && platform::SameFile(existing->Path(), hostSource->Path());
   if (targetExists && !caseOnly) return fail();
-  const fs::path hostTarget = *hostParent / Narrow(newName);
-  const bool renamed =
-      caseOnly ? platform::RenameOver(*hostSource, hostTarget) : platform::RenameNoReplace(*hostSource, hostTarget);
+  const fs::path hostTarget = hostParent->Path() / Narrow(newName);
+  const bool renamed = caseOnly ? platform::RenameOver(hostSource->Path(), hostTarget)
+                                : platform::RenameNoReplace(hostSource->Path(), hostTarget);
   if (!renamed) return fail();
   LogOperation(from, to, 2);
   return true;
@@ -110,7 +110,7 @@ bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
 
 bool FileOrDirExists(MyFileOp& fileOp, const AnsiString& path) {
   const auto host = fileOp.OnHost(platform::Utf8ToUtf16Lenient(path));
-  return host && host_files::KindOf(*host) != host_files::EntryKind::Missing;
+  return host && host_files::KindOf(host->Path()) != host_files::EntryKind::Missing;
 }
 
 bool MyFileOp::DeletePath(const AnsiString& path, bool) {
@@ -125,7 +125,8 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
   if (IsUnsafeToDelete(wide)) return fail();
   const auto host = OnHost(ExcludeTrailingPathDelimiter(wide));
   if (!host) return fail();
-  if (!platform::DeleteTree(*host, { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth })) return fail();
+  if (!platform::DeleteTree(host->Path(), { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth }))
+    return fail();
   LogOperation(logged, "", 3);
   return true;
 }
@@ -135,8 +136,8 @@ bool MyFileOp::DeletePath(const platform::HostPath& path, bool) {
   // The log names the path in Windows form where it has one.
   const AnsiString logged = windows ? Narrow(windows->Text()) : path.Path().string();
   const fs::path name = path.Path().lexically_normal().filename();
-  if (name.empty() || name == "." || name == ".." || m_host.Drives().IsDriveRootOnHost(path) ||
-      !platform::DeleteTree(path, { .keepTop = false, .maxDepth = host_files::kMaxTreeDepth })) {
+  if (name.empty() || name == "." || name == ".." || m_host.Drives().IsDriveRootOnHost(path.Path()) ||
+      !platform::DeleteTree(path.Path(), { .keepTop = false, .maxDepth = host_files::kMaxTreeDepth })) {
     Log("Kasowanie " + logged + " nie powiodło się");
     return false;
   }
@@ -149,11 +150,11 @@ bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString&
   if (abortRequested || !hostSource) return false;
   const auto hostTarget = OnHost(target);
   if (!hostTarget) return false;
-  return CopyHostFile(*hostSource, *hostTarget, overwrite, Narrow(source));
+  return CopyHostFile(hostSource->Path(), hostTarget->Path(), overwrite, Narrow(source));
 }
 
 bool MyFileOp::CopyFileChunked(const platform::HostPath& source, const platform::HostPath& target, bool overwrite) {
-  return CopyHostFile(source, target, overwrite, source.Path().string());
+  return CopyHostFile(source.Path(), target.Path(), overwrite, source.Path().string());
 }
 
 bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarget, bool overwrite,
@@ -204,7 +205,7 @@ bool MyFileOp::CopyBlocks(int input, int output, int64_t expectedBytes) {
 TDatabaseDate MyFileOp::GetFileDate(const UnicodeString& path) const {
   const auto host = OnHost(path);
   struct stat info {};
-  if (!host || stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (!host || stat(host->CString(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   std::tm local {};
   localtime_r(&info.st_mtime, &local);
   return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
@@ -238,7 +239,7 @@ std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, con
   std::vector<UnicodeString> found;
   const UnicodeString prefix = IncludeTrailingPathDelimiter(folder);
   if (const auto host = OnHost(prefix)) {
-    for (const platform::FolderEntry& entry : platform::ListFolder(*host)) {
+    for (const platform::FolderEntry& entry : platform::ListFolder(host->Path())) {
       if (entry.name.empty() || !MatchesMask(entry.name, mask)) continue;
       // Links are never walked into: a link to a folder is neither file nor folder here.
       const bool isFolder = entry.kind == platform::FolderEntryKind::Folder;
@@ -253,8 +254,8 @@ std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, con
 
 bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {
   const auto host = OnHost(folder);
-  const bool empty =
-      !host || host_files::KindOf(*host) != host_files::EntryKind::Folder || platform::ListFolder(*host).empty();
+  const bool empty = !host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder ||
+                     platform::ListFolder(host->Path()).empty();
   m_host.ProcessMessages();
   return empty;
 }
@@ -277,10 +278,10 @@ std::vector<UnicodeString> MyFileOp::FindSubfolders(const UnicodeString& folder)
 bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
   const auto host = fileOp.OnHost(path);
   if (!host) return false;
-  const host_files::EntryKind kind = host_files::KindOf(*host);
+  const host_files::EntryKind kind = host_files::KindOf(host->Path());
   if (kind == host_files::EntryKind::Missing) return true;
   if (kind == host_files::EntryKind::Folder) return false;
-  return unlink(host->c_str()) == 0;
+  return unlink(host->CString()) == 0;
 }
 
 bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
@@ -302,8 +303,8 @@ bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
 
 bool RemoveEmptyFolders(MyFileOp& fileOp, const AnsiString& folder) {
   const auto host = fileOp.OnHost(ExcludeTrailingPathDelimiter(platform::Utf8ToUtf16Lenient(folder)));
-  if (!host || host_files::KindOf(*host) != host_files::EntryKind::Folder) return false;
-  return fileOp.RemoveEmptyHostFolders(*host);
+  if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder) return false;
+  return fileOp.RemoveEmptyHostFolders(host->Path());
 }
 
 void MyFileOp::SetSharedProgressTotals(int64_t total, int64_t base, const UnicodeString& text) {

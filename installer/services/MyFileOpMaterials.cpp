@@ -89,17 +89,18 @@ bool MyFileOp::MovePictureUp(const std::filesystem::path& picture, const std::fi
 
 int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   const UnicodeString base = ExcludeTrailingPathDelimiter(folder);
-  const auto hostFolder = OnHost(base);
-  if (!hostFolder || host_files::KindOf(*hostFolder) != host_files::EntryKind::Folder) {
+  const auto folderOnHost = OnHost(base);
+  if (!folderOnHost || host_files::KindOf(folderOnHost->Path()) != host_files::EntryKind::Folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": brak folderu");
     return 0;
   }
   // A picture that did not move (full disk, name taken, a name with no
   // Windows form) keeps the subfolder it lies in, so it outlives the
   // deletion of the subfolders below.
-  const std::vector<std::filesystem::path> stuck = MovePicturesUp(*hostFolder, base);
-  const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, *hostFolder);
-  RemoveEmptyHostFolders(*hostFolder);
+  const std::filesystem::path& hostFolder = folderOnHost->Path();
+  const std::vector<std::filesystem::path> stuck = MovePicturesUp(hostFolder, base);
+  const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, hostFolder);
+  RemoveEmptyHostFolders(hostFolder);
   const int notMoved = int(stuck.size());
 
   const UnicodeString ini = FirstMatchingFile(base, u"*.ini");
@@ -125,8 +126,9 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
 void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept) {
   for (const UnicodeString& subfolder : FindSubfolders(folder)) {
     const auto host = OnHost(subfolder);
-    if (host && kept.contains(host->filename().string())) {
-      Log("Normalizacja " + platform::Utf16ToUtf8(folder) + ": folder " + host->filename().string() +
+    const std::string name = host ? host->Path().filename().string() : std::string();
+    if (host && kept.contains(name)) {
+      Log("Normalizacja " + platform::Utf16ToUtf8(folder) + ": folder " + name +
           " zachowany, bo zawiera nieprzeniesione obrazy");
       continue;
     }
