@@ -83,29 +83,36 @@ void MyFileOp::CheckSystemVersion() { systemSupported = true; }
 bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
   const UnicodeString source = ExcludeTrailingPathDelimiter(Wide(from));
   const UnicodeString target = ExcludeTrailingPathDelimiter(Wide(to));
-  from = Narrow(source);
-  to = Narrow(target);
-  auto fail = [&] {
-    Log("Zmiana nazwy z " + from + " na " + to + " nie powiodło się");
-    return false;
-  };
   const auto hostSource = OnHost(source);
   const auto hostParent = OnHost(ExtractFilePath(target));
+  if (!hostSource || !hostParent) return RenameFailed(Narrow(source), Narrow(target));
+  return RenameOnHost(*hostSource, *hostParent, source, target);
+}
+
+bool MyFileOp::RenameOnHost(const platform::HostPath& hostSource, const platform::HostPath& folder,
+                            const UnicodeString& source, const UnicodeString& target) {
+  const AnsiString from = Narrow(source);
+  const AnsiString to = Narrow(target);
   const UnicodeString newName = ExtractFileName(target);
-  if (!hostSource || !hostParent || newName.empty() || IsUnsafeToDelete(source) ||
-      host_files::KindOf(hostSource->Path()) == host_files::EntryKind::Missing)
-    return fail();
+  if (newName.empty() || IsUnsafeToDelete(source) ||
+      host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing)
+    return RenameFailed(from, to);
   // An existing target is never replaced, except by a rename that only changes case.
-  const auto existing = OnHost(target);
+  const auto existing = platform::DriveMap::ResolveBelow(folder, newName);
   const bool targetExists = existing && host_files::KindOf(existing->Path()) != host_files::EntryKind::Missing;
-  const bool caseOnly = targetExists && platform::SameFile(existing->Path(), hostSource->Path());
-  if (targetExists && !caseOnly) return fail();
-  const fs::path hostTarget = hostParent->Path() / Narrow(newName);
-  const bool renamed = caseOnly ? platform::RenameOver(hostSource->Path(), hostTarget)
-                                : platform::RenameNoReplace(hostSource->Path(), hostTarget);
-  if (!renamed) return fail();
+  const bool caseOnly = targetExists && platform::SameFile(existing->Path(), hostSource.Path());
+  if (targetExists && !caseOnly) return RenameFailed(from, to);
+  const fs::path hostTarget = folder.Path() / Narrow(newName);
+  const bool renamed = caseOnly ? platform::RenameOver(hostSource.Path(), hostTarget)
+                                : platform::RenameNoReplace(hostSource.Path(), hostTarget);
+  if (!renamed) return RenameFailed(from, to);
   LogOperation(from, to, 2);
   return true;
+}
+
+bool MyFileOp::RenameFailed(const AnsiString& from, const AnsiString& to) {
+  Log("Zmiana nazwy z " + from + " na " + to + " nie powiodło się");
+  return false;
 }
 
 bool FileOrDirExists(MyFileOp& fileOp, const AnsiString& path) {

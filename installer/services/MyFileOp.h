@@ -182,9 +182,14 @@ class MyFileOp {
  private:
   void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,
                             const boost::regex& picture);
-  std::vector<std::filesystem::path> MovePicturesUp(const std::filesystem::path& hostFolder, const UnicodeString& base);
-  bool MovePictureUp(const std::filesystem::path& picture, const std::filesystem::path& hostFolder);
+  std::vector<std::filesystem::path> MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base);
+  bool MovePictureUp(const platform::HostPath& picture, const platform::HostPath& folder);
   void DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept);
+  // RenamePath for an entry found on the host, moved into a host folder under
+  // the last name of `target`; the Windows forms are checked and logged.
+  bool RenameOnHost(const platform::HostPath& hostSource, const platform::HostPath& folder, const UnicodeString& source,
+                    const UnicodeString& target);
+  bool RenameFailed(const AnsiString& from, const AnsiString& to);
   // An INI file by its Windows path, read once; empty when it cannot be read.
   platform::TIniFile ReadIniFile(const UnicodeString& path) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);

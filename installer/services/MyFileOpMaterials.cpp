@@ -60,30 +60,31 @@ void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::ve
 }
 
 // Moves each picture below the folder up into it. Gives the pictures that did not move.
-std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const std::filesystem::path& hostFolder,
+std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const platform::HostPath& folder,
                                                             const UnicodeString& base) {
+  const std::filesystem::path& hostFolder = folder.Path();
   std::vector<std::filesystem::path> pictures;
   CollectJpgFilesBelow(boost::filesystem::path(hostFolder.string()), pictures, 0, PicturePattern());
   std::vector<std::filesystem::path> stuck;
   for (const std::filesystem::path& picture : pictures) {
     // A picture that lies in the folder already stays where it is.
     if (picture.parent_path() == hostFolder) continue;
-    if (MovePictureUp(picture, hostFolder)) continue;
+    if (MovePictureUp(platform::HostPath(picture), folder)) continue;
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string());
     stuck.push_back(picture);
   }
   return stuck;
 }
 
-bool MyFileOp::MovePictureUp(const std::filesystem::path& picture, const std::filesystem::path& hostFolder) {
-  const std::string name = picture.filename().string();
+bool MyFileOp::MovePictureUp(const platform::HostPath& picture, const platform::HostPath& folder) {
+  const std::string name = picture.Path().filename().string();
   if (!platform::IsValidUtf8(name) || name.find('\\') != std::string::npos) return false;
-  const auto target = platform::DriveMap::ResolveBelow(platform::HostPath(hostFolder), platform::Utf8ToUtf16(name));
+  const auto target = platform::DriveMap::ResolveBelow(folder, platform::Utf8ToUtf16(name));
   if (!target) return false;
   platform::BeforeTargetChange();
-  if (!CopyFileChunked(platform::HostPath(picture), *target, true)) return false;
+  if (!CopyFileChunked(picture, *target, true)) return false;
   platform::BeforeTargetChange();
-  if (host_files::KindOf(picture) == host_files::EntryKind::File) unlink(picture.c_str());
+  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File) unlink(picture.CString());
   return true;
 }
 
@@ -98,7 +99,7 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   // Windows form) keeps the subfolder it lies in, so it outlives the
   // deletion of the subfolders below.
   const std::filesystem::path& hostFolder = folderOnHost->Path();
-  const std::vector<std::filesystem::path> stuck = MovePicturesUp(hostFolder, base);
+  const std::vector<std::filesystem::path> stuck = MovePicturesUp(*folderOnHost, base);
   const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, hostFolder);
   RemoveEmptyHostFolders(hostFolder);
   const int notMoved = int(stuck.size());
@@ -118,7 +119,8 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
     return notMoved;
   }
   platform::BeforeTargetChange();
-  if (!RenamePath(platform::Utf16ToUtf8(base), platform::Utf16ToUtf8(newFolder))) return notMoved;
+  // The folder is renamed where it was found on the host.
+  if (!RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder)) return notMoved;
   DeleteSubfoldersExcept(newFolder, keptSubfolders);
   return notMoved;
 }

@@ -181,6 +181,27 @@ TEST(DriveMap, TypedPathsCrossToTheHostAndBackAsTheDiskSpellsThem) {
   EXPECT_EQ(map.ToWindows(HostPath("/usr")), std::nullopt);
 }
 
+// A path found on the host below one folder finds its place below another
+// name by name, as a Windows path would; a name Windows cannot hold is no place.
+TEST(DriveMap, HostNamesBelowAFolderMatchAsWindowsNamesDo) {
+  auto prefix = MakePrefix().WithDrive('C').WithFile('C', "Old/Sub/File.PDF", "x");
+  const HostPath old(fs::canonical(prefix.DriveFolder('C') / "Old"));
+  struct Case {
+    const char* relative;
+    std::optional<HostPath> host;
+  } cases[] = {
+    { "sub/file.pdf", HostPath(old.Path() / "Sub/File.PDF") },
+    { "SUB/new/x.pdf", HostPath(old.Path() / "Sub/new/x.pdf") },
+    { "a\\b.pdf", std::nullopt },
+    { "sub/../file.pdf", std::nullopt },
+    { "./file.pdf", std::nullopt },
+    { "\xff.pdf", std::nullopt },
+    { "/sub", std::nullopt },
+    { "", std::nullopt },
+  };
+  for (const Case& c : cases) EXPECT_EQ(DriveMap::MatchBelow(old, c.relative), c.host) << c.relative;
+}
+
 TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {
   auto prefix = MakePrefix().WithDrive('C').WithDriveAt('Z', "/").WithFolder('C', "Prog");
   const DriveMap map = prefix.Drives();
