@@ -45,8 +45,7 @@ int64_t TDoDbInstallThings::TotalArchiveSize() {
 
 bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText) {
   const UnicodeString folder = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
-  const auto windowsFolder = platform::WinPath::Parse(Trim(folder));
-  const auto hostFolder = windowsFolder ? m_fileOp->Host().Drives().ToHost(*windowsFolder) : std::nullopt;
+  const auto hostFolder = m_fileOp->ExtractionTempDirOnHost();
   m_failureReason.clear();
   if (!hostFolder || !m_fileOp->MakeExtractionTempDir()) {
     LogFailure(u"Couldn't create the dir: " + folder, UserText(301, { folder }));
@@ -100,12 +99,15 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
   m_fileOp->ReportSharedProgress(0, caption, false);
   if (activityText) activityText->SetText(caption);
   m_fileOp->Host().ProcessMessages();
-  const bool written = m_fileOp->ExtractResourceToFile(record.fullResourceName, archive, mainBar, subBar);
+  const bool written = hostArchive
+                           ? m_fileOp->ExtractResourceToFile(record.fullResourceName, *hostArchive, mainBar, subBar)
+                           : m_fileOp->ExtractResourceToFile(record.fullResourceName, archive, mainBar, subBar);
   m_fileOp->Host().ProcessMessages();
   const int64_t size = m_fileOp->GetResourceSize(record.fullResourceName);
   // An archive that is missing or shorter than its resource is never handed on.
   if (!written || size <= 0 || FileSize(hostArchive) != size) {
     record.archivePath.clear();
+    record.hostArchive.reset();
     record.archiveSize = 0;
     // A stop cuts the copy short on purpose; the log says that instead.
     if (!StopAsked()) {
@@ -123,6 +125,7 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
     return false;
   }
   record.archivePath = archive;
+  record.hostArchive = hostArchive;
   record.archiveSize = size;
   return true;
 }

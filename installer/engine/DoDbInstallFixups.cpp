@@ -97,7 +97,7 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
     Version4 v;
     m_fileOp->shellOps->ReadVersion4(library.path, v.a, v.b, v.c, v.d);
     if (ConvertsObjectFiles(v))
-      for (const TDatabaseEmbedded* record : installed) DowngradeDwxFiles(*record->hostTargetFolder);
+      for (const TDatabaseEmbedded* record : installed) DowngradeDwxFiles(record->hostTargetFolder->Path());
     const bool keepFdb = library.inV3 || v.a == -1 || v.a >= 2;
     for (const TDatabaseEmbedded* record : installed) {
       if (keepFdb) DeleteMdbDuplicate(*record);
@@ -147,7 +147,7 @@ void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::
     return platform::DriveMap::ResolveBelow(*record.hostTargetFolder, ChangeFileExt(name, extension));
   };
   auto isFile = [](const std::optional<platform::HostPath>& path) {
-    return path && host_files::KindOf(*path) == EntryKind::File;
+    return path && host_files::KindOf(path->Path()) == EntryKind::File;
   };
   const auto doomed = member(deletedExtension);
   if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) {

@@ -85,7 +85,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
         return false;
       }
       LogInstall(u"Installing the database: " + record.baza);
-      if (!IsValidDatabaseRecord(record) || record.archivePath.empty()) {
+      if (!IsValidDatabaseRecord(record) || record.archivePath.empty() || !record.hostArchive) {
         LogFailure(u"The database (" + record.baza + u") is not extracted correctly",
                    UserText(303, { DatabaseDisplayName(record) }));
         return false;
@@ -137,7 +137,8 @@ auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const Unicod
   const auto windows = platform::WinPath::Parse(Trim(ExcludeTrailingPathDelimiter(folder)));
   const auto host = windows ? m_fileOp->Host().Drives().ToHost(*windows) : std::nullopt;
   if (folder.empty() || !host) return std::nullopt;
-  const auto stagingParent = NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host->Parent() : *host);
+  const auto stagingParent =
+      NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host->Parent().Path() : host->Path());
   if (!stagingParent) return std::nullopt;
   return DatabaseFolders { folder, *host, platform::HostPath(*stagingParent) };
 }
@@ -151,15 +152,16 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   const UnicodeString name = DatabaseDisplayName(record);
   const Failure notMade { u"its folder could not be made", UserText(301, { shortFolder }) };
   const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, { name, shortFolder }) };
-  const fs::path& hostFolder = folders.host;
+  const fs::path& hostFolder = folders.host.Path();
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
-  RemoveAbandonedStagingFolders(folders.stagingParent);
-  StagingFolder staging(folders.stagingParent);
+  RemoveAbandonedStagingFolders(folders.stagingParent.Path());
+  StagingFolder staging(folders.stagingParent.Path());
   if (!staging.Made())
     return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, { shortFolder }) };
   const UnicodeString notUnpacked = UserText(305, { name, shortFolder });
   try {
-    if (!m_fileOp->Extract7zArchive(record.archivePath, platform::HostPath(staging.Path()), mainBar, subBar))
+    const platform::HostPath stagingOnHost(staging.Path());
+    if (!m_fileOp->Extract7zArchive(record.archivePath, *record.hostArchive, stagingOnHost, mainBar, subBar))
       return Failure { u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason(),
                        notUnpacked + CauseSentence(m_fileOp->ArchiveFailureCause()) };
   } catch (const std::exception& error) {
@@ -200,7 +202,7 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& h
   if (!staging.MoveTo(hostFolder)) {
     platform::BeforeTargetChange();
     if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
-      const UnicodeString kept = m_fileOp->Host().Drives().TextOf(*aside);
+      const UnicodeString kept = m_fileOp->Host().Drives().TextOf(platform::HostPath(*aside));
       return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
                        UserText(310, { shortFolder, kept }) };
     }
@@ -208,7 +210,8 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& h
   }
   if (aside) {
     platform::BeforeTargetChange();
-    m_fileOp->DeletePath(platform::HostPath(*aside), true);
+    const platform::HostPath setAside(*aside);
+    m_fileOp->DeletePath(setAside, true);
   }
   return std::nullopt;
 }
@@ -216,9 +219,9 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& h
 void TDoDbInstallThings::LogNotPutBack(const std::vector<NotPutBack>& entries) {
   const platform::DriveMap& drives = m_fileOp->Host().Drives();
   for (const NotPutBack& entry : entries) {
-    UnicodeString line =
-        u"Couldn't undo the move of " + drives.TextOf(entry.entry) + u": " + platform::Utf8ToUtf16Lenient(entry.reason);
-    if (entry.keptAs) line += u"; the replaced one is kept as " + drives.TextOf(*entry.keptAs);
+    UnicodeString line = u"Couldn't undo the move of " + drives.TextOf(platform::HostPath(entry.entry)) + u": " +
+                         platform::Utf8ToUtf16Lenient(entry.reason);
+    if (entry.keptAs) line += u"; the replaced one is kept as " + drives.TextOf(platform::HostPath(*entry.keptAs));
     LogInstall(line);
   }
 }
@@ -227,12 +230,12 @@ void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {
   const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(folder);
   const platform::DriveMap& drives = m_fileOp->Host().Drives();
   for (const fs::path& entry : abandoned.putBack)
-    LogInstall(u"Put back " + drives.TextOf(entry) + u", which an ended run had set aside");
+    LogInstall(u"Put back " + drives.TextOf(platform::HostPath(entry)) + u", which an ended run had set aside");
   for (const fs::path& kept : abandoned.kept)
     LogInstall(u"Kept the staging folder of an ended run, whose replaced files could not all be put back: " +
-               drives.TextOf(kept));
+               drives.TextOf(platform::HostPath(kept)));
   for (const fs::path& removed : abandoned.removed)
-    LogInstall(u"Removed the staging folder of an ended run: " + drives.TextOf(removed));
+    LogInstall(u"Removed the staging folder of an ended run: " + drives.TextOf(platform::HostPath(removed)));
 }
 
 void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,

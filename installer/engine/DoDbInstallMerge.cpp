@@ -28,18 +28,6 @@ const boost::regex& PdfPattern() {
   return pattern;
 }
 
-// The relative path of a file below a folder, in Windows form.
-std::optional<UnicodeString> RelativeWindowsPath(const fs::path& file, const fs::path& folder) {
-  UnicodeString relative;
-  for (const fs::path& part : file.lexically_relative(folder)) {
-    const std::string name = part.string();
-    if (name.empty() || name == "." || name == ".." || !platform::IsValidUtf8(name)) return std::nullopt;
-    if (!relative.empty()) relative += u'\\';
-    relative += platform::Utf8ToUtf16(name);
-  }
-  return relative.empty() ? std::nullopt : std::optional(relative);
-}
-
 }  // namespace
 
 void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
@@ -47,23 +35,24 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
   const platform::HostPath& target = *record.hostTargetFolder;
   const auto hostOld = platform::DriveMap::ResolveBelow(target, record.targetName + u"\\Dremmick_2014");
   const auto hostNew = platform::DriveMap::ResolveBelow(target, record.targetName + u"\\Dremmick_2015");
-  if (!hostOld || !hostNew || host_files::KindOf(*hostOld) != EntryKind::Folder ||
-      host_files::KindOf(*hostNew) != EntryKind::Folder)
+  if (!hostOld || !hostNew || host_files::KindOf(hostOld->Path()) != EntryKind::Folder ||
+      host_files::KindOf(hostNew->Path()) != EntryKind::Folder)
     return;
   try {
     std::vector<fs::path> oldPdfs, newPdfs;
-    CollectFiles(*hostOld, PdfPattern(), oldPdfs);
-    CollectFiles(*hostNew, PdfPattern(), newPdfs);
+    CollectFiles(hostOld->Path(), PdfPattern(), oldPdfs);
+    CollectFiles(hostNew->Path(), PdfPattern(), newPdfs);
     // The new files are copied first; an old file goes only when no new one takes its place.
     std::set<fs::path> counterparts;
-    for (const fs::path& source : newPdfs) {
-      const auto relative = RelativeWindowsPath(source, *hostNew);
-      const auto hostTarget = relative ? platform::DriveMap::ResolveBelow(*hostOld, *relative) : std::nullopt;
+    for (const fs::path& found : newPdfs) {
+      // Each file's place in the new folder is matched in the old one on the host, name by name.
+      const platform::HostPath source(found);
+      const fs::path relative = found.lexically_relative(hostNew->Path());
+      const auto hostTarget = platform::DriveMap::MatchBelow(*hostOld, relative);
       if (!hostTarget) continue;
       counterparts.insert(hostTarget->Path());
       platform::BeforeTargetChange();
-      if (!MakeFoldersBelow(*hostOld, ExtractFilePath(*relative)) ||
-          !m_fileOp->CopyFileChunked(platform::HostPath(source), *hostTarget, true))
+      if (!MakeFoldersBelow(*hostOld, relative.parent_path()) || !m_fileOp->CopyFileChunked(source, *hostTarget, true))
         LogInstall(u"Couldn't copy " + m_fileOp->Host().Drives().TextOf(source) + u" to " +
                    m_fileOp->Host().Drives().TextOf(*hostTarget));
     }
@@ -80,22 +69,18 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
 
 // Makes the folders of a relative path below a folder, one by one; a part that
 // is a link or a file stops it, so nothing is ever written outside the folder.
-bool TDoDbInstallThings::MakeFoldersBelow(const platform::HostPath& folder, const UnicodeString& relative) {
+bool TDoDbInstallThings::MakeFoldersBelow(const platform::HostPath& folder, const fs::path& relative) {
   platform::HostPath current = folder;
-  size_t start = 0;
-  while (start < relative.size()) {
-    size_t end = relative.find(u'\\', start);
-    if (end == UnicodeString::npos) end = relative.size();
-    const auto host = platform::DriveMap::ResolveBelow(current, relative.substr(start, end - start));
+  for (const fs::path& name : relative) {
+    const auto host = platform::DriveMap::MatchBelow(current, name);
     if (!host) return false;
-    const EntryKind kind = host_files::KindOf(*host);
+    const EntryKind kind = host_files::KindOf(host->Path());
     if (kind == EntryKind::Missing) {
       platform::BeforeTargetChange();
       if (mkdir(host->CString(), 0777) != 0) return false;
     }
     if (kind != EntryKind::Missing && kind != EntryKind::Folder) return false;
     current = *host;
-    start = end + 1;
   }
   return true;
 }

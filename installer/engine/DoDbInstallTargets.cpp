@@ -30,13 +30,13 @@ bool VersionReaches(int major, int minor, const TProgramFileForCheckup& minimum)
 bool TDoDbInstallThings::FolderExists(const UnicodeString& folder) {
   const auto host = m_fileOp->OnHost(ExcludeTrailingPathDelimiter(folder));
   std::error_code error;
-  return host && std::filesystem::is_directory(*host, error);
+  return host && std::filesystem::is_directory(host->Path(), error);
 }
 
 bool TDoDbInstallThings::FileExists(const UnicodeString& path) {
   const auto host = m_fileOp->OnHost(path);
   std::error_code error;
-  return host && std::filesystem::is_regular_file(*host, error);
+  return host && std::filesystem::is_regular_file(host->Path(), error);
 }
 
 // The folder whose program files validation judges, with the layout of its

@@ -14,11 +14,17 @@ using platform::UnicodeString;
 
 namespace {
 
-// A private folder in Windows form; empty when none could be made or no drive reaches it.
-UnicodeString WindowsFolderOf(const platform::DriveMap& drives, const std::optional<std::filesystem::path>& folder) {
-  if (!folder) return {};
-  const auto windows = drives.ToWindows(platform::HostPath(*folder));
-  return windows ? IncludeTrailingPathDelimiter(windows->Text()) : UnicodeString();
+// A private folder the run made on the host, kept in both forms: its Windows
+// form for the Parts and the log, its host form for the work on it. Both stay
+// empty when none could be made or no drive reaches it.
+void KeepPrivateFolder(const platform::DriveMap& drives, const std::optional<std::filesystem::path>& madeOnHost,
+                       UnicodeString& windowsForm, std::optional<platform::HostPath>& hostForm) {
+  if (!madeOnHost) return;
+  const platform::HostPath folder(*madeOnHost);
+  const auto windows = drives.ToWindows(folder);
+  if (!windows) return;
+  windowsForm = IncludeTrailingPathDelimiter(windows->Text());
+  hostForm = folder;
 }
 
 }  // namespace
@@ -47,10 +53,12 @@ TDoDbInstallThings& InstallerRuntime::Engine() {
   parts.nativeRegistry = &m_machine.Registry().Native();
   parts.diagnosticLog = &m_module->diagnosticLog;
   parts.windowsFolder = platform::ReadSystemRoot(m_machine.Registry().Native());
-  if (m_placesLibraries) parts.systemFolder = WindowsFolderOf(drives, platform::PrivateLibraryFolder(m_environment));
+  if (m_placesLibraries)
+    KeepPrivateFolder(drives, platform::PrivateLibraryFolder(m_environment), parts.systemFolder,
+                      parts.systemFolderOnHost);
   if (const auto temp = platform::PrivateTempFolder(m_environment))
     m_tempFolder = platform::SharedPrivateFolder::Open(*temp);
-  if (m_tempFolder) parts.tempFolder = WindowsFolderOf(drives, m_tempFolder->Path());
+  if (m_tempFolder) KeepPrivateFolder(drives, m_tempFolder->Path(), parts.tempFolder, parts.tempFolderOnHost);
   ReachPrivateFoldersThroughThePrefix(parts);
   parts.processMessages = m_processMessages;
   m_host = std::make_unique<MachineFileOpHost>(std::move(parts));
@@ -74,10 +82,12 @@ void InstallerRuntime::ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Pa
     return;
   }
   const platform::DriveMap& drives = m_machine.Drives();
-  if (parts.tempFolder.empty()) parts.tempFolder = WindowsFolderOf(drives, m_prefixFolder->Path());
+  if (parts.tempFolder.empty())
+    KeepPrivateFolder(drives, m_prefixFolder->Path(), parts.tempFolder, parts.tempFolderOnHost);
   if (!needsLibraryFolder) return;
   m_prefixLibraryFolder = platform::RunFolder::Create(m_prefixFolder->Path());
-  if (m_prefixLibraryFolder) parts.systemFolder = WindowsFolderOf(drives, m_prefixLibraryFolder->Path());
+  if (m_prefixLibraryFolder)
+    KeepPrivateFolder(drives, m_prefixLibraryFolder->Path(), parts.systemFolder, parts.systemFolderOnHost);
 }
 
 // The user's temporary folder of the prefix is made when missing, as Wine

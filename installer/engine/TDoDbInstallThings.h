@@ -138,7 +138,7 @@ class TDoDbInstallThings {
                            std::vector<std::filesystem::path>& found, int depth = 0);
   void DowngradeDwxFiles(const std::filesystem::path& folder);
   void DowngradeDwxFile(const std::filesystem::path& path);
-  bool MakeFoldersBelow(const platform::HostPath& folder, const UnicodeString& relative);
+  bool MakeFoldersBelow(const platform::HostPath& folder, const std::filesystem::path& relative);
   void DeleteFdbDuplicate(const TDatabaseEmbedded& record);
   void DeleteMdbDuplicate(const TDatabaseEmbedded& record);
   void DeletePairMember(const TDatabaseEmbedded& record, std::u16string_view deletedExtension);

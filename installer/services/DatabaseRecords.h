@@ -38,6 +38,8 @@ struct TDatabaseEmbedded {
   int64_t targetSize { 0 };
   bool formatFdb { false };
   platform::UnicodeString archivePath;
+  // Where archivePath is on the host, set with it once the archive is written.
+  std::optional<platform::HostPath> hostArchive;
   int64_t archiveSize { 0 };
   // Where targetFolder is on the host, set with it once the database is in place.
   std::optional<platform::HostPath> hostTargetFolder;

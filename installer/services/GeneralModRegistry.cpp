@@ -33,11 +33,12 @@ UnicodeString NormalizedFolder(std::u16string_view folder) {
 
 bool SameFolderText(std::u16string_view a, std::u16string_view b) { return NormalizedFolder(a) == NormalizedFolder(b); }
 
-bool SameFolder(std::u16string_view a, std::u16string_view b, const std::optional<std::filesystem::path>& hostA,
-                const std::optional<std::filesystem::path>& hostB) {
+bool SameFolder(std::u16string_view a, std::u16string_view b, const std::optional<platform::HostPath>& hostA,
+                const std::optional<platform::HostPath>& hostB) {
   std::error_code error;
-  if (hostA && hostB && std::filesystem::is_directory(*hostA, error) && std::filesystem::is_directory(*hostB, error))
-    return platform::SameFile(*hostA, *hostB);
+  if (hostA && hostB && std::filesystem::is_directory(hostA->Path(), error) &&
+      std::filesystem::is_directory(hostB->Path(), error))
+    return platform::SameFile(hostA->Path(), hostB->Path());
   return SameFolderText(a, b);
 }
 

@@ -33,13 +33,13 @@ std::optional<DriveSpace> MachineFileOpHost::QueryDriveSpace(const fs::path& hos
 bool MachineFileOpHost::FileExists(std::u16string_view path) const {
   const auto host = m_parts.drives->ToHost(path);
   std::error_code error;
-  return host && fs::is_regular_file(*host, error);
+  return host && fs::is_regular_file(host->Path(), error);
 }
 
 std::optional<UnicodeString> MachineFileOpHost::FileVersion(std::u16string_view path) const {
   const auto host = m_parts.drives->ToHost(path);
   if (!host) return std::nullopt;
-  const auto info = platform::ReadPeVersionInfoFile(*host);
+  const auto info = platform::ReadPeVersionInfoFile(host->Path());
   return info ? info->FirstTranslationString(u"FileVersion") : std::nullopt;
 }
 
@@ -50,7 +50,7 @@ std::optional<int> MachineFileOpHost::RunAndWait(std::u16string_view program,
   if (!host) return std::nullopt;
   std::vector<std::string> argv;
   for (const UnicodeString& argument : arguments) argv.push_back(platform::Utf16ToUtf8(argument));
-  const platform::RunResult result = platform::RunAndWait(*host, argv, whileWaiting);
+  const platform::RunResult result = platform::RunAndWait(host->Path(), argv, whileWaiting);
   if (result.outcome != platform::RunResult::Outcome::Exited) return std::nullopt;
   return result.exitCode;
 }

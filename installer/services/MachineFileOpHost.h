@@ -29,6 +29,9 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
     platform::UnicodeString windowsFolder;
     platform::UnicodeString systemFolder;
     platform::UnicodeString tempFolder;  // Windows form, with a trailing backslash
+    // The two folders as the runtime made them on the host, set with their Windows form.
+    std::optional<platform::HostPath> systemFolderOnHost;
+    std::optional<platform::HostPath> tempFolderOnHost;
     std::function<void()> processMessages;
   };
   explicit MachineFileOpHost(Parts parts) : m_parts(std::move(parts)) {}
@@ -49,6 +52,8 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
   platform::UnicodeString WindowsFolder() const override { return m_parts.windowsFolder; }
   platform::UnicodeString SystemFolder() const override { return m_parts.systemFolder; }
   platform::UnicodeString TempFolder() const override { return m_parts.tempFolder; }
+  std::optional<platform::HostPath> SystemFolderOnHost() const override { return m_parts.systemFolderOnHost; }
+  std::optional<platform::HostPath> TempFolderOnHost() const override { return m_parts.tempFolderOnHost; }
   bool FileExists(std::u16string_view path) const override;
   std::optional<platform::UnicodeString> FileVersion(std::u16string_view path) const override;
   std::optional<int> RunAndWait(std::u16string_view program, const std::vector<platform::UnicodeString>& arguments,

@@ -54,9 +54,8 @@ std::optional<platform::HostPath> MachineStartupEnvironment::ResolvedOnHost(std:
   return m_drives.ToHost(path);
 }
 
-std::optional<fs::path> MachineStartupEnvironment::PathOnHost(std::u16string_view path) const {
-  const auto host = ResolvedOnHost(Trim(path));
-  return host ? std::optional(host->Path()) : std::nullopt;
+std::optional<platform::HostPath> MachineStartupEnvironment::PathOnHost(std::u16string_view path) const {
+  return ResolvedOnHost(Trim(path));
 }
 
 UnicodeString MachineStartupEnvironment::ShownPath(std::u16string_view path) const {

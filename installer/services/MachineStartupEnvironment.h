@@ -23,7 +23,7 @@ class MachineStartupEnvironment final : public StartupEnvironment {
   platform::UnicodeString ExeName() const override { return m_exeName; }
   platform::UnicodeString ShownPath(std::u16string_view path) const override;
   std::vector<platform::UnicodeString> Arguments() const override { return m_arguments; }
-  std::optional<std::filesystem::path> PathOnHost(std::u16string_view path) const override;
+  std::optional<platform::HostPath> PathOnHost(std::u16string_view path) const override;
   bool FileExists(std::u16string_view path) const override;
   bool DirectoryExists(std::u16string_view path) const override;
   std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path) const override;

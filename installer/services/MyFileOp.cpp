@@ -64,7 +64,7 @@ MyFileOp::~MyFileOp() {
   RemoveExtractionTempDir();
 }
 
-std::optional<fs::path> MyFileOp::OnHost(std::u16string_view windowsPath) const {
+std::optional<platform::HostPath> MyFileOp::OnHost(std::u16string_view windowsPath) const {
   return m_host.Drives().ToHost(Trim(windowsPath));
 }
 
@@ -83,34 +83,41 @@ void MyFileOp::CheckSystemVersion() { systemSupported = true; }
 bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
   const UnicodeString source = ExcludeTrailingPathDelimiter(Wide(from));
   const UnicodeString target = ExcludeTrailingPathDelimiter(Wide(to));
-  from = Narrow(source);
-  to = Narrow(target);
-  auto fail = [&] {
-    Log("Zmiana nazwy z " + from + " na " + to + " nie powiodło się");
-    return false;
-  };
   const auto hostSource = OnHost(source);
   const auto hostParent = OnHost(ExtractFilePath(target));
+  if (!hostSource || !hostParent) return RenameFailed(Narrow(source), Narrow(target));
+  return RenameOnHost(*hostSource, *hostParent, source, target);
+}
+
+bool MyFileOp::RenameOnHost(const platform::HostPath& hostSource, const platform::HostPath& folder,
+                            const UnicodeString& source, const UnicodeString& target) {
+  const AnsiString from = Narrow(source);
+  const AnsiString to = Narrow(target);
   const UnicodeString newName = ExtractFileName(target);
-  if (!hostSource || !hostParent || newName.empty() || IsUnsafeToDelete(source) ||
-      host_files::KindOf(*hostSource) == host_files::EntryKind::Missing)
-    return fail();
+  if (newName.empty() || IsUnsafeToDelete(source) ||
+      host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing)
+    return RenameFailed(from, to);
   // An existing target is never replaced, except by a rename that only changes case.
-  const auto existing = OnHost(target);
-  const bool targetExists = existing && host_files::KindOf(*existing) != host_files::EntryKind::Missing;
-  const bool caseOnly = targetExists && platform::SameFile(*existing, *hostSource);
-  if (targetExists && !caseOnly) return fail();
-  const fs::path hostTarget = *hostParent / Narrow(newName);
-  const bool renamed =
-      caseOnly ? platform::RenameOver(*hostSource, hostTarget) : platform::RenameNoReplace(*hostSource, hostTarget);
-  if (!renamed) return fail();
+  const auto existing = platform::DriveMap::ResolveBelow(folder, newName);
+  const bool targetExists = existing && host_files::KindOf(existing->Path()) != host_files::EntryKind::Missing;
+  const bool caseOnly = targetExists && platform::SameFile(existing->Path(), hostSource.Path());
+  if (targetExists && !caseOnly) return RenameFailed(from, to);
+  const fs::path hostTarget = folder.Path() / Narrow(newName);
+  const bool renamed = caseOnly ? platform::RenameOver(hostSource.Path(), hostTarget)
+                                : platform::RenameNoReplace(hostSource.Path(), hostTarget);
+  if (!renamed) return RenameFailed(from, to);
   LogOperation(from, to, 2);
   return true;
 }
 
+bool MyFileOp::RenameFailed(const AnsiString& from, const AnsiString& to) {
+  Log("Zmiana nazwy z " + from + " na " + to + " nie powiodło się");
+  return false;
+}
+
 bool FileOrDirExists(MyFileOp& fileOp, const AnsiString& path) {
   const auto host = fileOp.OnHost(platform::Utf8ToUtf16Lenient(path));
-  return host && host_files::KindOf(*host) != host_files::EntryKind::Missing;
+  return host && host_files::KindOf(host->Path()) != host_files::EntryKind::Missing;
 }
 
 bool MyFileOp::DeletePath(const AnsiString& path, bool) {
@@ -125,7 +132,8 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
   if (IsUnsafeToDelete(wide)) return fail();
   const auto host = OnHost(ExcludeTrailingPathDelimiter(wide));
   if (!host) return fail();
-  if (!platform::DeleteTree(*host, { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth })) return fail();
+  if (!platform::DeleteTree(host->Path(), { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth }))
+    return fail();
   LogOperation(logged, "", 3);
   return true;
 }
@@ -135,8 +143,8 @@ bool MyFileOp::DeletePath(const platform::HostPath& path, bool) {
   // The log names the path in Windows form where it has one.
   const AnsiString logged = windows ? Narrow(windows->Text()) : path.Path().string();
   const fs::path name = path.Path().lexically_normal().filename();
-  if (name.empty() || name == "." || name == ".." || m_host.Drives().IsDriveRootOnHost(path) ||
-      !platform::DeleteTree(path, { .keepTop = false, .maxDepth = host_files::kMaxTreeDepth })) {
+  if (name.empty() || name == "." || name == ".." || m_host.Drives().IsDriveRootOnHost(path.Path()) ||
+      !platform::DeleteTree(path.Path(), { .keepTop = false, .maxDepth = host_files::kMaxTreeDepth })) {
     Log("Kasowanie " + logged + " nie powiodło się");
     return false;
   }
@@ -149,11 +157,11 @@ bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString&
   if (abortRequested || !hostSource) return false;
   const auto hostTarget = OnHost(target);
   if (!hostTarget) return false;
-  return CopyHostFile(*hostSource, *hostTarget, overwrite, Narrow(source));
+  return CopyHostFile(hostSource->Path(), hostTarget->Path(), overwrite, Narrow(source));
 }
 
 bool MyFileOp::CopyFileChunked(const platform::HostPath& source, const platform::HostPath& target, bool overwrite) {
-  return CopyHostFile(source, target, overwrite, source.Path().string());
+  return CopyHostFile(source.Path(), target.Path(), overwrite, source.Path().string());
 }
 
 bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarget, bool overwrite,
@@ -204,7 +212,7 @@ bool MyFileOp::CopyBlocks(int input, int output, int64_t expectedBytes) {
 TDatabaseDate MyFileOp::GetFileDate(const UnicodeString& path) const {
   const auto host = OnHost(path);
   struct stat info {};
-  if (!host || stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (!host || stat(host->CString(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   std::tm local {};
   localtime_r(&info.st_mtime, &local);
   return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
@@ -238,7 +246,7 @@ std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, con
   std::vector<UnicodeString> found;
   const UnicodeString prefix = IncludeTrailingPathDelimiter(folder);
   if (const auto host = OnHost(prefix)) {
-    for (const platform::FolderEntry& entry : platform::ListFolder(*host)) {
+    for (const platform::FolderEntry& entry : platform::ListFolder(host->Path())) {
       if (entry.name.empty() || !MatchesMask(entry.name, mask)) continue;
       // Links are never walked into: a link to a folder is neither file nor folder here.
       const bool isFolder = entry.kind == platform::FolderEntryKind::Folder;
@@ -253,8 +261,8 @@ std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, con
 
 bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {
   const auto host = OnHost(folder);
-  const bool empty =
-      !host || host_files::KindOf(*host) != host_files::EntryKind::Folder || platform::ListFolder(*host).empty();
+  const bool empty = !host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder ||
+                     platform::ListFolder(host->Path()).empty();
   m_host.ProcessMessages();
   return empty;
 }
@@ -277,10 +285,10 @@ std::vector<UnicodeString> MyFileOp::FindSubfolders(const UnicodeString& folder)
 bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
   const auto host = fileOp.OnHost(path);
   if (!host) return false;
-  const host_files::EntryKind kind = host_files::KindOf(*host);
+  const host_files::EntryKind kind = host_files::KindOf(host->Path());
   if (kind == host_files::EntryKind::Missing) return true;
   if (kind == host_files::EntryKind::Folder) return false;
-  return unlink(host->c_str()) == 0;
+  return unlink(host->CString()) == 0;
 }
 
 bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
@@ -302,8 +310,8 @@ bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
 
 bool RemoveEmptyFolders(MyFileOp& fileOp, const AnsiString& folder) {
   const auto host = fileOp.OnHost(ExcludeTrailingPathDelimiter(platform::Utf8ToUtf16Lenient(folder)));
-  if (!host || host_files::KindOf(*host) != host_files::EntryKind::Folder) return false;
-  return fileOp.RemoveEmptyHostFolders(*host);
+  if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder) return false;
+  return fileOp.RemoveEmptyHostFolders(host->Path());
 }
 
 void MyFileOp::SetSharedProgressTotals(int64_t total, int64_t base, const UnicodeString& text) {

@@ -95,6 +95,9 @@ class MyFileOp {
   bool ResourceExists(const UnicodeString& name) { return GetResourceSize(name) > 0; }
   bool ExtractResourceToFile(const UnicodeString& name, const UnicodeString& target, ProgressBar* overallBar,
                              ProgressBar* itemBar);
+  // The same into a file the caller already holds on the host.
+  bool ExtractResourceToFile(const UnicodeString& name, const platform::HostPath& target, ProgressBar* overallBar,
+                             ProgressBar* itemBar);
   // Why the last ExtractResourceToFile failed ("No space left on device"); empty after a success.
   const UnicodeString& ResourceFailureReason() const { return m_resourceFailure; }
   FailureCause ResourceFailureCause() const { return m_resourceFailureCause; }
@@ -103,6 +106,8 @@ class MyFileOp {
   TDatabaseEmbeddedVecAfterTypeMap GetEmbeddedDatabasesByType();
   TDatabaseEmbeddedVec ListEmbeddedDatabases();
   UnicodeString GetExtractionTempDir();
+  // The same folder on the host, kept beside its Windows form; nullopt without one.
+  std::optional<platform::HostPath> ExtractionTempDirOnHost();
   // Makes this run's extraction folder (mode 0700, locked for as long as the
   // run holds it), or empties the one it holds; false when it cannot.
   bool MakeExtractionTempDir();
@@ -128,8 +133,10 @@ class MyFileOp {
   // Archive extraction (defined with the archive bridge).
   bool Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overallBar,
                         ProgressBar* itemBar);
-  bool Extract7zArchive(const UnicodeString& archive, const platform::HostPath& targetFolder, ProgressBar* overallBar,
-                        ProgressBar* itemBar);
+  // The same for an archive and a folder the caller already holds on the host;
+  // `archive` names the archive in the log.
+  bool Extract7zArchive(const UnicodeString& archive, const platform::HostPath& hostArchive,
+                        const platform::HostPath& targetFolder, ProgressBar* overallBar, ProgressBar* itemBar);
   // The private 7-Zip library's file in the library folder, in Windows form;
   // empty without a library folder. The library is placed and loaded there.
   UnicodeString ArchiveLibraryPath() const;
@@ -174,14 +181,19 @@ class MyFileOp {
   // file anywhere; links count as files and are never walked into.
   bool RemoveEmptyHostFolders(const std::filesystem::path& hostFolder, int depth = 0);
   // Where a Windows path leads on the host (names resolved without regard to case).
-  std::optional<std::filesystem::path> OnHost(std::u16string_view windowsPath) const;
+  std::optional<platform::HostPath> OnHost(std::u16string_view windowsPath) const;
 
  private:
   void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,
                             const boost::regex& picture);
-  std::vector<std::filesystem::path> MovePicturesUp(const std::filesystem::path& hostFolder, const UnicodeString& base);
-  bool MovePictureUp(const std::filesystem::path& picture, const std::filesystem::path& hostFolder);
+  std::vector<std::filesystem::path> MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base);
+  bool MovePictureUp(const platform::HostPath& picture, const platform::HostPath& folder);
   void DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept);
+  // RenamePath for an entry found on the host, moved into a host folder under
+  // the last name of `target`; the Windows forms are checked and logged.
+  bool RenameOnHost(const platform::HostPath& hostSource, const platform::HostPath& folder, const UnicodeString& source,
+                    const UnicodeString& target);
+  bool RenameFailed(const AnsiString& from, const AnsiString& to);
   // An INI file by its Windows path, read once; empty when it cannot be read.
   platform::TIniFile ReadIniFile(const UnicodeString& path) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);
@@ -189,14 +201,20 @@ class MyFileOp {
   bool CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool overwrite,
                     const AnsiString& shownSource);
   bool CopyBlocks(int input, int output, int64_t expectedBytes);
-  bool ExtractArchiveInto(const UnicodeString& archive, const std::optional<std::filesystem::path>& targetFolder,
-                          ProgressBar* overall, ProgressBar* item);
+  bool ExtractArchiveInto(const UnicodeString& archive, const std::optional<platform::HostPath>& hostArchive,
+                          const std::optional<platform::HostPath>& targetFolder, ProgressBar* overall,
+                          ProgressBar* item);
+  // A folder of the shell on the host: the form kept beside its Windows text,
+  // else the one that text leads to.
+  std::optional<platform::HostPath> FolderOnHost(const std::optional<platform::HostPath>& kept,
+                                                 const UnicodeString& windowsFolder) const;
   void BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall, ProgressBar* item);
   void EndExtractProgress();
 
   FileOpHost& m_host;
   SharedProgressBlocks* m_sharedProgress { nullptr };
   UnicodeString m_extractionTempDir;
+  std::optional<platform::HostPath> m_extractionTempDirOnHost;
   UnicodeString m_resourceFailure;
   FailureCause m_resourceFailureCause { FailureCause::None };
   UnicodeString m_archiveFailure;

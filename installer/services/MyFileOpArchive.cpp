@@ -37,9 +37,9 @@ FailureCause CauseOfArchiveError(const archive::EArcError& error) {
   }
 }
 
-bool IsRegularFile(const std::optional<fs::path>& path) {
+bool IsRegularFile(const std::optional<platform::HostPath>& path) {
   std::error_code error;
-  return path && fs::is_regular_file(*path, error);
+  return path && fs::is_regular_file(path->Path(), error);
 }
 
 }  // namespace
@@ -50,29 +50,31 @@ platform::UnicodeString MyFileOp::ArchiveLibraryPath() const {
 }
 
 std::optional<fs::path> MyFileOp::LoadablePrivateArchiveLibrary() const {
-  const UnicodeString library = ArchiveLibraryPath();
-  const std::optional<fs::path> file = library.empty() ? std::nullopt : OnHost(library);
-  if (!file) return std::nullopt;
+  if (ArchiveLibraryPath().empty()) return std::nullopt;
+  const auto folder = FolderOnHost(shellOps->systemDirOnHost, platform::Utf8ToUtf16Lenient(shellOps->systemDir));
+  const auto library = folder ? platform::DriveMap::ResolveBelow(*folder, u"7z.dll") : std::nullopt;
+  if (!library) return std::nullopt;
+  const fs::path& file = library->Path();
   const std::span<const uint8_t> carried = m_host.Resource(u"LIB7Z");
-  const bool carriedCopy = carried.empty() || platform::FileHoldsBytes(*file, carried);
-  return carriedCopy && archive::TArchiveLibrary::IsUsableFile(*file) ? file : std::nullopt;
+  const bool carriedCopy = carried.empty() || platform::FileHoldsBytes(file, carried);
+  return carriedCopy && archive::TArchiveLibrary::IsUsableFile(file) ? std::optional(file) : std::nullopt;
 }
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
                                 ProgressBar* item) {
-  return ExtractArchiveInto(archive, OnHost(targetFolder), overall, item);
+  return ExtractArchiveInto(archive, OnHost(archive), OnHost(targetFolder), overall, item);
 }
 
-bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const platform::HostPath& targetFolder,
-                                ProgressBar* overall, ProgressBar* item) {
-  return ExtractArchiveInto(archive, targetFolder.Path(), overall, item);
+bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const platform::HostPath& hostArchive,
+                                const platform::HostPath& targetFolder, ProgressBar* overall, ProgressBar* item) {
+  return ExtractArchiveInto(archive, hostArchive, targetFolder, overall, item);
 }
 
-bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optional<fs::path>& hostTarget,
-                                  ProgressBar* overall, ProgressBar* item) {
+bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optional<platform::HostPath>& hostArchive,
+                                  const std::optional<platform::HostPath>& hostTarget, ProgressBar* overall,
+                                  ProgressBar* item) {
   m_archiveFailure.clear();
   m_archiveFailureCause = FailureCause::None;
-  const std::optional<fs::path> hostArchive = OnHost(archive);
   if (!IsRegularFile(hostArchive)) {
     m_host.DiagnosticLog().Add(u"Archiwum nie istnieje: " + archive);
     m_archiveFailure = u"the archive is missing";
@@ -85,7 +87,7 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
     // The private copy is looked at only while no library is loaded: once one is, it stays.
     if (!archive::ArchiveLibrary().IsArchiveLibraryLoaded())
       if (const auto libraryFile = LoadablePrivateArchiveLibrary()) archive::ArchiveLibrary().PreferFile(*libraryFile);
-    archive::TArc7zDecompressArchive unpacker(*hostArchive);
+    archive::TArc7zDecompressArchive unpacker(hostArchive->Path());
     // A stop ends the unpacking at the library's next call back, from any of its threads.
     unpacker.SetStopQuery([this] { return m_host.StopRequested(); });
     m_host.ProcessMessages();
@@ -95,7 +97,7 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
     BeginExtractProgress(unpacker, overall, item);
     unpacker.SetEntryExtractHandler([this](int32_t index) { return OnArchiveExtract(index); });
     unpacker.SetProgressHandler([this](int64_t value, int64_t maxValue) { OnArchiveProgress(value, maxValue); });
-    unpacker.ExtractEverything(*hostTarget, true);
+    unpacker.ExtractEverything(hostTarget->Path(), true);
     UpdateExtractProgress(true);
     result = true;
   } catch (const std::exception& error) {

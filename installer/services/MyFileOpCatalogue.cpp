@@ -34,7 +34,7 @@ bool ReadBool(const std::optional<UnicodeString>& value, bool fallback) {
 
 platform::TIniFile MyFileOp::ReadIniFile(const UnicodeString& path) const {
   const auto host = OnHost(path);
-  return platform::TIniFile(host ? *host : std::filesystem::path());
+  return platform::TIniFile(host ? host->Path() : std::filesystem::path());
 }
 
 TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GetEmbeddedDatabasesByType() {
@@ -64,45 +64,60 @@ UnicodeString MyFileOp::GetExtractionTempDir() {
   static std::mt19937_64 random { std::random_device {}() };
   char suffix[48];
   snprintf(suffix, sizeof suffix, "-%d-%08llx", int(getpid()), static_cast<unsigned long long>(random() & 0xFFFFFFFF));
-  m_extractionTempDir = IncludeTrailingPathDelimiter(
-      IncludeTrailingPathDelimiter(temp) + TGeneralMod::ExtractionTempDirName() + platform::FromAscii(suffix));
+  const UnicodeString name = TGeneralMod::ExtractionTempDirName() + platform::FromAscii(suffix);
+  // The host form is found once, below the temporary folder's own, and kept.
+  const auto tempOnHost = FolderOnHost(shellOps ? shellOps->tempPathOnHost : std::nullopt, temp);
+  if (tempOnHost) m_extractionTempDirOnHost = platform::DriveMap::ResolveBelow(*tempOnHost, name);
+  m_extractionTempDir = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(temp) + name);
   m_extractionCleanup = std::make_unique<platform::ExitCleanup>([this] { RemoveExtractionTempDir(); });
   return m_extractionTempDir;
 }
 
+std::optional<platform::HostPath> MyFileOp::ExtractionTempDirOnHost() {
+  GetExtractionTempDir();
+  return m_extractionTempDirOnHost;
+}
+
+std::optional<platform::HostPath> MyFileOp::FolderOnHost(const std::optional<platform::HostPath>& kept,
+                                                         const UnicodeString& windowsFolder) const {
+  if (kept) return kept;
+  return windowsFolder.empty() ? std::nullopt : OnHost(ExcludeTrailingPathDelimiter(windowsFolder));
+}
+
 bool MyFileOp::MakeExtractionTempDir() {
-  const UnicodeString folder = GetExtractionTempDir();
-  const auto host = folder.empty() ? std::nullopt : OnHost(ExcludeTrailingPathDelimiter(folder));
-  if (!host) return false;
+  const auto folder = ExtractionTempDirOnHost();
+  if (!folder) return false;
+  const std::filesystem::path& host = folder->Path();
   if (m_extractionFolder && m_extractionFolder->StillInPlace()) {
-    chmod(host->c_str(), 0700);
-    return platform::DeleteTree(*host, { .keepTop = true, .maxDepth = host_files::kMaxTreeDepth });
+    chmod(host.c_str(), 0700);
+    return platform::DeleteTree(host, { .keepTop = true, .maxDepth = host_files::kMaxTreeDepth });
   }
   if (!RemoveExtractionTempDir()) return false;
   std::error_code error;
-  std::filesystem::create_directories(host->parent_path(), error);
-  m_extractionFolder = platform::LockedFolder::Create(*host, 0700);
+  std::filesystem::create_directories(host.parent_path(), error);
+  m_extractionFolder = platform::LockedFolder::Create(host, 0700);
   return m_extractionFolder != nullptr;
 }
 
 bool MyFileOp::RemoveExtractionTempDir() {
   m_extractionFolder.reset();
-  if (m_extractionTempDir.empty()) return true;
-  const auto host = OnHost(ExcludeTrailingPathDelimiter(m_extractionTempDir));
-  if (!host || host_files::KindOf(*host) == host_files::EntryKind::Missing) return true;
+  if (!m_extractionTempDirOnHost) return true;
+  const std::filesystem::path& host = m_extractionTempDirOnHost->Path();
+  if (host_files::KindOf(host) == host_files::EntryKind::Missing) return true;
   // A write-protected folder of ours is opened up before it goes.
-  if (host_files::KindOf(*host) == host_files::EntryKind::Folder) chmod(host->c_str(), 0700);
-  return platform::DeleteTree(*host, { .maxDepth = host_files::kMaxTreeDepth });
+  if (host_files::KindOf(host) == host_files::EntryKind::Folder) chmod(host.c_str(), 0700);
+  return platform::DeleteTree(host, { .maxDepth = host_files::kMaxTreeDepth });
 }
 
 std::vector<UnicodeString> MyFileOp::RemoveAbandonedExtractionFolders() {
   const UnicodeString temp = shellOps ? shellOps->tempPath : m_host.TempPath();
-  const auto host = temp.empty() ? std::nullopt : OnHost(ExcludeTrailingPathDelimiter(temp));
+  const auto host = FolderOnHost(shellOps ? shellOps->tempPathOnHost : std::nullopt, temp);
   if (!host) return {};
   const std::string prefix = platform::Utf16ToUtf8(TGeneralMod::ExtractionTempDirName()) + "-";
   std::vector<UnicodeString> removed;
-  for (const std::filesystem::path& folder : platform::RemoveAbandonedFolders(*host, prefix, host_files::kMaxTreeDepth))
-    removed.push_back(m_host.Drives().TextOf(folder));
+  for (std::filesystem::path& folder :
+       platform::RemoveAbandonedFolders(host->Path(), prefix, host_files::kMaxTreeDepth))
+    removed.push_back(m_host.Drives().TextOf(platform::HostPath(std::move(folder))));
   return removed;
 }
 
@@ -123,8 +138,8 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
 bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record) {
   if (record.iniResourceName.empty() || record.fullResourceName.empty() || record.iniPath.empty()) return false;
   const auto host = OnHost(record.iniPath);
-  if (!host || host_files::KindOf(*host) != host_files::EntryKind::File) return false;
-  const platform::TIniFile ini(*host);
+  if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::File) return false;
+  const platform::TIniFile ini(host->Path());
   auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };
   if (const auto baza = read(u"info", u"BAZA")) record.baza = *baza;
   if (const auto data = read(u"info", u"DATA")) record.data = *data;
@@ -156,8 +171,8 @@ TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GroupDatabasesByType(const TDatabaseE
 
 bool MyFileOp::ReadInstalledDatabaseIni(const UnicodeString& path, TDatabaseBase& record) {
   const auto host = OnHost(path);
-  if (!host || host_files::KindOf(*host) != host_files::EntryKind::File) return false;
-  const platform::TIniFile ini(*host);
+  if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::File) return false;
+  const platform::TIniFile ini(host->Path());
   auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };
   if (const auto baza = read(u"info", u"BAZA")) record.baza = *baza;
   if (const auto data = read(u"info", u"DATA")) record.data = *data;

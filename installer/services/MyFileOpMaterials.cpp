@@ -60,46 +60,48 @@ void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::ve
 }
 
 // Moves each picture below the folder up into it. Gives the pictures that did not move.
-std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const std::filesystem::path& hostFolder,
+std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const platform::HostPath& folder,
                                                             const UnicodeString& base) {
+  const std::filesystem::path& hostFolder = folder.Path();
   std::vector<std::filesystem::path> pictures;
   CollectJpgFilesBelow(boost::filesystem::path(hostFolder.string()), pictures, 0, PicturePattern());
   std::vector<std::filesystem::path> stuck;
   for (const std::filesystem::path& picture : pictures) {
     // A picture that lies in the folder already stays where it is.
     if (picture.parent_path() == hostFolder) continue;
-    if (MovePictureUp(picture, hostFolder)) continue;
+    if (MovePictureUp(platform::HostPath(picture), folder)) continue;
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string());
     stuck.push_back(picture);
   }
   return stuck;
 }
 
-bool MyFileOp::MovePictureUp(const std::filesystem::path& picture, const std::filesystem::path& hostFolder) {
-  const std::string name = picture.filename().string();
+bool MyFileOp::MovePictureUp(const platform::HostPath& picture, const platform::HostPath& folder) {
+  const std::string name = picture.Path().filename().string();
   if (!platform::IsValidUtf8(name) || name.find('\\') != std::string::npos) return false;
-  const auto target = platform::DriveMap::ResolveBelow(platform::HostPath(hostFolder), platform::Utf8ToUtf16(name));
+  const auto target = platform::DriveMap::ResolveBelow(folder, platform::Utf8ToUtf16(name));
   if (!target) return false;
   platform::BeforeTargetChange();
-  if (!CopyFileChunked(platform::HostPath(picture), *target, true)) return false;
+  if (!CopyFileChunked(picture, *target, true)) return false;
   platform::BeforeTargetChange();
-  if (host_files::KindOf(picture) == host_files::EntryKind::File) unlink(picture.c_str());
+  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File) unlink(picture.CString());
   return true;
 }
 
 int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   const UnicodeString base = ExcludeTrailingPathDelimiter(folder);
-  const auto hostFolder = OnHost(base);
-  if (!hostFolder || host_files::KindOf(*hostFolder) != host_files::EntryKind::Folder) {
+  const auto folderOnHost = OnHost(base);
+  if (!folderOnHost || host_files::KindOf(folderOnHost->Path()) != host_files::EntryKind::Folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": brak folderu");
     return 0;
   }
   // A picture that did not move (full disk, name taken, a name with no
   // Windows form) keeps the subfolder it lies in, so it outlives the
   // deletion of the subfolders below.
-  const std::vector<std::filesystem::path> stuck = MovePicturesUp(*hostFolder, base);
-  const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, *hostFolder);
-  RemoveEmptyHostFolders(*hostFolder);
+  const std::filesystem::path& hostFolder = folderOnHost->Path();
+  const std::vector<std::filesystem::path> stuck = MovePicturesUp(*folderOnHost, base);
+  const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, hostFolder);
+  RemoveEmptyHostFolders(hostFolder);
   const int notMoved = int(stuck.size());
 
   const UnicodeString ini = FirstMatchingFile(base, u"*.ini");
@@ -117,7 +119,8 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
     return notMoved;
   }
   platform::BeforeTargetChange();
-  if (!RenamePath(platform::Utf16ToUtf8(base), platform::Utf16ToUtf8(newFolder))) return notMoved;
+  // The folder is renamed where it was found on the host.
+  if (!RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder)) return notMoved;
   DeleteSubfoldersExcept(newFolder, keptSubfolders);
   return notMoved;
 }
@@ -125,8 +128,9 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
 void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept) {
   for (const UnicodeString& subfolder : FindSubfolders(folder)) {
     const auto host = OnHost(subfolder);
-    if (host && kept.contains(host->filename().string())) {
-      Log("Normalizacja " + platform::Utf16ToUtf8(folder) + ": folder " + host->filename().string() +
+    const std::string name = host ? host->Path().filename().string() : std::string();
+    if (host && kept.contains(name)) {
+      Log("Normalizacja " + platform::Utf16ToUtf8(folder) + ": folder " + name +
           " zachowany, bo zawiera nieprzeniesione obrazy");
       continue;
     }

@@ -41,6 +41,15 @@ int64_t MyFileOp::GetResourceSize(const UnicodeString& name) {
 
 bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeString& target, ProgressBar* overall,
                                      ProgressBar* item) {
+  if (const auto hostTarget = OnHost(target)) return ExtractResourceToFile(name, *hostTarget, overall, item);
+  m_resourceFailure =
+      m_host.Resource(name).empty() ? u"the program holds no resource " + name : u"no drive holds " + target;
+  m_resourceFailureCause = FailureCause::Other;
+  return false;
+}
+
+bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const platform::HostPath& target, ProgressBar* overall,
+                                     ProgressBar* item) {
   m_resourceFailure.clear();
   m_resourceFailureCause = FailureCause::None;
   const std::span<const uint8_t> resource = m_host.Resource(name);
@@ -50,16 +59,15 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
     return false;
   };
   if (resource.empty()) return fail(u"the program holds no resource " + name);
-  const auto hostTarget = OnHost(target);
-  if (!hostTarget) return fail(u"no drive holds " + target);
-  if (!CreateFolders(hostTarget->parent_path())) return fail(u"its folder cannot be made");
-  const host_files::EntryKind existing = host_files::KindOf(*hostTarget);
+  const fs::path& hostTarget = target.Path();
+  if (!CreateFolders(hostTarget.parent_path())) return fail(u"its folder cannot be made");
+  const host_files::EntryKind existing = host_files::KindOf(hostTarget);
   if (existing != host_files::EntryKind::Missing && existing != host_files::EntryKind::File)
     return fail(u"something other than a file has its name");
 
   // The resource goes to a file of its own; the old target is replaced only
   // when every byte was written.
-  std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(*hostTarget, 0644);
+  std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(hostTarget, 0644);
   if (!output) {
     const int error = errno;
     return fail(SystemErrorText(error), CauseOfErrno(error));
@@ -106,7 +114,7 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
     if (written < int64_t(resource.size())) platform::PauseAtTestPoint("extraction");
   }
   if (close(output->fd.Release()) != 0 && error == 0) error = errno;
-  if (error == 0 && !platform::RenameOver(output->path, *hostTarget)) error = errno;
+  if (error == 0 && !platform::RenameOver(output->path, hostTarget)) error = errno;
   if (error != 0) {
     unlink(output->path.c_str());
     return fail(SystemErrorText(error), CauseOfErrno(error));

@@ -16,6 +16,8 @@ void ShellOps::ReadSpecialFolders() {
   systemDir = platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(m_host.SystemFolder()));
   const UnicodeString temp = m_host.TempFolder();
   tempPath = temp.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(temp);
+  systemDirOnHost = m_host.SystemFolderOnHost();
+  tempPathOnHost = m_host.TempFolderOnHost();
 }
 
 ShellOps::AnsiString ShellOps::ReadVersionString(const AnsiString& fileName, const AnsiString& valueName) const {

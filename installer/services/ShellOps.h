@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/HostPath.h"
 #include "platform/machine/ProcessList.h"
 
 namespace installer {
@@ -17,6 +18,10 @@ class ShellHost {
   virtual platform::UnicodeString SystemFolder() const = 0;
   // The private temporary folder with a trailing backslash; empty when none.
   virtual platform::UnicodeString TempFolder() const = 0;
+  // The system and temporary folders on the host where the host made them
+  // there; nullopt leaves them to be found from their Windows form.
+  virtual std::optional<platform::HostPath> SystemFolderOnHost() const { return std::nullopt; }
+  virtual std::optional<platform::HostPath> TempFolderOnHost() const { return std::nullopt; }
   virtual bool FileExists(std::u16string_view path) const = 0;
   // The FileVersion text of the first translation of an executable's version
   // resource; nullopt when there is none.
@@ -55,6 +60,9 @@ class ShellOps {
   AnsiString windowsDir;
   AnsiString systemDir;
   UnicodeString tempPath;
+  // Beside the Windows forms: the same folders on the host, when the host has them.
+  std::optional<platform::HostPath> systemDirOnHost;
+  std::optional<platform::HostPath> tempPathOnHost;
 
  private:
   ShellHost& m_host;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/HostPath.h"
 #include "platform/machine/Registry.h"
 
 namespace installer {
@@ -28,7 +29,7 @@ class StartupEnvironment {
 
   // Where a path, blanks around it aside, leads on the host; nullopt on a
   // machine that has no host (a test's) or when no drive reaches it.
-  virtual std::optional<std::filesystem::path> PathOnHost(std::u16string_view) const { return std::nullopt; }
+  virtual std::optional<platform::HostPath> PathOnHost(std::u16string_view) const { return std::nullopt; }
   virtual bool FileExists(std::u16string_view path) const = 0;
   virtual bool DirectoryExists(std::u16string_view path) const = 0;
   // The bytes of a file; nullopt when it cannot be read (a folder, no permission).

@@ -13,6 +13,7 @@
 #include "installer/services/TProgramFileForCheckup.h"
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
+#include "platform/machine/HostPath.h"
 
 namespace installer {
 
@@ -186,7 +187,7 @@ bool SameFolderText(std::u16string_view a, std::u16string_view b);
 // the host (`hostA`, `hostB`: where Wine opens them), those decide, so that
 // names that differ only in case are two folders when both exist, as Wine
 // opens each by its own name; otherwise SameFolderText decides.
-bool SameFolder(std::u16string_view a, std::u16string_view b, const std::optional<std::filesystem::path>& hostA,
-                const std::optional<std::filesystem::path>& hostB);
+bool SameFolder(std::u16string_view a, std::u16string_view b, const std::optional<platform::HostPath>& hostA,
+                const std::optional<platform::HostPath>& hostB);
 
 }  // namespace installer

@@ -466,7 +466,7 @@ std::vector<UnicodeString> ToolkitFolderChooser::SubfolderNames(const UnicodeStr
   // be examined is left out. The entries' own types spare a stat per folder
   // and the paths std::filesystem would build for each; a link counts as
   // what it points to.
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(host->c_str()), closedir);
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(host->CString()), closedir);
   if (!listing) return found;
   while (const dirent* entry = readdir(listing.get())) {
     if (!IsFolder(dirfd(listing.get()), *entry)) continue;
@@ -478,7 +478,7 @@ std::vector<UnicodeString> ToolkitFolderChooser::SubfolderNames(const UnicodeStr
 bool ToolkitFolderChooser::HasSubfolders(const UnicodeString& folder) const {
   const auto host = m_fileOp.OnHost(folder);
   if (!host) return false;
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(host->c_str()), closedir);
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(host->CString()), closedir);
   if (!listing) return false;
   while (const dirent* entry = readdir(listing.get()))
     if (IsFolder(dirfd(listing.get()), *entry) && ShownName(entry->d_name)) return true;
@@ -499,8 +499,8 @@ std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeSt
     // Names are taken without regard to case, as on Windows.
     const auto existing = m_fileOp.OnHost(folder);
     std::error_code error;
-    if (existing && fs::exists(fs::symlink_status(*existing, error))) continue;
-    if (fs::create_directory(*host / platform::Utf16ToUtf8(name), error)) return folder;
+    if (existing && fs::exists(fs::symlink_status(existing->Path(), error))) continue;
+    if (fs::create_directory(host->Path() / platform::Utf16ToUtf8(name), error)) return folder;
     reason = platform::Utf8ToUtf16Lenient(error ? error.message() : std::string("the name is taken")) + u".";
     return std::nullopt;
   }

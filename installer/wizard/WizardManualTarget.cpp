@@ -25,7 +25,7 @@ UnicodeString TFormMainDbInstall::BrowseStartFolder() const {
   auto exists = [&](const UnicodeString& folder) {
     const auto host = fileOp.OnHost(folder);
     std::error_code error;
-    return host && std::filesystem::is_directory(*host, error);
+    return host && std::filesystem::is_directory(host->Path(), error);
   };
   while (!ExtractFileName(ExcludeTrailingPathDelimiter(start)).empty() && !exists(start))
     start = ExtractFilePath(ExcludeTrailingPathDelimiter(start));

@@ -84,7 +84,7 @@ void TFormMainDbInstall::Image2Click(TObject*) {
   const std::optional<platform::UnicodeString> folder = m_folderChooser->Choose(title, {});
   if (!folder) return;
   if (const auto host = engine->FileOp().OnHost(*folder))
-    SaveLicencePdf(m_licence, *host / (platform::Utf16ToUtf8(title) + ".pdf"));
+    SaveLicencePdf(m_licence, host->Path() / (platform::Utf16ToUtf8(title) + ".pdf"));
 }
 
 void TFormMainDbInstall::CheckBoxLicenseAcceptChange(TObject*) {

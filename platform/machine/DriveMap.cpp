@@ -93,6 +93,19 @@ std::optional<HostPath> DriveMap::ResolveBelow(const HostPath& folder, std::u16s
   return HostPath(ResolveNames(folder.Path(), parts->names));
 }
 
+std::optional<HostPath> DriveMap::MatchBelow(const HostPath& folder, const fs::path& relativePath) {
+  if (relativePath.is_absolute()) return std::nullopt;
+  std::vector<UnicodeString> names;
+  for (const fs::path& part : relativePath) {
+    const std::string name = part.string();
+    if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos || !IsValidUtf8(name))
+      return std::nullopt;
+    names.push_back(Utf8ToUtf16(name));
+  }
+  if (names.empty()) return std::nullopt;
+  return HostPath(ResolveNames(folder.Path(), names));
+}
+
 std::optional<WinPath> DriveMap::ToWindows(const HostPath& hostPath) const {
   std::error_code error;
   const fs::path& path = hostPath.Path();
@@ -124,9 +137,9 @@ std::optional<WinPath> DriveMap::ToWindows(const HostPath& hostPath) const {
   }
 }
 
-UnicodeString DriveMap::TextOf(const fs::path& hostPath) const {
-  const auto windows = ToWindows(HostPath(hostPath));
-  return windows ? windows->Text() : Utf8ToUtf16Lenient(hostPath.string());
+UnicodeString DriveMap::TextOf(const HostPath& hostPath) const {
+  const auto windows = ToWindows(hostPath);
+  return windows ? windows->Text() : Utf8ToUtf16Lenient(hostPath.Path().string());
 }
 
 bool DriveMap::IsDriveRootOnHost(const fs::path& hostPath) const {

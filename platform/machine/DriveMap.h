@@ -35,6 +35,10 @@ class DriveMap {
   // A path relative to a host folder, in Windows form ("Lang\\Setup.ini"),
   // resolved as ToHost resolves names below a drive root; ".." stops at the folder.
   static std::optional<HostPath> ResolveBelow(const HostPath& folder, std::u16string_view relativePath);
+  // The same for a relative path given in host form (names found by walking
+  // another host folder, say). A name with no Windows form (not UTF-8, or
+  // holding a backslash), "." and ".." give nullopt.
+  static std::optional<HostPath> MatchBelow(const HostPath& folder, const std::filesystem::path& relativePath);
 
   // The Windows form of a host path under the drive whose folder covers it
   // most closely (the lowest letter among equals), for text shown or logged.
@@ -42,7 +46,7 @@ class DriveMap {
   // give nullopt.
   std::optional<WinPath> ToWindows(const HostPath& hostPath) const;
   // The Windows form of a host path for a message or a log line, else the host path as text.
-  UnicodeString TextOf(const std::filesystem::path& hostPath) const;
+  UnicodeString TextOf(const HostPath& hostPath) const;
 
   // True when the host path names the root folder of some drive, by whatever
   // path (a link, "..", a second drive letter): such a folder is never deleted.

@@ -13,8 +13,9 @@ class HostPath {
  public:
   explicit HostPath(std::filesystem::path path) : m_path(std::move(path)) {}
 
+  // The bytes, for the calls that work on the disk; no conversion is implicit,
+  // so a path of either form never passes for the other unnoticed.
   const std::filesystem::path& Path() const { return m_path; }
-  operator const std::filesystem::path&() const { return m_path; }
   const char* CString() const { return m_path.c_str(); }
   HostPath Parent() const { return HostPath(m_path.parent_path()); }
 

@@ -18,7 +18,7 @@ namespace scene {
 
 namespace {
 
-std::filesystem::path HostPath(const UnicodeString& fileName) { return platform::Utf16ToUtf8(fileName); }
+std::filesystem::path FileNameOnDisk(const UnicodeString& fileName) { return platform::Utf16ToUtf8(fileName); }
 
 }  // namespace
 
@@ -220,7 +220,7 @@ std::unique_ptr<TvgBitmap> TvgBitmap::CreateThumbnail(int32_t width, int32_t hei
 
 bool TvgBitmap::LoadFromFile(const UnicodeString& fileName, float rotation) {
   std::error_code error;
-  if (!std::filesystem::exists(HostPath(fileName), error)) return false;
+  if (!std::filesystem::exists(FileNameOnDisk(fileName), error)) return false;
   std::unique_ptr<TvgFilter> filter = DefaultFilterClass();
   if (!filter->LoadFromFile(fileName, rotation, *this)) return false;
   BitmapChanged();

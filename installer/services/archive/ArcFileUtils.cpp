@@ -209,7 +209,7 @@ std::unique_ptr<platform::TFileStream> OpenFileForAccess(const platform::DriveMa
   const bool mayCreate = access == EArcFileAccess::Create;
   if (path.empty() && !mayCreate) return nullptr;
   const auto host = drives.ToHost(path);
-  if (host) return OpenFileForAccess(*host, access);
+  if (host) return OpenFileForAccess(host->Path(), access);
   if (access == EArcFileAccess::ReadOnly || access == EArcFileAccess::ReadOnlyShared) return nullptr;
   throw platform::EFOpenError("Cannot open file \"" + platform::Utf16ToUtf8(path) + "\". No such drive or folder");
 }

@@ -176,7 +176,9 @@ archive_fixtures::TFileSet EngineMachine::Tree(std::u16string_view windowsFolder
   return archive_fixtures::ReadTree(Host(windowsFolder));
 }
 
-fs::path EngineMachine::Host(std::u16string_view windowsPath) const { return *m_host.Drives().ToHost(windowsPath); }
+fs::path EngineMachine::Host(std::u16string_view windowsPath) const {
+  return m_host.Drives().ToHost(windowsPath)->Path();
+}
 
 std::vector<std::string> Lines(const platform::TStringList& list) {
   std::vector<std::string> lines;

@@ -10,13 +10,13 @@ using platform::UnicodeString;
 
 bool TestFileOpHost::FileExists(std::u16string_view path) const {
   const auto host = m_drives.ToHost(path);
-  return host && std::filesystem::is_regular_file(*host);
+  return host && std::filesystem::is_regular_file(host->Path());
 }
 
 std::optional<UnicodeString> TestFileOpHost::FileVersion(std::u16string_view path) const {
   const auto host = m_drives.ToHost(path);
   if (!host) return std::nullopt;
-  const auto info = platform::ReadPeVersionInfoFile(*host);
+  const auto info = platform::ReadPeVersionInfoFile(host->Path());
   return info ? info->FirstTranslationString(u"FileVersion") : std::nullopt;
 }
 

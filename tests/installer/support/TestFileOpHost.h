@@ -97,7 +97,7 @@ struct FileOpOnPrefix {
   MyFileOp fileOp;
   explicit FileOpOnPrefix(testing_support::TestPrefix prefix, SharedProgressBlocks* blocks = nullptr)
       : host(std::move(prefix)), fileOp(true, host, blocks, std::make_unique<ShellOps>(host)) {}
-  std::filesystem::path Host(std::u16string_view windowsPath) { return *fileOp.OnHost(windowsPath); }
+  std::filesystem::path Host(std::u16string_view windowsPath) { return fileOp.OnHost(windowsPath)->Path(); }
 };
 
 }  // namespace installer::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/machine/DriveMap.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/WindowsPath.h"
@@ -38,16 +40,16 @@ TEST(DriveMap, WindowsPathsBecomeHostPathsWithoutRegardToCase) {
   struct Case {
     const char* name;
     const char16_t* windows;
-    std::optional<fs::path> host;
+    std::optional<HostPath> host;
   };
   const Case cases[] = {
-    { "exact", u"C:\\Program Files\\Talvora", c / "Program Files/Talvora" },
+    { "exact", u"C:\\Program Files\\Talvora", HostPath(c / "Program Files/Talvora") },
     { "other case", u"c:\\PROGRAM FILES\\talvora\\v3_i6x86\\mireth.dll",
-      c / "Program Files/Talvora/V3_I6x86/Mireth.DLL" },
-    { "forward slashes, doubled", u"C:/program files//TALVORA/", c / "Program Files/Talvora" },
-    { "dot-dot", u"C:\\Program Files\\Talvora\\..\\..\\program files", c / "Program Files" },
-    { "missing tail kept as written", u"C:\\program files\\New\\Sub", c / "Program Files/New/Sub" },
-    { "drive root", u"C:\\", c },
+      HostPath(c / "Program Files/Talvora/V3_I6x86/Mireth.DLL") },
+    { "forward slashes, doubled", u"C:/program files//TALVORA/", HostPath(c / "Program Files/Talvora") },
+    { "dot-dot", u"C:\\Program Files\\Talvora\\..\\..\\program files", HostPath(c / "Program Files") },
+    { "missing tail kept as written", u"C:\\program files\\New\\Sub", HostPath(c / "Program Files/New/Sub") },
+    { "drive root", u"C:\\", HostPath(c) },
     { "unknown drive", u"Q:\\x", std::nullopt },
     { "relative", u"Program Files", std::nullopt },
     { "UNC", u"\\\\server\\share\\x", std::nullopt },
@@ -59,8 +61,8 @@ TEST(DriveMap, NamesInEveryScriptFindTheFolderThatDiffersOnlyInCase) {
   auto prefix = MakePrefix().WithDrive('C').WithFolder('C', "Școală/Έργα CAD").WithFolder('C', "Tiếng Việt/Ǆ");
   const DriveMap map = prefix.Drives();
   const fs::path c = fs::canonical(prefix.DriveFolder('C'));
-  EXPECT_EQ(map.ToHost(u"C:\\școală\\έργα cad\\Plytki"), c / "Școală/Έργα CAD/Plytki");
-  EXPECT_EQ(map.ToHost(u"C:\\TIẾNG VIỆT\\ǆ"), c / "Tiếng Việt/Ǆ");
+  EXPECT_EQ(map.ToHost(u"C:\\școală\\έργα cad\\Plytki"), HostPath(c / "Școală/Έργα CAD/Plytki"));
+  EXPECT_EQ(map.ToHost(u"C:\\TIẾNG VIỆT\\ǆ"), HostPath(c / "Tiếng Việt/Ǆ"));
 }
 
 // Letters whose capital lowers to another letter match only themselves.
@@ -81,7 +83,7 @@ TEST(DriveMap, NamesFindTheFolderWineWouldOpen) {
     { u"C:\\KıSA\\İŞ CAD", c / "Kısa/İş CAD" }, { u"C:\\KISA\\İŞ CAD", c / "KISA/İŞ CAD" },
     { u"C:\\Kısa\\iş cad", c / "Kısa/iş cad" },
   };
-  for (const Case& k : cases) EXPECT_EQ(map.ToHost(k.windows), k.host) << Utf16ToUtf8(k.windows);
+  for (const Case& k : cases) EXPECT_EQ(map.ToHost(k.windows), HostPath(k.host)) << Utf16ToUtf8(k.windows);
 }
 
 namespace {
@@ -120,9 +122,10 @@ TEST(DriveMap, ExactNameWinsAndAmbiguousCaseTakesTheFirstListed) {
   for (const CaseTwins& set : kCaseTwins) {
     const std::vector<std::string> listed = testing_support::InListingOrder(c, set.twins);
     ASSERT_EQ(listed.size(), set.twins.size());
-    EXPECT_EQ(map.ToHost(u"C:\\" + UnicodeString(set.typed) + u"\\new"), c / listed.front() / "new")
+    EXPECT_EQ(map.ToHost(u"C:\\" + UnicodeString(set.typed) + u"\\new"), HostPath(c / listed.front() / "new"))
         << Utf16ToUtf8(set.typed);
-    for (const std::string& twin : set.twins) EXPECT_EQ(map.ToHost(u"C:\\" + Utf8ToUtf16(twin)), c / twin) << twin;
+    for (const std::string& twin : set.twins)
+      EXPECT_EQ(map.ToHost(u"C:\\" + Utf8ToUtf16(twin)), HostPath(c / twin)) << twin;
   }
 }
 
@@ -178,6 +181,27 @@ TEST(DriveMap, TypedPathsCrossToTheHostAndBackAsTheDiskSpellsThem) {
   EXPECT_EQ(map.ToWindows(HostPath("/usr")), std::nullopt);
 }
 
+// A path found on the host below one folder finds its place below another
+// name by name, as a Windows path would; a name Windows cannot hold is no place.
+TEST(DriveMap, HostNamesBelowAFolderMatchAsWindowsNamesDo) {
+  auto prefix = MakePrefix().WithDrive('C').WithFile('C', "Old/Sub/File.PDF", "x");
+  const HostPath old(fs::canonical(prefix.DriveFolder('C') / "Old"));
+  struct Case {
+    const char* relative;
+    std::optional<HostPath> host;
+  } cases[] = {
+    { "sub/file.pdf", HostPath(old.Path() / "Sub/File.PDF") },
+    { "SUB/new/x.pdf", HostPath(old.Path() / "Sub/new/x.pdf") },
+    { "a\\b.pdf", std::nullopt },
+    { "sub/../file.pdf", std::nullopt },
+    { "./file.pdf", std::nullopt },
+    { "\xff.pdf", std::nullopt },
+    { "/sub", std::nullopt },
+    { "", std::nullopt },
+  };
+  for (const Case& c : cases) EXPECT_EQ(DriveMap::MatchBelow(old, c.relative), c.host) << c.relative;
+}
+
 TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {
   auto prefix = MakePrefix().WithDrive('C').WithDriveAt('Z', "/").WithFolder('C', "Prog");
   const DriveMap map = prefix.Drives();
@@ -190,9 +214,20 @@ TEST(DriveMap, DriveRootsAreRecognisedByAnyPath) {
 
 TEST(DriveMap, BothDirectionsAgreeWithNoPrefix) {
   const DriveMap map = DriveMap::FromPrefix(WinePrefix("/nonexistent/prefix"));
-  EXPECT_EQ(map.ToHost(u"z:\\USR\\LIB"), fs::path("/usr/lib"));
+  EXPECT_EQ(map.ToHost(u"z:\\USR\\LIB"), HostPath("/usr/lib"));
   EXPECT_EQ(map.ToWindows(HostPath("/usr/lib")), WinPath::Parse(u"Z:\\usr\\lib"));
   EXPECT_EQ(map.ToHost(u"C:\\Windows"), std::nullopt);
+}
+
+// A host path and a plain path never pass for each other unsaid: each
+// construction names what it holds, and each use asks for the bytes.
+TEST(HostPath, ConvertsNeitherWayImplicitly) {
+  static_assert(!std::is_convertible_v<fs::path, HostPath>);
+  static_assert(!std::is_convertible_v<const HostPath&, fs::path>);
+  static_assert(!std::is_convertible_v<const HostPath&, const fs::path&>);
+  const HostPath folder(fs::path("/usr/lib"));
+  EXPECT_EQ(folder.Path(), fs::path("/usr/lib"));
+  EXPECT_EQ(folder.Parent(), HostPath("/usr"));
 }
 
 TEST(FolderListing, SortsByFoldedNameAndReportsLinksAsLinks) {
