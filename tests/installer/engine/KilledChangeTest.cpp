@@ -78,7 +78,8 @@ TEST(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
   const std::string dremmick =
       ArchiveOf({ { "Dremmick/Dremmick_2015/a.pdf", "a 2015" }, { "Dremmick/Dremmick_2015/x/e.pdf", "e 2015" } });
   const std::string legacyMaterials = ArchiveOf({ { "x/new.jpg", "new" }, { "y/other.jpg", "other" } });
-  const std::string interior = ArchiveOf({ { "chair.dwx", "chair" }, { "obj/table.dwx", "table" } });
+  const std::string interior =
+      ArchiveOf({ { "chair.dwx", "chair" }, { "obj/lamp.dwx", "lamp" }, { "obj/table.dwx", "table" } });
   const KillScenario scenarios[] = {
     { "a fresh installation",
       [&](EngineMachine& machine) {
