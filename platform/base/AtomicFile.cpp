@@ -46,34 +46,17 @@ void PendingFile::TakeModeOfTarget() {
 }
 
 std::string PendingFile::PutInPlace() {
-  if (!m_fd.Valid()) {
-    errno = EBADF;
-    return FailureText("Cannot create", m_target, errno);
-  }
-  std::string failure;
-  if (m_path.empty() && LinkWhereTheNameIsFree(failure)) return failure;
-  if (!failure.empty()) return failure;
-  return RenameOver();
-}
-
-// Gives the unnamed file the target's name, when nothing has it, and closes
-// it; false when something has that name, or with `failure` set on an error.
-bool PendingFile::LinkWhereTheNameIsFree(std::string& failure) {
-  if (!LinkOpenFile(m_fd.Get(), AT_FDCWD, m_target)) {
-    if (errno == EEXIST) return false;
-    const int error = errno;
-    m_fd.Reset();
-    failure = FailureText("Cannot create", m_target, error);
-    errno = error;
-    return true;
-  }
-  if (::close(m_fd.Release()) != 0) {
+  if (!m_fd.Valid()) return Forget("Cannot create", m_target, EBADF);
+  if (!m_path.empty()) return RenameOver();
+  // Where nothing has the target's name, the file takes it at once.
+  if (LinkOpenFile(m_fd.Get(), AT_FDCWD, m_target)) {
+    if (::close(m_fd.Release()) == 0) return {};
     const int error = errno;
     ::unlink(m_target.c_str());
-    failure = FailureText("Cannot close", m_target, error);
-    errno = error;
+    return Forget("Cannot close", m_target, error);
   }
-  return true;
+  if (errno != EEXIST) return Forget("Cannot create", m_target, errno);
+  return RenameOver();
 }
 
 std::string PendingFile::RenameOver() {
@@ -81,12 +64,7 @@ std::string PendingFile::RenameOver() {
   const SignalsHeld held;
   if (m_path.empty()) {
     auto name = NameUnnamedFileBeside(m_fd.Get(), m_target);
-    if (!name) {
-      const int error = errno;
-      m_fd.Reset();
-      errno = error;
-      return FailureText("Cannot create a temporary file for", m_target, error);
-    }
+    if (!name) return Forget("Cannot create a temporary file for", m_target, errno);
     m_path = std::move(*name);
   }
   if (::close(m_fd.Release()) != 0) return Forget("Cannot close", m_path, errno);
@@ -95,10 +73,12 @@ std::string PendingFile::RenameOver() {
   return {};
 }
 
-// Removes the hidden name while signals are still held, then tells the failure.
+// Lets the file go (its hidden name too, while signals are still held in
+// RenameOver) and tells why, with errno set to `error`.
 std::string PendingFile::Forget(const std::string& what, const std::filesystem::path& path, int error) {
   const std::string failure = FailureText(what, path, error);
-  ::unlink(m_path.c_str());
+  m_fd.Reset();
+  if (!m_path.empty()) ::unlink(m_path.c_str());
   m_path.clear();
   errno = error;
   return failure;

@@ -38,7 +38,6 @@ class PendingFile {
   std::string PutInPlace();
 
  private:
-  bool LinkWhereTheNameIsFree(std::string& failure);
   std::string RenameOver();
   std::string Forget(const std::string& what, const std::filesystem::path& path, int error);
 
