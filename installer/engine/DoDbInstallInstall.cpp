@@ -91,7 +91,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
         return false;
       }
       const UnicodeString folder = InstallFolderOf(record, targetDir, legacy);
-      const std::optional<DatabaseFolders> folders = FoldersOf(record, folder, legacy);
+      const std::optional<DatabaseFolders> folders = FoldersOf(record, folder, targetDir, legacy);
       if (!folders) {
         LogFailure(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder),
                    UserText(301, { ExcludeTrailingPathDelimiter(folder) }));
@@ -132,15 +132,18 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
 // folder replaced wholesale, the folder that holds it) or its nearest existing
 // parent. Missing folders are made only once the whole archive came out, so
 // that a run killed before leaves nothing visible behind.
-auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy)
-    -> std::optional<DatabaseFolders> {
+auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder,
+                                   const UnicodeString& targetDir, bool legacy) -> std::optional<DatabaseFolders> {
   const auto windows = platform::WinPath::Parse(Trim(ExcludeTrailingPathDelimiter(folder)));
   const auto host = windows ? m_fileOp->Host().Drives().ToHost(*windows) : std::nullopt;
   if (folder.empty() || !host) return std::nullopt;
   const auto stagingParent =
       NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host->Parent().Path() : host->Path());
   if (!stagingParent) return std::nullopt;
-  return DatabaseFolders { folder, *host, platform::HostPath(*stagingParent) };
+  const auto installation = m_fileOp->Host().Drives().ToHost(Trim(ExcludeTrailingPathDelimiter(targetDir)));
+  return DatabaseFolders { folder, *host, platform::HostPath(*stagingParent),
+                           PlacesOfAbandonedStaging(*stagingParent,
+                                                    installation ? installation->Path() : *stagingParent) };
 }
 
 // Unpacks one archive through a staging folder and moves its files into place
@@ -154,7 +157,7 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, { name, shortFolder }) };
   const fs::path& hostFolder = folders.host.Path();
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
-  RemoveAbandonedStagingFolders(folders.stagingParent.Path());
+  for (const fs::path& place : folders.abandonedStagingPlaces) RemoveAbandonedStagingFolders(place);
   StagingFolder staging(folders.stagingParent.Path());
   if (!staging.Made())
     return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, { shortFolder }) };

@@ -53,6 +53,16 @@ std::optional<fs::path> NearestExistingFolder(const fs::path& folder) {
   }
 }
 
+std::vector<fs::path> PlacesOfAbandonedStaging(const fs::path& nearest, const fs::path& top) {
+  std::vector<fs::path> places { nearest };
+  const fs::path below = nearest.lexically_relative(top);
+  if (below.empty() || *below.begin() == "..") return places;
+  fs::path folder = nearest;
+  for (const fs::path& name : below)
+    if (name != "." && !name.empty()) places.push_back(folder = folder.parent_path());
+  return places;
+}
+
 void CreatedFolders::RemoveUnlessKept() {
   for (auto part = m_created.rbegin(); part != m_created.rend(); ++part) {
     platform::BeforeTargetChange();

@@ -81,6 +81,14 @@ struct AbandonedStaging {
 // staging folder goes.
 AbandonedStaging RemoveAbandonedStagingFoldersIn(const std::filesystem::path& folder);
 
+// Where an ended run may have left a staging folder for a folder whose
+// nearest existing folder (below) is now `nearest`: there, and in each folder
+// above it up to `top`, since a run killed after it made missing folders of
+// the chain had its staging folder higher up. Only `nearest` when it does not
+// lie below `top`.
+std::vector<std::filesystem::path> PlacesOfAbandonedStaging(const std::filesystem::path& nearest,
+                                                            const std::filesystem::path& top);
+
 // The folder itself, or the nearest of its parents that exists, where a
 // staging folder for it can be made without making any folder of the chain
 // first; nullopt when a part of the chain is something other than a folder.

@@ -26,7 +26,7 @@ TDoDbInstallThings::~TDoDbInstallThings() = default;
 bool TDoDbInstallThings::InstallRuntimeLibraries() {
   if (m_fileOp->LoadablePrivateArchiveLibrary()) return true;
   const UnicodeString path = m_fileOp->ArchiveLibraryPath();
-  // Written anew through a temporary file renamed into place.
+  // Written anew through a file that has no name until whole.
   if (!path.empty() && !m_fileOp->Host().Resource(u"LIB7Z").empty() &&
       m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr) && m_fileOp->LoadablePrivateArchiveLibrary())
     return true;

@@ -114,8 +114,11 @@ class TDoDbInstallThings {
     platform::HostPath host;
     // Where its staging folder goes.
     platform::HostPath stagingParent;
+    // Where an ended run may have left one (see PlacesOfAbandonedStaging).
+    std::vector<std::filesystem::path> abandonedStagingPlaces;
   };
-  std::optional<DatabaseFolders> FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy);
+  std::optional<DatabaseFolders> FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder,
+                                           const UnicodeString& targetDir, bool legacy);
   // Why a step failed: the installation log's English line and the user's sentence.
   struct Failure {
     UnicodeString log;

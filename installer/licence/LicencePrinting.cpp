@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/ProgramRunner.h"
 #include "scene/richtext/RichTextPrinting.h"
@@ -24,21 +25,10 @@ bool WritePdf(std::span<const uint8_t> rtf, int fd) {
 }  // namespace
 
 std::string SaveLicencePdf(std::span<const uint8_t> rtf, const std::filesystem::path& path) {
-  std::optional<platform::TemporaryFile> temporary = platform::CreateTemporaryBeside(path, 0644);
-  if (!temporary) return "cannot create a file in the folder of " + path.string() + ": " + std::strerror(errno);
-  const bool written = WritePdf(rtf, temporary->fd.Get());
-  const int closed = ::close(temporary->fd.Release());
-  if (!written || closed != 0) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary->path, ignored);
-    return "cannot write the PDF to " + path.string();
-  }
-  if (!platform::RenameOver(temporary->path, path)) {
-    const std::string reason = std::strerror(errno);
-    std::error_code ignored;
-    std::filesystem::remove(temporary->path, ignored);
-    return "cannot replace " + path.string() + ": " + reason;
-  }
+  platform::PendingFile file(path, 0644);
+  if (!file.Valid()) return "cannot create a file in the folder of " + path.string() + ": " + std::strerror(errno);
+  if (!WritePdf(rtf, file.Fd())) return "cannot write the PDF to " + path.string();
+  if (!file.PutInPlace().empty()) return "cannot replace " + path.string() + ": " + std::strerror(errno);
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/SharedProgressBlocks.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/LockedFolder.h"
@@ -180,15 +181,10 @@ bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarg
   struct stat sourceInfo {};
   if (!input.Valid() || fstat(input.Get(), &sourceInfo) != 0) return false;
   // The copy goes to a file of its own and replaces the target only when complete.
-  std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(hostTarget, 0644);
-  if (!output) return false;
-  bool ok = CopyBlocks(input.Get(), output->fd.Get(), int64_t(sourceInfo.st_size));
+  platform::PendingFile output(hostTarget, 0644);
+  if (!output.Valid() || !CopyBlocks(input.Get(), output.Fd(), int64_t(sourceInfo.st_size))) return false;
   const timespec times[2] = { sourceInfo.st_atim, sourceInfo.st_mtim };
-  ok = ok && futimens(output->fd.Get(), times) == 0;
-  ok = close(output->fd.Release()) == 0 && ok;
-  if (ok) ok = platform::RenameOver(output->path, hostTarget);
-  if (!ok) unlink(output->path.c_str());
-  return ok;
+  return futimens(output.Fd(), times) == 0 && output.PutInPlace().empty();
 }
 
 // Copies block by block, letting the application handle its messages between

@@ -15,6 +15,7 @@
 #include "installer/services/FileOpHost.h"
 #include "installer/services/ProgressDisplay.h"
 #include "installer/services/ShellOps.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/ExitCleanup.h"
@@ -143,6 +144,8 @@ class MyFileOp {
   // The private library's host file when it may be loaded: a file that passes
   // the check of its headers and exports and, when the program carries a
   // library, is that library byte for byte. Anything else is never loaded.
+  // The answer is kept while the file keeps its stamp (platform::FileStamp):
+  // the same file is not read again, one replaced or changed is.
   std::optional<std::filesystem::path> LoadablePrivateArchiveLibrary() const;
   // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
   const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
@@ -219,6 +222,13 @@ class MyFileOp {
   FailureCause m_resourceFailureCause { FailureCause::None };
   UnicodeString m_archiveFailure;
   FailureCause m_archiveFailureCause { FailureCause::None };
+  // The last private library file judged, by its stamp before it was read.
+  struct JudgedLibrary {
+    std::filesystem::path file;
+    platform::FileStamp stamp;
+    bool loadable { false };
+  };
+  mutable std::optional<JudgedLibrary> m_judgedLibrary;
   std::unique_ptr<platform::LockedFolder> m_extractionFolder;
   // Removes the extraction folder when the process ends through ExitProcess.
   std::unique_ptr<platform::ExitCleanup> m_extractionCleanup;

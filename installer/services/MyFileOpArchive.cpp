@@ -54,10 +54,21 @@ std::optional<fs::path> MyFileOp::LoadablePrivateArchiveLibrary() const {
   const auto folder = FolderOnHost(shellOps->systemDirOnHost, platform::Utf8ToUtf16Lenient(shellOps->systemDir));
   const auto library = folder ? platform::DriveMap::ResolveBelow(*folder, u"7z.dll") : std::nullopt;
   if (!library) return std::nullopt;
-  const fs::path& file = library->Path();
+  const std::optional<fs::path> file = library->Path();
+  // Comparing the whole library is worth doing once per file.
+  const int64_t readFrom = platform::FileSystemClockNow();
+  const std::optional<platform::FileStamp> stamp = platform::StampOf(*file);
+  if (stamp && m_judgedLibrary && m_judgedLibrary->file == *file && m_judgedLibrary->stamp == *stamp)
+    return m_judgedLibrary->loadable ? file : std::nullopt;
   const std::span<const uint8_t> carried = m_host.Resource(u"LIB7Z");
-  const bool carriedCopy = carried.empty() || platform::FileHoldsBytes(file, carried);
-  return carriedCopy && archive::TArchiveLibrary::IsUsableFile(file) ? std::optional(file) : std::nullopt;
+  const bool carriedCopy = carried.empty() || platform::FileHoldsBytes(*file, carried);
+  const bool loadable = carriedCopy && archive::TArchiveLibrary::IsUsableFile(*file);
+  // A file changed while, or in the same tick of the clock as, it was read
+  // could change again without a new stamp: its answer is not kept.
+  const bool settled = stamp && stamp->changed < readFrom && platform::StampOf(*file) == stamp;
+  if (settled) m_judgedLibrary = JudgedLibrary { *file, *stamp, loadable };
+  else m_judgedLibrary.reset();
+  return loadable ? file : std::nullopt;
 }
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,

@@ -9,6 +9,7 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Resources.h"
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/TestPausePoints.h"
@@ -67,8 +68,8 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const platform::
 
   // The resource goes to a file of its own; the old target is replaced only
   // when every byte was written.
-  std::optional<platform::TemporaryFile> output = platform::CreateTemporaryBeside(hostTarget, 0644);
-  if (!output) {
+  platform::PendingFile output(hostTarget, 0644);
+  if (!output.Valid()) {
     const int error = errno;
     return fail(SystemErrorText(error), CauseOfErrno(error));
   }
@@ -101,9 +102,8 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const platform::
       break;
     }
     const size_t count = std::min(chunk, resource.size() - size_t(written));
-    if (source
-            ? !platform::CopyFileRange(source->file.Get(), source->offset + written, output->fd.Get(), written, count)
-            : !platform::WriteAll(output->fd.Get(), resource.subspan(size_t(written), count))) {
+    if (source ? !platform::CopyFileRange(source->file.Get(), source->offset + written, output.Fd(), written, count)
+               : !platform::WriteAll(output.Fd(), resource.subspan(size_t(written), count))) {
       error = errno;
       break;
     }
@@ -113,12 +113,8 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const platform::
     m_host.ProcessMessages();
     if (written < int64_t(resource.size())) platform::PauseAtTestPoint("extraction");
   }
-  if (close(output->fd.Release()) != 0 && error == 0) error = errno;
-  if (error == 0 && !platform::RenameOver(output->path, hostTarget)) error = errno;
-  if (error != 0) {
-    unlink(output->path.c_str());
-    return fail(SystemErrorText(error), CauseOfErrno(error));
-  }
+  if (error == 0 && !output.PutInPlace().empty()) error = errno;
+  if (error != 0) return fail(SystemErrorText(error), CauseOfErrno(error));
   show(written);
   ReportSharedProgress(written, u"", true);
   m_host.ProcessMessages();

@@ -16,92 +16,75 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-  throw EWriteError(what + " \"" + path.string() + "\": " + std::strerror(error));
+std::string FailureText(const std::string& what, const std::filesystem::path& path, int error) {
+  return what + " \"" + path.string() + "\": " + std::strerror(error);
 }
 
-// A new file beside the target. Where the file system allows, it has no name
-// while it is written, so that a process ended by a signal (SIGTERM, SIGINT,
-// SIGXFSZ past a file-size limit, even SIGKILL) leaves nothing behind; once
-// whole it takes the target's name at once where that name is free, else a
-// hidden name just before it is renamed over the target. Elsewhere it has a
-// hidden name from the start. A hidden name is removed unless it was renamed.
-class TemporaryFileBeside {
- public:
-  explicit TemporaryFileBeside(const std::filesystem::path& target) {
-    m_fd = CreateUnnamedFileBeside(target, 0666);
-    if (m_fd.Valid()) return;
-    if (!UnnamedFilesUnsupported(errno)) Fail("Cannot create a temporary file for", target, errno);
-    auto file = CreateTemporaryBeside(target, 0666);
-    if (!file) Fail("Cannot create a temporary file for", target, errno);
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
+  throw EWriteError(FailureText(what, path, error));
+}
+
+}  // namespace
+
+PendingFile::PendingFile(std::filesystem::path target, unsigned mode) : m_target(std::move(target)) {
+  m_fd = CreateUnnamedFileBeside(m_target, mode);
+  if (m_fd.Valid() || !UnnamedFilesUnsupported(errno)) return;
+  if (auto file = CreateTemporaryBeside(m_target, mode)) {
     m_fd = std::move(file->fd);
     m_path = std::move(file->path);
   }
-  TemporaryFileBeside(const TemporaryFileBeside&) = delete;
-  TemporaryFileBeside& operator=(const TemporaryFileBeside&) = delete;
-  ~TemporaryFileBeside() {
-    m_fd.Reset();
-    if (!m_renamed && !m_path.empty()) ::unlink(m_path.c_str());
-  }
+}
 
-  void Write(std::span<const uint8_t> bytes, const std::filesystem::path& target) {
-    if (!WriteAll(m_fd.Get(), bytes)) Fail("Cannot write", m_path.empty() ? target : m_path, errno);
-  }
+PendingFile::~PendingFile() {
+  m_fd.Reset();
+  if (!m_path.empty()) ::unlink(m_path.c_str());
+}
 
-  void TakeModeOf(const std::filesystem::path& target) {
-    struct stat old {};
-    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd.Get(), old.st_mode & 07777);
-  }
+void PendingFile::TakeModeOfTarget() {
+  struct stat old {};
+  if (::lstat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd.Get(), old.st_mode & 07777);
+}
 
-  void Flush(const std::filesystem::path& target) {
-    if (::fsync(m_fd.Get()) != 0) Fail("Cannot flush", m_path.empty() ? target : m_path, errno);
+std::string PendingFile::PutInPlace() {
+  if (!m_fd.Valid()) return Forget("Cannot create", m_target, EBADF);
+  if (!m_path.empty()) return RenameOver();
+  // Where nothing has the target's name, the file takes it at once.
+  if (LinkOpenFile(m_fd.Get(), AT_FDCWD, m_target)) {
+    if (::close(m_fd.Release()) == 0) return {};
+    const int error = errno;
+    ::unlink(m_target.c_str());
+    return Forget("Cannot close", m_target, error);
   }
+  if (errno != EEXIST) return Forget("Cannot create", m_target, errno);
+  return RenameOver();
+}
 
-  void PutInPlace(const std::filesystem::path& target) {
-    if (m_path.empty() && LinkWhereTheNameIsFree(target)) return;
-    RenameOver(target);
+std::string PendingFile::RenameOver() {
+  // Named and renamed with no signal between: no name is left behind.
+  const SignalsHeld held;
+  if (m_path.empty()) {
+    auto name = NameUnnamedFileBeside(m_fd.Get(), m_target);
+    if (!name) return Forget("Cannot create a temporary file for", m_target, errno);
+    m_path = std::move(*name);
   }
+  if (::close(m_fd.Release()) != 0) return Forget("Cannot close", m_path, errno);
+  if (!platform::RenameOver(m_path, m_target)) return Forget("Cannot replace", m_target, errno);
+  m_path.clear();
+  return {};
+}
 
- private:
-  // Gives the unnamed file the target's name, when nothing has it, and
-  // closes it; false when something has that name.
-  bool LinkWhereTheNameIsFree(const std::filesystem::path& target) {
-    if (!LinkOpenFile(m_fd.Get(), AT_FDCWD, target)) {
-      if (errno == EEXIST) return false;
-      Fail("Cannot create", target, errno);
-    }
-    if (::close(m_fd.Release()) != 0) {
-      const int error = errno;
-      ::unlink(target.c_str());
-      Fail("Cannot close", target, error);
-    }
-    return true;
-  }
+// Lets the file go (its hidden name too, while signals are still held in
+// RenameOver) and tells why, with errno set to `error`.
+std::string PendingFile::Forget(const std::string& what, const std::filesystem::path& path, int error) {
+  const std::string failure = FailureText(what, path, error);
+  m_fd.Reset();
+  if (!m_path.empty()) ::unlink(m_path.c_str());
+  m_path.clear();
+  errno = error;
+  return failure;
+}
 
-  void RenameOver(const std::filesystem::path& target) {
-    // Named and renamed with no signal between: no name is left behind.
-    const SignalsHeld held;
-    if (m_path.empty()) {
-      auto name = NameUnnamedFileBeside(m_fd.Get(), target);
-      if (!name) Fail("Cannot create a temporary file for", target, errno);
-      m_path = std::move(*name);
-    }
-    if (::close(m_fd.Release()) != 0) Forget("Cannot close", m_path, errno);
-    if (!platform::RenameOver(m_path, target)) Forget("Cannot replace", target, errno);
-    m_renamed = true;
-  }
-
-  // Removes the name while signals are still held, then fails.
-  [[noreturn]] void Forget(const std::string& what, const std::filesystem::path& path, int error) {
-    ::unlink(m_path.c_str());
-    m_path.clear();
-    Fail(what, path, error);
-  }
-
-  UniqueFd m_fd;
-  std::filesystem::path m_path;  // empty while the file has no name
-  bool m_renamed { false };
-};
+namespace {
 
 // The file a chain of links at `path` ends at: each relative target is taken
 // from the folder of its link, as the system takes it. The end may not exist
@@ -129,11 +112,12 @@ void FlushFolderOf(const std::filesystem::path& target) {
 }  // namespace
 
 void ReplaceFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  TemporaryFileBeside temporary(path);
-  temporary.Write(bytes, path);
-  temporary.TakeModeOf(path);
-  temporary.Flush(path);
-  temporary.PutInPlace(path);
+  PendingFile file(path);
+  if (!file.Valid()) Fail("Cannot create a temporary file for", path, errno);
+  if (!WriteAll(file.Fd(), bytes)) Fail("Cannot write", file.ShownPath(), errno);
+  file.TakeModeOfTarget();
+  if (::fsync(file.Fd()) != 0) Fail("Cannot flush", file.ShownPath(), errno);
+  if (const std::string failure = file.PutInPlace(); !failure.empty()) throw EWriteError(failure);
   FlushFolderOf(path);
 }
 

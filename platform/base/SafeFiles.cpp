@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,9 +93,19 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsig
   return CreateUniqueFile(FolderOf(target), TemporaryPrefixFor(target), mode);
 }
 
+namespace {
+
+// Without /proc (a bare chroot) an unnamed file could not be named later.
+// Whether it is there is asked once: it does not come and go while a program runs.
+bool OpenFilesCanBeNamed() {
+  static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+  return procFds;
+}
+
+}  // namespace
+
 UniqueFd CreateUnnamedFile(int folder, const fs::path& path, unsigned mode) {
-  // Without /proc (a bare chroot) such a file could not be named later.
-  if (::access("/proc/self/fd", X_OK) != 0) {
+  if (!OpenFilesCanBeNamed()) {
     errno = EOPNOTSUPP;
     return {};
   }
@@ -110,6 +121,21 @@ bool UnnamedFilesUnsupported(int error) { return error == EOPNOTSUPP || error ==
 std::optional<fs::path> NameUnnamedFileBeside(int fd, const fs::path& target) {
   return ClaimUniqueName(FolderOf(target), TemporaryPrefixFor(target),
                          [fd](const fs::path& name) { return LinkOpenFile(fd, AT_FDCWD, name); });
+}
+
+std::optional<FileStamp> StampOf(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  auto nanoseconds = [](const timespec& time) { return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; };
+  return FileStamp { uint64_t(info.st_dev), uint64_t(info.st_ino), int64_t(info.st_size), nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim) };
+}
+
+int64_t FileSystemClockNow() {
+  // The kernel stamps files from its coarse clock, which may lag the precise one.
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {

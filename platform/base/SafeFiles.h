@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -84,6 +85,23 @@ UniqueFd OpenRegularFile(const std::filesystem::path& path, std::string& why);
 // Whether the regular file at path holds exactly `bytes`: its size first,
 // then its content, read a piece at a time. False when it cannot be read.
 bool FileHoldsBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// What tells one state of a file from another without reading it: which file
+// it is (device and inode), its size, and when it was last modified and changed
+// (nanoseconds since 1970).
+struct FileStamp {
+  uint64_t device { 0 };
+  uint64_t inode { 0 };
+  int64_t size { 0 };
+  int64_t modified { 0 };
+  int64_t changed { 0 };
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at path, links followed; nullopt when it cannot be had.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path);
+// The clock the file systems take their times from, in nanoseconds since 1970:
+// a file changed after the clock read T has a change time of T or later.
+int64_t FileSystemClockNow();
 
 // Writes every byte, retrying short writes; false (errno set) on any error.
 bool WriteAll(int fd, std::span<const uint8_t> bytes);

@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "installer/engine/ProgressFigures.h"
 #include "installer/engine/StagedUnpack.h"
@@ -14,6 +16,7 @@
 #include "tests/installer/engine/EngineMachine.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ListingOrder.h"
+#include "tests/support/OpensOfFile.h"
 
 using namespace installer;
 using namespace installer::testing;
@@ -107,6 +110,67 @@ TEST(RuntimeLibraries, SevenZipLibraryPlacedWhenMissingOrDamaged) {
     if (fs::exists(file.parent_path()))
       for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
     EXPECT_EQ(entries, exists ? 1u : 0u) << c.name;
+  }
+}
+
+namespace {
+
+// Waits until the file systems' clock has moved on from the file's last
+// change: an answer on a file changed in the current tick is not kept.
+void WaitForTheClockToPass(const fs::path& file) {
+  const std::optional<platform::FileStamp> stamp = platform::StampOf(file);
+  ASSERT_TRUE(stamp);
+  for (int waited = 0; platform::FileSystemClockNow() <= stamp->changed; ++waited) {
+    ASSERT_LT(waited, 2000) << "the clock stands still";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+// The private library is read and compared whole once per file: a second
+// look at the same file opens it no more, while a file put in its place or
+// changed in place is judged anew.
+TEST(RuntimeLibraries, ThePrivateLibraryIsReadOncePerFile) {
+  const std::string library = ReadFile(DBI_LIB7Z);
+  std::string changed = library;
+  changed[changed.size() / 2] ^= 0x01;
+  EngineMachine machine;
+  machine.FileHost().AddResource("LIB7Z", library);
+  const fs::path placed = "windows/system32/7z.dll";
+  machine.FileHost().Prefix().WithFile('C', placed, library);
+  const fs::path file = machine.FileHost().Prefix().DriveFolder('C') / placed;
+  const MyFileOp& fileOp = machine.Engine().FileOp();
+  WaitForTheClockToPass(file);
+  {
+    testing_support::OpensOfFile opens(file);
+    ASSERT_TRUE(fileOp.LoadablePrivateArchiveLibrary());
+    const int first = opens.Count();
+    EXPECT_GT(first, 0);
+    EXPECT_TRUE(fileOp.LoadablePrivateArchiveLibrary());
+    EXPECT_EQ(opens.Count(), first) << "the same file is not read again";
+  }
+  struct Change {
+    const char* name;
+    const std::string& bytes;
+    bool inPlace;
+    bool loadable;
+  } changes[] = {
+    { "a changed copy put in its place", changed, false, false },
+    { "the library put back", library, false, true },
+    { "changed in place, the same size", changed, true, false },
+  };
+  for (const Change& c : changes) {
+    WaitForTheClockToPass(file);
+    EXPECT_NE(fileOp.LoadablePrivateArchiveLibrary().has_value(), c.loadable) << c.name << ": before";
+    if (c.inPlace) {
+      std::fstream(file, std::ios::in | std::ios::out | std::ios::binary)
+          .write(c.bytes.data(), std::streamsize(c.bytes.size()));
+    } else {
+      machine.FileHost().Prefix().WithFile('C', "windows/system32/new.dll", c.bytes);
+      fs::rename(file.parent_path() / "new.dll", file);
+    }
+    EXPECT_EQ(fileOp.LoadablePrivateArchiveLibrary().has_value(), c.loadable) << c.name;
   }
 }
 
@@ -317,6 +381,24 @@ TEST(StagedUnpack, TheNextRunPutsBackWhatAnEndedRunSetAside) {
                                                 }));
   EXPECT_EQ(archive_fixtures::ReadTree(folder.Path() / "elsewhere"),
             archive_fixtures::TFileSet({ { "kept.txt", "kept" } }));
+}
+
+// A run killed after it made missing folders had its staging folder higher
+// up: the next run looks from the nearest existing folder up to the
+// installation folder, never above it or beside it.
+TEST(StagedUnpack, AbandonedStagingIsLookedForUpToTheInstallationFolder) {
+  struct Case {
+    const char* nearest;
+    const char* top;
+    std::vector<fs::path> places;
+  } cases[] = {
+    { "/c/Cad", "/c/Cad", { "/c/Cad" } },
+    { "/c/Cad/dodatki", "/c/Cad", { "/c/Cad/dodatki", "/c/Cad" } },
+    { "/c/Cad/a/b", "/c/Cad", { "/c/Cad/a/b", "/c/Cad/a", "/c/Cad" } },
+    { "/c/Other/a", "/c/Cad", { "/c/Other/a" } },
+    { "/c", "/c/Cad", { "/c" } },
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlacesOfAbandonedStaging(c.nearest, c.top), c.places) << c.nearest;
 }
 
 // A set-aside entry that cannot go back keeps its staging folder, so that it

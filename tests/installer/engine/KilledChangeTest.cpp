@@ -78,6 +78,8 @@ TEST(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
   const std::string dremmick =
       ArchiveOf({ { "Dremmick/Dremmick_2015/a.pdf", "a 2015" }, { "Dremmick/Dremmick_2015/x/e.pdf", "e 2015" } });
   const std::string legacyMaterials = ArchiveOf({ { "x/new.jpg", "new" }, { "y/other.jpg", "other" } });
+  const std::string interior =
+      ArchiveOf({ { "chair.dwx", "chair" }, { "obj/lamp.dwx", "lamp" }, { "obj/table.dwx", "table" } });
   const KillScenario scenarios[] = {
     { "a fresh installation",
       [&](EngineMachine& machine) {
@@ -101,6 +103,11 @@ TEST(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
             .AddFile(u"C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\a.pdf", "a 2014")
             .AddFile(u"C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\sub\\b.pdf", "b 2014")
             .AddFile(u"C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\c.txt", "c 2014");
+      } },
+    { "a database whose parent folder is made",
+      [&](EngineMachine& machine) {
+        machine.AddInstallation(5, u"C:\\Cad")
+            .AddDatabase(1, { "Oakwell", "INTERIOR", "Oakwell", 10, false }, interior);
       } },
     { "a folder replaced whole",
       [&](EngineMachine& machine) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "installer/licence/LicencePrinting.h"
+#include "platform/base/SafeFiles.h"
+#include "tests/support/NamesSeenInFolder.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
 
@@ -72,6 +75,31 @@ TEST_F(LicencePrinting, SaveReplacesTheTargetWithACompletePdf) {
   EXPECT_TRUE(pdf.starts_with("%PDF-"));
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
   EXPECT_EQ(Names(target.parent_path()), std::vector<std::string> { "licence.pdf" });
+}
+
+// The PDF takes its name in one step, having had no name before: no moment
+// of the save, not one a SIGKILL ends, leaves a file beside it. One that
+// replaces a file is named beside it only for the rename.
+TEST_F(LicencePrinting, ANewPdfTakesItsNameWithNoOtherOnTheWay) {
+  if (!platform::CreateUnnamedFile(AT_FDCWD, folder.Path()).Valid()) GTEST_SKIP() << "no unnamed files here";
+  struct Case {
+    const char* name;
+    bool fileThere;
+    size_t otherNames;  // hidden ".licence.pdf.*.tmp" names seen on the way
+  } cases[] = { { "a new PDF", false, 0 }, { "a PDF that replaces a file", true, 1 } };
+  for (const Case& c : cases) {
+    const std::filesystem::path out = folder.Path() / c.name;
+    std::filesystem::create_directory(out);
+    if (c.fileThere) folder.WriteFile(std::filesystem::path(c.name) / "licence.pdf", "old content");
+    testing_support::NamesSeenInFolder seen(out);
+    ASSERT_EQ(SaveLicencePdf(Licence(), out / "licence.pdf"), "") << c.name;
+    std::vector<std::string> names = seen.Names();
+    EXPECT_EQ(std::erase(names, "licence.pdf"), 1u) << c.name;
+    EXPECT_EQ(names.size(), c.otherNames) << c.name;
+    for (const std::string& name : names) EXPECT_TRUE(name.starts_with(".licence.pdf.")) << c.name << ": " << name;
+    EXPECT_EQ(Names(out), std::vector<std::string> { "licence.pdf" }) << c.name;
+    EXPECT_TRUE(ReadFile(out / "licence.pdf").starts_with("%PDF-")) << c.name;
+  }
 }
 
 TEST_F(LicencePrinting, SaveIntoAMissingFolderFailsAndWritesNothing) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -6,8 +7,10 @@
 #include <fstream>
 
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "tests/installer/services/archive/ArchiveFixtures.h"
 #include "tests/installer/support/TestFileOpHost.h"
+#include "tests/support/NamesSeenInFolder.h"
 
 using namespace installer;
 using archive_fixtures::ReadFile;
@@ -135,6 +138,40 @@ TEST(MyFileOp, AnAbortedCopyKeepsTheOldTarget) {
   EXPECT_EQ(ReadFile(f.Host(u"C:\\target.bin")), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(f.host.Prefix().DriveFolder('C')), {}), 3)
       << "no temporary file is left";
+}
+
+// A copy and a resource written out take the target's name in one step,
+// having had no name before: no moment of the write, not one a SIGKILL ends,
+// leaves a file beside the target. One that replaces a file is named beside
+// it only for the rename.
+TEST(MyFileOp, ANewFileTakesItsNameWithNoOtherOnTheWay) {
+  struct Case {
+    const char* name;
+    bool resource;
+    bool fileThere;
+    size_t otherNames;  // hidden ".out.bin.*.tmp" names seen on the way
+  } cases[] = { { "a copy to a new file", false, false, 0 },
+                { "a copy over a file", false, true, 1 },
+                { "a resource to a new file", true, false, 0 },
+                { "a resource over a file", true, true, 1 } };
+  for (const Case& c : cases) {
+    auto prefix = PrefixWithSmallTree().WithFolder('C', "Out");
+    if (c.fileThere) prefix.WithFile('C', "Out/out.bin", "old");
+    FileOpOnPrefix f(prefix);
+    f.host.AddResource("LIB", std::string(70000, 'r'));
+    const fs::path out = f.host.Prefix().DriveFolder('C') / "Out";
+    if (!platform::CreateUnnamedFile(AT_FDCWD, out).Valid()) GTEST_SKIP() << "no unnamed files here";
+    testing_support::NamesSeenInFolder seen(out);
+    ASSERT_TRUE(c.resource ? f.fileOp.ExtractResourceToFile(u"LIB", u"C:\\Out\\out.bin", nullptr, nullptr)
+                           : f.fileOp.CopyFileChunked(u"C:\\Prog\\a.txt", u"C:\\Out\\out.bin", true))
+        << c.name;
+    std::vector<std::string> names = seen.Names();
+    EXPECT_EQ(std::erase(names, "out.bin"), 1u) << c.name;
+    EXPECT_EQ(names.size(), c.otherNames) << c.name;
+    for (const std::string& name : names) EXPECT_TRUE(name.starts_with(".out.bin.")) << c.name << ": " << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 1) << c.name;
+    EXPECT_EQ(ReadFile(out / "out.bin"), c.resource ? std::string(70000, 'r') : "alpha") << c.name;
+  }
 }
 
 TEST(MyFileOp, SearchesListFilesAndFoldersApart) {

@@ -1,11 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/base/SafeFiles.h"
@@ -166,4 +170,43 @@ TEST(SafeFiles, DeleteTreeStopsAtTheDepthCap) {
   EXPECT_TRUE(fs::exists(folder.Path() / "top/d/d/d/d/d"));
   EXPECT_TRUE(DeleteTree(folder.Path() / "top", { .maxDepth = 20 }));
   EXPECT_FALSE(fs::exists(folder.Path() / "top"));
+}
+
+namespace {
+
+bool WriteProcFile(const char* path, const std::string& text) {
+  std::ofstream out(path);
+  return bool(out << text << std::flush);
+}
+
+// Moves the calling (single-threaded) process into a user and mount namespace
+// of its own, as root there, so that what it mounts no other process sees.
+bool EnterPrivateMountNamespace() {
+  return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
+         WriteProcFile("/proc/self/uid_map", "0 0 1") && WriteProcFile("/proc/self/gid_map", "0 0 1") &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+}  // namespace
+
+// Whether /proc can name an unnamed file is found out once, not for every
+// file: a process that knew it and then loses /proc (an empty file system
+// mounted over it, in namespaces of its own) goes on making unnamed files.
+TEST(SafeFiles, WhetherUnnamedFilesCanBeNamedIsFoundOutOnce) {
+  TempFolder folder;
+  if (!CreateUnnamedFile(AT_FDCWD, folder.Path()).Valid()) GTEST_SKIP() << "no unnamed files here";
+  constexpr int kNoPrivateMounts = 77;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!EnterPrivateMountNamespace() || ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 ||
+        ::access("/proc/self/fd", F_OK) == 0)
+      ::_exit(kNoPrivateMounts);
+    ::_exit(CreateUnnamedFile(AT_FDCWD, folder.Path()).Valid() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoPrivateMounts) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "/proc was asked again";
 }
