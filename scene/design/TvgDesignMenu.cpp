@@ -127,10 +127,11 @@ void TvgDesignMenu::AddGridMenu(TvgMenuItem& parent, TvgCustomScene& scene) {
     item->SetTag(tag);
     item->SetChecked(checked);
   };
-  add(u"Show snap grid", kGridShow, scene.GetSnapGridShow());
-  add(u"Snap to grid", kGridSnap, scene.GetSnapToGrid());
-  add(u"Snap to lines", kGridLines, scene.GetSnapToLines());
-  add(u"Snap disabled", kGridOff, !scene.GetSnapToGrid() && !scene.GetSnapToLines());
+  const SceneDesignEditor& design = scene.Design();
+  add(u"Show snap grid", kGridShow, design.GetSnapGridShow());
+  add(u"Snap to grid", kGridSnap, design.GetSnapToGrid());
+  add(u"Snap to lines", kGridLines, design.GetSnapToLines());
+  add(u"Snap disabled", kGridOff, !design.GetSnapToGrid() && !design.GetSnapToLines());
 }
 
 TvgMenuItem* TvgDesignMenu::FindItem(std::u16string_view path) const {
@@ -154,7 +155,7 @@ TvgMenuItem* TvgDesignMenu::FindItem(std::u16string_view path) const {
 void TvgDesignMenu::OpenDesignPopup(TvgCustomScene& scene) {
   TvgPopupMenu* menu = Build(scene);
   menu->SetPopupComponent(&scene);
-  const TvgPoint at = scene.GetDesignPopupPos();
+  const TvgPoint at = scene.Design().GetDesignPopupPos();
   menu->Popup(int(at.X), int(at.Y));
 }
 
@@ -298,19 +299,20 @@ void TvgDesignMenu::doDesignPopupGrid(TObject* sender) {
   // The show item toggles its check; the three snapping items are radio items.
   item->SetChecked(item->GetTag() == kGridShow ? !item->GetChecked() : true);
   const bool checked = item->GetChecked();
+  SceneDesignEditor& design = scene->Design();
   switch (item->GetTag()) {
-    case kGridShow: scene->SetSnapGridShow(checked); break;
+    case kGridShow: design.SetSnapGridShow(checked); break;
     case kGridSnap:
-      scene->SetSnapToGrid(checked);
-      scene->SetSnapToLines(!checked);
+      design.SetSnapToGrid(checked);
+      design.SetSnapToLines(!checked);
       break;
     case kGridLines:
-      scene->SetSnapToLines(checked);
-      scene->SetSnapToGrid(!checked);
+      design.SetSnapToLines(checked);
+      design.SetSnapToGrid(!checked);
       break;
     case kGridOff:
-      scene->SetSnapToGrid(false);
-      scene->SetSnapToLines(false);
+      design.SetSnapToGrid(false);
+      design.SetSnapToLines(false);
       break;
     default: return;
   }

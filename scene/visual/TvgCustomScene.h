@@ -195,35 +195,19 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   static bool IsDraggingObject();
 
   // ---- design mode: the scene edits its own tree through its editor ----
+  // The design settings and the selection state are read and set on the
+  // editor; the scene keeps the design operations that its objects and a
+  // design environment call on it, and hands them to the editor.
   SceneDesignEditor& Design() { return m_design; }
   const SceneDesignEditor& Design() const { return m_design; }
-  using TDesignHandle = SceneDesignEditor::TDesignHandle;
-  using enum SceneDesignEditor::TDesignHandle;
-  bool GetSnapGridShow() const { return m_design.GetSnapGridShow(); }
   void SetSnapGridShow(bool value) { m_design.SetSnapGridShow(value); }
-  bool GetSnapToGrid() const { return m_design.GetSnapToGrid(); }
-  void SetSnapToGrid(bool value) { m_design.SetSnapToGrid(value); }
-  bool GetSnapToLines() const { return m_design.GetSnapToLines(); }
-  void SetSnapToLines(bool value) { m_design.SetSnapToLines(value); }
-  float GetSnapGridSize() const { return m_design.GetSnapGridSize(); }
   void SetSnapGridSize(float value) { m_design.SetSnapGridSize(value); }
   float SnapToGridValue(float value) const { return m_design.SnapToGridValue(value); }
   void SetSelected(TvgVisualObject* object) { m_design.SetSelected(object); }
-  std::vector<TvgVisualObject*> GetDesignSelection() const { return m_design.GetDesignSelection(); }
-  std::vector<TvgVisualObject*> GetSnapGuides() const { return m_design.GetSnapGuides(); }
-  TDesignHandle GetDesignDragHandle() const { return m_design.GetDesignDragHandle(); }
-  bool GetDesignHandleHover(TDesignHandle handle) const { return m_design.GetDesignHandleHover(handle); }
-  bool GetDesignPopupEnabled() const { return m_design.GetDesignPopupEnabled(); }
-  void SetDesignPopupEnabled(bool value) { m_design.SetDesignPopupEnabled(value); }
-  TvgPoint GetDesignPopupPos() const { return m_design.GetDesignPopupPos(); }
-  void SetDesignPopupPos(TvgPoint value) { m_design.SetDesignPopupPos(value); }
-  const TNotifyEvent& GetOnDesignSelectionChange() const { return m_design.GetOnDesignSelectionChange(); }
-  void SetOnDesignSelectionChange(const TNotifyEvent& value) { m_design.SetOnDesignSelectionChange(value); }
   void SnapToGridLines(bool snap) { m_design.SnapToGridLines(snap); }
   TvgPoint SnapPointToGridLines(TvgPoint point) { return m_design.SnapPointToGridLines(point); }
   void AddUpdateRectsFromGridLines() { m_design.AddUpdateRectsFromGridLines(); }
   void InsertObject(const UnicodeString& className) override { m_design.InsertObject(className); }
-  int DesignHitTest(TvgPoint point) { return m_design.DesignHitTest(point); }
   void OpenDesignPopup() { m_design.OpenDesignPopup(); }
 
   // ---- actions ----

@@ -128,8 +128,8 @@ TEST(DesignMenu, TheGridItemsShowAndSwitchTheSnapping) {
   for (const Case c : { Case { true, false, true, false, false }, Case { false, true, false, true, false },
                         Case { false, false, false, false, true } }) {
     MenuScene m;
-    m.Scene->SetSnapToGrid(c.grid);
-    m.Scene->SetSnapToLines(c.lines);
+    m.Scene->Design().SetSnapToGrid(c.grid);
+    m.Scene->Design().SetSnapToLines(c.lines);
     EXPECT_EQ(m.Item(u"Grid/Snap to grid")->GetChecked(), c.snapChecked);
     EXPECT_EQ(m.Item(u"Grid/Snap to lines")->GetChecked(), c.linesChecked);
     EXPECT_EQ(m.Item(u"Grid/Snap disabled")->GetChecked(), c.offChecked);
@@ -137,15 +137,15 @@ TEST(DesignMenu, TheGridItemsShowAndSwitchTheSnapping) {
   MenuScene m;
   m.Designer.Take();
   m.Choose(u"Grid/Snap to grid");
-  EXPECT_TRUE(m.Scene->GetSnapToGrid());
-  EXPECT_FALSE(m.Scene->GetSnapToLines());
+  EXPECT_TRUE(m.Scene->Design().GetSnapToGrid());
+  EXPECT_FALSE(m.Scene->Design().GetSnapToLines());
   m.Choose(u"Grid/Snap disabled");
-  EXPECT_FALSE(m.Scene->GetSnapToGrid());
-  EXPECT_FALSE(m.Scene->GetSnapToLines());
+  EXPECT_FALSE(m.Scene->Design().GetSnapToGrid());
+  EXPECT_FALSE(m.Scene->Design().GetSnapToLines());
   m.Choose(u"Grid/Show snap grid");
-  EXPECT_TRUE(m.Scene->GetSnapGridShow());
+  EXPECT_TRUE(m.Scene->Design().GetSnapGridShow());
   m.Choose(u"Grid/Show snap grid");
-  EXPECT_FALSE(m.Scene->GetSnapGridShow());
+  EXPECT_FALSE(m.Scene->Design().GetSnapGridShow());
   EXPECT_EQ(m.Designer.CountOf("Modified"), 4);
 }
 

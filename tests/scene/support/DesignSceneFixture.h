@@ -73,7 +73,7 @@ struct DesignScene {
   }
   std::vector<std::string> SelectionNames() const {
     std::vector<std::string> names;
-    for (TvgVisualObject* object : Scene->GetDesignSelection())
+    for (TvgVisualObject* object : Scene->Design().GetDesignSelection())
       names.push_back(platform::Utf16ToUtf8(object->GetName()));
     return names;
   }

@@ -39,13 +39,13 @@ TEST(SceneDesign, SnappingToTheGridCutsTowardsZero) {
   SceneFixture s;
   TvgScene& scene = *s.Scene;
   scene.SetSnapGridSize(2);
-  scene.SetSnapToGrid(true);
+  scene.Design().SetSnapToGrid(true);
   EXPECT_FLOAT_EQ(scene.SnapToGridValue(7.9f), 6);
   EXPECT_FLOAT_EQ(scene.SnapToGridValue(-7.9f), -6);
-  scene.SetSnapToGrid(false);
+  scene.Design().SetSnapToGrid(false);
   EXPECT_FLOAT_EQ(scene.SnapToGridValue(7.9f), 7.9f);
   scene.SetSnapGridSize(0.001f);
-  EXPECT_FLOAT_EQ(scene.GetSnapGridSize(), 0.01f);
+  EXPECT_FLOAT_EQ(scene.Design().GetSnapGridSize(), 0.01f);
 }
 
 TEST(SceneDesign, TheDesignerKnowsTheScenesWhileTheyLive) {
@@ -72,7 +72,7 @@ TEST(SceneDesign, APressSelectsAndReportsTheObject) {
     void Changed(TObject*) { ++*Count; }
   } counter;
   counter.Count = &changes;
-  d.Scene->SetOnDesignSelectionChange(TNotifyEvent::Bind<&Counter::Changed>(&counter));
+  d.Scene->Design().SetOnDesignSelectionChange(TNotifyEvent::Bind<&Counter::Changed>(&counter));
   d.Designer.Take();
   d.Click(30, 30);
   EXPECT_EQ(d.Scene->GetSelected(), a);
@@ -165,7 +165,7 @@ TEST(SceneDesign, AHoveredHandleTurnsRed) {
   d.Click(100, 80);
   EXPECT_EQ(d.Pixel(150, 110), 0xFFFFFFFFu);
   d.Move(150, 110);
-  EXPECT_TRUE(d.Scene->GetDesignHandleHover(TvgCustomScene::dhBottomRight));
+  EXPECT_TRUE(d.Scene->Design().GetDesignHandleHover(SceneDesignEditor::dhBottomRight));
   EXPECT_EQ(d.Pixel(150, 110), 0xFFFF0000u);
 }
 
@@ -176,7 +176,7 @@ TEST(SceneDesign, RotatingFollowsThePointerAndIgnoresTheCentre) {
   d.Designer.Take();
   // The rotation handle sits 10 above the middle of the top edge.
   d.Press(100, 40);
-  EXPECT_EQ(d.Scene->GetDesignDragHandle(), TvgCustomScene::dhRotate);
+  EXPECT_EQ(d.Scene->Design().GetDesignDragHandle(), SceneDesignEditor::dhRotate);
   d.Move(140, 80);  // a quarter turn clockwise around the centre (100, 80)
   EXPECT_NEAR(b->GetRotateAngle(), 90, 0.01);
   d.Move(100, 80);  // onto the centre: no direction, no change
@@ -209,14 +209,14 @@ TEST(SceneDesign, CtrlClicksWithNothingSelectedMakeThePrimarySelection) {
   d.Click(20, 20, { ssCtrl });
   d.Click(20, 20, { ssCtrl });
   EXPECT_EQ(d.Scene->GetSelected(), a);
-  EXPECT_TRUE(d.Scene->GetDesignSelection().empty());
+  EXPECT_TRUE(d.Scene->Design().GetDesignSelection().empty());
 }
 
 TEST(SceneDesign, MovingSnapsToTheGrid) {
   DesignScene d;
   TTestBox* a = d.Add(d.Root, 10, 10, 30, 30, "A");
-  d.Scene->SetSnapToLines(false);
-  d.Scene->SetSnapToGrid(true);
+  d.Scene->Design().SetSnapToLines(false);
+  d.Scene->Design().SetSnapToGrid(true);
   d.Scene->SetSnapGridSize(10);
   d.Drag({ 20, 20 }, { 57, 44 });
   EXPECT_EQ(BoundsText(BoundsOf(*a)), "(40,30,70,60)");
@@ -237,7 +237,7 @@ TEST(SceneDesign, LineSnappingCatchesEdgesCloserThanTwo) {
     d.Scene->SetSelected(s);
     d.Scene->SnapToGridLines(true);
     EXPECT_FLOAT_EQ(s->GetPosition()->GetX(), c.expectedX);
-    EXPECT_EQ(d.Scene->GetSnapGuides(),
+    EXPECT_EQ(d.Scene->Design().GetSnapGuides(),
               c.guide ? std::vector<TvgVisualObject*> { guide } : std::vector<TvgVisualObject*> {});
   }
 }
@@ -260,14 +260,14 @@ TEST(SceneDesign, ADragShowsItsGuidesAndTheOfferedParentUntilTheRelease) {
   d.Press(20, 20);
   // S's left edge ends 1 right of C's: it snaps there, C is a guide.
   d.Move(111, 60);
-  EXPECT_EQ(d.Scene->GetSnapGuides(), std::vector<TvgVisualObject*> { guide });
+  EXPECT_EQ(d.Scene->Design().GetSnapGuides(), std::vector<TvgVisualObject*> { guide });
   EXPECT_FLOAT_EQ(d.Scene->GetSelected()->GetPosition()->GetX(), 100);
   // Over T without Alt: T is offered, with its label above it.
   d.Move(230, 70);
   EXPECT_EQ(d.Scene->GetDesignPlaceObject(), target);
   EXPECT_EQ(d.Pixel(290, 22), 0xFF5B91DEu);
   d.Release(230, 70);
-  EXPECT_TRUE(d.Scene->GetSnapGuides().empty());
+  EXPECT_TRUE(d.Scene->Design().GetSnapGuides().empty());
   EXPECT_EQ(d.Scene->GetDesignPlaceObject(), nullptr);
   EXPECT_NE(d.Pixel(290, 22), 0xFF5B91DEu);
 }
@@ -292,8 +292,8 @@ TEST(SceneDesign, AnObjectIsNeverOfferedItsOwnChildAsParent) {
   DesignScene d;
   TTestBox* p = d.Add(d.Root, 100, 100, 150, 80, "P");
   TTestBox* k = d.Add(p, 60, 10, 80, 60, "K");
-  d.Scene->SetSnapToLines(false);
-  d.Scene->SetSnapToGrid(true);
+  d.Scene->Design().SetSnapToLines(false);
+  d.Scene->Design().SetSnapToGrid(true);
   d.Scene->SetSnapGridSize(100);
   d.Press(120, 150);
   ASSERT_EQ(d.Scene->GetSelected(), p);
@@ -321,7 +321,7 @@ TEST(SceneDesign, DeleteFreesTheSelectionButNeverTheRoot) {
   d.System.ReleaseKey(platform::vk::Delete);
   EXPECT_FALSE(doomed);
   EXPECT_EQ(d.Scene->GetSelected(), p);
-  EXPECT_TRUE(d.Scene->GetDesignSelection().empty());
+  EXPECT_TRUE(d.Scene->Design().GetDesignSelection().empty());
   EXPECT_EQ(d.Designer.Take(), "Select(P) Delete(K) Modified");
   EXPECT_EQ(other->GetParent(), d.Root);
 
@@ -381,18 +381,18 @@ TEST(SceneDesign, TheDesignHitTestLeavesEmptySpotsToTheEnvironment) {
   DesignScene d;
   d.Root->SetLocked(true);  // the root answers no hit test
   TTestBox* a = d.Add(d.Root, 10, 10, 40, 40, "A");
-  EXPECT_EQ(d.Scene->DesignHitTest({ 20, 20 }), 1);
-  EXPECT_EQ(d.Scene->DesignHitTest({ 200, 150 }), 0);
+  EXPECT_EQ(d.Scene->Design().DesignHitTest({ 20, 20 }), 1);
+  EXPECT_EQ(d.Scene->Design().DesignHitTest({ 200, 150 }), 0);
   a->SetLocked(true);
   d.Scene->SetSelected(a);
-  EXPECT_EQ(d.Scene->DesignHitTest({ 20, 20 }), 1);
+  EXPECT_EQ(d.Scene->Design().DesignHitTest({ 20, 20 }), 1);
 }
 
 TEST(SceneDesign, TheRightButtonOpensTheEnvironmentsMenu) {
   struct Menu : IvgDesignMenu {
     void OpenDesignPopup(TvgCustomScene& scene) override {
       ++Opened;
-      At = scene.GetDesignPopupPos();
+      At = scene.Design().GetDesignPopupPos();
     }
     int Opened { 0 };
     TvgPoint At;
@@ -405,7 +405,7 @@ TEST(SceneDesign, TheRightButtonOpensTheEnvironmentsMenu) {
   EXPECT_EQ(menu.Opened, 1);
   EXPECT_FLOAT_EQ(menu.At.X, 20);
   EXPECT_FLOAT_EQ(menu.At.Y, 30);
-  d.Scene->SetDesignPopupEnabled(false);
+  d.Scene->Design().SetDesignPopupEnabled(false);
   d.Press(20, 30, {}, mbRight);
   d.Release(20, 30, {}, mbRight);
   EXPECT_EQ(menu.Opened, 1);

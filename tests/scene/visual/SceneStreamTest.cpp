@@ -29,9 +29,9 @@ std::string TextOf(platform::TMemoryStream& binary) {
 
 TEST(SceneStream, TheDesignSettingsAreAlwaysWrittenAndReadBack) {
   SceneFixture s;
-  EXPECT_TRUE(s.Scene->GetSnapToLines());
-  EXPECT_FALSE(s.Scene->GetSnapToGrid());
-  EXPECT_FALSE(s.Scene->GetSnapGridShow());
+  EXPECT_TRUE(s.Scene->Design().GetSnapToLines());
+  EXPECT_FALSE(s.Scene->Design().GetSnapToGrid());
+  EXPECT_FALSE(s.Scene->Design().GetSnapGridShow());
   platform::TMemoryStream defaults(Written(*s.Scene));
   const std::string defaultText = TextOf(defaults);
   EXPECT_NE(defaultText.find("DesignSnapGridShow = False"), std::string::npos) << defaultText;
@@ -39,35 +39,35 @@ TEST(SceneStream, TheDesignSettingsAreAlwaysWrittenAndReadBack) {
   EXPECT_NE(defaultText.find("DesignSnapToLines = True"), std::string::npos) << defaultText;
 
   s.Scene->SetSnapGridShow(true);
-  s.Scene->SetSnapToGrid(true);
-  s.Scene->SetSnapToLines(false);
+  s.Scene->Design().SetSnapToGrid(true);
+  s.Scene->Design().SetSnapToLines(false);
   platform::TMemoryStream changed(Written(*s.Scene));
 
   // Outside design mode the grid stays hidden whatever the stream says.
   TvgScene running(nullptr);
   TReader(changed).ReadRootComponent(&running);
-  EXPECT_FALSE(running.GetSnapGridShow());
-  EXPECT_TRUE(running.GetSnapToGrid());
-  EXPECT_FALSE(running.GetSnapToLines());
+  EXPECT_FALSE(running.Design().GetSnapGridShow());
+  EXPECT_TRUE(running.Design().GetSnapToGrid());
+  EXPECT_FALSE(running.Design().GetSnapToLines());
 
   TComponent designer(nullptr);
   designer.SetDesigning(true);
   auto* designed = new TvgScene(&designer);
   changed.SetPosition(0);
   TReader(changed).ReadRootComponent(designed);
-  EXPECT_TRUE(designed->GetSnapGridShow());
-  EXPECT_TRUE(designed->GetSnapToGrid());
+  EXPECT_TRUE(designed->Design().GetSnapGridShow());
+  EXPECT_TRUE(designed->Design().GetSnapToGrid());
 }
 
 TEST(SceneStream, SnappingToLinesTurnsSnappingToTheGridOffWhenLoaded) {
   SceneFixture s;
-  s.Scene->SetSnapToGrid(true);
-  s.Scene->SetSnapToLines(true);
+  s.Scene->Design().SetSnapToGrid(true);
+  s.Scene->Design().SetSnapToLines(true);
   platform::TMemoryStream both(Written(*s.Scene));
   TvgScene read(nullptr);
   TReader(both).ReadRootComponent(&read);
-  EXPECT_FALSE(read.GetSnapToGrid());
-  EXPECT_TRUE(read.GetSnapToLines());
+  EXPECT_FALSE(read.Design().GetSnapToGrid());
+  EXPECT_TRUE(read.Design().GetSnapToLines());
 }
 
 TEST(SceneStream, ShowingTheGridRepaintsTheWholeWindow) {
