@@ -21,7 +21,6 @@ class TRegistry {
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
 
-  RegRoot RootKey() const { return m_root; }
   void SetRootKey(RegRoot root);
   const UnicodeString& CurrentPath() const { return m_current; }
 

@@ -20,7 +20,6 @@ class WinPath {
 
   char16_t Drive() const { return m_parts.drive; }
   const std::vector<UnicodeString>& Names() const { return m_parts.names; }
-  bool IsDriveRoot() const { return m_parts.names.empty(); }
   // One form: upper-case drive, backslashes, no trailing backslash except at the root.
   UnicodeString Text() const;
 

@@ -44,6 +44,13 @@ struct IntRect {
     return { std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
              std::max(bottom, other.bottom) };
   }
+  // The same size moved in whole from any edge of `screen` it passes; one
+  // larger than the screen keeps its top left corner on it.
+  IntRect KeptOnScreen(const IntRect& screen) const {
+    const int keptLeft = std::max(std::min(left, screen.right - Width()), screen.left);
+    const int keptTop = std::max(std::min(top, screen.bottom - Height()), screen.top);
+    return OfSize(keptLeft, keptTop, Width(), Height());
+  }
   friend bool operator==(const IntRect&, const IntRect&) = default;
 };
 

@@ -43,16 +43,6 @@ int WindowCoordinate(float value) {
 int WindowExtent(float value) { return std::isfinite(value) ? std::clamp(platform::Round(value), 1, 32767) : 1; }
 float UsableScale(float value) { return std::isfinite(value) && value > 0 ? value : 1; }
 
-// A popup window shows whole: moved in from any edge of the screen it would
-// pass, and from the top-left one when it is larger than the screen.
-platform::IntPoint KeptOnScreen(platform::IntPoint at, int width, int height) {
-  platform::WindowSystem* system = CurrentWindowSystem();
-  if (!system) return at;
-  const platform::IntRect screen = system->ScreenBounds();
-  return { std::max(std::min(at.x, screen.right - width), screen.left),
-           std::max(std::min(at.y, screen.bottom - height), screen.top) };
-}
-
 }  // namespace
 
 TvgPopup::TvgPopup(TComponent* owner)
@@ -229,11 +219,13 @@ void TvgPopup::ApplyPlacement() {
     return;
   }
   TvgPopupScene* scene = form->GetScene();
-  const platform::IntPoint place =
-      KeptOnScreen({ WindowCoordinate(at.X), WindowCoordinate(at.Y) }, scene->GetWidth(), scene->GetHeight());
+  // A popup window shows whole, however near an edge of the screen it is placed.
+  platform::IntRect place =
+      platform::IntRect::OfSize(WindowCoordinate(at.X), WindowCoordinate(at.Y), scene->GetWidth(), scene->GetHeight());
+  if (platform::WindowSystem* system = CurrentWindowSystem()) place = place.KeptOnScreen(system->ScreenBounds());
   // Called on every turn of a modal loop: a window that stays put is left alone.
-  if (place.x != scene->GetLeft() || place.y != scene->GetTop())
-    scene->SetBounds(place.x, place.y, scene->GetWidth(), scene->GetHeight());
+  if (place.left != scene->GetLeft() || place.top != scene->GetTop())
+    scene->SetBounds(place.left, place.top, place.Width(), place.Height());
 }
 
 void TvgPopup::DoDragTimer(TObject*) { ApplyPlacement(); }

@@ -88,7 +88,6 @@ class TvgPopup : public TvgControl {
   // Where the placement table puts the popup's top-left corner: scene
   // coordinates of the target's scene in Target mode, screen pixels in New mode.
   TvgPoint PlacementPoint();
-  bool IsClosing() const { return m_closing; }
 
  private:
   friend class TvgPopupForm;

@@ -37,7 +37,6 @@ class TvgPopupForm final : public TComponent, public IvgHostForm {
 
   TvgPopupScene* GetScene() const { return m_scene; }
   TvgPopup* GetPopup() const { return m_popup.Get(); }
-  TvgCustomScene* GetOwnerScene() const { return m_ownerScene.Get(); }
   // Creates the window at the scene's bounds: a popup of the owner's window.
   // `grab`: presses outside every popup close the popups.
   void CreateWindow(bool grab);

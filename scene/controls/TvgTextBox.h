@@ -59,7 +59,6 @@ class TvgTextBox : public TvgControl {
   // 1-based: the first character drawn.
   int GetFirstVisibleChar() const { return m_firstVisibleChar; }
   TvgBrush* GetForeground() const { return m_foreground.get(); }
-  TvgBrush* GetSelectionFill() const { return m_selectionFill.get(); }
 
   // ---- selection ----
   int GetSelStart() const;

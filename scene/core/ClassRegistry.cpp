@@ -4,13 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include "scene/core/FlagGuard.h"
 #include "scene/core/TvgObject.h"
 
 namespace scene {
 namespace {
 
 const TEnumInfo& BooleanNames() {
-  static const TEnumInfo names(u"Boolean", { u"False", u"True" });
+  static const TEnumInfo names({ u"False", u"True" });
   return names;
 }
 
@@ -32,8 +33,7 @@ bool TFoldedNameEqual::operator()(std::string_view a, std::string_view b) const 
 
 // ---- TEnumInfo, TIdentMap ----
 
-TEnumInfo::TEnumInfo(UnicodeString typeName, std::vector<UnicodeString> names)
-    : m_typeName(std::move(typeName)), m_names(std::move(names)) {}
+TEnumInfo::TEnumInfo(std::vector<UnicodeString> names) : m_names(std::move(names)) {}
 
 const UnicodeString& TEnumInfo::NameOf(int64_t value) const {
   static const UnicodeString empty;
@@ -214,7 +214,7 @@ const TPropInfo* TClassInfo::FindProperty(std::u16string_view name) const {
 double TClassInfo::DefaultFloat(const TPropInfo& prop) const {
   if (!m_freshFloats && !m_makingFreshInstance) {
     // A constructor that streams instances of its own class asks again.
-    m_makingFreshInstance = true;
+    const FlagGuard makingFreshInstance(m_makingFreshInstance);
     m_freshFloats.emplace();
     try {
       // Only scene objects: a fresh window or form would show itself.
@@ -233,7 +233,6 @@ double TClassInfo::DefaultFloat(const TPropInfo& prop) const {
     } catch (const std::exception&) {
       m_freshFloats->clear();
     }
-    m_makingFreshInstance = false;
   }
   if (m_freshFloats) {
     const auto found = m_freshFloats->find(&prop);
@@ -274,7 +273,7 @@ const TEnumInfo& TClassRegistry::DeclareEnum(const std::type_info& type, std::u1
                                              std::initializer_list<const char16_t*> names) {
   auto& slot = m_enums[std::type_index(type)];
   if (slot) throw std::logic_error("enumeration declared twice: " + platform::Utf16ToUtf8(typeName));
-  slot = std::make_unique<TEnumInfo>(UnicodeString(typeName), std::vector<UnicodeString>(names.begin(), names.end()));
+  slot = std::make_unique<TEnumInfo>(std::vector<UnicodeString>(names.begin(), names.end()));
   return *slot;
 }
 

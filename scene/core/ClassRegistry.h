@@ -34,8 +34,7 @@ class EPropertyError : public platform::Exception {
 // The names of an enumeration's members, in value order (0, 1, 2, ...).
 class TEnumInfo {
  public:
-  TEnumInfo(UnicodeString typeName, std::vector<UnicodeString> names);
-  const UnicodeString& TypeName() const { return m_typeName; }
+  explicit TEnumInfo(std::vector<UnicodeString> names);
   int Count() const { return int(m_names.size()); }
   // The member name; "" outside the range.
   const UnicodeString& NameOf(int64_t value) const;
@@ -43,7 +42,6 @@ class TEnumInfo {
   int ValueOf(std::u16string_view name) const;
 
  private:
-  UnicodeString m_typeName;
   std::vector<UnicodeString> m_names;
 };
 
@@ -103,9 +101,8 @@ class TPropInfo {
   // Integer constants that may stand for values, or nullptr.
   const TIdentMap* Idents() const { return m_idents; }
   TFloatWidth FloatWidth() const { return m_floatWidth; }
-  // Integer kinds: the range of the field's type.
+  // Integer kinds: the lowest value of the field's type.
   int64_t MinValue() const { return m_min; }
-  int64_t MaxValue() const { return m_max; }
   // Object kinds: the declared class of the value; Method: the event type.
   const std::type_info& ValueType() const { return *m_valueType; }
 
@@ -195,7 +192,6 @@ class TClassInfo {
   const std::string& NameUtf8() const { return m_nameUtf8; }
   const TClassInfo* Parent() const { return m_parent; }
   bool InheritsFrom(const TClassInfo& ancestor) const;
-  bool IsInstance(const TObject* object) const { return object && m_isInstance(object); }
   bool IsComponent() const { return m_isComponent; }
   // Whether Create can make instances (a concrete component class).
   bool CanCreate() const { return bool(m_create); }
@@ -231,7 +227,6 @@ class TClassInfo {
   std::string m_nameUtf8;
   const TClassInfo* m_parent;
   bool m_isComponent { false };
-  std::function<bool(const TObject*)> m_isInstance;
   std::function<TComponent*(TComponent*)> m_create;
   std::vector<std::unique_ptr<TPropInfo>> m_ownProperties;
   std::vector<TMethodInfo> m_methods;

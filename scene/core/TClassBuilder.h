@@ -96,7 +96,6 @@ TClassBuilder<T> TClassRegistry::Class(std::u16string_view name) {
   const TClassInfo* parent = nullptr;
   if constexpr (!std::is_same_v<T, Base>) parent = &Of<Base>();
   TClassInfo& info = Declare(typeid(T), name, parent);
-  info.m_isInstance = [](const TObject* object) { return dynamic_cast<const T*>(object) != nullptr; };
   if constexpr (std::is_base_of_v<TComponent, T>) {
     info.m_isComponent = true;
     if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*>)

@@ -16,7 +16,6 @@ class TCollectionItem : public TPersistent {
  public:
   explicit TCollectionItem(TCollection* collection) : m_collection(collection) {}
 
-  TCollection* GetCollection() const { return m_collection; }
   int GetIndex() const;
   // Moves the item within its collection (clamped to the valid range).
   void SetIndex(int index);

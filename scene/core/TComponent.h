@@ -50,7 +50,6 @@ class TComponent : public TPersistent, private IFreeNotify {
   int32_t GetTag() const { return m_tag; }
   void SetTag(int32_t tag) { m_tag = tag; }
 
-  uint8_t GetComponentState() const { return m_state; }
   bool IsLoading() const { return m_state & csLoading; }
   bool IsReading() const { return m_state & csReading; }
   bool IsDesigning() const { return m_state & csDesigning; }

@@ -33,8 +33,6 @@ class TvgObject : public TComponent {
   // Runs after the parent changed.
   virtual void ChangeParent() {}
   virtual void DeleteChildren();
-  // The children list; nullptr before the first child.
-  const TvgObjectList* GetChildrenList() const { return m_children.get(); }
   int GetChildrenCount() const { return m_children ? m_children->GetCount() : 0; }
   // Changes whenever a child is added, removed or moved: lets a parent that
   // numbers its children renumber only when they changed.

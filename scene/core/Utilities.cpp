@@ -6,13 +6,16 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <type_traits>
 
 namespace scene {
 namespace {
 
+// Compared unsigned: a signed char holds the bytes of UTF-8 sequences, which
+// are letters, as negative numbers.
 template <typename Char>
 bool IsBlank(Char c) {
-  return c <= Char(' ');
+  return std::make_unsigned_t<Char>(c) <= ' ';
 }
 
 template <typename String>

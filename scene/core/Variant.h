@@ -27,7 +27,6 @@ class Variant {
 
   TKind Kind() const;
   bool IsEmpty() const { return Kind() == TKind::Empty; }
-  bool IsNull() const { return Kind() == TKind::Null; }
 
   // Conversions follow the usual variant rules: numbers print without regard
   // to locale, texts parse strictly; a text that is no number throws

@@ -142,7 +142,7 @@ void SetPropertyFromText(TPersistent& instance, const TPropInfo& prop, const Uni
 }
 
 const TEnumInfo* ValueNamesOf(const TPropInfo& prop) {
-  static const TEnumInfo booleanNames(u"Boolean", { u"False", u"True" });
+  static const TEnumInfo booleanNames({ u"False", u"True" });
   if (prop.Kind() == TPropKind::Boolean) return &booleanNames;
   return prop.Kind() == TPropKind::Enumeration ? prop.Enum() : nullptr;
 }

@@ -26,7 +26,6 @@ class TCustomImageList : public TComponent {
     std::unique_ptr<TvgBitmap> Image;
     TvgColor MaskColor { 0 };
   };
-  const std::vector<TMaskedImage>& GetStoredImages() const { return m_store; }
   void AddMasked(const TvgBitmap& image, TvgColor maskColor);
   void ClearStore() { m_store.clear(); }
 

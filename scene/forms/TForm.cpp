@@ -1,6 +1,5 @@
 #include "scene/forms/TForm.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "platform/base/Exceptions.h"
@@ -60,18 +59,6 @@ void TForm::SetCaption(const UnicodeString& value) {
   if (TvgScene* scene = GetScene(); scene && scene->GetWindow()) scene->GetWindow()->SetTitle(value);
 }
 
-namespace {
-
-// A window placed partly off the screen moves in whole; one larger than the
-// screen keeps its top left corner on it.
-platform::IntRect KeptOnScreen(const platform::IntRect& bounds, const platform::IntRect& screen) {
-  const int dx = std::max(std::min(0, screen.right - bounds.right), screen.left - bounds.left);
-  const int dy = std::max(std::min(0, screen.bottom - bounds.bottom), screen.top - bounds.top);
-  return platform::IntRect::OfSize(bounds.left + dx, bounds.top + dy, bounds.Width(), bounds.Height());
-}
-
-}  // namespace
-
 platform::IntRect TForm::PlacedBounds() const {
   TApplication* application = Application();
   platform::IntRect around = application->System().ScreenBounds();
@@ -81,10 +68,9 @@ platform::IntRect TForm::PlacedBounds() const {
     return platform::IntRect::OfSize(m_designedLeft, m_designedTop, m_clientWidth, m_clientHeight);
   // A window centred on an owner dragged to an edge of the screen would stand
   // partly out of sight, with its buttons out of reach.
-  return KeptOnScreen(
-      platform::IntRect::OfSize(around.left + (around.Width() - m_clientWidth) / 2,
-                                around.top + (around.Height() - m_clientHeight) / 2, m_clientWidth, m_clientHeight),
-      application->System().ScreenBounds());
+  return platform::IntRect::OfSize(around.left + (around.Width() - m_clientWidth) / 2,
+                                   around.top + (around.Height() - m_clientHeight) / 2, m_clientWidth, m_clientHeight)
+      .KeptOnScreen(application->System().ScreenBounds());
 }
 
 platform::IntRect TForm::Bounds() const {
@@ -176,7 +162,7 @@ void GiveFocusBack(const KeyboardFocus& focus) {
 // dragged it to) comes back on the screen too.
 void TForm::KeepOnScreen() {
   const platform::IntRect bounds = Bounds();
-  const platform::IntRect kept = KeptOnScreen(bounds, Application()->System().ScreenBounds());
+  const platform::IntRect kept = bounds.KeptOnScreen(Application()->System().ScreenBounds());
   if (kept != bounds) GetScene()->SetBounds(kept.left, kept.top, kept.Width(), kept.Height());
 }
 

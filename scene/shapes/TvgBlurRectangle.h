@@ -20,7 +20,6 @@ class TvgBlurCache {
   TvgBlurCache& operator=(const TvgBlurCache&) = delete;
 
   void MarkStale() { m_stale = true; }
-  bool IsStale() const { return m_stale; }
   // The figure drawn into the cache's canvas before it is blurred.
   using TFigure = std::function<void(TvgCanvas& canvas, const TvgRect& inner)>;
   // Draws the cached picture of shape over its local rectangle, first

@@ -89,7 +89,6 @@ class TvgControl : public TvgVisualObject {
   // The link made when an action is set: a TvgControlActionLink, which passes
   // a change on only while the control still shows the action's value.
   virtual std::unique_ptr<TActionLink> CreateActionLink();
-  TActionLink* GetActionLink() const { return m_actionLink.get(); }
   // The caption the control shows, for its action link: false when the
   // control shows none (only text controls do).
   virtual bool GetCaptionText(UnicodeString& text) const { return false; }

@@ -4,6 +4,7 @@
 #include "scene/visual/TvgFrame.h"
 #include "scene/visual/TvgLayout.h"
 #include "scene/visual/TvgScene.h"
+#include "scene/visual/UpdateHold.h"
 
 namespace scene {
 
@@ -193,19 +194,16 @@ void PaintVisualBrush(TvgObject& object, TvgCanvas& canvas, const TvgRect& rect,
   IvgScene* scene = visual ? visual->GetScene() : nullptr;
   if (!scene) return;
   // Borrowing the object's opacity must not ask for repaints.
-  const bool updatesDisabled = scene->GetDisableUpdate();
-  scene->SetDisableUpdate(true);
+  const TUpdateHold hold(scene);
   const float oldOpacity = visual->GetOpacity();
   visual->SetOpacity(opacity);
   try {
     visual->PaintTo(&canvas, rect);
   } catch (...) {
     visual->SetOpacity(oldOpacity);
-    scene->SetDisableUpdate(updatesDisabled);
     throw;
   }
   visual->SetOpacity(oldOpacity);
-  scene->SetDisableUpdate(updatesDisabled);
 }
 
 void RegisterSceneClasses() {

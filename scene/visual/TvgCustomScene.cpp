@@ -387,14 +387,8 @@ void TvgCustomScene::WindowPaint(std::span<const platform::IntRect> rects) {
   m_updateRects.clear();
   for (const platform::IntRect& r : rects) m_updateRects.push_back(SceneRect(r));
   m_paintRegion.assign(rects.begin(), rects.end());
-  m_flushToWindow = true;
-  try {
-    Draw();
-  } catch (...) {
-    m_flushToWindow = false;
-    throw;
-  }
-  m_flushToWindow = false;
+  const FlagGuard flushing(m_flushToWindow);
+  Draw();
 }
 
 void TvgCustomScene::EndUpdate() {

@@ -10,6 +10,7 @@
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/visual/TvgDesigner.h"
 #include "scene/visual/TvgVisualObject.h"
+#include "scene/visual/UpdateHold.h"
 
 // Painting and hit testing of visual objects: update rectangles, the paint
 // walk over the children, effects, PaintTo, ObjectByPoint and the caret.
@@ -416,8 +417,7 @@ void TvgVisualObject::PaintChildItself(TvgVisualObject& child) {
 void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject* parent) {
   IvgScene* scene = GetScene();
   if (!scene || !canvas || m_width * m_height == 0) return;
-  const bool oldDisableUpdate = scene->GetDisableUpdate();
-  scene->SetDisableUpdate(true);
+  const TUpdateHold hold(scene);
   const bool oldAlignDisabled = m_alignDisabled;
   m_alignDisabled = true;
   SetInPaintTo(true);
@@ -443,7 +443,6 @@ void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject*
     m_alignDisabled = oldAlignDisabled;
     canvas->RestoreCanvas(canvasState);
     SetTempCanvas(oldTempCanvas);
-    scene->SetDisableUpdate(oldDisableUpdate);
   };
   try {
     m_paintToRoot = true;

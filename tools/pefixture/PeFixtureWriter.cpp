@@ -26,7 +26,6 @@ class ByteWriter {
   }
   void Fill(size_t size) { m_bytes.resize(std::max(m_bytes.size(), size), 0); }
   void Patch16(size_t at, uint16_t v) { m_bytes[at] = uint8_t(v), m_bytes[at + 1] = uint8_t(v >> 8); }
-  void Patch32(size_t at, uint32_t v) { Patch16(at, uint16_t(v)), Patch16(at + 2, uint16_t(v >> 16)); }
 
  private:
   std::vector<uint8_t> m_bytes;

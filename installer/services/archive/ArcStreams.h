@@ -21,7 +21,6 @@ class TArcStream : public platform::TStream {
 
   // The base changes nothing.
   virtual void SetSize64(int64_t size);
-  void SetSize32(int32_t size) { SetSize64(size); }
   void SetSize(int64_t size) final { SetSize64(size); }
 
   // Copies in blocks of blockSize until a read gives less than a full block;

@@ -92,6 +92,20 @@ TEST(Utilities, GetTokenConsumesTheText) {
   EXPECT_EQ(WideGetToken(wide, u",()", u""), u"");
 }
 
+// Bytes of UTF-8 sequences lie at 0x80 and above: only the characters up to
+// U+0020 are trimmed, never the letters at either end of a token.
+TEST(Utilities, GetTokenKeepsNonAsciiLettersAtTheEnds) {
+  std::string text = " \u017c\u00f3\u0142w , \u00e9t\u00e9\t";
+  EXPECT_EQ(GetToken(text, ",", ""), "\u017c\u00f3\u0142w");
+  EXPECT_EQ(text, "\u00e9t\u00e9");
+  EXPECT_EQ(GetToken(text, ",", ""), "\u00e9t\u00e9");
+  EXPECT_EQ(text, "");
+
+  UnicodeString wide = u" \u017c\u00f3\u0142w , \u00e9";
+  EXPECT_EQ(WideGetToken(wide, u",", u""), u"\u017c\u00f3\u0142w");
+  EXPECT_EQ(wide, u"\u00e9");
+}
+
 TEST(Utilities, PositionalTokens) {
   int position = 1;
   EXPECT_EQ(vgGetToken(position, "a,,b", ",", ""), "a");
