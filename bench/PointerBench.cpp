@@ -1,4 +1,5 @@
-// The pointer over an open popup menu and over a combo box's open drop-down
+// The pointer over an open popup menu (of plain items, and of items with
+// shortcuts, separators and submenus) and over a combo box's open drop-down
 // list of 100,000 items, and over a memo of 100,000 lines, against the same
 // over 100: moving from one row to the next, a wheel notch, a click and a
 // drag. The menu and the list take the events in a popup window of their own
@@ -80,17 +81,41 @@ struct PointerScene {
   virtual void Reopen() {}
 };
 
+enum class MenuShape { Plain, Mixed };
+
+// Plain: captions only. Mixed, as application menus are: shortcuts, a
+// separator after every ninth item and a submenu of five items on every
+// fourth one, so that the pointer going from the third row shown to the
+// fourth opens and closes a submenu.
+void FillMenu(TvgPopupMenu& menu, int count, MenuShape shape) {
+  for (int i = 0; i < count; ++i) {
+    if (shape == MenuShape::Plain) {
+      menu.Add(Caption(i));
+      continue;
+    }
+    if (i % 10 == 9) {
+      menu.AddSeparator();
+      continue;
+    }
+    TvgMenuItem* item =
+        menu.Add(Caption(i), {}, u"Ctrl+Shift+F" + platform::FromAscii(std::to_string(i % 12 + 1).c_str()));
+    if (i % 4 == 3)
+      for (int sub = 0; sub < 5; ++sub)
+        item->Add(Caption(sub), {}, u"Alt+" + platform::FromAscii(std::to_string(sub).c_str()));
+  }
+}
+
 // A popup menu of `count` items opened on a button, the pointer on its
 // third row shown, at its top or scrolled to its last row.
 struct MenuScene : PointerScene {
   TvgPopupMenu* Menu;
 
-  MenuScene(int count, Place place) {
+  MenuScene(int count, Place place, MenuShape shape) {
     auto* target = new TvgButton(nullptr);
     target->SetBounds(20, 20, 80, 22);
     Window.Scene->AddObject(target);
     Menu = new TvgPopupMenu(target);
-    for (int i = 0; i < count; ++i) Menu->Add(Caption(i));
+    FillMenu(*Menu, count, shape);
     Menu->SetPopupComponent(target);
     Menu->Popup(50, 30);
     Window.System.ProcessMessages();
@@ -165,7 +190,7 @@ struct MemoScene : PointerScene {
 
 struct PointerCase {
   const char* Name;
-  enum { Menu, Combo, Memo } Control;
+  enum { Menu, MixedMenu, Combo, Memo } Control;
   PointerWork What;
   Place Where { Place::Top };
 };
@@ -173,9 +198,14 @@ const PointerCase kCases[] = {
   { "menu: pointer move", PointerCase::Menu, PointerWork::Move },
   { "menu: pointer move at the end", PointerCase::Menu, PointerWork::Move, Place::End },
   { "menu: wheel notch", PointerCase::Menu, PointerWork::Wheel },
+  { "mixed menu: pointer move", PointerCase::MixedMenu, PointerWork::Move },
+  { "mixed menu: pointer move at the end", PointerCase::MixedMenu, PointerWork::Move, Place::End },
+  { "mixed menu: wheel notch at the end", PointerCase::MixedMenu, PointerWork::Wheel, Place::End },
   { "combo list: pointer move", PointerCase::Combo, PointerWork::Move },
   { "combo list: pointer move at the end", PointerCase::Combo, PointerWork::Move, Place::End },
   { "combo list: wheel notch", PointerCase::Combo, PointerWork::Wheel },
+  { "combo list: wheel notch at the end", PointerCase::Combo, PointerWork::Wheel, Place::End },
+  { "combo list: click", PointerCase::Combo, PointerWork::Click },
   { "combo list: click at the end", PointerCase::Combo, PointerWork::Click, Place::End },
   { "memo: click", PointerCase::Memo, PointerWork::Click },
   { "memo: click at the end", PointerCase::Memo, PointerWork::Click, Place::End },
@@ -187,7 +217,8 @@ bench_ratios::RatiosInTurn inTurn[std::size(kCases)];
 
 std::unique_ptr<PointerScene> MakeScene(const PointerCase& c, int count) {
   switch (c.Control) {
-    case PointerCase::Menu: return std::make_unique<MenuScene>(count, c.Where);
+    case PointerCase::Menu: return std::make_unique<MenuScene>(count, c.Where, MenuShape::Plain);
+    case PointerCase::MixedMenu: return std::make_unique<MenuScene>(count, c.Where, MenuShape::Mixed);
     case PointerCase::Combo: return std::make_unique<ComboScene>(count, c.Where);
     case PointerCase::Memo: break;
   }

@@ -16,19 +16,27 @@ bool IsLetterOrDigit(char16_t c) {
 
 }  // namespace
 
-TvgMenuItem::TvgMenuItem(TComponent* owner) : TComponent(owner) {}
+// Items react to no sibling joining or leaving their owner: an owner of many
+// items then tells none of them, and filling or freeing a long menu stays linear.
+TvgMenuItem::TvgMenuItem(TComponent* owner) : TComponent(owner, false) {}
 
 TvgMenuItem::~TvgMenuItem() {
   Destroying();
-  if (TvgMenuItem* parent = m_parent.Get()) parent->RemoveItem(this);
+  // A parent being destroyed drops its whole list at once.
+  if (TvgMenuItem* parent = m_parent.Get(); parent && !parent->IsDestroying()) parent->RemoveItem(this);
 }
 
+// Every sub-item leaves the list when it goes, unless this item is being
+// destroyed: only then may the list hold items already gone.
 int TvgMenuItem::GetCount() const {
+  if (!IsDestroying()) return int(m_items.size());
   return int(
       std::count_if(m_items.begin(), m_items.end(), [](const TWeakRef<TvgMenuItem>& item) { return bool(item); }));
 }
 
 TvgMenuItem* TvgMenuItem::GetItem(int index) const {
+  if (index < 0) return nullptr;
+  if (!IsDestroying()) return index < GetCount() ? m_items[size_t(index)].Get() : nullptr;
   for (const TWeakRef<TvgMenuItem>& item : m_items) {
     if (item && index-- == 0) return item.Get();
   }
@@ -52,8 +60,8 @@ void TvgMenuItem::AddItem(TvgMenuItem* item) {
   }
   if (TvgMenuItem* old = item->GetParentItem()) old->RemoveItem(item);
   item->m_parent = this;
-  std::erase_if(m_items, [](const TWeakRef<TvgMenuItem>& entry) { return !entry; });
   m_items.emplace_back(item);
+  if (!m_items.back()) m_items.pop_back();  // an item already being destroyed
 }
 
 void TvgMenuItem::RemoveItem(TvgMenuItem* item) {

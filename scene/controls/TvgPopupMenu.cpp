@@ -361,19 +361,46 @@ bool TvgMenuPopup::FirstRowChild(int& first) {
   return true;
 }
 
-TvgVisualObject* TvgMenuPopup::ChildObjectByPoint(float x, float y) {
+bool TvgMenuPopup::ShownChildren(ChildRanges& ranges) {
   int first = 0;
-  // At design time hidden rows take the pointer too.
-  const bool design = GetScene() && GetScene()->GetDesignTime();
-  if (design || !FirstRowChild(first)) return TvgPopup::ChildObjectByPoint(x, y);
-  TvgVisualObject* found = nullptr;
-  const auto askDownTo = [&](int from, int to) {
-    for (int i = from - 1; i >= to && !found; --i) found = ChildObjectAt(i, x, y);
+  if ((GetScene() && GetScene()->GetDesignTime()) || !FirstRowChild(first)) return false;
+  ranges = {
+    { { 0, first }, { first + m_shownBegin, first + m_shownEnd }, { first + GetViewCount(), GetChildrenCount() } }
   };
-  askDownTo(GetChildrenCount(), first + GetViewCount());
-  if (!found) askDownTo(first + m_shownEnd, first + m_shownBegin);
-  if (!found) askDownTo(first, 0);
+  return true;
+}
+
+TvgVisualObject* TvgMenuPopup::ChildObjectByPoint(float x, float y) {
+  ChildRanges ranges;
+  if (!ShownChildren(ranges)) return TvgPopup::ChildObjectByPoint(x, y);
+  TvgVisualObject* found = nullptr;
+  for (auto range = ranges.rbegin(); range != ranges.rend() && !found; ++range)
+    for (int i = range->second - 1; i >= range->first && !found; --i) found = ChildObjectAt(i, x, y);
   return found;
+}
+
+void TvgMenuPopup::PaintChildren() {
+  ChildRanges ranges;
+  if (!GetScene() || !GetCanvas() || !ShownChildren(ranges)) {
+    TvgPopup::PaintChildren();
+    return;
+  }
+  // Children are read by index: a paint handler may change the list.
+  for (const auto& [first, last] : ranges)
+    for (int i = first; i < last && i < GetChildrenCount(); ++i) PaintChildAt(i);
+}
+
+void TvgMenuPopup::ApplyResource() {
+  ChildRanges ranges;
+  if (!ShownChildren(ranges)) {
+    TvgPopup::ApplyResource();
+    return;
+  }
+  // A hidden row is styled when it is first painted.
+  for (const auto& [first, last] : ranges)
+    for (int i = first; i < last && i < GetChildrenCount(); ++i)
+      if (TvgVisualObject* child = AsVisual(GetChild(i)); child && child->GetVisible()) child->ApplyResource();
+  ApplyOwnResource();
 }
 
 void TvgMenuPopup::LimitHeight(float height) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "scene/controls/TvgMenuItem.h"
@@ -166,15 +168,27 @@ class TvgMenuPopup : public TvgPopup {
   void MouseWheel(TShiftState shift, int32_t delta, bool& handled) override;
   void ClosePopup() override;
 
+  // Only the rows shown and the children that are no row are painted and
+  // styled: a long level costs what its shown rows cost.
+  void PaintChildren() override;
+  void ApplyResource() override;
+
  protected:
   // Only the rows shown and the children that are no row are asked.
   TvgVisualObject* ChildObjectByPoint(float x, float y) override;
 
  private:
+  // Child index ranges [first, last), in child order.
+  using ChildRanges = std::array<std::pair<int, int>, 3>;
+
   void Build();
   // The child index of the first row, the rows following it in order; false
   // when the children are no longer as built.
   bool FirstRowChild(int& first);
+  // The children that can show: those before the rows, the rows shown and
+  // those after the rows; false when the rows are not known as built, or at
+  // design time, where hidden rows show too.
+  bool ShownChildren(ChildRanges& ranges);
   void LayOutRows();
   void AddScrollArrows();
   // Where the rows may show: between the frame, or between the arrows.

@@ -25,7 +25,7 @@ class IFreeNotify {
 // Root of every class the toolkit streams, binds or refers to by identity.
 class TObject {
  public:
-  TObject() = default;
+  TObject();
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
   virtual ~TObject();
@@ -37,7 +37,9 @@ class TObject {
 
   // Destruction notices: each listener is told once, in the order added, and
   // may add or remove listeners (its own or others') while being told.
-  // Adding is refused (false) once the object is being destroyed.
+  // Adding is refused (false) once the object is being destroyed. Adding and
+  // removing cost the same however many listeners an object has (a menu
+  // item's parent is watched by every sub-item, a scene by many guards).
   bool AddFreeNotify(IFreeNotify* listener);
   void RemoveFreeNotify(IFreeNotify* listener);
 
@@ -47,7 +49,8 @@ class TObject {
   void NotifyFreeListeners();
 
  private:
-  std::unique_ptr<std::vector<IFreeNotify*>> m_freeNotifies;
+  class FreeNotifyList;
+  std::unique_ptr<FreeNotifyList> m_freeNotifies;
   bool m_dying { false };
 };
 

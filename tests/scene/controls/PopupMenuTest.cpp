@@ -84,6 +84,28 @@ TEST(PopupMenu, ARightClickOpensTheMenuAtThePointerAndAChosenItemRunsItsHandler)
   EXPECT_TRUE(s.Menu->IsOpen());
 }
 
+// Items react to no sibling joining or leaving: a long menu tells none of
+// them when another is added or freed, and a freed item leaves its parent's
+// list at once, so that counting and indexing stay right.
+TEST(PopupMenu, ItemsHearNoSiblingsAndAFreedItemLeavesItsParentsList) {
+  TvgPopupMenu menu(nullptr);
+  std::vector<TvgMenuItem*> items;
+  for (int i = 0; i < 5; ++i) items.push_back(menu.Add(u"Item " + platform::FromAscii(std::to_string(i).c_str())));
+  TvgMenuItem* sub = items[1]->Add(u"Sub");
+  for (TvgMenuItem* item : { items[0], items[4], sub }) EXPECT_FALSE(item->Listens());
+  items[2]->Free();
+  sub->Free();
+  ASSERT_EQ(menu.GetItems()->GetCount(), 4);
+  EXPECT_EQ(menu.GetItems()->GetItem(2), items[3]);
+  EXPECT_EQ(menu.GetItems()->GetItem(4), nullptr);
+  EXPECT_EQ(menu.GetItems()->GetItem(-1), nullptr);
+  EXPECT_EQ(items[1]->GetCount(), 0);
+  // Moved to another parent, an item leaves the first one's list.
+  items[1]->AddItem(items[3]);
+  EXPECT_EQ(menu.GetItems()->GetCount(), 3);
+  EXPECT_EQ(items[1]->GetItem(0), items[3]);
+}
+
 TEST(PopupMenu, NearTheScreensCornerItOpensLeftOfAndAboveThePointer) {
   MenuScene s;
   s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 300, 200));

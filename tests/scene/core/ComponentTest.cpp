@@ -195,6 +195,47 @@ TEST(FreeNotify, ListenersMayRemoveOthersWhileTheListIsWalked) {
   delete third;
 }
 
+// Past a few listeners the list keeps an index and sweeps its holes: the
+// order and the once-only telling must hold through removals, additions
+// again, and removals while the list is being walked.
+TEST(FreeNotify, ManyListenersAreToldOnceInTheOrderAddedWhateverWasRemoved) {
+  struct TRecorder final : IFreeNotify {
+    int Id = 0;
+    std::vector<int>* Log = nullptr;
+    std::vector<TRecorder>* All = nullptr;
+    TObject* Target = nullptr;
+    void FreeNotify(TObject*) override {
+      Log->push_back(Id);
+      // The first one told takes away every tenth of those still to come.
+      if (Id == 1)
+        for (size_t i = 10; i < All->size(); i += 10) Target->RemoveFreeNotify(&(*All)[i]);
+    }
+  };
+  constexpr int kCount = 200;
+  std::vector<int> log;
+  std::vector<TRecorder> recorders(kCount);
+  auto* dying = new TComponent(nullptr);
+  for (int i = 0; i < kCount; ++i) {
+    TRecorder& recorder = recorders[size_t(i)];
+    recorder.Id = i;
+    recorder.Log = &log;
+    recorder.All = &recorders;
+    recorder.Target = dying;
+    dying->AddFreeNotify(&recorder);
+  }
+  dying->AddFreeNotify(&recorders[5]);  // already listed: stays where it is
+  for (int i = 0; i < kCount; i += 3) dying->RemoveFreeNotify(&recorders[size_t(i)]);
+  dying->AddFreeNotify(&recorders[3]);  // removed, then added again: goes last
+  dying->RemoveFreeNotify(&recorders[2]);
+  dying->RemoveFreeNotify(&recorders[2]);  // not listed: nothing happens
+  std::vector<int> expected;
+  for (int i = 0; i < kCount; ++i)
+    if (i % 3 != 0 && i != 2 && (i < 10 || i % 10 != 0)) expected.push_back(i);
+  expected.push_back(3);
+  dying->Free();
+  EXPECT_EQ(log, expected);
+}
+
 TEST(FreeNotify, ADyingObjectTakesNoNewListeners) {
   struct TLate final : TComponent {
     using TComponent::TComponent;
