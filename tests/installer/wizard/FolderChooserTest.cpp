@@ -375,12 +375,7 @@ TEST_F(FolderChooserTest, SubfoldersAreListedInTheOrderOfCompareFileNames) {
 // lists them, and a name typed as none of them is opens the first listed,
 // the folder Wine and the drive map open for it; a twin typed exactly opens
 // itself. A new folder beside them leaves their order.
-struct TwinSet {
-  std::vector<std::string> Twins;
-  const char16_t* Typed;
-};
-
-const TwinSet kTwinSets[] = {
+const testing_support::CaseTwins kTwinSets[] = {
   { { "abc", "ABC", "Abc" }, u"aBc" },
   { { "data", "Data", "DATA" }, u"dAtA" },
   { { "ёлка", "Ёлка", "ЁЛКА" }, u"ёЛка" },
@@ -389,17 +384,17 @@ const TwinSet kTwinSets[] = {
 
 TEST_F(FolderChooserTest, TwinsAreShownAndFoundInTheirFoldersListingOrder) {
   for (size_t i = 0; i < std::size(kTwinSets); ++i) {
-    const TwinSet& set = kTwinSets[i];
+    const testing_support::CaseTwins& set = kTwinSets[i];
     const std::string parent = "twins " + std::to_string(i);
-    for (const std::string& twin : testing_support::MakingOrderOfTwins(set.Twins)) Folder(parent + "/" + twin);
-    const std::vector<std::string> listed = testing_support::InListingOrder(DriveC() / parent, set.Twins);
-    ASSERT_EQ(listed.size(), set.Twins.size());
+    for (const std::string& twin : testing_support::MakingOrderOfTwins(set.twins)) Folder(parent + "/" + twin);
+    const std::vector<std::string> listed = testing_support::InListingOrder(DriveC() / parent, set.twins);
+    ASSERT_EQ(listed.size(), set.twins.size());
     std::vector<UnicodeString> shown;
     for (const std::string& twin : listed) shown.push_back(platform::Utf8ToUtf16(twin));
     const UnicodeString folder = u"C:\\" + platform::Utf8ToUtf16(parent) + u"\\";
     EXPECT_EQ(m_chooser.SubfolderNames(folder), shown) << listed.front();
 
-    const UnicodeString typed = folder + set.Typed + u"\\";
+    const UnicodeString typed = folder + set.typed + u"\\";
     Choose(typed, [&] {
       EXPECT_EQ(Shown(u"FolderText"), folder + shown.front() + u"\\");
       EXPECT_EQ(m_fileOp.OnHost(typed), m_fileOp.OnHost(Shown(u"FolderText"))) << listed.front();
