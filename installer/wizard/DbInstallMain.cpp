@@ -59,7 +59,7 @@ void ShowHandlerException(const std::exception& error) {
 }
 
 void RunProgram(scene::TApplication& application, DbInstallSession& session) {
-  const platform::Environment environment = platform::Environment::Process();
+  const platform::Environment& environment = platform::Environment::AtStartUp();
   platform::ReadTestPoints(environment);
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
   InstallerRuntime runtime(environment, *machine,
@@ -113,6 +113,9 @@ std::jthread BeginStartUp() {
   // too, which would otherwise grow a few pages at a time. Why and until when:
   // CONTRIBUTING.md, "How the first frame is made fast".
   platform::GrowHeapInLargePages(kStartHeapBytes);
+  // Settings and test seams are read from the environment the program was
+  // started with, taken here before any thread runs.
+  platform::Environment::AtStartUp();
   return scene::TvgFontLibrary::BuildInBackground(WelcomePageFonts());
 }
 

@@ -114,16 +114,15 @@ void SortByHead(std::vector<SortKey>& keys) {
 }
 
 // Sorted by head, keys whose heads are alike are told apart by their whole
-// keys, then by their names.
-void OrderRunsOfAlikeHeads(std::vector<SortKey>& sortKeys, const std::vector<std::string_view>& keys,
-                           const std::vector<UnicodeString>& names) {
+// keys; names alike but for case keep the order the folder listed them in.
+void OrderRunsOfAlikeHeads(std::vector<SortKey>& sortKeys, const std::vector<std::string_view>& keys) {
   for (auto run = sortKeys.begin(); run != sortKeys.end();) {
     const uint64_t head = run->Head;
     const auto end = std::find_if(run, sortKeys.end(), [head](const SortKey& key) { return key.Head != head; });
     if (end - run > 1)
-      std::sort(run, end, [&names, &keys](const SortKey& a, const SortKey& b) {
+      std::sort(run, end, [&keys](const SortKey& a, const SortKey& b) {
         if (const int order = keys[a.Index].compare(keys[b.Index]); order != 0) return order < 0;
-        return names[a.Index] < names[b.Index];
+        return a.Index < b.Index;
       });
     run = end;
   }
@@ -167,8 +166,8 @@ std::string FoldedKeys(const std::vector<UnicodeString>& names, std::vector<size
   return keys;
 }
 
-// Names in the order of CompareFileNames, each folded once, not at every
-// comparison.
+// Names, as the folder listed them, in the order of CompareFileNames, each
+// folded once, not at every comparison; twins stay in the listing's order.
 std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
   std::vector<size_t> ends;
   const std::string bytes = FoldedKeys(names, ends);
@@ -187,7 +186,7 @@ std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
     sortKeys.push_back({ HeadOf(keys[i]), i });
   }
   SortByHead(sortKeys);
-  OrderRunsOfAlikeHeads(sortKeys, keys, names);
+  OrderRunsOfAlikeHeads(sortKeys, keys);
   std::vector<UnicodeString> sorted;
   sorted.reserve(names.size());
   for (const SortKey& key : sortKeys) sorted.push_back(std::move(names[key.Index]));
@@ -196,7 +195,7 @@ std::vector<UnicodeString> SortedByName(std::vector<UnicodeString> names) {
 
 // The row named name (without regard to case) among rows sorted by
 // CompareFileNames, found by halving; of several that match, the one named
-// exactly so.
+// exactly so, else the first the folder listed, as Wine opens.
 scene::TvgTreeViewItem* RowNamed(const std::vector<scene::TvgTreeViewItem*>& rows, std::u16string_view name) {
   const UnicodeString folded = platform::FoldFileName(name);
   auto it = std::partition_point(rows.begin(), rows.end(), [&folded](scene::TvgTreeViewItem* row) {

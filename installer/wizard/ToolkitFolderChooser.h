@@ -33,7 +33,8 @@ class ToolkitFolderChooser final : public FolderChooser {
   scene::TForm* Window() const;
 
   // The names of the shown subfolders of a Windows folder, sorted without
-  // regard to case; the drives ("C:") for an empty folder. Hidden and
+  // regard to case, names alike but for case in the folder's listing order
+  // (the one Wine tries them in); the drives ("C:") for an empty folder. Hidden and
   // unreadable folders are left out.
   std::vector<platform::UnicodeString> SubfolderNames(const platform::UnicodeString& folder) const;
   // Whether a Windows folder has a shown subfolder; it stops at the first.

@@ -56,7 +56,7 @@ std::string CollationLocale(const Environment& environment) {
 }
 
 const TCollator& UserCollator() {
-  static const TCollator collator(CollationLocale(Environment::Process()));
+  static const TCollator collator(CollationLocale(Environment::AtStartUp()));
   return collator;
 }
 

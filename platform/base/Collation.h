@@ -42,8 +42,8 @@ class TCollator {
 // "POSIX".
 std::string CollationLocale(const Environment& environment);
 
-// The collator of the user's environment, made on first use from the
-// environment as it is then.
+// The collator of the user's environment as the program found it at start
+// (Environment::AtStartUp), made on first use.
 const TCollator& UserCollator();
 // UserCollator().Compare.
 int CompareUserText(std::u16string_view a, std::u16string_view b, bool caseSensitive);

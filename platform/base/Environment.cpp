@@ -19,6 +19,11 @@ Environment Environment::Process() {
   return environment;
 }
 
+const Environment& Environment::AtStartUp() {
+  static const Environment environment = Process();
+  return environment;
+}
+
 Environment Environment::FromValues(std::map<std::string, std::string> values) {
   Environment environment;
   environment.m_values.insert(values.begin(), values.end());

@@ -15,6 +15,10 @@ class Environment {
  public:
   // The process's variables as they are now; later changes are not seen.
   static Environment Process();
+  // The process's variables as the program found them: captured at the first
+  // call, which the program's start makes, and the same for every reader
+  // after, whatever the process's environment becomes.
+  static const Environment& AtStartUp();
   static Environment FromValues(std::map<std::string, std::string> values);
 
   // Unset and empty variables both read as absent.

@@ -144,8 +144,7 @@ bool SameFileName(std::u16string_view a, std::u16string_view b) {
 
 int CompareFileNames(std::u16string_view a, std::u16string_view b) {
   const int folded = FoldFileName(a).compare(FoldFileName(b));
-  if (folded != 0) return folded < 0 ? -1 : 1;
-  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  return folded < 0 ? -1 : folded > 0 ? 1 : 0;
 }
 
 }  // namespace platform

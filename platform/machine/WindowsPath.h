@@ -49,8 +49,9 @@ bool IsValidWindowsPath(std::u16string_view path);
 // place that folds a name; the folded text has the name's length.
 UnicodeString FoldFileName(std::u16string_view name);
 bool SameFileName(std::u16string_view a, std::u16string_view b);
-// Negative, zero or positive by folded name; names equal when folded are
-// ordered by their code units, so the order never depends on the listing.
+// Negative, zero or positive by folded name. Names equal when folded
+// ("twins") compare equal: a stable sort keeps them in the folder's own
+// listing order, the order in which Wine tries them.
 int CompareFileNames(std::u16string_view a, std::u16string_view b);
 
 }  // namespace platform

@@ -190,7 +190,7 @@ UnicodeString UserLanguageAbbreviation(const platform::Environment& environment)
 }
 
 const UnicodeString& UserLanguage() {
-  static const UnicodeString language = UserLanguageAbbreviation(platform::Environment::Process());
+  static const UnicodeString language = UserLanguageAbbreviation(platform::Environment::AtStartUp());
   return language;
 }
 

@@ -62,8 +62,8 @@ class TvgLang : public TComponent {
 // The first two letters, in lower case, of the user's language ("de" for a
 // German locale; "en" for the C locale).
 UnicodeString UserLanguageAbbreviation(const platform::Environment& environment);
-// The user's language of the process, read from its environment once, when
-// the first table that selects it is loaded.
+// The user's language of the process, from its environment as the program
+// found it at start (Environment::AtStartUp).
 const UnicodeString& UserLanguage();
 
 // Declares and registers TvgLang (toolkit start-up).

@@ -625,6 +625,10 @@ void TvgVisualObject::Loaded() {
   MatrixChanged();
   if (GetChildrenCount() > 0) Realign();
   FixupTabList();
+  // A content holder is never read itself: its children are read as this
+  // object's and remembered their tab orders, which are placed now.
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(GetChild(i)); child && child->IsContentHolder()) child->FixupTabList();
 }
 
 void TvgVisualObject::ApplyResource() {

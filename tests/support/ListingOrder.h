@@ -24,6 +24,13 @@ inline std::vector<std::string> InListingOrder(const std::filesystem::path& fold
   return listed;
 }
 
+// Names that differ only in case, and a name typed that none of them is
+// exactly.
+struct CaseTwins {
+  std::vector<std::string> twins;
+  const char16_t* typed;
+};
+
 // The order in which to make names that differ only in case: the one that
 // sorts first is made neither first nor last, so that a folder listing in
 // the order of making, or in its reverse, does not list it first.

@@ -108,7 +108,7 @@ int Run(size_t targetIndex, ReportOutput& output) {
   installer::HeadlessProgressBar mainBar, subBar;
   installer::HeadlessText activity;
   RunReport report(output, mainBar, activity);
-  const platform::Environment environment = platform::Environment::Process();
+  const platform::Environment& environment = platform::Environment::AtStartUp();
   platform::ReadTestPoints(environment);
   const std::unique_ptr<platform::Machine> machine = platform::Machine::Open(environment);
   installer::InstallerRuntime runtime(environment, *machine, { {}, nullptr, [&report] { report.Tick(); } });

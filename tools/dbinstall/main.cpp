@@ -1,8 +1,11 @@
 // dbinstall: the installer wizard on the X11 display of DISPLAY.
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "installer/wizard/DbInstallMain.h"
+#include "platform/base/Environment.h"
 #include "platform/base/ProgramOutput.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/machine/HoldStopSignalsFromStart.h"
@@ -17,7 +20,8 @@ int Main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) session.arguments.push_back(platform::Utf8ToUtf16Lenient(argv[i]));
   std::unique_ptr<platform::X11WindowSystem> display;
   try {
-    display = std::make_unique<platform::X11WindowSystem>(nullptr, &installer::OnDisplayLost);
+    const std::optional<std::string> name = platform::Environment::AtStartUp().Get("DISPLAY");
+    display = std::make_unique<platform::X11WindowSystem>(name ? name->c_str() : nullptr, &installer::OnDisplayLost);
   } catch (const std::exception&) {
     // No display: the main function says so on standard error and ends with code 3.
   }

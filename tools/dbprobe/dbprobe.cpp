@@ -125,7 +125,7 @@ void PrintModule(const installer::TGeneralMod* module, const std::string& startu
 }
 
 int Run(int argc, char** argv) {
-  const platform::Environment environment = platform::Environment::Process();
+  const platform::Environment& environment = platform::Environment::AtStartUp();
   const std::unique_ptr<platform::Machine> host = platform::Machine::Open(environment);
   ProbeCatalogue catalogue(host->Resources());
   bool catalogueGiven = false;

@@ -6,7 +6,8 @@
 //
 //   makecatalogue TREE_FOLDER DESCRIPTION_FILE [--full-size]
 //
-// --full-size makes the catalogue at the size of the real one (about 49 MB).
+// --full-size makes the catalogue at the size of the real one (about 49 MB),
+// with thousands of small product cards deep in folders of Polish names.
 #include <png.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ struct Sizes {
   int tileEdge;
   size_t fdbBytes;
   size_t mdbBytes;
+  int productCards;  // small text files deep in folders of non-ASCII names
 };
 
 // Every write is checked up to the disk (a full disk shows at the flush).
@@ -111,6 +113,23 @@ std::vector<uint8_t> ObjectFile(uint8_t version, float size) {
   return model.ToBytes(version);
 }
 
+// Product cards as makers' catalogues carry them: many small files, each in
+// a folder of its room, wall and collection, named in Polish, some folders
+// five levels below the data folder.
+void WriteProductCards(const fs::path& data, int count, std::mt19937& random) {
+  static const char* const kRooms[] = { "Łazienka", "Kuchnia", "Salon", "Przedpokój" };
+  static const char* const kSurfaces[] = { "Ściany", "Podłogi", "Dekoracje" };
+  for (int i = 0; i < count; ++i) {
+    const fs::path folder = data / "opisy" / kRooms[i % 4] / kSurfaces[i % 3] / ("Kolekcja " + std::to_string(i / 60)) /
+                            (i % 2 ? "płytki ścienne" : "gres szkliwiony");
+    std::string text = "Karta produktu " + std::to_string(i) + "\r\n";
+    const size_t size = 300 + random() % 3700;
+    while (text.size() < size) text += "Wymiary 30x60 cm, klasa ścieralności PEI 4, mrozoodporność: tak.\r\n";
+    text.resize(size);
+    WriteBytes(folder / ("karta_" + std::to_string(i) + "_żółta.txt"), text);
+  }
+}
+
 uintmax_t TreeSize(const fs::path& root) {
   uintmax_t total = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root))
@@ -151,6 +170,7 @@ void MakeTree(const fs::path& root, const Sizes& sizes) {
     WriteBytes(data / "obj" / ("fendrell_" + std::to_string(version) + ".dwx"),
                std::string(bytes.begin(), bytes.end()));
   }
+  WriteProductCards(data, sizes.productCards, random);
   WriteBytes(root / (std::string(kName) + ".fdb"), DatabaseFile("FDB1", sizes.fdbBytes, random));
   WriteBytes(root / (std::string(kName) + ".mdb"), DatabaseFile("MDB1", sizes.mdbBytes, random));
   WriteBytes(root / (std::string(kName) + ".ini"),
@@ -167,7 +187,7 @@ int Main(int argc, char** argv) {
     return 2;
   }
   const bool fullSize = argc == 4;
-  const Sizes sizes = fullSize ? Sizes { 680, 160, 3000000, 2500000 } : Sizes { 12, 48, 24000, 16000 };
+  const Sizes sizes = fullSize ? Sizes { 680, 160, 3000000, 2500000, 2400 } : Sizes { 12, 48, 24000, 16000, 0 };
   try {
     const fs::path root = argv[1];
     MakeTree(root, sizes);

@@ -31,6 +31,7 @@
 #include "scene/visual/TvgScene.h"
 #include "tests/installer/support/TestFileOpHost.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/ListingOrder.h"
 #include "tests/support/PrivateFonts.h"
 
 namespace installer {
@@ -38,6 +39,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::UnicodeString;
+
+// names (sorted by folded name) with each run of names alike but for case
+// in the order the host folder lists them.
+std::vector<UnicodeString> WithTwinsAsListed(const fs::path& folder, const std::vector<UnicodeString>& names) {
+  std::vector<UnicodeString> ordered;
+  for (auto run = names.begin(); run != names.end();) {
+    const auto end =
+        std::find_if(run, names.end(), [&](const UnicodeString& name) { return !platform::SameFileName(name, *run); });
+    std::vector<std::string> twins;
+    for (auto it = run; it != end; ++it) twins.push_back(platform::Utf16ToUtf8(*it));
+    for (const std::string& twin : testing_support::InListingOrder(folder, twins))
+      ordered.push_back(platform::Utf8ToUtf16(twin));
+    run = end;
+  }
+  return ordered;
+}
 
 class FolderChooserTest : public ::testing::Test {
  protected:
@@ -223,7 +240,6 @@ const StartCase kStartCases[] = {
   { "the last of many", {}, u"C:\\F299\\", u"C:\\f299\\" },
   { "a missing folder", { "a", "c" }, u"C:\\b\\", u"C:\\" },
   { "the very name among names alike", { "DATA", "Data", "data" }, u"C:\\Data\\", u"C:\\Data\\" },
-  { "the first of names alike", { "data", "Data", "DATA" }, u"C:\\dAtA\\", u"C:\\DATA\\" },
   { "final sigma", { "ΛΟΓΟΣ", "λογος" }, u"C:\\Λογος\\", u"C:\\λογος\\" },
   { "sigma", { "ΛΟΓΟΣ", "λογος" }, u"C:\\λογοσ\\", u"C:\\ΛΟΓΟΣ\\" },
   { "dotless i", { "Kısa" }, u"C:\\KISA\\", u"C:\\" },
@@ -334,10 +350,9 @@ INSTANTIATE_TEST_SUITE_P(Chooser, FolderChooserName, ::testing::ValuesIn(kNameCa
 
 // Folded names compare by code units, wherever the units differ (the high
 // byte as well as the low one, a surrogate against a unit above it), the
-// shorter name first; names equal when folded by their own code units. The
-// second folder's names share a beginning, one of them is nothing more, and
-// four differ only past their ninth character. Equal names come in any order
-// from the folder, so several of them make a right order by chance unlikely.
+// shorter name first; names equal when folded keep the folder's listing
+// order. The second folder's names share a beginning, one of them is nothing
+// more, and four differ only past their ninth character.
 TEST_F(FolderChooserTest, SubfoldersAreListedInTheOrderOfCompareFileNames) {
   const std::vector<std::vector<UnicodeString>> folders {
     { u"A", u"a", u"AB", u"Ab", u"aB", u"ab", u"B", u"\u00FE", u"\u0100", u"\U00010000", u"\uFFFD" },
@@ -349,10 +364,54 @@ TEST_F(FolderChooserTest, SubfoldersAreListedInTheOrderOfCompareFileNames) {
     const std::string parent = "list " + std::to_string(i);
     for (auto it = expected.rbegin(); it != expected.rend(); ++it) Folder(parent + "/" + platform::Utf16ToUtf8(*it));
     const std::vector<UnicodeString> listed = m_chooser.SubfolderNames(u"C:\\" + platform::Utf8ToUtf16(parent));
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listed, WithTwinsAsListed(DriveC() / parent, expected));
     EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const UnicodeString& a, const UnicodeString& b) {
       return platform::CompareFileNames(a, b) < 0;
     }));
+  }
+}
+
+// Names alike but for case ("twins") are shown in the order their folder
+// lists them, and a name typed as none of them is opens the first listed,
+// the folder Wine and the drive map open for it; a twin typed exactly opens
+// itself. A new folder beside them leaves their order.
+const testing_support::CaseTwins kTwinSets[] = {
+  { { "abc", "ABC", "Abc" }, u"aBc" },
+  { { "data", "Data", "DATA" }, u"dAtA" },
+  { { "ёлка", "Ёлка", "ЁЛКА" }, u"ёЛка" },
+  { { "ლექსი", "ᲚᲔᲥᲡᲘ", "Ლექსი" }, u"ლეᲥსი" },
+};
+
+TEST_F(FolderChooserTest, TwinsAreShownAndFoundInTheirFoldersListingOrder) {
+  for (size_t i = 0; i < std::size(kTwinSets); ++i) {
+    const testing_support::CaseTwins& set = kTwinSets[i];
+    const std::string parent = "twins " + std::to_string(i);
+    for (const std::string& twin : testing_support::MakingOrderOfTwins(set.twins)) Folder(parent + "/" + twin);
+    const std::vector<std::string> listed = testing_support::InListingOrder(DriveC() / parent, set.twins);
+    ASSERT_EQ(listed.size(), set.twins.size());
+    std::vector<UnicodeString> shown;
+    for (const std::string& twin : listed) shown.push_back(platform::Utf8ToUtf16(twin));
+    const UnicodeString folder = u"C:\\" + platform::Utf8ToUtf16(parent) + u"\\";
+    EXPECT_EQ(m_chooser.SubfolderNames(folder), shown) << listed.front();
+
+    const UnicodeString typed = folder + set.typed + u"\\";
+    Choose(typed, [&] {
+      EXPECT_EQ(Shown(u"FolderText"), folder + shown.front() + u"\\");
+      EXPECT_EQ(m_fileOp.OnHost(typed), m_fileOp.OnHost(Shown(u"FolderText"))) << listed.front();
+      Key(platform::vk::Left);  // to the twins' folder, which takes the new one
+      Click(u"ButtonNewFolder");
+      scene::TvgTreeViewItem* row = scene::AsTreeItem(Tree().GetSelected()->GetParent());
+      ASSERT_NE(row, nullptr);
+      std::vector<UnicodeString> withNew = shown;
+      const bool newFirst = platform::CompareFileNames(u"New folder", shown.front()) < 0;
+      withNew.insert(newFirst ? withNew.begin() : withNew.end(), u"New folder");
+      EXPECT_EQ(Rows(row), withNew) << listed.front();
+      Click(u"ButtonCancel");
+    });
+    for (const UnicodeString& twin : shown) {
+      const UnicodeString exact = folder + twin + u"\\";
+      EXPECT_EQ(Choose(exact, [&] { Key(platform::vk::Return); }), exact);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -64,6 +65,21 @@ TEST(Collation, TheUsersLocaleComesFromTheEnvironment) {
   };
   for (const TCase& c : cases)
     EXPECT_EQ(CollationLocale(Environment::FromValues(c.variables)), c.expected) << c.expected;
+}
+
+// The user's collator takes the locale the program started with, not one
+// the environment holds when the first comparison comes. Run in a fresh
+// process, where neither is taken yet: Polish puts ą after z, English not.
+void CompareWithTheLocaleChangedAfterStartUp() {
+  ::setenv("LC_ALL", "pl_PL.UTF-8", 1);
+  Environment::AtStartUp();
+  ::setenv("LC_ALL", "en_US.UTF-8", 1);
+  std::exit(CompareUserText(u"ąb", u"az", false) > 0 ? 0 : 1);
+}
+
+TEST(Collation, TheUsersCollatorTakesTheLocaleOfTheStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CompareWithTheLocaleChangedAfterStartUp(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Collation, UpperCasingIsFullUnicode) {

@@ -88,12 +88,7 @@ TEST(DriveMap, NamesFindTheFolderWineWouldOpen) {
 
 namespace {
 
-// Sets of names that differ only in case, each with a name typed that none
-// of them is exactly.
-struct CaseTwins {
-  std::vector<std::string> twins;
-  const char16_t* typed;
-};
+using testing_support::CaseTwins;
 
 const CaseTwins kCaseTwins[] = {
   { { "Abc", "ABC", "aBC" }, u"abc" },

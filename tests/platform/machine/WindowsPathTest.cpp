@@ -116,7 +116,7 @@ TEST(WindowsPath, FileNamesFoldAcrossTheInstallersScripts) {
   EXPECT_FALSE(SameFileName(u"a", u"b"));
   EXPECT_FALSE(SameFileName(u"ab", u"a"));
   EXPECT_LT(CompareFileNames(u"apple", u"Banana"), 0);
-  EXPECT_LT(CompareFileNames(u"FOO", u"foo"), 0);  // equal when folded: code units decide
+  EXPECT_EQ(CompareFileNames(u"FOO", u"foo"), 0);  // twins: the listing keeps its order
   EXPECT_EQ(CompareFileNames(u"foo", u"foo"), 0);
 }
 
@@ -192,11 +192,10 @@ TEST(WindowsPath, NamesMatchAsWineMatchesThemInEveryScript) {
       EXPECT_EQ(FoldFileName(a) == FoldFileName(b), c.same) << c.name;
       EXPECT_EQ(FoldFileName(a).size(), std::u16string_view(a).size()) << c.name;
     }
-    // Names that fold alike sort by their code units, others by their folded text.
+    // Names that fold alike compare equal, others by their folded text.
     const std::u16string_view a(c.a), b(c.b);
-    const int byUnits = a.compare(b) < 0 ? -1 : 1;
     const int byFolded = FoldFileName(a) < FoldFileName(b) ? -1 : 1;
-    EXPECT_EQ(CompareFileNames(a, b), c.same ? byUnits : byFolded) << c.name;
+    EXPECT_EQ(CompareFileNames(a, b), c.same ? 0 : byFolded) << c.name;
     EXPECT_EQ(CompareFileNames(b, a), -CompareFileNames(a, b)) << c.name;
   }
 }

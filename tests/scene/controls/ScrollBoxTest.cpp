@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/base/Streams.h"
 #include "scene/animation/TvgFloatAnimation.h"
+#include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/shapes/TvgRectangle.h"
@@ -253,6 +257,58 @@ TEST(ScrollBox, AVerticalBoxGivesItsContentTheViewportWidth) {
   EXPECT_EQ(row->GetWidth(), box->GetContentLayout()->GetWidth());
   EXPECT_EQ(row->GetWidth(), 134);
   EXPECT_FALSE(box->GetHScrollBar()->GetEnabled());
+}
+
+}  // namespace
+}  // namespace scene::testing
+
+namespace scene::testing {
+namespace {
+
+// The focus that Tab, or Shift+Tab, moves through a scroll box's items, read
+// by the items' captions.
+std::string TabWalk(ScrollScene& s, bool backwards, int steps) {
+  std::string walked;
+  s.Scene->SetFocused(nullptr);
+  for (int i = 0; i < steps; ++i) {
+    s.System.PressKey(platform::vk::Tab, backwards ? TShiftState { platform::ssShift } : TShiftState {});
+    const auto* focused = dynamic_cast<TvgButton*>(s.Scene->GetFocused());
+    walked += focused ? platform::Utf16ToUtf8(focused->GetText()) : "-";
+  }
+  return walked;
+}
+
+// Items made A to D and put in the tab order C A D B keep that order in the
+// box they were designed in and in one read back from a stream, whose items
+// are read into the box's content and remember their order until loading ends.
+TEST(ScrollBox, TabAndShiftTabFollowTheItemsTabOrderAlsoAfterLoading) {
+  ScrollScene s;
+  std::vector<TvgButton*> items;
+  for (const char* caption : { "A", "B", "C", "D" }) {
+    auto* item = new TvgButton(nullptr);
+    item->SetText(platform::FromAscii(caption));
+    item->SetBounds(0, float(items.size()) * 30, 80, 25);
+    s.Box->AddObject(item);
+    items.push_back(item);
+  }
+  items[2]->SetTabOrder(0);
+  items[3]->SetTabOrder(2);
+  ASSERT_EQ(items[1]->GetTabOrder(), 3);
+  s.Pump();
+  EXPECT_EQ(TabWalk(s, false, 5), "CADBC");
+  EXPECT_EQ(TabWalk(s, true, 5), "BDACB");
+
+  platform::TMemoryStream saved;
+  s.Box->SaveToBinStream(saved);
+  delete s.Box;
+  saved.SetPosition(0);
+  s.Box = s.Add<TvgScrollBox>(0, 0, 200, 200, "Loaded");
+  s.Box->LoadFromBinStream(saved);
+  s.Box->ApplyResource();
+  s.Pump();
+  ASSERT_EQ(s.Box->GetContent()->GetChildrenCount(), 4);
+  EXPECT_EQ(TabWalk(s, false, 5), "CADBC");
+  EXPECT_EQ(TabWalk(s, true, 5), "BDACB");
 }
 
 }  // namespace

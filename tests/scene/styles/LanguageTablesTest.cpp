@@ -262,6 +262,21 @@ TEST_F(LanguageTablesTest, UserLanguageFromTheLocale) {
   }
 }
 
+// The user's language is the one of the environment the program started
+// with, not the one it holds when the first table asks. Run in a fresh
+// process, where neither is taken yet.
+void AskTheLanguageWithTheLocaleChangedAfterStartUp() {
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  platform::Environment::AtStartUp();
+  setenv("LC_ALL", "fr_FR.UTF-8", 1);
+  std::exit(UserLanguage() == u"de" ? 0 : 1);
+}
+
+TEST_F(LanguageTablesTest, TheUsersLanguageIsTheOneOfTheStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(AskTheLanguageWithTheLocaleChangedAfterStartUp(), ::testing::ExitedWithCode(0), "");
+}
+
 // A form that selects the user's language gets the same one however the
 // environment changes after the first was loaded.
 TEST_F(LanguageTablesTest, TheUsersLanguageIsReadOnce) {
