@@ -1,6 +1,7 @@
 #include "scene/core/ComponentFile.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "scene/core/ObjectText.h"
 #include "scene/core/TFiler.h"
@@ -9,7 +10,7 @@
 namespace scene {
 
 TComponent* ReadComponentFile(const std::filesystem::path& path, TComponent* root, std::string& err,
-                              const std::function<void(const platform::TMemoryStream& binary)>& prepare) {
+                              const std::function<void(TReader& reader)>& prepare) {
   platform::TMemoryStream file, binary;
   bool isText = false;
   try {
@@ -18,9 +19,14 @@ TComponent* ReadComponentFile(const std::filesystem::path& path, TComponent* roo
     if (isText) ObjectTextToBinary(file, binary);
     else binary.LoadFromStream(file);
     binary.SetPosition(0);
-    if (prepare) prepare(binary);
     TReader reader(binary);
-    return reader.ReadRootComponent(root);
+    if (prepare) prepare(reader);
+    TComponent* read = reader.ReadRootComponent(root);
+    std::unique_ptr<TComponent> created(root ? nullptr : read);
+    if (reader.GetPosition() != binary.GetSize())
+      throw EComponentStreamError(EComponentStreamError::TKind::Format, "Invalid stream format", reader.GetPosition());
+    created.release();
+    return read;
   } catch (const EComponentStreamError& error) {
     int64_t where = error.Offset();
     if (isText && error.Line() > 0) where = error.Line();

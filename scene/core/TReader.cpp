@@ -504,6 +504,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     ReadPrefix();
     const std::string className = ReadShortUtf8();
     const UnicodeString name = ReadShortString();
+    if (m_onRootName) m_onRootName(name);
     if (!root) {
       const TClassInfo* info = Classes().GetClassUtf8(className);
       if (!info || !info->IsComponent() || !info->CanCreate()) FormatError("Class " + Quoted(className) + " not found");
@@ -690,7 +691,11 @@ void TReader::ReadPropPath(TPersistent* instance, std::string_view path) {
     const TClassInfo* info = ClassOf(*target);
     const TPropInfo* prop = info ? info->FindPropertyUtf8(part) : nullptr;
     if (dot == std::string_view::npos) {
-      if (prop) return ReadPropValue(target, *prop);
+      if (prop) {
+        ReadPropValue(target, *prop);
+        if (m_onPropertyRead) m_onPropertyRead(*target, *prop);
+        return;
+      }
       if (OfferCustomProperty(target, platform::Utf8ToUtf16(part))) return;
       ValueError("Property " + std::string(path) + " does not exist");
     }

@@ -37,6 +37,8 @@ class TReader final : public TFiler {
  public:
   using TSetNameHook = std::function<void(TComponent* component, UnicodeString& name)>;
   using TErrorHook = std::function<void(const platform::Exception& error, bool& handled)>;
+  using TRootNameHook = std::function<void(const UnicodeString& name)>;
+  using TPropertyReadHook = std::function<void(TPersistent& instance, const TPropInfo& prop)>;
 
   explicit TReader(platform::TStream& stream);
   // Leaves the stream positioned after the last byte read.
@@ -45,6 +47,12 @@ class TReader final : public TFiler {
   // Called with each object's name below the root before it is set.
   void SetOnSetName(TSetNameHook hook) { m_onSetName = std::move(hook); }
   void SetOnError(TErrorHook hook) { m_onError = std::move(hook); }
+  // Told the name the stream gives its root, as read; a root in the design
+  // state is not given it (its designer names it).
+  void SetOnRootName(TRootNameHook hook) { m_onRootName = std::move(hook); }
+  // Told of each published property once its value from the stream is set;
+  // a reference or handler that names a component is set later, once resolved.
+  void SetOnPropertyRead(TPropertyReadHook hook) { m_onPropertyRead = std::move(hook); }
   // Strict reading also refuses references and handlers that do not resolve.
   void SetStrict(bool strict) { m_strict = strict; }
 
@@ -211,6 +219,8 @@ class TReader final : public TFiler {
 
   TSetNameHook m_onSetName;
   TErrorHook m_onError;
+  TRootNameHook m_onRootName;
+  TPropertyReadHook m_onPropertyRead;
   bool m_strict { false };
 
   TComponent* m_parent { nullptr };

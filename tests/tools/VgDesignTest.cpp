@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Streams.h"
 #include "platform/window/PngFile.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
@@ -23,6 +24,7 @@
 #include "scene/controls/TvgTextBox.h"
 #include "scene/controls/TvgTreeViewItem.h"
 #include "scene/core/NumberText.h"
+#include "scene/core/ObjectText.h"
 #include "scene/design/InspectorEditWindows.h"
 #include "scene/design/TvgDesignMenu.h"
 #include "scene/design/TvgInspector.h"
@@ -721,6 +723,134 @@ TEST_F(VgDesignSessionTest, AScriptRefusesTheModalWindowsByName) {
     EXPECT_FALSE(m_system->Terminated());
     m_system->KillTimer(stop);
     EXPECT_EQ(Read("scene.txt"), kWithButton);
+  }
+}
+
+// A scene whose root is given its size; Box covers (0,0)-(60,40).
+constexpr const char* kSized =
+    "object Fixture: TvgScene\n"
+    "  object Root: TvgBackground\n"
+    "    Width = 640\n"
+    "    Height = 480\n"
+    "    object Box: TvgRectangle\n"
+    "      Width = 60\n"
+    "      Height = 40\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+// text with its first from replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+std::string BinaryForm(const std::string& text) {
+  platform::TMemoryStream input(text.data(), text.size()), binary;
+  scene::ObjectTextToBinary(input, binary);
+  return std::string(binary.Bytes().begin(), binary.Bytes().end());
+}
+
+// What a saved file says of the scene and its root: the headers down to the
+// root's children, and the root's own Width and Height without trailing zeros.
+std::string SceneAndRootOf(const std::string& saved) {
+  std::string outline;
+  std::istringstream lines(saved.starts_with("\xEF\xBB\xBF") ? saved.substr(3) : saved);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || indent > 4) continue;
+    const std::string item = line.substr(indent);
+    const size_t equals = item.find(" = ");
+    if (item.find("object ") != std::string::npos) outline += line + "\n";
+    else if (indent == 4 && (item.rfind("Width = ", 0) == 0 || item.rfind("Height = ", 0) == 0))
+      outline += line.substr(0, indent + equals + 3) +
+                 scene::vgFloatToStr(scene::vgStrToFloat(item.substr(equals + 3))) + "\n";
+  }
+  return outline;
+}
+
+// The scene's name and the root's size (none when the file gives none) go
+// back into the file as it gave them, in either form, whatever else the file
+// holds and however it writes its headers and names.
+TEST_F(VgDesignTest, TheSceneKeepsItsNameAndTheRootTheSizeItsFileGaveThem) {
+  const std::string sized =
+      "object Fixture: TvgScene\n  object Root: TvgBackground\n    Width = 640\n    Height = 480\n"
+      "    object Box: TvgRectangle\n";
+  const std::string unnamed = "object Fixture: TvgScene\n  object TvgBackground\n";
+  struct Case {
+    const char* name;
+    std::string scene;
+    std::string saved;  // SceneAndRootOf the saved file
+  };
+  const Case cases[] = {
+    { "as written", kSized, sized },
+    { "a prefix before the scene's class", Replaced(kSized, "object Fixture", "inline Fixture"), sized },
+    { "a child position after the scene's class", Replaced(kSized, "TvgScene", "TvgScene [2]"), sized },
+    { "a prefix before the root's class", Replaced(kSized, "object Root", "inherited Root"), sized },
+    { "the root's size named in other letter cases",
+      Replaced(Replaced(kSized, "Width = 640", "width = 640"), "Height = 480", "HEIGHT = 480"), sized },
+    { "an unnamed root given no size",
+      Replaced(Replaced(kSized, "object Root: ", "object "), "    Width = 640\n    Height = 480\n", ""),
+      unnamed + "    object Box: TvgRectangle\n" },
+    { "an unnamed root given a width", Replaced(Replaced(kSized, "object Root: ", "object "), "    Height = 480\n", ""),
+      unnamed + "    Width = 640\n    object Box: TvgRectangle\n" },
+    { "a gradient's collection before the size",
+      Replaced(
+          kSized, "    Width = 640\n",
+          "    Fill.Style = vgBrushGradient\n    Fill.Gradient.Points = <\n      item\n        Color = '#FF000000'\n"
+          "      end\n      item\n        Color = '#FFFFFFFF'\n        Offset = 1\n      end>\n    Width = 640\n"),
+      sized },
+    { "strings of other letters, lines, keywords and indentation",
+      Replaced(Replaced(kSized, "TvgBackground\n",
+                        "TvgText\n    Text = 'Za'#380#243#322#263#13#10'    Width = 5'#10'  end'#10 + '" +
+                            std::string(70, 'x') + "'#10'object Root: TvgText'\n"),
+               "object Fixture", "\xEF\xBB\xBFobject Fixture"),
+      Replaced(sized, "TvgBackground", "TvgText") },
+    { "names of other letters",
+      "\xEF\xBB\xBF" + Replaced(Replaced(kSized, "Fixture", "Sc\xC3\xA9na"), "Root",
+                                "Ko\xC5\x99"
+                                "en"),
+      Replaced(Replaced(sized, "Fixture", "Sc\xC3\xA9na"), "Root",
+               "Ko\xC5\x99"
+               "en") },
+  };
+  for (const Case& c : cases) {
+    for (const bool binary : { false, true }) {
+      SCOPED_TRACE(std::string(c.name) + (binary ? ", binary" : ", text"));
+      const std::string scene = File("scene.txt", binary ? BinaryForm(c.scene) : c.scene);
+      ASSERT_EQ(Design("select Box\ninspect Width 70\nkey Ctrl+S\n", scene), 0) << m_err;
+      EXPECT_EQ(SceneAndRootOf(Read("scene.txt")), c.saved);
+      EXPECT_NE(Read("scene.txt").find("      Width = 70"), std::string::npos) << Read("scene.txt");
+    }
+  }
+}
+
+// A damaged file is refused with where it is damaged, and stays as it was.
+TEST_F(VgDesignTest, ADamagedSceneFileIsRefusedAndKept) {
+  const std::string binary = BinaryForm(kSized);
+  std::string longClassName = binary;
+  longClassName[4] = char(200);  // the scene's class name would run past the end
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+    { "a binary form cut short", binary.substr(0, 60), "scene.txt:60: Stream read error" },
+    { "a length past the end", longClassName, "scene.txt:" + std::to_string(binary.size()) + ": Stream read error" },
+    { "bytes after the root", binary + "JUNK",
+      "scene.txt:" + std::to_string(binary.size()) + ": Invalid stream format" },
+    { "a text form cut short", std::string(kSized).substr(0, 70), "scene.txt:4: Identifier expected" },
+    { "words after the end", std::string(kSized) + "end\n", "scene.txt:11: End of file expected" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scene = File("scene.txt", c.bytes);
+    EXPECT_EQ(Design("select Box\ninspect Width 70\nkey Ctrl+S\n", scene), 1);
+    EXPECT_NE(m_err.find(c.message), std::string::npos) << m_err;
+    EXPECT_EQ(Read("scene.txt"), c.bytes);
   }
 }
 

@@ -3,12 +3,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/base/Streams.h"
 #include "platform/window/PngFile.h"
+#include "scene/core/ObjectText.h"
 #include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vgrender/VgRenderCommand.h"
@@ -89,6 +92,14 @@ TEST_F(VgRenderTest, BadInputExitsWithOneAndAMessageAndWritesNothing) {
   EXPECT_EQ(Render({ unknown, Out(), "--size", "10x10" }), 1);
   EXPECT_NE(m_err.find("TNoSuchClass"), std::string::npos) << m_err;
   EXPECT_EQ(Render({ Out("missing.txt"), Out(), "--size", "10x10" }), 1);
+  EXPECT_FALSE(std::filesystem::exists(Out()));
+  // Bytes after the root record: a damaged binary form, as words after the end are in a text.
+  platform::TMemoryStream text(kFadingBox, std::strlen(kFadingBox)), binary;
+  scene::ObjectTextToBinary(text, binary);
+  const std::string bytes(binary.Bytes().begin(), binary.Bytes().end());
+  const std::string tail = File("tail.bin", bytes + "JUNK");
+  EXPECT_EQ(Render({ tail, Out(), "--size", "10x10" }), 1);
+  EXPECT_EQ(m_err, tail + ":" + std::to_string(bytes.size()) + ": Invalid stream format\n");
   EXPECT_FALSE(std::filesystem::exists(Out()));
 }
 

@@ -1,7 +1,6 @@
 #include "tools/vgdesign/DesignSession.h"
 
 #include <cstdio>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/base/AtomicFile.h"
@@ -9,8 +8,8 @@
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgMessagePopup.h"
 #include "scene/core/ComponentFile.h"
-#include "scene/core/NumberText.h"
 #include "scene/core/ObjectText.h"
+#include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
 #include "scene/design/TvgBrushDesign.h"
 #include "scene/forms/SystemMessageBox.h"
@@ -37,40 +36,6 @@ scene::TComponent* FindOwned(const scene::TComponent& root, std::u16string_view 
     if (const scene::TComponent* owned = root.GetComponent(i))
       if (scene::TComponent* found = FindOwned(*owned, name)) return found;
   return nullptr;
-}
-
-// The name of a binary stream's root. A reader leaves the name of a root in
-// the design state alone (a designer names it), so the session gives it.
-scene::UnicodeString RootNameOf(const platform::TMemoryStream& binary) {
-  const std::vector<uint8_t>& bytes = binary.Bytes();
-  size_t at = 4;  // the signature
-  if (at >= bytes.size() || bytes[at] >= 0xF0) return {};
-  at += 1 + bytes[at];  // the class name
-  if (at >= bytes.size()) return {};
-  const size_t length = bytes[at];
-  if (at + 1 + length > bytes.size()) return {};
-  return Utf8ToUtf16(std::string(bytes.begin() + long(at + 1), bytes.begin() + long(at + 1 + length)));
-}
-
-// The Width and Height that the text form gives the scene's root object
-// (named name), each when given.
-TRootSize RootSizeInText(const std::string& text, const std::string& name) {
-  TRootSize size;
-  std::istringstream lines(text);
-  std::string line;
-  const std::string head = "  object " + name + ":";
-  while (std::getline(lines, line) && line.rfind(head, 0) != 0) {
-  }
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t indent = line.find_first_not_of(' ');
-    if (indent == std::string::npos || indent > 4) continue;
-    // Its own properties end where its children or its end begin.
-    if (indent < 4 || line.compare(4, 7, "object ") == 0 || line.compare(4, 7, "inline ") == 0) break;
-    if (line.compare(4, 8, "Width = ") == 0) size.Width = scene::vgStrToFloat(line.substr(12));
-    if (line.compare(4, 9, "Height = ") == 0) size.Height = scene::vgStrToFloat(line.substr(13));
-  }
-  return size;
 }
 
 // The scene sizes its root to the design window. While the file is written
@@ -134,29 +99,26 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
   m_form->SetPosition(scene::poDesigned);
   m_form->SetDesignedPlace(kLeft, kTop);
   m_scene = new scene::TvgScene(m_form.get());
-  std::string text;
-  const auto prepare = [this, &text](const platform::TMemoryStream& binary) {
-    m_scene->SetName(RootNameOf(binary));
-    platform::TMemoryStream copy, textForm;
-    copy.WriteBytes(binary.Bytes());
-    copy.SetPosition(0);
-    scene::ObjectBinaryToText(copy, textForm);
-    text.assign(textForm.Bytes().begin(), textForm.Bytes().end());
+  // The reader leaves the name of a root in the design state alone (a
+  // designer names it): the session gives it the file's.
+  const auto prepare = [this](scene::TReader& reader) {
+    reader.SetOnRootName([this](const scene::UnicodeString& name) { m_scene->SetName(name); });
+    reader.SetOnPropertyRead(
+        [this](scene::TPersistent& instance, const scene::TPropInfo& prop) { NoteRootSize(instance, prop); });
   };
   if (!scene::ReadComponentFile(path, m_scene, err, prepare)) return false;
-  if (scene::TvgVisualObject* root = scene::AsVisual(m_scene->GetRoot()); root && !root->GetName().empty()) {
-    // A size whose text is not read back is written as it stands.
-    try {
-      m_rootSize = RootSizeInText(text, Utf16ToUtf8(root->GetName()));
-      m_root = root;
-    } catch (const std::exception&) {
-      m_rootSize = {};
-    }
-  }
+  m_root = scene::AsVisual(m_scene->GetRoot());
   m_scene->Design().SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
   m_designer.SetModified(false);
   return true;
+}
+
+void DesignSession::NoteRootSize(scene::TPersistent& instance, const scene::TPropInfo& prop) {
+  scene::TvgObject* root = m_scene->GetRoot();
+  if (!root || &instance != root || prop.Kind() != scene::TPropKind::Float) return;
+  if (prop.Name() == u"Width") m_rootSize.Width = float(prop.GetFloat(instance));
+  if (prop.Name() == u"Height") m_rootSize.Height = float(prop.GetFloat(instance));
 }
 
 void DesignSession::Show() {

@@ -8,6 +8,7 @@
 
 #include "platform/window/WindowSystem.h"
 #include "scene/controls/ControlTypes.h"
+#include "scene/core/ClassRegistry.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/design/TvgDesignMenu.h"
 #include "scene/forms/TApplication.h"
@@ -89,6 +90,8 @@ class DesignSession : public scene::TObject {
   void ChooseMenu(const std::string& path);
 
  private:
+  // Keeps the size that the file gives the scene's root, as the reader sets it.
+  void NoteRootSize(scene::TPersistent& instance, const scene::TPropInfo& prop);
   // Ctrl+S in the design window or the inspector's.
   void SaveKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift);
   // The design window's keys: Ctrl+S, and Escape, which selects the parent of

@@ -646,6 +646,33 @@ TEST_F(ComponentStreamTest, StrictReadingRefusesUnresolvedReferencesAndHandlers)
   }
 }
 
+// A design environment learns from the reader what the stream gave: the
+// root's name, which a root in the design state is not given, and each
+// property set, by its registered name whatever case the stream used.
+TEST_F(ComponentStreamTest, TheReaderTellsTheRootsNameAndEachPropertyItSets) {
+  const std::string text =
+      "inline Form1: TTestForm [3]\r\n  object TTestShape\r\n    WIDTH = 7\r\n    Unknown = 1\r\n"
+      "    Fill.Color = 'a'\r\n    Buddy = Nobody\r\n  end\r\nend\r\n";
+  TTestForm form(nullptr);
+  form.SetDesigning(true);
+  TMemoryStream binary(TextToBinary(text));
+  TReader reader(binary);
+  std::vector<UnicodeString> names;
+  reader.SetOnRootName([&](const UnicodeString& name) { names.push_back(name); });
+  std::vector<std::string> told;
+  reader.SetOnPropertyRead([&](TPersistent& instance, const TPropInfo& prop) {
+    told.push_back(platform::Utf16ToUtf8(instance.ClassName()) + "." + platform::Utf16ToUtf8(prop.Name()));
+  });
+  // The unknown property is skipped, not told.
+  reader.SetOnError([](const platform::Exception&, bool& handled) { handled = true; });
+  reader.ReadRootComponent(&form);
+  EXPECT_EQ(names, std::vector<UnicodeString> { u"Form1" });
+  EXPECT_EQ(form.GetName(), u"");
+  EXPECT_EQ(told, (std::vector<std::string> { "TTestShape.Width", "TTestBrush.Color", "TTestShape.Buddy" }));
+  ASSERT_NE(OnlyShape(form), nullptr);
+  EXPECT_EQ(OnlyShape(form)->GetWidth(), 7);
+}
+
 TEST_F(ComponentStreamTest, ChildPositionsAreClamped) {
   const std::string text =
       "object TTestForm\r\n"
