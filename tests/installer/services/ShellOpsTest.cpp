@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "installer/services/MachineFileOpHost.h"
 #include "tests/installer/support/TestFileOpHost.h"
@@ -47,6 +48,10 @@ TEST(ShellOps, VersionOfAFileHeldOnTheHost) {
                             .WithDrive('C')
                             .WithFile('C', "Cad/V3_I6x86/mireth.dll", PeWithVersion(u" 2.1.0.26"))
                             .WithFolder('C', "Cad/folder.dll"));
+  // Opening a FIFO would wait for a writer that never comes.
+  const auto fifo = prefix.Drives().ToHost(u"C:\\Cad\\fifo.dll");
+  ASSERT_TRUE(fifo);
+  ASSERT_EQ(mkfifo(fifo->CString(), 0600), 0);
   MachineFileOpHost::Parts parts;
   parts.drives = &prefix.Drives();
   MachineFileOpHost machine(std::move(parts));
@@ -59,6 +64,7 @@ TEST(ShellOps, VersionOfAFileHeldOnTheHost) {
     { u"C:\\cad\\v3_i6x86\\MIRETH.DLL", u"2.1.0.26", { 2, 1, 0, 26 } },
     { u"C:\\Cad\\folder.dll", u"", { -1, -1, -1, -1 } },
     { u"C:\\Cad\\missing.dll", u"", { -1, -1, -1, -1 } },
+    { u"C:\\Cad\\fifo.dll", u"", { -1, -1, -1, -1 } },
   };
   for (const Case& c : cases) {
     const auto host = prefix.Drives().ToHost(c.windows);
