@@ -60,6 +60,7 @@ class BenchHost : public installer::FileOpHost, public installer::ShellHost {
   UnicodeString TempFolder() const override { return u""; }
   bool FileExists(std::u16string_view) const override { return false; }
   std::optional<UnicodeString> FileVersion(std::u16string_view) const override { return std::nullopt; }
+  std::optional<UnicodeString> FileVersion(const platform::HostPath&) const override { return std::nullopt; }
   std::optional<int> RunAndWait(std::u16string_view, const std::vector<UnicodeString>&,
                                 const std::function<void()>&) override {
     return std::nullopt;

@@ -50,35 +50,56 @@ bool IsInstalled(const TDatabaseEmbedded& record) {
 
 UnicodeString HostText(const fs::path& path) { return platform::Utf8ToUtf16Lenient(path.string()); }
 
+Version4 VersionOf(const ShellOps& shell, const platform::HostPath& library) {
+  Version4 v;
+  shell.ReadVersion4(library, v.a, v.b, v.c, v.d);
+  return v;
+}
+
 }  // namespace
 
-TDoDbInstallThings::TileLibrary TDoDbInstallThings::LocateTileLibrary(const UnicodeString& folder) {
-  const UnicodeString installation = IncludeTrailingPathDelimiter(folder);
-  const UnicodeString v3 = installation + u"V3_I6x86\\mireth.dll";
-  if (FolderExists(installation + u"V3_I6x86") && FileExists(v3)) return { v3, true };
-  return { installation + u"mireth.dll", false };
+TDoDbInstallThings::TileLibrary TDoDbInstallThings::LocateTileLibrary(const platform::HostPath& installation) {
+  auto v3 = platform::DriveMap::ResolveBelow(installation, u"V3_I6x86\\mireth.dll");
+  if (FolderExists(platform::DriveMap::ResolveBelow(installation, u"V3_I6x86")) && FileExists(v3))
+    return { std::move(v3), true };
+  return { platform::DriveMap::ResolveBelow(installation, u"mireth.dll"), false };
 }
 
 bool TDoDbInstallThings::IsDbMaterialsTarget(const UnicodeString& folder) {
-  if (LocateTileLibrary(folder).inV3) return true;
-  const UnicodeString library = IncludeTrailingPathDelimiter(folder) + u"mireth.dll";
-  if (!FileExists(library)) return false;
-  Version4 v;
-  m_fileOp->shellOps->ReadVersion4(library, v.a, v.b, v.c, v.d);
+  return IsDbMaterialsTarget(TargetOnHost(folder));
+}
+
+bool TDoDbInstallThings::IsDbMaterialsTarget(const std::optional<platform::HostPath>& installation) {
+  if (!installation) return false;
+  const TileLibrary library = LocateTileLibrary(*installation);
+  if (library.inV3) return true;
+  if (!FileExists(library.path)) return false;
+  const Version4 v = VersionOf(*m_fileOp->shellOps, *library.path);
   if (v.a > 2) return true;
   if (v.a < 2) return false;
   return v.b > 1 || (v.b == 1 && (v.c > 0 || (v.c == 0 && v.d >= 26)));
 }
 
 bool TDoDbInstallThings::IsLegacyMaterialsTarget(const UnicodeString& folder) {
-  const UnicodeString library = IncludeTrailingPathDelimiter(folder) + u"mireth.dll";
+  return IsLegacyMaterialsTarget(TargetOnHost(folder));
+}
+
+bool TDoDbInstallThings::IsLegacyMaterialsTarget(const std::optional<platform::HostPath>& installation) {
+  const auto library = installation ? platform::DriveMap::ResolveBelow(*installation, u"mireth.dll") : std::nullopt;
   if (!FileExists(library)) return false;
-  Version4 v;
-  m_fileOp->shellOps->ReadVersion4(library, v.a, v.b, v.c, v.d);
+  const Version4 v = VersionOf(*m_fileOp->shellOps, *library);
   return v.a == 2 && v.b == 0 && ((v.c >= 1 && v.c <= 3) || (v.c == 4 && v.d <= 5));
 }
 
 bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
+  return PostInstallFixups(folder, TargetOnHost(folder));
+}
+
+// The tile library is located again rather than taken from the materials
+// check before the installation: a database's folder is named by the
+// configuration, so the files just moved in may have brought or replaced it.
+bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder,
+                                           const std::optional<platform::HostPath>& installation) {
   if (!platform::IsValidWindowsPath(folder)) {
     LogFailure(u"The target folder is not valid: " + folder, UserText(300, { folder }));
     return false;
@@ -92,10 +113,9 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
     for (const TDatabaseEmbedded& record : records)
       if (IsInstalled(record)) installed.push_back(&record);
 
-  const TileLibrary library = LocateTileLibrary(folder);
+  const TileLibrary library = installation ? LocateTileLibrary(*installation) : TileLibrary {};
   if (FileExists(library.path)) {
-    Version4 v;
-    m_fileOp->shellOps->ReadVersion4(library.path, v.a, v.b, v.c, v.d);
+    const Version4 v = VersionOf(*m_fileOp->shellOps, *library.path);
     if (ConvertsObjectFiles(v))
       for (const TDatabaseEmbedded* record : installed) DowngradeDwxFiles(record->hostTargetFolder->Path());
     const bool keepFdb = library.inV3 || v.a == -1 || v.a >= 2;

@@ -58,6 +58,12 @@ UnicodeString TDoDbInstallThings::InstallFolderOf(const TDatabaseEmbedded& recor
 
 bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, ProgressBar* mainBar, ProgressBar* subBar,
                                           TextDisplay* activityText, bool legacy) {
+  return InstallDatabases(targetDir, TargetOnHost(targetDir), mainBar, subBar, activityText, legacy);
+}
+
+bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir,
+                                          const std::optional<platform::HostPath>& hostTarget, ProgressBar* mainBar,
+                                          ProgressBar* subBar, TextDisplay* activityText, bool legacy) {
   if (!platform::IsValidWindowsPath(targetDir)) {
     LogFailure(u"The target folder is not valid: " + targetDir, UserText(300, { targetDir }));
     return false;
@@ -91,7 +97,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
         return false;
       }
       const UnicodeString folder = InstallFolderOf(record, targetDir, legacy);
-      const std::optional<DatabaseFolders> folders = FoldersOf(record, folder, targetDir, legacy);
+      const std::optional<DatabaseFolders> folders = FoldersOf(record, folder, targetDir, hostTarget, legacy);
       if (!folders) {
         LogFailure(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder),
                    UserText(301, { ExcludeTrailingPathDelimiter(folder) }));
@@ -133,17 +139,18 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, Progre
 // parent. Missing folders are made only once the whole archive came out, so
 // that a run killed before leaves nothing visible behind.
 auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder,
-                                   const UnicodeString& targetDir, bool legacy) -> std::optional<DatabaseFolders> {
-  const auto windows = platform::WinPath::Parse(Trim(ExcludeTrailingPathDelimiter(folder)));
-  const auto host = windows ? m_fileOp->Host().Drives().ToHost(*windows) : std::nullopt;
-  if (folder.empty() || !host) return std::nullopt;
+                                   const UnicodeString& targetDir, const std::optional<platform::HostPath>& hostTarget,
+                                   bool legacy) -> std::optional<DatabaseFolders> {
+  // Every database folder lies below the target (the configuration names it there).
+  const UnicodeString target = IncludeTrailingPathDelimiter(targetDir);
+  if (folder.empty() || !hostTarget || !folder.starts_with(target)) return std::nullopt;
+  const auto host = platform::DriveMap::ResolveBelow(*hostTarget, std::u16string_view(folder).substr(target.size()));
+  if (!host) return std::nullopt;
   const auto stagingParent =
       NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host->Parent().Path() : host->Path());
   if (!stagingParent) return std::nullopt;
-  const auto installation = m_fileOp->Host().Drives().ToHost(Trim(ExcludeTrailingPathDelimiter(targetDir)));
   return DatabaseFolders { folder, *host, platform::HostPath(*stagingParent),
-                           PlacesOfAbandonedStaging(*stagingParent,
-                                                    installation ? installation->Path() : *stagingParent) };
+                           PlacesOfAbandonedStaging(*stagingParent, hostTarget->Path()) };
 }
 
 // Unpacks one archive through a staging folder and moves its files into place

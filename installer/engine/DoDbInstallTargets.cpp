@@ -27,16 +27,22 @@ bool VersionReaches(int major, int minor, const TProgramFileForCheckup& minimum)
 
 }  // namespace
 
-bool TDoDbInstallThings::FolderExists(const UnicodeString& folder) {
-  const auto host = m_fileOp->OnHost(ExcludeTrailingPathDelimiter(folder));
+bool TDoDbInstallThings::FolderExists(const UnicodeString& folder) { return FolderExists(TargetOnHost(folder)); }
+
+bool TDoDbInstallThings::FileExists(const UnicodeString& path) { return FileExists(m_fileOp->OnHost(path)); }
+
+bool TDoDbInstallThings::FolderExists(const std::optional<platform::HostPath>& folder) {
   std::error_code error;
-  return host && std::filesystem::is_directory(host->Path(), error);
+  return folder && std::filesystem::is_directory(folder->Path(), error);
 }
 
-bool TDoDbInstallThings::FileExists(const UnicodeString& path) {
-  const auto host = m_fileOp->OnHost(path);
+bool TDoDbInstallThings::FileExists(const std::optional<platform::HostPath>& path) {
   std::error_code error;
-  return host && std::filesystem::is_regular_file(host->Path(), error);
+  return path && std::filesystem::is_regular_file(path->Path(), error);
+}
+
+std::optional<platform::HostPath> TDoDbInstallThings::TargetOnHost(const UnicodeString& folder) const {
+  return m_fileOp->OnHost(ExcludeTrailingPathDelimiter(folder));
 }
 
 // The folder whose program files validation judges, with the layout of its

@@ -39,17 +39,19 @@ bool TDoDbInstallThings::InstallRuntimeLibraries() {
 
 bool TDoDbInstallThings::InstallInto(const TCadAppInstalled& target, ProgressBar* mainBar, ProgressBar* subBar,
                                      TextDisplay* activityText, const std::function<void()>& beforeFixups) {
+  // The target is found on the host once; every step below works from there.
+  const std::optional<platform::HostPath> hostTarget = TargetOnHost(target.folder);
   bool legacy = false;
-  if (IsDbMaterialsTarget(target.folder)) {
+  if (IsDbMaterialsTarget(hostTarget)) {
     if (GeneralMod) GeneralMod->OverrideMaterialsDir(GeneralMod->separateMaterialsFolderName);
   } else {
-    legacy = IsLegacyMaterialsTarget(target.folder);
+    legacy = IsLegacyMaterialsTarget(hostTarget);
   }
   // Nothing has reached the target yet: a failure or a stop here leaves it as it was.
   if (!ExtractArchives(mainBar, subBar, activityText) || StopAsked()) return false;
-  const bool installed = InstallDatabases(target.folder, mainBar, subBar, activityText, legacy);
+  const bool installed = InstallDatabases(target.folder, hostTarget, mainBar, subBar, activityText, legacy);
   if (beforeFixups) beforeFixups();
-  const bool fixedUp = PostInstallFixups(target.folder);
+  const bool fixedUp = PostInstallFixups(target.folder, hostTarget);
   return installed && fixedUp;
 }
 

@@ -88,7 +88,7 @@ class TDoDbInstallThings {
 
  private:
   struct TileLibrary {
-    UnicodeString path;
+    std::optional<platform::HostPath> path;
     bool inV3 { false };
   };
 
@@ -99,6 +99,8 @@ class TDoDbInstallThings {
 
   bool FolderExists(const UnicodeString& folder);
   bool FileExists(const UnicodeString& path);
+  static bool FolderExists(const std::optional<platform::HostPath>& folder);
+  static bool FileExists(const std::optional<platform::HostPath>& path);
   UnicodeString JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag, bool& filesOk,
                                     bool& versionOk);
 
@@ -117,8 +119,19 @@ class TDoDbInstallThings {
     // Where an ended run may have left one (see PlacesOfAbandonedStaging).
     std::vector<std::filesystem::path> abandonedStagingPlaces;
   };
+  // The installation steps below a target already found on the host (its
+  // Windows form stays for the records and the texts); the public forms find
+  // it and call these.
+  bool InstallDatabases(const UnicodeString& targetDir, const std::optional<platform::HostPath>& hostTarget,
+                        ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText, bool legacy);
+  bool IsDbMaterialsTarget(const std::optional<platform::HostPath>& installation);
+  bool IsLegacyMaterialsTarget(const std::optional<platform::HostPath>& installation);
+  bool PostInstallFixups(const UnicodeString& folder, const std::optional<platform::HostPath>& installation);
+  std::optional<platform::HostPath> TargetOnHost(const UnicodeString& folder) const;
+  // A database's folder is worked out below the target's host form.
   std::optional<DatabaseFolders> FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder,
-                                           const UnicodeString& targetDir, bool legacy);
+                                           const UnicodeString& targetDir,
+                                           const std::optional<platform::HostPath>& hostTarget, bool legacy);
   // Why a step failed: the installation log's English line and the user's sentence.
   struct Failure {
     UnicodeString log;
@@ -134,7 +147,7 @@ class TDoDbInstallThings {
                      const std::vector<UnicodeString>& inisBefore);
   void KeepOnlyOldMaterialsInis(const UnicodeString& folder, const std::vector<UnicodeString>& before);
 
-  TileLibrary LocateTileLibrary(const UnicodeString& folder);
+  TileLibrary LocateTileLibrary(const platform::HostPath& installation);
   // The regular files below a host folder whose paths match, in listing order;
   // links are never entered or taken.
   static void CollectFiles(const std::filesystem::path& path, const boost::regex& pattern,

@@ -38,8 +38,13 @@ bool MachineFileOpHost::FileExists(std::u16string_view path) const {
 
 std::optional<UnicodeString> MachineFileOpHost::FileVersion(std::u16string_view path) const {
   const auto host = m_parts.drives->ToHost(path);
-  if (!host) return std::nullopt;
-  const auto info = platform::ReadPeVersionInfoFile(host->Path());
+  return host ? FileVersion(*host) : std::nullopt;
+}
+
+std::optional<UnicodeString> MachineFileOpHost::FileVersion(const platform::HostPath& path) const {
+  std::error_code error;
+  if (!fs::is_regular_file(path.Path(), error)) return std::nullopt;
+  const auto info = platform::ReadPeVersionInfoFile(path.Path());
   return info ? info->FirstTranslationString(u"FileVersion") : std::nullopt;
 }
 

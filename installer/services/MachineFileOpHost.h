@@ -56,6 +56,7 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
   std::optional<platform::HostPath> TempFolderOnHost() const override { return m_parts.tempFolderOnHost; }
   bool FileExists(std::u16string_view path) const override;
   std::optional<platform::UnicodeString> FileVersion(std::u16string_view path) const override;
+  std::optional<platform::UnicodeString> FileVersion(const platform::HostPath& path) const override;
   std::optional<int> RunAndWait(std::u16string_view program, const std::vector<platform::UnicodeString>& arguments,
                                 const std::function<void()>& whileWaiting) override;
   std::vector<platform::ProcessInfo> Processes() const override;

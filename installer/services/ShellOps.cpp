@@ -44,6 +44,13 @@ UnicodeString ShellOps::ReadVersion4(const UnicodeString& fileName, int& a, int&
   return version;
 }
 
+UnicodeString ShellOps::ReadVersion4(const platform::HostPath& file, int& a, int& b, int& c, int& d) const {
+  const auto text = m_host.FileVersion(file);
+  const UnicodeString version = text ? Trim(*text) : UnicodeString();
+  SplitVersion4(version, a, b, c, d);
+  return version;
+}
+
 int ShellOps::RunAndWait(const UnicodeString& program, const std::vector<UnicodeString>& arguments) {
   if (!m_host.FileExists(program)) return -1;
   const auto exitCode = m_host.RunAndWait(program, arguments, [this] { m_host.ProcessMessages(); });

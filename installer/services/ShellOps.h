@@ -26,6 +26,9 @@ class ShellHost {
   // The FileVersion text of the first translation of an executable's version
   // resource; nullopt when there is none.
   virtual std::optional<platform::UnicodeString> FileVersion(std::u16string_view path) const = 0;
+  // The same for a file the caller already holds on the host; nullopt also
+  // when it is no regular file.
+  virtual std::optional<platform::UnicodeString> FileVersion(const platform::HostPath& path) const = 0;
   // Starts the program with an argument vector (never through a shell); the
   // wait runs the given callback every 100 ms. nullopt when it could not run.
   virtual std::optional<int> RunAndWait(std::u16string_view program,
@@ -52,6 +55,7 @@ class ShellOps {
   UnicodeString ReadFileVersion(const UnicodeString& fileName) const;
   UnicodeString ReadVersionMajorMinor(const UnicodeString& fileName, int& major, int& minor) const;
   UnicodeString ReadVersion4(const UnicodeString& fileName, int& a, int& b, int& c, int& d) const;
+  UnicodeString ReadVersion4(const platform::HostPath& file, int& a, int& b, int& c, int& d) const;
   // The exit code; -1 when the program file does not exist, -3 when it could not be run or waited for.
   int RunAndWait(const UnicodeString& program, const std::vector<UnicodeString>& arguments);
   // Only looks: the installer never closes or ends another process.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "installer/services/MachineFileOpHost.h"
 #include "tests/installer/support/TestFileOpHost.h"
 #include "tools/pefixture/PeFixtureWriter.h"
 
@@ -36,6 +38,42 @@ TEST(ShellOps, FileVersionsOfProgramFiles) {
   EXPECT_EQ(std::pair(major, minor), std::pair(-1, -1));
   EXPECT_EQ(shell.ReadFileVersion(u"C:\\Cad\\missing.dll"), u"");
   EXPECT_EQ(shell.RunAndWait(u"C:\\Cad\\missing.exe", {}), -1);
+}
+
+// A file the caller already holds on the host is read where it is, with the
+// same text and numbers as through its Windows form; only a regular file has
+// a version.
+TEST(ShellOps, VersionOfAFileHeldOnTheHost) {
+  TestFileOpHost prefix(testing_support::MakePrefix()
+                            .WithDrive('C')
+                            .WithFile('C', "Cad/V3_I6x86/mireth.dll", PeWithVersion(u" 2.1.0.26"))
+                            .WithFolder('C', "Cad/folder.dll"));
+  // Opening a FIFO would wait for a writer that never comes.
+  const auto fifo = prefix.Drives().ToHost(u"C:\\Cad\\fifo.dll");
+  ASSERT_TRUE(fifo);
+  ASSERT_EQ(mkfifo(fifo->CString(), 0600), 0);
+  MachineFileOpHost::Parts parts;
+  parts.drives = &prefix.Drives();
+  MachineFileOpHost machine(std::move(parts));
+  ShellOps shell(machine);
+  struct Case {
+    const char16_t* windows;
+    const char16_t* text;
+    std::vector<int> numbers;
+  } cases[] = {
+    { u"C:\\cad\\v3_i6x86\\MIRETH.DLL", u"2.1.0.26", { 2, 1, 0, 26 } },
+    { u"C:\\Cad\\folder.dll", u"", { -1, -1, -1, -1 } },
+    { u"C:\\Cad\\missing.dll", u"", { -1, -1, -1, -1 } },
+    { u"C:\\Cad\\fifo.dll", u"", { -1, -1, -1, -1 } },
+  };
+  for (const Case& c : cases) {
+    const auto host = prefix.Drives().ToHost(c.windows);
+    ASSERT_TRUE(host);
+    int a, b, c2, d;
+    EXPECT_EQ(shell.ReadVersion4(*host, a, b, c2, d), c.text) << host->Path();
+    EXPECT_EQ(std::vector<int>({ a, b, c2, d }), c.numbers) << host->Path();
+    EXPECT_EQ(shell.ReadVersion4(c.windows, a, b, c2, d), c.text) << "the Windows form agrees";
+  }
 }
 
 TEST(ShellOps, RunningProgramFoundByAnyOfItsNames) {

@@ -15,8 +15,12 @@ bool TestFileOpHost::FileExists(std::u16string_view path) const {
 
 std::optional<UnicodeString> TestFileOpHost::FileVersion(std::u16string_view path) const {
   const auto host = m_drives.ToHost(path);
-  if (!host) return std::nullopt;
-  const auto info = platform::ReadPeVersionInfoFile(host->Path());
+  return host ? FileVersion(*host) : std::nullopt;
+}
+
+std::optional<UnicodeString> TestFileOpHost::FileVersion(const platform::HostPath& path) const {
+  if (!std::filesystem::is_regular_file(path.Path())) return std::nullopt;
+  const auto info = platform::ReadPeVersionInfoFile(path.Path());
   return info ? info->FirstTranslationString(u"FileVersion") : std::nullopt;
 }
 

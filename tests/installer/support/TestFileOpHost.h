@@ -79,6 +79,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   UnicodeString TempFolder() const override { return tempPath; }
   bool FileExists(std::u16string_view path) const override;
   std::optional<UnicodeString> FileVersion(std::u16string_view path) const override;
+  std::optional<UnicodeString> FileVersion(const platform::HostPath& path) const override;
   std::optional<int> RunAndWait(std::u16string_view, const std::vector<UnicodeString>&,
                                 const std::function<void()>&) override {
     return std::nullopt;
