@@ -390,6 +390,16 @@ void TvgMenuPopup::PaintChildren() {
     for (int i = first; i < last && i < GetChildrenCount(); ++i) PaintChildAt(i);
 }
 
+void TvgMenuPopup::UniteChildUpdateRects(TvgRect& united) {
+  ChildRanges ranges;
+  if (!ShownChildren(ranges)) {
+    TvgPopup::UniteChildUpdateRects(united);
+    return;
+  }
+  for (const auto& [first, last] : ranges)
+    for (int i = first; i < last && i < GetChildrenCount(); ++i) UniteChildUpdateRect(i, united);
+}
+
 void TvgMenuPopup::ApplyResource() {
   ChildRanges ranges;
   if (!ShownChildren(ranges)) {

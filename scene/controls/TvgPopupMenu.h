@@ -176,6 +176,9 @@ class TvgMenuPopup : public TvgPopup {
  protected:
   // Only the rows shown and the children that are no row are asked.
   TvgVisualObject* ChildObjectByPoint(float x, float y) override;
+  // Only the rows shown and the children that are no row make the level's
+  // update rectangle, so a scroll does not unite every row again.
+  void UniteChildUpdateRects(TvgRect& united) override;
 
  private:
   // Child index ranges [first, last), in child order.

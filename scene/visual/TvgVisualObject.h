@@ -341,6 +341,11 @@ class TvgVisualObject : public TvgObject {
   virtual TvgVisualObject* ChildObjectByPoint(float x, float y);
   // The child at index's answer to ObjectByPoint, or nullptr.
   TvgVisualObject* ChildObjectAt(int index, float x, float y);
+  // Unites the update rectangles of the children with `united`. A class that
+  // knows which of its children can show unites only those, through
+  // UniteChildUpdateRect: a hidden child paints nothing.
+  virtual void UniteChildUpdateRects(TvgRect& united);
+  void UniteChildUpdateRect(int index, TvgRect& united);
 
  private:
   void MarginsChanged(TObject* sender);

@@ -186,16 +186,20 @@ TvgRect TvgVisualObject::GetUpdateRect() {
   if (!m_clipChildren && HasEffect()) {
     r = vgUnionRect(r, LocalToAbsoluteBounds(GetEffectsRect()));
   }
-  if (!m_clipChildren) {
-    for (int i = 0; i < GetChildrenCount(); ++i) {
-      TvgVisualObject* child = AsVisual(GetChild(i));
-      if (!child) continue;
-      child->m_countedByParent = child->GetUpdateRect();
-      r = vgUnionRect(r, child->m_countedByParent);
-    }
-  }
+  if (!m_clipChildren) UniteChildUpdateRects(r);
   m_updateRect = r;
   return r;
+}
+
+void TvgVisualObject::UniteChildUpdateRects(TvgRect& united) {
+  for (int i = 0; i < GetChildrenCount(); ++i) UniteChildUpdateRect(i, united);
+}
+
+void TvgVisualObject::UniteChildUpdateRect(int index, TvgRect& united) {
+  TvgVisualObject* child = AsVisual(GetChild(index));
+  if (!child) return;
+  child->m_countedByParent = child->GetUpdateRect();
+  united = vgUnionRect(united, child->m_countedByParent);
 }
 
 TvgRect TvgVisualObject::GetChildrenRect() {

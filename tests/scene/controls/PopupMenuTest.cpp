@@ -270,6 +270,32 @@ TEST(PopupMenu, AfterAWheelNotchTheRowUnderThePointerIsHighlightedAndChosen) {
   EXPECT_EQ(s.Log.Take(), "I6.Click");
 }
 
+// The area a cut level repaints holds the rows shown, before and after a
+// wheel notch, and none of the hidden rows, which paint nothing.
+TEST(PopupMenu, ACutLevelsUpdateRectangleHoldsTheShownRowsAlone) {
+  LongMenuScene s;
+  ASSERT_NE(s.Level, nullptr);
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TvgRect area = s.Level->GetUpdateRect();
+    const TvgRect level = s.Level->GetAbsoluteRect();
+    for (int i = 0; i < s.Level->GetViewCount(); ++i) {
+      TvgMenuItemView* row = s.Level->GetView(i);
+      if (!row->GetVisible()) continue;
+      const TvgRect rect = row->GetAbsoluteRect();
+      EXPECT_TRUE(area.Left <= rect.Left && area.Top <= rect.Top && area.Right >= rect.Right &&
+                  area.Bottom >= rect.Bottom)
+          << "row " << i;
+    }
+    // A shadow may reach past the level, but not by a row's height.
+    EXPECT_LT(area.Bottom, level.Bottom + 22);
+  };
+  check("as opened");
+  s.System.TurnWheel(-120, s.Centre(*s.Level->GetView(3)));
+  ASSERT_EQ(s.Level->GetTopRow(), 3);
+  check("after a notch");
+}
+
 // A cut level shows an arrow at each end, full where rows lie beyond it and
 // faint where none do; the pointer resting on one scrolls the rows that way,
 // a click on one scrolls a row. A level with room for its rows has none.
