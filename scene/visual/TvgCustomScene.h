@@ -107,7 +107,6 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void SetActiveControl(TvgVisualObject* control);
   // Off while a modal window blocks the form: input and close requests are dropped.
   void SetInputEnabled(bool value);
-  bool GetInputEnabled() const { return m_inputEnabled; }
   bool GetTabStop() const { return m_tabStop; }
   void SetTabStop(bool value) { m_tabStop = value; }
   TCursor GetCursor() const { return m_defaultCursor; }
