@@ -1,6 +1,7 @@
 // The install step: every database's archive unpacked into the folder its type
 // prescribes inside the target, with progress.
 
+#include <chrono>
 #include <exception>
 #include <set>
 
@@ -158,16 +159,29 @@ auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const Unicod
 // leaves the target as it was.
 auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                                          ProgressBar* mainBar, ProgressBar* subBar) -> std::optional<Failure> {
+  for (const fs::path& place : folders.abandonedStagingPlaces) RemoveAbandonedStagingFolders(place);
+  StagingFolder staging(folders.stagingParent.Path());
+  if (!staging.Made()) {
+    const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folders.windows);
+    return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, { shortFolder }) };
+  }
+  std::optional<Failure> failure = UnpackThrough(staging, record, folders, legacy, mainBar, subBar);
+  // A stopped run ends within a second: what its staging folder holds goes
+  // while time allows, and a later run clears the rest.
+  if (m_fileOp->Host().StopRequested()) staging.Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime);
+  return failure;
+}
+
+// The unpacking into the staging folder and the move into place.
+auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEmbedded& record,
+                                       const DatabaseFolders& folders, bool legacy, ProgressBar* mainBar,
+                                       ProgressBar* subBar) -> std::optional<Failure> {
   const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folders.windows);
   const UnicodeString name = DatabaseDisplayName(record);
   const Failure notMade { u"its folder could not be made", UserText(301, { shortFolder }) };
   const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, { name, shortFolder }) };
   const fs::path& hostFolder = folders.host.Path();
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
-  for (const fs::path& place : folders.abandonedStagingPlaces) RemoveAbandonedStagingFolders(place);
-  StagingFolder staging(folders.stagingParent.Path());
-  if (!staging.Made())
-    return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, { shortFolder }) };
   const UnicodeString notUnpacked = UserText(305, { name, shortFolder });
   try {
     const platform::HostPath stagingOnHost(staging.Path());
@@ -241,6 +255,9 @@ void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {
   const platform::DriveMap& drives = m_fileOp->Host().Drives();
   for (const fs::path& entry : abandoned.putBack)
     LogInstall(u"Put back " + drives.TextOf(platform::HostPath(entry)) + u", which an ended run had set aside");
+  for (const KeptSetAside& entry : abandoned.keptEntries)
+    LogInstall(u"Kept " + drives.TextOf(platform::HostPath(entry.copy)) + u", which an ended run had set aside from " +
+               drives.TextOf(platform::HostPath(entry.name)) + u": " + platform::Utf8ToUtf16Lenient(entry.reason));
   for (const fs::path& kept : abandoned.kept)
     LogInstall(u"Kept the staging folder of an ended run, whose replaced files could not all be put back: " +
                drives.TextOf(platform::HostPath(kept)));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -74,6 +75,8 @@ void CreatedFolders::RemoveUnlessKept() {
 namespace {
 
 constexpr char kStagingTag[] = "staging";
+// A staging folder whose content is no longer needed, being deleted.
+constexpr char kDiscardedTag[] = "discarded";
 
 std::string NamePrefix(const char* tag) { return std::string(".dbinstall-") + tag + "-"; }
 
@@ -104,7 +107,8 @@ StagingFolder::StagingFolder(const fs::path& parent) {
     m_lock = platform::LockedFolder::Create(candidate, 0777);
     if (m_lock) {
       m_path = candidate;
-      m_exitCleanup = std::make_unique<platform::ExitCleanup>([this] { Remove(); });
+      m_exitCleanup = std::make_unique<platform::ExitCleanup>(
+          [this] { Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime); }, platform::ExitCleanupCost::Slow);
       return;
     }
     if (errno != EEXIST && errno != EAGAIN) return;
@@ -113,10 +117,13 @@ StagingFolder::StagingFolder(const fs::path& parent) {
 
 StagingFolder::~StagingFolder() { Remove(); }
 
-void StagingFolder::Remove() {
+void StagingFolder::Remove(std::chrono::steady_clock::time_point deadline) {
   if (Made()) {
+    const fs::path discarded = UniqueName(m_path.parent_path(), kDiscardedTag);
     platform::BeforeTargetChange();
-    platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth });
+    if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
+    platform::BeforeTargetChange();
+    platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline });
   }
   m_path.clear();
   m_lock.reset();
@@ -197,6 +204,55 @@ bool RenameEntry(const fs::path& from, const fs::path& to) {
   return rename(from.c_str(), to.c_str()) == 0;
 }
 
+constexpr char kReplacedTag[] = "replaced";
+constexpr char kMovedTag[] = "moved";
+
+// What tells a file from another that took its name later.
+struct EntryIdentity {
+  unsigned long long device { 0 };
+  unsigned long long inode { 0 };
+  long long size { 0 };
+  long long modifiedNs { 0 };
+  bool operator==(const EntryIdentity&) const = default;
+};
+
+std::optional<EntryIdentity> IdentityOf(const fs::path& entry) {
+  struct stat info {};
+  if (lstat(entry.c_str(), &info) != 0) return std::nullopt;
+  return EntryIdentity { info.st_dev, info.st_ino, info.st_size,
+                         info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec };
+}
+
+// The entries a merge moved over replaced ones, by path relative to the target.
+using MovedOver = std::map<std::string, EntryIdentity>;
+
+// The record of a merge's moves over replaced entries, beside its aside folder.
+fs::path MovedOverRecordOf(const fs::path& asideFolder) {
+  const std::string name = asideFolder.filename().string();
+  return asideFolder.parent_path() / (NamePrefix(kMovedTag) + name.substr(NamePrefix(kReplacedTag).size()));
+}
+
+// One record per entry: its relative path, a NUL, then its identity and a
+// newline. A record cut short matches nothing.
+std::string MovedOverLine(const std::string& relative, const EntryIdentity& identity) {
+  return relative + '\0' + std::to_string(identity.device) + ' ' + std::to_string(identity.inode) + ' ' +
+         std::to_string(identity.size) + ' ' + std::to_string(identity.modifiedNs) + '\n';
+}
+
+MovedOver ReadMovedOver(const fs::path& record) {
+  MovedOver moved;
+  std::ifstream in(record, std::ios::binary);
+  std::string relative, numbers;
+  while (std::getline(in, relative, '\0') && std::getline(in, numbers)) {
+    EntryIdentity identity;
+    if (in.eof()) break;  // no newline: cut short
+    if (std::sscanf(numbers.c_str(), "%llu %llu %lld %lld", &identity.device, &identity.inode, &identity.size,
+                    &identity.modifiedNs) == 4)
+      moved[relative] = identity;
+  }
+  return moved;
+}
+
 // The moves of one merge as they are made. An entry that a move replaces is
 // first set aside in the staging folder (linked there while it keeps its name,
 // so that the new one replaces it in one rename), so that a move that fails
@@ -205,7 +261,8 @@ bool RenameEntry(const fs::path& from, const fs::path& to) {
 // again.
 class MergeJournal {
  public:
-  MergeJournal(fs::path asideFolder, fs::path into) : m_aside(std::move(asideFolder)), m_into(std::move(into)) {}
+  MergeJournal(fs::path asideFolder, fs::path into)
+      : m_aside(std::move(asideFolder)), m_movedOverRecord(MovedOverRecordOf(m_aside)), m_into(std::move(into)) {}
   MergeJournal(const MergeJournal&) = delete;
   MergeJournal& operator=(const MergeJournal&) = delete;
 
@@ -216,7 +273,7 @@ class MergeJournal {
       if (!step.replaced) return false;
       step.renamedAside = m_renamedAside;
     }
-    if (!RenameEntry(move.source, move.target)) {
+    if ((step.replaced && !NoteMovedOver(move)) || !RenameEntry(move.source, move.target)) {
       // A linked copy stays in the staging folder; one renamed aside returns.
       if (step.renamedAside && !RenameEntry(*step.replaced, move.target)) NoteNotPutBack(step, errno);
       return false;
@@ -272,6 +329,21 @@ class MergeJournal {
     return RenameEntry(target, *aside) ? aside : std::nullopt;
   }
 
+  // Names the entry about to replace another before it moves, so that a
+  // later run knows it for this merge's own.
+  bool NoteMovedOver(const Move& move) {
+    const std::optional<EntryIdentity> identity = IdentityOf(move.source);
+    if (!identity) return false;
+    if (!m_movedOver.Valid()) {
+      platform::BeforeTargetChange();
+      m_movedOver = platform::CreateExclusive(m_movedOverRecord, 0600);
+      if (!m_movedOver.Valid()) return false;
+    }
+    const std::string line = MovedOverLine(move.target.lexically_relative(m_into).string(), *identity);
+    platform::BeforeTargetChange();
+    return platform::WriteAll(m_movedOver.Get(), { reinterpret_cast<const uint8_t*>(line.data()), line.size() });
+  }
+
   void NoteNotPutBack(const Step& step, int error) {
     NotPutBack entry { step.move.target, std::strerror(error), std::nullopt };
     // A replaced entry that cannot return to its name is not left in the staging folder to go with it.
@@ -280,14 +352,14 @@ class MergeJournal {
   }
 
   fs::path m_aside;
+  fs::path m_movedOverRecord;
+  platform::UniqueFd m_movedOver;
   fs::path m_into;
   std::set<fs::path> m_madeFolders;
   bool m_renamedAside { false };
   std::vector<Step> m_steps;
   std::vector<NotPutBack> m_notPutBack;
 };
-
-constexpr char kReplacedTag[] = "replaced";
 
 // A new folder inside the staging folder, made after the merge was planned so
 // that it is none of the entries moved.
@@ -298,31 +370,84 @@ std::optional<fs::path> MakeAsideFolder(const fs::path& staging) {
   return fs::path(pattern);
 }
 
-// True when every folder from `top` down to `entry`'s parent is a folder, never a link.
-bool LiesInRealFolders(const fs::path& top, const fs::path& entry) {
+// Why the folders from `top` down to `target`'s parent do not let an entry go
+// back there; nullopt when each is a folder, never a link.
+std::optional<std::string> WhyFoldersBar(const fs::path& top, const fs::path& target) {
   fs::path folder = top;
-  for (const fs::path& part : entry.lexically_relative(top).parent_path()) {
+  for (const fs::path& part : target.lexically_relative(top).parent_path()) {
     folder /= part;
-    if (host_files::KindOf(folder) != EntryKind::Folder) return false;
+    const std::string its = "its folder " + part.string();
+    switch (host_files::KindOf(folder)) {
+      case EntryKind::Folder: continue;
+      case EntryKind::Link: return its + " is now a link";
+      case EntryKind::File: return its + " is now a file";
+      case EntryKind::Missing: return its + " is gone";
+      default: return its + " is no longer a folder";
+    }
   }
-  return true;
+  return std::nullopt;
 }
 
-// Puts back the entries below `aside` (a merge's aside folder) whose names are
-// missing below `into`; false when one of them could not go back.
-bool PutBackSetAside(const fs::path& aside, const fs::path& asideTop, const fs::path& into, int depth,
-                     std::vector<fs::path>& putBack) {
+enum class SetAsideFate { PutBack, NotNeeded, Kept };
+
+struct Settled {
+  SetAsideFate fate;
+  std::string reason;  // why it is kept
+};
+
+// Puts a set-aside entry back where its name is missing. It is not needed
+// where its name holds the same file, or the one its merge moved there.
+Settled SettleSetAside(const fs::path& copy, const platform::FolderEntry& entry, const fs::path& into,
+                       const fs::path& relative, const MovedOver& movedOver) {
+  const fs::path target = into / relative;
+  if (std::optional<std::string> barred = WhyFoldersBar(into, target)) return { SetAsideFate::Kept, *barred };
+  switch (host_files::KindOf(target)) {
+    case EntryKind::Missing: {
+      const fs::path holder = TargetFor(target.parent_path(), entry, NamesIn(target.parent_path()));
+      if (holder != target)
+        return { SetAsideFate::Kept, holder.filename().string() + ", a name alike but for case, now stands there" };
+      platform::BeforeTargetChange();
+      if (platform::RenameNoReplace(copy, target)) return { SetAsideFate::PutBack, {} };
+      return { SetAsideFate::Kept, std::strerror(errno) };
+    }
+    case EntryKind::Folder: return { SetAsideFate::Kept, "a folder now stands at its name" };
+    default: {
+      const std::optional<EntryIdentity> there = IdentityOf(target);
+      const auto moved = movedOver.find(relative.string());
+      if (there && (there == IdentityOf(copy) || (moved != movedOver.end() && moved->second == *there)))
+        return { SetAsideFate::NotNeeded, {} };
+      return { SetAsideFate::Kept, "another file now stands at its name" };
+    }
+  }
+}
+
+// One merge's set-aside entries and where they came from.
+struct SetAsideOfMerge {
+  const fs::path& asideTop;
+  const fs::path& into;
+  MovedOver movedOver;
+};
+
+// Settles the entries below `aside`, noting each put back or kept; false when one is kept.
+bool PutBackSetAside(const fs::path& aside, int depth, const SetAsideOfMerge& merge, AbandonedStaging& result) {
   bool whole = true;
   for (const platform::FolderEntry& entry : platform::ListFolder(aside)) {
-    const fs::path path = aside / entry.hostName;
-    const fs::path target = into / path.lexically_relative(asideTop);
+    const fs::path copy = aside / entry.hostName;
+    const fs::path relative = copy.lexically_relative(merge.asideTop);
     if (entry.kind == platform::FolderEntryKind::Folder) {
-      whole = (depth < host_files::kMaxTreeDepth && PutBackSetAside(path, asideTop, into, depth + 1, putBack)) && whole;
-    } else if (host_files::KindOf(target) == EntryKind::Missing && LiesInRealFolders(into, target)) {
-      platform::BeforeTargetChange();
-      if (platform::RenameNoReplace(path, target)) putBack.push_back(target);
-      else whole = false;
+      if (depth < host_files::kMaxTreeDepth) {
+        whole = PutBackSetAside(copy, depth + 1, merge, result) && whole;
+      } else {
+        result.keptEntries.push_back({ copy, merge.into / relative, "it lies deeper than folders are followed" });
+        whole = false;
+      }
+      continue;
     }
+    const Settled settled = SettleSetAside(copy, entry, merge.into, relative, merge.movedOver);
+    if (settled.fate == SetAsideFate::PutBack) result.putBack.push_back(merge.into / relative);
+    if (settled.fate != SetAsideFate::Kept) continue;
+    result.keptEntries.push_back({ copy, merge.into / relative, settled.reason });
+    whole = false;
   }
   return whole;
 }
@@ -336,7 +461,8 @@ AbandonedStaging RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
     for (const platform::FolderEntry& entry : platform::ListFolder(staging))
       if (entry.kind == platform::FolderEntryKind::Folder && entry.hostName.starts_with(NamePrefix(kReplacedTag))) {
         const fs::path aside = staging / entry.hostName;
-        whole = PutBackSetAside(aside, aside, folder, 0, result.putBack) && whole;
+        const SetAsideOfMerge merge { aside, folder, ReadMovedOver(MovedOverRecordOf(aside)) };
+        whole = PutBackSetAside(aside, 0, merge, result) && whole;
       }
     if (!whole) result.kept.push_back(staging);
     else platform::BeforeTargetChange();
@@ -344,6 +470,14 @@ AbandonedStaging RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
   };
   result.removed =
       platform::RemoveAbandonedFolders(folder, NamePrefix(kStagingTag), host_files::kMaxTreeDepth, putBack);
+  // What stopped or killed runs left of staging folders they no longer needed.
+  const auto discard = [](const fs::path&) {
+    platform::BeforeTargetChange();
+    return true;
+  };
+  for (fs::path& discarded :
+       platform::RemoveAbandonedFolders(folder, NamePrefix(kDiscardedTag), host_files::kMaxTreeDepth, discard))
+    result.removed.push_back(std::move(discarded));
   return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -56,13 +57,29 @@ class StagingFolder {
   // removes it. False (errno set) when they could not be swapped; EINVAL when
   // the file system cannot swap entries.
   bool ExchangeWith(const std::filesystem::path& target);
+  // Removes the folder now, stopping at `deadline`. It is first renamed to a
+  // name that a later run removes without looking inside, so that what a
+  // stopped or killed run leaves of it is cleared, never taken for set-aside
+  // entries to put back.
+  void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
  private:
-  void Remove();
 
   std::filesystem::path m_path;
   std::unique_ptr<platform::LockedFolder> m_lock;
   std::unique_ptr<platform::ExitCleanup> m_exitCleanup;
+};
+
+// How long a stopped run spends deleting a staging folder (as it stops, and
+// again at its exit), so that it ends within a second; a later run clears
+// what is left.
+inline constexpr std::chrono::milliseconds kStoppedRunDeleteTime { 300 };
+
+// A set-aside entry of an ended run that could not go back to its name.
+struct KeptSetAside {
+  std::filesystem::path copy;  // where it lies in the staging folder
+  std::filesystem::path name;  // the name it was set aside from
+  std::string reason;
 };
 
 // What clearing the staging folders of ended runs did.
@@ -73,12 +90,17 @@ struct AbandonedStaging {
   std::vector<std::filesystem::path> putBack;
   // Staging folders kept because an entry set aside in them could not be put back.
   std::vector<std::filesystem::path> kept;
+  // Each such entry, and why.
+  std::vector<KeptSetAside> keptEntries;
 };
 
 // Removes the staging folders in `folder` that ended runs left (their lock is
 // free). A replaced entry that such a run had set aside (see MergeFolderInto)
 // goes back to its name in `folder` when that name is missing, before the
-// staging folder goes.
+// staging folder goes; one whose name holds the same file, or the file that
+// run moved there, is not needed. Any other keeps its staging folder: its
+// name's folder is a link, a file or gone, a folder or another file stands at
+// its name, a name alike but for case holds it, or the folder takes no new name.
 AbandonedStaging RemoveAbandonedStagingFoldersIn(const std::filesystem::path& folder);
 
 // Where an ended run may have left a staging folder for a folder whose

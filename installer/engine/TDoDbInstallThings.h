@@ -139,6 +139,9 @@ class TDoDbInstallThings {
   };
   std::optional<Failure> UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                                          ProgressBar* mainBar, ProgressBar* subBar);
+  std::optional<Failure> UnpackThrough(StagingFolder& staging, const TDatabaseEmbedded& record,
+                                       const DatabaseFolders& folders, bool legacy, ProgressBar* mainBar,
+                                       ProgressBar* subBar);
   std::optional<Failure> ReplaceFolder(StagingFolder& staging, const std::filesystem::path& hostFolder,
                                        const UnicodeString& shortFolder);
   // Names in the log each entry that an undone merge could not take back.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -130,9 +131,11 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // below the top (what lies deeper is left, and the result is false). The
 // empty path, "/", paths ending in "." or "..", and any path that resolves to
 // "/" are refused. With keepTop, a folder's content goes and the folder stays.
+// At the deadline the walk stops where it is (the result is false).
 struct DeleteTreeOptions {
   bool keepTop { false };
   int maxDepth { 64 };
+  std::chrono::steady_clock::time_point deadline { std::chrono::steady_clock::time_point::max() };
 };
 bool DeleteTree(const std::filesystem::path& path, DeleteTreeOptions options = {});
 

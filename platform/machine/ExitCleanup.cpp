@@ -10,7 +10,8 @@ ExitCleanup* g_newest = nullptr;
 
 }  // namespace
 
-ExitCleanup::ExitCleanup(std::function<void()> action) : m_action(std::move(action)), m_previous(g_newest) {
+ExitCleanup::ExitCleanup(std::function<void()> action, ExitCleanupCost cost)
+    : m_action(std::move(action)), m_cost(cost), m_previous(g_newest) {
   if (m_previous) m_previous->m_next = this;
   g_newest = this;
 }
@@ -22,11 +23,13 @@ ExitCleanup::~ExitCleanup() {
 }
 
 void RunExitCleanups() {
-  for (ExitCleanup* entry = g_newest; entry != nullptr; entry = entry->m_previous) {
-    auto action = std::move(entry->m_action);
-    entry->m_action = nullptr;
-    if (action) action();
-  }
+  for (const ExitCleanupCost cost : { ExitCleanupCost::Quick, ExitCleanupCost::Slow })
+    for (ExitCleanup* entry = g_newest; entry != nullptr; entry = entry->m_previous) {
+      if (entry->m_cost != cost) continue;
+      auto action = std::move(entry->m_action);
+      entry->m_action = nullptr;
+      if (action) action();
+    }
 }
 
 void ExitProcess(int code) {

@@ -4,13 +4,18 @@
 
 namespace platform {
 
+// How long a removal may take. The quick ones (shared memory names, the run's
+// private folder) run before the slow ones (trees of many files), so that a
+// run killed while it deletes a large tree leaves no more than that tree.
+enum class ExitCleanupCost { Quick, Slow };
+
 // The process ends through _exit (the archive library may have worker threads
 // alive), which runs no destructors. What must not outlive the process (shared
 // memory names, the run's temporary folder) registers its removal here; an
 // ExitCleanup unregisters itself when it goes away first.
 class ExitCleanup {
  public:
-  explicit ExitCleanup(std::function<void()> action);
+  explicit ExitCleanup(std::function<void()> action, ExitCleanupCost cost = ExitCleanupCost::Quick);
   ~ExitCleanup();
   ExitCleanup(const ExitCleanup&) = delete;
   ExitCleanup& operator=(const ExitCleanup&) = delete;
@@ -18,11 +23,13 @@ class ExitCleanup {
  private:
   friend void RunExitCleanups();
   std::function<void()> m_action;
+  ExitCleanupCost m_cost;
   ExitCleanup* m_previous { nullptr };
   ExitCleanup* m_next { nullptr };
 };
 
-// Runs every registered removal, newest first, once.
+// Runs every registered removal once: the quick ones newest first, then the
+// slow ones newest first.
 void RunExitCleanups();
 
 // Runs the removals, then ends the process at once with the code.

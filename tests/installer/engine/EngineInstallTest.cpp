@@ -308,6 +308,28 @@ TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
       << ::testing::PrintToString(run.log);
 }
 
+// A file an ended run had set aside, whose folder the user has since made a
+// file: it cannot go back, and the run that then fails on that file names it
+// in its log and keeps it, with the staging folder it lies in.
+TEST(Installation, ASetAsideFileThatCannotGoBackIsNamedAndKept) {
+  const std::string staging = R"(C:\Cad\Plytki\.dbinstall-staging-0123456789abcdef)";
+  const std::string copy = staging + R"(\.dbinstall-replaced-AbC123\plytki_Fendrell\obj\fendrell_202.dwx)";
+  EngineMachine machine;
+  machine.AddInstallation(5, u"C:\\Cad")
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true },
+                   ArchiveOf({ { "plytki_Fendrell/obj/fendrell_202.dwx", "new 202" } }))
+      .AddFile(u"C:\\Cad\\Plytki\\plytki_Fendrell\\obj", "the user's file where the folder was")
+      .AddFile(platform::Utf8ToUtf16Lenient(copy), "the user's 202");
+  const TFileSet before = machine.Tree(u"C:\\Cad");
+  EXPECT_FALSE(machine.Install(u"C:\\Cad").installed);
+  EXPECT_EQ(machine.Tree(u"C:\\Cad"), before);
+  const std::vector<std::string> log = Lines(machine.Module().installLog);
+  for (const std::string& line :
+       { "Kept " + copy + R"(, which an ended run had set aside from C:\Cad\Plytki\plytki_Fendrell\obj\fendrell_202.dwx: its folder obj is now a file)",
+         "Kept the staging folder of an ended run, whose replaced files could not all be put back: " + staging })
+    EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line << "\n" << ::testing::PrintToString(log);
+}
+
 namespace {
 
 // A folder that takes new entries but lets none go (chattr +a), as long as the object lives.

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -13,6 +20,9 @@
 #include "installer/engine/StagedUnpack.h"
 #include "installer/services/DatabaseRecords.h"
 #include "installer/services/HostFiles.h"
+#include "platform/base/Environment.h"
+#include "platform/base/SafeFiles.h"
+#include "platform/machine/TestPausePoints.h"
 #include "tests/installer/engine/EngineMachine.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ListingOrder.h"
@@ -356,31 +366,228 @@ TEST(StagedUnpack, StagingFolderGoesWhenTheProcessEnds) {
 }
 
 // A run killed while a replaced file was set aside under the staging folder
-// leaves it there: the next run puts it back where its name is missing, never
-// over a file of its name and never through a link, and removes the rest.
+// leaves it there: the next run puts it back where its name is missing, and
+// removes the staging folder when nothing else in it is the only copy.
 TEST(StagedUnpack, TheNextRunPutsBackWhatAnEndedRunSetAside) {
   const testing_support::TempFolder folder;
   const fs::path target = folder.Path() / "target";
   const std::string aside = "target/.dbinstall-staging-0123456789abcdef/.dbinstall-replaced-AbC123/";
-  folder.WriteFile("target/obj/fendrell_203.dwx", "new 203");
+  folder.WriteFile("target/obj/fendrell_203.dwx", "old 203");
   folder.WriteFile(aside + "obj/fendrell_202.dwx", "the user's 202");
-  folder.WriteFile(aside + "obj/fendrell_203.dwx", "old 203");
-  folder.WriteFile(aside + "linked/x.dwx", "old x");
-  folder.WriteFile("elsewhere/kept.txt", "kept");
-  fs::create_symlink(folder.Path() / "elsewhere", target / "linked");
+  // Linked aside, killed before the new one came: the name still holds it.
+  fs::create_hard_link(target / "obj/fendrell_203.dwx", folder.Path() / aside / "obj/fendrell_203.dwx");
 
   const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
   EXPECT_EQ(abandoned.putBack, std::vector<fs::path>({ target / "obj/fendrell_202.dwx" }));
   EXPECT_EQ(abandoned.removed, std::vector<fs::path>({ target / ".dbinstall-staging-0123456789abcdef" }));
   EXPECT_TRUE(abandoned.kept.empty());
+  EXPECT_TRUE(abandoned.keptEntries.empty());
   EXPECT_EQ(archive_fixtures::ReadTree(target), archive_fixtures::TFileSet({
-                                                    { "linked", "-> " + (folder.Path() / "elsewhere").string() },
                                                     { "obj/", "" },
                                                     { "obj/fendrell_202.dwx", "the user's 202" },
-                                                    { "obj/fendrell_203.dwx", "new 203" },
+                                                    { "obj/fendrell_203.dwx", "old 203" },
                                                 }));
-  EXPECT_EQ(archive_fixtures::ReadTree(folder.Path() / "elsewhere"),
-            archive_fixtures::TFileSet({ { "kept.txt", "kept" } }));
+}
+
+namespace {
+
+// Runs `work` in a child process without the capabilities that let root pass
+// over file permissions, so that a folder without write permission takes no
+// name from it; gives what `work` gave.
+std::string WithoutFileCapabilities(const std::function<std::string()>& work) {
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct none[2] {};
+    if (syscall(SYS_capset, &header, none) != 0) _exit(9);
+    const std::string result = work();
+    const bool written = write(ends[1], result.data(), result.size()) == ssize_t(result.size());
+    _exit(written ? 0 : 9);
+  }
+  close(ends[1]);
+  std::string result;
+  char buffer[4096];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the child failed";
+}
+
+// What clearing ended runs' staging folders did, paths relative to `base`.
+std::string Described(const AbandonedStaging& abandoned, const fs::path& base) {
+  const auto shown = [&](const fs::path& path) { return path.lexically_relative(base).string(); };
+  std::string text;
+  for (const fs::path& path : abandoned.removed) text += "removed " + shown(path) + "\n";
+  for (const fs::path& path : abandoned.putBack) text += "put back " + shown(path) + "\n";
+  for (const fs::path& path : abandoned.kept) text += "kept " + shown(path) + "\n";
+  for (const KeptSetAside& entry : abandoned.keptEntries)
+    text += "kept " + shown(entry.copy) + " from " + shown(entry.name) + ": " + entry.reason + "\n";
+  return text;
+}
+
+}  // namespace
+
+// A set-aside file whose name cannot take it back is the user's only copy: it
+// keeps its staging folder and is named with why, whatever stands in its way.
+TEST(StagedUnpack, ASetAsideFileThatCannotGoBackKeepsItsStagingFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const testing_support::TempFolder&)> prepare;
+    std::string reason;
+  } cases[] = {
+    { "its folder became a link",
+      [](const testing_support::TempFolder& folder) {
+        fs::create_directories(folder.Path() / "elsewhere");
+        fs::create_directory_symlink(folder.Path() / "elsewhere", folder.Path() / "target/obj");
+      },
+      "its folder obj is now a link" },
+    { "its folder became a file",
+      [](const testing_support::TempFolder& folder) { folder.WriteFile("target/obj", "a file"); },
+      "its folder obj is now a file" },
+    { "its folder is gone", [](const testing_support::TempFolder&) {}, "its folder obj is gone" },
+    { "a folder stands where the file was",
+      [](const testing_support::TempFolder& folder) {
+        fs::create_directories(folder.Path() / "target/obj/fendrell_202.dwx");
+      },
+      "a folder now stands at its name" },
+    { "the user put a new file at its name",
+      [](const testing_support::TempFolder& folder) {
+        folder.WriteFile("target/obj/fendrell_202.dwx", "the user's new 202");
+      },
+      "another file now stands at its name" },
+    { "the name is there in another case",
+      [](const testing_support::TempFolder& folder) { folder.WriteFile("target/obj/FENDRELL_202.DWX", "another"); },
+      "FENDRELL_202.DWX, a name alike but for case, now stands there" },
+    { "its folder takes no new name",
+      [](const testing_support::TempFolder& folder) {
+        fs::create_directories(folder.Path() / "target/obj");
+        fs::permissions(folder.Path() / "target/obj", fs::perms(0555));
+      },
+      std::strerror(EACCES) },
+  };
+  const std::string staging = "target/.dbinstall-staging-0123456789abcdef";
+  const std::string copy = staging + "/.dbinstall-replaced-AbC123/obj/fendrell_202.dwx";
+  for (const Case& c : cases) {
+    const testing_support::TempFolder folder;
+    folder.WriteFile("target/mine.txt", "mine");
+    folder.WriteFile(copy, "the user's 202");
+    c.prepare(folder);
+    const archive_fixtures::TFileSet before = archive_fixtures::ReadTree(folder.Path());
+    const std::string outcome = WithoutFileCapabilities(
+        [&] { return Described(RemoveAbandonedStagingFoldersIn(folder.Path() / "target"), folder.Path()); });
+    EXPECT_EQ(outcome, "kept " + staging + "\nkept " + copy + " from target/obj/fendrell_202.dwx: " + c.reason + "\n")
+        << c.name;
+    EXPECT_EQ(archive_fixtures::ReadTree(folder.Path()), before) << c.name << ": nothing moved, nothing lost";
+  }
+}
+
+// A merge killed at each of its changes in turn, over the user's files: the
+// next run needs nothing it set aside, since each name holds the old file or
+// the one the merge moved there; but where the user has put a file of their
+// own at a name since, the old one set aside is theirs alone and stays.
+TEST(StagedUnpack, AKilledMergeLeavesNothingToKeepUnlessTheUserChangedAName) {
+  for (const bool userReplaces : { false, true }) {
+    int changes = 0;
+    for (int change = 1;; ++change) {
+      const std::string where = std::string(userReplaces ? "the user replaced a.dwx" : "untouched") +
+                                ", killed at change " + std::to_string(change);
+      const testing_support::TempFolder folder;
+      const fs::path target = folder.Path() / "target";
+      folder.WriteFile("target/obj/a.dwx", "old a");
+      folder.WriteFile("target/obj/b.dwx", "old b");
+      folder.WriteFile("target/mine.txt", "mine");
+      const pid_t child = fork();
+      if (child == 0) {
+        platform::ReadTestPoints(
+            platform::Environment::FromValues({ { "DBINSTALL_TEST_KILL_AT_CHANGE", std::to_string(change) } }));
+        StagingFolder staging(target);
+        archive_fixtures::WriteFiles(staging.Path(), { { "obj/a.dwx", "new a" }, { "obj/b.dwx", "new b" } });
+        MergeFolderInto(staging.Path(), target);
+        _exit(0);  // as a kill right after the merge: the staging folder stays
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      const bool killed = WIFSIGNALED(status);
+      if (userReplaces) {
+        folder.WriteFile("target/obj/a.dwx.new", "the user's a");
+        fs::rename(target / "obj/a.dwx.new", target / "obj/a.dwx");
+      }
+      bool oldAOnlyAside = false;
+      for (const auto& [name, content] : archive_fixtures::ReadTree(target))
+        oldAOnlyAside |= name.ends_with("/obj/a.dwx") && content == "old a";
+      oldAOnlyAside &= userReplaces;
+
+      const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
+      const archive_fixtures::TFileSet left = archive_fixtures::ReadTree(target);
+      EXPECT_EQ(abandoned.kept.size(), oldAOnlyAside ? 1u : 0u) << where;
+      if (oldAOnlyAside) {
+        ASSERT_EQ(abandoned.keptEntries.size(), 1u) << where;
+        EXPECT_EQ(abandoned.keptEntries[0].name, target / "obj/a.dwx") << where;
+        EXPECT_EQ(abandoned.keptEntries[0].reason, "another file now stands at its name") << where;
+        EXPECT_EQ(ReadFile(abandoned.keptEntries[0].copy), "old a") << where;
+      } else {
+        EXPECT_TRUE(abandoned.keptEntries.empty()) << where;
+        const auto hidden = [](const auto& entry) { return entry.first.starts_with("."); };
+        EXPECT_TRUE(std::none_of(left.begin(), left.end(), hidden)) << where << ": nothing hidden left";
+      }
+      EXPECT_EQ(left.at("mine.txt"), "mine") << where;
+      EXPECT_TRUE(left.at("obj/a.dwx") == (userReplaces ? "the user's a" : "old a") || left.at("obj/a.dwx") == "new a")
+          << where;
+      EXPECT_TRUE(left.at("obj/b.dwx") == "old b" || left.at("obj/b.dwx") == "new b") << where;
+      if (!killed) break;
+      changes = change;
+      ASSERT_LT(change, 100) << "the seam never let the merge end";
+    }
+    EXPECT_GT(changes, 6) << "every change of the merge was tried";
+  }
+}
+
+// A merge that fails after it replaced a file, and whose undo cannot put that
+// file back (a shared folder with the sticky bit, where the file moved in
+// belongs to another user), keeps the replaced one beside its name: it is not
+// in the staging folder when that goes.
+TEST(StagedUnpack, AReplacedFileWhoseUndoFailsIsKeptBesideItsName) {
+  const testing_support::TempFolder folder;
+  const fs::path shared = folder.Path() / "shared";
+  const fs::path staging = folder.Path() / "staging";
+  folder.WriteFile("shared/a.txt", "the user's a");
+  folder.WriteFile("shared/b.txt", "someone's b");
+  folder.WriteFile("staging/a.txt", "new a");
+  folder.WriteFile("staging/b.txt", "new b");
+  constexpr uid_t someone = 4321;
+  if (chown(shared.c_str(), someone, someone) != 0 || chown((shared / "b.txt").c_str(), someone, someone) != 0 ||
+      chown((staging / "a.txt").c_str(), someone, someone) != 0)
+    GTEST_SKIP() << "files of another user cannot be made here";
+  fs::permissions(shared, fs::perms(01777));
+
+  const std::string outcome = WithoutFileCapabilities([&] {
+    const MergeOutcome merge = MergeFolderInto(staging, shared);
+    std::string text = merge.merged ? "merged\n" : "not merged\n";
+    for (const NotPutBack& entry : merge.notPutBack)
+      text += entry.entry.filename().string() + " kept as " +
+              (entry.keptAs ? entry.keptAs->parent_path().filename().string() + "/" +
+                                  entry.keptAs->filename().string().substr(0, 14)
+                            : "nothing") +
+              "\n";
+    return text;
+  });
+  EXPECT_EQ(outcome, "not merged\na.txt kept as shared/.dbinstall-old\n");
+  ASSERT_TRUE(platform::DeleteTree(staging));  // the staging folder goes, as the run's does
+  archive_fixtures::TFileSet left = archive_fixtures::ReadTree(shared);
+  std::string keptContent;
+  for (auto entry = left.begin(); entry != left.end();)
+    if (entry->first.starts_with(".dbinstall-old-")) {
+      keptContent = entry->second;
+      entry = left.erase(entry);
+    } else {
+      ++entry;
+    }
+  EXPECT_EQ(keptContent, "the user's a");
+  EXPECT_EQ(left, archive_fixtures::TFileSet({ { "a.txt", "new a" }, { "b.txt", "someone's b" } }));
 }
 
 // A run killed after it made missing folders had its staging folder higher
