@@ -108,7 +108,8 @@ StagingFolder::StagingFolder(const fs::path& parent) {
     if (m_lock) {
       m_path = candidate;
       m_exitCleanup = std::make_unique<platform::ExitCleanup>(
-          [this] { Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime); }, platform::ExitCleanupCost::Slow);
+          [this] { Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime); },
+          platform::ExitCleanupCost::Slow);
       return;
     }
     if (errno != EEXIST && errno != EAGAIN) return;

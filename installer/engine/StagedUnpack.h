@@ -64,7 +64,6 @@ class StagingFolder {
   void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
  private:
-
   std::filesystem::path m_path;
   std::unique_ptr<platform::LockedFolder> m_lock;
   std::unique_ptr<platform::ExitCleanup> m_exitCleanup;

@@ -323,9 +323,10 @@ TEST(Installation, ASetAsideFileThatCannotGoBackIsNamedAndKept) {
   const TFileSet before = machine.Tree(u"C:\\Cad");
   EXPECT_FALSE(machine.Install(u"C:\\Cad").installed);
   EXPECT_EQ(machine.Tree(u"C:\\Cad"), before);
+  const std::string name = R"(C:\Cad\Plytki\plytki_Fendrell\obj\fendrell_202.dwx)";
   const std::vector<std::string> log = Lines(machine.Module().installLog);
   for (const std::string& line :
-       { "Kept " + copy + R"(, which an ended run had set aside from C:\Cad\Plytki\plytki_Fendrell\obj\fendrell_202.dwx: its folder obj is now a file)",
+       { "Kept " + copy + ", which an ended run had set aside from " + name + ": its folder obj is now a file",
          "Kept the staging folder of an ended run, whose replaced files could not all be put back: " + staging })
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line << "\n" << ::testing::PrintToString(log);
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -363,6 +362,35 @@ TEST(StagedUnpack, StagingFolderGoesWhenTheProcessEnds) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(fs::is_empty(folder.Path()));
+}
+
+// A stopped run deletes its staging folder only while time allows. The folder
+// first takes a name that a later run clears without looking inside, so that
+// the replaced files a merge left in it are never taken for ones to put back.
+TEST(StagedUnpack, AStagingFolderRemovedOutOfTimeIsLeftForTheNextRunToClear) {
+  const testing_support::TempFolder folder;
+  const fs::path target = folder.Path() / "target";
+  folder.WriteFile("target/obj/a.dwx", "new a");
+  {
+    StagingFolder staging(target);
+    ASSERT_TRUE(staging.Made());
+    archive_fixtures::WriteFiles(staging.Path(),
+                                 { { ".dbinstall-replaced-AbC123/obj/a.dwx", "old a" }, { "obj/b.dwx", "new b" } });
+    staging.Remove(std::chrono::steady_clock::now());
+  }
+  std::vector<std::string> hidden;
+  for (const auto& entry : fs::directory_iterator(target))
+    if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().filename().string());
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_TRUE(hidden[0].starts_with(".dbinstall-discarded-")) << hidden[0];
+  EXPECT_FALSE(fs::is_empty(target / hidden[0])) << "time was up before the deletion began";
+
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
+  EXPECT_EQ(abandoned.removed, std::vector<fs::path>({ target / hidden[0] }));
+  EXPECT_TRUE(abandoned.kept.empty());
+  EXPECT_TRUE(abandoned.keptEntries.empty());
+  EXPECT_EQ(archive_fixtures::ReadTree(target),
+            archive_fixtures::TFileSet({ { "obj/", "" }, { "obj/a.dwx", "new a" } }));
 }
 
 // A run killed while a replaced file was set aside under the staging folder

@@ -412,6 +412,29 @@ TEST(KilledRun, TheSharedMemoryOfAKilledRunGoesWithTheNextRun) {
             "next: 0\nafter:\n");
 }
 
+// A stop once the files of a run over an installed database have moved (its
+// staging folder then holds every file they replaced) ends the run with
+// nothing of its own left: no shared memory, no private files, nothing hidden
+// in the target.
+TEST(KilledRun, AStopAfterAMergeLeavesNoWorkingFiles) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  const auto prefix = MakePrefixWithProInstallation();
+  const RunFolders folders;
+  PlaceArchiveLibrary(folders);
+  ASSERT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables()).exitCode, 0);
+  const TFileSet complete = archive_fixtures::ReadTree(TargetOf(prefix));
+  const std::string replaced = "find '" + TargetOf(prefix).string() + "' -path '*/.dbinstall-replaced-*' -type f";
+  const std::string output =
+      RunInPrivateSharedMemory(prefix, folders, "moved",
+                               "[ -n \"$(" + replaced + " | head -n 1)\" ] && echo staging holds replaced files\n" +
+                                   "kill -TERM $pid; kill -CONT $pid; wait $pid; echo exit: $?\n"
+                                   "echo after: $(ls /dev/shm)\n");
+  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nstaging holds replaced files\nexit: 2\nafter:\n");
+  EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete);
+  EXPECT_TRUE(folders.TempIsEmpty());
+}
+
 // A stop signal that comes while the program is still being loaded, before
 // its main sets the handlers, is held until they are set: the run stops as
 // for any other stop, in place of dying by the signal's default action.
