@@ -157,14 +157,24 @@ bool SameExeName(std::string_view a, std::string_view b) {
                     [](char x, char y) { return AsciiLower(char16_t(x)) == AsciiLower(char16_t(y)); });
 }
 
+// True when the name is the whole of a comm the kernel cut: then the cut
+// name tells nothing more of the process.
+bool IsWholeOfCutComm(std::string_view name, std::string_view comm) {
+  return name.size() > kCommLength && SameExeName(name.substr(0, kCommLength), comm);
+}
+
 }  // namespace
 
 bool ProcessHasName(const ProcessInfo& process, std::string_view exeName) {
   if (exeName.empty()) return false;
   if (SameExeName(process.exeName, exeName) || SameExeName(process.argv0Name, exeName)) return true;
   if (SameExeName(process.comm, exeName)) return true;
-  return process.comm.size() == kCommLength && exeName.size() > kCommLength &&
-         SameExeName(process.comm, exeName.substr(0, kCommLength));
+  if (process.comm.size() != kCommLength || exeName.size() <= kCommLength) return false;
+  // Programs whose names share their first 15 bytes share a cut comm: it
+  // counts only where neither longer name tells which program this is.
+  if (IsWholeOfCutComm(process.exeName, process.comm) || IsWholeOfCutComm(process.argv0Name, process.comm))
+    return false;
+  return SameExeName(process.comm, exeName.substr(0, kCommLength));
 }
 
 ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenFiles, Pidfds pidfds)

@@ -27,7 +27,8 @@ struct ProcessInfo {
 };
 
 // True when one of the process's names is exeName, without regard to ASCII case.
-// A comm of full length (15 bytes, cut by the kernel) matches the start of exeName.
+// A comm of full length (15 bytes, cut by the kernel) matches the start of
+// exeName, unless the exe link or argv[0] is the whole name it was cut from.
 bool ProcessHasName(const ProcessInfo& process, std::string_view exeName);
 
 // The running processes of the machine.

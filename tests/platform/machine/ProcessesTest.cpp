@@ -179,6 +179,13 @@ bool Listed(const ProcProcessList& list, pid_t pid) {
 }  // namespace
 
 TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
+  // Names that share their first 15 bytes, as the kernel cuts a comm; the
+  // Japanese pair is cut inside a letter of three bytes.
+  const char* const kMorvane = "CADTalvora_Morvane.exe";
+  const char* const kViewer = "CADTalvora_Morvane_Viewer.exe";
+  const char* const kJapaneseShorter = "A\u30AB\u30BF\u30ED\u30B0\u8868.exe";
+  const char* const kJapaneseLonger = "A\u30AB\u30BF\u30ED\u30B0\u8868\u793A\u30C4\u30FC\u30EB.exe";
+  const auto CutComm = [](std::string_view name) { return std::string(name.substr(0, 15)); };
   struct Case {
     const char* name;
     ProcessInfo process;
@@ -205,6 +212,33 @@ TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
       "\u03BB\u03BF\u03B3\u03BF\u03C2.exe",
       false },
     { "an ASCII name against a non-ASCII one", { 11, "", "", "kad.exe" }, "\u00E9ad.exe", false },
+    { "argv[0] names the longer program cut alike",
+      { 14, "wine64-preloader", kViewer, CutComm(kViewer) },
+      kMorvane,
+      false },
+    { "argv[0] names the shorter program cut alike",
+      { 15, "wine64-preloader", kMorvane, CutComm(kMorvane) },
+      kViewer,
+      false },
+    { "argv[0] in another case names the other program",
+      { 16, "wine64-preloader", "cadtalvora_morvane_viewer.exe", CutComm(kViewer) },
+      kMorvane,
+      false },
+    { "the exe link names the other program", { 17, kViewer, "", CutComm(kViewer) }, kMorvane, false },
+    { "argv[0] unreadable under Wine: the cut comm counts",
+      { 18, "wine64-preloader", "", CutComm(kViewer) },
+      kMorvane,
+      true },
+    { "argv[0] the whole of the cut comm", { 19, "wine64-preloader", kViewer, CutComm(kViewer) }, kViewer, true },
+    { "Japanese name cut inside a letter, argv[0] names the other",
+      { 20, "wine64-preloader", kJapaneseLonger, CutComm(kJapaneseLonger) },
+      kJapaneseShorter,
+      false },
+    { "the reverse", { 21, "wine64-preloader", kJapaneseShorter, CutComm(kJapaneseShorter) }, kJapaneseLonger, false },
+    { "Japanese name cut inside a letter, comm only",
+      { 22, "", "", CutComm(kJapaneseLonger) },
+      kJapaneseShorter,
+      true },
   };
   for (const Case& c : cases) EXPECT_EQ(ProcessHasName(c.process, c.asked), c.found) << c.name;
 }
