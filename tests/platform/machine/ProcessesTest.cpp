@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -483,6 +486,56 @@ TEST(ProcessList, KeepsNoMoreCommFilesOpenThanItsLimit) {
   EXPECT_EQ(other->argv0Name, "other") << "a process past the limit is still read each time";
   EXPECT_EQ(list.Snapshot().size(), 299u);
   EXPECT_EQ(OpenFiles().size(), before + 10 + 1) << "the room an ended process left is taken by another";
+}
+
+namespace {
+
+// The thread of this process, other than the caller, that waits in openat().
+std::optional<std::string> ThreadWaitingInOpen() {
+  constexpr std::string_view kOpenat = "257 ";  // the system call's number on x86-64
+  const std::string caller = std::to_string(::gettid());
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == caller) continue;
+    std::string call;
+    std::getline(std::ifstream(task.path() / "syscall"), call);
+    if (call.starts_with(kOpenat)) return task.path().filename().string();
+  }
+  return std::nullopt;
+}
+
+// The signals a thread of this process blocks, from its status.
+std::optional<uint64_t> BlockedSignalsOf(const std::string& thread) {
+  std::ifstream status("/proc/self/task/" + thread + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigBlk:")) return std::stoull(line.substr(7), nullptr, 16);
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The kernel hands a process's signal to any thread that does not block it:
+// the thread that reads the first snapshot while the windows are made leaves
+// the stop signals to the others, so that the main thread sees a stop at once.
+// The thread is held in its read by a comm file that is a FIFO with no writer.
+TEST(ProcessList, TheFirstReadInTheBackgroundLeavesTheStopSignalsToTheOtherThreads) {
+  testing_support::TempFolder proc;
+  fs::create_directories(proc.Path() / "7");
+  const fs::path comm = proc.Path() / "7" / "comm";
+  ASSERT_EQ(::mkfifo(comm.c_str(), 0600), 0);
+  ProcProcessList list(proc.Path());
+  list.ReadFirstInBackground();
+  std::optional<std::string> reader;
+  for (int wait = 0; wait < 10000 && !(reader = ThreadWaitingInOpen()); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(reader) << "the first read never reached the comm file";
+  const std::optional<uint64_t> blocked = BlockedSignalsOf(*reader);
+  // A writer lets the read go on; it finds no name there and ends.
+  const UniqueFd writer(::open(comm.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  EXPECT_TRUE(writer.Valid());
+  EXPECT_TRUE(list.Snapshot().empty());
+  ASSERT_TRUE(blocked);
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+    EXPECT_TRUE(*blocked & (uint64_t(1) << (signal - 1))) << strsignal(signal) << " is left to the other threads";
 }
 
 // A first read on a thread of its own stands for a snapshot taken before:
