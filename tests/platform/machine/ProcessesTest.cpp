@@ -163,16 +163,21 @@ std::optional<unsigned long long> KernelFlags(pid_t pid) {
 
 // The ways a list of the real /proc reads it: kernel threads watched through
 // pidfds or read like other processes (as where the kernel has no pidfd_open),
-// comm files kept or stat lines opened anew.
+// comm files kept or stat lines opened anew, and every process watched
+// through a pidfd once it was read (settled at once, where the list waits two
+// seconds).
 struct RealProcWay {
   const char* name;
   size_t openFiles;
   ProcProcessList::Pidfds pidfds;
+  std::chrono::milliseconds settleAfter { std::chrono::seconds(2) };
 };
 const RealProcWay kRealProcWays[] = {
   { "pidfds, comm files kept", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable },
   { "no pidfds, comm files kept", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::Never },
   { "stat lines opened anew", 0, ProcProcessList::Pidfds::IfAvailable },
+  { "processes settled at once", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable,
+    std::chrono::milliseconds(0) },
 };
 
 bool Listed(const ProcProcessList& list, pid_t pid) {
@@ -308,19 +313,24 @@ TEST_P(ProcessListKeeping, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) 
 }
 
 // A program that execs another in place keeps its pid and start time: the
-// kept comm file shows the new short name, and the other names follow it.
-// Once it has ended and is reaped, its comm file is closed.
+// kept comm file shows the new short name, or, once the process settled, its
+// turn to be read again does, and the other names follow it. Once it has
+// ended and is reaped, its comm file is closed.
 TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
   for (const RealProcWay& way : kRealProcWays) {
     if (!way.openFiles) continue;  // the comm files are what this looks at
     SCOPED_TRACE(way.name);
     ChildWithInput child("read line; exec sleep 30");
     ASSERT_GT(child.Pid(), 0);
-    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds, way.settleAfter);
     const auto shell = WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sh"; });
     ASSERT_TRUE(shell);
     EXPECT_EQ(shell->argv0Name, "sh");
-    EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), 1u) << "the comm file stays open between snapshots";
+    // A process that kept its names is watched through a pidfd alone, and its
+    // short name is read again in turn with the other settled ones.
+    list.Snapshot();
+    const size_t keptComm = way.settleAfter.count() == 0 ? 0u : 1u;
+    EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), keptComm) << "the comm file stays open until it settles";
     child.Say("go\n");
     // A snapshot taken in the middle of the exec sees the new short name before
     // the new arguments; the snapshots after it see them all.
@@ -342,7 +352,7 @@ TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
 TEST(ProcessList, SeesAProgramStartedAfterItsSnapshotsAndForgetsItOnceItEnds) {
   for (const RealProcWay& way : kRealProcWays) {
     SCOPED_TRACE(way.name);
-    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds, way.settleAfter);
     for (int round = 0; round < 3; ++round) list.Snapshot();  // the last pid has settled, if nothing else started
     ChildWithInput child("exec sleep 30");
     ASSERT_GT(child.Pid(), 0);
@@ -358,7 +368,7 @@ TEST(ProcessList, SeesAProgramStartedAfterItsSnapshotsAndForgetsItOnceItEnds) {
 TEST(ProcessList, AThreadStartedBetweenSnapshotsIsNoProcess) {
   for (const RealProcWay& way : kRealProcWays) {
     SCOPED_TRACE(way.name);
-    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds, way.settleAfter);
     for (int round = 0; round < 3; ++round) list.Snapshot();
     std::promise<pid_t> started;
     std::promise<void> release;
@@ -421,10 +431,11 @@ TEST(ProcessList, SeesAReusedPidAsTheNewProgram) {
   for (const RealProcWay& way : kRealProcWays) {
     SCOPED_TRACE(way.name);
     const size_t openFiles = way.openFiles;
-    const ProcProcessList list("/proc", openFiles, way.pidfds);
+    const ProcProcessList list("/proc", openFiles, way.pidfds, way.settleAfter);
     auto first = std::make_unique<ChildWithInput>("exec sleep 30");
     const pid_t pid = first->Pid();
     ASSERT_TRUE(WaitFor(list, pid, [](const ProcessInfo& p) { return p.exeName == "sleep"; }));
+    list.Snapshot();  // a list that settles at once watches it through a pidfd from now on
     first.reset();
     // A start time counts clock ticks: a program that took the pid within the
     // same tick would look like the old one through its stat line.
