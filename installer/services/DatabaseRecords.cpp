@@ -1,8 +1,11 @@
 #include "installer/services/DatabaseRecords.h"
 
+#include <climits>
 #include <limits>
 
 #include "installer/services/TextHelpers.h"
+#include "platform/base/UnicodeText.h"
+#include "platform/machine/WindowsPath.h"
 
 namespace installer {
 
@@ -37,6 +40,16 @@ bool ScanInt(std::u16string_view text, size_t& at, size_t maxChars, int32_t& val
   return true;
 }
 
+// Whether the name, and every name the run makes of it by changing its
+// extension, can be a folder entry both here and for the Windows programs
+// that open the database: the host's entries take at most NAME_MAX bytes.
+bool IsEntryNameOnBoth(std::u16string_view name, std::initializer_list<std::u16string_view> extensionsMade) {
+  if (!platform::IsWindowsFileName(name) || platform::Utf16ToUtf8(name).size() > NAME_MAX) return false;
+  for (std::u16string_view extension : extensionsMade)
+    if (platform::Utf16ToUtf8(ChangeFileExt(name, extension)).size() > NAME_MAX) return false;
+  return true;
+}
+
 }  // namespace
 
 bool IsValidDatabaseRecord(const TDatabaseEmbedded& record) {
@@ -45,7 +58,12 @@ bool IsValidDatabaseRecord(const TDatabaseEmbedded& record) {
   if (!IsPlainName(record.iniResourceName) || !IsPlainName(record.fullResourceName)) return false;
   if (IsNamedDatabaseType(record.type) && (record.baza.empty() || record.targetName.empty())) return false;
   if (!record.baza.empty() && !IsPlainName(record.baza)) return false;
-  return record.targetName.empty() || IsPlainName(record.targetName);
+  // The older layout gives each of these types a folder of its name.
+  if (!record.baza.empty() && record.type >= 4 && !IsEntryNameOnBoth(record.baza, {})) return false;
+  // Its archive is written under the name with ".7z", and a tile database's
+  // description is looked for under the name with ".ini".
+  return record.targetName.empty() ||
+         (IsPlainName(record.targetName) && IsEntryNameOnBoth(record.targetName, { u".7z", u".ini" }));
 }
 
 TDatabaseDate ParseDatabaseDate(std::u16string_view text) {

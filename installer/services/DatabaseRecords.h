@@ -65,7 +65,8 @@ struct TDatabaseBase {
 
 // Whether a record may be acted on: its resources and description are known,
 // its type is valid, the named types carry a name and a target name, and every
-// name that becomes part of a path is a plain name.
+// name that becomes part of a path is a plain name that both the host and
+// Windows programs can hold, with every extension the run gives it.
 bool IsValidDatabaseRecord(const TDatabaseEmbedded& record);
 
 // Reads "year-month-day" (month and day of at most two digits) as far as it

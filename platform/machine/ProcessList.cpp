@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +30,9 @@ namespace platform {
 namespace {
 
 constexpr size_t kCommLength = 15;
+// Settled processes whose short names a snapshot reads again: an exec or a
+// rename long after a start is still seen within a few seconds.
+constexpr size_t kSettledLooksASnapshot = 4;
 // argv[0] can be long, but a name past this many bytes is no executable name.
 constexpr size_t kMaxArgv0 = 4096;
 
@@ -157,18 +161,32 @@ bool SameExeName(std::string_view a, std::string_view b) {
                     [](char x, char y) { return AsciiLower(char16_t(x)) == AsciiLower(char16_t(y)); });
 }
 
+// True when the name is the whole of a comm the kernel cut: then the cut
+// name tells nothing more of the process.
+bool IsWholeOfCutComm(std::string_view name, std::string_view comm) {
+  return name.size() > kCommLength && SameExeName(name.substr(0, kCommLength), comm);
+}
+
 }  // namespace
 
 bool ProcessHasName(const ProcessInfo& process, std::string_view exeName) {
   if (exeName.empty()) return false;
   if (SameExeName(process.exeName, exeName) || SameExeName(process.argv0Name, exeName)) return true;
   if (SameExeName(process.comm, exeName)) return true;
-  return process.comm.size() == kCommLength && exeName.size() > kCommLength &&
-         SameExeName(process.comm, exeName.substr(0, kCommLength));
+  if (process.comm.size() != kCommLength || exeName.size() <= kCommLength) return false;
+  // Programs whose names share their first 15 bytes share a cut comm: it
+  // counts only where neither longer name tells which program this is.
+  if (IsWholeOfCutComm(process.exeName, process.comm) || IsWholeOfCutComm(process.argv0Name, process.comm))
+    return false;
+  return SameExeName(process.comm, exeName.substr(0, kCommLength));
 }
 
-ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenFiles, Pidfds pidfds)
-    : m_root(std::move(procRoot)), m_maxOpenFiles(maxOpenFiles), m_usePidfds(pidfds == Pidfds::IfAvailable) {}
+ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenFiles, Pidfds pidfds,
+                                 std::chrono::milliseconds settleAfter)
+    : m_root(std::move(procRoot)),
+      m_maxOpenFiles(maxOpenFiles),
+      m_settleAfterMs(settleAfter.count()),
+      m_usePidfds(pidfds == Pidfds::IfAvailable) {}
 
 size_t ProcProcessList::DefaultMaxOpenFiles() {
   constexpr size_t kMost = 512;
@@ -213,6 +231,30 @@ void ProcProcessList::WatchByPidfd(int folder, Seen& seen) const {
   seen.comm.Reset();
   seen.pidfd = std::move(pidfd);
   seen.ended = false;
+  seen.kernelThread = true;
+}
+
+// A process that kept its names for a while is watched through a pidfd in
+// place of its comm file, as a kernel thread is; its kept comm file reading
+// the same name after the pidfd is opened shows it is the same process.
+void ProcProcessList::SettleIntoPidfd(Seen& seen) const {
+  if (!m_usePidfds || !seen.comm.Valid() || m_nowMs - seen.readAtMs < m_settleAfterMs) return;
+  UniqueFd pidfd = OpenPidfd(seen.process.pid);
+  std::array<char, kCommLimit> text;
+  const std::optional<std::string_view> name = pidfd.Valid() ? ReadCommName(seen.comm.Get(), text) : std::nullopt;
+  if (!name || *name != seen.process.comm) return;
+  seen.comm.Reset();
+  seen.pidfd = std::move(pidfd);
+  seen.ended = false;
+}
+
+// Whether the short name read by path is the one seen: for a settled
+// process, whose pidfd tells only that it lives.
+bool ProcProcessList::KeepsItsShortName(int root, const std::string& pid, const Seen& seen) const {
+  const std::string text = ReadSmallFile(root, (pid + "/comm").c_str(), kCommLimit);
+  std::string_view name(text);
+  if (name.ends_with('\n')) name.remove_suffix(1);
+  return name == seen.process.comm;
 }
 
 // One poll over every pidfd kept.
@@ -307,13 +349,15 @@ bool ProcProcessList::Open() const {
 // the same short name: its kept comm file still reads, or, without one, its
 // stat line shows the same start time. A process whose names were caught in
 // the middle of an exec is never the same.
-bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen) const {
+bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen, bool lookAgain) const {
   if (MidExec(seen.process)) return false;
-  if (seen.pidfd.Valid()) return !seen.ended;
+  if (seen.pidfd.Valid()) return !seen.ended && (!lookAgain || KeepsItsShortName(root, pid, seen));
   if (seen.comm.Valid()) {
     std::array<char, kCommLimit> text;
     const std::optional<std::string_view> name = ReadCommName(seen.comm.Get(), text);
-    return name && *name == seen.process.comm;
+    if (!name || *name != seen.process.comm) return false;
+    SettleIntoPidfd(seen);
+    return true;
   }
   // With room to keep its comm file, it is read afresh once and kept.
   if (m_openFiles < m_maxOpenFiles) return false;
@@ -329,6 +373,8 @@ bool ProcProcessList::ReadAfresh(int root, const std::string& pid, Seen& seen) c
   const UniqueFd folder(::openat(root, pid.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.Valid()) return false;
   ProcessInfo process { seen.process.pid, {}, {}, {} };
+  seen.readAtMs = m_nowMs;
+  seen.kernelThread = false;
   if (m_openFiles < m_maxOpenFiles) {
     UniqueFd comm(::openat(folder.Get(), "comm", O_RDONLY | O_CLOEXEC));
     std::array<char, kCommLimit> text;
@@ -350,11 +396,11 @@ bool ProcProcessList::ReadAfresh(int root, const std::string& pid, Seen& seen) c
 }
 
 // The process of a known number as it is now; false when none has the number.
-bool ProcProcessList::Check(int root, pid_t pid, Seen& seen) const {
+bool ProcProcessList::Check(int root, pid_t pid, Seen& seen, bool lookAgain) const {
   const bool isNew = seen.process.pid == 0;
   seen.process.pid = pid;
   const std::string name = std::to_string(pid);
-  return (!isNew && StillTheSame(root, name, seen)) || ReadAfresh(root, name, seen);
+  return (!isNew && StillTheSame(root, name, seen, lookAgain)) || ReadAfresh(root, name, seen);
 }
 
 void ProcProcessList::ReadFirstInBackground() {
@@ -381,16 +427,28 @@ std::vector<ProcessInfo> ProcProcessList::Read() const {
   }
   const int root = ::dirfd(m_folder.get());
   ++m_pass;
+  m_nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
   MarkEnded();
   const bool listed = FindNewProcesses();
   processes.reserve(m_seen.size());
+  size_t looksLeft = kSettledLooksASnapshot;
   for (auto entry = m_seen.begin(); entry != m_seen.end();) {
     const auto next = std::next(entry);
+    Seen& seen = entry->second;
+    const bool lookAgain =
+        looksLeft > 0 && entry->first > m_lookedAgainUpTo && seen.pidfd.Valid() && !seen.kernelThread;
+    if (lookAgain) {
+      --looksLeft;
+      m_lookedAgainUpTo = entry->first;
+    }
     // Not listed, or ended meanwhile.
-    if ((listed && entry->second.pass != m_pass) || !Check(root, entry->first, entry->second)) Forget(entry);
-    else processes.push_back(entry->second.process);
+    if ((listed && seen.pass != m_pass) || !Check(root, entry->first, seen, lookAgain)) Forget(entry);
+    else processes.push_back(seen.process);
     entry = next;
   }
+  // The turn came to the last settled process: the next begins again at the first.
+  if (looksLeft > 0) m_lookedAgainUpTo = 0;
   return processes;
 }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -27,7 +28,8 @@ struct ProcessInfo {
 };
 
 // True when one of the process's names is exeName, without regard to ASCII case.
-// A comm of full length (15 bytes, cut by the kernel) matches the start of exeName.
+// A comm of full length (15 bytes, cut by the kernel) matches the start of
+// exeName, unless the exe link or argv[0] is the whole name it was cut from.
 bool ProcessHasName(const ProcessInfo& process, std::string_view exeName);
 
 // The running processes of the machine.
@@ -57,7 +59,12 @@ class IProcessList {
 // A kernel thread never changes its names (a workqueue worker's comm file
 // also tells the work it last ran: that is reported as first read): it is
 // watched through a pidfd instead, and one poll over all of them tells which
-// have ended. A new process can only have a pid the kernel handed out since
+// have ended. So is any process that kept its names for `settleAfter`: a
+// program changes them as it starts (Wine's loader execs and renames itself),
+// seldom later, so such a process is the same while its pidfd says it lives,
+// and only a few of them a snapshot, in turn, have their short name read
+// again by path. A snapshot of a machine where nothing starts then costs one
+// poll and those few reads, however many processes run. A new process can only have a pid the kernel handed out since
 // the last snapshot (the last pid in loadavg tells which): those few are
 // probed through pidfds, which tell a process from a thread; the folder
 // itself is listed only when they are too many, wrapped around, or cannot be
@@ -69,7 +76,8 @@ class ProcProcessList final : public IProcessList {
   enum class Pidfds { IfAvailable, Never };
 
   explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenFiles = DefaultMaxOpenFiles(),
-                           Pidfds pidfds = Pidfds::IfAvailable);
+                           Pidfds pidfds = Pidfds::IfAvailable,
+                           std::chrono::milliseconds settleAfter = std::chrono::seconds(2));
   std::vector<ProcessInfo> Snapshot() const override;
   // Takes a first snapshot on a thread of its own, so that the names of every
   // process are read while the caller does other work. The next Snapshot
@@ -86,9 +94,11 @@ class ProcProcessList final : public IProcessList {
     uint64_t startTime { 0 };  // from its stat line, while no file of it is kept
     ProcessInfo process;
     UniqueFd comm;         // its comm file, kept open while within the limit
-    UniqueFd pidfd;        // instead of the comm file, for a process whose names never change
+    UniqueFd pidfd;        // instead of the comm file, for a settled process or a kernel thread
     bool ended { false };  // its pidfd showed it ended
-    uint64_t pass { 0 };   // the last snapshot that listed it
+    bool kernelThread { false };
+    int64_t readAtMs { 0 };  // when its names were last read afresh
+    uint64_t pass { 0 };     // the last snapshot that listed it
   };
   // In pid order, as /proc lists them.
   using SeenMap = std::map<pid_t, Seen>;
@@ -100,8 +110,10 @@ class ProcProcessList final : public IProcessList {
   void ListFolder() const;
   bool FindNewProcesses() const;
   void MarkEnded() const;
-  bool Check(int root, pid_t pid, Seen& seen) const;
-  bool StillTheSame(int root, const std::string& pid, Seen& seen) const;
+  bool Check(int root, pid_t pid, Seen& seen, bool lookAgain) const;
+  bool StillTheSame(int root, const std::string& pid, Seen& seen, bool lookAgain) const;
+  bool KeepsItsShortName(int root, const std::string& pid, const Seen& seen) const;
+  void SettleIntoPidfd(Seen& seen) const;
   bool ReadAfresh(int root, const std::string& pid, Seen& seen) const;
   void WatchByPidfd(int folder, Seen& seen) const;
   UniqueFd OpenPidfd(pid_t pid) const;
@@ -110,7 +122,10 @@ class ProcProcessList final : public IProcessList {
 
   std::filesystem::path m_root;
   size_t m_maxOpenFiles { 0 };
+  int64_t m_settleAfterMs { 0 };
   mutable bool m_usePidfds { true };
+  mutable int64_t m_nowMs { 0 };          // when the snapshot under way began
+  mutable pid_t m_lookedAgainUpTo { 0 };  // the settled processes' short names are read again in turn
   mutable UniqueDir m_folder;
   mutable UniqueFd m_loadavg;               // while /proc is this process's own
   mutable std::optional<pid_t> m_lastPid;   // in loadavg at the last snapshot

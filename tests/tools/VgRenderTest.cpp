@@ -103,22 +103,30 @@ TEST_F(VgRenderTest, BadInputExitsWithOneAndAMessageAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(Out()));
 }
 
-TEST_F(VgRenderTest, BadCommandLinesShowTheUsage) {
+TEST_F(VgRenderTest, BadCommandLinesNameTheReasonAndShowTheUsage) {
   const std::string scene = File("fade.txt", kFadingBox);
-  const std::vector<std::vector<std::string>> lines = {
-    { scene, Out() },
-    { scene, Out(), "--size", "10" },
-    { scene, Out(), "--size", "0x10" },
-    { scene, Out(), "--size", "10x99999" },
-    { scene, Out(), "--size", "10x10", "--at", "-5" },
-    { scene, Out(), "--size", "10x10", "--at" },
-    { scene, Out(), "--at", "5", "--at", "6" },
-    { scene, Out(), "--size", "10x10", "--zoom", "2" },
+  struct Case {
+    std::vector<std::string> line;
+    std::string reason;
   };
-  for (const auto& line : lines) {
-    EXPECT_EQ(Render(line), 1) << line.size();
-    EXPECT_EQ(m_err, "usage: vgrender SCENE OUT.png --size WxH [--at MS]\n");
+  const Case cases[] = {
+    { {}, "SCENE and OUT.png are needed" },
+    { { scene }, "SCENE and OUT.png are needed" },
+    { { scene, Out() }, "--size WxH is needed" },
+    { { scene, Out(), "--size", "10" }, "--size takes WxH with sides from 1 to 16384, not 10" },
+    { { scene, Out(), "--size", "0x10" }, "--size takes WxH with sides from 1 to 16384, not 0x10" },
+    { { scene, Out(), "--size", "10x99999" }, "--size takes WxH with sides from 1 to 16384, not 10x99999" },
+    { { scene, Out(), "--size", "10x10", "--at", "-5" }, "--at takes milliseconds from 0 to 1099511627776, not -5" },
+    { { scene, Out(), "--size", "10x10", "--at" }, "--at needs a value" },
+    { { scene, Out(), "--at", "5", "--at", "6" }, "--at is given twice" },
+    { { scene, Out(), "--size", "10x10", "--size", "20x20" }, "--size is given twice" },
+    { { scene, Out(), "--size", "10x10", "--zoom", "2" }, "unknown argument --zoom" },
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Render(c.line), 2) << c.reason;
+    EXPECT_EQ(m_err, "vgrender: " + c.reason + "\nusage: vgrender SCENE OUT.png --size WxH [--at MS]\n");
   }
+  EXPECT_FALSE(std::filesystem::exists(Out()));
 }
 
 TEST_F(VgRenderTest, TheProgramWritesThePicture) {

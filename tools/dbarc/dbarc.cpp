@@ -5,8 +5,10 @@
 // entry written (or listed), 1 some entry refused or failed (or the output could
 // not be written), 2 the archive could not be opened or the password was too long.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -152,6 +154,9 @@ int Run(int argc, char** argv) {
   const bool list = command == "list" && argc == 3;
   const bool extract = command == "extract" && argc == 4;
   if (!list && !extract) return Usage();
+  // With no standard output, what was written could not be told: nothing is
+  // made, and no file of the archive takes the closed descriptor's number.
+  if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) return platform::ReportOutputFailure("dbarc", errno);
   const std::optional<platform::UnicodeString> password = ReadPassword();
   if (!password) {
     std::fprintf(stderr, "dbarc: the password is longer than %zu bytes\n", kMaxPasswordBytes);

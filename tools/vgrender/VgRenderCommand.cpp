@@ -44,23 +44,50 @@ bool ParseSize(std::string_view text, TOptions& options) {
   return true;
 }
 
-std::optional<TOptions> ParseArguments(const std::vector<std::string>& args) {
-  if (args.size() != 4 && args.size() != 6) return std::nullopt;
+constexpr int64_t kMostMs = int64_t(1) << 40;
+
+// The options of the command line; a reason in `reason` when it is no good.
+std::optional<TOptions> ParseArguments(const std::vector<std::string>& args, std::string& reason) {
+  if (args.size() < 2) {
+    reason = "SCENE and OUT.png are needed";
+    return std::nullopt;
+  }
   TOptions options { args[0], args[1] };
-  bool sized = false;
-  for (size_t i = 2; i + 1 < args.size(); i += 2) {
-    if (args[i] == "--size" && !sized) {
-      if (!ParseSize(args[i + 1], options)) return std::nullopt;
-      sized = true;
-    } else if (args[i] == "--at") {
-      const auto at = Number(args[i + 1], int64_t(1) << 40);
-      if (!at) return std::nullopt;
-      options.AtMs = *at;
-    } else {
+  bool sized = false, timed = false;
+  for (size_t i = 2; i < args.size(); i += 2) {
+    const std::string& option = args[i];
+    if (option != "--size" && option != "--at") {
+      reason = "unknown argument " + option;
       return std::nullopt;
     }
+    bool& given = option == "--size" ? sized : timed;
+    if (given) {
+      reason = option + " is given twice";
+      return std::nullopt;
+    }
+    given = true;
+    if (i + 1 == args.size()) {
+      reason = option + " needs a value";
+      return std::nullopt;
+    }
+    const std::string& value = args[i + 1];
+    if (option == "--size" && !ParseSize(value, options)) {
+      reason = "--size takes WxH with sides from 1 to " + std::to_string(kMaxSide) + ", not " + value;
+      return std::nullopt;
+    }
+    if (option == "--at") {
+      const auto at = Number(value, kMostMs);
+      if (!at) {
+        reason = "--at takes milliseconds from 0 to " + std::to_string(kMostMs) + ", not " + value;
+        return std::nullopt;
+      }
+      options.AtMs = *at;
+    }
   }
-  if (!sized) return std::nullopt;
+  if (!sized) {
+    reason = "--size WxH is needed";
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -86,10 +113,11 @@ scene::TvgCustomScene* SceneOf(scene::TComponent& root, std::unique_ptr<scene::T
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::string& err) {
-  const std::optional<TOptions> options = ParseArguments(args);
+  std::string reason;
+  const std::optional<TOptions> options = ParseArguments(args, reason);
   if (!options) {
-    err = kUsage;
-    return 1;
+    err = "vgrender: " + reason + "\n" + kUsage;
+    return 2;
   }
   platform::HeadlessWindowSystem system;
   platform::ScopedWindowSystem timers(system);

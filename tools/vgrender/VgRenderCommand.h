@@ -12,7 +12,8 @@ namespace vgrender {
 // shows it in a headless scene window of the given size, lets the virtual
 // clock run to MS milliseconds (default 0) so that animations and timers have
 // run, paints, and writes the window's pixels to OUT.png. Returns the exit
-// code: 0, or 1 with a message in err for a bad command line or bad input.
+// code: 0, 1 with a message in err for bad input, or 2 with the reason and
+// the usage in err for a bad command line.
 int Run(const std::vector<std::string>& args, std::string& err);
 
 }  // namespace vgrender

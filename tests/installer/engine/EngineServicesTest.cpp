@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -183,6 +185,46 @@ TEST(RuntimeLibraries, ThePrivateLibraryIsReadOncePerFile) {
   }
 }
 
+// A library judged in the tick of the clock in which it last changed may
+// change again in that tick without a new stamp. Written through a shared
+// mapping whose page is already writable, a change gives the file no new
+// times at all: the stamp stays, and only an answer not kept tells the
+// change. Tries until a change and the judgement after it fall in one tick.
+TEST(RuntimeLibraries, AVerdictOnAFileChangedInTheTickItWasReadIsNotKept) {
+  const std::string library = ReadFile(DBI_LIB7Z);
+  EngineMachine machine;
+  machine.FileHost().AddResource("LIB7Z", library);
+  const fs::path placed = "windows/system32/7z.dll";
+  machine.FileHost().Prefix().WithFile('C', placed, library);
+  const fs::path file = machine.FileHost().Prefix().DriveFolder('C') / placed;
+  const MyFileOp& fileOp = machine.Engine().FileOp();
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  void* mapped = ::mmap(nullptr, 1, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  volatile char* firstByte = static_cast<char*>(mapped);
+  bool shown = false;
+  for (int attempt = 0; attempt < 200 && !shown; ++attempt) {
+    // A damaged ELF header, written through the descriptor (new times) and
+    // through the mapping, so that its page takes later writes without a fault.
+    ASSERT_EQ(::pwrite(fd, "X", 1, 0), 1);
+    *firstByte = 'X';
+    const bool damagedLoadable = fileOp.LoadablePrivateArchiveLibrary().has_value();
+    const int64_t judgedBy = platform::FileSystemClockNow();
+    const std::optional<platform::FileStamp> damaged = platform::StampOf(file);
+    ASSERT_TRUE(damaged);
+    ASSERT_FALSE(damagedLoadable);
+    *firstByte = library[0];
+    // Judged in a later tick, or the mended byte gave new times: not the case wanted.
+    if (judgedBy > damaged->changed || platform::StampOf(file) != damaged) continue;
+    shown = true;
+    EXPECT_TRUE(fileOp.LoadablePrivateArchiveLibrary()) << "the answer on the damaged file was kept";
+  }
+  ::munmap(mapped, 1);
+  ::close(fd);
+  EXPECT_TRUE(shown) << "no change and judgement fell in one tick of the clock";
+}
+
 // A stop that cuts the writing short is no reason to take the system's
 // library: the caller ends the run as for a stop.
 TEST(RuntimeLibraries, AStopWhileTheLibraryIsWrittenEndsThePlacing) {
@@ -246,38 +288,76 @@ TEST(TileLibraryVersion, MaterialsFolderAndLegacyLayout) {
   EXPECT_FALSE(none.Engine().IsLegacyMaterialsTarget(u"C:\\Cad"));
 }
 
+namespace {
+
+// A database the catalogue describes, with its resources and description read.
+TDatabaseEmbedded DescribedDatabase(EDatabaseType type, std::u16string_view baza, std::u16string_view targetName) {
+  TDatabaseEmbedded r;
+  r.iniResourceName = u"DB01INI";
+  r.fullResourceName = u"DB01FULL";
+  r.iniPath = u"C:\\temp\\DbIni01.ini";
+  r.type = type;
+  r.baza = baza;
+  r.targetName = targetName;
+  return r;
+}
+
+}  // namespace
+
 TEST(DatabaseRecords, NamesThatBecomePathPartsArePlain) {
-  auto record = [](EDatabaseType type, std::u16string_view baza, std::u16string_view targetName) {
-    TDatabaseEmbedded r;
-    r.iniResourceName = u"DB01INI";
-    r.fullResourceName = u"DB01FULL";
-    r.iniPath = u"C:\\temp\\DbIni01.ini";
-    r.type = type;
-    r.baza = baza;
-    r.targetName = targetName;
-    return r;
-  };
   struct Case {
     const char* name;
     TDatabaseEmbedded record;
     bool valid;
   } cases[] = {
-    { "tiles", record(0, u"Fendrell", u"plytki_Fendrell"), true },
-    { "walls without names", record(4, u"", u""), true },
-    { "materials named", record(5, u"Oak", u""), true },
-    { "tiles without a name", record(0, u"", u"plytki"), false },
-    { "tiles without a target name", record(0, u"Fendrell", u""), false },
-    { "a target name with a separator", record(1, u"Sofas", u"..\\Sofas"), false },
-    { "a target name climbing out", record(1, u"Sofas", u".."), false },
-    { "a forward slash", record(2, u"Kitchen", u"a/b"), false },
-    { "a name with a drive", record(5, u"C:x", u""), false },
-    { "a name with a wildcard", record(4, u"w*", u""), false },
-    { "a blank around a name", record(4, u" Oak", u""), false },
-    { "an invalid type", record(7, u"Oak", u"oak"), false },
+    { "tiles", DescribedDatabase(0, u"Fendrell", u"plytki_Fendrell"), true },
+    { "walls without names", DescribedDatabase(4, u"", u""), true },
+    { "materials named", DescribedDatabase(5, u"Oak", u""), true },
+    { "tiles without a name", DescribedDatabase(0, u"", u"plytki"), false },
+    { "tiles without a target name", DescribedDatabase(0, u"Fendrell", u""), false },
+    { "a target name with a separator", DescribedDatabase(1, u"Sofas", u"..\\Sofas"), false },
+    { "a target name climbing out", DescribedDatabase(1, u"Sofas", u".."), false },
+    { "a forward slash", DescribedDatabase(2, u"Kitchen", u"a/b"), false },
+    { "a name with a drive", DescribedDatabase(5, u"C:x", u""), false },
+    { "a name with a wildcard", DescribedDatabase(4, u"w*", u""), false },
+    { "a blank around a name", DescribedDatabase(4, u" Oak", u""), false },
+    { "an invalid type", DescribedDatabase(7, u"Oak", u"oak"), false },
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidDatabaseRecord(c.record), c.valid) << c.name;
+}
+
+// A name is checked with every name the run makes of it ("NAME.7z" for the
+// archive, "NAME.ini" for a tile database's description) against the 255
+// bytes of a host folder entry, and against the names Windows programs open.
+TEST(DatabaseRecords, NamesTheHostOrWindowsCannotHoldAreRefused) {
+  const auto letters = [](size_t count) { return UnicodeString(count, u'a'); };
+  const auto dottedZ = [](size_t count) { return UnicodeString(count, u'\u017C'); };  // two bytes each on the host
+  struct Case {
+    const char* name;
+    TDatabaseEmbedded record;
+    bool valid;
+  } cases[] = {
+    { "251 letters: NAME.ini is 255 bytes", DescribedDatabase(1, u"Sofas", letters(251)), true },
+    { "252 letters: NAME.ini is 256 bytes", DescribedDatabase(1, u"Sofas", letters(252)), false },
+    { "255 letters", DescribedDatabase(0, u"Tiles", letters(255)), false },
+    { "an extension is replaced, not added to", DescribedDatabase(1, u"Sofas", letters(250) + u".abcd"), true },
+    { "125 dotted z: 254 bytes with .ini", DescribedDatabase(2, u"Kitchen", dottedZ(125)), true },
+    { "126 dotted z: 252 bytes, 256 with .ini", DescribedDatabase(2, u"Kitchen", dottedZ(126)), false },
+    { "127 dotted z", DescribedDatabase(2, u"Kitchen", dottedZ(127)), false },
+    { "a device name", DescribedDatabase(1, u"Sofas", u"CON"), false },
+    { "a device name in lower case with an extension", DescribedDatabase(1, u"Sofas", u"nul.data"), false },
+    { "COM1", DescribedDatabase(0, u"Tiles", u"com1"), false },
+    { "a name like a device's", DescribedDatabase(1, u"Sofas", u"CONSOLE"), true },
+    { "a trailing dot", DescribedDatabase(1, u"Sofas", u"x."), false },
+    { "a dot inside", DescribedDatabase(1, u"Sofas", u"x.y"), true },
+    { "a materials name the older layout makes a folder of", DescribedDatabase(5, u"LPT1", u""), false },
+    { "a wall elements name with a trailing dot", DescribedDatabase(4, u"Walls.", u""), false },
+    { "a materials name of 255 bytes", DescribedDatabase(6, dottedZ(127) + u"a", u""), true },
+    { "a name only shown may be a device name", DescribedDatabase(3, u"PRN", u"fridges"), true },
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidDatabaseRecord(c.record), c.valid) << c.name;
   for (auto resource : { &TDatabaseEmbedded::fullResourceName, &TDatabaseEmbedded::iniResourceName }) {
-    TDatabaseEmbedded badResource = record(4, u"", u"");
+    TDatabaseEmbedded badResource = DescribedDatabase(4, u"", u"");
     badResource.*resource = u"..\\DB01";
     EXPECT_FALSE(IsValidDatabaseRecord(badResource)) << "a resource name that is no plain name";
   }

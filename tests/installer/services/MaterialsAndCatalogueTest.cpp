@@ -369,6 +369,20 @@ TEST(Catalogue, RecordsWithUnsafeOrMissingNamesAreDropped) {
       "[info]\r\nBAZA=" + std::string(1000000, 'x') + "\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=t\r\n", false },
     { "TARGETNAME of 256 characters",
       "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=" + std::string(256, 't') + "\r\n", false },
+    // Names a host folder entry cannot hold once ".7z" is added, or Windows programs cannot open.
+    { "TARGETNAME of 252 letters",
+      "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=" + std::string(252, 't') + "\r\n", false },
+    { "TARGETNAME of 127 dotted z",
+      TestFileOpHost::Utf16Ini("[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=" +
+                               [] {
+                                 std::string z;
+                                 for (int i = 0; i < 127; ++i) z += "\u017C";
+                                 return z;
+                               }() +
+                               "\r\n"),
+      false },
+    { "TARGETNAME CON", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=CON\r\n", false },
+    { "TARGETNAME with a trailing dot", "[info]\r\nBAZA=x\r\n[INSTALL]\r\nTYPE=HHD\r\nTARGETNAME=x.\r\n", false },
   };
   for (const Case& c : cases) {
     FileOpOnPrefix f(testing_support::MakePrefix().WithDrive('C'));

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -160,16 +163,21 @@ std::optional<unsigned long long> KernelFlags(pid_t pid) {
 
 // The ways a list of the real /proc reads it: kernel threads watched through
 // pidfds or read like other processes (as where the kernel has no pidfd_open),
-// comm files kept or stat lines opened anew.
+// comm files kept or stat lines opened anew, and every process watched
+// through a pidfd once it was read (settled at once, where the list waits two
+// seconds).
 struct RealProcWay {
   const char* name;
   size_t openFiles;
   ProcProcessList::Pidfds pidfds;
+  std::chrono::milliseconds settleAfter { std::chrono::seconds(2) };
 };
 const RealProcWay kRealProcWays[] = {
   { "pidfds, comm files kept", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable },
   { "no pidfds, comm files kept", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::Never },
   { "stat lines opened anew", 0, ProcProcessList::Pidfds::IfAvailable },
+  { "processes settled at once", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable,
+    std::chrono::milliseconds(0) },
 };
 
 bool Listed(const ProcProcessList& list, pid_t pid) {
@@ -179,6 +187,13 @@ bool Listed(const ProcProcessList& list, pid_t pid) {
 }  // namespace
 
 TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
+  // Names that share their first 15 bytes, as the kernel cuts a comm; the
+  // Japanese pair is cut inside a letter of three bytes.
+  const char* const kMorvane = "CADTalvora_Morvane.exe";
+  const char* const kViewer = "CADTalvora_Morvane_Viewer.exe";
+  const char* const kJapaneseShorter = "A\u30AB\u30BF\u30ED\u30B0\u8868.exe";
+  const char* const kJapaneseLonger = "A\u30AB\u30BF\u30ED\u30B0\u8868\u793A\u30C4\u30FC\u30EB.exe";
+  const auto CutComm = [](std::string_view name) { return std::string(name.substr(0, 15)); };
   struct Case {
     const char* name;
     ProcessInfo process;
@@ -205,6 +220,33 @@ TEST(ProcessList, FindsTheCadProgramByAnyOfItsThreeNames) {
       "\u03BB\u03BF\u03B3\u03BF\u03C2.exe",
       false },
     { "an ASCII name against a non-ASCII one", { 11, "", "", "kad.exe" }, "\u00E9ad.exe", false },
+    { "argv[0] names the longer program cut alike",
+      { 14, "wine64-preloader", kViewer, CutComm(kViewer) },
+      kMorvane,
+      false },
+    { "argv[0] names the shorter program cut alike",
+      { 15, "wine64-preloader", kMorvane, CutComm(kMorvane) },
+      kViewer,
+      false },
+    { "argv[0] in another case names the other program",
+      { 16, "wine64-preloader", "cadtalvora_morvane_viewer.exe", CutComm(kViewer) },
+      kMorvane,
+      false },
+    { "the exe link names the other program", { 17, kViewer, "", CutComm(kViewer) }, kMorvane, false },
+    { "argv[0] unreadable under Wine: the cut comm counts",
+      { 18, "wine64-preloader", "", CutComm(kViewer) },
+      kMorvane,
+      true },
+    { "argv[0] the whole of the cut comm", { 19, "wine64-preloader", kViewer, CutComm(kViewer) }, kViewer, true },
+    { "Japanese name cut inside a letter, argv[0] names the other",
+      { 20, "wine64-preloader", kJapaneseLonger, CutComm(kJapaneseLonger) },
+      kJapaneseShorter,
+      false },
+    { "the reverse", { 21, "wine64-preloader", kJapaneseShorter, CutComm(kJapaneseShorter) }, kJapaneseLonger, false },
+    { "Japanese name cut inside a letter, comm only",
+      { 22, "", "", CutComm(kJapaneseLonger) },
+      kJapaneseShorter,
+      true },
   };
   for (const Case& c : cases) EXPECT_EQ(ProcessHasName(c.process, c.asked), c.found) << c.name;
 }
@@ -271,19 +313,24 @@ TEST_P(ProcessListKeeping, ReadsTheLongNamesOfAProcessOnlyWhenItMayHaveChanged) 
 }
 
 // A program that execs another in place keeps its pid and start time: the
-// kept comm file shows the new short name, and the other names follow it.
-// Once it has ended and is reaped, its comm file is closed.
+// kept comm file shows the new short name, or, once the process settled, its
+// turn to be read again does, and the other names follow it. Once it has
+// ended and is reaped, its comm file is closed.
 TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
   for (const RealProcWay& way : kRealProcWays) {
     if (!way.openFiles) continue;  // the comm files are what this looks at
     SCOPED_TRACE(way.name);
     ChildWithInput child("read line; exec sleep 30");
     ASSERT_GT(child.Pid(), 0);
-    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds, way.settleAfter);
     const auto shell = WaitFor(list, child.Pid(), [](const ProcessInfo& p) { return p.comm == "sh"; });
     ASSERT_TRUE(shell);
     EXPECT_EQ(shell->argv0Name, "sh");
-    EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), 1u) << "the comm file stays open between snapshots";
+    // A process that kept its names is watched through a pidfd alone, and its
+    // short name is read again in turn with the other settled ones.
+    list.Snapshot();
+    const size_t keptComm = way.settleAfter.count() == 0 ? 0u : 1u;
+    EXPECT_EQ(OpenCommFilesOf("/proc", child.Pid()), keptComm) << "the comm file stays open until it settles";
     child.Say("go\n");
     // A snapshot taken in the middle of the exec sees the new short name before
     // the new arguments; the snapshots after it see them all.
@@ -305,7 +352,7 @@ TEST(ProcessList, SeesAProgramExecedInPlaceByItsNewNameAndClosesItOnceItEnds) {
 TEST(ProcessList, SeesAProgramStartedAfterItsSnapshotsAndForgetsItOnceItEnds) {
   for (const RealProcWay& way : kRealProcWays) {
     SCOPED_TRACE(way.name);
-    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds, way.settleAfter);
     for (int round = 0; round < 3; ++round) list.Snapshot();  // the last pid has settled, if nothing else started
     ChildWithInput child("exec sleep 30");
     ASSERT_GT(child.Pid(), 0);
@@ -321,7 +368,7 @@ TEST(ProcessList, SeesAProgramStartedAfterItsSnapshotsAndForgetsItOnceItEnds) {
 TEST(ProcessList, AThreadStartedBetweenSnapshotsIsNoProcess) {
   for (const RealProcWay& way : kRealProcWays) {
     SCOPED_TRACE(way.name);
-    const ProcProcessList list("/proc", way.openFiles, way.pidfds);
+    const ProcProcessList list("/proc", way.openFiles, way.pidfds, way.settleAfter);
     for (int round = 0; round < 3; ++round) list.Snapshot();
     std::promise<pid_t> started;
     std::promise<void> release;
@@ -384,10 +431,11 @@ TEST(ProcessList, SeesAReusedPidAsTheNewProgram) {
   for (const RealProcWay& way : kRealProcWays) {
     SCOPED_TRACE(way.name);
     const size_t openFiles = way.openFiles;
-    const ProcProcessList list("/proc", openFiles, way.pidfds);
+    const ProcProcessList list("/proc", openFiles, way.pidfds, way.settleAfter);
     auto first = std::make_unique<ChildWithInput>("exec sleep 30");
     const pid_t pid = first->Pid();
     ASSERT_TRUE(WaitFor(list, pid, [](const ProcessInfo& p) { return p.exeName == "sleep"; }));
+    list.Snapshot();  // a list that settles at once watches it through a pidfd from now on
     first.reset();
     // A start time counts clock ticks: a program that took the pid within the
     // same tick would look like the old one through its stat line.
@@ -449,6 +497,56 @@ TEST(ProcessList, KeepsNoMoreCommFilesOpenThanItsLimit) {
   EXPECT_EQ(other->argv0Name, "other") << "a process past the limit is still read each time";
   EXPECT_EQ(list.Snapshot().size(), 299u);
   EXPECT_EQ(OpenFiles().size(), before + 10 + 1) << "the room an ended process left is taken by another";
+}
+
+namespace {
+
+// The thread of this process, other than the caller, that waits in openat().
+std::optional<std::string> ThreadWaitingInOpen() {
+  constexpr std::string_view kOpenat = "257 ";  // the system call's number on x86-64
+  const std::string caller = std::to_string(::gettid());
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == caller) continue;
+    std::string call;
+    std::getline(std::ifstream(task.path() / "syscall"), call);
+    if (call.starts_with(kOpenat)) return task.path().filename().string();
+  }
+  return std::nullopt;
+}
+
+// The signals a thread of this process blocks, from its status.
+std::optional<uint64_t> BlockedSignalsOf(const std::string& thread) {
+  std::ifstream status("/proc/self/task/" + thread + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigBlk:")) return std::stoull(line.substr(7), nullptr, 16);
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The kernel hands a process's signal to any thread that does not block it:
+// the thread that reads the first snapshot while the windows are made leaves
+// the stop signals to the others, so that the main thread sees a stop at once.
+// The thread is held in its read by a comm file that is a FIFO with no writer.
+TEST(ProcessList, TheFirstReadInTheBackgroundLeavesTheStopSignalsToTheOtherThreads) {
+  testing_support::TempFolder proc;
+  fs::create_directories(proc.Path() / "7");
+  const fs::path comm = proc.Path() / "7" / "comm";
+  ASSERT_EQ(::mkfifo(comm.c_str(), 0600), 0);
+  ProcProcessList list(proc.Path());
+  list.ReadFirstInBackground();
+  std::optional<std::string> reader;
+  for (int wait = 0; wait < 10000 && !(reader = ThreadWaitingInOpen()); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(reader) << "the first read never reached the comm file";
+  const std::optional<uint64_t> blocked = BlockedSignalsOf(*reader);
+  // A writer lets the read go on; it finds no name there and ends.
+  const UniqueFd writer(::open(comm.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  EXPECT_TRUE(writer.Valid());
+  EXPECT_TRUE(list.Snapshot().empty());
+  ASSERT_TRUE(blocked);
+  for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+    EXPECT_TRUE(*blocked & (uint64_t(1) << (signal - 1))) << strsignal(signal) << " is left to the other threads";
 }
 
 // A first read on a thread of its own stands for a snapshot taken before:

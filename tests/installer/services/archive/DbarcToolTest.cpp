@@ -131,6 +131,25 @@ TEST(DbarcTool, OutputThatCannotBeWrittenIsAFailure) {
             std::string::npos);
 }
 
+// A closed standard output is known before anything is made: the tool says
+// so and leaves no folder and no file.
+TEST(DbarcTool, AClosedStandardOutputIsRefusedBeforeAnythingIsMade) {
+  TTemporaryFolder work;
+  const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "sub/a.txt", "abc" } }, "pw", { "-mhe=on" });
+  const auto fresh = work.Path() / "new" / "dest";
+  for (const std::string command : { "list", "extract" }) {
+    std::vector<std::string> run {
+      "sh",       "-c",    "printf 'pw\\n' | \"$0\" \"$@\" >&- 2> err.txt; echo $? > rc.txt",
+      DBARC_PATH, command, archiveFile.string()
+    };
+    if (command == "extract") run.push_back(fresh.string());
+    RunTool(run, work.Path());
+    EXPECT_EQ(ReadFile(work.Path() / "rc.txt"), "1\n") << command;
+    EXPECT_EQ(ReadFile(work.Path() / "err.txt"), "dbarc: cannot write the output: Bad file descriptor\n") << command;
+  }
+  EXPECT_FALSE(std::filesystem::exists(work.Path() / "new")) << "no folder is made";
+}
+
 TEST(DbarcTool, ASplitArchiveIsNamedByItsFirstVolume) {
   TTemporaryFolder work;
   const auto archiveFile = MakeArchive(work.Path(), "a.7z", { { "a.bin", NoiseBytes(120000, 9) }, { "b.txt", "b" } },
