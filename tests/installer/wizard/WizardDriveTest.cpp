@@ -146,7 +146,7 @@ class WizardDrive : public ::testing::Test {
         "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) +
         " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= DBINSTALL_TEST_PAUSE_AT=" + point + " " + Quoted(DBI_DBINSTALL_DRIVE) +
-        " " + Quoted(scriptFile.string()) + " " + options + " >/dev/null 2>&1";
+        " " + Quoted(scriptFile.string()) + " " + NoCadProgram() + " " + options + " >/dev/null 2>&1";
     const std::string shell =
         run +
         " & pid=$!\n"
@@ -761,6 +761,16 @@ TEST_F(WizardStopSignal, DuringTheInstallationItEndsWithTwoAndLeavesNothing) {
     EXPECT_TRUE(HiddenEntriesOfTheProgram().empty()) << strsignal(signal) << ": no staging folder";
     EXPECT_LE(TemporaryEntries(), 1u) << strsignal(signal) << ": at most the empty private folder";
   }
+}
+
+// A program of the installer's own CAD name may run on the machine of
+// whoever runs the tests: a stopped run is not held by it.
+TEST_F(WizardStopSignal, ACadProgramOfTheDefaultNameElsewhereDoesNotHoldTheRun) {
+  const fs::path folder = m_folder.Path() / "cad";
+  fs::create_directories(folder);
+  const StandInProgram cad(folder, "icad.exe");
+  ASSERT_TRUE(cad.Running());
+  EXPECT_EQ(DriveSignalled("click ButtonMkay\nclick ButtonMkay\nexpect-page 5\n", "install", SIGTERM), 2);
 }
 
 TEST_F(WizardStopSignal, OnceTheFilesMoveTheMoveAndTheFixupsFinishFirst) {
