@@ -414,6 +414,40 @@ click ButtonMkay
   EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "V3_I6x86/Plytki"));
 }
 
+// Radio buttons take no keys, so the keyboard reaches the manual folder
+// through its box: Tab stops there while the listed choice holds, passing
+// through chooses nothing, and typing there chooses the manual folder.
+TEST_F(WizardDrive, TheKeyboardChoosesAFolderOfItsOwnByTypingInTheManualBox) {
+  const DriveResult result = Drive(R"(key Enter
+expect-page 2
+expect-focused TreeViewPaths
+key Tab
+key Tab
+key Tab
+expect-focused TextBoxPathChooseManuallyPath
+key Tab
+expect-enabled TreeViewPaths 1
+expect-enabled ButtonChoosePathChooseManuallyBrowse 0
+key Shift+Tab
+expect-focused TextBoxPathChooseManuallyPath
+type TextBoxPathChooseManuallyPath C:\Program Files
+expect-enabled TreeViewPaths 0
+expect-enabled ButtonChoosePathChooseManuallyBrowse 1
+key Tab
+expect-focused ButtonChoosePathChooseManuallyBrowse
+key Enter
+choose-folder C:\Program Files\Pelvorin\CAD Talvora PRO\V3_I6x86\
+expect-visible TextChoosePathChooseManuallyWarning 0
+expect-focused ButtonChoosePathChooseManuallyBrowse
+key Shift+Tab
+key Enter
+expect-page 5
+key Enter
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase));
+}
+
 TEST_F(WizardDrive, AnEditOfAValidatedManualFolderIsDecidedAgainAndInstallsWhereTyped) {
   const DriveResult result = Drive(R"(click ButtonMkay
 click RadioButtonChoosePathChooseManually
