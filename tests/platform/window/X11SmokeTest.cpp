@@ -514,6 +514,21 @@ TEST_F(X11Smoke, KeysTypedByRemappingArriveAsTypedFromTheFirst) {
   EXPECT_EQ(typed, text + u"\r");
 }
 
+TEST(X11KeySymbols, ASymbolTypesItsCharacterAsUtf16) {
+  const struct {
+    KeySym keysym;
+    std::u16string text;
+  } cases[] = {
+    { XK_a, u"a" },
+    { XK_zabovedot, u"\u017c" },   // a symbol of its own for a Latin-2 letter
+    { 0x1001F00, u"\u1f00" },      // a Unicode symbol
+    { 0x101F600, u"\U0001F600" },  // beyond the first plane: two UTF-16 units
+    { XK_Return, u"\r" },
+    { XK_Shift_L, u"" },  // types nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::TextOfKeysym(c.keysym), c.text) << std::hex << c.keysym;
+}
+
 TEST_F(X11Smoke, LosingTheFocusWhileAButtonIsHeldCancelsTheCapture) {
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
   FakeMove({ 150, 150 });
