@@ -11,7 +11,7 @@ packages=(
   libboost-regex-dev libboost-filesystem-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
   libpng-dev libjpeg-dev libtiff-dev libgif-dev libstb-dev
-  libx11-dev libxext-dev libxtst-dev
+  libx11-dev libxext-dev libxtst-dev libxkbcommon-dev
   libicu-dev
   # run and test
   p7zip-full xvfb xauth x11-utils fonts-dejavu-core

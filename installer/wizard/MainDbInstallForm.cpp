@@ -11,6 +11,7 @@
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPanel.h"
 #include "scene/controls/TvgTabControl.h"
+#include "scene/controls/TvgTextBox.h"
 #include "scene/richtext/TvgRichTextView.h"
 #include "scene/shapes/TvgImage.h"
 #include "scene/shapes/TvgText.h"
@@ -107,6 +108,8 @@ void TFormMainDbInstall::SetupUi() {
     tab->SetHitTest(false);
   }
   for (int i = 1; i <= 6; ++i) slideImages.push_back(Part<scene::TvgImage>(u"MainBaseImage" + IntToStr(i)));
+  Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")
+      ->SetOnTyping(scene::TNotifyEvent::Bind<&TFormMainDbInstall::TextBoxPathChooseManuallyPathTyping>(this));
   GoToState(0);
 }
 

@@ -84,6 +84,7 @@ class TFormMainDbInstall : public scene::TForm {
   void TreeViewPathsChangeCheck(TObject* sender);
   void ButtonChoosePathChooseManuallyBrowseClick(TObject* sender);
   void TextBoxPathChooseManuallyPathChangeTracking(TObject* sender);
+  void TextBoxPathChooseManuallyPathTyping(TObject* sender);
   void TimerCheckRunningStuffTimer(TObject* sender);
   void ImageMainTimerTimer(TObject* sender);
   void TimerDiskSpaceInfoTimer(TObject* sender);

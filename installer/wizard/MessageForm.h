@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "scene/forms/TForm.h"
 
 namespace scene {
@@ -43,6 +45,14 @@ class TFormMessage : public scene::TForm {
   void ShowButtons(bool question);
   void ShowAddress(const UnicodeString& address);
   void Open(scene::TvgButton* focused);
+  void FitToTexts();
+  void Resize(int width, int height);
+
+  // The size of the layout, the least the window takes.
+  int m_designedWidth { 0 };
+  int m_designedHeight { 0 };
+  float m_designedDetailHeight { 0 };
+  std::vector<float> m_designedButtonLefts;
 };
 
 // The one message window, once it is made (before that, notices take the

@@ -4,6 +4,7 @@
 #include "installer/wizard/FolderChooser.h"
 #include "installer/wizard/MainDbInstallForm.h"
 #include "scene/controls/TvgButton.h"
+#include "scene/controls/TvgRadioButton.h"
 #include "scene/controls/TvgTextBox.h"
 #include "scene/shapes/TvgText.h"
 
@@ -49,6 +50,14 @@ void TFormMainDbInstall::TextBoxPathChooseManuallyPathChangeTracking(TObject*) {
   auto* warning = Part<scene::TvgText>(u"TextChoosePathChooseManuallyWarning");
   if (warning->GetVisible() && IsTargetRefusalText(warning->GetText())) warning->SetVisible(false);
   UpdateInstallButton();
+}
+
+// Radio buttons take no keys: typing a folder of one's own chooses it, as a
+// click on its radio button does, and is the keyboard's way to that choice.
+void TFormMainDbInstall::TextBoxPathChooseManuallyPathTyping(TObject*) {
+  if (m_installing) return;
+  auto* manual = Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually");
+  if (!manual->GetIsChecked()) manual->SetIsChecked(true);
 }
 
 void TFormMainDbInstall::ValidateManualFolder() {

@@ -23,6 +23,8 @@ namespace {
 using platform::UnicodeString;
 
 constexpr size_t kWelcomeLabels = 6;
+// The manual box while the listed choice holds: dimmed as the toolkit dims a disabled control.
+constexpr float kUnchosenBoxOpacity = 0.8f;
 
 // Writes an item's check mark without the tree's change handler hearing it.
 class QuietTree {
@@ -181,12 +183,18 @@ void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* sender) {
   auto* tree = Part<scene::TvgTreeView>(u"TreeViewPaths");
   if (radio->GetName() == u"RadioButtonChoosePathRemainingOnes") {
     tree->SetEnabled(true);
-    Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->SetEnabled(false);
+    // The box stays a stop of the Tab key, looking as if disabled: typing
+    // there chooses it.
+    auto* box = Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath");
+    box->SetEnabled(true);
+    box->SetOpacity(kUnchosenBoxOpacity);
     Part<scene::TvgButton>(u"ButtonChoosePathChooseManuallyBrowse")->SetEnabled(false);
     if (warning->GetVisible()) warning->GetFill()->SetSolidColor(0x60000000);
   } else if (radio->GetName() == u"RadioButtonChoosePathChooseManually") {
     if (tree->GetVisible()) tree->SetEnabled(false);
-    Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->SetEnabled(true);
+    auto* box = Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath");
+    box->SetEnabled(true);
+    box->SetOpacity(1);
     Part<scene::TvgButton>(u"ButtonChoosePathChooseManuallyBrowse")->SetEnabled(true);
     if (warning->GetVisible()) warning->GetFill()->SetSolidColor(0xFFC04040);
   }

@@ -15,6 +15,7 @@
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/controls/TvgRadioButton.h"
+#include "scene/core/TWeakRef.h"
 #include "scene/core/TvgObject.h"
 #include "scene/drawing/TvgGradient.h"
 #include "scene/forms/SystemMessageBox.h"
@@ -306,6 +307,7 @@ void TFormMainDbInstall::ButtonMkayClick(TObject*) {
   if (state == 2) {
     // The first act of the click: no second click, edit or choice may slip in.
     m_installing = true;
+    const scene::TWeakRef<scene::TvgVisualObject> hadTheKeys(GetScene()->GetFocused());
     SetInstallControlsEnabled(false);
     GetScene()->SetFocused(nullptr);
     const TCadAppInstalled target = ChosenTarget();
@@ -318,6 +320,9 @@ void TFormMainDbInstall::ButtonMkayClick(TObject*) {
                                       ? Part<scene::TvgRadioButton>(u"RadioButtonChoosePathRemainingOnes")
                                       : Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually"));
       UpdateInstallButton();
+      // The question gave the keys back to no one: they go where they were.
+      if (scene::TvgVisualObject* control = hadTheKeys.Get(); control && control->GetAbsoluteEnabled())
+        control->SetFocus();
       return;
     }
     m_installTarget = target;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/window/Cursors.h"
+#include "platform/window/x11/X11KeyboardMap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -77,6 +78,7 @@ struct X11Shared {
   int screen { 0 };
   ::Window root { 0 };
   std::unique_ptr<X11Atoms> atoms;
+  std::unique_ptr<X11KeyboardMap> keyboard;
   XIM inputMethod { nullptr };
   XFontSet imeFontSet { nullptr };
   bool sharedMemoryOffered { false };

@@ -613,7 +613,7 @@ void X11Window::Handle(XEvent& event) {
       break;
     case KeyPress: HandleKeyPress(event.xkey); break;
     case KeyRelease: {
-      const uint16_t key = VirtualKeyFromKeysym(XLookupKeysym(&event.xkey, 0));
+      const uint16_t key = VirtualKeyFromKeysym(m_shared.keyboard->SymbolOf(event.xkey.keycode, 0));
       ReportKeyUp(key, KeyModifiersOf(event.xkey.state, key, false));
       break;
     }
@@ -662,6 +662,13 @@ void X11Window::HandleKeyPress(XKeyEvent& event) {
   KeySym keysym = 0;
   bool hasKeysym = true;
   UnicodeString typed = LookUpText(event, keysym, hasKeysym);
+  // Xlib may have read the map of a later change: the key's own symbol types.
+  if (const KeySym own = m_shared.keyboard->SymbolOf(event.keycode, event.state);
+      event.keycode != 0 && own != (hasKeysym ? keysym : NoSymbol)) {
+    keysym = own;
+    hasKeysym = own != NoSymbol;
+    typed = TextOfKeysym(own);
+  }
   // Delete types nothing on the desktop this program was made for.
   std::erase(typed, u'\x7f');
   if (event.keycode == 0) {
@@ -672,7 +679,7 @@ void X11Window::HandleKeyPress(XKeyEvent& event) {
   if (event.state & Mod1Mask) typed.clear();
   // The key's own code comes from its unshifted symbol, except on the numeric
   // pad, where Num Lock decides between digits and movement.
-  KeySym base = XLookupKeysym(&event, 0);
+  KeySym base = m_shared.keyboard->SymbolOf(event.keycode, 0);
   if (hasKeysym && base >= XK_KP_Space && base <= XK_KP_9) base = keysym;
   const uint16_t key = VirtualKeyFromKeysym(base);
   ReportKeyDown(key, KeyModifiersOf(event.state, key, true), typed);

@@ -57,6 +57,7 @@ X11WindowSystem::X11WindowSystem(const char* displayName, ConnectionLostHandler 
   // Held keys repeat as presses alone, without releases in between.
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(display, True, &detectable);
+  m_shared->keyboard = std::make_unique<X11KeyboardMap>(display);
   int major = 0;
   int minor = 0;
   Bool pixmaps = False;
@@ -192,6 +193,7 @@ void X11WindowSystem::ReadNative() {
     if (event.type == KeyPress || event.type == KeyRelease) StartInputMethod();
     if (XFilterEvent(&event, 0)) continue;  // the input method took it
     if (event.type == MappingNotify) {
+      m_shared->keyboard->Reread(event.xmapping);
       XRefreshKeyboardMapping(&event.xmapping);
       continue;
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "installer/services/MyFileOp.h"
@@ -56,6 +57,17 @@ class StandInProgram {
  private:
   pid_t m_pid { 0 };
 };
+
+// The width and height in a PNG file's header; {0, 0} for a file too short.
+std::pair<int, int> PngSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return { 0, 0 };
+  const auto bigEndian = [&](size_t at) {
+    return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 | int(header[at + 3]);
+  };
+  return { bigEndian(16), bigEndian(20) };
+}
 
 // A prefix of its own, private folders of its own, and the driver.
 class WizardDrive : public ::testing::Test {
@@ -146,7 +158,7 @@ class WizardDrive : public ::testing::Test {
         "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) +
         " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= DBINSTALL_TEST_PAUSE_AT=" + point + " " + Quoted(DBI_DBINSTALL_DRIVE) +
-        " " + Quoted(scriptFile.string()) + " " + options + " >/dev/null 2>&1";
+        " " + Quoted(scriptFile.string()) + " " + NoCadProgram() + " " + options + " >/dev/null 2>&1";
     const std::string shell =
         run +
         " & pid=$!\n"
@@ -200,6 +212,60 @@ expect-page 5
 click ButtonMkay
 )");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
+}
+
+// Cancel on the overwrite question gives the keys back to the control that
+// had them when Install was pressed.
+TEST_F(WizardDrive, CancelOnTheOverwriteQuestionGivesTheKeysBack) {
+  ASSERT_EQ(Drive(kHappyPath).exitCode, 0);
+  const DriveResult result = Drive(R"(key Enter
+expect-page 2
+expect-focused TreeViewPaths
+key Enter
+expect-focused ButtonNo
+key Enter
+expect-page 2
+expect-focused TreeViewPaths
+key Shift+Tab
+key Shift+Tab
+expect-focused ButtonMkay
+key Enter
+answer cancel
+expect-page 2
+expect-focused ButtonMkay
+key Enter
+answer ok
+expect-page 5
+key Enter
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+}
+
+// A database name of 255 letters in one word: the overwrite question grows
+// to hold it, wrapped, with its dates and the warning below; the next
+// question has the layout's size again.
+TEST_F(WizardDrive, TheOverwriteQuestionGrowsToHoldALongDatabaseName) {
+  ASSERT_EQ(Drive(kHappyPath).exitCode, 0);
+  const fs::path description =
+      m_folder.WriteFile("long.ini", installer::testing::TestFileOpHost::Utf16Ini(
+                                         "[info]\r\nBAZA=" + std::string(255, 'w') +
+                                         "\r\nDATA=2018-11-27\r\nIDBAZY=27\r\n[INSTALL]\r\nTYPE=TILES\r\n"
+                                         "TARGETNAME=plytki_Fendrell\r\nTARGETSIZE=105699\r\nFORMATFDB=1\r\n"));
+  const fs::path shots = fs::path(DBI_SCREENSHOTS);
+  fs::create_directories(shots);
+  const DriveResult result = Drive(
+      "click ButtonMkay\nclick ButtonMkay\n"
+      "expect-text SecondText If you continue, it will be overwritten.\n"
+      "check-fit\nscreenshot " +
+          (shots / "long-name-question.png").string() + "\nanswer cancel\nclick ButtonExit\ncheck-fit\nscreenshot " +
+          (shots / "exit-question-after-a-long-one.png").string() + "\nanswer yes\n",
+      "--resource DB01INI=" + Quoted(description.string()));
+  EXPECT_EQ(result.exitCode, 2) << result.errors;
+  const auto [width, height] = PngSize(shots / "long-name-question.png");
+  EXPECT_GT(height, 222) << "taller than the layout";
+  EXPECT_LE(height, 768) << "within the screen";
+  EXPECT_LE(width, 1024) << "within the screen";
+  EXPECT_EQ(PngSize(shots / "exit-question-after-a-long-one.png"), std::pair(390, 222));
 }
 
 TEST_F(WizardDrive, CancelDuringTheInstallationAndYesExitsWithTwoLeavingNoFiles) {
@@ -346,6 +412,40 @@ click ButtonMkay
   EXPECT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase));
   EXPECT_FALSE(fs::exists(Prefix() / kProgramFolder / "V3_I6x86/Plytki"));
+}
+
+// Radio buttons take no keys, so the keyboard reaches the manual folder
+// through its box: Tab stops there while the listed choice holds, passing
+// through chooses nothing, and typing there chooses the manual folder.
+TEST_F(WizardDrive, TheKeyboardChoosesAFolderOfItsOwnByTypingInTheManualBox) {
+  const DriveResult result = Drive(R"(key Enter
+expect-page 2
+expect-focused TreeViewPaths
+key Tab
+key Tab
+key Tab
+expect-focused TextBoxPathChooseManuallyPath
+key Tab
+expect-enabled TreeViewPaths 1
+expect-enabled ButtonChoosePathChooseManuallyBrowse 0
+key Shift+Tab
+expect-focused TextBoxPathChooseManuallyPath
+type TextBoxPathChooseManuallyPath C:\Program Files
+expect-enabled TreeViewPaths 0
+expect-enabled ButtonChoosePathChooseManuallyBrowse 1
+key Tab
+expect-focused ButtonChoosePathChooseManuallyBrowse
+key Enter
+choose-folder C:\Program Files\Pelvorin\CAD Talvora PRO\V3_I6x86\
+expect-visible TextChoosePathChooseManuallyWarning 0
+expect-focused ButtonChoosePathChooseManuallyBrowse
+key Shift+Tab
+key Enter
+expect-page 5
+key Enter
+)");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_TRUE(fs::is_regular_file(Prefix() / kInstalledDatabase));
 }
 
 TEST_F(WizardDrive, AnEditOfAValidatedManualFolderIsDecidedAgainAndInstallsWhereTyped) {
@@ -761,6 +861,16 @@ TEST_F(WizardStopSignal, DuringTheInstallationItEndsWithTwoAndLeavesNothing) {
     EXPECT_TRUE(HiddenEntriesOfTheProgram().empty()) << strsignal(signal) << ": no staging folder";
     EXPECT_LE(TemporaryEntries(), 1u) << strsignal(signal) << ": at most the empty private folder";
   }
+}
+
+// A program of the installer's own CAD name may run on the machine of
+// whoever runs the tests: a stopped run is not held by it.
+TEST_F(WizardStopSignal, ACadProgramOfTheDefaultNameElsewhereDoesNotHoldTheRun) {
+  const fs::path folder = m_folder.Path() / "cad";
+  fs::create_directories(folder);
+  const StandInProgram cad(folder, "icad.exe");
+  ASSERT_TRUE(cad.Running());
+  EXPECT_EQ(DriveSignalled("click ButtonMkay\nclick ButtonMkay\nexpect-page 5\n", "install", SIGTERM), 2);
 }
 
 TEST_F(WizardStopSignal, OnceTheFilesMoveTheMoveAndTheFixupsFinishFirst) {

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -171,6 +174,50 @@ Window WaitForViewableWindow(Display* display, std::chrono::seconds limit) {
   return 0;
 }
 
+// The window's pixels now; empty when it cannot be read.
+std::vector<uint32_t> WindowPixels(Display* display, Window window) {
+  XWindowAttributes attributes {};
+  if (!XGetWindowAttributes(display, window, &attributes)) return {};
+  XImage* image =
+      XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<uint32_t> pixels;
+  pixels.reserve(size_t(attributes.width) * size_t(attributes.height));
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) pixels.push_back(uint32_t(XGetPixel(image, x, y)));
+  XDestroyImage(image);
+  return pixels;
+}
+
+// The share of pixels that differ between two pictures of the window; 1 when their sizes differ.
+double ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 1;
+  size_t changed = 0;
+  for (size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
+  return double(changed) / double(a.size());
+}
+
+// The window's picture once a page is drawn: not of one colour, and the
+// same over a few looks (an animation of a button may still run a moment).
+// Pictures within `unlike` of `before` count as the old page. Empty when no
+// such page shows within the time.
+std::vector<uint32_t> SettledPage(Display* display, Window window, const std::vector<uint32_t>& before,
+                                  std::chrono::seconds limit) {
+  constexpr double kNewPage = 0.05;  // a page change redraws far more than a focus mark
+  std::vector<uint32_t> last;
+  int sameLooks = 0;
+  for (const auto end = Clock::now() + limit; Clock::now() < end;) {
+    std::vector<uint32_t> now = WindowPixels(display, window);
+    const bool drawn = !now.empty() && std::adjacent_find(now.begin(), now.end(), std::not_equal_to<>()) != now.end();
+    const bool newPage = before.empty() || ChangedShare(now, before) > kNewPage;
+    sameLooks = drawn && newPage && now == last ? sameLooks + 1 : 0;
+    if (sameLooks >= 3) return now;
+    last = std::move(now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
+}
+
 class WizardOnX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -239,23 +286,32 @@ class WizardOnX : public ::testing::Test {
     return std::make_unique<Child>(std::vector<std::string> { DBI_DBINSTALL }, environment, m_log);
   }
 
-  // Enter on the welcome page (Next) and on the target page (Install, the default).
+  // Enter on the welcome page (Next) and, once the target page is drawn, on
+  // that page (Install, the default). False when a page never showed.
   static bool StartTheInstallation(const std::string& displayName) {
     Display* display = XOpenDisplay(displayName.c_str());
     if (!display) return false;
     const Window wizard = WaitForViewableWindow(display, std::chrono::seconds(60));
-    if (wizard) {
+    bool started = wizard != 0;
+    std::vector<uint32_t> page;
+    if (started) {
       XSetInputFocus(display, wizard, RevertToParent, CurrentTime);
-      const KeyCode enter = XKeysymToKeycode(display, XK_Return);
-      for (int press = 0; press < 2; ++press) {
-        XTestFakeKeyEvent(display, enter, True, CurrentTime);
-        XTestFakeKeyEvent(display, enter, False, CurrentTime);
+      for (int press = 0; press < 2 && started; ++press) {
+        page = SettledPage(display, wizard, page, std::chrono::seconds(60));
+        started = !page.empty();
+        if (started) PressEnter(display);
       }
-      XSync(display, False);
     }
     // Closed before the server may go: a broken connection would end the test.
     XCloseDisplay(display);
-    return wizard != 0;
+    return started;
+  }
+
+  static void PressEnter(Display* display) {
+    const KeyCode enter = XKeysymToKeycode(display, XK_Return);
+    XTestFakeKeyEvent(display, enter, True, CurrentTime);
+    XTestFakeKeyEvent(display, enter, False, CurrentTime);
+    XSync(display, False);
   }
 
   // Asks the wizard to close as the window manager's close button does; while

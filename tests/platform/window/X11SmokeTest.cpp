@@ -176,6 +176,26 @@ XEvent CloseMessage(Display* display, unsigned long window) {
   return close;
 }
 
+// A key code the keyboard leaves without symbols, 0 when there is none.
+KeyCode SpareKeyCode(Display* display) {
+  int low = 0, high = 0;
+  XDisplayKeycodes(display, &low, &high);
+  int perCode = 0;
+  KeySym* map = XGetKeyboardMapping(display, KeyCode(low), high - low + 1, &perCode);
+  KeyCode spare = 0;
+  for (int code = high; code >= low && spare == 0; --code) {
+    const KeySym* syms = map + (code - low) * perCode;
+    if (std::all_of(syms, syms + perCode, [](KeySym sym) { return sym == NoSymbol; })) spare = KeyCode(code);
+  }
+  XFree(map);
+  return spare;
+}
+
+void MapKey(Display* display, KeyCode code, KeySym keysym) {
+  XChangeKeyboardMapping(display, code, 1, &keysym, 1);
+  XSync(display, False);
+}
+
 class X11Smoke : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -245,6 +265,11 @@ class X11Smoke : public ::testing::Test {
   void FakeButton(unsigned button, bool down) { XTestFakeButtonEvent(display, button, down, CurrentTime); }
   void FakeKey(KeySym keysym, bool down) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);
+  }
+  // Handles every event the server sent so far, and no more.
+  void HandleWhatCame() {
+    XSync(display, False);
+    PumpUntil([&] { return XEventsQueued(display, QueuedAlready) == 0; });
   }
   bool Heard(const std::string& line) {
     return std::find(listener.events.begin(), listener.events.end(), line) != listener.events.end();
@@ -439,33 +464,69 @@ TEST_F(X11Smoke, ChordsSendTheirKeysAndOnlyCtrlChordsACharacter) {
 // a dead key pressed before any frame still composes with the next.
 TEST_F(X11Smoke, AKeyPressedAtOnceGoesThroughTheInputMethod) {
   OpenWindow(IntRect::OfSize(100, 100, 200, 100));
-  int low = 0, high = 0;
-  XDisplayKeycodes(display, &low, &high);
-  int perCode = 0;
-  KeySym* map = XGetKeyboardMapping(display, KeyCode(low), high - low + 1, &perCode);
-  KeyCode spare = 0;
-  for (int code = high; code >= low && spare == 0; --code) {
-    const KeySym* syms = map + (code - low) * perCode;
-    if (std::all_of(syms, syms + perCode, [](KeySym sym) { return sym == NoSymbol; })) spare = KeyCode(code);
-  }
-  XFree(map);
+  const KeyCode spare = SpareKeyCode(display);
   ASSERT_NE(spare, 0) << "no free key code for a dead key";
-  KeySym deadAcute = XK_dead_acute;
-  XChangeKeyboardMapping(display, spare, 1, &deadAcute, 1);
-  XSync(display, False);
+  MapKey(display, spare, XK_dead_acute);
   FakeMove({ 150, 150 });
   XTestFakeKeyEvent(display, spare, True, CurrentTime);
   XTestFakeKeyEvent(display, spare, False, CurrentTime);
   FakeKey(XK_e, true);
   FakeKey(XK_e, false);
   const bool heard = PumpUntil([&] { return Heard("key up 69"); });
-  KeySym none = NoSymbol;
-  XChangeKeyboardMapping(display, spare, 1, &none, 1);
-  XSync(display, False);
+  MapKey(display, spare, NoSymbol);
   ASSERT_TRUE(heard);
   std::erase_if(listener.events, [](const std::string& line) { return line.starts_with("move"); });
   EXPECT_EQ(listener.Take(), Lines({ "ime 1", "key up 69" }));
   EXPECT_EQ(listener.committed, u"\u00e9");
+}
+
+// A tool that types by remapping a spare key, as on-screen keyboards and
+// remote desktops do, gives the key the letter's symbol, presses it and takes
+// the symbol away again. Here the program is idle at each change of the map
+// but handles each press only after the next change: it must read the press
+// with the map in force when it was made, from the first key on.
+TEST_F(X11Smoke, KeysTypedByRemappingArriveAsTypedFromTheFirst) {
+  OpenWindow(IntRect::OfSize(100, 100, 200, 100));
+  const std::unique_ptr<Display, decltype(&XCloseDisplay)> typer(XOpenDisplay(nullptr), &XCloseDisplay);
+  ASSERT_TRUE(typer);
+  const KeyCode spare = SpareKeyCode(typer.get());
+  ASSERT_NE(spare, 0) << "no free key code to type with";
+  FakeMove({ 150, 150 });
+  const std::u16string text = u"\u017c\u00f3\u0142\u0107 \u041f\u0440\u0438\u0432\u0435\u0442 \u1f00\u03c1\u03c7\u03ae";
+  for (const char16_t letter : text) {
+    MapKey(typer.get(), spare, letter < 0x100 ? KeySym(letter) : KeySym(0x1000000 | letter));
+    HandleWhatCame();
+    XTestFakeKeyEvent(typer.get(), spare, True, CurrentTime);
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(typer.get(), spare, 1, &none, 1);
+    XTestFakeKeyEvent(typer.get(), spare, False, CurrentTime);
+    XSync(typer.get(), False);
+  }
+  // Return, a key of the map, marks the end.
+  const KeyCode enter = XKeysymToKeycode(typer.get(), XK_Return);
+  XTestFakeKeyEvent(typer.get(), enter, True, CurrentTime);
+  XTestFakeKeyEvent(typer.get(), enter, False, CurrentTime);
+  XSync(typer.get(), False);
+  ASSERT_TRUE(PumpUntil([&] { return Heard("key up 13"); }));
+  std::u16string typed;
+  for (const std::string& line : listener.events)
+    if (line.starts_with("char ")) typed += char16_t(std::stoi(line.substr(5)));
+  EXPECT_EQ(typed, text + u"\r");
+}
+
+TEST(X11KeySymbols, ASymbolTypesItsCharacterAsUtf16) {
+  const struct {
+    KeySym keysym;
+    std::u16string text;
+  } cases[] = {
+    { XK_a, u"a" },
+    { XK_zabovedot, u"\u017c" },   // a symbol of its own for a Latin-2 letter
+    { 0x1001F00, u"\u1f00" },      // a Unicode symbol
+    { 0x101F600, u"\U0001F600" },  // beyond the first plane: two UTF-16 units
+    { XK_Return, u"\r" },
+    { XK_Shift_L, u"" },  // types nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::TextOfKeysym(c.keysym), c.text) << std::hex << c.keysym;
 }
 
 TEST_F(X11Smoke, LosingTheFocusWhileAButtonIsHeldCancelsTheCapture) {
