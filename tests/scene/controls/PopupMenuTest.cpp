@@ -275,6 +275,43 @@ TEST(PopupMenu, AfterAWheelNotchTheRowUnderThePointerIsHighlightedAndChosen) {
   EXPECT_EQ(s.Log.Take(), "I6.Click");
 }
 
+// A notch that scrolls past every row shown hands each row to another entry;
+// the row under the still pointer is highlighted and chosen all the same.
+TEST(PopupMenu, AfterANotchPastEveryShownRowTheRowUnderThePointerIsHighlighted) {
+  MenuScene s;
+  s.Menu = new TvgPopupMenu(s.Form);
+  for (int i = 0; i < 12; ++i) {
+    const std::u16string caption = u"I" + platform::FromAscii(std::to_string(i).c_str());
+    MenuScene::Name(s.Menu->Add(caption, s.Log.OnClick()), caption.c_str());
+  }
+  // Three rows show at a time, and a notch moves three.
+  s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 400, 100));
+  s.Menu->SetPopupComponent(s.Target);
+  s.Menu->Popup(50, 30);
+  TvgMenuPopup* level = s.Menu->GetLevel(0);
+  ASSERT_NE(level, nullptr);
+  for (const int shown : { 0, 1, 2 }) {
+    SCOPED_TRACE("the pointer on shown row " + std::to_string(shown));
+    level->ScrollTo(0);
+    ASSERT_NE(level->GetView(shown), nullptr);
+    const platform::IntPoint at = s.Centre(*level->GetView(shown));
+    s.System.Advance(1000);
+    s.System.MoveMouse(at);
+    ASSERT_EQ(level->GetSelected(), shown);
+    s.System.TurnWheel(-120, at);
+    ASSERT_EQ(level->GetTopRow(), 3);
+    EXPECT_EQ(level->GetSelected(), shown + 3);
+    ASSERT_NE(level->GetView(shown + 3), nullptr);
+    EXPECT_TRUE(level->GetView(shown + 3)->GetIsSelected());
+    s.System.MoveMouse({ 390, 95 });
+  }
+  const platform::IntPoint at = s.Centre(*level->GetView(4));
+  s.System.MoveMouse(at);
+  s.System.PressMouse(platform::mbLeft, at);
+  s.System.ReleaseMouse(platform::mbLeft, at);
+  EXPECT_EQ(s.Log.Take(), "I4.Click");
+}
+
 // The area a cut level repaints holds the rows shown, before and after a
 // wheel notch, and none of the hidden rows, which paint nothing.
 TEST(PopupMenu, ACutLevelsUpdateRectangleHoldsTheShownRowsAlone) {
