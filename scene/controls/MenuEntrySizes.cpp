@@ -28,12 +28,18 @@ TMenuEntrySizes::TMenuEntrySizes() : m_canvas(DefaultCanvasClass->CreateBuffered
 
 TMenuEntrySizes::~TMenuEntrySizes() = default;
 
-const TMenuEntrySizes::TSizes& TMenuEntrySizes::Of(TvgMenuItem& item) {
+const TMenuEntrySizes::TSizes& TMenuEntrySizes::Of(TvgMenuItem& item) { return Kept(item).Sizes; }
+
+const std::vector<char16_t>& TMenuEntrySizes::AccessKeys(TvgMenuItem& item) { return Kept(item).AccessKeys; }
+
+TMenuEntrySizes::TKept& TMenuEntrySizes::Kept(TvgMenuItem& item) {
   TKept& kept = m_kept[&item];
-  if (kept.Item.Get() == &item && kept.Revision == item.GetEntriesRevision()) return kept.Sizes;
+  if (kept.Item.Get() == &item && kept.Revision == item.GetEntriesRevision()) return kept;
   TSizes sizes;
+  kept.AccessKeys.resize(size_t(item.GetCount()));
   for (int i = 0; i < item.GetCount(); ++i) {
     const TvgMenuItem* entry = item.GetItem(i);
+    kept.AccessKeys[size_t(i)] = entry->GetAccessKey();
     if (!entry->GetVisible()) continue;
     if (entry->IsSeparator()) {
       ++sizes.Separators;
@@ -47,9 +53,12 @@ const TMenuEntrySizes::TSizes& TMenuEntrySizes::Of(TvgMenuItem& item) {
   kept.Item = &item;
   kept.Revision = item.GetEntriesRevision();
   kept.Sizes = sizes;
+  kept.AccessKeys.shrink_to_fit();
   // Entries of items gone are dropped now and then, not looked at each time.
-  if (m_kept.size() > 64) std::erase_if(m_kept, [](const auto& entry) { return !entry.second.Item; });
-  return kept.Sizes;
+  if (m_kept.size() > 64) {
+    std::erase_if(m_kept, [&item](const auto& entry) { return !entry.second.Item && entry.first != &item; });
+  }
+  return m_kept[&item];
 }
 
 float TMenuEntrySizes::WidthBound(std::u16string_view text) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "scene/controls/MemoWidthBound.h"
 #include "scene/core/TWeakRef.h"
@@ -16,7 +17,7 @@ class TvgMenuItem;
 
 // What a menu level needs to know of the entries of one item before it makes
 // a row: an upper bound of the widest caption and of the widest shortcut, and
-// how many rows of each kind it holds. One pass over the entries works it out
+// how many rows of each kind it holds, and the letter of each. One pass over the entries works it out
 // without shaping a caption; it is kept until the entries change, so that a
 // level opened again costs nothing for them.
 //
@@ -38,6 +39,9 @@ class TMenuEntrySizes {
 
   // The sizes of item's shown entries, in the font of a menu row.
   const TSizes& Of(TvgMenuItem& item);
+  // The letter that chooses each entry of item, by index (0 for none): a
+  // letter is looked up here, not in the items spread over the heap.
+  const std::vector<char16_t>& AccessKeys(TvgMenuItem& item);
   // An upper bound of the width of a text in that font.
   float WidthBound(std::u16string_view text);
   // How many texts were measured so far, for a test to see the work done.
@@ -48,7 +52,10 @@ class TMenuEntrySizes {
     TWeakRef<TvgMenuItem> Item;
     uint32_t Revision { 0 };
     TSizes Sizes;
+    std::vector<char16_t> AccessKeys;
   };
+
+  TKept& Kept(TvgMenuItem& item);
 
   float Measured(std::u16string_view text);
   float LooseBound(std::u16string_view text);

@@ -23,7 +23,9 @@ TvgMenuItem::TvgMenuItem(TComponent* owner) : TComponent(owner, false) {}
 TvgMenuItem::~TvgMenuItem() {
   Destroying();
   // A parent being destroyed drops its whole list at once.
-  if (TvgMenuItem* parent = m_parent.Get(); parent && !parent->IsDestroying()) parent->RemoveItem(this);
+  if (m_parent && !m_parent->IsDestroying()) m_parent->RemoveItem(this);
+  for (const TWeakRef<TvgMenuItem>& item : m_items)
+    if (item && item->m_parent == this) item->m_parent = nullptr;
 }
 
 // Every sub-item leaves the list when it goes, unless this item is being
@@ -62,7 +64,7 @@ void TvgMenuItem::SetVisible(bool value) {
 }
 
 void TvgMenuItem::EntryChanged() {
-  if (TvgMenuItem* parent = m_parent.Get()) ++parent->m_entriesRevision;
+  if (m_parent) ++m_parent->m_entriesRevision;
 }
 
 TvgMenuItem* TvgMenuItem::Add(const UnicodeString& caption, const TNotifyEvent& onClick,
@@ -81,15 +83,18 @@ void TvgMenuItem::AddItem(TvgMenuItem* item) {
     if (up == item) return;  // an item never becomes its own descendant
   }
   if (TvgMenuItem* old = item->GetParentItem()) old->RemoveItem(item);
-  item->m_parent = this;
   m_items.emplace_back(item);
-  if (!m_items.back()) m_items.pop_back();  // an item already being destroyed
+  if (!m_items.back()) {
+    m_items.pop_back();  // an item already being destroyed
+    return;
+  }
+  item->m_parent = this;
   ++m_entriesRevision;
 }
 
 void TvgMenuItem::RemoveItem(TvgMenuItem* item) {
   std::erase_if(m_items, [item](const TWeakRef<TvgMenuItem>& entry) { return !entry || entry.Get() == item; });
-  if (item && item->m_parent.Get() == this) item->m_parent = nullptr;
+  if (item && item->m_parent == this) item->m_parent = nullptr;
   ++m_entriesRevision;
 }
 
@@ -136,7 +141,7 @@ char16_t TvgMenuItem::GetAccessKey() const {
 void TvgMenuItem::Click() { m_onClick(this); }
 
 TComponent* TvgMenuItem::GetParentComponent() const {
-  TvgMenuItem* parent = m_parent.Get();
+  TvgMenuItem* parent = m_parent;
   // The top-level items stand below their menu in a stream.
   if (parent && parent->m_menuRoot) return parent->GetOwner();
   return parent;

@@ -40,7 +40,7 @@ class TvgMenuItem : public TComponent {
   int GetCount() const;
   // nullptr outside 0..GetCount()-1.
   TvgMenuItem* GetItem(int index) const;
-  TvgMenuItem* GetParentItem() const { return m_parent.Get(); }
+  TvgMenuItem* GetParentItem() const { return m_parent; }
   // Changes whenever a sub-item joins or leaves, or one's caption, shortcut
   // or visibility changes: what was worked out of the submenu still holds
   // while it stays the same.
@@ -84,7 +84,9 @@ class TvgMenuItem : public TComponent {
   bool m_visible { true };
   TNotifyEvent m_onClick;
   std::vector<TWeakRef<TvgMenuItem>> m_items;
-  TWeakRef<TvgMenuItem> m_parent;
+  // Cleared by the parent when it goes: a long menu keeps no weak reference
+  // per item to its parent.
+  TvgMenuItem* m_parent { nullptr };
   bool m_menuRoot { false };  // the list of a menu's top-level items
   uint32_t m_entriesRevision { 0 };
 };

@@ -498,9 +498,13 @@ void TvgMenuPopup::ChooseSelected() {
 // The entries are searched, not the rows shown: the item may lie off screen.
 bool TvgMenuPopup::ChooseByLetter(char16_t letter) {
   letter = platform::AsciiUpper(letter);
-  for (int row = 0; letter && row < GetRowCount(); ++row) {
-    TvgMenuItem* entry = Entry(row);
-    if (!entry || !entry->IsSelectable() || entry->GetAccessKey() != letter) continue;
+  TvgMenuItem* item = m_item.Get();
+  TvgPopupMenu* menu = m_menu.Get();
+  if (!letter || !item || !menu) return false;
+  const std::vector<char16_t>& keys = menu->EntrySizes().AccessKeys(*item);
+  for (int row = 0; row < int(keys.size()); ++row) {
+    TvgMenuItem* entry = keys[size_t(row)] == letter ? Entry(row) : nullptr;
+    if (!entry || !entry->IsSelectable()) continue;
     Select(row, false);
     ChooseSelected();
     return true;

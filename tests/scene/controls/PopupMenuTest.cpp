@@ -110,6 +110,28 @@ TEST(PopupMenu, ItemsHearNoSiblingsAndAFreedItemLeavesItsParentsList) {
   EXPECT_EQ(items[1]->GetItem(0), items[3]);
 }
 
+// A sub-item owned elsewhere (as a stream's root owns what it read) outlives
+// the parent it was hooked under: it is left without a parent, and can join
+// another one.
+TEST(PopupMenu, ASubItemOutlivesItsParentWithoutOne) {
+  TvgPopupMenu menu(nullptr);
+  TvgMenuItem keeper(nullptr);
+  TvgMenuItem* parent = menu.Add(u"Parent");
+  auto* kept = new TvgMenuItem(&keeper);
+  kept->SetCaption(u"Kept");
+  parent->AddItem(kept);
+  parent->Add(u"Owned");
+  ASSERT_EQ(kept->GetParentItem(), parent);
+  parent->Free();
+  EXPECT_EQ(kept->GetParentItem(), nullptr);
+  EXPECT_EQ(menu.GetItems()->GetCount(), 0);
+  menu.GetItems()->AddItem(kept);
+  EXPECT_EQ(kept->GetParentItem(), menu.GetItems());
+  ASSERT_EQ(menu.GetItems()->GetCount(), 1);
+  kept->Free();
+  EXPECT_EQ(menu.GetItems()->GetCount(), 0);
+}
+
 TEST(PopupMenu, NearTheScreensCornerItOpensLeftOfAndAboveThePointer) {
   MenuScene s;
   s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 300, 200));
