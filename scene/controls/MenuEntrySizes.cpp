@@ -55,10 +55,8 @@ TMenuEntrySizes::TKept& TMenuEntrySizes::Kept(TvgMenuItem& item) {
   kept.Sizes = sizes;
   kept.AccessKeys.shrink_to_fit();
   // Entries of items gone are dropped now and then, not looked at each time.
-  if (m_kept.size() > 64) {
-    std::erase_if(m_kept, [&item](const auto& entry) { return !entry.second.Item && entry.first != &item; });
-  }
-  return m_kept[&item];
+  if (m_kept.size() > 64) std::erase_if(m_kept, [](const auto& entry) { return !entry.second.Item; });
+  return kept;
 }
 
 float TMenuEntrySizes::WidthBound(std::u16string_view text) {
