@@ -23,7 +23,9 @@ TvgMenuItem::TvgMenuItem(TComponent* owner) : TComponent(owner, false) {}
 TvgMenuItem::~TvgMenuItem() {
   Destroying();
   // A parent being destroyed drops its whole list at once.
-  if (TvgMenuItem* parent = m_parent.Get(); parent && !parent->IsDestroying()) parent->RemoveItem(this);
+  if (m_parent && !m_parent->IsDestroying()) m_parent->RemoveItem(this);
+  for (const TWeakRef<TvgMenuItem>& item : m_items)
+    if (item && item->m_parent == this) item->m_parent = nullptr;
 }
 
 // Every sub-item leaves the list when it goes, unless this item is being
@@ -43,6 +45,28 @@ TvgMenuItem* TvgMenuItem::GetItem(int index) const {
   return nullptr;
 }
 
+void TvgMenuItem::SetCaption(const UnicodeString& value) {
+  if (value == m_caption) return;
+  m_caption = value;
+  EntryChanged();
+}
+
+void TvgMenuItem::SetShortCut(const UnicodeString& value) {
+  if (value == m_shortCut) return;
+  m_shortCut = value;
+  EntryChanged();
+}
+
+void TvgMenuItem::SetVisible(bool value) {
+  if (value == m_visible) return;
+  m_visible = value;
+  EntryChanged();
+}
+
+void TvgMenuItem::EntryChanged() {
+  if (m_parent) ++m_parent->m_entriesRevision;
+}
+
 TvgMenuItem* TvgMenuItem::Add(const UnicodeString& caption, const TNotifyEvent& onClick,
                               const UnicodeString& shortCut) {
   auto* item = new TvgMenuItem(this);
@@ -59,19 +83,25 @@ void TvgMenuItem::AddItem(TvgMenuItem* item) {
     if (up == item) return;  // an item never becomes its own descendant
   }
   if (TvgMenuItem* old = item->GetParentItem()) old->RemoveItem(item);
-  item->m_parent = this;
   m_items.emplace_back(item);
-  if (!m_items.back()) m_items.pop_back();  // an item already being destroyed
+  if (!m_items.back()) {
+    m_items.pop_back();  // an item already being destroyed
+    return;
+  }
+  item->m_parent = this;
+  ++m_entriesRevision;
 }
 
 void TvgMenuItem::RemoveItem(TvgMenuItem* item) {
   std::erase_if(m_items, [item](const TWeakRef<TvgMenuItem>& entry) { return !entry || entry.Get() == item; });
-  if (item && item->m_parent.Get() == this) item->m_parent = nullptr;
+  if (item && item->m_parent == this) item->m_parent = nullptr;
+  ++m_entriesRevision;
 }
 
 void TvgMenuItem::Clear() {
   const std::vector<TWeakRef<TvgMenuItem>> items = m_items;
   m_items.clear();
+  ++m_entriesRevision;
   for (const TWeakRef<TvgMenuItem>& item : items) {
     if (!item) continue;
     item->m_parent = nullptr;
@@ -81,32 +111,37 @@ void TvgMenuItem::Clear() {
 
 UnicodeString TvgMenuItem::GetDisplayCaption() const {
   UnicodeString shown;
+  GetDisplayCaption(shown);
+  return shown;
+}
+
+void TvgMenuItem::GetDisplayCaption(std::u16string& shown) const {
+  shown.clear();
   for (size_t i = 0; i < m_caption.size(); ++i) {
     if (m_caption[i] == u'&' && i + 1 < m_caption.size()) ++i;
     else if (m_caption[i] == u'&') continue;
     shown += m_caption[i];
   }
-  return shown;
 }
 
+// Read from the caption as it stands, so that a search through a long menu
+// makes no copy of each caption.
 char16_t TvgMenuItem::GetAccessKey() const {
-  for (size_t i = 0; i + 1 < m_caption.size(); ++i) {
-    if (m_caption[i] != u'&') continue;
-    if (m_caption[i + 1] == u'&') {
-      ++i;
-      continue;
-    }
-    return platform::AsciiUpper(m_caption[i + 1]);
+  char16_t firstShown = 0;
+  for (size_t i = 0; i < m_caption.size(); ++i) {
+    const bool marked = m_caption[i] == u'&' && i + 1 < m_caption.size();
+    if (m_caption[i] == u'&' && !marked) continue;
+    if (marked && m_caption[i + 1] != u'&') return platform::AsciiUpper(m_caption[i + 1]);
+    if (marked) ++i;  // "&&" shows a plain "&"
+    if (!firstShown && IsLetterOrDigit(m_caption[i])) firstShown = platform::AsciiUpper(m_caption[i]);
   }
-  const UnicodeString shown = GetDisplayCaption();
-  const auto first = std::find_if(shown.begin(), shown.end(), IsLetterOrDigit);
-  return first == shown.end() ? 0 : platform::AsciiUpper(*first);
+  return firstShown;
 }
 
 void TvgMenuItem::Click() { m_onClick(this); }
 
 TComponent* TvgMenuItem::GetParentComponent() const {
-  TvgMenuItem* parent = m_parent.Get();
+  TvgMenuItem* parent = m_parent;
   // The top-level items stand below their menu in a stream.
   if (parent && parent->m_menuRoot) return parent->GetOwner();
   return parent;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "scene/core/ClassRegistry.h"
@@ -22,15 +24,15 @@ class TvgMenuItem : public TComponent {
   ~TvgMenuItem() override;
 
   const UnicodeString& GetCaption() const { return m_caption; }
-  void SetCaption(const UnicodeString& value) { m_caption = value; }
+  void SetCaption(const UnicodeString& value);
   const UnicodeString& GetShortCut() const { return m_shortCut; }
-  void SetShortCut(const UnicodeString& value) { m_shortCut = value; }
+  void SetShortCut(const UnicodeString& value);
   bool GetChecked() const { return m_checked; }
   void SetChecked(bool value) { m_checked = value; }
   bool GetEnabled() const { return m_enabled; }
   void SetEnabled(bool value) { m_enabled = value; }
   bool GetVisible() const { return m_visible; }
-  void SetVisible(bool value) { m_visible = value; }
+  void SetVisible(bool value);
   const TNotifyEvent& GetOnClick() const { return m_onClick; }
   void SetOnClick(const TNotifyEvent& value) { m_onClick = value; }
 
@@ -38,7 +40,11 @@ class TvgMenuItem : public TComponent {
   int GetCount() const;
   // nullptr outside 0..GetCount()-1.
   TvgMenuItem* GetItem(int index) const;
-  TvgMenuItem* GetParentItem() const { return m_parent.Get(); }
+  TvgMenuItem* GetParentItem() const { return m_parent; }
+  // Changes whenever a sub-item joins or leaves, or one's caption, shortcut
+  // or visibility changes: what was worked out of the submenu still holds
+  // while it stays the same.
+  uint32_t GetEntriesRevision() const { return m_entriesRevision; }
   // Appends a new item owned by this one and returns it.
   TvgMenuItem* Add(const UnicodeString& caption, const TNotifyEvent& onClick = {}, const UnicodeString& shortCut = {});
   TvgMenuItem* AddSeparator() { return Add(u"-"); }
@@ -51,6 +57,8 @@ class TvgMenuItem : public TComponent {
   bool IsSeparator() const { return m_caption == u"-"; }
   // The caption as shown: the "&" marks taken out.
   UnicodeString GetDisplayCaption() const;
+  // The same into `shown`, whose storage is kept for the next caption.
+  void GetDisplayCaption(std::u16string& shown) const;
   // The upper-case letter that chooses the item: the one after "&", else the
   // caption's first letter or digit; 0 for none.
   char16_t GetAccessKey() const;
@@ -67,6 +75,8 @@ class TvgMenuItem : public TComponent {
 
  private:
   friend class TvgPopupMenu;
+  void EntryChanged();
+
   UnicodeString m_caption;
   UnicodeString m_shortCut;
   bool m_checked { false };
@@ -74,8 +84,11 @@ class TvgMenuItem : public TComponent {
   bool m_visible { true };
   TNotifyEvent m_onClick;
   std::vector<TWeakRef<TvgMenuItem>> m_items;
-  TWeakRef<TvgMenuItem> m_parent;
+  // Cleared by the parent when it goes: a long menu keeps no weak reference
+  // per item to its parent.
+  TvgMenuItem* m_parent { nullptr };
   bool m_menuRoot { false };  // the list of a menu's top-level items
+  uint32_t m_entriesRevision { 0 };
 };
 
 void DeclareMenuItemClass(TClassRegistry& registry);

@@ -97,6 +97,7 @@ TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside
   level->SetPlacement(vgPlacementAbsolute);
   const std::optional<platform::IntRect> bounds = ScreenBounds();
   if (bounds) level->LimitHeight(float(bounds->Height()));
+  level->LayOutRows();
   const float width = level->GetWidth();
   const float height = level->GetHeight();
   if (beside) {
@@ -132,6 +133,11 @@ void TvgPopupMenu::Prune() {
   std::erase_if(m_levels, [](const TWeakRef<TvgMenuPopup>& level) { return !level || !level->GetIsOpen(); });
 }
 
+TMenuEntrySizes& TvgPopupMenu::EntrySizes() {
+  if (!m_entrySizes) m_entrySizes = std::make_unique<TMenuEntrySizes>();
+  return *m_entrySizes;
+}
+
 int TvgPopupMenu::GetLevelCount() const {
   return int(std::count_if(m_levels.begin(), m_levels.end(),
                            [](const TWeakRef<TvgMenuPopup>& level) { return level && level->GetIsOpen(); }));
@@ -154,14 +160,21 @@ void TvgPopupMenu::Choose(TvgMenuItem* item) {
 // ---- one row ----
 
 TvgMenuItemView::TvgMenuItemView(TComponent* owner, TvgMenuItem* item, int row)
-    : TvgTextControl(owner), m_item(item), m_row(row) {
-  SetResource(item->IsSeparator() ? u"menuseparatorstyle" : u"menuitemstyle");
+    : TvgTextControl(owner), m_separator(item->IsSeparator()) {
+  SetResource(m_separator ? u"menuseparatorstyle" : u"menuitemstyle");
   SetTextAlign(vgTextAlignNear);
-  SetText(item->GetDisplayCaption());
-  SetEnabled(item->GetEnabled());
+  ShowEntry(item, row);
 }
 
 TvgMenuPopup* TvgMenuItemView::Level() const { return dynamic_cast<TvgMenuPopup*>(GetParent()); }
+
+void TvgMenuItemView::ShowEntry(TvgMenuItem* item, int row) {
+  m_item = item;
+  m_row = row;
+  SetText(item->GetDisplayCaption());
+  SetEnabled(item->GetEnabled());
+  ShowParts();
+}
 
 void TvgMenuItemView::SetIsSelected(bool value) {
   if (value == m_isSelected) return;
@@ -173,8 +186,14 @@ void TvgMenuItemView::SetIsSelected(bool value) {
 void TvgMenuItemView::ApplyStyle() {
   const TWeakRef<TvgMenuItemView> self(this);
   TvgTextControl::ApplyStyle();
+  if (self) ShowParts();
+}
+
+// The parts of the style that show the entry; a view not yet styled shows
+// them when it is.
+void TvgMenuItemView::ShowParts() {
   TvgMenuItem* item = m_item.Get();
-  if (!self || !item) return;
+  if (!item) return;
   if (auto* shortCut = dynamic_cast<TvgText*>(FindResource(u"shortcut"))) shortCut->SetText(item->GetShortCut());
   if (TvgVisualObject* check = AsVisual(FindResource(u"check"))) check->SetVisible(item->GetChecked());
   if (TvgVisualObject* arrow = AsVisual(FindResource(u"submenu"))) arrow->SetVisible(item->GetCount() > 0);
@@ -195,7 +214,7 @@ void TvgMenuItemView::Click() {
   if (!self) return;
   TvgMenuPopup* level = Level();
   TvgPopupMenu* menu = level ? level->GetMenu() : nullptr;
-  if (menu) menu->Choose(m_item.Get());
+  if (menu && level->GetView(m_row) == this) menu->Choose(m_item.Get());
 }
 
 // ---- the scroll arrows of a cut level ----
@@ -264,65 +283,101 @@ TvgMenuPopup::TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level)
 
 float TvgMenuPopup::HeightOfItems(int count) { return float(count) * kItemHeight + 2 * kFrame; }
 
-TvgMenuItemView* TvgMenuPopup::GetView(int index) const {
-  return index >= 0 && index < GetViewCount() ? m_views[size_t(index)].Get() : nullptr;
+int TvgMenuPopup::GetRowCount() const { return m_item ? m_item->GetCount() : 0; }
+
+TvgMenuItem* TvgMenuPopup::Entry(int row) const { return m_item ? m_item->GetItem(row) : nullptr; }
+
+TvgMenuItemView* TvgMenuPopup::GetView(int row) const {
+  if (row < m_shownBegin || row >= m_shownEnd) return nullptr;
+  TvgMenuItemView* view = m_shown[size_t(row - m_shownBegin)].Get();
+  return view && view->GetMenuItem() == Entry(row) ? view : nullptr;
 }
 
+// The size comes from bounds of the captions kept by the menu: no row is
+// made or measured for it.
 void TvgMenuPopup::Build() {
   TvgMenuItem* item = m_item.Get();
-  float captionWidth = 0;
-  float shortCutWidth = 0;
-  float height = kFrame;
-  for (int i = 0; item && i < item->GetCount(); ++i) {
-    TvgMenuItem* entry = item->GetItem(i);
-    if (!entry->GetVisible()) continue;
-    auto* view = new TvgMenuItemView(this, entry, int(m_views.size()));
-    captionWidth = std::max(captionWidth, TextWidthOf(view->GetText(), view->GetFont()));
-    shortCutWidth = std::max(shortCutWidth, TextWidthOf(entry->GetShortCut(), view->GetFont()));
-    const float rowHeight = entry->IsSeparator() ? kSeparatorHeight : kItemHeight;
-    view->SetBounds(kFrame, height, 0, rowHeight);
-    height += rowHeight;
-    m_views.emplace_back(view);
-  }
-  const float width = std::ceil(
-      std::max(kMinWidth, captionWidth + kCaptionRoom + (shortCutWidth > 0 ? shortCutWidth + kShortCutGap : 0)));
-  for (const TWeakRef<TvgMenuItemView>& view : m_views) {
-    view->SetWidth(width - 2 * kFrame);
-    AddObject(view.Get());
-  }
-  SetBounds(0, 0, width, height + kFrame);
-  m_shownEnd = GetViewCount();
+  TvgPopupMenu* menu = m_menu.Get();
+  TMenuEntrySizes::TSizes sizes;
+  if (item && menu) sizes = menu->EntrySizes().Of(*item);
+  const float width =
+      std::ceil(std::max(kMinWidth, sizes.CaptionWidth + kCaptionRoom +
+                                        (sizes.ShortCutWidth > 0 ? sizes.ShortCutWidth + kShortCutGap : 0)));
+  const float height = float(sizes.Items) * kItemHeight + float(sizes.Separators) * kSeparatorHeight;
+  m_rowWidth = width - 2 * kFrame;
+  SetBounds(0, 0, width, height + 2 * kFrame);
 }
 
-float TvgMenuPopup::RowHeight(int index) const {
-  const TvgMenuItemView* view = GetView(index);
-  return view ? view->GetHeight() : 0;
+float TvgMenuPopup::RowHeight(int row) const {
+  const TvgMenuItem* entry = Entry(row);
+  if (!entry || !entry->GetVisible()) return 0;
+  return entry->IsSeparator() ? kSeparatorHeight : kItemHeight;
 }
 
-// Rows above the top one and those that would pass the bottom are hidden,
-// so only whole rows show and a hidden row takes no pointer. Only the rows
-// shown before and after are touched: a scroll of a long level costs what
-// its shown rows cost.
+// Only whole rows show. A view whose row stays shown keeps it, so a scroll
+// touches only the rows that come and go.
 void TvgMenuPopup::LayOutRows() {
+  const float top = RowsTop();
   const float bottom = RowsBottom();
-  float y = RowsTop();
+  const int count = GetRowCount();
   int end = m_topRow;
-  for (; end < GetViewCount(); ++end) {
-    TvgMenuItemView* view = GetView(end);
+  for (float y = top; end < count && y + RowHeight(end) <= bottom + 0.5f; ++end) y += RowHeight(end);
+  Views shown(size_t(end - m_topRow));
+  for (int row = m_shownBegin; row < m_shownEnd; ++row) {
+    TvgMenuItemView* view = m_shown[size_t(row - m_shownBegin)].Get();
     if (!view) continue;
-    view->GetPosition()->SetY(y);
-    y += view->GetHeight();
-    if (y > bottom + 0.5f) break;
-    view->SetVisible(true);
+    TvgMenuItem* entry = Entry(row);
+    if (row >= m_topRow && row < end && entry == view->GetMenuItem() && entry->GetVisible() &&
+        entry->IsSeparator() == view->IsSeparatorRow()) {
+      shown[size_t(row - m_topRow)] = view;
+      continue;
+    }
+    view->SetVisible(false);
+    view->SetIsSelected(false);
+    // Out of the way of the rows shown, where it widens no update rectangle.
+    view->GetPosition()->SetY(top);
+    m_spare[view->IsSeparatorRow() ? 1 : 0].emplace_back(view);
   }
-  for (int i = m_shownBegin; i < m_shownEnd; ++i) {
-    TvgMenuItemView* view = GetView(i);
-    if (view && (i < m_topRow || i >= end)) view->SetVisible(false);
-  }
+  m_shown = std::move(shown);
   m_shownBegin = m_topRow;
   m_shownEnd = end;
+  float y = top;
+  for (int row = m_topRow; row < end; ++row) {
+    TvgMenuItem* entry = Entry(row);
+    if (!entry || !entry->GetVisible()) continue;
+    TvgMenuItemView* view = ViewFor(row, *entry);
+    view->GetPosition()->SetY(y);
+    view->SetIsSelected(row == m_selected);
+    view->SetVisible(true);
+    y += view->GetHeight();
+  }
   if (TvgMenuScrollArrow* up = m_upArrow.Get()) up->SetMoreRows(m_topRow > 0);
-  if (TvgMenuScrollArrow* down = m_downArrow.Get()) down->SetMoreRows(end < GetViewCount());
+  if (TvgMenuScrollArrow* down = m_downArrow.Get()) down->SetMoreRows(end < count);
+}
+
+// The view a row had, else one that showed another row of its kind, else a
+// new one. The view the pointer was over is not given another row: the scene
+// tells the view that comes under a still pointer, and the row it shows is
+// then highlighted.
+TvgMenuItemView* TvgMenuPopup::ViewFor(int row, TvgMenuItem& entry) {
+  TWeakRef<TvgMenuItemView>& slot = m_shown[size_t(row - m_shownBegin)];
+  if (slot) return slot.Get();
+  Views& spare = m_spare[entry.IsSeparator() ? 1 : 0];
+  std::erase_if(spare, [](const TWeakRef<TvgMenuItemView>& view) { return !view; });
+  const auto free = std::find_if(spare.rbegin(), spare.rend(),
+                                 [](const TWeakRef<TvgMenuItemView>& view) { return !view->GetIsMouseOver(); });
+  TvgMenuItemView* view = nullptr;
+  if (free != spare.rend()) {
+    view = free->Get();
+    spare.erase(std::next(free).base());
+    view->ShowEntry(&entry, row);
+  } else {
+    view = new TvgMenuItemView(this, &entry, row);
+    view->SetBounds(kFrame, RowsTop(), m_rowWidth, entry.IsSeparator() ? kSeparatorHeight : kItemHeight);
+    AddObject(view);
+  }
+  slot = view;
+  return view;
 }
 
 float TvgMenuPopup::RowsTop() const { return kFrame + (m_upArrow ? kArrowStrip : 0); }
@@ -333,7 +388,6 @@ TvgMenuScrollArrow* TvgMenuPopup::GetScrollArrow(int direction) const {
   return direction < 0 ? m_upArrow.Get() : m_downArrow.Get();
 }
 
-// Added after the rows, so that the pointer asks them first.
 void TvgMenuPopup::AddScrollArrows() {
   for (const int direction : { -1, 1 }) {
     auto* arrow = new TvgMenuScrollArrow(this, direction);
@@ -344,89 +398,21 @@ void TvgMenuPopup::AddScrollArrows() {
   }
 }
 
-bool TvgMenuPopup::FirstRowChild(int& first) {
-  if (m_firstRowChild >= 0 && m_rowChildrenRevision == GetChildrenRevision()) {
-    first = m_firstRowChild;
-    return true;
-  }
-  m_firstRowChild = -1;
-  const int rows = GetViewCount();
-  int at = 0;
-  while (at < GetChildrenCount() && (rows == 0 || GetChild(at) != GetView(0))) ++at;
-  if (at + rows > GetChildrenCount()) return false;
-  for (int i = 0; i < rows; ++i)
-    if (!GetView(i) || GetChild(at + i) != GetView(i)) return false;
-  m_firstRowChild = first = at;
-  m_rowChildrenRevision = GetChildrenRevision();
-  return true;
-}
-
-bool TvgMenuPopup::ShownChildren(ChildRanges& ranges) {
-  int first = 0;
-  if ((GetScene() && GetScene()->GetDesignTime()) || !FirstRowChild(first)) return false;
-  ranges = {
-    { { 0, first }, { first + m_shownBegin, first + m_shownEnd }, { first + GetViewCount(), GetChildrenCount() } }
-  };
-  return true;
-}
-
-TvgVisualObject* TvgMenuPopup::ChildObjectByPoint(float x, float y) {
-  ChildRanges ranges;
-  if (!ShownChildren(ranges)) return TvgPopup::ChildObjectByPoint(x, y);
-  TvgVisualObject* found = nullptr;
-  for (auto range = ranges.rbegin(); range != ranges.rend() && !found; ++range)
-    for (int i = range->second - 1; i >= range->first && !found; --i) found = ChildObjectAt(i, x, y);
-  return found;
-}
-
-void TvgMenuPopup::PaintChildren() {
-  ChildRanges ranges;
-  if (!GetScene() || !GetCanvas() || !ShownChildren(ranges)) {
-    TvgPopup::PaintChildren();
-    return;
-  }
-  // Children are read by index: a paint handler may change the list.
-  for (const auto& [first, last] : ranges)
-    for (int i = first; i < last && i < GetChildrenCount(); ++i) PaintChildAt(i);
-}
-
-void TvgMenuPopup::UniteChildUpdateRects(TvgRect& united) {
-  ChildRanges ranges;
-  if (!ShownChildren(ranges)) {
-    TvgPopup::UniteChildUpdateRects(united);
-    return;
-  }
-  for (const auto& [first, last] : ranges)
-    for (int i = first; i < last && i < GetChildrenCount(); ++i) UniteChildUpdateRect(i, united);
-}
-
-void TvgMenuPopup::ApplyResource() {
-  ChildRanges ranges;
-  if (!ShownChildren(ranges)) {
-    TvgPopup::ApplyResource();
-    return;
-  }
-  // A hidden row is styled when it is first painted.
-  for (const auto& [first, last] : ranges)
-    for (int i = first; i < last && i < GetChildrenCount(); ++i)
-      if (TvgVisualObject* child = AsVisual(GetChild(i)); child && child->GetVisible()) child->ApplyResource();
-  ApplyOwnResource();
-}
-
 void TvgMenuPopup::LimitHeight(float height) {
   if (GetHeight() <= height) return;
   // At least one row shows between the arrows.
-  SetHeight(std::max(height, RowHeight(0) + 2 * (kFrame + kArrowStrip)));
+  SetHeight(std::max(height, kItemHeight + 2 * (kFrame + kArrowStrip)));
   if (!m_upArrow) AddScrollArrows();
   LayOutRows();
 }
 
 int TvgMenuPopup::LastTopRow() const {
   const float room = RowsBottom() - RowsTop();
-  int top = GetViewCount();
+  const int count = GetRowCount();
+  int top = count;
   float used = 0;
   while (top > 0 && used + RowHeight(top - 1) <= room + 0.5f) used += RowHeight(--top);
-  return std::min(top, std::max(GetViewCount() - 1, 0));
+  return std::min(top, std::max(count - 1, 0));
 }
 
 void TvgMenuPopup::ScrollTo(int topRow) {
@@ -437,17 +423,16 @@ void TvgMenuPopup::ScrollTo(int topRow) {
   Repaint();
 }
 
-void TvgMenuPopup::ScrollIntoView(int index) {
-  TvgMenuItemView* view = GetView(index);
-  if (!view || (index >= m_topRow && view->GetVisible())) return;
-  if (index < m_topRow) {
-    ScrollTo(index);
+void TvgMenuPopup::ScrollIntoView(int row) {
+  if (!Entry(row) || (row >= m_topRow && row < m_shownEnd)) return;
+  if (row < m_topRow) {
+    ScrollTo(row);
     return;
   }
   // Below the shown rows: it becomes the last one shown.
   const float room = RowsBottom() - RowsTop();
-  int top = index;
-  float used = RowHeight(index);
+  int top = row;
+  float used = RowHeight(row);
   while (top > 0 && used + RowHeight(top - 1) <= room + 0.5f) used += RowHeight(--top);
   ScrollTo(top);
 }
@@ -463,60 +448,64 @@ void TvgMenuPopup::MouseWheel(TShiftState shift, int32_t delta, bool& handled) {
   handled = true;
 }
 
-void TvgMenuPopup::Select(int index, bool openSubmenu) {
-  TvgMenuItemView* view = GetView(index);
-  if (view && !view->GetMenuItem()) view = nullptr;
-  if (view && !view->GetMenuItem()->IsSelectable()) return;
+void TvgMenuPopup::Select(int row, bool openSubmenu) {
+  TvgMenuItem* entry = Entry(row);
+  if (entry && !entry->IsSelectable()) return;
   const TWeakRef<TvgMenuPopup> self(this);
-  if (index != m_selected) {
+  if (row != m_selected) {
     // Another row: the submenu of the old one goes.
     if (TvgPopupMenu* menu = m_menu.Get()) menu->CloseLevelsAfter(m_level);
     if (!self) return;
     if (TvgMenuItemView* old = GetView(m_selected)) old->SetIsSelected(false);
-    m_selected = view ? index : -1;
-    if (view) view->SetIsSelected(true);
+    m_selected = entry ? row : -1;
   }
-  if (view) ScrollIntoView(index);
-  if (openSubmenu && view && view->GetMenuItem()->GetCount() > 0) OpenSubmenu();
+  if (!entry) return;
+  ScrollIntoView(row);
+  if (TvgMenuItemView* view = GetView(row)) view->SetIsSelected(true);
+  if (openSubmenu && entry->GetCount() > 0) OpenSubmenu();
 }
 
 void TvgMenuPopup::OpenSubmenu() {
+  TvgMenuItem* entry = Entry(m_selected);
   TvgMenuItemView* view = GetView(m_selected);
   TvgPopupMenu* menu = m_menu.Get();
-  if (!view || !menu || !view->GetMenuItem() || view->GetMenuItem()->GetCount() == 0) return;
+  if (!entry || !view || !menu || entry->GetCount() == 0) return;
   if (menu->GetLevelCount() > m_level + 1) return;  // already open
-  if (TvgMenuPopup* sub = menu->OpenLevel(view->GetMenuItem(), view, {})) sub->Step(-1, 1);
+  if (TvgMenuPopup* sub = menu->OpenLevel(entry, view, {})) sub->Step(-1, 1);
 }
 
 void TvgMenuPopup::Step(int from, int direction) {
-  const int count = GetViewCount();
+  const int count = GetRowCount();
   for (int step = 1; step <= count; ++step) {
-    const int index = ((from + direction * step) % count + count) % count;
-    TvgMenuItemView* view = GetView(index);
-    if (view && view->GetMenuItem() && view->GetMenuItem()->IsSelectable()) {
-      Select(index, false);
+    const int row = ((from + direction * step) % count + count) % count;
+    if (TvgMenuItem* entry = Entry(row); entry && entry->IsSelectable()) {
+      Select(row, false);
       return;
     }
   }
 }
 
 void TvgMenuPopup::ChooseSelected() {
-  TvgMenuItemView* view = GetView(m_selected);
-  if (!view || !view->GetMenuItem()) return;
-  if (view->GetMenuItem()->GetCount() > 0) {
+  TvgMenuItem* entry = Entry(m_selected);
+  if (!entry) return;
+  if (entry->GetCount() > 0) {
     OpenSubmenu();
     return;
   }
-  if (TvgPopupMenu* menu = m_menu.Get()) menu->Choose(view->GetMenuItem());
+  if (TvgPopupMenu* menu = m_menu.Get()) menu->Choose(entry);
 }
 
+// The entries are searched, not the rows shown: the item may lie off screen.
 bool TvgMenuPopup::ChooseByLetter(char16_t letter) {
   letter = platform::AsciiUpper(letter);
-  for (int i = 0; letter && i < GetViewCount(); ++i) {
-    TvgMenuItemView* view = GetView(i);
-    TvgMenuItem* item = view ? view->GetMenuItem() : nullptr;
-    if (!item || !item->IsSelectable() || item->GetAccessKey() != letter) continue;
-    Select(i, false);
+  TvgMenuItem* item = m_item.Get();
+  TvgPopupMenu* menu = m_menu.Get();
+  if (!letter || !item || !menu) return false;
+  const std::vector<char16_t>& keys = menu->EntrySizes().AccessKeys(*item);
+  for (int row = 0; row < int(keys.size()); ++row) {
+    TvgMenuItem* entry = keys[size_t(row)] == letter ? Entry(row) : nullptr;
+    if (!entry || !entry->IsSelectable()) continue;
+    Select(row, false);
     ChooseSelected();
     return true;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "scene/controls/MenuEntrySizes.h"
 #include "scene/controls/TvgMenuItem.h"
 #include "scene/controls/TvgPopup.h"
 #include "scene/controls/TvgTextControl.h"
@@ -74,22 +75,32 @@ class TvgPopupMenu : public TComponent, public IvgPopupMenu {
   TvgMenuPopup* OpenLevel(TvgMenuItem* item, TvgVisualObject* beside, TvgPoint screen);
   void CloseLevelsAfter(int level);
   void Prune();
+  TMenuEntrySizes& EntrySizes();
 
   TvgMenuItem* m_items;
   TWeakRef<TComponent> m_popupComponent;
   TWeakRef<TvgResources> m_style;
   TNotifyEvent m_onPopup;
   std::vector<TWeakRef<TvgMenuPopup>> m_levels;
+  std::unique_ptr<TMenuEntrySizes> m_entrySizes;
 };
 
 // One row of a menu level: caption, shortcut, check mark and submenu arrow
 // (style "menuitemstyle"; parts "text", "shortcut", "check", "submenu",
-// "selection"), or a separator line ("menuseparatorstyle").
+// "selection"), or a separator line ("menuseparatorstyle"). A level makes
+// rows only for the entries on screen and hands a row that scrolls out to an
+// entry that scrolls in, so it shows whatever entry it is given.
 class TvgMenuItemView : public TvgTextControl {
  public:
   TvgMenuItemView(TComponent* owner, TvgMenuItem* item, int row);
 
   TvgMenuItem* GetMenuItem() const { return m_item.Get(); }
+  // Its index among the entries of its level.
+  int GetRow() const { return m_row; }
+  // Whether it is styled as a separator; it shows entries of that kind only.
+  bool IsSeparatorRow() const { return m_separator; }
+  // Shows another entry of its kind.
+  void ShowEntry(TvgMenuItem* item, int row);
   bool GetIsSelected() const { return m_isSelected; }
   void SetIsSelected(bool value);
 
@@ -101,8 +112,11 @@ class TvgMenuItemView : public TvgTextControl {
 
  private:
   TvgMenuPopup* Level() const;
+  void ShowParts();
+
   TWeakRef<TvgMenuItem> m_item;
-  int m_row { 0 };  // its index among the rows of its level
+  int m_row { 0 };
+  bool m_separator { false };
   bool m_isSelected { false };
 };
 
@@ -133,10 +147,12 @@ class TvgMenuScrollArrow : public TvgVisualObject {
   std::unique_ptr<TvgTimer> m_repeat;
 };
 
-// One open level of a popup menu (style "menupopupstyle"). A level higher
-// than the screen is cut to it and scrolls: the wheel moves it, the row the
-// keys reach comes into view, and an arrow at each end shows and scrolls the
-// rows that lie beyond it.
+// One open level of a popup menu (style "menupopupstyle"). Its rows are the
+// entries of its item, by their index there; hidden entries take no room. A
+// level higher than the screen is cut to it and scrolls: the wheel moves it,
+// the row the keys reach comes into view, and an arrow at each end shows and
+// scrolls the rows that lie beyond it. Only the rows on screen have a view:
+// a long level costs what its shown rows cost.
 class TvgMenuPopup : public TvgPopup {
  public:
   TvgMenuPopup(TvgPopupMenu* menu, TvgMenuItem* item, int level);
@@ -148,11 +164,12 @@ class TvgMenuPopup : public TvgPopup {
   TvgPopupMenu* GetMenu() const { return m_menu.Get(); }
   TvgMenuItem* GetMenuItem() const { return m_item.Get(); }
   int GetLevel() const { return m_level; }
-  int GetViewCount() const { return int(m_views.size()); }
-  TvgMenuItemView* GetView(int index) const;
+  int GetRowCount() const;
+  // The view that shows a row; nullptr for a row not shown.
+  TvgMenuItemView* GetView(int row) const;
   // The highlighted row, -1 for none.
   int GetSelected() const { return m_selected; }
-  void Select(int index, bool openSubmenu);
+  void Select(int row, bool openSubmenu);
 
   // Cuts the level to at most `height`; its rows then scroll.
   void LimitHeight(float height);
@@ -162,42 +179,27 @@ class TvgMenuPopup : public TvgPopup {
   // The first row shown.
   int GetTopRow() const { return m_topRow; }
   void ScrollTo(int topRow);
-  void ScrollIntoView(int index);
+  void ScrollIntoView(int row);
 
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
   void MouseWheel(TShiftState shift, int32_t delta, bool& handled) override;
   void ClosePopup() override;
 
-  // Only the rows shown and the children that are no row are painted and
-  // styled: a long level costs what its shown rows cost.
-  void PaintChildren() override;
-  void ApplyResource() override;
-
- protected:
-  // Only the rows shown and the children that are no row are asked.
-  TvgVisualObject* ChildObjectByPoint(float x, float y) override;
-  // Only the rows shown and the children that are no row make the level's
-  // update rectangle, so a scroll does not unite every row again.
-  void UniteChildUpdateRects(TvgRect& united) override;
-
  private:
-  // Child index ranges [first, last), in child order.
-  using ChildRanges = std::array<std::pair<int, int>, 3>;
+  friend class TvgPopupMenu;
+  using Views = std::vector<TWeakRef<TvgMenuItemView>>;
 
+  TvgMenuItem* Entry(int row) const;
   void Build();
-  // The child index of the first row, the rows following it in order; false
-  // when the children are no longer as built.
-  bool FirstRowChild(int& first);
-  // The children that can show: those before the rows, the rows shown and
-  // those after the rows; false when the rows are not known as built, or at
-  // design time, where hidden rows show too.
-  bool ShownChildren(ChildRanges& ranges);
+  // Gives each row that fits from the top row on a view, and takes the
+  // views of the rows that no longer show back for later ones.
   void LayOutRows();
+  TvgMenuItemView* ViewFor(int row, TvgMenuItem& entry);
   void AddScrollArrows();
   // Where the rows may show: between the frame, or between the arrows.
   float RowsTop() const;
   float RowsBottom() const;
-  float RowHeight(int index) const;
+  float RowHeight(int row) const;
   // The first row from which the rest fit.
   int LastTopRow() const;
   void Step(int from, int direction);
@@ -208,17 +210,17 @@ class TvgMenuPopup : public TvgPopup {
   TWeakRef<TvgPopupMenu> m_menu;
   TWeakRef<TvgMenuItem> m_item;
   int m_level;
-  std::vector<TWeakRef<TvgMenuItemView>> m_views;
   int m_selected { -1 };
   int m_topRow { 0 };
-  // The rows shown are [m_shownBegin, m_shownEnd); every other row is hidden.
+  float m_rowWidth { 0 };
+  // The views of the rows [m_shownBegin, m_shownEnd), by row (none for a
+  // hidden entry), and those not in use: [0] rows, [1] separators.
   int m_shownBegin { 0 };
   int m_shownEnd { 0 };
+  Views m_shown;
+  std::array<Views, 2> m_spare;
   TWeakRef<TvgMenuScrollArrow> m_upArrow;
   TWeakRef<TvgMenuScrollArrow> m_downArrow;
-  // What FirstRowChild found, for the children as they were at that revision.
-  int m_firstRowChild { -1 };
-  uint32_t m_rowChildrenRevision { 0 };
 };
 
 void DeclarePopupMenuClasses(TClassRegistry& registry);

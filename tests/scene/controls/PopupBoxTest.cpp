@@ -77,9 +77,10 @@ TEST(PopupBox, ALongListNearTheTopOfTheScreenOpensOnItWithTheCurrentItemShown) {
     EXPECT_EQ(bounds.left, 20);
     EXPECT_EQ(bounds.top, 0);
     EXPECT_LE(bounds.bottom, c.screenHeight);
-    ASSERT_EQ(level->GetViewCount(), 24);
+    ASSERT_EQ(level->GetRowCount(), 24);
+    ASSERT_NE(level->GetView(c.itemIndex), nullptr);
     EXPECT_TRUE(level->GetView(c.itemIndex)->GetVisible());
-    EXPECT_TRUE(level->GetView(0)->GetVisible() == (c.itemIndex == 0));
+    EXPECT_EQ(level->GetView(0) != nullptr, c.itemIndex == 0);
     s.Box->GetMenu()->CloseMenu();
     s.Pump();
   }
@@ -98,10 +99,10 @@ TEST(PopupBox, TheMenuOpensWithItsMiddleRowOverTheBox) {
     box->Click();
     TvgMenuPopup* level = box->GetMenu()->GetLevel(0);
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->GetViewCount(), count);
+    ASSERT_EQ(level->GetRowCount(), count);
     const platform::IntRect bounds = level->GetForm()->GetScene()->GetWindow()->Bounds();
     TvgMenuItemView* row = level->GetView(middle);
-    ASSERT_TRUE(row->GetVisible());
+    ASSERT_TRUE(row && row->GetVisible());
     // The scene's window stands at the screen's origin.
     const float rowTop = float(bounds.top) + row->GetPosition()->GetY();
     const float boxMiddle = 270 + 21 / 2.0f;

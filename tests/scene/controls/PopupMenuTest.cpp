@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "scene/controls/ControlTypes.h"
+#include "scene/controls/MenuEntrySizes.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/controls/TvgPopupMenu.h"
+#include "scene/shapes/TvgText.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -41,8 +45,8 @@ struct MenuScene : ControlScene {
   }
   TvgMenuItemView* Row(int level, const char16_t* caption) const {
     TvgMenuPopup* popup = Menu->GetLevel(level);
-    for (int i = 0; popup && i < popup->GetViewCount(); ++i)
-      if (popup->GetView(i)->GetText() == caption) return popup->GetView(i);
+    for (int i = 0; popup && i < popup->GetRowCount(); ++i)
+      if (popup->GetView(i) && popup->GetView(i)->GetText() == caption) return popup->GetView(i);
     return nullptr;
   }
   platform::IntPoint Centre(TvgVisualObject& object) const {
@@ -106,6 +110,28 @@ TEST(PopupMenu, ItemsHearNoSiblingsAndAFreedItemLeavesItsParentsList) {
   EXPECT_EQ(items[1]->GetItem(0), items[3]);
 }
 
+// A sub-item owned elsewhere (as a stream's root owns what it read) outlives
+// the parent it was hooked under: it is left without a parent, and can join
+// another one.
+TEST(PopupMenu, ASubItemOutlivesItsParentWithoutOne) {
+  TvgPopupMenu menu(nullptr);
+  TvgMenuItem keeper(nullptr);
+  TvgMenuItem* parent = menu.Add(u"Parent");
+  auto* kept = new TvgMenuItem(&keeper);
+  kept->SetCaption(u"Kept");
+  parent->AddItem(kept);
+  parent->Add(u"Owned");
+  ASSERT_EQ(kept->GetParentItem(), parent);
+  parent->Free();
+  EXPECT_EQ(kept->GetParentItem(), nullptr);
+  EXPECT_EQ(menu.GetItems()->GetCount(), 0);
+  menu.GetItems()->AddItem(kept);
+  EXPECT_EQ(kept->GetParentItem(), menu.GetItems());
+  ASSERT_EQ(menu.GetItems()->GetCount(), 1);
+  kept->Free();
+  EXPECT_EQ(menu.GetItems()->GetCount(), 0);
+}
+
 TEST(PopupMenu, NearTheScreensCornerItOpensLeftOfAndAboveThePointer) {
   MenuScene s;
   s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 300, 200));
@@ -164,8 +190,8 @@ TEST(PopupMenu, ALevelHigherThanTheScreenScrollsAndEveryItemCanBeReached) {
   EXPECT_EQ(bounds.bottom, 100);
   const auto shown = [&] {
     std::string rows;
-    for (int i = 0; i < level->GetViewCount(); ++i)
-      if (level->GetView(i)->GetVisible()) rows += char('0' + i);
+    for (int i = 0; i < level->GetRowCount(); ++i)
+      if (level->GetView(i) && level->GetView(i)->GetVisible()) rows += char('0' + i);
     return rows;
   };
   EXPECT_EQ(shown(), "012");
@@ -209,11 +235,12 @@ TEST(PopupMenu, ALongLevelScrollsMovingOnlyTheRowsShown) {
   TvgMenuPopup* level = s.Menu->GetLevel(0);
   ASSERT_NE(level, nullptr);
   int moves = 0;
-  for (int i = 0; i < level->GetViewCount(); ++i) level->GetView(i)->AddObject(new TMoveCounter(level, moves));
+  for (int i = 0; i < level->GetRowCount(); ++i)
+    if (level->GetView(i)) level->GetView(i)->AddObject(new TMoveCounter(level, moves));
   const auto shown = [&] {
     std::vector<int> rows;
-    for (int i = 0; i < level->GetViewCount(); ++i)
-      if (level->GetView(i)->GetVisible()) rows.push_back(i);
+    for (int i = 0; i < level->GetRowCount(); ++i)
+      if (level->GetView(i) && level->GetView(i)->GetVisible()) rows.push_back(i);
     return rows;
   };
   moves = 0;
@@ -270,6 +297,43 @@ TEST(PopupMenu, AfterAWheelNotchTheRowUnderThePointerIsHighlightedAndChosen) {
   EXPECT_EQ(s.Log.Take(), "I6.Click");
 }
 
+// A notch that scrolls past every row shown hands each row to another entry;
+// the row under the still pointer is highlighted and chosen all the same.
+TEST(PopupMenu, AfterANotchPastEveryShownRowTheRowUnderThePointerIsHighlighted) {
+  MenuScene s;
+  s.Menu = new TvgPopupMenu(s.Form);
+  for (int i = 0; i < 12; ++i) {
+    const std::u16string caption = u"I" + platform::FromAscii(std::to_string(i).c_str());
+    MenuScene::Name(s.Menu->Add(caption, s.Log.OnClick()), caption.c_str());
+  }
+  // Three rows show at a time, and a notch moves three.
+  s.System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 400, 100));
+  s.Menu->SetPopupComponent(s.Target);
+  s.Menu->Popup(50, 30);
+  TvgMenuPopup* level = s.Menu->GetLevel(0);
+  ASSERT_NE(level, nullptr);
+  for (const int shown : { 0, 1, 2 }) {
+    SCOPED_TRACE("the pointer on shown row " + std::to_string(shown));
+    level->ScrollTo(0);
+    ASSERT_NE(level->GetView(shown), nullptr);
+    const platform::IntPoint at = s.Centre(*level->GetView(shown));
+    s.System.Advance(1000);
+    s.System.MoveMouse(at);
+    ASSERT_EQ(level->GetSelected(), shown);
+    s.System.TurnWheel(-120, at);
+    ASSERT_EQ(level->GetTopRow(), 3);
+    EXPECT_EQ(level->GetSelected(), shown + 3);
+    ASSERT_NE(level->GetView(shown + 3), nullptr);
+    EXPECT_TRUE(level->GetView(shown + 3)->GetIsSelected());
+    s.System.MoveMouse({ 390, 95 });
+  }
+  const platform::IntPoint at = s.Centre(*level->GetView(4));
+  s.System.MoveMouse(at);
+  s.System.PressMouse(platform::mbLeft, at);
+  s.System.ReleaseMouse(platform::mbLeft, at);
+  EXPECT_EQ(s.Log.Take(), "I4.Click");
+}
+
 // The area a cut level repaints holds the rows shown, before and after a
 // wheel notch, and none of the hidden rows, which paint nothing.
 TEST(PopupMenu, ACutLevelsUpdateRectangleHoldsTheShownRowsAlone) {
@@ -279,9 +343,9 @@ TEST(PopupMenu, ACutLevelsUpdateRectangleHoldsTheShownRowsAlone) {
     SCOPED_TRACE(when);
     const TvgRect area = s.Level->GetUpdateRect();
     const TvgRect level = s.Level->GetAbsoluteRect();
-    for (int i = 0; i < s.Level->GetViewCount(); ++i) {
+    for (int i = 0; i < s.Level->GetRowCount(); ++i) {
       TvgMenuItemView* row = s.Level->GetView(i);
-      if (!row->GetVisible()) continue;
+      if (!row || !row->GetVisible()) continue;
       const TvgRect rect = row->GetAbsoluteRect();
       EXPECT_TRUE(area.Left <= rect.Left && area.Top <= rect.Top && area.Right >= rect.Right &&
                   area.Bottom >= rect.Bottom)
@@ -341,6 +405,245 @@ TEST(PopupMenu, ACutLevelShowsArrowsThatScrollItsRows) {
   ASSERT_TRUE(whole.Menu->IsOpen());
   EXPECT_EQ(whole.Menu->GetLevel(0)->GetScrollArrow(-1), nullptr);
   EXPECT_EQ(whole.Menu->GetLevel(0)->GetScrollArrow(1), nullptr);
+}
+
+// A styled level of 60 entries cut to a screen 200 pixels high; the entries
+// differ in every state a row shows: checked, disabled, with a shortcut,
+// with a submenu, separators.
+struct MixedLongMenuScene : TDefaultStyles, MenuScene {
+  MixedLongMenuScene() {
+    Menu = new TvgPopupMenu(Form);
+    for (int i = 0; i < kEntries; ++i) {
+      if (i % 10 == 9) {
+        Menu->AddSeparator();
+        continue;
+      }
+      const std::u16string caption = u"E" + platform::FromAscii(std::to_string(i).c_str());
+      TvgMenuItem* item = Name(Menu->Add(caption, Log.OnClick()), caption.c_str());
+      item->SetChecked(i % 3 == 0);
+      item->SetEnabled(i % 4 != 1);
+      if (i % 5 == 2) item->SetShortCut(u"Ctrl+" + platform::FromAscii(std::to_string(i).c_str()));
+      if (i % 7 == 6) Name(item->Add(u"&Inner", Log.OnClick()), u"Inner");
+    }
+    System.SetScreenBounds(platform::IntRect::OfSize(0, 0, 400, 200));
+    Menu->SetPopupComponent(Target);
+    Menu->Popup(50, 0);
+    Pump();
+    Level = Menu->GetLevel(0);
+  }
+  static constexpr int kEntries = 60;
+  TvgMenuPopup* Level { nullptr };
+};
+
+// Each view shows the entry of its row, whatever row it showed before.
+void ExpectRowsShowTheirEntries(TvgMenuPopup& level) {
+  int shown = 0;
+  for (int row = 0; row < level.GetRowCount(); ++row) {
+    TvgMenuItemView* view = level.GetView(row);
+    if (!view) continue;
+    ++shown;
+    SCOPED_TRACE("row " + std::to_string(row));
+    TvgMenuItem* entry = level.GetMenuItem()->GetItem(row);
+    ASSERT_EQ(view->GetMenuItem(), entry);
+    EXPECT_TRUE(view->GetVisible());
+    if (entry->IsSeparator()) {
+      EXPECT_EQ(view->GetResource(), u"menuseparatorstyle");
+      continue;
+    }
+    EXPECT_EQ(view->GetResource(), u"menuitemstyle");
+    EXPECT_EQ(view->GetText(), entry->GetDisplayCaption());
+    EXPECT_EQ(view->GetEnabled(), entry->GetEnabled());
+    EXPECT_EQ(view->GetOpacity(), entry->GetEnabled() ? 1.0f : 0.5f);
+    auto* check = dynamic_cast<TvgVisualObject*>(view->FindResource(u"check"));
+    auto* shortCut = dynamic_cast<TvgText*>(view->FindResource(u"shortcut"));
+    auto* arrow = dynamic_cast<TvgVisualObject*>(view->FindResource(u"submenu"));
+    auto* selection = dynamic_cast<TvgVisualObject*>(view->FindResource(u"selection"));
+    ASSERT_TRUE(check && shortCut && arrow && selection);
+    EXPECT_EQ(check->GetVisible(), entry->GetChecked());
+    EXPECT_EQ(shortCut->GetText(), entry->GetShortCut());
+    EXPECT_EQ(arrow->GetVisible(), entry->GetCount() > 0);
+    EXPECT_EQ(selection->GetVisible(), row == level.GetSelected());
+    EXPECT_EQ(view->GetIsSelected(), row == level.GetSelected());
+  }
+  EXPECT_GT(shown, 0);
+}
+
+// Rows are made for the entries on screen only, and a row that scrolls out
+// is given to one that scrolls in: it must then show that entry's caption,
+// marks and state, not those of the entry it showed before.
+TEST(PopupMenu, AReusedRowShowsTheEntryScrolledIntoIt) {
+  MixedLongMenuScene s;
+  ASSERT_NE(s.Level, nullptr);
+  const auto views = [&] {
+    int count = 0;
+    for (int i = 0; i < s.Level->GetChildrenCount(); ++i)
+      count += dynamic_cast<TvgMenuItemView*>(s.Level->GetChild(i)) != nullptr;
+    return count;
+  };
+  const int made = views();
+  EXPECT_LT(made, 12) << "views for the rows on screen alone";
+  const struct {
+    const char* name;
+    std::function<void()> move;
+  } moves[] = {
+    { "as opened", [] {} },
+    { "a wheel notch down",
+      [&] {
+        s.System.TurnWheel(-120, { 100, 60 });
+      } },
+    { "another",
+      [&] {
+        s.System.TurnWheel(-120, { 100, 60 });
+      } },
+    { "Down to a row", [&] { s.System.PressKey(vk::Down); } },
+    { "End", [&] { s.System.PressKey(vk::End); } },
+    { "a notch up",
+      [&] {
+        s.System.TurnWheel(120, { 100, 60 });
+      } },
+    { "Home", [&] { s.System.PressKey(vk::Home); } },
+    { "to the middle", [&] { s.Level->ScrollTo(27); } },
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.name);
+    move.move();
+    s.Pump();
+    ExpectRowsShowTheirEntries(*s.Level);
+    EXPECT_LE(views(), made + 3);
+  }
+  // The row under the pointer chooses its own entry.
+  s.System.PressKey(vk::Home);
+  s.System.TurnWheel(-120, { 100, 60 });
+  s.Pump();
+  TvgMenuItemView* row = s.Level->GetView(s.Level->GetTopRow() + 1);
+  ASSERT_NE(row, nullptr);
+  const std::u16string caption = row->GetText();
+  s.ClickRow(0, caption.c_str());
+  EXPECT_EQ(s.Log.Take(), platform::Utf16ToUtf8(caption) + ".Click");
+}
+
+// A letter looks through the entries, not the rows shown: the entry it
+// marks is found off screen and scrolled into view.
+TEST(PopupMenu, ALetterReachesAnEntryOffScreen) {
+  LongMenuScene s;
+  ASSERT_NE(s.Level, nullptr);
+  TvgMenuItem* zoom = s.Menu->GetItems()->GetItem(17);
+  zoom->SetCaption(u"&Zoom");
+  zoom->Add(u"&In", s.Log.OnClick());
+  s.Menu->GetItems()->GetItem(15)->SetCaption(u"&Quit");
+  ASSERT_EQ(s.Level->GetView(17), nullptr);
+  s.System.PressKey(vk::LetterA + ('Z' - 'A'));
+  EXPECT_EQ(s.Level->GetSelected(), 17);
+  ASSERT_NE(s.Level->GetView(17), nullptr);
+  EXPECT_TRUE(s.Level->GetView(17)->GetIsSelected());
+  EXPECT_EQ(s.Menu->GetLevelCount(), 2) << "its submenu opens";
+  s.System.PressKey(vk::Escape);
+  s.System.PressKey(vk::Home);
+  ASSERT_EQ(s.Level->GetView(15), nullptr);
+  s.System.PressKey(vk::LetterA + ('Q' - 'A'));
+  EXPECT_EQ(s.Log.Take(), "I15.Click");
+  EXPECT_FALSE(s.Menu->IsOpen());
+}
+
+// A submenu of a row reached by scrolling opens beside that row, and what
+// it shows is the submenu of that row's entry.
+TEST(PopupMenu, ASubmenuOpensBesideARowReachedByScrolling) {
+  MixedLongMenuScene s;
+  ASSERT_NE(s.Level, nullptr);
+  constexpr int kRow = 55;  // 55 % 7 == 6: it has a submenu
+  ASSERT_GT(s.Menu->GetItems()->GetItem(kRow)->GetCount(), 0);
+  s.System.PressKey(vk::End);
+  s.Pump();
+  TvgMenuItemView* row = s.Level->GetView(kRow);
+  ASSERT_NE(row, nullptr);
+  const platform::IntPoint at = s.Centre(*row);
+  s.System.Advance(1000);
+  s.System.MoveMouse(at);
+  s.Pump();
+  ASSERT_EQ(s.Menu->GetLevelCount(), 2);
+  EXPECT_EQ(s.Menu->GetLevel(1)->GetMenuItem(), s.Menu->GetItems()->GetItem(kRow));
+  const platform::IntRect sub = s.Menu->GetLevel(1)->GetForm()->GetScene()->GetWindow()->Bounds();
+  const TvgRect rowRect = row->GetAbsoluteRect();
+  const TvgPoint rowTop = row->GetScene()->LocalToScreen({ rowRect.Right, rowRect.Top });
+  EXPECT_NEAR(sub.top, rowTop.Y, 1);
+  EXPECT_NEAR(sub.left, rowTop.X, 3);
+  s.ClickRow(1, u"Inner");
+  EXPECT_EQ(s.Log.Take(), "Inner.Click");
+}
+
+// A level is as wide as its widest caption and shortcut in any script,
+// worked out once: opened again, it measures nothing until an entry changes.
+TEST(PopupMenu, ALevelFitsItsWidestCaptionInAnyScript) {
+  const char16_t* captions[] = {
+    u"Plain",
+    u"Zażółć gęślą jaźń",
+    u"Съешь же ещё этих мягких булок",
+    u"文件和文件夹的设置",
+    u"إعدادات الملفات والمجلدات",
+    u"e\u0301e\u0301e\u0301 marks that combine",
+    u"WAVE AVAV Tj ff ffi",
+  };
+  for (const char16_t* caption : captions) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(caption));
+    MenuScene s;
+    s.Menu = new TvgPopupMenu(s.Form);
+    s.Menu->Add(u"Short", {}, u"F1");
+    TvgMenuItem* wide = s.Menu->Add(caption, {}, u"Ctrl+Shift+Alt+Ж");
+    s.Menu->SetPopupComponent(s.Target);
+    s.Menu->Popup(50, 30);
+    ASSERT_TRUE(s.Menu->IsOpen());
+    TvgFont font;
+    const float needed = TextWidthOf(caption, &font) + 48 + TextWidthOf(u"Ctrl+Shift+Alt+Ж", &font) + 32;
+    EXPECT_GE(s.Menu->GetLevel(0)->GetWidth(), needed);
+    EXPECT_LE(s.Menu->GetLevel(0)->GetWidth(), needed * 1.3f + 8);
+    s.Menu->CloseMenu();
+    s.Pump();
+    // A longer caption widens the level opened again.
+    wide->SetCaption(std::u16string(caption) + u" " + caption);
+    s.Menu->Popup(50, 30);
+    ASSERT_TRUE(s.Menu->IsOpen());
+    EXPECT_GE(s.Menu->GetLevel(0)->GetWidth(), TextWidthOf(wide->GetDisplayCaption(), &font) + 48);
+    s.Menu->CloseMenu();
+    s.Pump();
+  }
+}
+
+TEST(MenuEntrySizes, AnOpenedAgainSubmenuIsNotMeasuredAgainUntilItsEntriesChange) {
+  ControlScene scene;
+  TvgPopupMenu menu(nullptr);
+  for (const char16_t* caption : { u"&Open", u"文件", u"Save &as", u"-", u"Quit" }) menu.Add(caption, {}, u"Ctrl+Q");
+  menu.GetItems()->GetItem(4)->SetVisible(false);
+  TMenuEntrySizes sizes;
+  const TMenuEntrySizes::TSizes first = sizes.Of(*menu.GetItems());
+  EXPECT_EQ(first.Items, 3);
+  EXPECT_EQ(first.Separators, 1);
+  const int measured = sizes.Measurements();
+  EXPECT_GT(measured, 0);
+  sizes.Of(*menu.GetItems());
+  EXPECT_EQ(sizes.Measurements(), measured);
+  const struct {
+    const char* name;
+    std::function<void(TvgMenuItem&)> change;
+    int items;
+    bool wider;
+  } changes[] = {
+    { "a caption", [](TvgMenuItem& root) { root.GetItem(0)->SetCaption(u"Open a much longer caption"); }, 3, true },
+    { "a shortcut", [](TvgMenuItem& root) { root.GetItem(1)->SetShortCut(u"Ctrl+Shift+Alt+Page Down"); }, 3, true },
+    { "shown", [](TvgMenuItem& root) { root.GetItem(4)->SetVisible(true); }, 4, false },
+    { "added", [](TvgMenuItem& root) { root.Add(u"Recent files and folders of every project"); }, 5, true },
+    { "freed", [](TvgMenuItem& root) { root.GetItem(5)->Free(); }, 4, false },
+  };
+  float width = first.CaptionWidth + first.ShortCutWidth;
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.change(*menu.GetItems());
+    const TMenuEntrySizes::TSizes now = sizes.Of(*menu.GetItems());
+    EXPECT_EQ(now.Items, c.items);
+    const float nowWidth = now.CaptionWidth + now.ShortCutWidth;
+    if (c.wider) EXPECT_GT(nowWidth, width);
+    if (std::string(c.name) == "freed") EXPECT_LT(nowWidth, width);
+    width = nowWidth;
+  }
 }
 
 TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheFocusedObject) {
