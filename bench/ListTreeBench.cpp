@@ -6,10 +6,14 @@
 // measured at 1,000, 10,000 and 100,000 items, with Google Benchmark's
 // complexity fit; its cost per item should not grow. Work on what the
 // window shows (the first repaint after filling, one repaint, key Down,
-// one type-ahead letter, the pointer moved, a click and a drag over the
-// rows at the top or scrolled to the end) is measured at 100 and 100,000
-// items; its cost should not grow with the items at all. The ratios are
-// printed at the end.
+// one type-ahead letter, the first letter after filling or renaming a row,
+// the pointer moved, a click and a drag over the rows at the top or
+// scrolled to the end, in single and multi-select lists; a combo box's
+// list dropped down the first time and again, a click on its row, its
+// closing fade) is measured at 100 and 100,000 items; its cost should not
+// grow with the items at all. Filling a combo box counts as work on every
+// item. The heap that 100,000 items of a list, a tree and a dropped-down
+// combo box hold is printed per item. The ratios are printed at the end.
 //
 // Trees are made of branches: a top-level item and its child items. The
 // shown-row cases use branches of 100 rows, all expanded, and one click
@@ -17,8 +21,10 @@
 // rows, so that there are many of them.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -28,6 +34,7 @@
 #include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/styles/DefaultStyles.h"
@@ -42,7 +49,8 @@ namespace vk = platform::vk;
 constexpr int kShownBranch = 100;
 constexpr int kExpandBranch = 10;
 
-// "India 000008": the first letters go round a to x. The row 90 % down is
+// "India 000008 Ελληνικά": the first letters go round a to x, the rest is of
+// mixed length and script, as users' captions are. The row 90 % down is
 // "Yankee" and the last "Zulu", the only ones that start with y and z.
 UnicodeString Caption(int row, int rows) {
   if (row == rows - 1) return u"Zulu";
@@ -51,9 +59,16 @@ UnicodeString Caption(int row, int rows) {
                                         "Golf",   "Hotel", "India",   "Juliett", "Kilo",    "Lima",
                                         "Mike",   "Nov",   "Oscar",   "Papa",    "Quebec",  "Romeo",
                                         "Sierra", "Tango", "Uniform", "Victor",  "Whiskey", "Xray" };
+  static const char16_t* const kTails[] = { u"",
+                                            u" \u0141\u00F3d\u017A",
+                                            u" \u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440",
+                                            u" \u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
+                                            u" \u4E2D\u6587\u540D\u79F0",
+                                            u" \u0627\u0644\u0639\u0631\u0628\u064A\u0629",
+                                            u" drawings and templates of the second floor, rev. B" };
   char text[32];
   std::snprintf(text, sizeof text, "%s %06d", kWords[row % std::size(kWords)], row);
-  return platform::FromAscii(text);
+  return platform::FromAscii(text) + kTails[row % 7];
 }
 
 struct ItemsWindow {
@@ -465,6 +480,233 @@ void BM_TreeTypeAheadFarMatch(benchmark::State& state) {
     state.SkipWithError("type-ahead did not find the row 90 % down");
 }
 
+// The first letter typed into a list or tree filled just before (or with one
+// row renamed just before), searching far: its only match lies 90 % down.
+// Each iteration fills afresh, untimed.
+enum class BeforeLetter { Filled, Renamed };
+
+void ListFirstLetter(benchmark::State& state, BeforeLetter before) {
+  ItemsWindow window;
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = window.Place<TvgListBox>();
+    FillList(*list, count);
+    window.Paint();
+    if (before == BeforeLetter::Renamed) {
+      list->GetItem(count / 3)->SetText(u"Renamed \u0141\u00F3d\u017A");
+      window.Paint();
+    }
+    state.ResumeTiming();
+    window.Type('y');
+    state.PauseTiming();
+    if (list->GetItemIndex() != count * 9 / 10) state.SkipWithError("type-ahead did not find the row 90 % down");
+    window.Remove(list);
+    state.ResumeTiming();
+  }
+}
+
+void TreeFirstLetter(benchmark::State& state, BeforeLetter before) {
+  ItemsWindow window;
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* tree = window.Place<TvgTreeView>();
+    FillTree(*tree, count, kShownBranch, true);
+    window.Paint();
+    if (before == BeforeLetter::Renamed) {
+      tree->ItemByGlobalIndex(count / 3)->SetText(u"Renamed \u0141\u00F3d\u017A");
+      window.Paint();
+    }
+    state.ResumeTiming();
+    window.Type('y');
+    state.PauseTiming();
+    const TvgTreeViewItem* found = tree->GetSelected();
+    if (!found || found->GetGlobalIndex() != count * 9 / 10)
+      state.SkipWithError("type-ahead did not find the row 90 % down");
+    window.Remove(tree);
+    state.ResumeTiming();
+  }
+}
+
+void BM_ListFirstLetterAfterFill(benchmark::State& state) { ListFirstLetter(state, BeforeLetter::Filled); }
+void BM_ListFirstLetterAfterRename(benchmark::State& state) { ListFirstLetter(state, BeforeLetter::Renamed); }
+void BM_TreeFirstLetterAfterFill(benchmark::State& state) { TreeFirstLetter(state, BeforeLetter::Filled); }
+void BM_TreeFirstLetterAfterRename(benchmark::State& state) { TreeFirstLetter(state, BeforeLetter::Renamed); }
+
+// ---- a combo box's drop-down list ----
+
+// Items added one by one, as a program fills a combo box.
+void FillCombo(TvgComboBox& combo, int count) {
+  for (int i = 0; i < count; ++i) {
+    auto* item = new TvgListBoxItem(&combo);
+    item->SetText(Caption(i, count));
+    combo.AddObject(item);
+  }
+}
+
+// The screen point at the middle of an object.
+platform::IntPoint Centre(TvgVisualObject& object) {
+  const TvgPoint p =
+      object.GetScene()->LocalToScreen(object.LocalToAbsolute({ object.GetWidth() / 2, object.GetHeight() / 2 }));
+  return { int(p.X), int(p.Y) };
+}
+
+// A filled combo box of 20 rows a drop-down in the window, focused.
+struct ComboWindow : ItemsWindow {
+  TvgComboBox* Combo;
+  explicit ComboWindow(int count) {
+    Combo = new TvgComboBox(nullptr);
+    Combo->SetBounds(20, 20, 200, 23);
+    Combo->SetDropDownCount(20);
+    Scene->AddObject(Combo);
+    FillCombo(*Combo, count);
+    Combo->SetItemIndex(0);
+    Combo->SetFocus();
+    Paint();
+  }
+  bool IsOpen() const { return Combo->GetPopup()->GetIsOpen(); }
+  void Open() {
+    Combo->DropDown();
+    Paint();
+  }
+  // Escape, and the closing fade played to its end.
+  void Close() {
+    Key(vk::Escape);
+    Paint();
+    for (int frame = 0; frame < 30; ++frame) {
+      System.Advance(20);
+      Paint();
+    }
+  }
+};
+
+void BM_ComboFill(benchmark::State& state) {
+  ItemsWindow window;
+  GrowHeapFor(window, int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* combo = new TvgComboBox(nullptr);
+    combo->SetBounds(20, 20, 200, 23);
+    window.Scene->AddObject(combo);
+    window.Paint();
+    state.ResumeTiming();
+    FillCombo(*combo, int(state.range(0)));
+    window.Paint();
+    state.PauseTiming();
+    if (combo->GetCount() != state.range(0)) state.SkipWithError("the items were not added");
+    window.Remove(combo);
+    state.ResumeTiming();
+  }
+  PerItem(state);
+}
+
+void BM_ComboFirstDropDown(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<ComboWindow>(int(state.range(0)));
+    state.ResumeTiming();
+    window->Open();
+    state.PauseTiming();
+    if (!window->IsOpen()) state.SkipWithError("the list did not drop down");
+    window.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ComboDropDownAgain(benchmark::State& state) {
+  ComboWindow window(int(state.range(0)));
+  window.Open();
+  window.Close();
+  for (auto _ : state) {
+    window.Open();
+    state.PauseTiming();
+    if (!window.IsOpen()) state.SkipWithError("the list did not drop down");
+    window.Close();
+    state.ResumeTiming();
+  }
+}
+
+// A click on the fourth row shown chooses it and closes the list.
+void BM_ComboClickRow(benchmark::State& state) {
+  ComboWindow window(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.Open();
+    const platform::IntPoint row = Centre(*window.Combo->GetListBox()->GetItem(3));
+    state.ResumeTiming();
+    window.System.PressMouse(platform::mbLeft, row);
+    window.System.ReleaseMouse(platform::mbLeft, row);
+    window.Paint();
+    state.PauseTiming();
+    if (window.Combo->GetItemIndex() != 3) state.SkipWithError("the row was not chosen");
+    window.Close();
+    window.Combo->SetItemIndex(0);
+    window.Paint();
+    state.ResumeTiming();
+  }
+}
+
+// Escape and the fade that follows.
+void BM_ComboClose(benchmark::State& state) {
+  ComboWindow window(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.Open();
+    state.ResumeTiming();
+    window.Close();
+    state.PauseTiming();
+    if (window.IsOpen()) state.SkipWithError("the list did not close");
+    state.ResumeTiming();
+  }
+}
+
+// ---- memory ----
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+struct MemoryCase {
+  const char* Name;
+  std::function<void(ItemsWindow&, int)> Make;
+};
+const int kMemoryItems = 100000;
+const MemoryCase kMemoryCases[] = {
+  { "list",
+    [](ItemsWindow& w, int count) {
+      FillList(*w.Place<TvgListBox>(), count);
+      w.Paint();
+    } },
+  { "tree",
+    [](ItemsWindow& w, int count) {
+      FillTree(*w.Place<TvgTreeView>(), count, kShownBranch, true);
+      w.Paint();
+    } },
+  { "combo box dropped down",
+    [](ItemsWindow& w, int count) {
+      auto* combo = new TvgComboBox(nullptr);
+      combo->SetBounds(20, 20, 200, 23);
+      w.Scene->AddObject(combo);
+      FillCombo(*combo, count);
+      combo->DropDown();
+      w.Paint();
+    } },
+};
+double bytesPerItem[std::size(kMemoryCases)];
+
+// The heap a control of 100,000 items holds, per item; the heap is measured
+// by the allocator (nothing under a sanitizer, which keeps its own).
+void BM_MemoryPerItem(benchmark::State& state) {
+  const MemoryCase& c = kMemoryCases[state.range(0)];
+  for (auto _ : state) {
+    ItemsWindow window;
+    window.Paint();
+    const size_t before = HeapInUse();
+    c.Make(window, kMemoryItems);
+    bytesPerItem[state.range(0)] = (double(HeapInUse()) - double(before)) / kMemoryItems;
+  }
+  state.SetLabel(c.Name);
+}
+
 // ---- the pointer over a list or a tree ----
 
 using bench::PointerWork;
@@ -478,13 +720,14 @@ struct PointerScene {
   ItemsWindow Window;
   bench::PointerRound Round { { 100, 60 }, { 100, 80 }, { 4, 4 } };
 
-  PointerScene(bool tree, int count, PointerPlace place) {
+  PointerScene(bool tree, int count, PointerPlace place, bool multiSelect) {
     if (tree) {
       auto* control = Window.Place<TvgTreeView>();
       FillTree(*control, count, place == PointerPlace::EndOfOneBranch ? count : kShownBranch, true);
       if (place != PointerPlace::Top) control->SetSelected(control->ItemByGlobalIndex(count - 1));
     } else {
       auto* control = Window.Place<TvgListBox>();
+      control->SetMultiSelect(multiSelect);
       FillList(*control, count);
       if (place != PointerPlace::Top) control->SetItemIndex(count - 1);
     }
@@ -503,6 +746,7 @@ struct PointerCase {
   bool Tree;
   PointerWork Work;
   PointerPlace Place { PointerPlace::Top };
+  bool MultiSelect { false };
 };
 const PointerCase kPointerCases[] = {
   { "list: pointer move", false, PointerWork::Move },
@@ -512,6 +756,9 @@ const PointerCase kPointerCases[] = {
   { "list: click", false, PointerWork::Click },
   { "list: click at the end", false, PointerWork::Click, PointerPlace::End },
   { "list: drag at the end", false, PointerWork::Drag, PointerPlace::End },
+  { "multi-select list: click", false, PointerWork::Click, PointerPlace::Top, true },
+  { "multi-select list: click at the end", false, PointerWork::Click, PointerPlace::End, true },
+  { "multi-select list: drag at the end", false, PointerWork::Drag, PointerPlace::End, true },
   { "tree: pointer move", true, PointerWork::Move },
   { "tree: pointer enter", true, PointerWork::Enter },
   { "tree: pointer leave", true, PointerWork::Leave },
@@ -526,7 +773,7 @@ bench_ratios::RatiosInTurn pointerInTurn[std::size(kPointerCases)];
 // (bench/BenchRatios.h); Enter and Leave time one half of a round trip.
 void BM_PointerInTurn(benchmark::State& state) {
   const PointerCase& c = kPointerCases[state.range(0)];
-  PointerScene large(c.Tree, 100000, c.Place), small(c.Tree, 100, c.Place);
+  PointerScene large(c.Tree, 100000, c.Place, c.MultiSelect), small(c.Tree, 100, c.Place, c.MultiSelect);
   const bool half = c.Work == PointerWork::Enter || c.Work == PointerWork::Leave;
   // Leave is timed from inside: both scenes start there; Enter from outside.
   if (c.Work == PointerWork::Enter) {
@@ -569,22 +816,41 @@ BENCHMARK(BM_TreeKeyDown)->Apply(Shown);
 BENCHMARK(BM_TreeTypeAheadLetter)->Apply(Shown);
 BENCHMARK(BM_ListTypeAheadFarMatch)->Apply(Shown);
 BENCHMARK(BM_TreeTypeAheadFarMatch)->Apply(Shown);
+BENCHMARK(BM_ListFirstLetterAfterFill)->Apply(Shown);
+BENCHMARK(BM_ListFirstLetterAfterRename)->Apply(Shown);
+BENCHMARK(BM_TreeFirstLetterAfterFill)->Apply(Shown);
+BENCHMARK(BM_TreeFirstLetterAfterRename)->Apply(Shown);
+BENCHMARK(BM_ComboFill)->Apply(EveryItem);
+BENCHMARK(BM_ComboFirstDropDown)->Apply(Shown);
+BENCHMARK(BM_ComboDropDownAgain)->Apply(Shown);
+BENCHMARK(BM_ComboClickRow)->Apply(Shown);
+BENCHMARK(BM_ComboClose)->Apply(Shown);
+BENCHMARK(BM_MemoryPerItem)
+    ->DenseRange(0, int(std::size(kMemoryCases)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerInTurn)->DenseRange(0, int(std::size(kPointerCases)) - 1)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nCost per item at 100,000 against 1,000:\n");
   for (const char* name :
        { "BM_ListAdd", "BM_ListClear", "BM_ListTypeAheadThroughAll", "BM_ListSelectRange", "BM_TreeAdd", "BM_TreeClear",
-         "BM_TreeExpandAll", "BM_TreeCollapseAll", "BM_TreeTypeAheadThroughAll", "BM_TreeSelectRange" })
+         "BM_TreeExpandAll", "BM_TreeCollapseAll", "BM_TreeTypeAheadThroughAll", "BM_TreeSelectRange", "BM_ComboFill" })
     report.PrintRatio(name, std::string(name) + "/100000", 100000, std::string(name) + "/1000", 1000, 2);
   std::printf("\nClear of 100,000 items, the last selected against the first:\n");
   clearInTurn.Print("BM_ListClearLastInTurn", 2);
   std::printf("\nCost at 100,000 items against 100:\n");
-  for (const char* name : { "BM_ListFirstRepaint", "BM_ListRepaint", "BM_ListKeyDown", "BM_ListTypeAheadLetter",
-                            "BM_ListTypeAheadFarMatch", "BM_TreeFirstRepaint", "BM_TreeRepaint", "BM_TreeKeyDown",
-                            "BM_TreeTypeAheadLetter", "BM_TreeTypeAheadFarMatch" })
+  for (const char* name :
+       { "BM_ListFirstRepaint", "BM_ListRepaint", "BM_ListKeyDown", "BM_ListTypeAheadLetter",
+         "BM_ListTypeAheadFarMatch", "BM_TreeFirstRepaint", "BM_TreeRepaint", "BM_TreeKeyDown",
+         "BM_TreeTypeAheadLetter", "BM_TreeTypeAheadFarMatch", "BM_ListFirstLetterAfterFill",
+         "BM_ListFirstLetterAfterRename", "BM_TreeFirstLetterAfterFill", "BM_TreeFirstLetterAfterRename",
+         "BM_ComboFirstDropDown", "BM_ComboDropDownAgain", "BM_ComboClickRow", "BM_ComboClose" })
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/100", 1, 2);
   for (size_t i = 0; i < std::size(kPointerCases); ++i) pointerInTurn[i].Print(kPointerCases[i].Name, 2);
+  std::printf("\nHeap per item at 100,000 items (goal <= 600 B):\n");
+  for (size_t i = 0; i < std::size(kMemoryCases); ++i)
+    std::printf("%-44s %7.0f B%s\n", kMemoryCases[i].Name, bytesPerItem[i], bytesPerItem[i] <= 600 ? "" : "  MISSED");
 }
 
 }  // namespace

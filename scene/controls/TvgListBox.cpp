@@ -61,7 +61,7 @@ TvgListBox* TvgListBoxItem::ListBox() const {
 void TvgListBoxItem::SetText(const UnicodeString& text) {
   const bool changed = text != GetText();
   TvgTextControl::SetText(text);
-  if (TvgListBox* list = changed ? ListBox() : nullptr) list->CaptionChanged();
+  if (TvgListBox* list = changed ? ListBox() : nullptr) list->CaptionChanged(*this);
 }
 
 void TvgListBoxItem::SetIndex(int value) {
@@ -120,6 +120,7 @@ void TvgListBoxItem::SetIsChecked(bool value) { SetRowChecked(m_isChecked, value
 void TvgListBoxItem::SetIsSelected(bool value) {
   if (value == m_isSelected) return;
   m_isSelected = value;
+  if (TvgListBox* list = ListBox()) list->ItemSelectionChanged(*this);
   Repaint();
 }
 
@@ -244,16 +245,31 @@ void TvgListBox::NumberItems() {
   if (!content || m_numbering) return;
   if (content == m_numberedContent && content->GetChildrenRevision() == m_numberedRevision) return;
   const FlagGuard numbering(m_numbering);
+  // Sorting moves the items but takes none away nor adds one.
+  const bool selectionInStep = SelectionInStep();
   SortItems();
-  m_typeAheadIndex.Forget();
+  if (selectionInStep) m_selectionRevision = content->GetChildrenRevision();
+  m_typeAheadIndex.Clear();
   m_numbered.clear();
   ForEachItem(*content, [this](TvgListBoxItem& item) {
     item.m_listIndex = int(m_numbered.size());
     m_numbered.push_back(&item);
+    m_typeAheadIndex.Append(item.FoldedText());
   });
   m_renumberedByHand = 0;
   m_numberedContent = content;
   m_numberedRevision = content->GetChildrenRevision();
+}
+
+// While the items are numbered as they stand, only the renamed row moves in
+// the type-ahead index; otherwise the next numbering builds it afresh.
+void TvgListBox::CaptionChanged(TvgListBoxItem& item) {
+  TvgScrollContent* content = GetContent();
+  if (!content || content != m_numberedContent || content->GetChildrenRevision() != m_numberedRevision) return;
+  const int row = item.m_listIndex;
+  if (m_renumberedByHand != 0) m_typeAheadIndex.Forget();
+  else if (row >= 0 && row < int(m_numbered.size()) && m_numbered[size_t(row)] == &item)
+    m_typeAheadIndex.Renamed(row, item.FoldedText());
 }
 
 // Numbers set by hand while the items are numbered as they stand are
@@ -314,7 +330,12 @@ void TvgListBox::AddObject(TvgObject* child) {
     TvgScrollBox::AddObject(child);
     return;
   }
+  const bool inStep = SelectionInStep();
   content->AddObject(child);
+  if (inStep && content->GetChildrenRevision() == m_selectionRevision + 1) {
+    m_selectionRevision = content->GetChildrenRevision();
+    if (TvgListBoxItem* item = AsListItem(child); item && item->GetIsSelected()) m_selectedItems.insert(item);
+  }
   if (GetUpdateCount() == 0) Realign();
 }
 
@@ -345,15 +366,21 @@ void TvgListBox::RemoveItem(TvgListBoxItem* item) {
 
 void TvgListBox::ItemRemoved(TvgListBoxItem* item) {
   if (m_anchorItem.Get() == item) m_anchorItem = nullptr;
-  m_typeAheadIndex.Forget();
+  TvgScrollContent* content = GetContent();
+  if (content && content == m_selectionContent && content->GetChildrenRevision() == m_selectionRevision + 1) {
+    m_selectedItems.erase(item);
+    m_selectionRevision = content->GetChildrenRevision();
+  }
   // The last item leaving numbered items (as Clear takes them) leaves the
   // others' numbers as they are: no need to number them all again.
-  TvgScrollContent* content = GetContent();
   if (content && content == m_numberedContent && content->GetChildrenRevision() == m_numberedRevision + 1 &&
       !m_numbered.empty() && m_numbered.back() == item) {
     if (item->m_listIndex != int(m_numbered.size()) - 1) --m_renumberedByHand;
     m_numbered.pop_back();
     m_numberedRevision = content->GetChildrenRevision();
+    m_typeAheadIndex.LastRemoved();
+  } else {
+    m_typeAheadIndex.Forget();
   }
   Realign();
   const int count = GetCount();
@@ -406,20 +433,93 @@ void TvgListBox::ScrollIntoView(TvgListBoxItem& item) {
   }
 }
 
+// A range next to or across the last one changes only the numbers of the
+// one not in the other; otherwise the items selected outside the range are
+// deselected and the range selected.
 void TvgListBox::SelectRange(TvgListBoxItem* first, TvgListBoxItem* last) {
   TvgScrollContent* content = GetContent();
   if (!first || !last || !content) return;
   NumberItems();
   const int lo = std::min(first->GetListIndex(), last->GetListIndex());
   const int hi = std::max(first->GetListIndex(), last->GetListIndex());
-  ForEachItem(*content, [lo, hi](TvgListBoxItem& item) {
-    item.SetIsSelected(item.GetListIndex() >= lo && item.GetListIndex() <= hi);
+  if (m_renumberedByHand != 0) {
+    ForEachItem(*content, [lo, hi](TvgListBoxItem& item) {
+      item.SetIsSelected(item.GetListIndex() >= lo && item.GetListIndex() <= hi);
+    });
+    return;
+  }
+  KnowSelection();
+  const bool fromLastRange = SelectionIsLastRange();
+  {
+    const FlagGuard selecting(m_selectingRange);
+    SelectRangeFrom(lo, hi);
+  }
+  if (fromLastRange || m_selectedItems.size() == size_t(hi - lo + 1)) {
+    m_rangeLow = lo;
+    m_rangeHigh = hi;
+    m_rangeNumberedRevision = m_numberedRevision;
+    m_rangeIsSelection = true;
+  }
+}
+
+void TvgListBox::SelectRangeFrom(int lo, int hi) {
+  const auto setRange = [this](int from, int to, bool value) {
+    for (int i = from; i <= to; ++i)
+      if (TvgListBoxItem* item = ItemByIndex(i)) item->SetIsSelected(value);
+  };
+  if (SelectionIsLastRange()) {
+    setRange(m_rangeLow, std::min(m_rangeHigh, lo - 1), false);
+    setRange(std::max(m_rangeLow, hi + 1), m_rangeHigh, false);
+    setRange(lo, std::min(hi, m_rangeLow - 1), true);
+    setRange(std::max(lo, m_rangeHigh + 1), hi, true);
+    return;
+  }
+  std::vector<TvgListBoxItem*> outside;
+  for (TvgListBoxItem* item : m_selectedItems)
+    if (item->m_listIndex < lo || item->m_listIndex > hi) outside.push_back(item);
+  for (TvgListBoxItem* item : outside) item->SetIsSelected(false);
+  setRange(lo, hi, true);
+}
+
+bool TvgListBox::SelectionIsLastRange() const {
+  return m_rangeIsSelection && m_renumberedByHand == 0 && m_numberedContent == GetContent() &&
+         m_rangeNumberedRevision == m_numberedRevision;
+}
+
+void TvgListBox::ItemSelectionChanged(TvgListBoxItem& item) {
+  if (!m_selectingRange) m_rangeIsSelection = false;
+  if (!SelectionInStep() || item.GetParent() != GetContent()) return;
+  if (item.GetIsSelected()) m_selectedItems.insert(&item);
+  else m_selectedItems.erase(&item);
+}
+
+bool TvgListBox::SelectionInStep() const {
+  const TvgScrollContent* content = GetContent();
+  return content && content == m_selectionContent && content->GetChildrenRevision() == m_selectionRevision;
+}
+
+// Once after children changed other than through the list: every item is read.
+void TvgListBox::KnowSelection() {
+  TvgScrollContent* content = GetContent();
+  if (!content || SelectionInStep()) return;
+  m_selectedItems.clear();
+  ForEachItem(*content, [this](TvgListBoxItem& item) {
+    if (item.GetIsSelected()) m_selectedItems.insert(&item);
   });
+  m_selectionContent = content;
+  m_selectionRevision = content->GetChildrenRevision();
 }
 
 void TvgListBox::SetAllSelected(bool value) {
-  if (TvgScrollContent* content = GetContent())
-    ForEachItem(*content, [value](TvgListBoxItem& item) { item.SetIsSelected(value); });
+  TvgScrollContent* content = GetContent();
+  if (!content) return;
+  if (value) {
+    ForEachItem(*content, [](TvgListBoxItem& item) { item.SetIsSelected(true); });
+    return;
+  }
+  KnowSelection();
+  const std::vector<TvgListBoxItem*> selected(m_selectedItems.begin(), m_selectedItems.end());
+  for (TvgListBoxItem* item : selected) item->SetIsSelected(false);
 }
 
 void TvgListBox::ClearSelection() { SetAllSelected(false); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "scene/controls/FoldedCaption.h"
@@ -145,8 +146,10 @@ class TvgListBox : public TvgScrollBox {
   void ItemRemoved(TvgListBoxItem* item);
   // An item's number was set by hand, from `from` to its number now.
   void ItemRenumbered(const TvgListBoxItem& item, int from);
+  // An item of the list was selected or deselected.
+  void ItemSelectionChanged(TvgListBoxItem& item);
   // An item's caption changed: type-ahead reads it afresh.
-  void CaptionChanged() { m_typeAheadIndex.Forget(); }
+  void CaptionChanged(TvgListBoxItem& item);
 
   // The selected item's text.
   Variant GetData() override;
@@ -182,6 +185,10 @@ class TvgListBox : public TvgScrollBox {
   void TypeAhead(char16_t keyChar);
   void DoKeyDownTimer(TObject* sender);
   void SetAllSelected(bool value);
+  bool SelectionInStep() const;
+  void KnowSelection();
+  bool SelectionIsLastRange() const;
+  void SelectRangeFrom(int lo, int hi);
 
   int m_itemIndex { 0 };
   bool m_pressed { false };
@@ -211,6 +218,19 @@ class TvgListBox : public TvgScrollBox {
   // m_numbered: while there are any, an item is found by its number.
   int m_renumberedByHand { 0 };
   TItemRows m_rows;  // where the last layout put the items
+  // The selected items, kept in step with the content's children (through
+  // the list's own adds and removals) so that a change of the selection
+  // visits only the items it changes; found afresh when out of step.
+  std::unordered_set<TvgListBoxItem*> m_selectedItems;
+  const TvgObject* m_selectionContent { nullptr };
+  uint32_t m_selectionRevision { 0 };
+  // The numbers SelectRange selected last, while the selection is exactly
+  // they under the same numbering.
+  int m_rangeLow { -1 };
+  int m_rangeHigh { -1 };
+  uint32_t m_rangeNumberedRevision { 0 };
+  bool m_rangeIsSelection { false };
+  bool m_selectingRange { false };
   bool m_numbering { false };
   bool m_clearing { false };
   std::unique_ptr<TvgBrush> m_selectionBrush;

@@ -102,8 +102,12 @@ TvgVisualObject* TvgScrollContent::ChildObjectByPoint(float x, float y) {
 }
 
 void TvgScrollContent::ApplyResource() {
-  TvgScrollBox* box = ScrollBox();
-  if (!box || !box->StylesItemsWhenPainted()) TvgContent::ApplyResource();
+  if (!StylesChildrenWhenPainted()) TvgContent::ApplyResource();
+}
+
+bool TvgScrollContent::StylesChildrenWhenPainted() const {
+  const TvgScrollBox* box = ScrollBox();
+  return box && box->StylesItemsWhenPainted();
 }
 
 void TvgScrollContent::PaintChildren() {

@@ -33,6 +33,7 @@ class TvgScrollContent : public TvgContent {
   // Only the rows in the repainted part of the viewport, when the box knows its rows.
   void PaintChildren() override;
   void ApplyResource() override;
+  bool StylesChildrenWhenPainted() const override;
   bool RealignsOnChildResize() const override { return true; }
 
  protected:

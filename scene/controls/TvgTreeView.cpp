@@ -133,7 +133,7 @@ int TvgTreeView::GetGlobalCount() {
 
 void TvgTreeView::UpdateGlobalIndexes() {
   m_rows.clear();
-  m_typeAheadIndex.Forget();
+  m_typeAheadIndex.Clear();
   const auto number = [this](auto& self, TvgObject& parent) -> void {
     // Room for the level at once: a folder of thousands grows the list once,
     // not by doubling.
@@ -142,6 +142,7 @@ void TvgTreeView::UpdateGlobalIndexes() {
     ForEachChildItem(parent, [&](TvgTreeViewItem& item) {
       item.m_globalIndex = int(m_rows.size());
       m_rows.push_back(&item);
+      m_typeAheadIndex.Append(item.FoldedText());
       if (item.GetIsExpanded()) self(self, item);
     });
   };
@@ -156,6 +157,18 @@ void TvgTreeView::UpdateGlobalIndexes() {
 
 // Top-level items joining or leaving show in the content's revision; the
 // items report changes below them and their own expansion.
+// A renamed row moves in the type-ahead index while the rows are numbered as
+// they stand; otherwise the next numbering builds it afresh.
+void TvgTreeView::CaptionChanged(TvgTreeViewItem& item) {
+  TvgScrollContent* content = GetContent();
+  if (m_rowsChanged || content != m_numberedContent ||
+      (content && content->GetChildrenRevision() != m_numberedRevision))
+    return;
+  const int row = item.m_globalIndex;
+  if (row >= 0 && row < int(m_rows.size()) && m_rows[size_t(row)] == &item)
+    m_typeAheadIndex.Renamed(row, item.FoldedText());
+}
+
 void TvgTreeView::NumberRows() {
   TvgScrollContent* content = GetContent();
   if (m_rowsChanged || content != m_numberedContent ||

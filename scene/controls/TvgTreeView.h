@@ -70,7 +70,7 @@ class TvgTreeView : public TvgScrollBox {
   // Items report that the shown rows changed.
   void RowsChanged() { m_rowsChanged = true; }
   // An item's caption changed: type-ahead reads it afresh.
-  void CaptionChanged() { m_typeAheadIndex.Forget(); }
+  void CaptionChanged(TvgTreeViewItem& item);
   TvgTreeViewItem* GetSelected() const { return m_selected.Get(); }
   // Makes item the current one: it is expanded into view and scrolled to.
   virtual void SetSelected(TvgTreeViewItem* item);

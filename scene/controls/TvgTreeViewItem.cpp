@@ -147,7 +147,7 @@ int TvgTreeViewItem::Level() const {
 void TvgTreeViewItem::SetText(const UnicodeString& text) {
   const bool changed = text != GetText();
   TvgTextControl::SetText(text);
-  if (TvgTreeView* tree = changed ? TreeView() : nullptr) tree->CaptionChanged();
+  if (TvgTreeView* tree = changed ? TreeView() : nullptr) tree->CaptionChanged(*this);
 }
 
 TvgTreeView* TvgTreeViewItem::TreeView() const {

@@ -11,22 +11,31 @@ namespace scene {
 
 // The rows of a list or tree by the first unit of their folded caption, so
 // that a type-ahead search reads only the rows that can match. Its owner
-// forgets it whenever rows or captions change; it is built again at the next
-// search.
+// fills it while numbering its rows (Clear, then Append for each row in
+// turn) and tells it of a renamed row or the last row gone; after any other
+// change it forgets the index, which is then built again at the next search.
 class TTypeAheadIndex {
  public:
   // The folded caption of a row.
   using TFoldedOf = std::function<const platform::UnicodeString&(int row)>;
 
   void Forget();
+  void Clear();
+  // The next row, with its folded caption.
+  void Append(const platform::UnicodeString& folded);
+  void Renamed(int row, const platform::UnicodeString& folded);
+  void LastRemoved();
   // The first row from start to the last, then from the first, whose folded
   // caption begins with text; -1 when there is none.
   int Find(std::u16string_view text, int start, int rows, const TFoldedOf& folded);
 
  private:
   void Build(int rows, const TFoldedOf& folded);
+  static char16_t FirstOf(const platform::UnicodeString& folded) { return folded.empty() ? u'\0' : folded.front(); }
 
+  // The rows of each first unit, in order; an empty caption's under 0.
   std::unordered_map<char16_t, std::vector<int>> m_rowsByFirst;
+  std::vector<char16_t> m_firstOfRow;
   bool m_built { false };
 };
 

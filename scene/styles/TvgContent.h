@@ -14,6 +14,9 @@ class TvgContent : public TvgVisualObject {
   // Lays out its children, then the hosting control, so that the control
   // follows its content.
   void Realign() override;
+  // Its child controls take a new style when they are next painted, not at
+  // once (a list's rows, most of which are never shown).
+  virtual bool StylesChildrenWhenPainted() const { return false; }
 
  protected:
   bool IsContentHolder() const override { return true; }

@@ -201,7 +201,11 @@ void TvgControl::UpdateResource() {
   TvgVisualObject::UpdateResource();
   m_styleStale = true;
   // A hidden control takes the new style when it is next painted, and so does
-  // every control of a scene that restyles for its first frame.
+  // every control of a scene that restyles for its first frame or whose
+  // parent styles it as it paints it.
+  if (const auto* content = dynamic_cast<const TvgContent*>(GetParent());
+      content && content->StylesChildrenWhenPainted())
+    return;
   IvgScene* scene = GetScene();
   if (CanBePainted(*this) && !(scene && scene->GetRestylingAtPaint())) ApplyResource();
 }

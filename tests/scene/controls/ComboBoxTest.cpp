@@ -153,6 +153,39 @@ TEST(ComboBox, AClickInTheOpenListChoosesTheItemAndCloses) {
   EXPECT_FALSE(s.IsOpen());
 }
 
+// The drop-down styles the rows it shows, not the whole list: rows further
+// down take their style once scrolled to; a row styled before takes a new
+// copy of its style when it shows again in the next drop-down.
+TEST(ComboBox, TheDropDownStylesOnlyTheRowsItShows) {
+  ComboScene s(400);
+  TvgComboListBox* list = s.Combo->GetListBox();
+  const auto styledRows = [list] {
+    int styled = 0;
+    for (int i = 0; i < list->GetCount(); ++i) styled += list->GetItem(i)->GetStyleObject() ? 1 : 0;
+    return styled;
+  };
+  s.Click(40, 30);
+  ASSERT_TRUE(s.IsOpen());
+  s.Pump();
+  TvgObject* firstStyle = list->GetItem(0)->GetStyleObject();
+  EXPECT_NE(firstStyle, nullptr);
+  EXPECT_LE(styledRows(), 40);
+  s.KeyWith(vk::End, {});
+  EXPECT_NE(list->GetItem(399)->GetStyleObject(), nullptr);
+  EXPECT_LE(styledRows(), 80);
+  s.KeyWith(vk::Escape, {});
+  s.System.Advance(1000);
+  s.Pump();
+  ASSERT_FALSE(s.IsOpen());
+  s.Combo->SetItemIndex(0);
+  s.Click(40, 30);
+  ASSERT_TRUE(s.IsOpen());
+  s.Pump();
+  EXPECT_NE(list->GetItem(0)->GetStyleObject(), nullptr);
+  EXPECT_NE(list->GetItem(0)->GetStyleObject(), firstStyle);
+  EXPECT_LE(styledRows(), 80);
+}
+
 TEST(ComboBox, AClickOnADisabledItemKeepsTheListOpen) {
   ComboScene s;
   s.Click(40, 30);

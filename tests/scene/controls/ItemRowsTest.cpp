@@ -97,5 +97,38 @@ TEST_P(ItemRowsChange, KeepsTheRowsOnlyWhenItCanTellWhereTheyWent) {
 INSTANTIATE_TEST_SUITE_P(ItemRows, ItemRowsChange, ::testing::ValuesIn(kChangeCases),
                          [](const auto& info) { return testing_support::CaseName(info.param.Name); });
 
+// A press asks the children under its point: while the rows are known only
+// those near it, else (a press between a change of the children and the
+// next layout) every child in turn until one holds it.
+struct PressCase {
+  const char* Name;
+  std::function<void(Rows&)> Change;
+  int Found;
+  int MostAsked;
+};
+
+const PressCase kPressCases[] = {
+  { "nothing changed", [](Rows&) {}, 50, 6 },
+  { "a child taken out untold", [](Rows& r) { r.Parent->GetChild(0)->Free(); }, 49, 50 },
+};
+
+TEST(ItemRows, APressAsksTheRowsNearItOrEveryChildWhenTheRowsAreNotKnown) {
+  for (const PressCase& c : kPressCases) {
+    SCOPED_TRACE(c.Name);
+    Rows r;
+    c.Change(r);
+    const TvgPoint press { 50, 505 };
+    int found = -1, asked = 0;
+    r.Record.AskByPoint(*r.Parent, r.Parent->LocalToAbsolute(press), [&](int index) {
+      ++asked;
+      const TvgRect bounds = AsVisual(r.Parent->GetChild(index))->GetParentedRect();
+      if (press.Y >= bounds.Top && press.Y < bounds.Bottom) found = index;
+      return found >= 0;
+    });
+    EXPECT_EQ(found, c.Found);
+    EXPECT_LE(asked, c.MostAsked);
+  }
+}
+
 }  // namespace
 }  // namespace scene::testing

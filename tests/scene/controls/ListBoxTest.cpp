@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/UnicodeText.h"
+#include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgListBox.h"
@@ -615,6 +616,99 @@ TEST(ListBox, AClearedListSelectsNoItemOnTheWayOut) {
   }
 }
 
+// The selection after a run of changes, whatever way each reached the items:
+// ranges next to, across and away from the last one, toggles, items taken
+// out or put in selected, through the list or past it.
+struct SelectionCase {
+  const char* Name;
+  std::function<void(TvgListBox&)> Change;
+  std::string Selected;  // one flag an item, in list order
+};
+
+TvgListBoxItem* NewItem(TvgListBox& list, bool selected) {
+  auto* item = new TvgListBoxItem(&list);
+  item->SetHeight(19);
+  item->SetIsSelected(selected);
+  return item;
+}
+
+void Range(TvgListBox& list, int from, int to) { list.SelectRange(list.GetItem(from), list.GetItem(to)); }
+
+const SelectionCase kSelectionCases[] = {
+  { "one range", [](TvgListBox& l) { Range(l, 2, 5); }, "0011110000" },
+  { "a range grown at its end", [](TvgListBox& l) { Range(l, 2, 5), Range(l, 2, 7); }, "0011111100" },
+  { "a range shrunk at its end", [](TvgListBox& l) { Range(l, 2, 7), Range(l, 2, 4); }, "0011100000" },
+  { "a range turned over its anchor", [](TvgListBox& l) { Range(l, 5, 8), Range(l, 5, 1); }, "0111110000" },
+  { "a range away from the last", [](TvgListBox& l) { Range(l, 0, 2), Range(l, 6, 8); }, "0000001110" },
+  { "a range inside the last", [](TvgListBox& l) { Range(l, 0, 9), Range(l, 4, 5); }, "0000110000" },
+  { "a range after a toggle in the last",
+    [](TvgListBox& l) {
+      Range(l, 2, 6);
+      l.GetItem(4)->SetIsSelected(false);
+      l.GetItem(8)->SetIsSelected(true);
+      Range(l, 2, 5);
+    },
+    "0011110000" },
+  { "a range after items selected one by one",
+    [](TvgListBox& l) {
+      for (int i : { 0, 3, 9 }) l.GetItem(i)->SetIsSelected(true);
+      Range(l, 5, 6);
+    },
+    "0000011000" },
+  { "a range after select all and clear", [](TvgListBox& l) { l.SelectAll(), Range(l, 1, 2), l.ClearSelection(); },
+    "0000000000" },
+  { "a selected item added through the list",
+    [](TvgListBox& l) {
+      Range(l, 0, 1);
+      l.AddObject(NewItem(l, true));
+      Range(l, 4, 4);
+    },
+    "00001000000" },
+  { "a selected item added past the list",
+    [](TvgListBox& l) {
+      Range(l, 0, 1);
+      l.GetContent()->AddObject(NewItem(l, true));
+      Range(l, 4, 4);
+    },
+    "00001000000" },
+  { "a selected item freed",
+    [](TvgListBox& l) {
+      Range(l, 3, 6);
+      l.GetItem(4)->Free();
+      Range(l, 0, 1);
+    },
+    "110000000" },
+  { "the last selected item freed",
+    [](TvgListBox& l) {
+      Range(l, 7, 9);
+      l.GetItem(9)->Free();
+      Range(l, 8, 8);
+    },
+    "000000001" },
+  { "a selected item moved to the front",
+    [](TvgListBox& l) {
+      Range(l, 6, 7);
+      l.GetItem(7)->BringToFront();
+      Range(l, 0, 0);
+    },
+    "1000000000" },
+};
+
+TEST(ListBox, ARangeSelectsItsItemsAndNoOthers) {
+  for (const SelectionCase& c : kSelectionCases) {
+    SCOPED_TRACE(c.Name);
+    ListScene s;
+    s.List->SetMultiSelect(true);
+    s.Place(202, 102);
+    s.AddItems(10);
+    c.Change(*s.List);
+    s.Pump();
+    std::string flags;
+    for (int i = 0; i < s.List->GetCount(); ++i) flags += s.List->GetItem(i)->GetIsSelected() ? '1' : '0';
+    EXPECT_EQ(flags, c.Selected);
+  }
+}
+
 TEST(ListBox, RemovingTheAnchorItemForgetsIt) {
   ListScene s;
   s.List->SetMultiSelect(true);
@@ -650,6 +744,28 @@ TEST(ListBox, HintRectanglesAreTheItemUnderThePointOrTheListPastTheLastItem) {
     const TvgRect last = s.List->GetItem(2)->GetAbsoluteRect();
     (style == vgListVertical ? past.Top : past.Left) = style == vgListVertical ? last.Bottom : last.Right;
     EXPECT_EQ(s.List->GetHintRect(150, 90), past);
+  }
+}
+
+// With check boxes shown, Tab leaves the list at once, as it leaves a tree:
+// the rows' boxes are no stops of their own.
+TEST(ListBox, TabLeavesAListWithCheckBoxesInOneStep) {
+  for (const char* style : { "listboxitemstyle", "hudlistboxitemstyle" }) {
+    SCOPED_TRACE(style);
+    ListScene s;
+    s.List->SetShowCheckboxes(true);
+    s.Place(202, 102);
+    s.AddItems(3);
+    for (int i = 0; i < 3; ++i) s.List->GetItem(i)->SetResource(platform::FromAscii(style));
+    auto* after = s.Add<TvgButton>(0, 120, 80, 25, "after");
+    s.Pump();
+    ASSERT_NE(s.List->GetItem(0)->GetCheckPart(), nullptr);
+    ASSERT_TRUE(s.List->GetItem(0)->GetCheckPart()->GetVisible());
+    s.List->SetFocus();
+    s.System.PressKey(vk::Tab, {});
+    EXPECT_EQ(s.Scene->GetFocused(), after);
+    s.System.PressKey(vk::Tab, {});
+    EXPECT_EQ(s.Scene->GetFocused(), s.List);
   }
 }
 

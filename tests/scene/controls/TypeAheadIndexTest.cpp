@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene/controls/TypeAheadIndex.h"
+
+namespace scene::testing {
+namespace {
+
+using platform::UnicodeString;
+
+// Folded captions of rows, counting how many the index reads.
+struct Rows {
+  std::vector<UnicodeString> Captions;
+  int Reads { 0 };
+  TTypeAheadIndex::TFoldedOf Folded() {
+    return [this](int row) -> const UnicodeString& {
+      ++Reads;
+      return Captions[size_t(row)];
+    };
+  }
+  // The index as the owner fills it while numbering.
+  void Number(TTypeAheadIndex& index) {
+    index.Clear();
+    for (const UnicodeString& caption : Captions) index.Append(caption);
+  }
+  int Find(TTypeAheadIndex& index, std::u16string_view text, int start) {
+    return index.Find(text, start, int(Captions.size()), Folded());
+  }
+};
+
+// A row renamed or the last row removed changes the index in place: the
+// search that follows reads only the rows that begin with its first letter.
+TEST(TypeAheadIndex, KeptInStepReadsOnlyTheRowsOfTheFirstLetter) {
+  struct Case {
+    const char* Name;
+    void (*Change)(Rows&, TTypeAheadIndex&);
+    std::u16string_view Text;
+    int Start, Found;
+    int MostReads;
+  };
+  const Case cases[] = {
+    { "as numbered", [](Rows&, TTypeAheadIndex&) {}, u"b", 0, 1, 1 },
+    { "a row renamed to the letter",
+      [](Rows& r, TTypeAheadIndex& i) {
+        r.Captions[5] = u"bz";
+        i.Renamed(5, r.Captions[5]);
+      },
+      u"bz", 2, 5, 2 },
+    { "a row renamed away from the letter",
+      [](Rows& r, TTypeAheadIndex& i) {
+        r.Captions[1] = u"q";
+        i.Renamed(1, r.Captions[1]);
+      },
+      u"b", 0, -1, 0 },
+    { "a row renamed within its letter",
+      [](Rows& r, TTypeAheadIndex& i) {
+        r.Captions[1] = u"bb";
+        i.Renamed(1, r.Captions[1]);
+      },
+      u"bb", 0, 1, 1 },
+    { "the last row removed",
+      [](Rows& r, TTypeAheadIndex& i) {
+        r.Captions.pop_back();
+        i.LastRemoved();
+      },
+      u"e", 0, -1, 0 },
+    { "an empty caption",
+      [](Rows& r, TTypeAheadIndex& i) {
+        r.Captions[0] = u"";
+        i.Renamed(0, r.Captions[0]);
+      },
+      u"a", 0, 4, 1 },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rows rows;
+    rows.Captions = { u"a", u"b", u"c", u"d", u"a2", u"c2", u"d2", u"e" };
+    TTypeAheadIndex index;
+    rows.Number(index);
+    c.Change(rows, index);
+    EXPECT_EQ(rows.Find(index, c.Text, c.Start), c.Found);
+    EXPECT_LE(rows.Reads, c.MostReads);
+  }
+}
+
+// Forgotten, or told of fewer rows than there are, the index is built from
+// every row at the next search.
+TEST(TypeAheadIndex, ForgottenItIsBuiltAtTheNextSearch) {
+  Rows rows;
+  rows.Captions = { u"a", u"b", u"ab" };
+  TTypeAheadIndex index;
+  EXPECT_EQ(rows.Find(index, u"a", 1), 2);
+  rows.Captions.push_back(u"c");
+  EXPECT_EQ(rows.Find(index, u"c", 0), 3);
+  index.Forget();
+  rows.Captions[0] = u"c";
+  EXPECT_EQ(rows.Find(index, u"c", 1), 3);
+  EXPECT_EQ(rows.Find(index, u"c", 0), 0);
+}
+
+}  // namespace
+}  // namespace scene::testing
