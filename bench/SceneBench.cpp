@@ -200,7 +200,8 @@ void BM_ReferenceProgressStep(benchmark::State& state) {
 
 // Rectangles of a plain layout (it does not clip) in rows of 100 going down
 // past the window, so that the window shows as many of them whatever their
-// count, and a focused text box: beside the layout, or its last child.
+// count, and a focused text box: beside the layout in the window's root, or
+// the layout's last child.
 struct RectanglesAndTextBox {
   static constexpr int kPerRow = 100;
   platform::HeadlessWindowSystem System;
@@ -213,6 +214,10 @@ struct RectanglesAndTextBox {
     LoadDefaultStyles();
     Scene = std::make_unique<TvgScene>(nullptr);
     Scene->SetBounds(0, 0, kWidth, kHeight);
+    // A window's root, and in it the layout.
+    auto* root = new TvgLayout(nullptr);
+    root->SetBounds(0, 0, kWidth, kHeight);
+    Scene->AddObject(root);
     auto* layout = new TvgLayout(nullptr);
     layout->SetBounds(0, 0, 500, kHeight);
     for (int i = 0; i < rectangles; ++i) {
@@ -220,12 +225,11 @@ struct RectanglesAndTextBox {
       rectangle->SetBounds(float(i % kPerRow) * 5, float(i / kPerRow) * 5, 4, 4);
       layout->AddObject(rectangle);
     }
-    Scene->AddObject(layout);
+    root->AddObject(layout);
     Box = new TvgTextBox(nullptr);
     Box->SetBounds(520, 40, 120, 22);
     Box->SetText(u"a folder typed by hand");
-    if (boxInside) layout->AddObject(Box);
-    else Scene->AddObject(Box);
+    (boxInside ? layout : root)->AddObject(Box);
     Scene->CreateHandle(System);
     Scene->Show();
     System.ProcessMessages();
@@ -251,6 +255,10 @@ void BM_CaretBlink(benchmark::State& state) {
 // A letter typed and taken back with Backspace.
 void BM_KeyInTextBox(benchmark::State& state) {
   RectanglesAndTextBox window(int(state.range(0)), state.range(1) != 0);
+  // Typed at the end, not over the text the focus selected.
+  window.Box->SetSelLength(0);
+  window.Box->SetCaretPosition(int(window.Box->GetText().size()));
+  window.System.ProcessMessages();
   const UnicodeString before = window.Box->GetText();
   for (auto _ : state) {
     window.System.PressKey(0, {}, u"x");
