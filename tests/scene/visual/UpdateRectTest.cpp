@@ -155,10 +155,20 @@ const ChangeCase kChanges[] = {
     [](Page& p) {
       p.B->GetPosition()->SetPoint({ 60, 70 });
       p.Pump();
+      p.AskChildrenRects();
       p.B->SetParent(nullptr);
       p.Detached = p.B;
     } },
   { "a box of the row freed", [](Page& p) { p.Row[3]->Free(); } },
+  { "a child taken out of the tree inside a hidden one's reach",
+    [](Page& p) {
+      p.AddBox(p.A, 90, 95, 5, 5)->SetVisible(false);
+      p.B->GetPosition()->SetPoint({ 60, 70 });
+      p.Pump();
+      p.AskChildrenRects();
+      p.B->SetParent(nullptr);
+      p.Detached = p.B;
+    } },
   { "a hidden child beyond its parent shown",
     [](Page& p) {
       p.B->GetPosition()->SetPoint({ 60, 70 });
