@@ -2,12 +2,11 @@
 // pixels wide, in a headless scene window: a keystroke
 // at the end and one in the middle of the text (typed, then taken back with
 // Backspace, through the scene with the line map, caret and repaint), a line
-// break typed in the middle and taken back, the same in the widest line, and
-// scrolling by a page. Each iteration is two keys. Against them, the memo
-// repainted whole. Then bulk changes of 1,000 and 200,000 lines, of ordinary
-// text and of other scripts: select all and delete, its undo, a change of the
-// font's size, and the text loaded from a file to the first frame, against
-// what a load cannot do without and against the same with ordinary text.
+// break typed in the middle and taken back, the same in the widest line,
+// scrolling by a page, and a key in one line of up to 1,000,000 characters.
+// Each iteration is two keys. Against them, the memo repainted whole. Then bulk changes of 1,000 and 200,000 lines, of
+// ordinary text and of other scripts: select all and delete, its undo, a change of the font's size, and the text loaded
+// from a file to the first frame, against what a load cannot do without and against the same with ordinary text.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -149,6 +148,24 @@ void BM_ScrollByAPage(benchmark::State& state) {
   }
 }
 
+// A key typed in the middle of one line of state.range(0) units (ordinary
+// words, no break), between lines of ordinary text, and taken back.
+void BM_KeyInALongLine(benchmark::State& state) {
+  MemoWindow window(0);
+  UnicodeString line;
+  for (int part = 0; line.size() < size_t(state.range(0)); ++part) line += memo_bench_text::OrdinaryLine(part) + u" ";
+  window.Memo->SetText(MemoText(20) + line + u"\r\n" + MemoText(20));
+  window.System.ProcessMessages();
+  window.Memo->SetCaretPosition({ 20, int(line.size() / 2) });
+  window.System.ProcessMessages();
+  const UnicodeString before = window.Memo->GetText();
+  for (auto _ : state) {
+    window.Key(0, u"x");
+    window.Key(platform::vk::Back);
+  }
+  if (window.Memo->GetText() != before) state.SkipWithError("the keys did not edit the memo");
+}
+
 // The whole memo through the same path as a key's repaint: its rectangle
 // marked dirty, then drawn and put by the scene.
 void BM_FullRepaint(benchmark::State& state) {
@@ -247,7 +264,9 @@ void BM_BulkChangesInTurn(benchmark::State& state) {
   memo.Window.Memo->GetFont()->SetSize(BulkMemo::kFontSize);
   for (auto _ : state) {
     memo.Empty();
+    const int measuredBefore = memo.Window.Memo->GetLineMap().Measurements();
     const double load = memo.Load();
+    state.counters["lines_measured"] = memo.Window.Memo->GetLineMap().Measurements() - measuredBefore;
     const bool loaded = memo.Window.Memo->GetText().size() == size_t(memo.Units);
     const double deleteAll = memo.SelectAllAndDelete();
     const bool deleted = memo.Window.Memo->GetText().empty();
@@ -279,6 +298,7 @@ BENCHMARK(BM_KeystrokeInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_LineBreakInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_LineBreakInTheWidestLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
+BENCHMARK(BM_KeyInALongLine)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 void BulkSizes(benchmark::internal::Benchmark* b) {
   for (const int lines : { 1000, 200000 })
@@ -293,15 +313,9 @@ constexpr int kHeapKeptBytes = 512 << 20;
 constexpr const char* kKeyCases[] = { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_LineBreakInTheMiddle",
                                       "BM_ScrollByAPage" };
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // Medians: the cases ran one after the other, not in turn.
 void PrintAgainstOrdinary(const char* what, const std::vector<double>& times, const std::vector<double>& ordinary) {
-  const double ratio = Median(times) / Median(ordinary);
+  const double ratio = bench_ratios::Median(times) / bench_ratios::Median(ordinary);
   std::printf("%-44s %7.2f  (goal <= 2.00)%s\n", (std::string(what) + " against ordinary text").c_str(), ratio,
               ratio <= 2 ? "" : "  MISSED");
 }
@@ -320,6 +334,13 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
   report.PrintRatio("BM_LineBreakInTheWidestLine", "BM_LineBreakInTheWidestLine/100000", 1,
                     "BM_LineBreakInTheWidestLine/1000", 1, 1.5);
+  std::printf("\nA key in one long line (half an iteration):\n");
+  for (const char* units : { "/100000", "/1000000" }) {
+    const double seconds = report.Seconds(std::string("BM_KeyInALongLine") + units);
+    if (seconds < 0) continue;
+    std::printf("%-44s %7.2f ms  (goal <= 16 ms)%s\n", (std::string("BM_KeyInALongLine") + units).c_str(),
+                seconds / 2 * 1e3, seconds / 2 <= 0.016 ? "" : "  MISSED");
+  }
   for (const auto& [key, times] : bulkTimes) {
     std::printf("\nBulk changes at %d lines of %s text, in turn:\n", key.first,
                 memo_bench_text::ScriptName(key.second));

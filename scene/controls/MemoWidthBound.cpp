@@ -111,7 +111,7 @@ float TMemoWidthBound::Of(std::u16string_view line, const TFont& font) {
       x += m_advances[id];
       previousJoinsNext = false;
     } else {
-      const int joining = JoiningAt(line, i, font);
+      const int joining = IsHighSurrogate(c) ? JoiningAt(line, i, font) : m_joining[id];
       const bool joinsNext = JoinsNext(joining) && end < line.size() && JoinsPrevious(JoiningAt(line, end, font));
       const auto form = TForm((previousJoinsNext && JoinsPrevious(joining) ? 2 : 0) + (joinsNext ? 1 : 0));
       // A unit alone has its advances by its id; a surrogate alone has none.
