@@ -2,15 +2,16 @@
 // pixels wide, in a headless scene window: a keystroke
 // at the end and one in the middle of the text (typed, then taken back with
 // Backspace, through the scene with the line map, caret and repaint), a line
-// break typed in the middle and taken back, the same in the widest line, and
-// scrolling by a page. Each iteration is two keys. Against them, the memo
-// repainted whole. Then bulk changes of 1,000 and 200,000 lines: select all
-// and delete, its undo, and the text loaded from a file to the first frame,
-// against what a load cannot do without.
+// break typed in the middle and taken back, the same in the widest line,
+// scrolling by a page, and a key in one line of up to 1,000,000 characters.
+// Each iteration is two keys. Against them, the memo repainted whole. Then bulk changes of 1,000 and 200,000 lines, of
+// ordinary text and of other scripts: select all and delete, its undo, a change of the font's size, and the text loaded
+// from a file to the first frame, against what a load cannot do without and against the same with ordinary text.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,10 +51,11 @@ int TextIndex(int i, int lines) {
 // lines, wider than any other.
 constexpr size_t kWideLineUnits = 300;
 constexpr int kWideLineParts = 1000000000;
-UnicodeString MemoText(int lines, int wideLine = -1) {
+using memo_bench_text::Script;
+UnicodeString MemoText(int lines, int wideLine = -1, Script script = Script::Ordinary) {
   UnicodeString text;
   for (int i = 0; i < lines; ++i) {
-    UnicodeString line = memo_bench_text::OrdinaryLine(TextIndex(i, lines));
+    UnicodeString line = memo_bench_text::ScriptLine(TextIndex(i, lines), script);
     for (int part = kWideLineParts; i == wideLine && line.size() < kWideLineUnits; ++part)
       line += u" " + memo_bench_text::OrdinaryLine(part);
     text += line + u"\r\n";
@@ -146,6 +148,24 @@ void BM_ScrollByAPage(benchmark::State& state) {
   }
 }
 
+// A key typed in the middle of one line of state.range(0) units (ordinary
+// words, no break), between lines of ordinary text, and taken back.
+void BM_KeyInALongLine(benchmark::State& state) {
+  MemoWindow window(0);
+  UnicodeString line;
+  for (int part = 0; line.size() < size_t(state.range(0)); ++part) line += memo_bench_text::OrdinaryLine(part) + u" ";
+  window.Memo->SetText(MemoText(20) + line + u"\r\n" + MemoText(20));
+  window.System.ProcessMessages();
+  window.Memo->SetCaretPosition({ 20, int(line.size() / 2) });
+  window.System.ProcessMessages();
+  const UnicodeString before = window.Memo->GetText();
+  for (auto _ : state) {
+    window.Key(0, u"x");
+    window.Key(platform::vk::Back);
+  }
+  if (window.Memo->GetText() != before) state.SkipWithError("the keys did not edit the memo");
+}
+
 // The whole memo through the same path as a key's repaint: its rectangle
 // marked dirty, then drawn and put by the scene.
 void BM_FullRepaint(benchmark::State& state) {
@@ -168,8 +188,8 @@ struct BulkMemo {
   MemoWindow Window { 0 };
   int Units { 0 };
 
-  explicit BulkMemo(int lines) {
-    const UnicodeString text = MemoText(lines);
+  BulkMemo(int lines, Script script) {
+    const UnicodeString text = MemoText(lines, -1, script);
     Units = int(text.size());
     File = Folder.WriteFile("memo.txt", platform::Utf16ToUtf8(text));
   }
@@ -201,6 +221,12 @@ struct BulkMemo {
   double Undo() {
     return Seconds([&] { Window.Memo->UnDo(); });
   }
+  // From the style's font size to another and back, in turn.
+  double FontChange() {
+    TvgFont& font = *Window.Memo->GetFont();
+    return Seconds([&] { font.SetSize(font.GetSize() == kOtherFontSize ? kFontSize : kOtherFontSize); });
+  }
+  static constexpr float kFontSize = 11, kOtherFontSize = 13;
   // The yardstick: the file read and split into lines, and the memo's first
   // frame given only the lines that frame shows.
   double ReadSplitAndFirstFrame() {
@@ -222,24 +248,31 @@ struct BulkMemo {
 };
 
 struct BulkTimes {
-  std::vector<double> Deletes;
+  std::vector<double> Deletes, Loads, Undos, FontChanges;
   bench_ratios::RatiosInTurn UndoToLoad, LoadToYardstick;
 };
-std::map<int, BulkTimes> bulkTimes;
+// By lines and script.
+std::map<std::pair<int, Script>, BulkTimes> bulkTimes;
 
-// The four in turn in each iteration (bench/BenchRatios.h): load, select all
-// and delete, undo, the yardstick. The iteration's time is the load's.
+// The five in turn in each iteration (bench/BenchRatios.h): load, select all
+// and delete, undo, a font change, the yardstick. The iteration's time is the
+// load's.
 void BM_BulkChangesInTurn(benchmark::State& state) {
-  BulkMemo memo(int(state.range(0)));
-  BulkTimes& times = bulkTimes[int(state.range(0))];
+  const auto script = Script(state.range(1));
+  BulkMemo memo(int(state.range(0)), script);
+  BulkTimes& times = bulkTimes[{ int(state.range(0)), script }];
+  memo.Window.Memo->GetFont()->SetSize(BulkMemo::kFontSize);
   for (auto _ : state) {
     memo.Empty();
+    const int measuredBefore = memo.Window.Memo->GetLineMap().Measurements();
     const double load = memo.Load();
+    state.counters["lines_measured"] = memo.Window.Memo->GetLineMap().Measurements() - measuredBefore;
     const bool loaded = memo.Window.Memo->GetText().size() == size_t(memo.Units);
     const double deleteAll = memo.SelectAllAndDelete();
     const bool deleted = memo.Window.Memo->GetText().empty();
     const double undo = memo.Undo();
     const bool undone = memo.Window.Memo->GetText().size() == size_t(memo.Units);
+    const double fontChange = memo.FontChange();
     memo.Empty();
     const double yardstick = memo.ReadSplitAndFirstFrame();
     if (!loaded || !deleted || !undone || memo.Window.Memo->GetLineCount() == 0) {
@@ -247,6 +280,9 @@ void BM_BulkChangesInTurn(benchmark::State& state) {
       break;
     }
     times.Deletes.push_back(deleteAll);
+    times.Loads.push_back(load);
+    times.Undos.push_back(undo);
+    times.FontChanges.push_back(fontChange);
     times.UndoToLoad.Keep(undo, load);
     times.LoadToYardstick.Keep(load, yardstick);
     state.SetIterationTime(load);
@@ -262,14 +298,27 @@ BENCHMARK(BM_KeystrokeInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_LineBreakInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_LineBreakInTheWidestLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
+BENCHMARK(BM_KeyInALongLine)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BulkChangesInTurn)->Arg(1000)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BulkSizes(benchmark::internal::Benchmark* b) {
+  for (const int lines : { 1000, 200000 })
+    for (const Script script : memo_bench_text::kScripts) b->Args({ lines, int(script) });
+  b->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_BulkChangesInTurn)->Apply(BulkSizes);
 
 constexpr int kHeapBlockBytes = 32 << 20;
 constexpr int kHeapKeptBytes = 512 << 20;
 
 constexpr const char* kKeyCases[] = { "BM_KeystrokeAtTheEnd", "BM_KeystrokeInTheMiddle", "BM_LineBreakInTheMiddle",
                                       "BM_ScrollByAPage" };
+
+// Medians: the cases ran one after the other, not in turn.
+void PrintAgainstOrdinary(const char* what, const std::vector<double>& times, const std::vector<double>& ordinary) {
+  const double ratio = bench_ratios::Median(times) / bench_ratios::Median(ordinary);
+  std::printf("%-44s %7.2f  (goal <= 2.00)%s\n", (std::string(what) + " against ordinary text").c_str(), ratio,
+              ratio <= 2 ? "" : "  MISSED");
+}
 
 void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nAt 40,000 lines against 1,000:\n");
@@ -285,11 +334,24 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
   report.PrintRatio("BM_LineBreakInTheWidestLine", "BM_LineBreakInTheWidestLine/100000", 1,
                     "BM_LineBreakInTheWidestLine/1000", 1, 1.5);
-  for (const auto& [lines, times] : bulkTimes) {
-    std::printf("\nBulk changes at %d lines, in turn:\n", lines);
+  std::printf("\nA key in one long line (half an iteration):\n");
+  for (const char* units : { "/100000", "/1000000" }) {
+    const double seconds = report.Seconds(std::string("BM_KeyInALongLine") + units);
+    if (seconds < 0) continue;
+    std::printf("%-44s %7.2f ms  (goal <= 16 ms)%s\n", (std::string("BM_KeyInALongLine") + units).c_str(),
+                seconds / 2 * 1e3, seconds / 2 <= 0.016 ? "" : "  MISSED");
+  }
+  for (const auto& [key, times] : bulkTimes) {
+    std::printf("\nBulk changes at %d lines of %s text, in turn:\n", key.first,
+                memo_bench_text::ScriptName(key.second));
     bench_ratios::PrintMedianMilliseconds("select all + delete", times.Deletes, 50);
     times.UndoToLoad.Print("its undo against the load", 2);
     times.LoadToYardstick.Print("load against read, split, first frame", 2);
+    const auto ordinary = bulkTimes.find({ key.first, Script::Ordinary });
+    if (key.second == Script::Ordinary || ordinary == bulkTimes.end()) continue;
+    PrintAgainstOrdinary("load", times.Loads, ordinary->second.Loads);
+    PrintAgainstOrdinary("undo", times.Undos, ordinary->second.Undos);
+    PrintAgainstOrdinary("font change", times.FontChanges, ordinary->second.FontChanges);
   }
 }
 

@@ -1,7 +1,9 @@
 // The benchmark frame (BenchFrame.h) built as a scene tree and repainted by a
 // scene window, against the frame drawn with Cairo and Pango directly; and one
 // progress step: a 400 x 20 bar whose width changes, repainted through its
-// dirty rectangle, against the same rectangle redrawn directly.
+// dirty rectangle, against the same rectangle redrawn directly. Then a text
+// box's caret blink and a key typed in it beside (or among) 100 to 100,000
+// rectangles of a plain layout, against the same with 100.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,11 @@
 #include "bench/BenchRatios.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
+#include "scene/controls/TvgTextBox.h"
+#include "scene/shapes/TvgRectangle.h"
+#include "scene/styles/DefaultStyles.h"
 #include "scene/toolkit/Toolkit.h"
+#include "scene/visual/TvgLayout.h"
 #include "scene/visual/TvgScene.h"
 
 namespace {
@@ -190,6 +196,86 @@ void BM_ReferenceProgressStep(benchmark::State& state) {
   }
 }
 
+// ---- a caret among many objects ----
+
+// Rectangles of a plain layout (it does not clip) in rows of 100 going down
+// past the window, so that the window shows as many of them whatever their
+// count, and a focused text box: beside the layout in the window's root, or
+// the layout's last child.
+struct RectanglesAndTextBox {
+  static constexpr int kPerRow = 100;
+  platform::HeadlessWindowSystem System;
+  platform::ScopedWindowSystem Timers { System };
+  std::unique_ptr<TvgScene> Scene;
+  TvgTextBox* Box { nullptr };
+
+  RectanglesAndTextBox(int rectangles, bool boxInside) {
+    StartToolkit();
+    LoadDefaultStyles();
+    Scene = std::make_unique<TvgScene>(nullptr);
+    Scene->SetBounds(0, 0, kWidth, kHeight);
+    // A window's root, and in it the layout.
+    auto* root = new TvgLayout(nullptr);
+    root->SetBounds(0, 0, kWidth, kHeight);
+    Scene->AddObject(root);
+    auto* layout = new TvgLayout(nullptr);
+    layout->SetBounds(0, 0, 500, kHeight);
+    for (int i = 0; i < rectangles; ++i) {
+      auto* rectangle = new TvgRectangle(nullptr);
+      rectangle->SetBounds(float(i % kPerRow) * 5, float(i / kPerRow) * 5, 4, 4);
+      layout->AddObject(rectangle);
+    }
+    root->AddObject(layout);
+    Box = new TvgTextBox(nullptr);
+    Box->SetBounds(520, 40, 120, 22);
+    Box->SetText(u"a folder typed by hand");
+    (boxInside ? layout : root)->AddObject(Box);
+    Scene->CreateHandle(System);
+    Scene->Show();
+    System.ProcessMessages();
+    Box->SetFocus();
+    System.ProcessMessages();
+  }
+  ~RectanglesAndTextBox() { FreeDefaultStyles(); }
+};
+
+// The caret's clock steps every third tick of 33 ms.
+constexpr int kCaretStepMs = 99;
+
+void BM_CaretBlink(benchmark::State& state) {
+  RectanglesAndTextBox window(int(state.range(0)), state.range(1) != 0);
+  const int drawn = window.Scene->GetDrawCount();
+  for (auto _ : state) {
+    window.System.Advance(kCaretStepMs);
+    window.System.ProcessMessages();
+  }
+  if (window.Scene->GetDrawCount() == drawn) state.SkipWithError("the caret did not blink");
+}
+
+// A letter typed and taken back with Backspace.
+void BM_KeyInTextBox(benchmark::State& state) {
+  RectanglesAndTextBox window(int(state.range(0)), state.range(1) != 0);
+  // Typed at the end, not over the text the focus selected.
+  window.Box->SetSelLength(0);
+  window.Box->SetCaretPosition(int(window.Box->GetText().size()));
+  window.System.ProcessMessages();
+  const UnicodeString before = window.Box->GetText();
+  for (auto _ : state) {
+    window.System.PressKey(0, {}, u"x");
+    window.System.ProcessMessages();
+    window.System.PressKey(platform::vk::Back);
+    window.System.ReleaseKey(platform::vk::Back);
+    window.System.ProcessMessages();
+  }
+  if (window.Box->GetText() != before) state.SkipWithError("the keys did not type and take back a letter");
+}
+
+void RectangleCounts(benchmark::internal::Benchmark* b) {
+  for (const int inside : { 0, 1 })
+    for (const int count : { 100, 100000 }) b->Args({ count, inside });
+  b->Unit(benchmark::kMicrosecond);
+}
+
 bench_ratios::RatiosInTurn repaintsInTurn, stepsInTurn;
 
 // The scene's full repaint and the reference frame in turn in each iteration
@@ -230,6 +316,8 @@ BENCHMARK(BM_SceneProgressStep)->Repetitions(kRepetitions)->Unit(benchmark::kMic
 BENCHMARK(BM_ReferenceProgressStep)->Repetitions(kRepetitions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullFramesInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressStepsInTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaretBlink)->Apply(RectangleCounts);
+BENCHMARK(BM_KeyInTextBox)->Apply(RectangleCounts);
 
 }  // namespace
 
@@ -242,5 +330,10 @@ int main(int argc, char** argv) {
                       "BM_ReferenceProgressStep" + kRepeats, 1, 1.5);
     repaintsInTurn.Print("scene full repaint", 1.10);
     stepsInTurn.Print("progress step through its dirty rectangle", 1.5);
+    std::printf("\nAmong 100,000 rectangles against 100 (box beside the layout, then inside it):\n");
+    for (const char* name : { "BM_CaretBlink", "BM_KeyInTextBox" })
+      for (const char* inside : { "/0", "/1" })
+        report.PrintRatio(std::string(name) + inside, std::string(name) + "/100000" + inside, 1,
+                          std::string(name) + "/100" + inside, 1, 2);
   });
 }

@@ -483,6 +483,7 @@ void TvgVisualObject::SetVisible(bool value) {
   IvgScene* scene = GetScene();
   if (m_visible && scene) scene->AddUpdateRect(GetUpdateRect());
   m_visible = value;
+  ForgetChildrenRect();
   if (!IsLoading()) RealignParent();
   if (value) {
     if (scene) scene->AddUpdateRect(GetUpdateRect());

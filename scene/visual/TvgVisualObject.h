@@ -369,6 +369,9 @@ class TvgVisualObject : public TvgObject {
   static TvgRect PaintBoundsOf(TvgObject* object);
   // Sets this object's entry in its parent's paint bounds to meet everything.
   void ForgetPaintBounds();
+  // The kept GetChildrenRect is to be worked out again, here and in each
+  // ancestor whose own takes this one in.
+  void ForgetChildrenRect();
   // The update rectangle is to be worked out again; each ancestor that
   // unites its children's keeps its own and notes which child changed.
   void MarkUpdateRectStale();
@@ -459,6 +462,10 @@ class TvgVisualObject : public TvgObject {
   // cached union counted of them, and what the parent's counted of this one.
   std::vector<TvgVisualObject*> m_changedChildRects;
   TvgRect m_countedByParent;
+  // GetChildrenRect as last worked out; stale until asked after a change of
+  // the object, a descendant it takes in, their visibility or the children.
+  TvgRect m_childrenRect;
+  bool m_childrenRectStale { true };
   // The paint walk's quick reject, by child index: the update rectangle of a
   // leaf child whose matrix and rectangle have not changed since it was last
   // looked at, else a rectangle that meets everything. A child's change

@@ -137,6 +137,7 @@ bool TvgVisualObject::NoteChildRectChange(TvgVisualObject& child) {
 }
 
 void TvgVisualObject::ChildRectLeaves(TvgVisualObject& child) {
+  ForgetChildrenRect();
   std::erase(m_changedChildRects, &child);
   if (m_updateRectStale || m_clipChildren) return;
   if (HoldsEdge(m_updateRect, child.m_countedByParent)) MarkUpdateRectStale();
@@ -202,14 +203,29 @@ void TvgVisualObject::UniteChildUpdateRect(int index, TvgRect& united) {
   united = vgUnionRect(united, child->m_countedByParent);
 }
 
+// Kept, so that a small repaint beside a parent of many children does not
+// walk them all: every change that could move it marks it stale.
 TvgRect TvgVisualObject::GetChildrenRect() {
+  CatchUpWithParent();
+  if (!m_childrenRectStale) return m_childrenRect;
   TvgRect r = GetAbsoluteRect();
-  if (m_clipChildren) return r;
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    TvgVisualObject* child = AsVisual(GetChild(i));
-    if (child && child->m_visible) r = vgUnionRect(r, child->GetChildrenRect());
-  }
+  if (!m_clipChildren)
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+      TvgVisualObject* child = AsVisual(GetChild(i));
+      if (child && child->m_visible) r = vgUnionRect(r, child->GetChildrenRect());
+    }
+  m_childrenRect = r;
+  m_childrenRectStale = false;
   return r;
+}
+
+// An ancestor that clips takes in none of its children; above a stale one,
+// every ancestor that took this object in is stale already.
+void TvgVisualObject::ForgetChildrenRect() {
+  m_childrenRectStale = true;
+  for (TvgVisualObject* ancestor = GetVisualParent();
+       ancestor && !ancestor->m_clipChildren && !ancestor->m_childrenRectStale; ancestor = ancestor->GetVisualParent())
+    ancestor->m_childrenRectStale = true;
 }
 
 TvgRect TvgVisualObject::GetEffectsRect() {
@@ -262,14 +278,19 @@ bool PaintsOwnBeforeChildren(TvgVisualObject& object) {
 bool TvgVisualObject::ChildNeedsPainting(TvgVisualObject& child) {
   IvgScene* scene = GetScene();
   if (scene->GetDesignTime() || m_inPaintTo) return true;
-  // A child without children covers no more than its update rectangle: the
-  // rest of it lies outside a clipping ancestor, where nothing can show.
-  const TvgRect area = child.GetChildrenCount() == 0 ? child.GetUpdateRect()
-                                                     : vgUnionRect(child.GetUpdateRect(), child.GetChildrenRect());
-  const int count = scene->GetUpdateRectsCount();
-  for (int i = 0; i < count; ++i)
-    if (Meets(area, scene->GetUpdateRect(i))) return true;
-  return false;
+  const auto meetsDirty = [scene](const TvgRect& area) {
+    const int count = scene->GetUpdateRectsCount();
+    for (int i = 0; i < count; ++i)
+      if (Meets(area, scene->GetUpdateRect(i))) return true;
+    return false;
+  };
+  // The union with the children's rectangle meets whatever the update
+  // rectangle meets. A child without children covers no more than its update
+  // rectangle: the rest of it lies outside a clipping ancestor, where nothing
+  // can show.
+  const TvgRect updateRect = child.GetUpdateRect();
+  if (meetsDirty(updateRect)) return true;
+  return child.GetChildrenCount() != 0 && meetsDirty(vgUnionRect(updateRect, child.GetChildrenRect()));
 }
 
 // A hidden child, or a leaf with current matrix and rectangle that misses
@@ -288,6 +309,7 @@ TvgRect TvgVisualObject::PaintBoundsOf(TvgObject* object) {
 }
 
 void TvgVisualObject::ForgetPaintBounds() {
+  ForgetChildrenRect();
   TvgVisualObject* parent = GetVisualParent();
   if (!parent || m_paintBoundsSlot < 0 || size_t(m_paintBoundsSlot) >= parent->m_paintBounds.Size()) return;
   if (parent->GetChild(m_paintBoundsSlot) == this) parent->m_paintBounds.Forget(size_t(m_paintBoundsSlot));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,49 @@ TEST(MemoLineMap, ALazyMapFindsTheWidestLineMeasuringOnlyThoseThatCouldBeIt) {
     const std::vector<float> widths = built.Widths();
     const auto couldReach = [&](float w) { return w / 6 * 10 > width; };
     ASSERT_LE(map.Measurements() - before, std::count_if(widths.begin(), widths.end(), couldReach)) << "step " << step;
+  }
+}
+
+// Bounds here are the widths themselves (10 a unit), so a line left
+// unmeasured may tie with the widest measured one; the first of equal widths
+// is the widest. Each case asks, edits (each edit's line is measured at
+// once), then asks again.
+TEST(MemoLineMap, ALineLeftUnmeasuredStillCountsForTheWidest) {
+  struct Edit {
+    int Offset, Removed;
+    std::u16string_view Inserted;
+  };
+  struct Case {
+    const char* Name;
+    UnicodeString Text;
+    float FirstAsk;  // negative: not asked
+    std::vector<Edit> Edits;
+    float Ask;
+    int Widest;
+  };
+  const Case cases[] = {
+    { "an earlier line ties with the measured widest", u"aaa\r\nbb", -1, { { 7, 0, u"b" } }, 0, 0 },
+    { "a line skipped for a wider ask is wider than the next", u"aaa\r\nbb\r\ncccc", 35, { { 9, 3, u"" } }, 25, 0 },
+    { "a line skipped for a wider ask ties later",
+      u"aaa\r\nbbb\r\ncccc",
+      35,
+      { { 6, 1, u"b" }, { 11, 3, u"" } },
+      0,
+      0 },
+  };
+  TMemoLayout layout { [](std::u16string_view text) { return 10.0f * float(text.size()); }, 0, false, true, 1 };
+  layout.Bound = layout.Measure;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TMemoText text(test.Text);
+    TMemoLineMap map;
+    map.Build(text, layout);
+    if (test.FirstAsk >= 0) map.WidestBeyond(test.FirstAsk, text, layout);
+    for (const Edit& edit : test.Edits) {
+      text.Replace(edit.Offset, edit.Removed, edit.Inserted);
+      map.Update(text, edit.Offset, edit.Removed, int(edit.Inserted.size()), layout);
+    }
+    EXPECT_EQ(map.WidestBeyond(test.Ask, text, layout), test.Widest);
   }
 }
 
@@ -665,21 +709,46 @@ TEST(Memo, TheContentReachesLinesOfUnitsWiderThanAnyLetter) {
   }
 }
 
-// Lines of mixed length in several scripts, some with a tab at the start
-// or between columns.
-UnicodeString OrdinaryLines(int count) {
-  const std::u16string_view words[] = { u"memo",   u"zażółć",   u"gęślą", u"строка", u"текст,",
-                                        u"γραμμή", u"κείμενο.", u"line",  u"Ŵŵ",     u"-J" };
+// Lines of mixed length made of the words given, some with a tab at the
+// start or between columns.
+UnicodeString LinesOf(int count, std::span<const std::u16string_view> words) {
   UnicodeString text;
   for (int i = 0; i < count; ++i) {
     UnicodeString line = i % 7 == 0 ? u"\t" : u"";
     line += platform::FromAscii(std::to_string(i));
     for (int word = 0; word < (i * 37) % 11 + 1; ++word)
-      line += (word == 3 && i % 5 == 0 ? u"\t" : u" ") + UnicodeString(words[size_t(i + word * 3) % std::size(words)]);
+      line += (word == 3 && i % 5 == 0 ? u"\t" : u" ") + UnicodeString(words[size_t(i + word * 3) % words.size()]);
     text += line + u"\r\n";
   }
   return text;
 }
+
+// Lines of mixed length in several scripts.
+UnicodeString OrdinaryLines(int count) {
+  static constexpr std::u16string_view kWords[] = { u"memo",   u"zażółć",   u"gęślą", u"строка", u"текст,",
+                                                    u"γραμμή", u"κείμενο.", u"line",  u"Ŵŵ",     u"-J" };
+  return LinesOf(count, kWords);
+}
+
+// Words of scripts whose characters are not summed one by one: ideographs
+// and kana, letters with combining marks, Arabic, emoji (alone, with a skin
+// tone, joined into a family, a flag, with the emoji selector), characters
+// the font lacks, and format and control characters.
+constexpr std::u16string_view kOtherScriptWords[] = { u"数据库文件夹",
+                                                      u"カタログ。",
+                                                      u"tie\u0302\u0301ng",
+                                                      u"Vie\u0323\u0302t",
+                                                      u"ngu\u031Bo\u031B\u0300i",
+                                                      u"قاعدة",
+                                                      u"البيانات،",
+                                                      u"\U0001F600",
+                                                      u"\U0001F44D\U0001F3FD",
+                                                      u"\U0001F1F5\U0001F1F1",
+                                                      u"\u2764\uFE0F",
+                                                      u"a\u200D\u00ADb\x01",
+                                                      u"\U0001F468\u200D\U0001F469\u200D\U0001F467",
+                                                      u"ලංකා",
+                                                      u"e\u0301\u0301" };
 
 // The bound of a line is at least its width as drawn, pairs that kerning
 // moves apart and tabs at every place among them, and close to it for
@@ -713,10 +782,15 @@ TEST(MemoWidthBound, NoLineIsWiderThanItsBound) {
     }
   }
   TMemoWidthBound bound;
-  const UnicodeString unbounded[] = { u"e\u0301",  u"ab\u0627\u0644", u"a" + kGrin, u"a\x01",
-                                      u"a\u200Db", u"a\u00ADb",       u"\u0378",    u"\u2003" };
-  for (const UnicodeString& line : unbounded)
-    EXPECT_EQ(bound.Of(line, font), std::numeric_limits<float>::infinity()) << Utf8(line);
+  const UnicodeString others = LinesOf(60, kOtherScriptWords) + u"e\u0301\r\nab\u0627\u0644\r\na" + kGrin +
+                               u"\r\n\u0378\u2003\r\n\u0644\u0627\u0644\u0627\r\n\u0301a";
+  for (size_t from = 0, end = 0; end != UnicodeString::npos; from = end + 2) {
+    end = others.find(u"\r\n", from);
+    const UnicodeString line = others.substr(from, end == UnicodeString::npos ? end : end - from);
+    const float width = s.Memo->TextWidth(line);
+    EXPECT_GE(bound.Of(line, font), width) << Utf8(line);
+    if (line.find(u'\t') == UnicodeString::npos) EXPECT_LE(bound.Of(line, font), width * 1.05f + 1) << Utf8(line);
+  }
 }
 
 // Of a long ordinary text only the lines that could be the widest are
@@ -746,6 +820,19 @@ TEST(Memo, TheWidestLineOfOrdinaryTextIsFoundMeasuringFewLines) {
   EXPECT_TRUE(s.Memo->UnDo());
   EXPECT_FLOAT_EQ(contentWidth(), widest() + 10) << "undone";
   EXPECT_TRUE(s.Memo->GetText() == text);
+}
+
+// So is the widest line of text in scripts whose characters the bound
+// measures in clusters.
+TEST(Memo, TheWidestLineOfOtherScriptsIsFoundMeasuringFewLines) {
+  MemoScene s;
+  s.Start(LinesOf(2000, kOtherScriptWords), 0);
+  float widest = 0;
+  for (int line = 0; line < s.Memo->GetLineCount(); ++line)
+    widest = std::max(widest, s.Memo->TextWidth(s.Memo->GetLine(line)));
+  const TvgRect bounds = s.Memo->GetContentBounds();
+  EXPECT_LE(s.Memo->GetLineMap().Measurements(), 40) << "lines measured to load";
+  EXPECT_FLOAT_EQ(bounds.Right - bounds.Left, widest + 10);
 }
 
 // A line that kerning makes wider than the sum of its characters is found

@@ -27,6 +27,16 @@ TvgRect Afresh(TvgVisualObject& object) {
   return r;
 }
 
+// The children's rectangle as worked out from nothing: the object's own,
+// united with its visible children's.
+TvgRect ChildrenAfresh(TvgVisualObject& object) {
+  TvgRect r = object.GetAbsoluteRect();
+  for (int i = 0; i < object.GetChildrenCount(); ++i)
+    if (TvgVisualObject* child = AsVisual(object.GetChild(i)); child && child->GetVisible())
+      r = vgUnionRect(r, ChildrenAfresh(*child));
+  return r;
+}
+
 // A root with a row of many small boxes (as a page has labels), a box A
 // holding B, which holds C, and a second, small root that holds D, which holds E.
 struct Page : SceneFixture {
@@ -60,6 +70,11 @@ struct Page : SceneFixture {
   }
   ~Page() {
     if (Detached) Detached->Free();
+  }
+  // The children's rectangles asked for, so that they are kept from now on.
+  void AskChildrenRects() {
+    for (TTestBox* object : { Root, A, B, C, Second, D, E })
+      if (object) object->GetChildrenRect();
   }
   TTestBox* Root;
   TTestBox* Detached { nullptr };  // taken out of the tree: freed here
@@ -140,10 +155,38 @@ const ChangeCase kChanges[] = {
     [](Page& p) {
       p.B->GetPosition()->SetPoint({ 60, 70 });
       p.Pump();
+      p.AskChildrenRects();
       p.B->SetParent(nullptr);
       p.Detached = p.B;
     } },
   { "a box of the row freed", [](Page& p) { p.Row[3]->Free(); } },
+  { "a child taken out of the tree inside a hidden one's reach",
+    [](Page& p) {
+      p.AddBox(p.A, 90, 95, 5, 5)->SetVisible(false);
+      p.B->GetPosition()->SetPoint({ 60, 70 });
+      p.Pump();
+      p.AskChildrenRects();
+      p.B->SetParent(nullptr);
+      p.Detached = p.B;
+    } },
+  { "a hidden child beyond its parent shown",
+    [](Page& p) {
+      p.B->GetPosition()->SetPoint({ 60, 70 });
+      p.B->SetVisible(false);
+      p.Pump();
+      p.AskChildrenRects();
+      p.B->SetVisible(true);
+    } },
+  { "a child added beyond its parent", [](Page& p) { p.AddBox(p.A, 80, 90, 5, 5); } },
+  { "a grandchild moved beyond a parent that clips its children",
+    [](Page& p) {
+      p.A->SetClipChildren(true);
+      p.Pump();
+      p.AskChildrenRects();
+      p.C->GetPosition()->SetPoint({ 90, 20 });
+      p.Pump();
+      p.A->SetClipChildren(false);
+    } },
   { "many children moved in one turn",
     [](Page& p) {
       for (TTestBox* box : p.Row) box->GetPosition()->SetPoint({ box->GetPosition()->GetX() + 1, 40 });
@@ -154,11 +197,15 @@ class UpdateRectChanges : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(UpdateRectChanges, LeaveEveryRectangleAsWorkedOutAfreshAndTheWindowAsAWholeRepaint) {
   Page page;
+  page.AskChildrenRects();
   GetParam().Change(page);
   page.Pump();
-  for (TTestBox* object : { page.Root, page.A, page.Second, page.D })
+  for (TTestBox* object : { page.Root, page.A, page.Second, page.D }) {
     EXPECT_EQ(object->GetUpdateRect(), Afresh(*object))
         << GetParam().Name << ": " << platform::Utf16ToUtf8(object->GetName());
+    EXPECT_EQ(object->GetChildrenRect(), ChildrenAfresh(*object))
+        << GetParam().Name << ": children of " << platform::Utf16ToUtf8(object->GetName());
+  }
   const std::vector<uint8_t> drawn = page.Shown();
   EXPECT_TRUE(drawn == page.ShownWhole()) << GetParam().Name << ": the window shows something stale";
 }
