@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1059,6 +1060,40 @@ TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {
   EXPECT_EQ(vgdesign::Run({ "--script" }, nullptr, m_err), 2);
   EXPECT_EQ(vgdesign::Run({ File("scene.txt", kFixture) }, nullptr, m_err), 1);
   EXPECT_NE(m_err.find("no display"), std::string::npos) << m_err;
+}
+
+// Controls loaded in a state show it as they rest from the first picture:
+// the picture at 0 ms is the one a second later.
+TEST_F(VgDesignTest, ControlsAreDrawnInTheirStateFromTheFirstPicture) {
+  const std::string scene =
+      File("states.txt",
+           "object States: TvgScene\n  object Root: TvgBackground\n"
+           "    object Checked: TvgCheckBox\n      Position.Point = '(10,10)'\n"
+           "      Width = 120\n      Height = 19\n      IsChecked = True\n      Text = 'Checked'\n"
+           "    end\n"
+           "    object Radio: TvgRadioButton\n      Position.Point = '(10,40)'\n"
+           "      Width = 120\n      Height = 19\n      IsChecked = True\n      Text = 'Radio'\n"
+           "    end\n"
+           "    object Pressed: TvgButton\n      Position.Point = '(10,70)'\n"
+           "      Width = 120\n      Height = 24\n      StaysPressed = True\n"
+           "      IsPressed = True\n      Text = 'Pressed'\n    end\n"
+           "    object Folded: TvgExpander\n      Position.Point = '(150,10)'\n"
+           "      Width = 150\n      Height = 25\n      IsExpanded = False\n"
+           "      ShowCheck = True\n      Text = 'Folded'\n    end\n"
+           "    object Tree: TvgTreeView\n      Position.Point = '(150,50)'\n"
+           "      Width = 150\n      Height = 80\n"
+           "      object Open: TvgTreeViewItem\n        IsExpanded = True\n        Text = 'Open'\n"
+           "        object Inner: TvgTreeViewItem\n          Text = 'Inner'\n        end\n"
+           "      end\n    end\n  end\nend\n");
+  const std::string first = (m_dir.Path() / "first.png").string(), rested = (m_dir.Path() / "rested.png").string();
+  ASSERT_EQ(vgrender::Run({ scene, first, "--size", "320x140", "--at", "0" }, m_err), 0) << m_err;
+  ASSERT_EQ(vgrender::Run({ scene, rested, "--size", "320x140", "--at", "1000" }, m_err), 0) << m_err;
+  const platform::BgraImage atFirst = platform::ReadPngFile(first), atRest = platform::ReadPngFile(rested);
+  ASSERT_EQ(atFirst.pixels.size(), atRest.pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < atFirst.pixels.size(); i += 4)
+    if (std::memcmp(&atFirst.pixels[i], &atRest.pixels[i], 4) != 0) ++differing;
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(VgDesignTest, AScriptThatIsNoRegularFileIsRefusedUnread) {

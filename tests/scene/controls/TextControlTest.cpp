@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
