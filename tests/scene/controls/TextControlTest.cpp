@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgLabel.h"
 #include "scene/controls/TvgListBox.h"
