@@ -53,7 +53,9 @@ void TvgExpander::ApplyStyle() {
     m_button = button;
     button->SetOnClick(TNotifyEvent::Bind<&TvgExpander::DoButtonClick>(this));
     button->ApplyResource();
+    // The arrow as it rests for the expander's state, not turning to it.
     button->StartTriggerAnimation(this, u"IsExpanded");
+    button->StopTriggerAnimation(this);
     button->SetCanFocused(false);
   }
   if (self) FireTrigger(u"IsExpanded");
@@ -83,7 +85,11 @@ void TvgExpander::SetIsExpanded(bool value) {
   m_onExpand(this);
   if (!self) return;
   FireTrigger(u"IsExpanded");
-  if (TvgCustomButton* part = m_button.Get()) part->StartTriggerAnimation(this, u"IsExpanded");
+  TvgCustomButton* part = m_button.Get();
+  if (!part) return;
+  part->StartTriggerAnimation(this, u"IsExpanded");
+  // A state read from a stream is the state the expander rests in.
+  if (IsLoading()) part->StopTriggerAnimation(this);
 }
 
 void TvgExpander::DoButtonClick(TObject*) { SetIsExpanded(!m_isExpanded); }

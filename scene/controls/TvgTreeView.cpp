@@ -398,20 +398,12 @@ void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint at, TvgPoint& curso
   cursor.Y += item.GetHeight() + padding.Top + padding.Bottom;
   if (!item.HasItems()) return;
   if (!item.GetIsExpanded()) {
-    HideBranch(item);
+    item.HideChildRows();
     return;
   }
   cursor.X += m_itemMarginStep;
   LayOutRows(item, item.m_childRows, cursor, rowWidth, true, level + 1);
   cursor.X -= m_itemMarginStep;
-}
-
-void TvgTreeView::HideBranch(TvgTreeViewItem& item) {
-  ForEachChildItem(item, [this](TvgTreeViewItem& child) {
-    child.SetVisible(false);
-    child.SetOpacity(0);
-    HideBranch(child);
-  });
 }
 
 // Only the items move, each stably among its siblings; the ordering is the

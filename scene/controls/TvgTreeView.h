@@ -116,7 +116,6 @@ class TvgTreeView : public TvgScrollBox {
   float RowHeight(const TvgTreeViewItem& item) const { return m_itemHeight != 0 ? m_itemHeight : item.GetHeight(); }
   void MeasureRows(TvgObject& parent, float& bottom);
   void ShownRows(int& first, int& last);
-  void HideBranch(TvgTreeViewItem& item);
   bool HandleNavigationKey(uint16_t key, int row);
   void TypeAhead(char16_t keyChar, int row);
   void DoKeyDownTimer(TObject* sender);

@@ -95,8 +95,29 @@ void TvgTreeViewItem::TellTreeRowsChanged() const {
 // them out: the rows painted stay the ones in view.
 void TvgTreeViewItem::ChildAdded(TvgObject* child) {
   TvgTextControl::ChildAdded(child);
-  if (AsTreeItem(child)) TellTreeRowsChanged();
-  else m_childRows.OtherChildAdded(*this, child->GetIndex());
+  TvgTreeViewItem* item = AsTreeItem(child);
+  if (!item) {
+    m_childRows.OtherChildAdded(*this, child->GetIndex());
+    return;
+  }
+  // A row added below a collapsed item is not shown: until the next layout
+  // it would lie over this item's caption.
+  if (!m_isExpanded && !IsLoading()) {
+    item->SetVisible(false);
+    item->SetOpacity(0);
+    item->HideChildRows();
+  }
+  TellTreeRowsChanged();
+}
+
+void TvgTreeViewItem::HideChildRows() {
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    TvgTreeViewItem* item = AsTreeItem(GetChild(i));
+    if (!item) continue;
+    item->SetVisible(false);
+    item->SetOpacity(0);
+    item->HideChildRows();
+  }
 }
 
 void TvgTreeViewItem::ChildMoved(int from, int to) {
@@ -270,7 +291,10 @@ void TvgTreeViewItem::BindButton() {
   button->SetVisible(ShowsExpander());
   if (!button->GetVisible()) return;
   button->ApplyResource();
+  // A style just applied shows the item as it rests: the arrow of an expanded
+  // row is drawn turned at once, not turning from the collapsed one.
   StartExpanderTrigger();
+  button->StopTriggerAnimation(this);
 }
 
 // The box shows the item's state at once, even for an item checked before it

@@ -74,6 +74,8 @@ class TvgTreeViewItem : public TvgTextControl {
   void ApplyResource() override;
   // Only the child rows in the repainted area, once the tree laid them out.
   void PaintChildren() override;
+  // Hides the rows below this item, all levels down (a collapsed branch).
+  void HideChildRows();
 
  protected:
   void ApplyStyle() override;

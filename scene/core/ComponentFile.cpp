@@ -20,6 +20,7 @@ TComponent* ReadComponentFile(const std::filesystem::path& path, TComponent* roo
     else binary.LoadFromStream(file);
     binary.SetPosition(0);
     TReader reader(binary);
+    reader.SetFileRules(true);
     if (prepare) prepare(reader);
     TComponent* read = reader.ReadRootComponent(root);
     std::unique_ptr<TComponent> created(root ? nullptr : read);

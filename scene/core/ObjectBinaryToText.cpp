@@ -390,6 +390,9 @@ void ObjectBinaryToText(TStream& input, TStream& output) {
     text = plain.Convert();
     bom = plain.NeedsBom();
   }
+  // An 8-bit text whose bytes happen to be valid UTF-8 would be read back as
+  // UTF-8: it is written as UTF-8 as well.
+  if (!bom && !platform::IsAscii(text) && platform::IsValidUtf8(text)) bom = true;
   if (bom) {
     // Names need UTF-8: convert again so that 8-bit texts are escaped too.
     input.SetPosition(start);

@@ -2,6 +2,7 @@
 
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectText.h"
+#include "scene/core/ObjectTextSyntax.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/core/TWriter.h"
@@ -43,17 +44,18 @@ void ClearName(TComponent*, UnicodeString& name) { name.clear(); }
 
 void SkipValueErrors(const platform::Exception&, bool& handled) { handled = true; }
 
-// The text of a stream: UTF-8 after a byte-order mark, else Windows-1250.
+// The text of a stream, decoded as the text reader decodes it.
 UnicodeString DecodeText(TStream& stream) {
   std::string bytes(size_t(stream.Remaining()), '\0');
   stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return platform::Utf8ToUtf16(std::string_view(bytes).substr(3));
-  return platform::Cp1250ToUtf16(bytes);
+  if (!IsUtf8ComponentText(bytes)) return platform::Cp1250ToUtf16(bytes);
+  const bool bom = bytes.starts_with(object_text::kBom);
+  return platform::Utf8ToUtf16(std::string_view(bytes).substr(bom ? object_text::kBom.size() : 0));
 }
 
 // Lines as UTF-8 text with a byte-order mark, ready for the text reader.
 TMemoryStream EncodeLines(const TStringList& lines) {
-  const std::string text = "\xEF\xBB\xBF" + platform::Utf16ToUtf8(lines.GetText());
+  const std::string text = std::string(object_text::kBom) + platform::Utf16ToUtf8(lines.GetText());
   return TMemoryStream(text.data(), text.size());
 }
 

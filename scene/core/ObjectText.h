@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,11 +28,16 @@ class TLineMap {
 // EComponentStreamError on a corrupt stream; output is then incomplete.
 void ObjectBinaryToText(platform::TStream& input, platform::TStream& output);
 
-// The text form at input's position (UTF-8 with a byte-order mark, else 8-bit
-// Windows-1250) becomes the binary stream. Throws EComponentStreamError with
+// The text form at input's position (UTF-8, see IsUtf8ComponentText, else
+// 8-bit Windows-1250) becomes the binary stream. Throws EComponentStreamError with
 // the line of the offending token. A memory stream's text is read where it
 // lies; any other stream's a piece at a time, so it is never held whole.
 void ObjectTextToBinary(platform::TStream& input, platform::TStream& output, TLineMap* lineMap = nullptr);
+
+// Whether a text form's bytes are UTF-8: after a byte-order mark, or when
+// they are valid UTF-8 without one (the text files written on this system);
+// other bytes are the 8-bit code page of older files.
+bool IsUtf8ComponentText(std::string_view text);
 
 // The line of the text form at input's position whose token became the byte
 // at offset of its binary form; 0 when unknown. Converts the text again: only

@@ -42,12 +42,47 @@ constexpr size_t kWindowSize = 512 * 1024;
 
 enum class TToken { Eof, Symbol, String, Integer, Float, Char };
 
+// How much of text ends with a whole UTF-8 sequence: a sequence that the
+// end of the text cuts short is left out.
+size_t WholeUtf8Prefix(std::string_view text) {
+  for (size_t back = 1; back <= std::min<size_t>(3, text.size()); ++back) {
+    const uint8_t byte = uint8_t(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? text.size() - back : text.size();
+  }
+  return text.size();
+}
+
+// Whether the next size bytes of source read as UTF-8 text, looked over a
+// window at a time; source is left where it was.
+bool IsUtf8Stream(TStream& source, int64_t size) {
+  const int64_t start = source.GetPosition();
+  std::string piece;
+  std::string cut;  // a sequence the last window ended inside
+  bool utf8 = true;
+  for (int64_t left = size; left > 0 && utf8;) {
+    const bool first = left == size;
+    const size_t step = size_t(std::min<int64_t>(left, kWindowSize));
+    piece = cut;
+    piece.resize(cut.size() + step);
+    source.ReadBuffer(piece.data() + cut.size(), int64_t(step));
+    left -= int64_t(step);
+    if (first && piece.starts_with(kBom)) break;
+    const size_t whole = left > 0 ? WholeUtf8Prefix(piece) : piece.size();
+    utf8 = platform::IsValidUtf8(std::string_view(piece).substr(0, whole));
+    cut = piece.substr(whole);
+  }
+  source.SetPosition(start);
+  return utf8;
+}
+
 class TTextToBinary {
  public:
   // A text in memory, read where it lies.
   TTextToBinary(std::string_view text, TLineMap* lineMap) : m_text(text), m_size(text.size()), m_lineMap(lineMap) {
-    m_utf8 = m_text.starts_with(kBom);
-    if (m_utf8) m_text.remove_prefix(kBom.size());
+    m_utf8 = IsUtf8ComponentText(m_text);
+    if (m_text.starts_with(kBom)) m_text.remove_prefix(kBom.size());
   }
 
   // The next size bytes of source, read into a window: a long text is never
@@ -58,9 +93,9 @@ class TTextToBinary {
         m_source(&source),
         m_unread(size),
         m_window(size_t(std::min<int64_t>(size, kWindowSize)), '\0') {
+    m_utf8 = IsUtf8Stream(source, size);
     KeepLineInWindow();
-    m_utf8 = m_text.starts_with(kBom);
-    if (m_utf8) m_pos = m_lineStart = kBom.size();
+    if (m_text.starts_with(kBom)) m_pos = m_lineStart = kBom.size();
   }
 
   // A line too long is reported before any other fault, wherever it lies.
@@ -764,6 +799,8 @@ void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
   }
   output.WriteBuffer(binary.data(), int64_t(binary.size()));
 }
+
+bool IsUtf8ComponentText(std::string_view text) { return text.starts_with(kBom) || platform::IsValidUtf8(text); }
 
 int TextLineOfBinaryOffset(TStream& input, int64_t offset) {
   TLineMap lines;

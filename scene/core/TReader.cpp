@@ -505,10 +505,13 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     const std::string className = ReadShortUtf8();
     const UnicodeString name = ReadShortString();
     if (m_onRootName) m_onRootName(name);
-    if (!root) {
+    if (!root || m_fileRules) {
       const TClassInfo* info = Classes().GetClassUtf8(className);
       if (!info || !info->IsComponent() || !info->CanCreate()) FormatError("Class " + Quoted(className) + " not found");
-      root = created = info->Create(nullptr);
+      if (!root) root = created = info->Create(nullptr);
+      const TClassInfo* rootClass = root->ClassInfo();
+      if (!rootClass || !rootClass->InheritsFrom(*info))
+        FormatError("Class " + Quoted(className) + " is not a " + platform::Utf16ToUtf8(root->ClassName()));
     }
     m_root = root;
     if (!root->IsDesigning()) {
@@ -667,7 +670,8 @@ void TReader::ReadProperty(TPersistent* instance, TGivenNames& given) {
   const int64_t valueStart = GetPosition();
   const int64_t propertyStart = m_itemOffset;
   try {
-    if (m_strict && !given.insert(FoldedAscii(path)).second) ValueError("Property " + path + " is given twice");
+    if ((m_strict || m_fileRules) && !given.insert(FoldedAscii(path)).second)
+      ValueError("Property " + path + " is given twice");
     ReadPropPath(instance, path);
   } catch (const EComponentStreamError& error) {
     if (error.Kind() == EComponentStreamError::TKind::Format) throw;

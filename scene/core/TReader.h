@@ -53,8 +53,14 @@ class TReader final : public TFiler {
   // Told of each published property once its value from the stream is set;
   // a reference or handler that names a component is set later, once resolved.
   void SetOnPropertyRead(TPropertyReadHook hook) { m_onPropertyRead = std::move(hook); }
-  // Strict reading also refuses references and handlers that do not resolve.
+  // Strict reading also refuses references and handlers that do not resolve,
+  // and a property given twice in one object.
   void SetStrict(bool strict) { m_strict = strict; }
+  // The rules for a file a tool reads whole, which no writer makes otherwise:
+  // the root's class must be registered even when a root is handed in, and
+  // be that root's class or one it derives from; a property given twice in
+  // one object is refused.
+  void SetFileRules(bool fileRules) { m_fileRules = fileRules; }
 
   // Reads the signature and the root record into root, or, when root is
   // nullptr, into a new instance of the stream's root class (owner nullptr).
@@ -222,6 +228,7 @@ class TReader final : public TFiler {
   TRootNameHook m_onRootName;
   TPropertyReadHook m_onPropertyRead;
   bool m_strict { false };
+  bool m_fileRules { false };
 
   TComponent* m_parent { nullptr };
   std::vector<TFixup> m_fixups;

@@ -62,9 +62,11 @@ std::vector<TvgControl*> InnerControls(TvgObject& style) {
   return controls;
 }
 
-void Finish(TvgCustomScene& scene, TvgResources& sheet, const UnicodeString& styleName) {
+// The scene changed only where a control was given another style name: the
+// sheet's copies are no part of what the scene's file keeps.
+void Finish(TvgCustomScene& scene, TvgResources& sheet, const UnicodeString& styleName, bool resourcesChanged) {
   sheet.UpdateScenes();
-  scene.Design().DesignModified();
+  if (resourcesChanged) scene.Design().DesignModified();
   if (vgDesigner) vgDesigner->EditStyle(&sheet, styleName);
 }
 
@@ -76,7 +78,7 @@ bool EditDefaultStyle(TvgCustomScene& scene, TvgControl& control) {
   TvgObject* style = StyleInSheet(sheet, control, name);
   if (!style) return false;
   for (TvgControl* inner : InnerControls(*style)) StyleInSheet(sheet, *inner, DefaultStyleName(*inner));
-  Finish(scene, sheet, name);
+  Finish(scene, sheet, name, false);
   return true;
 }
 
@@ -103,7 +105,7 @@ bool EditCustomStyle(TvgCustomScene& scene, TvgControl& control) {
     const UnicodeString name = vgDesigner ? vgDesigner->UniqueName(owner, base) : base;
     if (CopyStyleInto(sheet, *inner, name)) inner->SetResource(name);
   }
-  Finish(scene, sheet, control.GetResource());
+  Finish(scene, sheet, control.GetResource(), control.GetResource() != before);
   return true;
 }
 

@@ -147,6 +147,14 @@ const TEnumInfo* ValueNamesOf(const TPropInfo& prop) {
   return prop.Kind() == TPropKind::Enumeration ? prop.Enum() : nullptr;
 }
 
+int ValueNameIndex(const TPropInfo& prop, std::u16string_view typed) {
+  const TEnumInfo* names = ValueNamesOf(prop);
+  const std::u16string_view name = Trim(typed);
+  for (int i = 0; names && i < names->Count(); ++i)
+    if (platform::SameText(names->NameOf(i), name)) return i;
+  return -1;
+}
+
 TInspectorEditorKind EditorKindOf(const TPersistent& instance, const TPropInfo& prop) {
   switch (prop.Kind()) {
     case TPropKind::Boolean:

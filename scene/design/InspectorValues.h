@@ -37,6 +37,9 @@ void SetPropertyFromText(TPersistent& instance, const TPropInfo& prop, const Uni
 // The names the popup box offers: an enumeration's members in value order,
 // False and True for a Boolean; nullptr for other kinds.
 const TEnumInfo* ValueNamesOf(const TPropInfo& prop);
+// The position among ValueNamesOf of the name typed, in any letter case and
+// with blanks around it; -1 when it names none.
+int ValueNameIndex(const TPropInfo& prop, std::u16string_view typed);
 
 TInspectorEditorKind EditorKindOf(const TPersistent& instance, const TPropInfo& prop);
 

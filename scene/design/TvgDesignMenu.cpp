@@ -225,6 +225,16 @@ void TvgDesignMenu::doDesignPopupPaste(TObject*) {
   InsertFromText(*scene, text, u"The clipboard");
 }
 
+bool TvgDesignMenu::EditShortcut(TvgCustomScene& scene, uint16_t key, char16_t keyChar, TShiftState shift) {
+  if (!shift.Contains(platform::ssCtrl) || shift.Contains(platform::ssAlt)) return false;
+  const auto pressed = [&](char16_t letter) { return key == letter || platform::AsciiUpper(keyChar) == letter; };
+  if (!pressed(u'C') && !pressed(u'V')) return false;
+  m_scene = &scene;
+  if (pressed(u'C')) doDesignPopupCopy(this);
+  else doDesignPopupPaste(this);
+  return true;
+}
+
 void TvgDesignMenu::doDesignPopupLoadFromFile(TObject*) {
   TvgCustomScene* scene = Scene();
   if (!scene) return;

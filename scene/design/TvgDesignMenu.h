@@ -56,6 +56,9 @@ class TvgDesignMenu : public TComponent, public IvgDesignMenu {
   void doDesignPopupGrid(TObject* sender);
   void CopyElement(TObject* sender) { doDesignPopupCopy(sender); }
   void PasteElement(TObject* sender) { doDesignPopupPaste(sender); }
+  // Ctrl+C and Ctrl+V pressed in a design window do what "Copy to clipboard"
+  // and "Paste from clipboard" do there; true when the key was one of them.
+  bool EditShortcut(TvgCustomScene& scene, uint16_t key, char16_t keyChar, TShiftState shift);
 
  private:
   template <void (TvgDesignMenu::*Handler)(TObject*)>

@@ -1,7 +1,10 @@
 #include "scene/design/TvgInspector.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
+#include "platform/base/Exceptions.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/window/InputTypes.h"
 #include "scene/controls/TvgButton.h"
@@ -48,6 +51,58 @@ TRowProperty PropertyOf(TvgTreeViewItem* row) {
   auto* instance = row ? dynamic_cast<TPersistent*>(row->GetUserObject()) : nullptr;
   const TClassInfo* info = instance ? instance->ClassInfo() : nullptr;
   return { instance, info ? info->FindProperty(row->GetUserText()) : nullptr };
+}
+
+// A property's row: its name ends where the value column starts, cut with an
+// ellipsis when long, rather than running under the value.
+class TInspectorRow final : public TvgTreeViewItem {
+ public:
+  TInspectorRow(TComponent* owner, float nameEnd) : TvgTreeViewItem(owner), m_nameEnd(nameEnd) {
+    StoreResource(u"treeviewitemstyle");
+  }
+
+  void Realign() override {
+    TvgTreeViewItem::Realign();
+    FitName();
+  }
+
+ protected:
+  void ApplyStyle() override {
+    TvgTreeViewItem::ApplyStyle();
+    FitName();
+  }
+
+ private:
+  void FitName() {
+    TvgObject* style = GetStyleObject();
+    auto* name = style ? dynamic_cast<TvgVisualObject*>(style->FindResource(u"text")) : nullptr;
+    if (name) name->GetPadding()->SetRight(std::max(kNameGap, GetWidth() - m_nameEnd + kNameGap));
+  }
+
+  static constexpr float kNameGap = 2;
+  float m_nameEnd;  // in the row's coordinates: where its value label starts
+};
+
+// The row's property as a path of the rows above it ("Fill.Color"), so that
+// a refusal says which value it refused.
+UnicodeString RowPath(const TvgTreeViewItem& row) {
+  UnicodeString path = row.GetText();
+  for (const TvgObject* at = row.GetParent(); auto* item = dynamic_cast<const TvgTreeViewItem*>(at);
+       at = at->GetParent())
+    path = item->GetText() + u"." + path;
+  return path;
+}
+
+// A value label is one line high: a text's line breaks show as pilcrows
+// rather than lines drawn over the rows below.
+UnicodeString OneLine(const UnicodeString& text) {
+  UnicodeString line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    line += text[i] == u'\r' || text[i] == u'\n' ? u'\u00B6' : text[i];
+  }
+  return line;
 }
 
 // A modal design window edits a copy, so that nothing it does reaches a value
@@ -99,7 +154,10 @@ TvgInspector::TvgInspector(TComponent* owner) : TvgTreeView(owner) {
 TvgInspector::~TvgInspector() {
   // Editors that lose the focus while they go must not write back.
   if (m_textBoxEditor) m_textBoxEditor->SetOnChange({});
-  if (m_popupBoxEditor) m_popupBoxEditor->SetOnChange({});
+  if (m_popupBoxEditor) {
+    m_popupBoxEditor->SetOnChange({});
+    m_popupBoxEditor->SetOnKeyDown({});
+  }
   if (m_buttonEditor) m_buttonEditor->SetOnClick({});
   if (m_memoEditor) {
     m_memoEditor->SetOnChange({});
@@ -131,6 +189,7 @@ void TvgInspector::CreateEditors() {
   m_popupBoxEditor = MakeEditor<TvgPopupBox>();
   m_popupBoxEditor->SetTextAlign(vgTextAlignNear);
   m_popupBoxEditor->SetOnChange(onChange);
+  m_popupBoxEditor->SetOnKeyDown(TvgKeyEvent::Bind<&TvgInspector::NamesKeyDown>(this));
   m_memoEditor = MakeEditor<TvgMemo>();
   m_memoEditor->SetOnChange(onChange);
   m_memoEditor->SetOnKeyDown(TvgKeyEvent::Bind<&TvgInspector::MemoKeyDown>(this));
@@ -216,7 +275,7 @@ bool TvgInspector::Lists(const TPersistent& instance, const TPropInfo& prop) con
 }
 
 TvgTreeViewItem* TvgInspector::MakeRow(TvgObject* parent, TPersistent& instance, const TPropInfo& prop) {
-  auto* row = new TvgTreeViewItem(this);
+  auto* row = new TInspectorRow(this, GetWidth() / 2);
   row->SetText(prop.Name());
   row->SetLocked(true);
   row->SetStored(false);
@@ -238,7 +297,7 @@ TvgLabel* TvgInspector::MakeValueLabel(TvgTreeViewItem& row, const TPersistent& 
   label->SetBounds(GetWidth() / 2, 0, GetWidth(), row.GetHeight() + 2);
   label->SetTextAlign(vgTextAlignNear);
   label->SetWordWrap(false);
-  label->SetText(ValueText(instance, prop));
+  label->SetText(OneLine(ValueText(instance, prop)));
   row.AddObject(label);
   return label;
 }
@@ -268,7 +327,7 @@ TvgLabel* TvgInspector::ValueLabelOf(TvgTreeViewItem* row) {
 
 void TvgInspector::RefreshLabels(TvgTreeViewItem& row) {
   if (const TRowProperty shown = PropertyOf(&row))
-    if (TvgLabel* label = ValueLabelOf(&row)) label->SetText(ValueText(*shown.Instance, *shown.Prop));
+    if (TvgLabel* label = ValueLabelOf(&row)) label->SetText(OneLine(ValueText(*shown.Instance, *shown.Prop)));
   for (int i = 0; i < row.GetCount(); ++i)
     if (TvgTreeViewItem* child = row.GetItem(i)) RefreshLabels(*child);
 }
@@ -329,6 +388,7 @@ bool TvgInspector::PrepareEditor(TvgTreeViewItem& row, TPersistent& instance, co
       if (const int64_t value = prop.GetOrd(instance); value >= 0 && value < box->GetItems()->GetCount())
         box->SetItemIndex(int(value));
       m_preparedIndex = box->GetItemIndex();
+      m_typedName.clear();
       editor = box;
       break;
     }
@@ -436,7 +496,7 @@ void TvgInspector::WriteText(TvgTreeViewItem& row, TPersistent& instance, const 
   try {
     if (prop.Kind() == TPropKind::Method) prop.SetMethod(instance, vgDesigner->AddMethod(text), prop.ValueType());
     else SetPropertyFromText(instance, prop, text);
-  } catch (...) {
+  } catch (const std::exception& error) {
     // The refused text goes at once: the row shows the value the property kept.
     if (self) {
       m_preparedText = previous;
@@ -445,10 +505,10 @@ void TvgInspector::WriteText(TvgTreeViewItem& row, TPersistent& instance, const 
         box->SelectAll();
       }
     }
-    throw;
+    throw platform::EConvertError(RowPath(row) + u": " + platform::Utf8ToUtf16Lenient(error.what()));
   }
   if (!self) return;
-  if (label) label->SetText(ValueText(instance, prop));
+  if (label) label->SetText(OneLine(ValueText(instance, prop)));
   ReportModified();
 }
 
@@ -467,7 +527,7 @@ void TvgInspector::WriteName(TvgTreeViewItem& row, TPersistent& instance, const 
     throw;
   }
   if (!self) return;
-  if (label) label->SetText(ValueText(instance, prop));
+  if (label) label->SetText(OneLine(ValueText(instance, prop)));
   ReportModified();
 }
 
@@ -480,7 +540,7 @@ void TvgInspector::WriteLines(TvgTreeViewItem& row, TPersistent& instance, const
   m_preparedText = memo->GetText();
   lines->Assign(memo->GetLines());
   if (!self) return;
-  if (TvgLabel* label = ValueLabelOf(&row)) label->SetText(ValueText(instance, prop));
+  if (TvgLabel* label = ValueLabelOf(&row)) label->SetText(OneLine(ValueText(instance, prop)));
   ReportModified();
 }
 
@@ -493,6 +553,38 @@ void TvgInspector::MemoKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shi
   }
   // Its other keys reach whoever listens to the inspector's (a save key).
   GetOnKeyDown()(key, keyChar, shift);
+}
+
+void TvgInspector::NamesKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) {
+  const bool plain = !shift.Contains(platform::ssCtrl) && !shift.Contains(platform::ssAlt);
+  if (plain && keyChar >= u' ' && key != platform::vk::Return) {
+    m_typedName += keyChar;
+  } else if (key == platform::vk::Back && !m_typedName.empty()) {
+    m_typedName.pop_back();
+  } else if (key == platform::vk::Escape) {
+    m_typedName.clear();
+  } else if (key == platform::vk::Return && !m_typedName.empty()) {
+    key = 0;
+    keyChar = 0;
+    ChooseTypedName(std::exchange(m_typedName, UnicodeString()));
+    return;
+  }
+  GetOnKeyDown()(key, keyChar, shift);
+}
+
+void TvgInspector::ChooseTypedName(const UnicodeString& typed) {
+  TvgPopupBox* box = m_popupBoxEditor.Get();
+  TvgTreeViewItem* row = GetSelected();
+  const TRowProperty shown = PropertyOf(row);
+  if (!box || !shown) return;
+  if (const int index = ValueNameIndex(*shown.Prop, typed); index >= 0 && index < box->GetItems()->GetCount()) {
+    box->SetItemIndex(index);
+    DoEditorChange(box);
+    return;
+  }
+  UnicodeString offered;
+  for (int i = 0; i < box->GetItems()->GetCount(); ++i) offered += (i ? u", " : u"") + box->GetItems()->Get(i);
+  throw platform::EConvertError(RowPath(*row) + u": '" + typed + u"' is none of " + offered);
 }
 
 void TvgInspector::OpenEditWindow(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop) {

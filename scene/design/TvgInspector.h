@@ -104,6 +104,10 @@ class TvgInspector : public TvgTreeView {
   void WriteLines(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop);
   // Ctrl+Enter in the memo writes its lines; Enter alone breaks the line.
   void MemoKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift);
+  // A value name typed into the names box, in any letter case, is chosen by
+  // Enter; a text that names none of them is refused.
+  void NamesKeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift);
+  void ChooseTypedName(const UnicodeString& typed);
   void OpenEditWindow(TvgTreeViewItem& row, TPersistent& instance, const TPropInfo& prop);
   void RefreshLabels(TvgTreeViewItem& row);
   void ReportModified();
@@ -122,6 +126,7 @@ class TvgInspector : public TvgTreeView {
   bool m_editorArmed { false };
   UnicodeString m_preparedText;
   int m_preparedIndex { -1 };
+  UnicodeString m_typedName;  // letters typed into the names box since it was shown
   IInspectorEditWindows* m_editWindows { &DesignEditWindows() };
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/UnicodeText.h"
+#include "scene/animation/TvgAnimation.h"
 #include "scene/core/Actions.h"
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/ObjectStreaming.h"
@@ -145,6 +146,26 @@ int TvgControl::StyleNesting() const {
   return depth;
 }
 
+namespace {
+
+// A style just applied shows its control as it rests: what the control's
+// state started in it ends at once rather than playing from the style's
+// first look. Loops (a shine, a spinner) go on; a control inside settles
+// its own style.
+void SettleStateAnimations(TvgObject& object) {
+  const TWeakRef<TvgObject> alive(&object);
+  for (int i = 0; alive && i < object.GetChildrenCount(); ++i) {
+    TvgObject* child = object.GetChild(i);
+    if (auto* animation = dynamic_cast<TvgAnimation*>(child)) {
+      if (animation->GetRunning() && animation->HasTrigger() && !animation->GetLoop()) animation->Stop();
+    } else if (!child->IsControl()) {
+      SettleStateAnimations(*child);
+    }
+  }
+}
+
+}  // namespace
+
 bool TvgControl::ApplyNewStyle() {
   if (StyleNesting() >= kMaxStyleNesting) return true;
   TvgObject* style = GetResourceObject();
@@ -158,7 +179,9 @@ bool TvgControl::ApplyNewStyle() {
   // A loading control takes its style without asking for repaints.
   const TUpdateHold hold(IsLoading() ? GetScene() : nullptr);
   InstallStyle(style);
+  const TWeakRef<TvgObject> installed(style);
   ApplyStyle();
+  if (installed) SettleStateAnimations(*installed.Get());
   UpdateEffects();
   return true;
 }

@@ -124,8 +124,10 @@ class SceneDesignEditor {
   // Drops every reference to an object, telling none of them.
   void EmptyObjects();
 
- private:
+  // The root a press makes in a scene without one: a background named "Root".
   void CreateDesignRoot();
+
+ private:
   void ReportDesignSelection();
   // Takes a handle of the selection, or selects the object under the pointer.
   void DesignPress(TShiftState shift);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,7 +29,9 @@
 #include "scene/design/InspectorEditWindows.h"
 #include "scene/design/TvgDesignMenu.h"
 #include "scene/design/TvgInspector.h"
+#include "scene/drawing/TvgCanvas.h"
 #include "scene/drawing/TvgFont.h"
+#include "scene/shapes/TvgText.h"
 #include "scene/toolkit/Toolkit.h"
 #include "tests/support/PrivateFonts.h"
 #include "tests/support/TempFolder.h"
@@ -36,6 +39,7 @@
 #include "tools/vgdesign/DesignSession.h"
 #include "tools/vgdesign/VgDesignCommand.h"
 #include "tools/vgrender/VgRenderCommand.h"
+#include "tools/vgstream/VgStreamCommand.h"
 
 namespace {
 
@@ -145,7 +149,8 @@ TEST_F(VgDesignTest, AScriptReachesOnlyTheBrushDesignerThroughEdit) {
   };
   const Case cases[] = {
     { "select Panel\ninspect Fill Blue\n", "script.txt:2: inspect: Fill is edited in a design window (Edit...)" },
-    { "select Panel\ninspect Width Edit...\n", "script.txt:2: inspect: Could not convert variant value 'Edit...'" },
+    { "select Panel\ninspect Width Edit...\n",
+      "script.txt:2: inspect: Width: Could not convert variant value 'Edit...'" },
     { "select Panel\ninspect Fill Edit...\nexpect @design Window\n",
       "script.txt:3: expected @design Window = , it is Brush Designer" },
   };
@@ -190,11 +195,11 @@ TEST_F(VgDesignTest, CtrlSWritesTheValueTypedIntoTheInspectorFirstAndARefusedOne
     { "a script's save", "select Panel\ntype Width 90\nsave " + path + "\n", true },
     { "in the inspector", "select Panel\ntype Width 90\nkey @inspector Ctrl+S\n", true },
     { "refused, in the design window",
-      "select Panel\ntype Width abc\nkey Ctrl+S\nexpect @design Message Could not convert variant value 'abc'\n",
+      "select Panel\ntype Width abc\nkey Ctrl+S\nexpect @design Message Width: Could not convert variant value 'abc'\n",
       false },
     { "refused, in the inspector",
       "select Panel\ntype Width abc\nkey @inspector Ctrl+S\n"
-      "expect @design Message Could not convert variant value 'abc'\n",
+      "expect @design Message Width: Could not convert variant value 'abc'\n",
       false },
   };
   for (const Case& c : cases) {
@@ -211,7 +216,7 @@ TEST_F(VgDesignTest, CtrlSWritesTheValueTypedIntoTheInspectorFirstAndARefusedOne
     } else {
       EXPECT_EQ(Read("scene.txt"), kFixture);
       // Told once, as the inspector tells a refusal.
-      EXPECT_EQ(err, "vgdesign: Could not convert variant value 'abc'\n");
+      EXPECT_EQ(err, "vgdesign: Width: Could not convert variant value 'abc'\n");
     }
   }
 }
@@ -514,7 +519,7 @@ TEST_F(VgDesignSessionTest, AValueTypedIntoTheInspectorIsAChangeWhenTheWindowClo
     SCOPED_TRACE(c.typed);
     Open();
     m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"Panel")));
-    m_session->Pane().SelectTextRow("Width").SelectAll();
+    m_session->Pane().SelectTypingRow("Width");
     m_session->Pane().Form().GetScene()->GetWindow()->SetFocus();
     for (const char letter : std::string(c.typed)) {
       const uint16_t key = uint16_t(std::toupper(static_cast<unsigned char>(letter)));
@@ -534,7 +539,7 @@ TEST_F(VgDesignSessionTest, AValueTypedIntoTheInspectorIsAChangeWhenTheWindowClo
     EXPECT_EQ(m_session->Form().GetVisible(), c.staysOpen);
     EXPECT_EQ(Saved(), c.saved);
     if (c.staysOpen)
-      EXPECT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Could not convert variant value 'abc'");
+      EXPECT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Width: Could not convert variant value 'abc'");
   }
 }
 
@@ -593,13 +598,13 @@ TEST_F(VgDesignSessionTest, ARefusedInspectorValueIsToldOnceAndTheRowGetsItsValu
     loop([&] { m_system->PressKey(uint16_t(letter - u'a' + 'A'), {}, std::u16string(1, letter)); });
   EXPECT_EQ(box->GetText(), u"abc");
   loop([&] { m_system->PressKey(platform::vk::Return); });
-  EXPECT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Could not convert variant value 'abc'");
+  EXPECT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Width: Could not convert variant value 'abc'");
   EXPECT_EQ(box->GetText(), u"200");
   // Leaving the row has nothing more to refuse.
   loop([&] { inspector.SetSelected(row(u"Height")); });
   EXPECT_EQ(inspector.GetSelected(), row(u"Height"));
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "vgdesign: Could not convert variant value 'abc'\n");
+  EXPECT_EQ(err, "vgdesign: Width: Could not convert variant value 'abc'\n");
   EXPECT_EQ(scene::TvgInspector::ValueLabelOf(row(u"Width"))->GetText(), u"200");
   EXPECT_FALSE(m_session->Designer().GetModified());
 }
@@ -628,13 +633,45 @@ TEST_F(VgDesignSessionTest, AfterTheRefusalMessageTheKeysGoBackToTheInspectorsFi
     m_session->Application().ShowException(error);
   }
   m_system->KillTimer(answer);
-  ASSERT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Could not convert variant value 'abc'");
+  ASSERT_EQ(platform::Utf16ToUtf8(m_session->GetLastMessage()), "Width: Could not convert variant value 'abc'");
   EXPECT_TRUE(paneWindow.IsFocused());
   EXPECT_TRUE(box->GetIsFocused());
   m_system->PressKey(platform::vk::Delete);
   m_system->ReleaseKey(platform::vk::Delete);
   m_system->ProcessMessages();
   EXPECT_NE(m_session->FindObject(u"Panel"), nullptr);
+}
+
+// A text of several lines shows on its row's one line, not over the rows below.
+TEST_F(VgDesignSessionTest, AMultiLineTextShowsOnItsRowsOneLine) {
+  Open(
+      "object Texts: TvgScene\n  object Root: TvgBackground\n"
+      "    object Label: TvgText\n      Text = 'one'#13#10'two'#10'three'\n    end\n  end\nend\n");
+  m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"Label")));
+  ASSERT_NE(InspectorRow(u"Text"), nullptr);
+  EXPECT_EQ(scene::TvgInspector::ValueLabelOf(InspectorRow(u"Text"))->GetText(), u"one\u00B6two\u00B6three");
+}
+
+// Every property's name ends where its value starts; the longest names are
+// cut there with an ellipsis rather than written under their values.
+TEST_F(VgDesignSessionTest, APropertyNameEndsWhereItsValueStarts) {
+  Open("object Lists: TvgScene\n  object Root: TvgBackground\n    object List: TvgListBox\n    end\n  end\nend\n");
+  m_session->Select(*dynamic_cast<scene::TvgVisualObject*>(m_session->FindObject(u"List")));
+  m_system->Advance(20);
+  scene::TvgInspector& inspector = m_session->Pane().Inspector();
+  scene::TvgCanvas& canvas = *m_session->Pane().Form().GetScene()->GetCanvas();
+  int cut = 0;
+  ASSERT_GT(inspector.GetCount(), 10);
+  for (int i = 0; i < inspector.GetCount(); ++i) {
+    scene::TvgTreeViewItem* row = inspector.GetItem(i);
+    SCOPED_TRACE(platform::Utf16ToUtf8(row->GetText()));
+    row->ApplyResource();
+    auto* name = dynamic_cast<scene::TvgText*>(row->GetStyleObject()->FindResource(u"text"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_LE(name->GetAbsoluteRect().Right, scene::TvgInspector::ValueLabelOf(row)->GetAbsoluteRect().Left);
+    if (name->ShownText(canvas).ends_with(u"\u2026")) ++cut;
+  }
+  EXPECT_GT(cut, 0) << "some names are longer than half the inspector";
 }
 
 // Stands in for the font dialog: OK with a larger font.
@@ -854,6 +891,168 @@ TEST_F(VgDesignTest, ADamagedSceneFileIsRefusedAndKept) {
   }
 }
 
+// The tools read a file by one rule: what one refuses as damaged, each
+// refuses, with the same message, and the designer leaves the file alone.
+TEST_F(VgDesignTest, EveryToolRefusesADamagedFileWithTheSameMessage) {
+  const std::string binary = BinaryForm(kSized);
+  std::string shortClassName = binary;
+  shortClassName[4] = char(7);  // "TvgScen", and the name's length taken from the "e"
+  std::string longClassName = binary;
+  longClassName[4] = char(16);  // the name read as part of the class name, the next byte as its length
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+    { "a property given twice", Replaced(kSized, "      Height = 40\n", "      Height = 40\n      WIDTH = 70\n"),
+      "scene.txt:8: Property WIDTH is given twice" },
+    { "a class name cut short", shortClassName, "scene.txt:" + std::to_string(binary.size()) + ": Stream read error" },
+    { "a class name run long", longClassName, "scene.txt:22: Class TvgScene\aFixture not found" },
+    { "an unknown root class", Replaced(kSized, "TvgScene", "TvgNoSuchScene"),
+      "scene.txt:1: Class TvgNoSuchScene not found" },
+    { "bytes after the root", binary + "JUNK",
+      "scene.txt:" + std::to_string(binary.size()) + ": Invalid stream format" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scene = File("scene.txt", c.bytes);
+    std::string out, streamErr, renderErr;
+    EXPECT_EQ(vgstream::Run({ "check", scene }, out, streamErr), 1);
+    EXPECT_NE(streamErr.find(c.message), std::string::npos) << streamErr;
+    EXPECT_EQ(vgrender::Run({ scene, (m_dir.Path() / "out.png").string(), "--size", "100x100" }, renderErr), 1);
+    EXPECT_EQ(renderErr, streamErr);
+    EXPECT_EQ(Design("select Box\ninspect Width 70\nkey Ctrl+S\n", scene), 1);
+    EXPECT_EQ(m_err, streamErr);
+    EXPECT_EQ(Read("scene.txt"), c.bytes);
+  }
+}
+
+// The designer edits a scene: a file whose root is another class is refused
+// by name rather than read into a scene and saved as one.
+TEST_F(VgDesignTest, AFileWhoseRootIsNoSceneIsRefusedAndKept) {
+  for (const bool binary : { false, true }) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    const std::string text = "object Layout: TvgLayout\n  Width = 100\nend\n";
+    const std::string bytes = binary ? BinaryForm(text) : text;
+    const std::string scene = File("scene.txt", bytes);
+    EXPECT_EQ(Design("key Ctrl+S\n", scene), 1);
+    EXPECT_NE(m_err.find("Class TvgLayout is not a TvgScene"), std::string::npos) << m_err;
+    EXPECT_EQ(Read("scene.txt"), bytes);
+  }
+}
+
+// A name that names no file, or an empty file, is a new scene with an empty
+// root of the design window's size, written on the first save.
+TEST_F(VgDesignTest, ANewOrEmptyFileStartsAnEmptyRootWrittenOnTheFirstSave) {
+  const struct {
+    const char* name;
+    bool exists;
+  } cases[] = { { "a name that names no file", false }, { "an empty file", true } };
+  const std::filesystem::path path = m_dir.Path() / "new.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    if (c.exists) File("new.txt", "");
+    ASSERT_EQ(Design("expect @design Modified False\nexpect Root1 Width 800\nexpect Root1 Height 600\n", path.string()),
+              0)
+        << m_err;
+    EXPECT_EQ(std::filesystem::exists(path), c.exists);  // nothing written unasked
+    ASSERT_EQ(Design("select Root1\nmenu Add object/Shapes/Rectangle\nkey Ctrl+S\n", path.string()), 0) << m_err;
+    EXPECT_EQ(SceneAndRootOf(Read("new.txt")),
+              "object TvgScene\n  object Root1: TvgBackground\n    Width = 800\n    Height = 600\n"
+              "    object Rectangle1: TvgRectangle\n");
+    EXPECT_EQ(Design("expect Rectangle1 Parent Root1\n", path.string()), 0) << m_err;
+  }
+}
+
+// Ctrl+C and Ctrl+V in the design window do what the Edit menu's items do.
+TEST_F(VgDesignTest, CtrlCAndCtrlVCopyAndPasteAsTheMenuDoes) {
+  const std::string scene = File("scene.txt", kFixture);
+  const std::string script =
+      "select Box\n"
+      "key Ctrl+C\n"
+      "select Panel\n"
+      "key Ctrl+V\n"
+      "expect Rectangle1 Parent Panel\n"
+      "expect Rectangle1 Width 60\n"
+      "expect @design Selected Rectangle1\n"
+      "expect @design Modified True\n";
+  EXPECT_EQ(Design(script, scene), 0) << m_err;
+}
+
+// A value the inspector refuses is told with the row it was typed into.
+TEST_F(VgDesignTest, ARefusedValueNamesItsRow) {
+  const struct {
+    const char* row;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+    { "Tag", "OK", "Tag: 'OK' is not a valid integer value" },
+    { "Width", "wide", "Width: Could not convert variant value 'wide'" },
+    { "Position.X", "left", "Position.X: Could not convert variant value 'left'" },
+  };
+  const std::string scene = File("scene.txt", kFixture);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::string script = "select Panel\ntype " + std::string(c.row) + " " + c.typed +
+                               "\nkey Ctrl+S\nexpect @design Message " + c.message +
+                               "\nexpect @design Modified False\n";
+    EXPECT_EQ(Design(script, scene), 0) << m_err;
+  }
+}
+
+// A name typed into a row of value names (a yes/no row, an enumeration) is
+// taken by Enter in any letter case; a text that names none is refused.
+TEST_F(VgDesignTest, ANameTypedIntoANamesRowIsTakenInAnyLetterCase) {
+  const struct {
+    const char* row;
+    const char* typed;
+    const char* expected;  // expectations, or the refusal
+    int code;
+  } cases[] = {
+    { "ClipChildren", "true", "expect Panel ClipChildren True\nexpect @design Modified True\n", 0 },
+    { "ClipChildren", "TRUE", "expect Panel ClipChildren True\nexpect @design Modified True\n", 0 },
+    { "ClipChildren", "fAlSe", "expect Panel ClipChildren False\nexpect @design Modified False\n", 0 },
+    { "Align", "VACLIENT", "expect Panel Align vaClient\nexpect @design Modified True\n", 0 },
+    { "ClipChildren", "yes", "key: ClipChildren: 'yes' is none of False, True", 1 },
+  };
+  const std::string scene = File("scene.txt", kFixture);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + c.typed);
+    const std::string script = "select Panel\ntype " + std::string(c.row) + " " + c.typed +
+                               "\nkey @inspector Return\n" + (c.code == 0 ? c.expected : "");
+    EXPECT_EQ(Design(script, scene), c.code) << m_err;
+    if (c.code != 0) EXPECT_NE(m_err.find(c.expected), std::string::npos) << m_err;
+  }
+}
+
+// vgdesign opens no window on a style: "Edit Default Style..." says why and
+// leaves the file unchanged (the sheet's copy is no part of the file), while
+// "Edit Custom Style..." gives the control a style name the file keeps.
+TEST_F(VgDesignTest, EditingAStyleSaysWhyNoWindowOpensAndChangesOnlyWhatTheFileKeeps) {
+  const std::string scene = File("scene.txt",
+                                 "object Buttons: TvgScene\n  object Root: TvgBackground\n"
+                                 "    object Button: TvgButton\n      Width = 80\n      Height = 24\n    end\n"
+                                 "  end\nend\n");
+  const std::string told =
+      "expect @design Message The style ButtonStyle is in the scene's style sheet while vgdesign runs; vgdesign has no "
+      "window that edits a style, and a scene file does not keep the sheet.\n";
+  const struct {
+    const char* item;
+    const char* after;
+  } cases[] = {
+    { "Edit Default Style...", "expect @design Modified False\nexpect Button Resource\n" },
+    { "Edit Custom Style...", "expect @design Modified True\nexpect Button Resource ButtonStyle1\n" },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string script = "select Button\nmenu " + std::string(c.item) + "\n" + c.after +
+                               (std::string(c.item) == "Edit Default Style..." ? told : "");
+    EXPECT_EQ(Design(script, scene), 0) << m_err;
+  }
+}
+
 TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {
   const std::string broken = File("broken.txt", "object X: TvgScene\n  Width = \nend\n");
   EXPECT_EQ(Design("", broken), 1);
@@ -861,6 +1060,40 @@ TEST_F(VgDesignTest, ABadSceneFileOrCallIsRefused) {
   EXPECT_EQ(vgdesign::Run({ "--script" }, nullptr, m_err), 2);
   EXPECT_EQ(vgdesign::Run({ File("scene.txt", kFixture) }, nullptr, m_err), 1);
   EXPECT_NE(m_err.find("no display"), std::string::npos) << m_err;
+}
+
+// Controls loaded in a state show it as they rest from the first picture:
+// the picture at 0 ms is the one a second later.
+TEST_F(VgDesignTest, ControlsAreDrawnInTheirStateFromTheFirstPicture) {
+  const std::string scene =
+      File("states.txt",
+           "object States: TvgScene\n  object Root: TvgBackground\n"
+           "    object Checked: TvgCheckBox\n      Position.Point = '(10,10)'\n"
+           "      Width = 120\n      Height = 19\n      IsChecked = True\n      Text = 'Checked'\n"
+           "    end\n"
+           "    object Radio: TvgRadioButton\n      Position.Point = '(10,40)'\n"
+           "      Width = 120\n      Height = 19\n      IsChecked = True\n      Text = 'Radio'\n"
+           "    end\n"
+           "    object Pressed: TvgButton\n      Position.Point = '(10,70)'\n"
+           "      Width = 120\n      Height = 24\n      StaysPressed = True\n"
+           "      IsPressed = True\n      Text = 'Pressed'\n    end\n"
+           "    object Folded: TvgExpander\n      Position.Point = '(150,10)'\n"
+           "      Width = 150\n      Height = 25\n      IsExpanded = False\n"
+           "      ShowCheck = True\n      Text = 'Folded'\n    end\n"
+           "    object Tree: TvgTreeView\n      Position.Point = '(150,50)'\n"
+           "      Width = 150\n      Height = 80\n"
+           "      object Open: TvgTreeViewItem\n        IsExpanded = True\n        Text = 'Open'\n"
+           "        object Inner: TvgTreeViewItem\n          Text = 'Inner'\n        end\n"
+           "      end\n    end\n  end\nend\n");
+  const std::string first = (m_dir.Path() / "first.png").string(), rested = (m_dir.Path() / "rested.png").string();
+  ASSERT_EQ(vgrender::Run({ scene, first, "--size", "320x140", "--at", "0" }, m_err), 0) << m_err;
+  ASSERT_EQ(vgrender::Run({ scene, rested, "--size", "320x140", "--at", "1000" }, m_err), 0) << m_err;
+  const platform::BgraImage atFirst = platform::ReadPngFile(first), atRest = platform::ReadPngFile(rested);
+  ASSERT_EQ(atFirst.pixels.size(), atRest.pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < atFirst.pixels.size(); i += 4)
+    if (std::memcmp(&atFirst.pixels[i], &atRest.pixels[i], 4) != 0) ++differing;
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(VgDesignTest, AScriptThatIsNoRegularFileIsRefusedUnread) {

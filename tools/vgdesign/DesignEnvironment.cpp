@@ -60,6 +60,13 @@ bool TDesignEnvironment::IsSelected(TComponent*, scene::TObject* object) {
                      [object](const scene::TWeakRef<scene::TvgObject>& entry) { return entry.Get() == object; });
 }
 
+void TDesignEnvironment::EditStyle(scene::TvgResources*, const UnicodeString& styleName) {
+  if (m_onMessage)
+    m_onMessage(u"The style " + styleName +
+                u" is in the scene's style sheet while vgdesign runs; vgdesign has no window that edits a style, "
+                u"and a scene file does not keep the sheet.");
+}
+
 void TDesignEnvironment::Changed() {
   if (m_onChange) m_onChange();
 }

@@ -22,6 +22,8 @@ class TDesignEnvironment : public scene::TvgDesigner {
   void Modified(scene::TComponent* designer) override;
   scene::UnicodeString UniqueName(scene::TComponent* designer, const scene::UnicodeString& baseName) override;
   bool IsSelected(scene::TComponent* designer, scene::TObject* object) override;
+  // vgdesign has no window that edits a style: it says so.
+  void EditStyle(scene::TvgResources* resources, const scene::UnicodeString& styleName) override;
 
   scene::TvgObject* GetSelection() const { return m_selection.Get(); }
   bool GetModified() const { return m_modified; }
@@ -32,6 +34,10 @@ class TDesignEnvironment : public scene::TvgDesigner {
   void SetOnSelect(std::function<void(scene::TvgObject* object)> handler) { m_onSelect = std::move(handler); }
   // Told of every change to the edited tree.
   void SetOnModified(std::function<void()> handler) { m_onModified = std::move(handler); }
+  // Told what the user should know (why no style window opens).
+  void SetOnMessage(std::function<void(const scene::UnicodeString& message)> handler) {
+    m_onMessage = std::move(handler);
+  }
 
  private:
   void Changed();
@@ -42,6 +48,7 @@ class TDesignEnvironment : public scene::TvgDesigner {
   std::function<void()> m_onChange;
   std::function<void(scene::TvgObject* object)> m_onSelect;
   std::function<void()> m_onModified;
+  std::function<void(const scene::UnicodeString& message)> m_onMessage;
 };
 
 }  // namespace vgdesign

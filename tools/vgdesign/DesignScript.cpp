@@ -239,15 +239,14 @@ void DesignScript::Key(const ScriptLine& line) {
   for (size_t i = inspector ? 1 : 0; i < line.words.size(); ++i) PressAndRelease(line.words[i]);
 }
 
-// As a person does: a click on the row, its text all selected, then one key
-// a character, and no Return.
+// As a person does: a click on the row (a text row's text all selected),
+// then one key a character, and no Return.
 void DesignScript::TypeIntoRow(const ScriptLine& line) {
   Need(line, 2);
   scene::TvgVisualObject* selected = m_session.Scene().GetSelected();
   if (!selected) throw std::invalid_argument("nothing is selected");
   m_session.Pane().Inspect(selected);
-  scene::TvgTextBox& box = m_session.Pane().SelectTextRow(line.words[0]);
-  box.SelectAll();
+  m_session.Pane().SelectTypingRow(line.words[0]);
   scene::TvgScene* pane = m_session.Pane().Form().GetScene();
   if (platform::Window* window = pane ? pane->GetWindow() : nullptr; window && !window->IsFocused()) window->SetFocus();
   for (const char16_t c : Utf8ToUtf16(After(line.argument, 1))) {

@@ -74,6 +74,7 @@ DesignSession::DesignSession(platform::WindowSystem& system) : m_application(sys
   m_pane = std::make_unique<InspectorPane>();
   m_designer.SetOnSelect([this](scene::TvgObject* object) { m_pane->Inspect(object); });
   m_designer.SetOnModified([this] { m_pane->RefreshSoon(); });
+  m_designer.SetOnMessage([this](const scene::UnicodeString& message) { ShowMessage(message); });
   m_pane->SetOnKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::SaveKeyDown>(this));
 }
 
@@ -81,6 +82,7 @@ DesignSession::~DesignSession() {
   m_designer.SetOnChange({});
   m_designer.SetOnSelect({});
   m_designer.SetOnModified({});
+  m_designer.SetOnMessage({});
   // The brush designer is owned by no one and refers to the edited objects and
   // to the window system: it goes first. The scene leaves the designer and
   // the menu before they go.
@@ -106,12 +108,31 @@ bool DesignSession::Load(const std::filesystem::path& path, std::string& err) {
     reader.SetOnPropertyRead(
         [this](scene::TPersistent& instance, const scene::TPropInfo& prop) { NoteRootSize(instance, prop); });
   };
-  if (!scene::ReadComponentFile(path, m_scene, err, prepare)) return false;
+  if (IsNewFile(path)) StartNewScene();
+  else if (!scene::ReadComponentFile(path, m_scene, err, prepare)) return false;
   m_root = scene::AsVisual(m_scene->GetRoot());
   m_scene->Design().SetOnDesignKeyDown(scene::TvgKeyEvent::Bind<&DesignSession::DesignKeyDown>(this));
   m_form->SetOnCloseQuery(scene::TCloseQueryEvent::Bind<&DesignSession::FormCloseQuery>(this));
   m_designer.SetModified(false);
   return true;
+}
+
+// A name that names no file yet, or an empty file, is a new scene, as in
+// an editor: it is written on the first save.
+bool DesignSession::IsNewFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  return std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 && !error;
+}
+
+void DesignSession::StartNewScene() {
+  m_scene->Design().CreateDesignRoot();
+  scene::TvgVisualObject* root = scene::AsVisual(m_scene->GetRoot());
+  if (!root) return;
+  m_rootSize = { float(kWidth), float(kHeight) };
+  root->SetWidth(kWidth);
+  root->SetHeight(kHeight);
 }
 
 void DesignSession::NoteRootSize(scene::TPersistent& instance, const scene::TPropInfo& prop) {
@@ -201,6 +222,11 @@ void DesignSession::SaveKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftS
 
 void DesignSession::DesignKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift) {
   SaveKeyDown(key, keyChar, shift);
+  if (key != 0 && m_menu.EditShortcut(*m_scene, key, keyChar, shift)) {
+    key = 0;
+    keyChar = 0;
+    return;
+  }
   if (key != platform::vk::Escape || !m_scene->GetSelected()) return;
   // Parts of the file only: a control's content holder is written as the control.
   scene::TvgObject* parent = m_scene->GetSelected()->GetParent();

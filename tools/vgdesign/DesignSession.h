@@ -45,6 +45,8 @@ class DesignSession : public scene::TObject {
   DesignSession& operator=(const DesignSession&) = delete;
 
   // Reads the scene file; false with err naming the file (and line) on error.
+  // A file that does not exist, or is empty, starts a new scene: an empty
+  // root of the design window's size.
   bool Load(const std::filesystem::path& path, std::string& err);
   // Shows the form as the application's main window.
   void Show();
@@ -91,6 +93,8 @@ class DesignSession : public scene::TObject {
 
  private:
   // Keeps the size that the file gives the scene's root, as the reader sets it.
+  static bool IsNewFile(const std::filesystem::path& path);
+  void StartNewScene();
   void NoteRootSize(scene::TPersistent& instance, const scene::TPropInfo& prop);
   // Ctrl+S in the design window or the inspector's.
   void SaveKeyDown(uint16_t& key, char16_t& keyChar, scene::TShiftState shift);

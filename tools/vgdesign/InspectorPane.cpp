@@ -150,11 +150,14 @@ TvgTreeViewItem& InspectorPane::SelectRow(const std::string& path) {
   return *row;
 }
 
-scene::TvgTextBox& InspectorPane::SelectTextRow(const std::string& path) {
+void InspectorPane::SelectTypingRow(const std::string& path) {
   SelectRow(path);
-  scene::TvgTextBox* box = m_inspector->GetTextBoxEditor();
-  if (!box || !box->GetVisible()) throw std::invalid_argument(path + " is not edited as text");
-  return *box;
+  if (scene::TvgTextBox* box = m_inspector->GetTextBoxEditor(); box && box->GetVisible()) {
+    box->SelectAll();
+    return;
+  }
+  if (scene::TvgPopupBox* names = m_inspector->GetPopupBoxEditor(); names && names->GetVisible()) return;
+  throw std::invalid_argument(path + " is not edited as text");
 }
 
 void InspectorPane::SetValue(const std::string& path, const std::string& text) {
@@ -190,7 +193,7 @@ void InspectorPane::SetValue(const std::string& path, const std::string& text) {
 void InspectorPane::SetOnKeyDown(const scene::TvgKeyEvent& handler) {
   m_inspector->SetOnKeyDown(handler);
   m_inspector->GetTextBoxEditor()->SetOnKeyDown(handler);
-  m_inspector->GetPopupBoxEditor()->SetOnKeyDown(handler);
+  // The names box hands the inspector the keys it does not take itself.
   m_inspector->GetButtonEditor()->SetOnKeyDown(handler);
 }
 

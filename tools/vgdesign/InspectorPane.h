@@ -36,10 +36,11 @@ class InspectorPane {
   // refused. The text "Edit..." presses a brush row's button instead, which
   // opens the brush designer; a string list's lines are broken by "\n".
   void SetValue(const std::string& path, const std::string& text);
-  // Selects the row of a property shown in a text box as a click would; the
-  // box takes the keys of the inspector's window. Throws
-  // std::invalid_argument when there is no such row or no text box edits it.
-  scene::TvgTextBox& SelectTextRow(const std::string& path);
+  // Selects the row of a property shown in a text box or a box of value
+  // names as a click would; the box takes the keys of the inspector's window,
+  // a text box with its text all selected. Throws std::invalid_argument when
+  // there is no such row or neither box edits it.
+  void SelectTypingRow(const std::string& path);
   // Writes a value typed into a row and not yet written; throws when the
   // property refuses it (the row then shows the property's value).
   void CommitEdit() { m_inspector->CommitEdit(); }

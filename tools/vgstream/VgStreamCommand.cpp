@@ -86,6 +86,7 @@ int Binary(TInput& input, const std::string& outPath) {
 int Check(TInput& input) {
   {
     scene::TReader reader(input.Binary);
+    reader.SetFileRules(true);
     reader.SetStrict(true);
     std::unique_ptr<scene::TComponent> root(reader.ReadRootComponent(nullptr));
   }

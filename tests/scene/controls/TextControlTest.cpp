@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgLabel.h"
+#include "scene/controls/TvgListBox.h"
 #include "scene/controls/TvgPanel.h"
+#include "scene/controls/TvgTabControl.h"
+#include "scene/controls/TvgTreeView.h"
+#include "scene/controls/TvgTreeViewItem.h"
 #include "scene/core/TvgWideStringList.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/styles/LanguageTables.h"
@@ -24,6 +29,48 @@ class ActiveLanguage {
   ActiveLanguage& operator=(const ActiveLanguage&) = delete;
   ~ActiveLanguage() { ResetLang(); }
 };
+
+// In the program's styles a caption longer than its row or tab stays on the
+// row's one line and inside it, ending in an ellipsis where it is cut.
+TEST(TextControl, ALongCaptionEndsInsideItsRowOrTab) {
+  const UnicodeString caption = u"Zaawansowane ustawienia po\u0142\u0105czenia z baz\u0105 danych katalogu";
+  const struct {
+    const char* what;
+    const char16_t* style;
+  } cases[] = {
+    { "list row", u"listboxitemstyle" },        { "list row with a picture", u"imagelistboxitemstyle" },
+    { "HUD list row", u"hudlistboxitemstyle" }, { "tab", u"tabitemstyle" },
+    { "HUD tab", u"hudtabitemstyle" },          { "tree row", u"treeviewitemstyle" },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StyledScene s;
+    const std::u16string_view style = c.style;
+    TvgTextControl* item = nullptr;
+    if (style.find(u"tab") != style.npos) {
+      auto* tabs = s.Add<TvgTabControl>(0, 0, 300, 200);
+      item = new TvgTabItem(tabs);
+      tabs->AddObject(item);
+    } else if (style.find(u"tree") != style.npos) {
+      auto* tree = s.Add<TvgTreeView>(0, 0, 200, 150);
+      item = new TvgTreeViewItem(tree);
+      tree->AddObject(item);
+    } else {
+      auto* list = s.Add<TvgListBox>(0, 0, 200, 150);
+      item = new TvgListBoxItem(list);
+      list->AddObject(item);
+    }
+    item->SetText(caption);
+    item->SetResource(UnicodeString(style));
+    s.Pump();
+    TvgText* text = TextOf(*item);
+    ASSERT_NE(text, nullptr);
+    const UnicodeString shown = text->ShownText(*s.Scene->GetCanvas());
+    EXPECT_TRUE(shown.ends_with(u"\u2026")) << platform::Utf16ToUtf8(shown);
+    EXPECT_TRUE(caption.starts_with(shown.substr(0, shown.size() - 1)));
+    EXPECT_FALSE(text->GetWordWrap());
+  }
+}
 
 TEST(Label, AutoSizeTakesTheSizeOfTheTextAndFollowsItsChanges) {
   ControlScene s;

@@ -821,6 +821,55 @@ TEST(TreeView, CaptionsLineUpByLevelInTheDefaultStyle) {
   }
 }
 
+// A row styled open shows the open arrow at once, as it rests, not at the
+// start of its turn from the closed one; a closed row the closed arrow.
+TEST(TreeView, ARowIsStyledWithItsArrowAtRest) {
+  for (const bool expanded : { true, false }) {
+    SCOPED_TRACE(expanded ? "open" : "closed");
+    StyledScene s;
+    auto* tree = s.Add<TvgTreeView>(0, 0, 200, 150, "Tree");
+    auto* branch = new TvgTreeViewItem(tree, u"Branch");
+    tree->AddObject(branch);
+    branch->AddObject(new TvgTreeViewItem(tree, u"Child"));
+    branch->SetIsExpanded(expanded);
+    s.Pump();  // no time passes
+    TvgCustomButton* button = branch->GetButtonPart();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetStyleObject(), nullptr);
+    std::vector<float> arrows;  // the closed arrow's opacity, then the open one's
+    for (int i = 0; i < button->GetStyleObject()->GetChildrenCount(); ++i)
+      if (auto* arrow = dynamic_cast<TvgVisualObject*>(button->GetStyleObject()->GetChild(i)))
+        arrows.push_back(arrow->GetOpacity());
+    const std::vector<float> atRest = expanded ? std::vector<float> { 0, 1 } : std::vector<float> { 1, 0 };
+    EXPECT_EQ(arrows, atRest);
+  }
+}
+
+// A row added below a closed row is hidden at once: until the next layout it
+// would lie over the closed row's caption. Below an open row it shows.
+TEST(TreeView, ARowAddedBelowAClosedRowIsHiddenAtOnce) {
+  for (const bool expanded : { false, true }) {
+    SCOPED_TRACE(expanded ? "open" : "closed");
+    TreeScene s;
+    s.AddBranch();
+    TvgTreeViewItem* beta = s.Item("Beta");
+    if (expanded) {
+      beta->SetIsExpanded(true);
+      s.Pump();
+    }
+    TvgTreeViewItem* late = s.MakeItem("BetaLate");
+    auto* grandchild = s.MakeItem("BetaLateOne");
+    late->AddObject(grandchild);
+    beta->AddObject(late);
+    EXPECT_EQ(late->GetVisible(), expanded);
+    EXPECT_FALSE(grandchild->GetVisible());  // BetaLate itself is closed
+    s.Tree->Realign();
+    s.Pump();
+    EXPECT_EQ(late->GetVisible(), expanded);
+    EXPECT_FALSE(grandchild->GetVisible());
+  }
+}
+
 // A row captioned as it is made shows, numbers and finds its caption as
 // one captioned after.
 TEST(TreeView, ARowCaptionedAsItIsMadeIsLikeOneCaptionedAfter) {

@@ -236,6 +236,55 @@ TEST(FreeNotify, ManyListenersAreToldOnceInTheOrderAddedWhateverWasRemoved) {
   EXPECT_EQ(log, expected);
 }
 
+// A listener told late may take away one still to come and so make the list
+// sweep its holes while it is walked: every listener left must still be told,
+// each once, in order (a weak reference among them would otherwise dangle).
+TEST(FreeNotify, ARemovalLateInTheWalkLeavesNoListenerUntold) {
+  struct TCase {
+    const char* Name;
+    int Count;
+    int Remover;  // told this far into the walk,
+    int Removed;  // takes this one away
+  };
+  const TCase cases[] = {
+    { "sweep after most were told", 40, 30, 39 },
+    { "sweep with one left to tell", 20, 17, 18 },
+    { "short list, no index", 12, 8, 11 },
+  };
+  struct TRecorder final : IFreeNotify {
+    int Id = 0;
+    int Removes = -1;
+    std::vector<int>* Log = nullptr;
+    std::vector<TRecorder>* All = nullptr;
+    TObject* Target = nullptr;
+    void FreeNotify(TObject*) override {
+      Log->push_back(Id);
+      if (Removes >= 0) Target->RemoveFreeNotify(&(*All)[size_t(Removes)]);
+    }
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<int> log;
+    std::vector<TRecorder> recorders(size_t(c.Count));
+    auto* dying = new TComponent(nullptr);
+    std::vector<int> expected;
+    for (int i = 0; i < c.Count; ++i) {
+      TRecorder& recorder = recorders[size_t(i)];
+      recorder.Id = i;
+      recorder.Removes = i == c.Remover ? c.Removed : -1;
+      recorder.Log = &log;
+      recorder.All = &recorders;
+      recorder.Target = dying;
+      dying->AddFreeNotify(&recorder);
+      if (i != c.Removed) expected.push_back(i);
+    }
+    const TWeakRef<TComponent> last(dying);  // listed after every recorder
+    dying->Free();
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(last.Get(), nullptr);
+  }
+}
+
 TEST(FreeNotify, ADyingObjectTakesNoNewListeners) {
   struct TLate final : TComponent {
     using TComponent::TComponent;

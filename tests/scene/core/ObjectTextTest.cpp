@@ -13,6 +13,8 @@ using namespace scene::testing;
 
 namespace {
 
+constexpr std::string_view kBomText = "\xEF\xBB\xBF";
+
 // Hand-written text with every value kind the text form knows.
 const char* const kEveryValueKind =
     "inherited Form1: TTestForm\r\n"
@@ -196,6 +198,76 @@ TEST(ObjectText, NonAsciiNamesGetAByteOrderMarkAndEightBitTextsStayEightBit) {
   // The same name in an 8-bit text is Windows-1250.
   EXPECT_EQ(TextToBinary("object Przycisk\xB3: T\r\nend"),
             TBytes().Sig().Object("T", "Przycisk\xC5\x82").End().End().Bytes());
+}
+
+// Text files written on this system are UTF-8, often without a byte-order
+// mark; a file whose bytes are not UTF-8 is of the 8-bit code page.
+TEST(ObjectText, ATextIsUtf8WhenItsBytesAreUtf8AndWindows1250Otherwise) {
+  const auto text = [](std::string_view lead, std::string_view value) {
+    return std::string(lead) + "object T\r\n  S = '" + std::string(value) + "'\r\nend\r\n";
+  };
+  const auto binary = [](uint8_t code, std::string_view payload, uint32_t count) {
+    TBytes bytes;
+    bytes.Sig().Object("T").Prop("S").Byte(code);
+    if (code == 6) bytes.Short(payload);
+    else bytes.U32(count).Raw(payload);
+    return bytes.End().End().Bytes();
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<uint8_t> expected;
+  } cases[] = {
+    { "UTF-8 without a mark, Greek", text("", "\xCE\x9E"), binary(18, "\x9E\x03", 1) },
+    { "UTF-8 without a mark, Polish",
+      text("",
+           "Zako\xC5\x84"
+           "cz"),
+      binary(20,
+             "Zako\xC5\x84"
+             "cz",
+             8) },
+    { "UTF-8 after a mark", text(kBomText, "\xCE\x9E"), binary(18, "\x9E\x03", 1) },
+    { "Windows-1250 letter, not UTF-8",
+      text("",
+           "Zako\xF1"
+           "cz"),
+      binary(6,
+             "Zako\xF1"
+             "cz",
+             0) },
+    { "Windows-1250 pair that is no UTF-8 sequence", text("", "\xB3\xB9"), binary(6, "\xB3\xB9", 0) },
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextToBinary(c.text), c.expected) << c.what;
+    EXPECT_EQ(TextToBinaryPiecewise(c.text), c.expected) << c.what << ", read a piece at a time";
+  }
+}
+
+// A text read a piece at a time is judged whole: a UTF-8 letter that the
+// first piece ends inside, or an 8-bit one far past it, decides as in memory.
+TEST(ObjectText, ALetterAcrossPiecesDecidesTheTextAsInMemory) {
+  constexpr size_t kPiece = 512 * 1024;
+  for (const std::string_view letter :
+       { std::string_view("\xC5\xBC"), std::string_view("\xE2\x82\xAC"), std::string_view("\xBF") }) {
+    std::string text = "object T\r\n";
+    while (text.size() + 200 < kPiece) text += "  P = '" + std::string(90, 'x') + "'\r\n";
+    const std::string lead = "  S = '";
+    text += lead + std::string(kPiece - 1 - text.size() - lead.size(), 'x');
+    text += std::string(letter) + "'\r\n";
+    text += "  P = '" + std::string(90, 'x') + "'\r\nend\r\n";
+    EXPECT_EQ(TextToBinaryPiecewise(text), TextToBinary(text)) << letter.size() << " bytes";
+  }
+}
+
+// An 8-bit string whose bytes happen to be a UTF-8 sequence would be read
+// back as UTF-8 from an 8-bit text: the writer makes the text UTF-8.
+TEST(ObjectText, EightBitBytesThatLookLikeUtf8AreWrittenAsTheirCodes) {
+  const std::vector<uint8_t> bytes = TBytes().Sig().Object("T").Prop("S").String("a\xC5\x82").End().End().Bytes();
+  const std::string text = BinaryToText(bytes);
+  EXPECT_EQ(text, std::string(kBomText) + "object T\r\n  S = 'a'#313#8218\r\nend\r\n");
+  // Read back, the same letters: from then on a string of codes alone.
+  EXPECT_EQ(BinaryToText(TextToBinary(text)), "object T\r\n  S = 'a'#313#8218\r\nend\r\n");
 }
 
 TEST(ObjectText, ExtendedFloatsAreEncodedByHand) {
