@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "scene/controls/TextPositions.h"
+
 namespace scene {
 
 namespace {
@@ -36,9 +38,6 @@ bool SumsAlone(char16_t c) {
   if (c >= 0x2030 && c < 0x205F) return c != 0x203C && c != 0x2049;
   return c >= 0x20A0 && c < 0x20C1;
 }
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 // Whether a character joins the grapheme cluster before it: a mark, a
 // joiner, a spacing mark, the vowels and finals of a Hangul syllable.
