@@ -200,30 +200,29 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
 
 // The new folder takes the old one's place in one step where the file system
 // can swap them, so that its name is never missing; elsewhere the old folder
-// goes aside first and comes back if the new one cannot take its place.
+// goes aside first, into a staging folder of its own from which a later run
+// puts it back should this one be killed, and comes back at once if the new
+// one cannot take its place.
 auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& hostFolder,
                                        const UnicodeString& shortFolder) -> std::optional<Failure> {
   const Failure notReplaced { u"its folder could not be replaced", UserText(309, { shortFolder }) };
   const bool exists = host_files::KindOf(hostFolder) != host_files::EntryKind::Missing;
   if (exists && staging.ExchangeWith(hostFolder)) return std::nullopt;  // the old folder goes with the staging folder
   if (exists && errno != EINVAL) return notReplaced;
+  StagingFolder holder(hostFolder.parent_path());
   std::optional<fs::path> aside;
-  if (exists && !(aside = MoveAside(hostFolder))) return notReplaced;
+  if (exists && !(aside = holder.SetAside(hostFolder))) return notReplaced;
   if (!staging.MoveTo(hostFolder)) {
     platform::BeforeTargetChange();
     if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
+      holder.Keep();
       const UnicodeString kept = m_fileOp->Host().Drives().TextOf(platform::HostPath(*aside));
       return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
                        UserText(310, { shortFolder, kept }) };
     }
     return notReplaced;
   }
-  if (aside) {
-    platform::BeforeTargetChange();
-    const platform::HostPath setAside(*aside);
-    m_fileOp->DeletePath(setAside, true);
-  }
-  return std::nullopt;
+  return std::nullopt;  // the old folder goes with its holder
 }
 
 void TDoDbInstallThings::LogNotPutBack(const std::vector<NotPutBack>& entries) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,10 +134,29 @@ bool StagingFolder::MoveTo(const fs::path& target) {
 bool StagingFolder::ExchangeWith(const fs::path& target) {
   if (!Made()) return false;
   platform::BeforeTargetChange();
-  return ::syscall(SYS_renameat2, AT_FDCWD, m_path.c_str(), AT_FDCWD, target.c_str(), 2u /* RENAME_EXCHANGE */) == 0;
+  return platform::ExchangeNames(m_path, target);
 }
 
-std::optional<fs::path> MoveAside(const fs::path& entry) { return MoveAsideInto(entry, entry.parent_path()); }
+namespace {
+
+std::optional<fs::path> MakeAsideFolder(const fs::path& staging);
+
+}  // namespace
+
+std::optional<fs::path> StagingFolder::SetAside(const fs::path& entry) {
+  if (!Made()) return std::nullopt;
+  const std::optional<fs::path> aside = MakeAsideFolder(m_path);
+  if (!aside) return std::nullopt;
+  platform::BeforeTargetChange();
+  if (!platform::RenameNoReplace(entry, *aside / entry.filename())) return std::nullopt;
+  return *aside / entry.filename();
+}
+
+void StagingFolder::Keep() {
+  m_path.clear();
+  m_lock.reset();
+  m_exitCleanup.reset();
+}
 
 namespace {
 
@@ -265,9 +283,11 @@ class MergeJournal {
     if (!aside) return std::nullopt;
     platform::BeforeTargetChange();
     m_renamedAside = false;
-    if (linkat(AT_FDCWD, target.c_str(), AT_FDCWD, aside->c_str(), 0) == 0) return aside;
-    // A file system without hard links: renamed aside, the name is missing until the new one comes.
-    if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return std::nullopt;
+    if (platform::MakeLink(target, *aside)) return aside;
+    if (!platform::LinksUnsupported(errno)) return std::nullopt;
+    // A file system without hard links: a copy goes aside, so that the name is never missing.
+    if (platform::CopyToNewFile(target, *aside)) return aside;
+    // What cannot be copied is renamed aside: its name is missing until the new one comes.
     m_renamedAside = true;
     return RenameEntry(target, *aside) ? aside : std::nullopt;
   }
@@ -316,9 +336,10 @@ bool PutBackSetAside(const fs::path& aside, const fs::path& asideTop, const fs::
   for (const platform::FolderEntry& entry : platform::ListFolder(aside)) {
     const fs::path path = aside / entry.hostName;
     const fs::path target = into / path.lexically_relative(asideTop);
-    if (entry.kind == platform::FolderEntryKind::Folder) {
+    const bool missing = host_files::KindOf(target) == EntryKind::Missing && LiesInRealFolders(into, target);
+    if (entry.kind == platform::FolderEntryKind::Folder && !missing) {
       whole = (depth < host_files::kMaxTreeDepth && PutBackSetAside(path, asideTop, into, depth + 1, putBack)) && whole;
-    } else if (host_files::KindOf(target) == EntryKind::Missing && LiesInRealFolders(into, target)) {
+    } else if (missing) {
       platform::BeforeTargetChange();
       if (platform::RenameNoReplace(path, target)) putBack.push_back(target);
       else whole = false;
