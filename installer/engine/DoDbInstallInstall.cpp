@@ -1,12 +1,15 @@
 // The install step: every database's archive unpacked into the folder its type
 // prescribes inside the target, with progress.
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <set>
 
 #include "installer/engine/ProgressFigures.h"
 #include "installer/engine/StagedUnpack.h"
 #include "installer/engine/TDoDbInstallThings.h"
+#include "installer/services/FailureCause.h"
 #include "installer/services/HostFiles.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
@@ -166,8 +169,16 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
   for (const fs::path& place : folders.abandonedStagingPlaces) RemoveAbandonedStagingFolders(place);
   StagingFolder staging(folders.stagingParent.Path());
-  if (!staging.Made())
-    return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, { shortFolder }) };
+  if (!staging.Made()) {
+    const int error = errno;
+    const FailureCause cause = CauseOfErrno(error);
+    // A disk that takes no new folder (full, read-only, denied) is the target's
+    // fault; the user never asked for a temporary folder.
+    const bool targetsFault = cause != FailureCause::Other && cause != FailureCause::None;
+    return Failure { u"no staging folder could be made in " + shortFolder + u": " +
+                         platform::Utf8ToUtf16Lenient(std::strerror(error)),
+                     (targetsFault ? notMoved.reason : UserText(307, { shortFolder })) + CauseSentence(cause) };
+  }
   const UnicodeString notUnpacked = UserText(305, { name, shortFolder });
   try {
     const platform::HostPath stagingOnHost(staging.Path());
