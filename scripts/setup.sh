@@ -15,6 +15,8 @@ packages=(
   libicu-dev
   # run and test
   p7zip-full xvfb xauth x11-utils fonts-dejavu-core
+  # a case-insensitive file system without RENAME_NOREPLACE or links, in a loop image
+  exfatprogs exfat-fuse
 )
 
 missing=()

@@ -1,13 +1,16 @@
 // The install step: every database's archive unpacked into the folder its type
 // prescribes inside the target, with progress.
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <set>
 
 #include "installer/engine/ProgressFigures.h"
 #include "installer/engine/StagedUnpack.h"
 #include "installer/engine/TDoDbInstallThings.h"
+#include "installer/services/FailureCause.h"
 #include "installer/services/HostFiles.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
@@ -162,8 +165,17 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   for (const fs::path& place : folders.abandonedStagingPlaces) RemoveAbandonedStagingFolders(place);
   StagingFolder staging(folders.stagingParent.Path());
   if (!staging.Made()) {
+    const int error = errno;
     const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folders.windows);
-    return Failure { u"no staging folder could be made in " + shortFolder, UserText(307, { shortFolder }) };
+    const FailureCause cause = CauseOfErrno(error);
+    // A disk that takes no new folder (full, read-only, denied) is the target's
+    // fault; the user never asked for a temporary folder.
+    const bool targetsFault = cause != FailureCause::Other && cause != FailureCause::None;
+    const UnicodeString reason =
+        targetsFault ? UserText(308, { DatabaseDisplayName(record), shortFolder }) : UserText(307, { shortFolder });
+    return Failure { u"no staging folder could be made in " + shortFolder + u": " +
+                         platform::Utf8ToUtf16Lenient(std::strerror(error)),
+                     reason + CauseSentence(cause) };
   }
   std::optional<Failure> failure = UnpackThrough(staging, record, folders, legacy, mainBar, subBar);
   // A stopped run ends within a second: what its staging folder holds goes
@@ -214,30 +226,29 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
 
 // The new folder takes the old one's place in one step where the file system
 // can swap them, so that its name is never missing; elsewhere the old folder
-// goes aside first and comes back if the new one cannot take its place.
+// goes aside first, into a staging folder of its own from which a later run
+// puts it back should this one be killed, and comes back at once if the new
+// one cannot take its place.
 auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& hostFolder,
                                        const UnicodeString& shortFolder) -> std::optional<Failure> {
   const Failure notReplaced { u"its folder could not be replaced", UserText(309, { shortFolder }) };
   const bool exists = host_files::KindOf(hostFolder) != host_files::EntryKind::Missing;
   if (exists && staging.ExchangeWith(hostFolder)) return std::nullopt;  // the old folder goes with the staging folder
   if (exists && errno != EINVAL) return notReplaced;
+  StagingFolder holder(hostFolder.parent_path());
   std::optional<fs::path> aside;
-  if (exists && !(aside = MoveAside(hostFolder))) return notReplaced;
+  if (exists && !(aside = holder.SetAside(hostFolder))) return notReplaced;
   if (!staging.MoveTo(hostFolder)) {
     platform::BeforeTargetChange();
     if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
+      holder.Keep();
       const UnicodeString kept = m_fileOp->Host().Drives().TextOf(platform::HostPath(*aside));
       return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
                        UserText(310, { shortFolder, kept }) };
     }
     return notReplaced;
   }
-  if (aside) {
-    platform::BeforeTargetChange();
-    const platform::HostPath setAside(*aside);
-    m_fileOp->DeletePath(setAside, true);
-  }
-  return std::nullopt;
+  return std::nullopt;  // the old folder goes with its holder
 }
 
 void TDoDbInstallThings::LogNotPutBack(const std::vector<NotPutBack>& entries) {

@@ -2,14 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -143,10 +144,29 @@ bool StagingFolder::MoveTo(const fs::path& target) {
 bool StagingFolder::ExchangeWith(const fs::path& target) {
   if (!Made()) return false;
   platform::BeforeTargetChange();
-  return ::syscall(SYS_renameat2, AT_FDCWD, m_path.c_str(), AT_FDCWD, target.c_str(), 2u /* RENAME_EXCHANGE */) == 0;
+  return platform::ExchangeNames(m_path, target);
 }
 
-std::optional<fs::path> MoveAside(const fs::path& entry) { return MoveAsideInto(entry, entry.parent_path()); }
+namespace {
+
+std::optional<fs::path> MakeAsideFolder(const fs::path& staging);
+
+}  // namespace
+
+std::optional<fs::path> StagingFolder::SetAside(const fs::path& entry) {
+  if (!Made()) return std::nullopt;
+  const std::optional<fs::path> aside = MakeAsideFolder(m_path);
+  if (!aside) return std::nullopt;
+  platform::BeforeTargetChange();
+  if (!platform::RenameNoReplace(entry, *aside / entry.filename())) return std::nullopt;
+  return *aside / entry.filename();
+}
+
+void StagingFolder::Keep() {
+  m_path.clear();
+  m_lock.reset();
+  m_exitCleanup.reset();
+}
 
 namespace {
 
@@ -323,9 +343,11 @@ class MergeJournal {
     if (!aside) return std::nullopt;
     platform::BeforeTargetChange();
     m_renamedAside = false;
-    if (linkat(AT_FDCWD, target.c_str(), AT_FDCWD, aside->c_str(), 0) == 0) return aside;
-    // A file system without hard links: renamed aside, the name is missing until the new one comes.
-    if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) return std::nullopt;
+    if (platform::MakeLink(target, *aside)) return aside;
+    if (!platform::LinksUnsupported(errno)) return std::nullopt;
+    // A file system without hard links: a copy goes aside, so that the name is never missing.
+    if (platform::CopyToNewFile(target, *aside)) return aside;
+    // What cannot be copied is renamed aside: its name is missing until the new one comes.
     m_renamedAside = true;
     return RenameEntry(target, *aside) ? aside : std::nullopt;
   }
@@ -389,6 +411,22 @@ std::optional<std::string> WhyFoldersBar(const fs::path& top, const fs::path& ta
   return std::nullopt;
 }
 
+// A set-aside folder whose name is missing below real folders goes back
+// whole; any other is settled entry by entry.
+bool GoesBackWhole(const fs::path& top, const fs::path& target) {
+  return host_files::KindOf(target) == EntryKind::Missing && !WhyFoldersBar(top, target);
+}
+
+// Where links are refused the merge sets a copy aside, so a copy with the
+// bytes of the file at its name has nothing left to put back.
+bool SameBytes(const fs::path& a, const fs::path& b) {
+  std::ifstream first(a, std::ios::binary);
+  std::ifstream second(b, std::ios::binary);
+  if (!first || !second) return false;
+  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
 enum class SetAsideFate { PutBack, NotNeeded, Kept };
 
 struct Settled {
@@ -415,7 +453,10 @@ Settled SettleSetAside(const fs::path& copy, const platform::FolderEntry& entry,
     default: {
       const std::optional<EntryIdentity> there = IdentityOf(target);
       const auto moved = movedOver.find(relative.string());
-      if (there && (there == IdentityOf(copy) || (moved != movedOver.end() && moved->second == *there)))
+      const std::optional<EntryIdentity> copied = IdentityOf(copy);
+      if (there && (there == copied || (moved != movedOver.end() && moved->second == *there)))
+        return { SetAsideFate::NotNeeded, {} };
+      if (there && copied && there->size == copied->size && SameBytes(copy, target))
         return { SetAsideFate::NotNeeded, {} };
       return { SetAsideFate::Kept, "another file now stands at its name" };
     }
@@ -435,7 +476,7 @@ bool PutBackSetAside(const fs::path& aside, int depth, const SetAsideOfMerge& me
   for (const platform::FolderEntry& entry : platform::ListFolder(aside)) {
     const fs::path copy = aside / entry.hostName;
     const fs::path relative = copy.lexically_relative(merge.asideTop);
-    if (entry.kind == platform::FolderEntryKind::Folder) {
+    if (entry.kind == platform::FolderEntryKind::Folder && !GoesBackWhole(merge.into, merge.into / relative)) {
       if (depth < host_files::kMaxTreeDepth) {
         whole = PutBackSetAside(copy, depth + 1, merge, result) && whole;
       } else {

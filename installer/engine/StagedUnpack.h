@@ -63,6 +63,15 @@ class StagingFolder {
   // entries to put back.
   void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
+  // Moves `entry`, an entry of the folder this one lies in, into it, whence a
+  // later run puts it back should this one end before its name is taken again
+  // (see RemoveAbandonedStagingFoldersIn); nullopt (errno set) when it could
+  // not be moved. It goes with this folder.
+  std::optional<std::filesystem::path> SetAside(const std::filesystem::path& entry);
+  // Leaves the folder and what it holds to a later run, which puts back what
+  // was set aside in it.
+  void Keep();
+
  private:
   std::filesystem::path m_path;
   std::unique_ptr<platform::LockedFolder> m_lock;
@@ -114,10 +123,6 @@ std::vector<std::filesystem::path> PlacesOfAbandonedStaging(const std::filesyste
 // staging folder for it can be made without making any folder of the chain
 // first; nullopt when a part of the chain is something other than a folder.
 std::optional<std::filesystem::path> NearestExistingFolder(const std::filesystem::path& folder);
-
-// Renames an entry to a unique hidden name in its own folder; nullopt when it
-// could not be moved.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& entry);
 
 // An entry of the target that an undone merge could not take back.
 struct NotPutBack {

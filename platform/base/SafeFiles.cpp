@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -204,11 +205,121 @@ bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t 
   return true;
 }
 
+namespace {
+
+FileSystemSeam& Seam() {
+  static FileSystemSeam seam;
+  return seam;
+}
+
+constexpr unsigned kRenameNoReplace = 1;
+constexpr unsigned kRenameExchange = 2;
+
+bool RenameWithFlags(const fs::path& from, const fs::path& to, unsigned flags) {
+  if (Seam().refuseRenameFlags) {
+    errno = EINVAL;
+    return false;
+  }
+  return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0;
+}
+
+bool RenameFlagsUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
+
+// Holds an exclusive lock on an open folder while it lives; waits a while for
+// another holder, then gives up (errno EBUSY) rather than hang on a folder that
+// a run keeps locked for as long as it lives.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder) : m_folder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    constexpr int kTries = 500;
+    for (int attempt = 0; m_folder.Valid() && attempt < kTries; ++attempt) {
+      if (::flock(m_folder.Get(), LOCK_EX | LOCK_NB) == 0) {
+        m_held = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      ::usleep(10000);
+    }
+    if (m_folder.Valid()) errno = EBUSY;
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool Held() const { return m_held; }
+  int Folder() const { return m_folder.Get(); }
+
+ private:
+  UniqueFd m_folder;
+  bool m_held { false };
+};
+
+// For a file system with neither RENAME_NOREPLACE nor links: the name is
+// looked up and taken by a plain rename while the lock keeps every other
+// caller of this function from doing the same.
+bool RenameIntoFreeName(const fs::path& from, const fs::path& to) {
+  const FolderLock lock(FolderOf(to));
+  if (!lock.Held()) return false;
+  const std::string name = to.filename().string();
+  struct stat info {};
+  if (::fstatat(lock.Folder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  if (errno != ENOENT) return false;
+  return ::renameat(AT_FDCWD, from.c_str(), lock.Folder(), name.c_str()) == 0;
+}
+
+}  // namespace
+
+void SetFileSystemSeam(const FileSystemSeam& seam) { Seam() = seam; }
+
 bool RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-  return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /* RENAME_NOREPLACE */) == 0;
+bool MakeLink(const fs::path& from, const fs::path& to) {
+  if (Seam().refuseLinks) {
+    errno = EPERM;
+    return false;
+  }
+  return ::link(from.c_str(), to.c_str()) == 0;
 }
+
+bool LinksUnsupported(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK; }
+
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (RenameWithFlags(from, to, kRenameNoReplace)) return true;
+  if (!RenameFlagsUnsupported(errno)) return false;
+  // A link cannot take a name that is there; a folder cannot be linked.
+  if (MakeLink(from, to)) {
+    if (::unlink(from.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
+  }
+  if (!LinksUnsupported(errno)) return false;
+  return RenameIntoFreeName(from, to);
+}
+
+bool CopyToNewFile(const fs::path& from, const fs::path& to) {
+  const UniqueFd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!in.Valid() || ::fstat(in.Get(), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  UniqueFd out = CreateExclusive(to, info.st_mode & 07777);
+  if (!out.Valid()) return false;
+  const timespec times[2] = { info.st_atim, info.st_mtim };
+  if (CopyFileRange(in.Get(), 0, out.Get(), 0, size_t(info.st_size)) && ::futimens(out.Get(), times) == 0) return true;
+  const int error = errno;
+  out.Reset();
+  ::unlink(to.c_str());
+  errno = error;
+  return false;
+}
+
+bool ExchangeNames(const fs::path& a, const fs::path& b) { return RenameWithFlags(a, b, kRenameExchange); }
 
 UniqueFd OpenRegularFile(const fs::path& path, std::string& why) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer.

@@ -113,10 +113,39 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes);
 // process. False (errno set) on an error or a source that ends early.
 bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t count);
 
+// Copies the regular file at `from` to the new name `to` (an exclusive
+// create) with its permissions and modification time; false (errno set, and
+// nothing left at `to`) when it could not, EINVAL for anything but a regular
+// file.
+bool CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Renames, replacing what the target names (a file, or an empty folder).
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
-// Renames only when nothing has the target's name.
+// Renames only when nothing has the target's name (false, errno EEXIST, when
+// something has). Where the file system refuses RENAME_NOREPLACE (vfat,
+// exFAT), the file gets its new name as a second link and loses the old one;
+// where it has no links either, the name is checked free and taken by a plain
+// rename under a lock on the target's folder, which every rename of this kind
+// takes, so no two runs claim one name.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// Swaps two names in one step (RENAME_EXCHANGE); false, errno EINVAL, where
+// the file system cannot.
+bool ExchangeNames(const std::filesystem::path& a, const std::filesystem::path& b);
+// Gives the file at `from` the further name `to` (a hard link; a link at
+// `from` is linked itself); false (errno EEXIST) when the name is taken, and
+// EPERM or EOPNOTSUPP on a file system without links.
+bool MakeLink(const std::filesystem::path& from, const std::filesystem::path& to);
+bool LinksUnsupported(int error);
+
+// What the wrappers above and below make of a file system in a test: where a
+// setting refuses a call, the wrapper fails as a file system without that
+// call fails, whatever the real one can do. Set once at start-up, by
+// platform::ReadTestPoints.
+struct FileSystemSeam {
+  bool refuseRenameFlags { false };  // RENAME_NOREPLACE and RENAME_EXCHANGE give EINVAL
+  bool refuseLinks { false };        // a hard link gives EPERM
+};
+void SetFileSystemSeam(const FileSystemSeam& seam);
 
 // True when the open folder is the one the path names now (not removed,
 // moved or swapped for another).

@@ -2,9 +2,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <string>
+
+#include "platform/base/SafeFiles.h"
 
 namespace platform {
 
@@ -31,11 +34,26 @@ long long PositiveNumber(const std::string& text) {
   return error == std::errc() && end == text.data() + text.size() && number > 0 ? number : 0;
 }
 
+// The calls DBINSTALL_TEST_REFUSE names, comma-separated: "rename-flags"
+// (RENAME_NOREPLACE and RENAME_EXCHANGE), "link" (hard links).
+FileSystemSeam RefusedCalls(const std::string& text) {
+  FileSystemSeam seam;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(',', start), text.size());
+    const std::string_view call = std::string_view(text).substr(start, end - start);
+    seam.refuseRenameFlags = seam.refuseRenameFlags || call == "rename-flags";
+    seam.refuseLinks = seam.refuseLinks || call == "link";
+    start = end + 1;
+  }
+  return seam;
+}
+
 }  // namespace
 
 void ReadTestPoints(const Environment& environment) {
   Settings() = { environment.Get("DBINSTALL_TEST_PAUSE_AT").value_or(""),
                  PositiveNumber(environment.Get("DBINSTALL_TEST_KILL_AT_CHANGE").value_or("")) };
+  SetFileSystemSeam(RefusedCalls(environment.Get("DBINSTALL_TEST_REFUSE").value_or("")));
 }
 
 void PauseAtTestPoint(std::string_view point) {

@@ -21,6 +21,11 @@ void ReadTestPoints(const Environment& environment);
 // `point` is one of kTestPoints.
 void PauseAtTestPoint(std::string_view point);
 
+// DBINSTALL_TEST_REFUSE makes the file-system wrappers (SafeFiles.h) refuse
+// calls the file system at hand has, as vfat or exFAT refuses them:
+// "rename-flags" (RENAME_NOREPLACE, RENAME_EXCHANGE), "link", or both,
+// comma-separated.
+
 // Called just before each change the installation makes to the file system of
 // its target (a rename, link, unlink, made folder or written file), so that a
 // test can end the run at every instant in turn: when

@@ -2,23 +2,28 @@
 //   dbarc list ARCHIVE
 //   dbarc extract ARCHIVE DEST
 // The password is one line of standard input, at most 1 KB. Exit codes: 0 every
-// entry written (or listed), 1 some entry refused or failed (or the output could
-// not be written), 2 the archive could not be opened or the password was too long.
+// entry written (or listed), 1 some entry refused, failed or lost (or the output
+// could not be written), 2 the archive could not be opened or the password was
+// too long.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "installer/services/archive/ArcErrors.h"
 #include "installer/services/archive/ArcPaths.h"
 #include "installer/services/archive/TArc7zDecompressArchive.h"
+#include "platform/base/Collation.h"
 #include "platform/base/ProgramOutput.h"
 
 namespace {
@@ -113,6 +118,41 @@ int List(TArc7zDecompressArchive& archive) {
   return kAllWritten;
 }
 
+// The names a folder lists.
+std::set<std::string> NamesListedIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The written files that a later entry's file took the place of, each with the
+// name of that entry: a file system that holds names alike but for case as one
+// (vfat, exFAT) lists one name where "A.txt" and then "a.txt" were written.
+std::map<int32_t, std::string> LostEntries(const TArc7zDecompressArchive& archive) {
+  std::map<std::pair<fs::path, platform::UnicodeString>, std::vector<int32_t>> alike;
+  for (int32_t i = 0; i < archive.EntryCount(); ++i) {
+    const TArcSevenzipDecompressItem& entry = archive.EntryAt(i);
+    if (entry.IsFolder() || entry.EntryOutcome() != kOutcomeOk) continue;
+    const fs::path& path = entry.TargetPath();
+    alike[{ path.parent_path(), platform::FoldCase(platform::Utf8ToUtf16Lenient(path.filename().string())) }].push_back(
+        i);
+  }
+  std::map<int32_t, std::string> lost;
+  for (const auto& [place, entries] : alike) {
+    if (entries.size() < 2) continue;
+    const std::set<std::string> listed = NamesListedIn(place.first);
+    const size_t kept = std::count_if(entries.begin(), entries.end(), [&](int32_t i) {
+      return listed.contains(archive.EntryAt(i).TargetPath().filename().string());
+    });
+    if (kept == entries.size()) continue;
+    const std::string last = PrintableName(archive.EntryAt(entries.back()).StoredPath());
+    for (size_t i = 0; i + 1 < entries.size(); ++i) lost[entries[i]] = last;
+  }
+  return lost;
+}
+
 // When no file could be unpacked (a wrong password on an archive whose names are
 // readable), the folders the extraction made are taken away again: a run that
 // wrote nothing leaves nothing.
@@ -130,9 +170,16 @@ int Extract(TArc7zDecompressArchive& archive, const std::string& destination) {
     if (AnyEncryptedDataFailed(archive))
       std::fprintf(stderr, "dbarc: nothing could be unpacked: the password may be wrong, or the archive damaged\n");
   }
+  const std::map<int32_t, std::string> lost = LostEntries(archive);
+  if (!lost.empty()) result = kSomeEntryFailed;
   for (int32_t i = 0; i < archive.EntryCount(); ++i) {
     const TArcSevenzipDecompressItem& entry = archive.EntryAt(i);
     const std::string name = PrintableName(entry.StoredPath());
+    if (const auto replaced = lost.find(i); replaced != lost.end()) {
+      std::printf("lost %s: the file system holds it and %s as one file, and %s came later\n", name.c_str(),
+                  replaced->second.c_str(), replaced->second.c_str());
+      continue;
+    }
     switch (entry.EntryOutcome()) {
       case kOutcomeOk: std::printf("written %s\n", name.c_str()); break;
       case kOutcomeRefused: std::printf("refused %s: %s\n", name.c_str(), entry.FailureReason().c_str()); break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -655,6 +657,31 @@ TEST(Installation, ExtractionFailureStopsTheInstallStep) {
   EXPECT_EQ(platform::Utf16ToUtf8(engine.FailureReason()),
             "The archive of the Fendrell database could not be copied to the temporary folder " +
                 platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(engine.FileOp().GetExtractionTempDir())) + ".");
+}
+
+// A target on a disk mounted read-only (in a mount namespace of the test's
+// own): the reason the user reads names the disk, not a temporary folder, and
+// the target stays as it was.
+TEST(InstallationOnAReadOnlyDisk, TheReasonNamesTheDiskAndTheTargetStaysAsItWas) {
+  if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no mount namespace of the test's own";
+  EngineMachine machine;
+  machine.AddInstallation(5, u"C:\\Cad")
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()));
+  const fs::path target = machine.Host(u"C:\\Cad");
+  ASSERT_EQ(mount(target.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), 0);
+  ASSERT_EQ(mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+  const archive_fixtures::TFileSet before = machine.Tree(u"C:\\Cad");
+  const InstallationRun run = machine.Install(u"C:\\Cad");
+  EXPECT_FALSE(run.installed);
+  EXPECT_EQ(machine.Tree(u"C:\\Cad"), before);
+  umount2(target.c_str(), MNT_DETACH);
+  EXPECT_EQ(platform::Utf16ToUtf8(machine.Engine().FailureReason()),
+            "The files of the Fendrell database could not be moved into C:\\Cad\\Plytki. The disk is "
+            "read-only.");
+  EXPECT_TRUE(LogHolds(machine.Module(),
+                       "The database (Fendrell) was not installed: no staging folder could be made "
+                       "in C:\\Cad\\Plytki: Read-only file system"));
 }
 
 TEST(Installation, FailureCausesAreToldInTheUsersWords) {

@@ -1,18 +1,27 @@
 // Installations killed at each change they make to the target's file system
 // in turn: no name that was there before is missing, no file is half one
-// version and half the other, and the next run completes the installation.
+// version and half the other, and the next run completes the installation;
+// on this file system, on one that refuses RENAME_NOREPLACE (and links), and
+// on a real exFAT one where this machine can mount it.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/machine/TestPausePoints.h"
 #include "tests/installer/engine/EngineMachine.h"
+#include "tests/support/PrivateMounts.h"
+#include "tests/support/TempFolder.h"
 
 using namespace installer::testing;
 using archive_fixtures::TFileSet;
@@ -30,14 +39,32 @@ struct KillScenario {
   std::function<void(EngineMachine&)> prepare;
 };
 
+// The calls the file-system wrappers refuse (DBINSTALL_TEST_REFUSE) for the
+// life of the object, in this process and the runs it forks.
+class RefusedCalls {
+ public:
+  explicit RefusedCalls(std::string calls) : m_calls(std::move(calls)) { Read(); }
+  ~RefusedCalls() { platform::ReadTestPoints(platform::Environment::FromValues({})); }
+  RefusedCalls(const RefusedCalls&) = delete;
+  RefusedCalls& operator=(const RefusedCalls&) = delete;
+
+  // The settings of a run that the seam kills at its Nth change (0: never).
+  void Read(int killAtChange = 0) const {
+    platform::ReadTestPoints(platform::Environment::FromValues(
+        { { "DBINSTALL_TEST_REFUSE", m_calls }, { "DBINSTALL_TEST_KILL_AT_CHANGE", std::to_string(killAtChange) } }));
+  }
+
+ private:
+  std::string m_calls;
+};
+
 // Runs the machine's installation in a child process that the test seam kills
 // in place of its Nth change; false when the run ended before its Nth change.
-bool InstallKilledAtChange(EngineMachine& machine, int change) {
+bool InstallKilledAtChange(EngineMachine& machine, int change, const RefusedCalls& refused) {
   machine.Engine();
   const pid_t child = fork();
   if (child == 0) {
-    platform::ReadTestPoints(
-        platform::Environment::FromValues({ { "DBINSTALL_TEST_KILL_AT_CHANGE", std::to_string(change) } }));
+    refused.Read(change);
     machine.Install(u"C:\\Cad");
     _exit(0);
   }
@@ -47,13 +74,35 @@ bool InstallKilledAtChange(EngineMachine& machine, int change) {
   return WIFSIGNALED(status);
 }
 
+// The entries a run set aside in its staging folders, by the names they had:
+// "F/.dbinstall-staging-…/.dbinstall-replaced-…/rest" is "F/rest".
+TFileSet SetAsideIn(const TFileSet& tree) {
+  TFileSet setAside;
+  for (const auto& [name, content] : tree) {
+    const size_t staging = name.find(".dbinstall-staging-");
+    const size_t replaced = name.find("/.dbinstall-replaced-", staging);
+    const size_t rest = name.find('/', replaced + 1);
+    if (staging == std::string::npos || replaced == std::string::npos || rest == std::string::npos) continue;
+    setAside.emplace(name.substr(0, staging) + name.substr(rest + 1), content);
+  }
+  return setAside;
+}
+
 // What a killed run may leave: every name of `before` that the whole run keeps
 // is there, and holds either its content of before or that of the whole run.
 // Names the whole run removes again may hold what the run put there meanwhile.
-void ExpectNothingLost(const TFileSet& before, const TFileSet& complete, const TFileSet& left,
+// Where the file system cannot swap two names in one step, a folder replaced
+// whole is missing for an instant: killed then, the old one must lie set
+// aside whole, for the next run to put back.
+void ExpectNothingLost(const TFileSet& before, const TFileSet& complete, const TFileSet& left, bool canSwapNames,
                        const std::string& where) {
-  for (const auto& [name, content] : before)
-    if (complete.contains(name) && !left.contains(name)) ADD_FAILURE() << where << ": " << name << " is missing";
+  const TFileSet setAside = canSwapNames ? TFileSet() : SetAsideIn(left);
+  for (const auto& [name, content] : before) {
+    if (!complete.contains(name) || left.contains(name)) continue;
+    const auto kept = setAside.find(name);
+    if (kept == setAside.end()) ADD_FAILURE() << where << ": " << name << " is missing";
+    else if (kept->second != content) ADD_FAILURE() << where << ": " << name << " was set aside changed";
+  }
   for (const auto& [name, content] : left) {
     const auto whole = complete.find(name);
     if (IsHiddenEntry(name) || name.ends_with("/") || whole == complete.end()) continue;
@@ -71,9 +120,77 @@ TFileSet ChangedTileInstallation() {
            { "plytki_Fendrell.mdb", "new mdb" } };
 }
 
+// An exFAT file system in a loop image, mounted through FUSE in a mount
+// namespace of this test process's own, so that no other process sees it and
+// it goes with the process; nullptr where this machine cannot (no root, no
+// loop device, no exFAT tools).
+class ExfatFileSystem {
+ public:
+  static std::unique_ptr<ExfatFileSystem> Mount() {
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return nullptr;
+    std::unique_ptr<ExfatFileSystem> fileSystem(new ExfatFileSystem);
+    const std::string image = testing_support::Quoted((fileSystem->m_folder.Path() / "exfat.img").string());
+    fs::create_directory(fileSystem->Root());
+    // A loop device of a mount's own is let go with the mount.
+    const std::string make = "truncate -s 256M " + image + " && mkfs.exfat " + image +
+                             " >/dev/null 2>&1 && mount -o loop -t exfat-fuse " + image + " " +
+                             testing_support::Quoted(fileSystem->Root().string()) + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return nullptr;
+    fileSystem->m_mounted = true;
+    return fileSystem;
+  }
+  ~ExfatFileSystem() {
+    if (m_mounted) umount2(Root().c_str(), MNT_DETACH);
+  }
+  ExfatFileSystem(const ExfatFileSystem&) = delete;
+  ExfatFileSystem& operator=(const ExfatFileSystem&) = delete;
+
+  // A new empty folder of the file system, bound onto the machine's
+  // installation folder until the object that it gives goes away.
+  std::shared_ptr<fs::path> Hold(EngineMachine& machine) {
+    const fs::path folder = Root() / std::to_string(++m_folders);
+    const fs::path target = machine.Host(u"C:\\Cad");
+    fs::create_directory(folder);
+    fs::create_directories(target);
+    if (mount(folder.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) return nullptr;
+    return std::shared_ptr<fs::path>(new fs::path(target), [](fs::path* bound) {
+      umount2(bound->c_str(), MNT_DETACH);
+      delete bound;
+    });
+  }
+
+ private:
+  ExfatFileSystem() = default;
+  fs::path Root() const { return m_folder.Path() / "root"; }
+
+  testing_support::TempFolder m_folder;
+  bool m_mounted { false };
+  int m_folders { 0 };
+};
+
+// Where the installation folder lies, and which calls its file system refuses.
+struct FileSystemCase {
+  const char* refusedCalls;
+  bool exfat;
+};
+
+class KilledAtEveryChange : public ::testing::TestWithParam<FileSystemCase> {};
+
 }  // namespace
 
-TEST(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
+TEST_P(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
+  std::unique_ptr<ExfatFileSystem> exfat;
+  if (GetParam().exfat && !(exfat = ExfatFileSystem::Mount()))
+    GTEST_SKIP() << "no exFAT file system can be mounted here (root, a loop device, exfatprogs and exfat-fuse)";
+  // The machine's installation folder on the exFAT file system, while the result lives.
+  auto place = [&](EngineMachine& machine) {
+    if (!exfat) return std::shared_ptr<fs::path>();
+    std::shared_ptr<fs::path> held = exfat->Hold(machine);
+    EXPECT_TRUE(held) << "the exFAT folder bound onto the installation folder: " << std::strerror(errno);
+    return held;
+  };
+  const RefusedCalls refused(GetParam().refusedCalls);
   const std::string tiles = ArchiveOf(ChangedTileInstallation());
   const std::string dremmick =
       ArchiveOf({ { "Dremmick/Dremmick_2015/a.pdf", "a 2015" }, { "Dremmick/Dremmick_2015/x/e.pdf", "e 2015" } });
@@ -120,6 +237,7 @@ TEST(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
     TFileSet before, complete;
     {
       EngineMachine machine;
+      const auto placed = place(machine);
       scenario.prepare(machine);
       before = machine.Tree(u"C:\\Cad");
       ASSERT_TRUE(machine.Install(u"C:\\Cad").installed) << scenario.name;
@@ -130,10 +248,12 @@ TEST(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
     for (int change = 1;; ++change) {
       const std::string where = std::string(scenario.name) + ", killed at change " + std::to_string(change);
       EngineMachine machine;
+      const auto placed = place(machine);
       scenario.prepare(machine);
-      if (!InstallKilledAtChange(machine, change)) break;
+      if (!InstallKilledAtChange(machine, change, refused)) break;
       changes = change;
-      ExpectNothingLost(before, complete, machine.Tree(u"C:\\Cad"), where);
+      const bool canSwapNames = std::string(GetParam().refusedCalls).empty() && !GetParam().exfat;
+      ExpectNothingLost(before, complete, machine.Tree(u"C:\\Cad"), canSwapNames, where);
       EXPECT_TRUE(machine.Install(u"C:\\Cad").installed) << where;
       EXPECT_EQ(machine.Tree(u"C:\\Cad"), complete) << where << ": the next run completes it, nothing hidden left";
       ASSERT_LT(change, 500) << scenario.name << ": the seam never let the run end";
@@ -142,3 +262,10 @@ TEST(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
     std::printf("%s: killed at each of %d changes\n", scenario.name, changes);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(OnThisFileSystem, KilledAtEveryChange, ::testing::Values(FileSystemCase { "", false }));
+INSTANTIATE_TEST_SUITE_P(WithoutRenameFlags, KilledAtEveryChange,
+                         ::testing::Values(FileSystemCase { "rename-flags", false }));
+INSTANTIATE_TEST_SUITE_P(WithoutRenameFlagsOrLinks, KilledAtEveryChange,
+                         ::testing::Values(FileSystemCase { "rename-flags,link", false }));
+INSTANTIATE_TEST_SUITE_P(OnExfat, KilledAtEveryChange, ::testing::Values(FileSystemCase { "", true }));

@@ -31,12 +31,15 @@ class PausedRun {
  public:
   // `seam` is the test seam's variable: the run pauses at the named point, or
   // kills itself at the numbered change.
+  // `refusedCalls` are the calls its file system refuses (DBINSTALL_TEST_REFUSE).
   PausedRun(const TestPrefix& prefix, const RunFolders& folders, const std::string& point,
-            const std::string& seam = "DBINSTALL_TEST_PAUSE_AT") {
+            const std::string& seam = "DBINSTALL_TEST_PAUSE_AT", const std::string& refusedCalls = "") {
     std::vector<std::string> variables = { "WINEPREFIX=" + prefix.Root().string(),
                                            "TMPDIR=" + folders.temp.Path().string(),
-                                           "XDG_DATA_HOME=" + folders.data.Path().string(), "LANG=en_GB.UTF-8",
-                                           seam + "=" + point };
+                                           "XDG_DATA_HOME=" + folders.data.Path().string(),
+                                           "LANG=en_GB.UTF-8",
+                                           seam + "=" + point,
+                                           "DBINSTALL_TEST_REFUSE=" + refusedCalls };
     for (char** entry = environ; *entry; ++entry) {
       const std::string_view text(*entry);
       const std::string_view name = text.substr(0, text.find('='));
@@ -169,6 +172,18 @@ ShellRun RunShell(const std::string& command) {
   return run;
 }
 
+// The file systems the killed runs meet: this one, and one that refuses
+// RENAME_NOREPLACE, RENAME_EXCHANGE and links, as vfat and exFAT do.
+struct RunFileSystem {
+  const char* name;
+  const char* refusedCalls;
+} constexpr kRunFileSystems[] = { { "this file system", "" },
+                                  { "without RENAME_NOREPLACE or links", "rename-flags,link" } };
+
+std::string WithRefusedCalls(const RunFolders& folders, const RunFileSystem& fileSystem) {
+  return folders.Variables() + " DBINSTALL_TEST_REFUSE=" + fileSystem.refusedCalls;
+}
+
 }  // namespace
 
 TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
@@ -191,55 +206,63 @@ TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
     { "at the rename", "rename", Target::AsBefore, true, true },
     { "during the fix-ups", "fixups", Target::InstalledUnfixed, false, false },
   };
-  for (const Case& c : cases) {
-    const auto prefix = MakePrefixWithProInstallation();
-    const RunFolders folders;
-    PlaceArchiveLibrary(folders);
-    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
-    {
-      PausedRun killed(prefix, folders, c.point);
-      ASSERT_TRUE(killed.WaitUntilPaused()) << c.name << "\n" << killed.Output();
-      EXPECT_EQ(killed.End(SIGKILL), 128 + SIGKILL) << c.name;
-    }
-    const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
-    EXPECT_EQ(Visible(left), c.target == Target::AsBefore ? before : unfixed) << c.name;
-    EXPECT_EQ(HiddenNames(left).size(), c.leavesStaging ? 1u : 0u) << c.name << ": what the kill left in the target";
-    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), c.leavesExtraction ? 1 : 0)
-        << c.name << ": the killed run's extraction folder";
+  for (const RunFileSystem& fileSystem : kRunFileSystems)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fileSystem.name);
+      const auto prefix = MakePrefixWithProInstallation();
+      const RunFolders folders;
+      PlaceArchiveLibrary(folders);
+      const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+      {
+        PausedRun killed(prefix, folders, c.point, "DBINSTALL_TEST_PAUSE_AT", fileSystem.refusedCalls);
+        ASSERT_TRUE(killed.WaitUntilPaused()) << c.name << "\n" << killed.Output();
+        EXPECT_EQ(killed.End(SIGKILL), 128 + SIGKILL) << c.name;
+      }
+      const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
+      EXPECT_EQ(Visible(left), c.target == Target::AsBefore ? before : unfixed) << c.name;
+      EXPECT_EQ(HiddenNames(left).size(), c.leavesStaging ? 1u : 0u) << c.name << ": what the kill left in the target";
+      EXPECT_EQ(ExtractionFolders(folders.temp.Path()), c.leavesExtraction ? 1 : 0)
+          << c.name << ": the killed run's extraction folder";
 
-    const testing_support::ToolRun next = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
-    EXPECT_EQ(next.exitCode, 0) << c.name << "\n" << next.output;
-    EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << c.name << ": one installation, no hidden copy";
-    EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0) << c.name;
-    EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
-    EXPECT_EQ(Mentions(next.output, "Removed the extraction folder of an ended run: "), c.leavesExtraction)
-        << c.name << "\n"
-        << next.output;
-    EXPECT_EQ(Mentions(next.output, "Removed the staging folder of an ended run: C:\\Cad\\.dbinstall-staging-"),
-              c.leavesStaging)
-        << c.name << "\n"
-        << next.output;
-  }
+      const testing_support::ToolRun next =
+          RunTool(DBI_DBINSTALL_RUN, prefix, "", WithRefusedCalls(folders, fileSystem));
+      EXPECT_EQ(next.exitCode, 0) << c.name << "\n" << next.output;
+      EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete)
+          << c.name << ": one installation, no hidden copy";
+      EXPECT_EQ(ExtractionFolders(folders.temp.Path()), 0) << c.name;
+      EXPECT_TRUE(folders.TempIsEmpty()) << c.name;
+      EXPECT_EQ(Mentions(next.output, "Removed the extraction folder of an ended run: "), c.leavesExtraction)
+          << c.name << "\n"
+          << next.output;
+      EXPECT_EQ(Mentions(next.output, "Removed the staging folder of an ended run: C:\\Cad\\.dbinstall-staging-"),
+                c.leavesStaging)
+          << c.name << "\n"
+          << next.output;
+    }
 }
 
 // The seam that kills a run at a numbered change of the target's file system:
 // first the staging folder is made, then each archive entry written into it.
 TEST(KilledRun, TheSeamKillsTheRunAtTheNumberedChange) {
   const TFileSet complete = CompleteInstallation();
-  for (const int change : { 1, 4 }) {
-    const auto prefix = MakePrefixWithProInstallation();
-    const RunFolders folders;
-    PlaceArchiveLibrary(folders);
-    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
-    PausedRun killed(prefix, folders, std::to_string(change), "DBINSTALL_TEST_KILL_AT_CHANGE");
-    EXPECT_EQ(killed.Wait(), 128 + SIGKILL) << change << "\n" << killed.Output();
-    const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
-    EXPECT_EQ(Visible(left), before) << change;
-    EXPECT_EQ(HiddenNames(left).size(), change == 1 ? 0u : 1u) << change << ": the staging folder";
-    const testing_support::ToolRun next = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
-    EXPECT_EQ(next.exitCode, 0) << change << "\n" << next.output;
-    EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << change;
-  }
+  for (const RunFileSystem& fileSystem : kRunFileSystems)
+    for (const int change : { 1, 4 }) {
+      SCOPED_TRACE(fileSystem.name);
+      const auto prefix = MakePrefixWithProInstallation();
+      const RunFolders folders;
+      PlaceArchiveLibrary(folders);
+      const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+      PausedRun killed(prefix, folders, std::to_string(change), "DBINSTALL_TEST_KILL_AT_CHANGE",
+                       fileSystem.refusedCalls);
+      EXPECT_EQ(killed.Wait(), 128 + SIGKILL) << change << "\n" << killed.Output();
+      const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
+      EXPECT_EQ(Visible(left), before) << change;
+      EXPECT_EQ(HiddenNames(left).size(), change == 1 ? 0u : 1u) << change << ": the staging folder";
+      const testing_support::ToolRun next =
+          RunTool(DBI_DBINSTALL_RUN, prefix, "", WithRefusedCalls(folders, fileSystem));
+      EXPECT_EQ(next.exitCode, 0) << change << "\n" << next.output;
+      EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << change;
+    }
 }
 
 TEST(KilledRun, AnyNumberOfKilledRunsAndOneGoodRunLeaveOneInstallation) {

@@ -91,6 +91,61 @@ TEST(SafeFiles, RenamesAndRecognisesTheSameFileThroughAliases) {
   EXPECT_FALSE(SameFile(a, folder.Path() / "missing"));
 }
 
+// Where the file system refuses RENAME_NOREPLACE (and links), a rename to a
+// free name still succeeds, and one to a taken name still leaves both alone.
+TEST(SafeFiles, RenameNoReplaceNeverReplacesOnAnyFileSystem) {
+  struct FileSystem {
+    const char* name;
+    FileSystemSeam seam;
+  } fileSystems[] = {
+    { "this one", {} },
+    { "without RENAME_NOREPLACE", { .refuseRenameFlags = true } },
+    { "without RENAME_NOREPLACE or links", { .refuseRenameFlags = true, .refuseLinks = true } },
+  };
+  enum class Kind { File, Folder, Missing };
+  struct Case {
+    const char* name;
+    Kind source;
+    Kind target;
+    bool renamed;
+  } cases[] = {
+    { "a file to a free name", Kind::File, Kind::Missing, true },
+    { "a folder to a free name", Kind::Folder, Kind::Missing, true },
+    { "a file onto a file", Kind::File, Kind::File, false },
+    { "a file onto a folder", Kind::File, Kind::Folder, false },
+    { "a folder onto an empty folder", Kind::Folder, Kind::Folder, false },
+    { "a folder onto a file", Kind::Folder, Kind::File, false },
+  };
+  auto make = [](const fs::path& path, Kind kind, const std::string& content) {
+    if (kind == Kind::Folder) fs::create_directory(path);
+    if (kind != Kind::Missing) std::ofstream(kind == Kind::Folder ? path / "inside.txt" : path) << content;
+  };
+  auto content = [](const fs::path& path) {
+    std::ifstream file(fs::is_directory(path) ? path / "inside.txt" : path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  for (const FileSystem& fileSystem : fileSystems) {
+    SetFileSystemSeam(fileSystem.seam);
+    for (const Case& c : cases) {
+      const std::string where = std::string(c.name) + ", " + fileSystem.name;
+      TempFolder folder;
+      const fs::path from = folder.Path() / "from", to = folder.Path() / "to";
+      make(from, c.source, "source");
+      if (c.target == Kind::Folder && c.source == Kind::Folder) fs::create_directory(to);
+      else make(to, c.target, "target");
+      EXPECT_EQ(RenameNoReplace(from, to), c.renamed) << where;
+      if (!c.renamed) EXPECT_EQ(errno, EEXIST) << where;
+      EXPECT_EQ(fs::exists(from), !c.renamed) << where;
+      EXPECT_EQ(content(to), c.renamed                                              ? "source"
+                             : c.source == Kind::Folder && c.target == Kind::Folder ? ""
+                                                                                    : "target")
+          << where;
+      if (c.renamed) EXPECT_EQ(fs::hard_link_count(c.source == Kind::Folder ? to / "inside.txt" : to), 1u) << where;
+    }
+  }
+  SetFileSystemSeam({});
+}
+
 TEST(SafeFiles, CopyFileRangeCopiesFromOffsetToOffset) {
   TempFolder folder;
   const auto source = folder.WriteFile("source.bin", "0123456789abcdef");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ArchiveFixtures.h"
 #include "tests/support/PrivateMounts.h"
@@ -40,6 +41,29 @@ TEST(DbarcTool, ListsAndExtractsWithOneLinePerEntry) {
   EXPECT_EQ(extract.exitCode, 0);
   EXPECT_EQ(extract.output, "written d\nwritten a.txt\n");
   EXPECT_EQ(ReadFile(work.Path() / "out" / "a.txt"), "abc");
+}
+
+// On exFAT (a loop image, mounted through FUSE in a mount namespace of the
+// test's own), "A.txt" and "a.txt" are one file: the entry written first is
+// lost, and the tool says so.
+TEST(DbarcTool, AnEntryLostToANameAlikeButForCaseIsNamedAndExitsOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "loop devices need root";
+  TTemporaryFolder work;
+  const auto archiveFile =
+      MakeArchive(work.Path(), "a.7z", { { "A.txt", "upper" }, { "a.txt", "lower" }, { "b.txt", "b" } }, "pw", {});
+  const std::string script =
+      "mount --make-rprivate / && mkdir dest && truncate -s 64M img && mkfs.exfat img >/dev/null 2>&1 && "
+      "mount -o loop -t exfat-fuse img dest >/dev/null 2>&1 || exit 77\n"
+      "printf 'pw\\n' | \"$0\" extract a.7z dest/out > out.txt 2> err.txt; echo $? > rc.txt\n"
+      "ls dest/out > names.txt; cat dest/out/a.txt > content.txt; umount dest\n";
+  if (RunTool({ "unshare", "-m", "sh", "-c", script, DBARC_PATH }, work.Path()) == 77)
+    GTEST_SKIP() << "no exFAT file system can be mounted here (a loop device, exfatprogs and exfat-fuse)";
+  EXPECT_EQ(ReadFile(work.Path() / "rc.txt"), "1\n");
+  EXPECT_EQ(ReadFile(work.Path() / "out.txt"),
+            "lost A.txt: the file system holds it and a.txt as one file, and a.txt came later\n"
+            "written a.txt\nwritten b.txt\n");
+  EXPECT_EQ(ReadFile(work.Path() / "content.txt"), "lower");
+  EXPECT_EQ(ReadFile(work.Path() / "names.txt").size(), std::string("a.txt\nb.txt\n").size()) << "one file of the two";
 }
 
 TEST(DbarcTool, RefusedEntriesExitOneAndUnopenableArchivesTwo) {
