@@ -500,8 +500,12 @@ void ListFirstLetter(benchmark::State& state, BeforeLetter before) {
     state.ResumeTiming();
     window.Type('y');
     state.PauseTiming();
-    if (list->GetItemIndex() != count * 9 / 10) state.SkipWithError("type-ahead did not find the row 90 % down");
+    const bool found = list->GetItemIndex() == count * 9 / 10;
     window.Remove(list);
+    if (!found) {
+      state.SkipWithError("type-ahead did not find the row 90 % down");
+      break;
+    }
     state.ResumeTiming();
   }
 }
@@ -513,6 +517,7 @@ void TreeFirstLetter(benchmark::State& state, BeforeLetter before) {
     state.PauseTiming();
     auto* tree = window.Place<TvgTreeView>();
     FillTree(*tree, count, kShownBranch, true);
+    tree->SetSelected(tree->ItemByGlobalIndex(0));
     window.Paint();
     if (before == BeforeLetter::Renamed) {
       tree->ItemByGlobalIndex(count / 3)->SetText(u"Renamed \u0141\u00F3d\u017A");
@@ -521,10 +526,13 @@ void TreeFirstLetter(benchmark::State& state, BeforeLetter before) {
     state.ResumeTiming();
     window.Type('y');
     state.PauseTiming();
-    const TvgTreeViewItem* found = tree->GetSelected();
-    if (!found || found->GetGlobalIndex() != count * 9 / 10)
-      state.SkipWithError("type-ahead did not find the row 90 % down");
+    const TvgTreeViewItem* selected = tree->GetSelected();
+    const bool found = selected && selected->GetGlobalIndex() == count * 9 / 10;
     window.Remove(tree);
+    if (!found) {
+      state.SkipWithError("type-ahead did not find the row 90 % down");
+      break;
+    }
     state.ResumeTiming();
   }
 }
