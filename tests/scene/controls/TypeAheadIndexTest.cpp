@@ -11,7 +11,7 @@ namespace {
 using platform::UnicodeString;
 
 // Folded captions of rows, counting how many the index reads.
-struct Rows {
+struct CaptionRows {
   std::vector<UnicodeString> Captions;
   int Reads { 0 };
   TTypeAheadIndex::TFoldedOf Folded() {
@@ -35,39 +35,39 @@ struct Rows {
 TEST(TypeAheadIndex, KeptInStepReadsOnlyTheRowsOfTheFirstLetter) {
   struct Case {
     const char* Name;
-    void (*Change)(Rows&, TTypeAheadIndex&);
+    void (*Change)(CaptionRows&, TTypeAheadIndex&);
     std::u16string_view Text;
     int Start, Found;
     int MostReads;
   };
   const Case cases[] = {
-    { "as numbered", [](Rows&, TTypeAheadIndex&) {}, u"b", 0, 1, 1 },
+    { "as numbered", [](CaptionRows&, TTypeAheadIndex&) {}, u"b", 0, 1, 1 },
     { "a row renamed to the letter",
-      [](Rows& r, TTypeAheadIndex& i) {
+      [](CaptionRows& r, TTypeAheadIndex& i) {
         r.Captions[5] = u"bz";
         i.Renamed(5, r.Captions[5]);
       },
       u"bz", 2, 5, 2 },
     { "a row renamed away from the letter",
-      [](Rows& r, TTypeAheadIndex& i) {
+      [](CaptionRows& r, TTypeAheadIndex& i) {
         r.Captions[1] = u"q";
         i.Renamed(1, r.Captions[1]);
       },
       u"b", 0, -1, 0 },
     { "a row renamed within its letter",
-      [](Rows& r, TTypeAheadIndex& i) {
+      [](CaptionRows& r, TTypeAheadIndex& i) {
         r.Captions[1] = u"bb";
         i.Renamed(1, r.Captions[1]);
       },
       u"bb", 0, 1, 1 },
     { "the last row removed",
-      [](Rows& r, TTypeAheadIndex& i) {
+      [](CaptionRows& r, TTypeAheadIndex& i) {
         r.Captions.pop_back();
         i.LastRemoved();
       },
       u"e", 0, -1, 0 },
     { "an empty caption",
-      [](Rows& r, TTypeAheadIndex& i) {
+      [](CaptionRows& r, TTypeAheadIndex& i) {
         r.Captions[0] = u"";
         i.Renamed(0, r.Captions[0]);
       },
@@ -75,7 +75,7 @@ TEST(TypeAheadIndex, KeptInStepReadsOnlyTheRowsOfTheFirstLetter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Rows rows;
+    CaptionRows rows;
     rows.Captions = { u"a", u"b", u"c", u"d", u"a2", u"c2", u"d2", u"e" };
     TTypeAheadIndex index;
     rows.Number(index);
@@ -88,7 +88,7 @@ TEST(TypeAheadIndex, KeptInStepReadsOnlyTheRowsOfTheFirstLetter) {
 // Forgotten, or told of fewer rows than there are, the index is built from
 // every row at the next search.
 TEST(TypeAheadIndex, ForgottenItIsBuiltAtTheNextSearch) {
-  Rows rows;
+  CaptionRows rows;
   rows.Captions = { u"a", u"b", u"ab" };
   TTypeAheadIndex index;
   EXPECT_EQ(rows.Find(index, u"a", 1), 2);
