@@ -62,7 +62,7 @@ const std::u16string kTestMemoStyles =
     MemoStyle(u"paintedviewportstyle", u"TvgRectangle", u"TvgRectangle\r\n        Fill.Style = vgBrushGradient") +
     MemoStyle(u"ellipsememostyle", u"TvgEllipse", u"TvgLayout");
 
-UnicodeString NumberedLines(int count) {
+UnicodeString NumberedMemoLines(int count) {
   UnicodeString text;
   for (int i = 0; i < count; ++i) text += u"line " + platform::FromAscii(std::to_string(i)) + u" of the memo\r\n";
   return text;
@@ -75,7 +75,7 @@ struct ScrolledMemo : StyledScene {
     if (below) below(*this);
     Memo = Add<TWatchedMemo>(10, 10, 200, 150, "Memo");
     Memo->SetAutoSelect(false);
-    Memo->SetText(NumberedLines(60));
+    Memo->SetText(NumberedMemoLines(60));
     Memo->SetFocus();
     Pump();
   }
@@ -394,7 +394,7 @@ TEST(MemoScroll, EveryPixelAfterALineComesOrGoesIsWhatAFreshPaintShows) {
       {},
       then(
           [](ScrolledMemo& s) {
-            s.Memo->SetText(NumberedLines(12));
+            s.Memo->SetText(NumberedMemoLines(12));
             // The test's thumb paints nothing of its own.
             AddRectangle(*s.Bar()->Track()->GetThumb(), 0, 0, 1, 1, 0xFF0000FF)->SetAlign(vaClient);
           },
