@@ -31,6 +31,7 @@
 
 #include "bench/BenchRatios.h"
 #include "bench/PointerWork.h"
+#include "bench/StyledWindow.h"
 #include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
@@ -71,25 +72,7 @@ UnicodeString Caption(int row, int rows) {
   return platform::FromAscii(text) + kTails[row % 7];
 }
 
-struct ItemsWindow {
-  platform::HeadlessWindowSystem System;
-  platform::ScopedWindowSystem Timers { System };
-  std::unique_ptr<TvgScene> Scene;
-
-  ItemsWindow() {
-    StartToolkit();
-    LoadDefaultStyles();
-    Scene = std::make_unique<TvgScene>(nullptr);
-    Scene->SetBounds(0, 0, 400, 300);
-    Scene->CreateHandle(System);
-    Scene->Show();
-    System.ProcessMessages();
-  }
-  ~ItemsWindow() {
-    Scene.reset();
-    FreeDefaultStyles();
-  }
-
+struct ItemsWindow : bench::StyledWindow {
   // A control that fills the window, focused and painted once while empty.
   template <class Control>
   Control* Place() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
+#include "bench/StyledWindow.h"
 #include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/controls/TvgButton.h"
@@ -94,21 +95,12 @@ void FillMenu(TvgPopupMenu& menu, int entries) {
   }
 }
 
-struct MenuWindow {
-  platform::HeadlessWindowSystem System;
-  platform::ScopedWindowSystem Timers { System };
-  std::unique_ptr<TvgScene> Scene;
+struct MenuWindow : bench::StyledWindow {
   TvgButton* Target { nullptr };
   std::unique_ptr<TvgPopupMenu> Menu;
   int Entries;
 
   explicit MenuWindow(int entries) : Entries(entries) {
-    StartToolkit();
-    LoadDefaultStyles();
-    Scene = std::make_unique<TvgScene>(nullptr);
-    Scene->SetBounds(0, 0, 400, 300);
-    Scene->CreateHandle(System);
-    Scene->Show();
     Target = new TvgButton(nullptr);
     Target->SetBounds(20, 20, 80, 22);
     Scene->AddObject(Target);
@@ -117,8 +109,6 @@ struct MenuWindow {
   ~MenuWindow() {
     Menu.reset();
     System.ProcessMessages();
-    Scene.reset();
-    FreeDefaultStyles();
   }
 
   void Build() {

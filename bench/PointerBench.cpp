@@ -19,6 +19,7 @@
 
 #include "bench/BenchRatios.h"
 #include "bench/PointerWork.h"
+#include "bench/StyledWindow.h"
 #include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindow.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
@@ -44,25 +45,7 @@ platform::IntPoint Centre(TvgVisualObject& object) {
   return { int(p.X), int(p.Y) };
 }
 
-struct PointerWindow {
-  platform::HeadlessWindowSystem System;
-  platform::ScopedWindowSystem Timers { System };
-  std::unique_ptr<TvgScene> Scene;
-
-  PointerWindow() {
-    StartToolkit();
-    LoadDefaultStyles();
-    Scene = std::make_unique<TvgScene>(nullptr);
-    Scene->SetBounds(0, 0, 400, 300);
-    Scene->CreateHandle(System);
-    Scene->Show();
-    System.ProcessMessages();
-  }
-  ~PointerWindow() {
-    Scene.reset();
-    FreeDefaultStyles();
-  }
-};
+using PointerWindow = bench::StyledWindow;
 
 using bench::PointerWork;
 enum class Place { Top, End };
