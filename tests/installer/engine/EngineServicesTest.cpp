@@ -497,6 +497,26 @@ TEST(StagedUnpack, TheNextRunPutsBackWhatAnEndedRunSetAside) {
                                                 }));
 }
 
+// A set-aside folder whose name is gone goes back whole, with what it holds:
+// a folder replaced whole is set aside so, and nothing of the user's is left
+// hidden in a staging folder.
+TEST(StagedUnpack, ASetAsideFolderWhoseNameIsGoneGoesBackWhole) {
+  const testing_support::TempFolder folder;
+  const fs::path target = folder.Path() / "target";
+  folder.WriteFile("target/mine.txt", "mine");
+  folder.WriteFile("target/.dbinstall-staging-0123456789abcdef/.dbinstall-replaced-AbC123/obj/fendrell_202.dwx",
+                   "the user's 202");
+
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
+  EXPECT_EQ(abandoned.putBack, std::vector<fs::path>({ target / "obj" }));
+  EXPECT_TRUE(abandoned.keptEntries.empty());
+  EXPECT_EQ(archive_fixtures::ReadTree(target), archive_fixtures::TFileSet({
+                                                    { "mine.txt", "mine" },
+                                                    { "obj/", "" },
+                                                    { "obj/fendrell_202.dwx", "the user's 202" },
+                                                }));
+}
+
 namespace {
 
 // Runs `work` in a child process without the capabilities that let root pass
@@ -556,7 +576,6 @@ TEST(StagedUnpack, ASetAsideFileThatCannotGoBackKeepsItsStagingFolder) {
     { "its folder became a file",
       [](const testing_support::TempFolder& folder) { folder.WriteFile("target/obj", "a file"); },
       "its folder obj is now a file" },
-    { "its folder is gone", [](const testing_support::TempFolder&) {}, "its folder obj is gone" },
     { "a folder stands where the file was",
       [](const testing_support::TempFolder& folder) {
         fs::create_directories(folder.Path() / "target/obj/fendrell_202.dwx");
