@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,19 +156,38 @@ class WizardDrive : public ::testing::Test {
     fs::create_directories(Temporary());
     const fs::path scriptFile = m_folder.WriteFile("signalled-" + std::to_string(++m_runs) + ".txt", script);
     const std::string run =
-        "env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) +
+        "exec env -u XDG_RUNTIME_DIR -u DISPLAY WINEPREFIX=" + Quoted(Prefix().string()) +
         " TMPDIR=" + Quoted(Temporary().string()) + " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
         " LANG=en_GB.UTF-8 LC_ALL= LC_MESSAGES= DBINSTALL_TEST_PAUSE_AT=" + point + " " + Quoted(DBI_DBINSTALL_DRIVE) +
         " " + Quoted(scriptFile.string()) + " " + NoCadProgram() + " " + options + " >/dev/null 2>&1";
-    const std::string shell =
-        run +
-        " & pid=$!\n"
-        "while [ -d /proc/$pid ] && [ \"$(cut -d' ' -f3 /proc/$pid/stat)\" != T ]; do sleep 0.01; done\n"
-        "kill -" +
-        std::to_string(signal) + " $pid; kill -CONT $pid; wait $pid\n";
-    const fs::path shellFile = m_folder.WriteFile("signalled-" + std::to_string(m_runs) + ".sh", shell);
-    const int status = std::system(("sh " + Quoted(shellFile.string())).c_str());
+    const char* argv[] = { "sh", "-c", run.c_str(), nullptr };
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (StateOf(pid) != 'T') {
+        usleep(10'000);
+        continue;
+      }
+      // To the main thread, which the pause stopped: a signal to the process
+      // may be taken by any thread as it continues, and the main thread could
+      // read the script's end before the stop, which a person's signal at
+      // rest never meets.
+      syscall(SYS_tgkill, pid, pid, signal);
+      kill(pid, SIGCONT);
+      waitpid(pid, &status, 0);
+      break;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The state letter of /proc/PID/stat ('T' stopped), or 0 when it cannot be read.
+  static char StateOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : 0;
   }
 
   TempFolder m_folder;
