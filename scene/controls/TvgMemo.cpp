@@ -193,6 +193,7 @@ void TvgMemo::RepaintLines(int first, int last) {
 
 void TvgMemo::FontChanged(TObject* sender) {
   m_widthBound.Clear();
+  m_pieceWidths.Clear();
   if (IsLoading()) return;
   StorePositions();
   UpdateLines();
@@ -206,6 +207,11 @@ void TvgMemo::FontChanged(TObject* sender) {
 bool TvgMemo::CanMeasure() { return GetCanvas() != nullptr; }
 
 float TvgMemo::MeasureWidth(std::u16string_view text) {
+  if (text.size() < TMemoPieceWidths::kLongText) return MeasureWhole(text);
+  return m_pieceWidths.Of(text, [this](std::u16string_view piece) { return MeasureWhole(piece); });
+}
+
+float TvgMemo::MeasureWhole(std::u16string_view text) {
   TvgCanvas* canvas = GetCanvas();
   if (!canvas || text.empty()) return 0;
   TvgRect rect { 0, 0, kMeasureExtent, kMeasureExtent };
@@ -679,7 +685,6 @@ void TvgMemo::DoContentPaint(TObject* sender, TvgCanvas* canvas, TvgRect rect) {
 // Only the lines the scene repaints now are laid out and drawn.
 void TvgMemo::DrawLines(TvgCanvas& canvas, const TvgRect& viewport) {
   const float height = GetLineHeight();
-  const TvgRect clip = GetLocalRect();
   TvgRect repainted;
   const bool partly = m_viewport && RepaintedArea(*m_viewport.Get(), repainted);
   for (int line = FirstVisibleLine(), last = LastVisibleLine(); line <= last; ++line) {
@@ -690,7 +695,28 @@ void TvgMemo::DrawLines(TvgCanvas& canvas, const TvgRect& viewport) {
     point.X -= viewport.Left;
     point.Y -= viewport.Top;
     const TvgRect target { point.X, point.Y, point.X + 65535, point.Y + height * (1 + kLineOverhang) };
-    canvas.FillText(target, clip, GetLine(line), false, 1, vgTextAlignNear, vgTextAlignNear);
+    // A glyph's ink may reach past its advance by some of a line's height.
+    DrawLineText(canvas, target, line, -height, vgRectWidth(viewport) + height);
+  }
+}
+
+void TvgMemo::DrawLineText(TvgCanvas& canvas, const TvgRect& target, int line, float left, float right) {
+  const TvgRect clip = GetLocalRect();
+  const UnicodeString text = GetLine(line);
+  const std::vector<TMemoPieceWidths::TPiece> pieces =
+      text.size() < TMemoPieceWidths::kLongText
+          ? std::vector<TMemoPieceWidths::TPiece>()
+          : m_pieceWidths.Pieces(text, [this](std::u16string_view piece) { return MeasureWhole(piece); });
+  if (pieces.empty()) return canvas.FillText(target, clip, text, false, 1, vgTextAlignNear, vgTextAlignNear);
+  double x = target.Left;
+  for (const TMemoPieceWidths::TPiece& piece : pieces) {
+    if (x >= double(right)) break;
+    if (x + double(piece.Width) > double(left)) {
+      const TvgRect pieceTarget { float(x), target.Top, float(x) + (target.Right - target.Left), target.Bottom };
+      canvas.FillText(pieceTarget, clip, std::u16string_view(text).substr(piece.Start, piece.Length), false, 1,
+                      vgTextAlignNear, vgTextAlignNear);
+    }
+    x += double(piece.Width);
   }
 }
 
