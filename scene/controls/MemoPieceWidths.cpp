@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace scene {
 
@@ -63,6 +64,9 @@ bool IsSpaceCut(std::u16string_view text, size_t at) {
 void TMemoPieceWidths::Clear() {
   m_widths.clear();
   m_keptUnits = 0;
+  m_lastText.clear();
+  m_lastPieces.clear();
+  m_lastEnds.clear();
 }
 
 // A tab goes to a stop counted from where its piece starts: a piece that
@@ -97,28 +101,53 @@ float TMemoPieceWidths::PieceWidth(std::u16string_view piece, const TMeasure& me
   return width;
 }
 
-std::vector<TMemoPieceWidths::TPiece> TMemoPieceWidths::Pieces(std::u16string_view text, const TMeasure& measure) {
-  std::vector<TPiece> pieces;
+bool TMemoPieceWidths::IsLastText(std::u16string_view text, size_t units) const {
+  return !m_lastPieces.empty() && units <= m_lastText.size() &&
+         std::memcmp(text.data(), m_lastText.data(), units * sizeof(char16_t)) == 0;
+}
+
+const std::vector<TMemoPieceWidths::TPiece>& TMemoPieceWidths::Pieces(std::u16string_view text,
+                                                                      const TMeasure& measure) {
+  if (text.size() == m_lastText.size() && IsLastText(text, text.size())) return m_lastPieces;
   const std::vector<size_t> cuts = Cuts(text);
-  if (cuts.empty()) return pieces;
-  pieces.reserve(cuts.size() + 1);
+  m_lastPieces.clear();
+  m_lastEnds.clear();
+  // Room for some typing: a key in a long line does not allocate it anew.
+  if (m_lastText.capacity() < text.size()) m_lastText.reserve(text.size() + text.size() / 8);
+  m_lastText.assign(text);
+  if (cuts.empty()) return m_lastPieces;
+  m_lastPieces.reserve(cuts.size() + 1);
+  m_lastEnds.reserve(cuts.size() + 1);
   size_t start = 0;
+  double x = 0;
   for (size_t i = 0; i <= cuts.size(); ++i) {
     const size_t end = i < cuts.size() ? cuts[i] : text.size();
     const std::u16string_view piece = text.substr(start, end - start);
-    pieces.push_back({ start, piece.size(), PieceWidth(piece, measure) });
+    m_lastPieces.push_back({ start, piece.size(), PieceWidth(piece, measure) });
+    x += double(m_lastPieces.back().Width);
+    m_lastEnds.push_back(x);
     start = end;
   }
-  return pieces;
+  return m_lastPieces;
 }
 
+// A prefix of the last text is its whole pieces before its end and one
+// piece of the rest: a tab in the rest is in a whole piece of the text that
+// starts where the rest does, at a stop.
 float TMemoPieceWidths::Of(std::u16string_view text, const TMeasure& measure) {
-  const std::vector<TPiece> pieces = Pieces(text, measure);
-  if (pieces.empty()) return measure(text);
-  // Summed in double: a float loses fractions of a pixel over thousands of pieces.
-  double width = 0;
-  for (const TPiece& piece : pieces) width += double(piece.Width);
-  return float(width);
+  if (text.size() < kLongText) return measure(text);
+  if (text.size() < m_lastText.size() && IsLastText(text, text.size())) {
+    const auto after =
+        std::upper_bound(m_lastPieces.begin(), m_lastPieces.end(), text.size(),
+                         [](size_t end, const TPiece& piece) { return end < piece.Start + piece.Length; });
+    const size_t whole = size_t(after - m_lastPieces.begin());
+    const size_t restStart = whole == 0 ? 0 : m_lastPieces[whole - 1].Start + m_lastPieces[whole - 1].Length;
+    const double before = whole == 0 ? 0 : m_lastEnds[whole - 1];
+    const std::u16string_view rest = text.substr(restStart);
+    return float(before + (rest.empty() ? 0 : double(PieceWidth(rest, measure))));
+  }
+  if (Pieces(text, measure).empty()) return measure(text);
+  return float(m_lastEnds.back());
 }
 
 }  // namespace scene

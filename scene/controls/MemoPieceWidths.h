@@ -34,20 +34,27 @@ class TMemoPieceWidths {
   void Clear();
   float Of(std::u16string_view text, const TMeasure& measure);
   // The pieces of a long text that may be cut, with their widths; empty for
-  // one measured whole.
-  std::vector<TPiece> Pieces(std::u16string_view text, const TMeasure& measure);
+  // one measured whole. Kept until the next call, for when the same text is
+  // asked for again (a paint after an edit) or its prefixes are (the caret's x).
+  const std::vector<TPiece>& Pieces(std::u16string_view text, const TMeasure& measure);
   // Where the pieces of a text start after its first; none for a short text
   // or one that may not be cut.
   static std::vector<size_t> Cuts(std::u16string_view text);
 
  private:
   float PieceWidth(std::u16string_view piece, const TMeasure& measure);
+  bool IsLastText(std::u16string_view text, size_t units) const;
 
   struct THash {
     using is_transparent = void;
     size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
   };
   std::unordered_map<std::u16string, float, THash, std::equal_to<>> m_widths;
+  std::u16string m_lastText;
+  std::vector<TPiece> m_lastPieces;
+  // Where each of the last pieces ends, summed in double: a float loses
+  // fractions of a pixel over thousands of pieces.
+  std::vector<double> m_lastEnds;
   // The units the kept pieces hold: past a bound they are all forgotten.
   size_t m_keptUnits { 0 };
 };

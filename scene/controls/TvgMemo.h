@@ -220,6 +220,10 @@ class TvgMemo : public TvgScrollBox {
   float MeasureWidth(std::u16string_view text);
   float MeasureWhole(std::u16string_view text);
   float AlignOffset(int line);
+  // A line's units without its break, and the first `units` of them, read in
+  // place: a long line is not copied for a caret's x.
+  int LineLength(int line) const;
+  std::u16string_view LineView(int line, int units) const;
   int FirstVisibleLine();
   int LastVisibleLine();
   bool SelectionShown();
