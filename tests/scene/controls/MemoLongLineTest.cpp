@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ UnicodeString LongLine(size_t units) {
                                                 u"λόγος",  u"γράμμα", u"width", u"kerning", u"AVATAR", u"Tay,",
                                                 u"(note)", u"x-ray",  u"1,024", u"fi",      u"ffl",    u"\"quote\"" };
   UnicodeString line;
-  for (size_t i = 0; line.size() < units; ++i) {
-    line += kWords[(i * 7 + i / 5) % std::size(kWords)];
-    line += i % 23 == 11 ? u"\t" : u" ";
+  for (uint64_t r = 1; line.size() < units;) {
+    r = r * 6364136223846793005u + 1442695040888963407u;
+    line += kWords[(r >> 33) % std::size(kWords)];
+    line += (r >> 20) % 30 == 0 ? u"\t" : u" ";
   }
   line.resize(units);
   return line;
