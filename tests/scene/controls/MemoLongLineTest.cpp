@@ -157,21 +157,24 @@ TEST(Memo, ALongLineIsDrawnAsTheSameTextDrawnWhole) {
   const UnicodeString line = LongLine(30000);
   const UnicodeString shortLine = line.substr(0, TMemoPieceWidths::kLongText - 1);
   const std::vector<size_t> cuts = TMemoPieceWidths::Cuts(line);
-  for (const size_t cut : { cuts[1], cuts[3], size_t(line.find(u'\t', 2000) + 1) }) {
-    ASSERT_LT(cut + 20, shortLine.size());
-    SCOPED_TRACE(cut);
-    std::vector<uint8_t> shown[2];
-    for (const int i : { 0, 1 }) {
-      LongLineMemo s;
-      s.Memo->SetText(u"above\r\n" + (i == 0 ? line : shortLine) + u"\r\nbelow");
-      s.Memo->SetCaretPosition({ 1, int(cut) + 20 });
-      s.Pump();
-      s.Pump();
-      ASSERT_GT(s.Memo->HScrollBarValue(), 0);
-      shown[i] = s.ViewportPixels();
+  // The caret near the viewport's right edge puts the cut some 3, 8 or 20
+  // characters left of it: the pieces on both sides of it are in view.
+  for (const size_t cut : { cuts[1], cuts[3], size_t(line.find(u'\t', 2000) + 1) })
+    for (const int after : { 3, 8, 20 }) {
+      ASSERT_LT(cut + 20, shortLine.size());
+      SCOPED_TRACE(::testing::Message() << cut << " + " << after);
+      std::vector<uint8_t> shown[2];
+      for (const int i : { 0, 1 }) {
+        LongLineMemo s;
+        s.Memo->SetText(u"above\r\n" + (i == 0 ? line : shortLine) + u"\r\nbelow");
+        s.Memo->SetCaretPosition({ 1, int(cut) + after });
+        s.Pump();
+        s.Pump();
+        ASSERT_GT(s.Memo->HScrollBarValue(), 0);
+        shown[i] = s.ViewportPixels();
+      }
+      EXPECT_EQ(shown[0], shown[1]);
     }
-    EXPECT_EQ(shown[0], shown[1]);
-  }
 }
 
 }  // namespace
