@@ -94,7 +94,11 @@ std::vector<size_t> TMemoPieceWidths::Cuts(std::u16string_view text) {
 
 float TMemoPieceWidths::PieceWidth(std::u16string_view piece, const TMeasure& measure) {
   if (const auto known = m_widths.find(piece); known != m_widths.end()) return known->second;
-  if (m_keptUnits + piece.size() > kKeptUnitsLimit) Clear();
+  // Only the kept widths are forgotten: the pieces being cut stay.
+  if (m_keptUnits + piece.size() > kKeptUnitsLimit) {
+    m_widths.clear();
+    m_keptUnits = 0;
+  }
   const float width = measure(piece);
   m_widths.emplace(std::u16string(piece), width);
   m_keptUnits += piece.size();

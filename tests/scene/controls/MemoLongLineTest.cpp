@@ -103,6 +103,21 @@ TEST(MemoPieceWidths, AnEditMeasuresOnlyThePiecesAroundIt) {
 // Widths of some 200,000 pixels kept in floats agree to this.
 constexpr float kPixelFraction = 1.0f / 32;
 
+// A text of more units than the widths kept: they are forgotten while it is
+// cut, and its pieces still sum to the whole.
+TEST(MemoPieceWidths, ForgettingWidthsLosesNoPiece) {
+  TMemoPieceWidths widths;
+  const auto measure = [](std::u16string_view text) { return CountingMeasure()(text); };
+  const UnicodeString text = LongLine(9000000);
+  EXPECT_EQ(widths.Of(text, measure), measure(text));
+  const std::vector<TMemoPieceWidths::TPiece>& pieces = widths.Pieces(text, measure);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(pieces.front().Start, 0u);
+  for (size_t i = 1; i < pieces.size(); ++i)
+    ASSERT_EQ(pieces[i].Start, pieces[i - 1].Start + pieces[i - 1].Length) << "piece " << i;
+  EXPECT_EQ(pieces.back().Start + pieces.back().Length, text.size());
+}
+
 // A 200 x 150 memo at (10, 10), not focused: no caret is drawn.
 struct LongLineMemo : StyledScene {
   LongLineMemo() { Memo = Add<TvgMemo>(10, 10, 200, 150, "Memo"); }
