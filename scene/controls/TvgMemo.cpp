@@ -193,6 +193,7 @@ void TvgMemo::RepaintLines(int first, int last) {
 
 void TvgMemo::FontChanged(TObject* sender) {
   m_widthBound.Clear();
+  m_pieceWidths.Clear();
   if (IsLoading()) return;
   StorePositions();
   UpdateLines();
@@ -206,6 +207,11 @@ void TvgMemo::FontChanged(TObject* sender) {
 bool TvgMemo::CanMeasure() { return GetCanvas() != nullptr; }
 
 float TvgMemo::MeasureWidth(std::u16string_view text) {
+  if (text.size() < TMemoPieceWidths::kLongText) return MeasureWhole(text);
+  return m_pieceWidths.Of(text, [this](std::u16string_view piece) { return MeasureWhole(piece); });
+}
+
+float TvgMemo::MeasureWhole(std::u16string_view text) {
   TvgCanvas* canvas = GetCanvas();
   if (!canvas || text.empty()) return 0;
   TvgRect rect { 0, 0, kMeasureExtent, kMeasureExtent };
@@ -258,6 +264,20 @@ UnicodeString TvgMemo::GetLineInternal(int line) const {
   const int start = m_map.Start(line);
   const int end = line + 1 < m_map.Count() ? m_map.Start(line + 1) : m_text.Size();
   return m_text.Substr(start, end - start);
+}
+
+int TvgMemo::LineLength(int line) const {
+  if (line < 0 || line >= m_map.Count()) return 0;
+  const int start = m_map.Start(line);
+  int end = line + 1 < m_map.Count() ? m_map.Start(line + 1) : m_text.Size();
+  if (end > start && m_text[end - 1] == u'\n') --end;
+  if (end > start && m_text[end - 1] == u'\r') --end;
+  return end - start;
+}
+
+std::u16string_view TvgMemo::LineView(int line, int units) const {
+  if (line < 0 || line >= m_map.Count() || units <= 0) return {};
+  return m_text.View(m_map.Start(line), std::min(units, LineLength(line)));
 }
 
 UnicodeString TvgMemo::GetLine(int line) const {
@@ -317,8 +337,8 @@ float TvgMemo::GetPageSize() { return vgRectHeight(ContentRect()) / GetLineHeigh
 int TvgMemo::PosToTextPos(TCaretPosition p) const {
   if (m_text.Empty() || m_map.Count() == 0) return 0;
   const int line = std::clamp(p.Line, 0, m_map.Count() - 1);
-  const int length = int(GetLineInternal(line).size());
-  return m_map.Start(line) + std::clamp(p.Pos, 0, length);
+  const int end = line + 1 < m_map.Count() ? m_map.Start(line + 1) : m_text.Size();
+  return m_map.Start(line) + std::clamp(p.Pos, 0, end - m_map.Start(line));
 }
 
 TCaretPosition TvgMemo::TextPosToPos(int offset) const {
@@ -339,9 +359,8 @@ TCaretPosition TvgMemo::GetPositionShift(TCaretPosition p, int n) const {
 TCaretPosition TvgMemo::ClampPosition(TCaretPosition p) const {
   if (m_map.Count() == 0) return {};
   const int line = std::clamp(p.Line, 0, m_map.Count() - 1);
-  const UnicodeString text = GetLine(line);
-  int pos = std::clamp(p.Pos, 0, int(text.size()));
-  if (SplitsPair(text, pos)) --pos;
+  int pos = std::clamp(p.Pos, 0, LineLength(line));
+  if (SplitsPair(m_text, m_map.Start(line) + pos)) --pos;
   return { line, pos };
 }
 
@@ -370,8 +389,7 @@ float TvgMemo::AlignOffset(int line) {
 
 TvgPoint TvgMemo::GetPositionPoint(TCaretPosition p) {
   const TvgRect viewport = ContentRect();
-  const UnicodeString line = GetLine(p.Line);
-  const float prefix = p.Pos <= 0 ? 0 : TextWidth(std::u16string_view(line).substr(0, size_t(p.Pos)));
+  const float prefix = p.Pos <= 0 ? 0 : TextWidth(LineView(p.Line, p.Pos));
   return { viewport.Left + prefix + AlignOffset(p.Line) - HScrollBarValue(),
            viewport.Top + GetLineHeight() * float(p.Line) - VScrollBarValue() };
 }
@@ -429,8 +447,7 @@ void TvgMemo::UpdateVScrlBarByCaretPos() {
 void TvgMemo::UpdateHScrlBarByCaretPos() {
   TvgScrollBar* bar = GetHScrollBar();
   if (!bar || !bar->GetVisible() || m_map.Count() == 0 || !CanMeasure()) return;
-  const UnicodeString line = GetLine(m_caret.Line);
-  const float x = TextWidth(std::u16string_view(line).substr(0, size_t(std::max(m_caret.Pos, 0))));
+  const float x = TextWidth(LineView(m_caret.Line, m_caret.Pos));
   const float width = vgRectWidth(ContentRect());
   const float value = bar->GetValue();
   if (x < value) bar->SetValue(x);
@@ -679,7 +696,6 @@ void TvgMemo::DoContentPaint(TObject* sender, TvgCanvas* canvas, TvgRect rect) {
 // Only the lines the scene repaints now are laid out and drawn.
 void TvgMemo::DrawLines(TvgCanvas& canvas, const TvgRect& viewport) {
   const float height = GetLineHeight();
-  const TvgRect clip = GetLocalRect();
   TvgRect repainted;
   const bool partly = m_viewport && RepaintedArea(*m_viewport.Get(), repainted);
   for (int line = FirstVisibleLine(), last = LastVisibleLine(); line <= last; ++line) {
@@ -690,7 +706,28 @@ void TvgMemo::DrawLines(TvgCanvas& canvas, const TvgRect& viewport) {
     point.X -= viewport.Left;
     point.Y -= viewport.Top;
     const TvgRect target { point.X, point.Y, point.X + 65535, point.Y + height * (1 + kLineOverhang) };
-    canvas.FillText(target, clip, GetLine(line), false, 1, vgTextAlignNear, vgTextAlignNear);
+    // A glyph's ink may reach past its advance by some of a line's height.
+    DrawLineText(canvas, target, line, -height, vgRectWidth(viewport) + height);
+  }
+}
+
+void TvgMemo::DrawLineText(TvgCanvas& canvas, const TvgRect& target, int line, float left, float right) {
+  const TvgRect clip = GetLocalRect();
+  const std::u16string_view text = LineView(line, LineLength(line));
+  if (text.size() < TMemoPieceWidths::kLongText)
+    return canvas.FillText(target, clip, text, false, 1, vgTextAlignNear, vgTextAlignNear);
+  const std::vector<TMemoPieceWidths::TPiece>& pieces =
+      m_pieceWidths.Pieces(text, [this](std::u16string_view piece) { return MeasureWhole(piece); });
+  if (pieces.empty()) return canvas.FillText(target, clip, text, false, 1, vgTextAlignNear, vgTextAlignNear);
+  double x = target.Left;
+  for (const TMemoPieceWidths::TPiece& piece : pieces) {
+    if (x >= double(right)) break;
+    if (x + double(piece.Width) > double(left)) {
+      const TvgRect pieceTarget { float(x), target.Top, float(x) + (target.Right - target.Left), target.Bottom };
+      canvas.FillText(pieceTarget, clip, text.substr(piece.Start, piece.Length), false, 1, vgTextAlignNear,
+                      vgTextAlignNear);
+    }
+    x += double(piece.Width);
   }
 }
 

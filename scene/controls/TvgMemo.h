@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/controls/MemoLineMap.h"
+#include "scene/controls/MemoPieceWidths.h"
 #include "scene/controls/MemoText.h"
 #include "scene/controls/MemoWidthBound.h"
 #include "scene/controls/TEdtActionStack.h"
@@ -217,11 +218,19 @@ class TvgMemo : public TvgScrollBox {
   TMemoLayout Layout();
   bool CanMeasure();
   float MeasureWidth(std::u16string_view text);
+  float MeasureWhole(std::u16string_view text);
   float AlignOffset(int line);
+  // A line's units without its break, and the first `units` of them, read in
+  // place: a long line is not copied for a caret's x.
+  int LineLength(int line) const;
+  std::u16string_view LineView(int line, int units) const;
   int FirstVisibleLine();
   int LastVisibleLine();
   bool SelectionShown();
   void DrawLines(TvgCanvas& canvas, const TvgRect& viewport);
+  // Draws a line's text with its left edge at target.Left: of a long line
+  // only the pieces that meet [left, right).
+  void DrawLineText(TvgCanvas& canvas, const TvgRect& target, int line, float left, float right);
   void DrawSelection(TvgCanvas& canvas, const TvgRect& viewport);
   // The viewport's place in the scene when the text's pixels may be moved
   // inside it, as far as the memo can tell: plain moves, and nothing but the
@@ -322,6 +331,7 @@ class TvgMemo : public TvgScrollBox {
   // Bounds the lines' widths in the font, so that finding the widest measures few.
   TMemoWidthBound m_widthBound;
   TMemoWidthBound::TFont m_boundFont;
+  TMemoPieceWidths m_pieceWidths;
   // Whether the map was measured on a canvas, and at which viewport width.
   bool m_mapMeasured { false };
   float m_mapWidth { -1 };
