@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <initializer_list>
+
 namespace platform {
 
 // While it lives, the calling thread handles no signal: what it guards runs to
