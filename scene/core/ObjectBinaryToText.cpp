@@ -397,7 +397,10 @@ void ObjectBinaryToText(TStream& input, TStream& output) {
     // Names need UTF-8: convert again so that 8-bit texts are escaped too.
     input.SetPosition(start);
     TBinaryToText utf8(input, true);
-    text = std::string(kBom) + utf8.Convert();
+    text = utf8.Convert();
+    // Escaping can leave nothing but ASCII, which reads back the same without
+    // the mark; writing it anyway would make a text that converts differently.
+    if (!platform::IsAscii(text)) text = std::string(kBom) + text;
   }
   output.WriteBuffer(text.data(), int64_t(text.size()));
 }

@@ -261,13 +261,19 @@ TEST(ObjectText, ALetterAcrossPiecesDecidesTheTextAsInMemory) {
 }
 
 // An 8-bit string whose bytes happen to be a UTF-8 sequence would be read
-// back as UTF-8 from an 8-bit text: the writer makes the text UTF-8.
+// back as UTF-8 from an 8-bit text: the writer gives their codes instead, and
+// a text left all ASCII needs no mark, so it converts back to itself.
 TEST(ObjectText, EightBitBytesThatLookLikeUtf8AreWrittenAsTheirCodes) {
   const std::vector<uint8_t> bytes = TBytes().Sig().Object("T").Prop("S").String("a\xC5\x82").End().End().Bytes();
   const std::string text = BinaryToText(bytes);
-  EXPECT_EQ(text, std::string(kBomText) + "object T\r\n  S = 'a'#313#8218\r\nend\r\n");
-  // Read back, the same letters: from then on a string of codes alone.
-  EXPECT_EQ(BinaryToText(TextToBinary(text)), "object T\r\n  S = 'a'#313#8218\r\nend\r\n");
+  EXPECT_EQ(text, "object T\r\n  S = 'a'#313#8218\r\nend\r\n");
+  EXPECT_EQ(BinaryToText(TextToBinary(text)), text);
+  // A name beyond ASCII still needs the mark beside the codes.
+  const std::vector<uint8_t> named =
+      TBytes().Sig().Object("T", "\xCE\x9E").Prop("S").String("a\xC5\x82").End().End().Bytes();
+  const std::string namedText = BinaryToText(named);
+  EXPECT_EQ(namedText, std::string(kBomText) + "object \xCE\x9E: T\r\n  S = 'a'#313#8218\r\nend\r\n");
+  EXPECT_EQ(BinaryToText(TextToBinary(namedText)), namedText);
 }
 
 TEST(ObjectText, ExtendedFloatsAreEncodedByHand) {
