@@ -141,8 +141,11 @@ TEST(MemoPieceWidths, PiecesKeptThroughEditsAreThoseCutAfresh) {
     for (int edit = 0; edit < 400; ++edit) {
       r = r * 6364136223846793005u + 1442695040888963407u;
       const size_t at = edit % 10 == 0 ? 0 : edit % 10 == 1 ? text.size() : size_t(r >> 33) % (text.size() + 1);
-      if ((r >> 20) % 3 == 0) {
+      if ((r >> 20) % 4 == 0) {
         text.erase(std::min(at, text.size() - 1), 1 + size_t(r >> 8) % 100);
+      } else if ((r >> 20) % 4 == 1) {
+        // A unit replaced: the cuts after it stay where they were.
+        text[std::min(at, text.size() - 1)] = (r >> 9) % 2 ? u'\t' : u'x';
       } else {
         const std::u16string_view inserted = kInserted[(r >> 12) % std::size(kInserted)];
         text.insert(at, inserted);
@@ -158,6 +161,31 @@ TEST(MemoPieceWidths, PiecesKeptThroughEditsAreThoseCutAfresh) {
         ASSERT_EQ(pieces[i].Width, expected[i].Width) << "piece " << i;
       }
       ASSERT_EQ(kept.Of(text, measure), measure(text));
+    }
+  }
+}
+
+// Enter in a long line: its two halves, then the line again, and the
+// prefixes of each (the caret's x), as each cut afresh.
+TEST(MemoPieceWidths, TheHalvesOfALineCutInTwoAreThoseCutAfresh) {
+  const auto measure = [](std::u16string_view text) { return CountingMeasure()(text); };
+  for (const bool arabic : { false, true }) {
+    SCOPED_TRACE(arabic ? "with Arabic" : "left to right");
+    const UnicodeString line = LongLine(60000, arabic);
+    const std::u16string_view whole = line, first = whole.substr(0, 25000), second = whole.substr(25000);
+    TMemoPieceWidths kept;
+    kept.Of(whole, measure);
+    for (const std::u16string_view text : { first, second, first, second, whole, second, whole }) {
+      SCOPED_TRACE(text.size());
+      const std::vector<TMemoPieceWidths::TPiece> pieces = kept.Pieces(text, measure);
+      const std::vector<TMemoPieceWidths::TPiece> expected = TMemoPieceWidths().Pieces(text, measure);
+      ASSERT_EQ(pieces.size(), expected.size());
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(pieces[i].Start, expected[i].Start) << "piece " << i;
+        ASSERT_EQ(pieces[i].Width, expected[i].Width) << "piece " << i;
+      }
+      for (const size_t prefix : { size_t(5000), size_t(20000), text.size() - 1 })
+        ASSERT_EQ(kept.Of(text.substr(0, prefix), measure), measure(text.substr(0, prefix))) << prefix;
     }
   }
 }
