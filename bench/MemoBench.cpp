@@ -148,22 +148,110 @@ void BM_ScrollByAPage(benchmark::State& state) {
   }
 }
 
-// A key typed in the middle of one line of state.range(0) units (ordinary
-// words, no break), between lines of ordinary text, and taken back.
-void BM_KeyInALongLine(benchmark::State& state) {
-  MemoWindow window(0);
+// One line of about `units` units, no break: the words of ordinary lines,
+// or of lines of every script in turn (ordinary, Chinese and Japanese,
+// combining marks, Arabic, emoji), as a long line of exported text runs.
+UnicodeString LongLine(size_t units, bool mixed) {
   UnicodeString line;
-  for (int part = 0; line.size() < size_t(state.range(0)); ++part) line += memo_bench_text::OrdinaryLine(part) + u" ";
+  for (int part = 0; line.size() < units; ++part) {
+    const Script partScript =
+        mixed ? memo_bench_text::kScripts[size_t(part) % std::size(memo_bench_text::kScripts)] : Script::Ordinary;
+    line += memo_bench_text::ScriptLine(part, partScript) + u" ";
+  }
+  return line;
+}
+
+// The keys timed in a long line, each followed by one that takes it back
+// (untimed): a letter and Backspace, Backspace and the letter it took,
+// Delete and the letter it took with Left, Enter and Backspace.
+enum class LongLineKey { Letter, Backspace, Delete, Enter };
+enum class LinePlace { Start, Middle, End };
+constexpr LongLineKey kLongLineKeys[] = { LongLineKey::Letter, LongLineKey::Backspace, LongLineKey::Delete,
+                                          LongLineKey::Enter };
+constexpr LinePlace kLinePlaces[] = { LinePlace::Start, LinePlace::Middle, LinePlace::End };
+const char* KeyName(LongLineKey key) {
+  switch (key) {
+    case LongLineKey::Letter: return "letter";
+    case LongLineKey::Backspace: return "Backspace";
+    case LongLineKey::Delete: return "Delete";
+    case LongLineKey::Enter: return "Enter";
+  }
+  return "";
+}
+const char* PlaceName(LinePlace place) {
+  switch (place) {
+    case LinePlace::Start: return "start";
+    case LinePlace::Middle: return "middle";
+    case LinePlace::End: return "end";
+  }
+  return "";
+}
+
+// The column a key works at: at the line's start, middle or end, moved
+// inwards to a plain letter where Backspace or Delete takes one, so that
+// each takes one character.
+int KeyColumn(const UnicodeString& line, LongLineKey key, LinePlace place) {
+  int column = place == LinePlace::Start ? 0 : place == LinePlace::Middle ? int(line.size() / 2) : int(line.size());
+  if (key != LongLineKey::Backspace && key != LongLineKey::Delete) return column;
+  const int takenOffset = key == LongLineKey::Backspace ? -1 : 0;
+  const auto plain = [&](int at) {
+    return at >= 0 && at < int(line.size()) && line[size_t(at)] >= u'a' && line[size_t(at)] <= u'z';
+  };
+  while (!plain(column + takenOffset)) column += place == LinePlace::End ? -1 : 1;
+  return column;
+}
+
+void TimedKey(benchmark::State& state, MemoWindow& window, LongLineKey key, std::u16string_view taken) {
+  const double began = bench_ratios::ThreadSeconds();
+  switch (key) {
+    case LongLineKey::Letter: window.Key(0, u"x"); break;
+    case LongLineKey::Backspace: window.Key(platform::vk::Back); break;
+    case LongLineKey::Delete: window.Key(platform::vk::Delete); break;
+    case LongLineKey::Enter: window.Key(platform::vk::Return, u"\r"); break;
+  }
+  state.SetIterationTime(bench_ratios::ThreadSeconds() - began);
+  switch (key) {
+    case LongLineKey::Letter:
+    case LongLineKey::Enter: window.Key(platform::vk::Back); break;
+    case LongLineKey::Backspace: window.Key(0, taken); break;
+    case LongLineKey::Delete:
+      window.Key(0, taken);
+      window.Key(platform::vk::Left);
+      break;
+  }
+}
+
+// A key in one line of state.range(0) units between lines of ordinary
+// text: the key of state.range(2) at the place of state.range(3), in a line
+// of ordinary text or, with state.range(1), of mixed scripts. Each iteration's time is the key's, in
+// processor seconds of this thread up to its repaint; the key that takes it
+// back is not timed.
+void BM_KeyInALongLine(benchmark::State& state) {
+  const bool mixed = state.range(1) != 0;
+  const auto key = LongLineKey(state.range(2));
+  const auto place = LinePlace(state.range(3));
+  MemoWindow window(0);
+  const UnicodeString line = LongLine(size_t(state.range(0)), mixed);
   window.Memo->SetText(MemoText(20) + line + u"\r\n" + MemoText(20));
-  window.System.ProcessMessages();
-  window.Memo->SetCaretPosition({ 20, int(line.size() / 2) });
+  const int column = KeyColumn(line, key, place);
+  window.Memo->SetCaretPosition({ 20, column });
   window.System.ProcessMessages();
   const UnicodeString before = window.Memo->GetText();
-  for (auto _ : state) {
-    window.Key(0, u"x");
-    window.Key(platform::vk::Back);
-  }
-  if (window.Memo->GetText() != before) state.SkipWithError("the keys did not edit the memo");
+  const UnicodeString taken = key == LongLineKey::Backspace ? line.substr(size_t(column) - 1, 1)
+                              : key == LongLineKey::Delete  ? line.substr(size_t(column), 1)
+                                                            : UnicodeString();
+  for (auto _ : state) TimedKey(state, window, key, taken);
+  if (window.Memo->GetText() != before || window.Memo->GetCaretPosition().Line != 20 ||
+      window.Memo->GetCaretPosition().Pos != column)
+    state.SkipWithError("the keys did not edit the memo and take it back");
+}
+
+void LongLineKeys(benchmark::internal::Benchmark* b) {
+  for (const int mixed : { 0, 1 })
+    for (const LongLineKey key : kLongLineKeys)
+      for (const LinePlace place : kLinePlaces)
+        for (const int units : { 100000, 1000000 }) b->Args({ units, mixed, int(key), int(place) });
+  b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 // The whole memo through the same path as a key's repaint: its rectangle
@@ -298,7 +386,7 @@ BENCHMARK(BM_KeystrokeInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_LineBreakInTheMiddle)->Apply(Lines);
 BENCHMARK(BM_LineBreakInTheWidestLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollByAPage)->Apply(Lines);
-BENCHMARK(BM_KeyInALongLine)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInALongLine)->Apply(LongLineKeys);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 void BulkSizes(benchmark::internal::Benchmark* b) {
   for (const int lines : { 1000, 200000 })
@@ -320,6 +408,26 @@ void PrintAgainstOrdinary(const char* what, const std::vector<double>& times, co
               ratio <= 2 ? "" : "  MISSED");
 }
 
+// Each key at 1,000,000 units against 16 ms and against the same key at 100,000.
+void PrintLongLineKeys(const bench_ratios::RatioReporter& report) {
+  std::printf("\nA key in one long line: 100,000 and 1,000,000 units (goal <= 16 ms, <= 2x):\n");
+  for (const int mixed : { 0, 1 })
+    for (const LongLineKey key : kLongLineKeys)
+      for (const LinePlace place : kLinePlaces) {
+        const auto name = [&](int units) {
+          return "BM_KeyInALongLine/" + std::to_string(units) + "/" + std::to_string(mixed) + "/" +
+                 std::to_string(int(key)) + "/" + std::to_string(int(place)) + "/manual_time";
+        };
+        const double small = report.ManualSeconds(name(100000)), big = report.ManualSeconds(name(1000000));
+        if (small <= 0 || big < 0) continue;
+        const std::string what =
+            std::string(mixed ? "mixed scripts, " : "ordinary, ") + KeyName(key) + " at the " + PlaceName(place);
+        const bool missed = big > 0.016 || big / small > 2;
+        std::printf("%-40s %7.2f ms %7.2f ms %6.2fx%s\n", what.c_str(), small * 1e3, big * 1e3, big / small,
+                    missed ? "  MISSED" : "");
+      }
+}
+
 void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nAt 40,000 lines against 1,000:\n");
   for (const char* name : kKeyCases)
@@ -334,13 +442,7 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/1000", 1, 1.5);
   report.PrintRatio("BM_LineBreakInTheWidestLine", "BM_LineBreakInTheWidestLine/100000", 1,
                     "BM_LineBreakInTheWidestLine/1000", 1, 1.5);
-  std::printf("\nA key in one long line (half an iteration):\n");
-  for (const char* units : { "/100000", "/1000000" }) {
-    const double seconds = report.Seconds(std::string("BM_KeyInALongLine") + units);
-    if (seconds < 0) continue;
-    std::printf("%-44s %7.2f ms  (goal <= 16 ms)%s\n", (std::string("BM_KeyInALongLine") + units).c_str(),
-                seconds / 2 * 1e3, seconds / 2 <= 0.016 ? "" : "  MISSED");
-  }
+  PrintLongLineKeys(report);
   for (const auto& [key, times] : bulkTimes) {
     std::printf("\nBulk changes at %d lines of %s text, in turn:\n", key.first,
                 memo_bench_text::ScriptName(key.second));

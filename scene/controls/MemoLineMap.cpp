@@ -56,7 +56,7 @@ void TMemoLineMap::Clear() {
 void TMemoLineMap::Build(const TMemoText& text, const TMemoLayout& layout) {
   Clear();
   if (text.Empty()) return;
-  for (int from = 0; from >= 0;) from = LayOutTextLine(text, from, layout, m_starts, m_widths);
+  for (int from = 0; from >= 0;) from = LayOutTextLine(text, from, text.FindBreak(from), layout, m_starts, m_widths);
   // A long text's bounds are looked at once the widest line is asked for.
   if (layout.Lazy && layout.Measure && !layout.WordWrap) m_unmeasuredBound = kNoBound;
   FindWidest();
@@ -70,9 +70,8 @@ void TMemoLineMap::TakeStarts(std::vector<int> starts) {
   FindWidest();
 }
 
-int TMemoLineMap::LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout, std::vector<int>& starts,
-                                 std::vector<float>& widths) {
-  const int end = text.FindBreak(from);
+int TMemoLineMap::LayOutTextLine(const TMemoText& text, int from, int end, const TMemoLayout& layout,
+                                 std::vector<int>& starts, std::vector<float>& widths) {
   const bool lazy = layout.Lazy && !layout.WordWrap && layout.Measure && end > from;
   const std::u16string_view line = lazy ? std::u16string_view() : text.View(from, end - from);
   float width = layout.Measure && !line.empty() ? (++m_measurements, layout.Measure(line)) : 0;
@@ -251,11 +250,17 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
   // that line's break.
   int first = LineOf(std::max(offset - 1, 0));
   while (first > 0 && BreakLength(text, Start(first) - 1) == 0) --first;
-  std::vector<int> starts;
+  std::vector<int> starts, ends;
   std::vector<float> widths;
   int resume = Count();
+  // A long line is searched for its end only where it changed.
+  const int changeEnd = offset + inserted;
+  const int breakAfter = BreakAfterChange(text, oldEnd, delta, layout);
   for (int from = Start(first); from >= 0;) {
-    from = LayOutTextLine(text, from, layout, starts, widths);
+    int end = from <= changeEnd && breakAfter >= 0 ? text.FindBreak(from, changeEnd) : text.FindBreak(from);
+    if (from <= changeEnd && breakAfter >= 0 && end == changeEnd) end = breakAfter;
+    from = LayOutTextLine(text, from, end, layout, starts, widths);
+    ends.resize(starts.size(), end);
     // Once past the change, a text line that began an old line lays out as before.
     if (from >= 0 && from - delta > oldEnd) {
       const int found = FirstLineAfter(from - delta - 1);
@@ -269,7 +274,7 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
     for (size_t i = 0; i < starts.size(); ++i)
       if (widths[i] == kUnmeasured) {
         ++m_measurements;
-        widths[i] = layout.Measure(text.View(starts[i], text.FindBreak(starts[i]) - starts[i]));
+        widths[i] = layout.Measure(text.View(starts[i], ends[i] - starts[i]));
       }
   } else {
     BoundUnmeasured(text, starts, widths, layout);
@@ -285,6 +290,19 @@ TMemoLineChange TMemoLineMap::Update(const TMemoText& text, int offset, int remo
   KeepBlocks(size_t(first), size_t(std::max(resume, first + laidOut)));
   KeepWidest(first, resume, laidOut);
   return { first, laidOut, laidOut != resume - first, resume - first };
+}
+
+// Lines that wrap are not each a text line: only those that do not say
+// where a text line ends.
+int TMemoLineMap::BreakAfterChange(const TMemoText& text, int oldEnd, int delta, const TMemoLayout& layout) const {
+  if (layout.WordWrap) return -1;
+  const int line = LineOf(oldEnd);
+  if (line + 1 >= Count()) return text.Size();
+  // The break's units lie after the change, at their new places; an LF at
+  // the change's end ends it whatever came before.
+  const int next = Start(line + 1);
+  const bool crLf = next - 2 >= oldEnd && text[next - 2 + delta] == u'\r' && text[next - 1 + delta] == u'\n';
+  return (crLf ? next - 2 : next - 1) + delta;
 }
 
 // After old lines [first, resume) became `laidOut` new ones. Only when the

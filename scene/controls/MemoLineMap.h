@@ -83,8 +83,12 @@ class TMemoLineMap {
   size_t SlotOf(int line) const { return size_t(line < m_gapStart ? line : line + m_gapLength); }
   // Lays out the text line that starts at from; returns where the next one
   // starts, or -1 when this one runs to the end of the text.
-  int LayOutTextLine(const TMemoText& text, int from, const TMemoLayout& layout, std::vector<int>& starts,
+  // `end` is where its break is (the text's size for none).
+  int LayOutTextLine(const TMemoText& text, int from, int end, const TMemoLayout& layout, std::vector<int>& starts,
                      std::vector<float>& widths);
+  // The first break at or after `oldEnd` of the text before a change that
+  // ended there, as the lines say, moved by delta; -1 when they cannot say.
+  int BreakAfterChange(const TMemoText& text, int oldEnd, int delta, const TMemoLayout& layout) const;
   void Wrap(std::u16string_view line, int from, const TMemoLayout& layout, std::vector<int>& starts,
             std::vector<float>& widths) const;
   // The units of a line without its break.

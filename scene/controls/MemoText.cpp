@@ -77,14 +77,15 @@ bool TMemoText::Equals(std::u16string_view text) const {
          text.substr(size_t(m_gapStart)) == After();
 }
 
-int TMemoText::FindBreak(int from) const {
+int TMemoText::FindBreak(int from, int to) const {
   if (from < m_gapStart) {
-    const size_t found = FindBreakIn(Before(), size_t(from));
+    const size_t found = FindBreakIn(Before().substr(0, size_t(std::min(to, m_gapStart))), size_t(from));
     if (found != std::u16string_view::npos) return int(found);
     from = m_gapStart;
   }
-  const size_t found = FindBreakIn(After(), size_t(from - m_gapStart));
-  return found == std::u16string_view::npos ? Size() : int(found) + m_gapStart;
+  if (from >= to) return to;
+  const size_t found = FindBreakIn(After().substr(0, size_t(to - m_gapStart)), size_t(from - m_gapStart));
+  return found == std::u16string_view::npos ? to : int(found) + m_gapStart;
 }
 
 void TMemoText::Assign(UnicodeString text) {

@@ -29,7 +29,9 @@ class TMemoText {
   const UnicodeString& Whole() const;
   bool Equals(std::u16string_view text) const;
   // The first CR or LF at or after from; Size() when there is none.
-  int FindBreak(int from) const;
+  int FindBreak(int from) const { return FindBreak(from, Size()); }
+  // The first CR or LF in [from, to); `to` when there is none.
+  int FindBreak(int from, int to) const;
 
   void Assign(UnicodeString text);
   // text[offset, offset + removed) becomes inserted.
