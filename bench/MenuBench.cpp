@@ -6,9 +6,9 @@
 //
 // Each action a user takes on the menu (the first opening of a menu just
 // filled, a later opening, the letter of the entry 90 % down, Escape, a
-// wheel notch, Down) is timed in turn with the same action on a menu of 100
-// entries; the ratio and the time at the larger count are printed at the
-// end. Filling a menu is timed per entry against 1,000 entries, and the
+// wheel notch, Down, a click that chooses an entry) is timed in turn with
+// the same action on a menu of 100 entries; the ratio and the time at the
+// larger count are printed at the end. Filling a menu is timed per entry against 1,000 entries, and the
 // memory a filled and opened menu takes is printed per item (goal: at most
 // 600 B), the items of its submenus counted too. The smoke run
 // takes the cases of 2,000 entries.
@@ -185,6 +185,16 @@ const MenuCase kCases[] = {
       w.OpenIfClosed();
     },
     [](MenuWindow& w) { w.Press(vk::Down); } },
+  { "click choosing an entry",
+    [](MenuWindow& w) {
+      if (!w.Menu) w.Fill();
+      w.OpenIfClosed();
+    },
+    [](MenuWindow& w) {
+      w.System.PressMouse(platform::mbLeft, w.OverRows());
+      w.System.ReleaseMouse(platform::mbLeft, w.OverRows());
+      w.System.ProcessMessages();
+    } },
 };
 
 struct CaseTimes {

@@ -60,6 +60,10 @@ class IvgEffect {
   virtual TvgPoint GetOffset() = 0;
   // Works in place on bitmap, the object rendered at the absolute X scale.
   virtual void ProcessEffect(TvgCanvas* canvas, TvgBitmap& bitmap, float scale) = 0;
+  // How far (in pixels of the picture, at that scale) a pixel of the result
+  // depends on the picture around it; -1 when it may depend on pixels
+  // anywhere (a picture turned over).
+  virtual int GetReach(float scale) = 0;
 
  protected:
   ~IvgEffect() = default;

@@ -32,6 +32,7 @@ class TvgEffect : public TvgObject, public IvgEffect {
   TvgRect GetRect(const TvgRect& rect) override { return rect; }
   TvgPoint GetOffset() override { return {}; }
   void ProcessEffect(TvgCanvas* canvas, TvgBitmap& bitmap, float scale) override {}
+  int GetReach(float scale) override { return -1; }
 
   IvgEffect* AsEffect() override { return this; }
 

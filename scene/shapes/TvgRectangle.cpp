@@ -1,5 +1,8 @@
 #include "scene/shapes/TvgRectangle.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "scene/drawing/TvgCanvas.h"
 
 namespace scene {
@@ -11,6 +14,16 @@ void TvgRectangle::Paint() {
   const float opacity = GetAbsoluteOpacity();
   canvas->FillRect(r, m_xRadius, m_yRadius, m_corners, opacity, m_cornerType);
   canvas->DrawRect(r, m_xRadius, m_yRadius, m_corners, opacity, m_cornerType);
+}
+
+float TvgRectangle::GetUniformBorder() {
+  const auto plain = [](const TvgBrush& brush) {
+    return brush.GetStyle() == vgBrushNone || brush.GetStyle() == vgBrushSolid;
+  };
+  if (!plain(*GetFill()) || !plain(*GetStroke()) || GetStrokeDash() != vgDashSolid) return -1;
+  // The outline, the round corners and a pixel of antialiasing past them.
+  const float border = GetStrokeThickness() + std::max(std::abs(m_xRadius), std::abs(m_yRadius)) + 2;
+  return std::isfinite(border) ? border : -1;
 }
 
 void TvgSidesRectangle::Paint() {

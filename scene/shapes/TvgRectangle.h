@@ -19,6 +19,8 @@ class TvgRectangle : public TvgShape {
   virtual void SetCornerType(TvgCornerType value) { ChangeShape(m_cornerType, value); }
 
   void Paint() override;
+  // Plain brushes and a solid outline: only the corners and the outline differ.
+  float GetUniformBorder() override;
 
  private:
   float m_xRadius { 0 };

@@ -1,6 +1,8 @@
 #include "scene/shapes/TvgShadowEffect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/base/Numbers.h"
 #include "platform/base/UnicodeText.h"
@@ -22,6 +24,8 @@ UnicodeString TvgShadowEffect::GetShadowColor() const { return platform::FromAsc
 void TvgShadowEffect::SetShadowColor(const UnicodeString& value) { Change(m_shadowColor, vgStrToColor(value)); }
 
 int32_t TvgShadowEffect::Margin() const { return platform::Trunc(m_softness * 20); }
+
+int32_t TvgShadowEffect::BlurRadius() const { return platform::Trunc(m_softness * 10 + 5); }
 
 TvgPoint TvgShadowEffect::Shift() const {
   float sine = 0, cosine = 0;
@@ -45,9 +49,16 @@ TvgPoint TvgShadowEffect::GetOffset() {
 void TvgShadowEffect::ProcessEffect(TvgCanvas* canvas, TvgBitmap& bitmap, float scale) {
   const TvgBitmapMask silhouette = bitmap.CreateMask();
   FillStraight(bitmap, vgOpacity(m_shadowColor, m_opacity));
-  Blur(canvas, bitmap, platform::Trunc(m_softness * 10 + 5), true);
+  Blur(canvas, bitmap, BlurRadius(), true);
   const TvgPoint shift = Shift();
   bitmap.ApplyMask(silhouette, -platform::Round(shift.X * scale), -platform::Round(shift.Y * scale));
+}
+
+// The blur reaches its radius, and the cut-out reads the silhouette moved by the shift.
+int TvgShadowEffect::GetReach(float scale) {
+  const TvgPoint shift = Shift();
+  const int moved = std::max(std::abs(platform::Round(shift.X * scale)), std::abs(platform::Round(shift.Y * scale)));
+  return BlurRadius() + moved;
 }
 
 }  // namespace scene

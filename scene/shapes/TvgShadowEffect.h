@@ -27,11 +27,13 @@ class TvgShadowEffect : public TvgEffect {
   TvgRect GetRect(const TvgRect& rect) override;
   TvgPoint GetOffset() override;
   void ProcessEffect(TvgCanvas* canvas, TvgBitmap& bitmap, float scale) override;
+  int GetReach(float scale) override;
 
   static constexpr TvgColor kDefaultColor = 0xFF000000;
 
  private:
   int32_t Margin() const;
+  int32_t BlurRadius() const;
   TvgPoint Shift() const;
 
   float m_distance { 3 };

@@ -177,6 +177,12 @@ class TvgVisualObject : public TvgObject {
   virtual void Paint() {}
   virtual void AfterPaint() {}
   virtual void PaintChildren();
+  // How far from its edges (local units) the object's own picture may
+  // change: beyond that band every row of it is alike and so is every
+  // column, as with a plain rectangle; -1 when its picture is not like that.
+  // An effect of such an object is worked out on a picture narrowed to the
+  // bands and then widened.
+  virtual float GetUniformBorder() { return -1; }
   // Paints the object and its children onto canvas so that they fill rect.
   void PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject* parent = nullptr);
   void ApplyEffect();
@@ -359,6 +365,10 @@ class TvgVisualObject : public TvgObject {
   void PaintDesignerSelection(TvgVisualObject& child);
   void PaintChildItself(TvgVisualObject& child);
   void RenderEffects();
+  // Paints the object into picture at `at` (pixels of the picture) and
+  // scale, for the effect to work on; only within `part` when given.
+  void PaintEffectPicture(TvgBitmap& picture, TvgPoint at, TvgPoint scale, const TvgRect* part);
+  bool PaintsUniformPicture();
   bool EffectPlacementChanged(const TvgMatrix& before);
   void DrawCachedEffects();
   bool ChildNeedsPainting(TvgVisualObject& child);

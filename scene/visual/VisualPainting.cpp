@@ -26,6 +26,47 @@ constexpr int64_t kMaxEffectPixels = int64_t(1) << 24;
 
 TvgRect Inflated(TvgRect r, float dx, float dy) { return vgInflateRect(r, dx, dy); }
 
+// One axis of an effect picture narrowed for an object whose picture is alike
+// between its edge bands: the first Head and the last Tail pixels of the full
+// picture are kept as they are, and one pixel stands for all those between.
+struct TNarrowAxis {
+  int Full { 0 }, Head { 0 }, Tail { 0 };
+
+  int Kept() const { return Head + 1 + Tail; }
+  // Where the tail lies in the full picture less where it lies in the narrow one.
+  int TailShift() const { return Full - Kept(); }
+  // The pixel of the narrow picture a pixel of the full one equals.
+  int Source(int i) const { return i < Head ? i : i < Full - Tail ? Head : i - TailShift(); }
+};
+
+// An axis of a picture `full` pixels long in which the object lies from `at`
+// for `length` pixels and changes only within `band` pixels of its ends; the
+// effect's result is alike where the picture is alike `reach` pixels around.
+// nullopt when narrowing saves too little to pay.
+std::optional<TNarrowAxis> NarrowAxis(int full, float at, float length, float band, int reach) {
+  constexpr int kLeastSaved = 32;
+  TNarrowAxis axis;
+  axis.Full = full;
+  axis.Head = int(std::ceil(at + band)) + reach + 1;
+  axis.Tail = full - int(std::floor(at + length - band)) + reach + 1;
+  if (axis.Head < 0 || axis.Tail < 0 || axis.Kept() + kLeastSaved > full) return std::nullopt;
+  return axis;
+}
+
+// Widens a narrowed picture to its full size.
+void WidenPicture(TvgBitmap& narrow, const TNarrowAxis& x, const TNarrowAxis& y, TvgBitmap& full) {
+  const uint32_t* from = narrow.ReadBits();
+  uint32_t* to = full.GetBits();
+  if (!from || !to) return;
+  for (int row = 0; row < y.Full; ++row) {
+    const uint32_t* source = from + size_t(y.Source(row)) * size_t(x.Kept());
+    uint32_t* target = to + size_t(row) * size_t(x.Full);
+    std::copy_n(source, x.Head, target);
+    std::fill_n(target + x.Head, x.Full - x.Head - x.Tail, source[x.Head]);
+    std::copy_n(source + x.Head + 1, x.Tail, target + x.Full - x.Tail);
+  }
+}
+
 TvgRect Intersection(const TvgRect& a, const TvgRect& b) {
   TvgRect result;
   vgIntersectRect(result, a, b);
@@ -524,24 +565,63 @@ void TvgVisualObject::RenderEffects() {
     if (!m_effectBitmap) m_effectBitmap = std::make_unique<TvgBitmap>(width, height);
     if (m_effectBitmap->GetWidth() != width || m_effectBitmap->GetHeight() != height)
       m_effectBitmap->SetSize(width, height);
-    m_effectBitmap->Clear(0);
-    TvgCanvas* pictureCanvas = m_effectBitmap->GetCanvas();
-    {
-      CanvasStateGuard pictureState(*pictureCanvas);
-      if (pictureCanvas->BeginScene()) {
-        pictureCanvas->SetMatrix(IdentityMatrix);
-        const TvgPoint o = effect->GetOffset();
-        PaintTo(pictureCanvas, { o.X * scale.X, o.Y * scale.Y, (o.X + m_width) * scale.X, (o.Y + m_height) * scale.Y });
-        pictureCanvas->EndScene();
-      }
+    const TvgPoint o = effect->GetOffset();
+    const TvgPoint at { o.X * scale.X, o.Y * scale.Y };
+    // A large object alike between its edges (a menu's frame) costs what its
+    // edges cost: the effect works on the picture narrowed to them.
+    const int reach = effect->GetReach(signedScale.X);
+    const float border = reach >= 0 && PaintsUniformPicture() ? GetUniformBorder() : -1;
+    std::optional<TNarrowAxis> narrowX, narrowY;
+    if (border >= 0) {
+      narrowX = NarrowAxis(width, at.X, m_width * scale.X, border * scale.X, reach);
+      narrowY = NarrowAxis(height, at.Y, m_height * scale.Y, border * scale.Y, reach);
     }
-    effect->ProcessEffect(pictureCanvas, *m_effectBitmap, signedScale.X);
+    if (narrowX || narrowY) {
+      const TNarrowAxis x = narrowX.value_or(TNarrowAxis { width, width - 1, 0 });
+      const TNarrowAxis y = narrowY.value_or(TNarrowAxis { height, height - 1, 0 });
+      TvgBitmap narrow(x.Kept(), y.Kept());
+      // Each corner of the narrow picture shows the corner of the object's
+      // picture it stands for.
+      for (const int tailX : { 0, 1 })
+        for (const int tailY : { 0, 1 }) {
+          const TvgRect part { tailX ? float(x.Head + 1) : 0, tailY ? float(y.Head + 1) : 0,
+                               tailX ? float(x.Kept()) : float(x.Head + 1),
+                               tailY ? float(y.Kept()) : float(y.Head + 1) };
+          if (part.Right > part.Left && part.Bottom > part.Top)
+            PaintEffectPicture(narrow, { at.X - float(tailX * x.TailShift()), at.Y - float(tailY * y.TailShift()) },
+                               scale, &part);
+        }
+      effect->ProcessEffect(narrow.GetCanvas(), narrow, signedScale.X);
+      WidenPicture(narrow, x, y, *m_effectBitmap);
+    } else {
+      m_effectBitmap->Clear(0);
+      PaintEffectPicture(*m_effectBitmap, at, scale, nullptr);
+      effect->ProcessEffect(m_effectBitmap->GetCanvas(), *m_effectBitmap, signedScale.X);
+    }
     vgMultiplyRect(r, 1 / scale.X, 1 / scale.Y);
     canvas.SetMatrix(GetAbsoluteMatrix());
     canvas.DrawBitmap(*m_effectBitmap, { 0, 0, float(width), float(height) }, r, opacity, m_rotateAngle == 0);
   }
   m_effectChildrenMatrix = GetChildrenMatrix();
   m_effectBitmapStale = false;
+}
+
+void TvgVisualObject::PaintEffectPicture(TvgBitmap& picture, TvgPoint at, TvgPoint scale, const TvgRect* part) {
+  TvgCanvas* canvas = picture.GetCanvas();
+  if (!canvas) return;
+  CanvasStateGuard pictureState(*canvas);
+  if (!canvas->BeginScene()) return;
+  canvas->SetMatrix(IdentityMatrix);
+  if (part) canvas->IntersectClipRect(*part);
+  PaintTo(canvas, { at.X, at.Y, at.X + m_width * scale.X, at.Y + m_height * scale.Y });
+  canvas->EndScene();
+}
+
+// Its own picture alone: no child paints into it.
+bool TvgVisualObject::PaintsUniformPicture() {
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (AsVisual(GetChild(i))) return false;
+  return true;
 }
 
 void TvgVisualObject::DrawCachedEffects() {

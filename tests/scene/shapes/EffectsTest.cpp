@@ -370,6 +370,74 @@ TEST(Effects, AShadowIsCutOutUnderTheObjectItself) {
   EXPECT_EQ(rim & 0xFFFFFF, 0u) << "black";
 }
 
+// A rectangle that counts how often it paints itself.
+struct CountingRectangle : TvgRectangle {
+  using TvgRectangle::TvgRectangle;
+  void Paint() override {
+    ++Paints;
+    TvgRectangle::Paint();
+  }
+  int Paints { 0 };
+};
+
+struct LargeShadowCase {
+  const char* Name;
+  float Width, Height, Softness, Direction, Distance, Radius, Thickness, Scale;
+  TvgColor Fill;
+  int Parts;  // four, or two when one side is too short to narrow
+};
+
+// A large plain rectangle's shadow is worked out on its picture narrowed to
+// its edges (its picture is painted in four parts); the window shows what it
+// shows when the whole picture is worked on, as a box with a child gets it.
+TEST(Effects, ALargePlainRectanglesShadowIsTheWholePicturesShadow) {
+  const LargeShadowCase cases[] = {
+    { "the menu's frame", 180, 300, 0.25f, 45, 2, 0, 1, 1, 0xFFFBFBFB, 4 },
+    { "soft, long and to the left", 260, 120, 1, 160, 7, 0, 1, 1, 0xFFFBFBFB, 4 },
+    { "round corners and a thick outline", 150, 200, 0.3f, 90, 3, 9, 4, 1, 0xFFFBFBFB, 4 },
+    { "translucent, scaled by a fraction", 140, 220, 0.5f, 30, 3, 2, 1, 1.37f, 0x80FBFBFB, 4 },
+    { "wide and flat", 300, 60, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 2 },
+  };
+  for (const LargeShadowCase& c : cases) {
+    std::vector<uint32_t> frames[2];
+    int paints[2] = {};
+    for (const bool whole : { false, true }) {
+      PaintScene scene(520, 460);
+      scene.Root->GetScale()->SetPoint({ c.Scale, c.Scale });
+      auto* box = scene.Add<CountingRectangle>(40, 30, c.Width, c.Height);
+      Paint(*box, c.Fill, 0xFFA0A0A0, c.Thickness);
+      box->SetxRadius(c.Radius);
+      box->SetyRadius(c.Radius);
+      auto* shadow = new TvgShadowEffect(nullptr);
+      shadow->SetSoftness(c.Softness);
+      shadow->SetDirection(c.Direction);
+      shadow->SetDistance(c.Distance);
+      box->AddObject(shadow);
+      // A child, even a hidden one, paints into the picture: the whole is worked on.
+      if (whole) scene.Add<TvgRectangle>(0, 0, 1, 1, box)->SetVisible(false);
+      frames[whole] = scene.Frame();
+      paints[whole] = box->Paints;
+    }
+    EXPECT_EQ(paints[0], 1 + c.Parts) << c.Name << ": itself, and its picture in parts";
+    EXPECT_EQ(paints[1], 1 + 1) << c.Name;
+    EXPECT_TRUE(frames[0] == frames[1]) << c.Name;
+  }
+}
+
+// Only a plain picture is narrowed: a gradient or a dashed outline is not alike along the sides.
+TEST(Effects, AShadowOfAPictureThatChangesAlongItsSidesIsWorkedOnWhole) {
+  for (const bool dashed : { false, true }) {
+    PaintScene scene(400, 400);
+    auto* box = scene.Add<CountingRectangle>(40, 30, 200, 300);
+    Paint(*box, kRed, kBlue, 2);
+    if (dashed) box->SetStrokeDash(vgDashDash);
+    else box->GetFill()->SetStyle(vgBrushGradient);
+    box->AddObject(new TvgShadowEffect(nullptr));
+    scene.Frame();
+    EXPECT_EQ(box->Paints, 2) << (dashed ? "dashed" : "gradient");
+  }
+}
+
 TEST(Effects, AReflectionFadesItsRowsAndKeepsItsOpacityWithinRange) {
   // Ten rows, Length 0.5: Round(9 x 0.5) = 4 rows fade in from the top.
   struct Case {
