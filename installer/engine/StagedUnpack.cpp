@@ -119,11 +119,16 @@ StagingFolder::StagingFolder(const fs::path& parent) {
 
 StagingFolder::~StagingFolder() { Remove(); }
 
+void StagingFolder::Discard() {
+  if (!Made() || m_path.filename().string().starts_with(NamePrefix(kDiscardedTag))) return;
+  const fs::path discarded = UniqueName(m_path.parent_path(), kDiscardedTag);
+  platform::BeforeTargetChange();
+  if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
+}
+
 void StagingFolder::Remove(std::chrono::steady_clock::time_point deadline) {
   if (Made()) {
-    const fs::path discarded = UniqueName(m_path.parent_path(), kDiscardedTag);
-    platform::BeforeTargetChange();
-    if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
+    Discard();
     platform::BeforeTargetChange();
     platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline });
   }
@@ -523,14 +528,16 @@ AbandonedStaging RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
   return result;
 }
 
-MergeOutcome MergeFolderInto(const fs::path& from, const fs::path& into) {
+MergeOutcome MergeFolderInto(const fs::path& from, const fs::path& into, const std::function<void()>& beforeEachMove) {
   std::vector<Move> moves;
   if (!PlanMerge(from, into, 0, moves)) return {};
   const std::optional<fs::path> aside = MakeAsideFolder(from);
   if (!aside) return {};
   MergeJournal journal(*aside, into);
-  for (const Move& move : moves)
+  for (const Move& move : moves) {
+    if (beforeEachMove) beforeEachMove();
     if (!journal.Make(move)) return { false, journal.Undo() };
+  }
   return { true, {} };
 }
 

@@ -310,6 +310,53 @@ TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
       << ::testing::PrintToString(run.log);
 }
 
+// The files below `folder` that a staging folder still holds to move: none
+// of the replaced ones set aside, nor the record of the moves.
+int FilesLeftToMove(const fs::path& folder) {
+  int files = 0;
+  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    const std::string name = entry->path().filename().string();
+    if (name.starts_with(".dbinstall-replaced-") || name.starts_with(".dbinstall-moved-"))
+      entry.disable_recursion_pending();
+    else if (entry->is_regular_file() && entry->path().string().find("/.dbinstall-staging-") != std::string::npos)
+      ++files;
+  }
+  return files;
+}
+
+// A stop that comes while a database's files move over an installation lets
+// the move finish, but the run's quick working files (progress blocks,
+// private folder, archive copy) go as soon as it is seen, between two moves,
+// so that a kill in the rest of the move finds none of them.
+TEST(Installation, AStopDuringTheMoveRemovesTheQuickWorkingFilesBeforeTheMoveEnds) {
+  EngineMachine machine;
+  machine.AddInstallation(5, u"C:\\Cad")
+      .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()));
+  for (const auto& [name, content] : TileCatalogue()) {
+    UnicodeString windowsName = platform::Utf8ToUtf16Lenient(name);
+    std::replace(windowsName.begin(), windowsName.end(), u'/', u'\\');
+    machine.AddFile(u"C:\\Cad\\Plytki\\" + windowsName, "old " + content);
+  }
+  const fs::path tiles = machine.Host(u"C:\\Cad\\Plytki");
+  // The stop comes once the move has set aside its first replaced file.
+  machine.FileHost().stopWhen = [&] {
+    for (const auto& entry : fs::recursive_directory_iterator(tiles))
+      if (entry.path().filename().string().starts_with(".dbinstall-replaced-")) return true;
+    return false;
+  };
+  std::vector<int> leftToMoveAtEachRelease;
+  machine.FileHost().onQuickRelease = [&] { leftToMoveAtEachRelease.push_back(FilesLeftToMove(tiles)); };
+  const InstallationRun run = machine.Install(u"C:\\Cad");
+  EXPECT_TRUE(run.extracted);
+  EXPECT_FALSE(run.installed) << "stopped";
+  ASSERT_EQ(leftToMoveAtEachRelease.size(), 1u);
+  EXPECT_GT(leftToMoveAtEachRelease[0], 0) << "the quick removals waited for the end of the move";
+  for (const auto& [name, content] : archive_fixtures::ReadTree(tiles)) {
+    EXPECT_FALSE(content.starts_with("old ")) << name << ": the move was not finished";
+    EXPECT_EQ(name.find(".dbinstall-"), std::string::npos) << name;
+  }
+}
+
 // A file an ended run had set aside, whose folder the user has since made a
 // file: it cannot go back, and the run that then fails on that file names it
 // in its log and keeps it, with the staging folder it lies in.
