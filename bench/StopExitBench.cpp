@@ -71,6 +71,7 @@ class Bench {
 
   // Starts a run, paused at each of the comma-separated points.
   pid_t Start(const std::string& pauseAt) const {
+    std::fflush(stdout);  // not printed again by the child
     const pid_t child = fork();
     if (child != 0) return child;
     setenv("WINEPREFIX", m_prefix.c_str(), 1);
@@ -233,35 +234,40 @@ int main(int argc, char** argv) {
   const double move = Median(moves);
   std::printf("unpacking %.0f ms, move %.0f ms (medians)\n", unpacking, move);
 
+  // The stops come at instants spread evenly over the step.
+  const auto instant = [rounds](double step, int round) { return step * (round + 0.5) / rounds; };
   bool ok = true;
   std::vector<ExitTime> duringUnpacking, duringMove;
   for (int round = 0; round < rounds; ++round) {
-    duringUnpacking.push_back(TimeStop(bench, "install", unpacking / 2));
-    duringMove.push_back(TimeStop(bench, "rename", move / 2));
+    duringUnpacking.push_back(TimeStop(bench, "install", instant(unpacking, round)));
+    duringMove.push_back(TimeStop(bench, "rename", instant(move, round)));
   }
   PrintExitTimes("unpacking", duringUnpacking, ok);
   PrintExitTimes("move", duringMove, ok);
 
   for (const int killAfter : { 50, 200, 400 }) {
-    int endedFirst = 0, cleared = 0;
-    Left most;
+    int endedFirst = 0, withStaging = 0, withDiscarded = 0, cleared = 0;
+    int blocks = 0, privateFiles = 0;
+    std::vector<double> filesLeft;
     for (int round = 0; round < rounds; ++round) {
-      const pid_t run = StopAfter(bench, "rename", move / 2);
+      const pid_t run = StopAfter(bench, "rename", instant(move, round));
       std::this_thread::sleep_for(std::chrono::milliseconds(killAfter));
       kill(run, SIGKILL);
       endedFirst += Bench::WaitEnd(run) == 2;
       const Left left = WhatIsLeft(bench.Target(), bench.Temp());
-      most = { std::max(most.blocks, left.blocks), std::max(most.privateFiles, left.privateFiles),
-               std::max(most.staging, left.staging), std::max(most.discarded, left.discarded),
-               std::max(most.filesInThem, left.filesInThem) };
+      blocks = std::max(blocks, left.blocks);
+      privateFiles = std::max(privateFiles, left.privateFiles);
+      withStaging += left.staging > 0;
+      withDiscarded += left.discarded > 0;
+      filesLeft.push_back(double(left.filesInThem));
       cleared += bench.Install() == 0 && WhatIsLeft(bench.Target(), bench.Temp()) == Left {};
     }
     std::printf(
-        "SIGKILL %d ms after SIGTERM during the move: %d of %d runs had ended; left at most %d blocks, "
-        "%d private files, %d staging and %d discarded folders with %ld files; the next run cleared it "
-        "and installed %d of %d times\n",
-        killAfter, endedFirst, rounds, most.blocks, most.privateFiles, most.staging, most.discarded, most.filesInThem,
-        cleared, rounds);
+        "SIGKILL %d ms after SIGTERM during the move: %d of %d runs had ended; at most %d blocks and %d "
+        "private files left; a staging folder left by %d, a discarded one by %d, with %.0f files "
+        "(median); the next run cleared it and installed %d of %d times\n",
+        killAfter, endedFirst, rounds, blocks, privateFiles, withStaging, withDiscarded, Median(filesLeft), cleared,
+        rounds);
     ok = ok && cleared == rounds;
   }
   fs::remove_all(work);
