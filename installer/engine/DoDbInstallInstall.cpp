@@ -181,8 +181,12 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   // A stopped run ends within a second, and a kill at any moment leaves no
   // more than a later run clears: the staging folder takes a discarded name
   // (one rename), the quick removals follow, and what the folder holds goes
-  // last, while time allows.
-  if (m_fileOp->Host().StopRequested()) {
+  // last, while time allows. A stop that comes while the folder is deleted
+  // is met there alike.
+  const FileOpHost& host = m_fileOp->Host();
+  if (!host.StopRequested())
+    staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); });
+  if (host.StopRequested()) {
     staging.Discard();
     StopSeen();
     platform::PauseAtTestPoint("discarding");

@@ -126,11 +126,13 @@ void StagingFolder::Discard() {
   if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
 }
 
-void StagingFolder::Remove(std::chrono::steady_clock::time_point deadline) {
+void StagingFolder::Remove(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& stopWhen) {
   if (Made()) {
     Discard();
     platform::BeforeTargetChange();
-    platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline });
+    const bool removed = platform::DeleteTree(
+        m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline, .stopWhen = stopWhen });
+    if (!removed && stopWhen && stopWhen()) return;  // still owned, to be removed on the stop's terms
   }
   m_path.clear();
   m_lock.reset();

@@ -63,8 +63,11 @@ class StagingFolder {
   // killed run leaves of it is cleared, never taken for set-aside entries to
   // put back. One rename: cheap at any size.
   void Discard();
-  // Removes the folder now, stopping at `deadline`; it is discarded first.
-  void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+  // Removes the folder now, stopping at `deadline` (a later run clears what
+  // is left) or once `stopWhen` gives true (the folder is then still owned);
+  // it is discarded first.
+  void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+              const std::function<bool()>& stopWhen = {});
 
   // Moves `entry`, an entry of the folder this one lies in, into it, whence a
   // later run puts it back should this one end before its name is taken again
