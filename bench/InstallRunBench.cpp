@@ -13,44 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/ChildRun.h"
+#include "bench/InstallPrefix.h"
 #include "installer/services/MyFileOp.h"
-#include "tools/pefixture/PeFixtureWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string PeFile(std::u16string_view version) {
-  const auto image = pefixture::BuildPeImage(pefixture::VersionSpecFor(version));
-  return { image.begin(), image.end() };
-}
-
-// A prefix holding CAD Talvora PRO in the new layout at C:\Cad, Z: at the root.
-fs::path MakePrefix(const fs::path& work) {
-  const fs::path prefix = work / "prefix";
-  fs::create_directories(prefix / "dosdevices");
-  fs::create_directory_symlink("../drive_c", prefix / "dosdevices/c:");
-  fs::create_directory_symlink("/", prefix / "dosdevices/z:");
-  WriteFile(prefix / "drive_c/Cad/V3_I6x86/CADTalvoraPro.exe", PeFile(u"3.2.0.0"));
-  WriteFile(prefix / "drive_c/Cad/V3_I6x86/Quistor.dll", PeFile(u"7.0.0.0"));
-  WriteFile(prefix / "drive_c/Cad/V3_I6x86/mireth.dll", PeFile(u"3.0.0.0"));
-  WriteFile(prefix / "system.reg",
-            "WINE REGISTRY Version 2\n\n#arch=win32\n\n"
-            "[Software\\\\PELVORIN\\\\INSTALLATIONS] 1700000000\n\"TVPRO\"=\"Pro\"\n\n"
-            "[Software\\\\PELVORIN\\\\INSTALLATIONS\\\\Pro] 1700000000\n\"PATH\"=\"C:\\\\Cad\"\n");
-  WriteFile(prefix / "user.reg", "WINE REGISTRY Version 2\n\n#arch=win32\n");
-  return prefix;
-}
 
 int InstallRun(const fs::path& work, const fs::path& prefix) {
   setenv("WINEPREFIX", prefix.c_str(), 1);
@@ -78,7 +50,7 @@ int main(int argc, char** argv) {
   }
   const fs::path work = fs::temp_directory_path() / ("dbi-install-bench-" + std::to_string(getpid()));
   fs::remove_all(work);
-  const fs::path prefix = MakePrefix(work);
+  const fs::path prefix = bench::MakeInstallPrefix(work);
   fs::create_directories(work / "temp");
   std::printf("archive %s, %.1f MB packed, %d rounds\n", archive.c_str(), double(fs::file_size(archive)) / 1e6, rounds);
   std::fflush(stdout);

@@ -178,9 +178,20 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
                      reason + CauseSentence(cause) };
   }
   std::optional<Failure> failure = UnpackThrough(staging, record, folders, legacy, mainBar, subBar);
-  // A stopped run ends within a second: what its staging folder holds goes
-  // while time allows, and a later run clears the rest.
-  if (m_fileOp->Host().StopRequested()) staging.Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime);
+  // A stopped run ends within a second, and a kill at any moment leaves no
+  // more than a later run clears: the staging folder takes a discarded name
+  // (one rename), the quick removals follow, and what the folder holds goes
+  // last, while time allows. A stop that comes while the folder is deleted
+  // is met there alike.
+  const FileOpHost& host = m_fileOp->Host();
+  if (!host.StopRequested())
+    staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); });
+  if (host.StopRequested()) {
+    staging.Discard();
+    StopSeen();
+    platform::PauseAtTestPoint("discarding");
+    staging.Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime);
+  }
   return failure;
 }
 
@@ -205,7 +216,8 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   }
   platform::PauseAtTestPoint("rename");
   // A stop is honoured up to here; once the files move, the move and the
-  // fix-ups finish first, so the target is never left half done.
+  // fix-ups finish first, so the target is never left half done (a stop seen
+  // during the move takes the run's quick working files away at once).
   if (StopAsked()) return Failure { u"the installation was stopped", UnicodeString() };
   // A database whose folder is new takes the staging folder as it is, in one rename.
   const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder) == host_files::EntryKind::Missing;
@@ -215,7 +227,8 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
     if (!staging.MoveTo(hostFolder)) return notMoved;
   } else if (replaceWhole) {
     if (const std::optional<Failure> failure = ReplaceFolder(staging, hostFolder, shortFolder)) return failure;
-  } else if (const MergeOutcome merge = MergeFolderInto(staging.Path(), hostFolder); !merge.merged) {
+  } else if (const MergeOutcome merge = MergeFolderInto(staging.Path(), hostFolder, [this] { StopSeen(); });
+             !merge.merged) {
     LogNotPutBack(merge.notPutBack);
     return notMoved;
   }

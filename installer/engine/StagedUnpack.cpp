@@ -119,13 +119,20 @@ StagingFolder::StagingFolder(const fs::path& parent) {
 
 StagingFolder::~StagingFolder() { Remove(); }
 
-void StagingFolder::Remove(std::chrono::steady_clock::time_point deadline) {
+void StagingFolder::Discard() {
+  if (!Made() || m_path.filename().string().starts_with(NamePrefix(kDiscardedTag))) return;
+  const fs::path discarded = UniqueName(m_path.parent_path(), kDiscardedTag);
+  platform::BeforeTargetChange();
+  if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
+}
+
+void StagingFolder::Remove(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& stopWhen) {
   if (Made()) {
-    const fs::path discarded = UniqueName(m_path.parent_path(), kDiscardedTag);
+    Discard();
     platform::BeforeTargetChange();
-    if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
-    platform::BeforeTargetChange();
-    platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline });
+    const bool removed = platform::DeleteTree(
+        m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline, .stopWhen = stopWhen });
+    if (!removed && stopWhen && stopWhen()) return;  // still owned, to be removed on the stop's terms
   }
   m_path.clear();
   m_lock.reset();
@@ -523,14 +530,16 @@ AbandonedStaging RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
   return result;
 }
 
-MergeOutcome MergeFolderInto(const fs::path& from, const fs::path& into) {
+MergeOutcome MergeFolderInto(const fs::path& from, const fs::path& into, const std::function<void()>& beforeEachMove) {
   std::vector<Move> moves;
   if (!PlanMerge(from, into, 0, moves)) return {};
   const std::optional<fs::path> aside = MakeAsideFolder(from);
   if (!aside) return {};
   MergeJournal journal(*aside, into);
-  for (const Move& move : moves)
+  for (const Move& move : moves) {
+    if (beforeEachMove) beforeEachMove();
     if (!journal.Make(move)) return { false, journal.Undo() };
+  }
   return { true, {} };
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,11 +58,16 @@ class StagingFolder {
   // removes it. False (errno set) when they could not be swapped; EINVAL when
   // the file system cannot swap entries.
   bool ExchangeWith(const std::filesystem::path& target);
-  // Removes the folder now, stopping at `deadline`. It is first renamed to a
-  // name that a later run removes without looking inside, so that what a
-  // stopped or killed run leaves of it is cleared, never taken for set-aside
-  // entries to put back.
-  void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+  // Renames the folder, whose content is no longer needed, to a name that a
+  // later run removes without looking inside, so that what a stopped or
+  // killed run leaves of it is cleared, never taken for set-aside entries to
+  // put back. One rename: cheap at any size.
+  void Discard();
+  // Removes the folder now, stopping at `deadline` (a later run clears what
+  // is left) or once `stopWhen` gives true (the folder is then still owned);
+  // it is discarded first.
+  void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+              const std::function<bool()>& stopWhen = {});
 
   // Moves `entry`, an entry of the folder this one lies in, into it, whence a
   // later run puts it back should this one end before its name is taken again
@@ -150,7 +156,9 @@ struct MergeOutcome {
 // `.dbinstall-replaced-*` inside `from`, at their paths relative to `into`, so
 // that when `from` is a staging folder in `into` a later run can put back one
 // whose name is missing (where no link can be made, the entry is renamed aside
-// and the name is missing for an instant).
-MergeOutcome MergeFolderInto(const std::filesystem::path& from, const std::filesystem::path& into);
+// and the name is missing for an instant). `beforeEachMove`, when given, is
+// called before each move (a stop is seen there).
+MergeOutcome MergeFolderInto(const std::filesystem::path& from, const std::filesystem::path& into,
+                             const std::function<void()>& beforeEachMove = {});
 
 }  // namespace installer

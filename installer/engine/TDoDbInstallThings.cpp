@@ -97,8 +97,15 @@ void TDoDbInstallThings::LogFailure(const UnicodeString& line, const UnicodeStri
   if (m_failureReason.empty()) m_failureReason = reason;
 }
 
-bool TDoDbInstallThings::StopAsked() {
+bool TDoDbInstallThings::StopSeen() {
   if (!m_fileOp->Host().StopRequested()) return false;
+  if (!m_stopSeen) m_fileOp->Host().ReleaseQuickWorkingFiles();
+  m_stopSeen = true;
+  return true;
+}
+
+bool TDoDbInstallThings::StopAsked() {
+  if (!StopSeen()) return false;
   if (!m_stopLogged) LogInstall(u"The installation was stopped");
   m_stopLogged = true;
   return true;

@@ -165,7 +165,11 @@ class TDoDbInstallThings {
   void LogInstall(const UnicodeString& line);
   // Logs the line; the run's first failure keeps its reason for the user.
   void LogFailure(const UnicodeString& line, const UnicodeString& reason);
-  // True once the run was asked to stop; said in the log the first time.
+  // True once the run was asked to stop. The first time, the quick removals
+  // of the run's exit are made at once, before whatever the stop still lets
+  // finish.
+  bool StopSeen();
+  // As StopSeen; said in the log the first time.
   bool StopAsked();
   // Folders that killed runs left: extraction folders at start-up, staging
   // folders in `folder` before one is made there.
@@ -181,6 +185,7 @@ class TDoDbInstallThings {
   TCadAppInstalledVec m_group2TooOld;
   TCadAppInstalledVec m_candidateTargets;
   int m_dwxDowngradedCount { 0 };
+  bool m_stopSeen { false };
   bool m_stopLogged { false };
   UnicodeString m_failureReason;
   std::unique_ptr<MyFileOp> m_fileOp;

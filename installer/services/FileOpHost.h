@@ -40,6 +40,11 @@ class FileOpHost {
   // steps end between entries. The unpacker asks it from the archive library's
   // threads too, so it must be safe from any thread.
   virtual bool StopRequested() const { return false; }
+  // Once a stop is seen: removes at once what the run's exit would remove
+  // quickly (the progress blocks, the private folder and the archive copies
+  // in it), so that a kill during the slow work still left to do before the
+  // run ends finds none of it. Called on the main thread only.
+  virtual void ReleaseQuickWorkingFiles() {}
   // The configuration module's diagnostic log, where the drive scan writes.
   virtual platform::TStringList& DiagnosticLog() = 0;
   // The 7-Zip library files of the system's package, loaded when the private copy cannot be placed.

@@ -9,6 +9,7 @@
 #include "platform/base/Resources.h"
 #include "platform/machine/DiskSpace.h"
 #include "platform/machine/DriveMap.h"
+#include "platform/machine/ExitCleanup.h"
 #include "platform/machine/ProcessList.h"
 #include "platform/machine/Registry.h"
 #include "platform/machine/StopSignals.h"
@@ -47,6 +48,7 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
   }
   platform::TStringList& DiagnosticLog() override { return *m_parts.diagnosticLog; }
   bool StopRequested() const override { return platform::StopRequested(); }
+  void ReleaseQuickWorkingFiles() override { platform::RunQuickExitCleanups(); }
 
   // ShellHost
   platform::UnicodeString WindowsFolder() const override { return m_parts.windowsFolder; }

@@ -395,15 +395,15 @@ UniqueFd OpenFolderNoFollow(int parent, const char* name) {
 }
 
 // Deletes the content of an open folder; depth counts the levels left.
-bool DeleteContent(int folder, int depth, std::chrono::steady_clock::time_point deadline) {
+bool DeleteContent(int folder, int depth, const DeleteTreeOptions& options) {
   bool complete = true;
   for (const std::string& name : NamesIn(folder)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (std::chrono::steady_clock::now() >= options.deadline || (options.stopWhen && options.stopWhen())) return false;
     struct stat info {};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
       UniqueFd child = depth > 0 ? OpenFolderNoFollow(folder, name.c_str()) : UniqueFd();
-      if (!child.Valid() || !DeleteContent(child.Get(), depth - 1, deadline)) {
+      if (!child.Valid() || !DeleteContent(child.Get(), depth - 1, options)) {
         complete = false;
         continue;
       }
@@ -443,7 +443,7 @@ bool DeleteTree(const fs::path& path, DeleteTreeOptions options) {
   if (::fstatat(parent.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISDIR(info.st_mode)) return !options.keepTop && ::unlinkat(parent.Get(), name.c_str(), 0) == 0;
   const UniqueFd folder = OpenFolderNoFollow(parent.Get(), name.c_str());
-  if (!folder.Valid() || !DeleteContent(folder.Get(), options.maxDepth - 1, options.deadline)) return false;
+  if (!folder.Valid() || !DeleteContent(folder.Get(), options.maxDepth - 1, options)) return false;
   return options.keepTop || ::unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 

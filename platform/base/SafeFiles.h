@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -160,11 +161,13 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // below the top (what lies deeper is left, and the result is false). The
 // empty path, "/", paths ending in "." or "..", and any path that resolves to
 // "/" are refused. With keepTop, a folder's content goes and the folder stays.
-// At the deadline the walk stops where it is (the result is false).
+// At the deadline, or once stopWhen gives true (asked before each entry), the
+// walk stops where it is (the result is false).
 struct DeleteTreeOptions {
   bool keepTop { false };
   int maxDepth { 64 };
   std::chrono::steady_clock::time_point deadline { std::chrono::steady_clock::time_point::max() };
+  std::function<bool()> stopWhen;
 };
 bool DeleteTree(const std::filesystem::path& path, DeleteTreeOptions options = {});
 

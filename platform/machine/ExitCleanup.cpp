@@ -22,15 +22,21 @@ ExitCleanup::~ExitCleanup() {
   if (g_newest == this) g_newest = m_previous;
 }
 
-void RunExitCleanups() {
-  for (const ExitCleanupCost cost : { ExitCleanupCost::Quick, ExitCleanupCost::Slow })
-    for (ExitCleanup* entry = g_newest; entry != nullptr; entry = entry->m_previous) {
-      if (entry->m_cost != cost) continue;
-      auto action = std::move(entry->m_action);
-      entry->m_action = nullptr;
-      if (action) action();
-    }
+void ExitCleanup::RunEach(ExitCleanupCost cost) {
+  for (ExitCleanup* entry = g_newest; entry != nullptr; entry = entry->m_previous) {
+    if (entry->m_cost != cost) continue;
+    auto action = std::move(entry->m_action);
+    entry->m_action = nullptr;
+    if (action) action();
+  }
 }
+
+void RunExitCleanups() {
+  ExitCleanup::RunEach(ExitCleanupCost::Quick);
+  ExitCleanup::RunEach(ExitCleanupCost::Slow);
+}
+
+void RunQuickExitCleanups() { ExitCleanup::RunEach(ExitCleanupCost::Quick); }
 
 void ExitProcess(int code) {
   RunExitCleanups();

@@ -22,6 +22,9 @@ class ExitCleanup {
 
  private:
   friend void RunExitCleanups();
+  friend void RunQuickExitCleanups();
+  // Runs the registered removals of that cost, newest first, each once.
+  static void RunEach(ExitCleanupCost cost);
   std::function<void()> m_action;
   ExitCleanupCost m_cost;
   ExitCleanup* m_previous { nullptr };
@@ -31,6 +34,11 @@ class ExitCleanup {
 // Runs every registered removal once: the quick ones newest first, then the
 // slow ones newest first.
 void RunExitCleanups();
+
+// Runs the quick removals now, newest first, each once: for a run that has
+// seen its stop and still has slow work to do before it ends, so that a kill
+// meanwhile leaves none of what they remove.
+void RunQuickExitCleanups();
 
 // Runs the removals, then ends the process at once with the code.
 [[noreturn]] void ExitProcess(int code);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/base/SafeFiles.h"
 
@@ -14,7 +16,7 @@ namespace platform {
 namespace {
 
 struct TestPointSettings {
-  std::string pauseAt;
+  std::vector<std::string> pauseAt;
   long long killAtChange { 0 };  // 0: never
 };
 
@@ -34,16 +36,23 @@ long long PositiveNumber(const std::string& text) {
   return error == std::errc() && end == text.data() + text.size() && number > 0 ? number : 0;
 }
 
+std::vector<std::string> CommaSeparated(const std::string& text) {
+  std::vector<std::string> items;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(',', start), text.size());
+    items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
 // The calls DBINSTALL_TEST_REFUSE names, comma-separated: "rename-flags"
 // (RENAME_NOREPLACE and RENAME_EXCHANGE), "link" (hard links).
 FileSystemSeam RefusedCalls(const std::string& text) {
   FileSystemSeam seam;
-  for (size_t start = 0; start <= text.size();) {
-    const size_t end = std::min(text.find(',', start), text.size());
-    const std::string_view call = std::string_view(text).substr(start, end - start);
+  for (const std::string& call : CommaSeparated(text)) {
     seam.refuseRenameFlags = seam.refuseRenameFlags || call == "rename-flags";
     seam.refuseLinks = seam.refuseLinks || call == "link";
-    start = end + 1;
   }
   return seam;
 }
@@ -51,17 +60,24 @@ FileSystemSeam RefusedCalls(const std::string& text) {
 }  // namespace
 
 void ReadTestPoints(const Environment& environment) {
-  Settings() = { environment.Get("DBINSTALL_TEST_PAUSE_AT").value_or(""),
+  Settings() = { CommaSeparated(environment.Get("DBINSTALL_TEST_PAUSE_AT").value_or("")),
                  PositiveNumber(environment.Get("DBINSTALL_TEST_KILL_AT_CHANGE").value_or("")) };
   SetFileSystemSeam(RefusedCalls(environment.Get("DBINSTALL_TEST_REFUSE").value_or("")));
 }
 
 void PauseAtTestPoint(std::string_view point) {
   if (Observer()) Observer()(point);
-  if (Settings().pauseAt.empty() || point != Settings().pauseAt) return;
-  // Once per run, so that a continued run is not stopped again at the next pass.
-  static std::atomic<bool> paused { false };
-  if (!paused.exchange(true)) ::raise(SIGSTOP);
+  {
+    // The archive library's threads pass points too.
+    static std::mutex pausing;
+    const std::lock_guard lock(pausing);
+    std::vector<std::string>& pauseAt = Settings().pauseAt;
+    const auto named = std::find(pauseAt.begin(), pauseAt.end(), point);
+    if (named == pauseAt.end()) return;
+    // Once per point, so that a continued run is not stopped again at its next pass.
+    pauseAt.erase(named);
+  }
+  ::raise(SIGSTOP);
 }
 
 void BeforeTargetChange() {

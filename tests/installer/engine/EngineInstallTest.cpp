@@ -310,6 +310,81 @@ TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
       << ::testing::PrintToString(run.log);
 }
 
+// The files below `folder` that a staging folder still holds to move: none
+// of the replaced ones set aside, nor the record of the moves.
+int FilesLeftToMove(const fs::path& folder) {
+  int files = 0;
+  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    const std::string name = entry->path().filename().string();
+    if (name.starts_with(".dbinstall-replaced-") || name.starts_with(".dbinstall-moved-"))
+      entry.disable_recursion_pending();
+    else if (entry->is_regular_file() && entry->path().string().find("/.dbinstall-staging-") != std::string::npos)
+      ++files;
+  }
+  return files;
+}
+
+// A stop that comes while a database's files move over an installation lets
+// the move finish, but the run's quick working files (progress blocks,
+// private folder, archive copy) go as soon as it is seen, between two moves,
+// so that a kill in the rest of the move finds none of them.
+// The files below the folders in `folder` whose names start with `prefix`.
+int FilesInFoldersNamed(const fs::path& folder, std::string_view prefix) {
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_directory() && entry.path().filename().string().starts_with(prefix))
+      for (const auto& below : fs::recursive_directory_iterator(entry.path())) files += below.is_regular_file();
+  return files;
+}
+
+// A stop that comes during the work of a run over an installation that
+// cannot be cut short (the move of its files; the deletion of its staging
+// folder, which then holds every file the move replaced): the run's quick
+// working files (progress blocks, private folder, archive copy) go as soon
+// as it is seen, so that a kill in the rest of that work finds none of them.
+TEST(Installation, AStopDuringTheMoveOrTheDeletionRemovesTheQuickWorkingFilesAtOnce) {
+  struct Case {
+    const char* name;
+    const char* stopOnceThereIs;      // a folder of this name in the target
+    const char* countedAtTheRelease;  // the files in the staging folder then, which must be some
+  } cases[] = {
+    { "during the move", ".dbinstall-replaced-", "left to move" },
+    { "during the deletion", ".dbinstall-discarded-", "left to delete" },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineMachine machine;
+    machine.AddInstallation(5, u"C:\\Cad")
+        .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()));
+    for (const auto& [name, content] : TileCatalogue()) {
+      UnicodeString windowsName = platform::Utf8ToUtf16Lenient(name);
+      std::replace(windowsName.begin(), windowsName.end(), u'/', u'\\');
+      machine.AddFile(u"C:\\Cad\\Plytki\\" + windowsName, "old " + content);
+    }
+    const fs::path tiles = machine.Host(u"C:\\Cad\\Plytki");
+    machine.FileHost().stopWhen = [&] {
+      for (const auto& entry : fs::recursive_directory_iterator(tiles))
+        if (entry.path().filename().string().starts_with(c.stopOnceThereIs)) return true;
+      return false;
+    };
+    const bool duringTheMove = std::string_view(c.stopOnceThereIs) == ".dbinstall-replaced-";
+    std::vector<int> countedAtEachRelease;
+    machine.FileHost().onQuickRelease = [&] {
+      countedAtEachRelease.push_back(duringTheMove ? FilesLeftToMove(tiles)
+                                                   : FilesInFoldersNamed(tiles, ".dbinstall-discarded-"));
+    };
+    const InstallationRun run = machine.Install(u"C:\\Cad");
+    EXPECT_TRUE(run.extracted);
+    EXPECT_FALSE(run.installed) << "stopped";
+    ASSERT_EQ(countedAtEachRelease.size(), 1u);
+    EXPECT_GT(countedAtEachRelease[0], 0) << c.countedAtTheRelease << ": the quick removals waited for the end";
+    for (const auto& [name, content] : archive_fixtures::ReadTree(tiles)) {
+      EXPECT_FALSE(content.starts_with("old ")) << name << ": the move was not finished";
+      EXPECT_EQ(name.find(".dbinstall-"), std::string::npos) << name << ": the rest goes while time allows";
+    }
+  }
+}
+
 // A file an ended run had set aside, whose folder the user has since made a
 // file: it cannot go back, and the run that then fails on that file names it
 // in its log and keeps it, with the staging folder it lies in.

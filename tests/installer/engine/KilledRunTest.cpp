@@ -458,6 +458,53 @@ TEST(KilledRun, AStopAfterAMergeLeavesNoWorkingFiles) {
   EXPECT_TRUE(folders.TempIsEmpty());
 }
 
+// A stopped run lets its working files go in an order that leaves a kill at
+// any moment no more than a later run clears: by the time it deletes its
+// staging folder (a shutdown's kill may come then), the folder has a
+// discarded name and the progress blocks, the private folder and the archive
+// copy in it are gone already. A kill there leaves that folder alone, and the
+// next run clears it and installs.
+TEST(KilledRun, AStoppedRunKilledWhileItDeletesLeavesOnlyADiscardedFolder) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  const TFileSet complete = CompleteInstallation();
+  // Killed before its fix-ups, a run whose files moved has the .mdb of the pair still in place.
+  TFileSet unfixed = complete;
+  unfixed["Plytki/plytki_Fendrell.mdb"] = archive_fixtures::ReadTree(DBI_DATABASE_TREE).at("plytki_Fendrell.mdb");
+  struct Case {
+    const char* stopAt;
+    bool overAnInstallation;  // the staging folder then holds the files the move replaced
+  } cases[] = { { "install", false }, { "moved", true } };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("stopped at ") + c.stopAt);
+    const auto prefix = MakePrefixWithProInstallation();
+    const RunFolders folders;
+    PlaceArchiveLibrary(folders);
+    if (c.overAnInstallation) ASSERT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables()).exitCode, 0);
+    const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
+    const std::string waitUntilPaused =
+        "while s=$(cut -d' ' -f3 /proc/$pid/stat) && [ $s != T ] && [ $s != Z ]; do sleep 0.01; done\n";
+    const std::string left = "echo blocks: $(ls /dev/shm); echo private files: $(find '" +
+                             folders.temp.Path().string() + "' -type f | wc -l); echo hidden: $(find '" +
+                             TargetOf(prefix).string() +
+                             "' -name '.dbinstall-*' -prune | sed 's|.*/||; s/-[0-9a-f]*$//')\n";
+    const std::string output = RunInPrivateSharedMemory(prefix, folders, std::string(c.stopAt) + ",discarding",
+                                                        "kill -TERM $pid; kill -CONT $pid\n" + waitUntilPaused + left +
+                                                            "kill -KILL $pid; wait $pid 2>/dev/null; echo exit: $?\n");
+    EXPECT_EQ(output,
+              "paused: CAD_DbInstall CAD_UpdateProgress\nblocks:\nprivate files: 0\n"
+              "hidden: .dbinstall-discarded\nexit: 137\n");
+    const TFileSet killed = archive_fixtures::ReadTree(TargetOf(prefix));
+    EXPECT_EQ(Visible(killed), c.overAnInstallation ? unfixed : before);
+    EXPECT_TRUE(folders.TempIsEmpty());
+
+    const testing_support::ToolRun next = RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables());
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_TRUE(Mentions(next.output, "Removed the staging folder of an ended run: C:\\Cad\\")) << next.output;
+    EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << "one installation, nothing hidden";
+  }
+}
+
 // A stop signal that comes while the program is still being loaded, before
 // its main sets the handlers, is held until they are set: the run stops as
 // for any other stop, in place of dying by the signal's default action.

@@ -30,7 +30,12 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   std::map<char, int> driveTypes;
   std::function<void()> onMessages;
   // The unpacker asks it from the archive library's threads too.
-  std::atomic<bool> stopRequested { false };
+  mutable std::atomic<bool> stopRequested { false };
+  // Asked with each stop query when set, so that a stop comes at a moment the
+  // test chooses; true sets stopRequested.
+  std::function<bool()> stopWhen;
+  // Called when the run, having seen its stop, removes its quick working files.
+  std::function<void()> onQuickRelease;
   int messagesProcessed { 0 };
   platform::TStringList diagnosticLog;
   UnicodeString tempPath { u"C:\\temp\\" };
@@ -70,7 +75,13 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
     if (onMessages) onMessages();
   }
   platform::TStringList& DiagnosticLog() override { return diagnosticLog; }
-  bool StopRequested() const override { return stopRequested.load(); }
+  bool StopRequested() const override {
+    if (!stopRequested.load() && stopWhen && stopWhen()) stopRequested.store(true);
+    return stopRequested.load();
+  }
+  void ReleaseQuickWorkingFiles() override {
+    if (onQuickRelease) onQuickRelease();
+  }
   std::vector<std::filesystem::path> SystemArchiveLibraries() const override { return systemArchiveLibraries; }
 
   // ShellHost

@@ -23,8 +23,10 @@ struct Registration {
 };
 
 // Registers the removals in order in a child that then exits, each writing its
-// name to a pipe as it runs; gives the names in the order they ran.
-std::string ExitOrder(const std::vector<Registration>& registrations) {
+// name to a pipe as it runs; gives the names in the order they ran. With
+// `stopSeen` the child first runs the quick ones as a stopped run does, and
+// writes '|' before it exits.
+std::string ExitOrder(const std::vector<Registration>& registrations, bool stopSeen = false) {
   int ends[2];
   if (::pipe(ends) != 0) return "no pipe";
   const pid_t child = ::fork();
@@ -34,6 +36,10 @@ std::string ExitOrder(const std::vector<Registration>& registrations) {
     for (const Registration& registration : registrations)
       cleanups.push_back(std::make_unique<ExitCleanup>(
           [name = registration.name, out = ends[1]] { (void)!::write(out, &name, 1); }, registration.cost));
+    if (stopSeen) {
+      RunQuickExitCleanups();
+      (void)!::write(ends[1], "|", 1);
+    }
     ExitProcess(0);
   }
   ::close(ends[1]);
@@ -61,6 +67,16 @@ TEST(ExitCleanup, QuickRemovalsRunBeforeSlowOnesEachNewestFirst) {
     { {}, "" },
   };
   for (const Case& c : cases) EXPECT_EQ(ExitOrder(c.registrations), c.order);
+}
+
+// A run that has seen its stop removes the quick ones at once; its exit then
+// runs only the slow ones, none twice.
+TEST(ExitCleanup, QuickRemovalsRunOnceWhenAStopIsSeenAndTheSlowOnesAtTheExit) {
+  constexpr auto quick = ExitCleanupCost::Quick;
+  constexpr auto slow = ExitCleanupCost::Slow;
+  EXPECT_EQ(ExitOrder({ { 'a', quick }, { 'S', slow }, { 'b', quick }, { 'T', slow } }, true), "ba|TS");
+  EXPECT_EQ(ExitOrder({ { 'S', slow } }, true), "|S");
+  EXPECT_EQ(ExitOrder({ { 'a', quick } }, true), "a|");
 }
 
 // A run killed while it deletes a large tree at its exit (a shutdown's kill

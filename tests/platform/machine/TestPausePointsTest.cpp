@@ -67,3 +67,23 @@ TEST(TestPoints, TheKillComesInPlaceOfTheNumberedChange) {
     EXPECT_EQ(end.signal, c.signal) << "'" << c.setting << "' with " << c.changes << " changes";
   }
 }
+
+// A test that stops a run twice names both points: the run stops at each the
+// first time it passes it.
+TEST(TestPoints, EachOfSeveralNamedPointsPausesOnce) {
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::ReadTestPoints(platform::Environment::FromValues({ { "DBINSTALL_TEST_PAUSE_AT", "moved,discarding" } }));
+    for (const char* point : { "install", "moved", "moved", "fixups", "discarding", "discarding", "moved" })
+      platform::PauseAtTestPoint(point);
+    _exit(0);
+  }
+  int stops = 0;
+  int status = 0;
+  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+    ++stops;
+    kill(child, SIGCONT);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(stops, 2);
+}
