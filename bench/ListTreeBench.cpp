@@ -10,10 +10,11 @@
 // the pointer moved, a click and a drag over the rows at the top or
 // scrolled to the end, in single and multi-select lists; a combo box's
 // list dropped down the first time and again, a click on its row, its
-// closing fade) is measured at 100 and 100,000 items; its cost should not
-// grow with the items at all. Filling a combo box counts as work on every
-// item. The heap that 100,000 items of a list, a tree and a dropped-down
-// combo box hold is printed per item. The ratios are printed at the end.
+// closing fade, a key, a letter and a wheel notch in it) is measured at 100
+// and 100,000 items; its cost should not grow with the items at all. Filling
+// a combo box counts as work on every item. The heap that 100,000 items of a
+// list, a tree and a dropped-down combo box hold is printed per item. The
+// ratios are printed at the end.
 //
 // Trees are made of branches: a top-level item and its child items. The
 // shown-row cases use branches of 100 rows, all expanded, and one click
@@ -40,6 +41,7 @@
 #include "scene/controls/TvgTreeView.h"
 #include "scene/styles/DefaultStyles.h"
 #include "scene/toolkit/Toolkit.h"
+#include "scene/visual/TvgLayout.h"
 #include "scene/visual/TvgScene.h"
 
 namespace {
@@ -543,14 +545,18 @@ platform::IntPoint Centre(TvgVisualObject& object) {
   return { int(p.X), int(p.Y) };
 }
 
-// A filled combo box of 20 rows a drop-down in the window, focused.
+// A filled combo box of 20 rows a drop-down in the window, focused. It lies
+// on a layout that fills the window, as a form's controls do: as the
+// scene's first root it would be sized to the window itself.
 struct ComboWindow : ItemsWindow {
   TvgComboBox* Combo;
   explicit ComboWindow(int count) {
+    auto* form = new TvgLayout(nullptr);
+    Scene->AddObject(form);
     Combo = new TvgComboBox(nullptr);
     Combo->SetBounds(20, 20, 200, 23);
     Combo->SetDropDownCount(20);
-    Scene->AddObject(Combo);
+    form->AddObject(Combo);
     FillCombo(*Combo, count);
     Combo->SetItemIndex(0);
     Combo->SetFocus();
@@ -650,6 +656,70 @@ void BM_ComboClose(benchmark::State& state) {
     if (window.IsOpen()) state.SkipWithError("the list did not close");
     state.ResumeTiming();
   }
+}
+
+// The list dropped down from a Juliett row about the middle (as
+// MiddleJuliett), where each case does its work and undoes it.
+struct OpenComboWindow : ComboWindow {
+  explicit OpenComboWindow(int count) : ComboWindow(count) {
+    Combo->SetItemIndex(MiddleJuliett(count));
+    Paint();
+    Open();
+  }
+  int Chosen() const { return Combo->GetListBox()->GetItemIndex(); }
+};
+
+// Down, then Up, in the dropped-down list.
+void BM_ComboListKey(benchmark::State& state) {
+  OpenComboWindow window(int(state.range(0)));
+  const int middle = window.Chosen();
+  for (auto _ : state) {
+    window.Key(vk::Down);
+    window.Paint();
+    window.Key(vk::Up);
+    window.Paint();
+  }
+  if (!window.IsOpen() || window.Chosen() != middle) state.SkipWithError("the keys did not move in the open list");
+}
+
+// One letter whose next match lies 23 rows on, the search text forgotten
+// before each.
+void BM_ComboListLetter(benchmark::State& state) {
+  OpenComboWindow window(int(state.range(0)));
+  const int middle = window.Chosen();
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.Combo->GetListBox()->SetItemIndex(middle);
+    window.System.Advance(2000);
+    window.Paint();
+    state.ResumeTiming();
+    window.Type('i');
+    window.Paint();
+  }
+  if (!window.IsOpen() || window.Chosen() != middle + 23)
+    state.SkipWithError("the letter did not move in the open list");
+}
+
+// A wheel notch down and one up over the dropped-down list.
+void BM_ComboListWheel(benchmark::State& state) {
+  OpenComboWindow window(int(state.range(0)));
+  TvgListBox& list = *window.Combo->GetListBox();
+  // Each notch scrolls at once, without an animation's frames.
+  list.SetAnimated(false);
+  const platform::IntPoint over = Centre(list);
+  window.System.MoveMouse(over);
+  window.Paint();
+  for (auto _ : state) {
+    window.System.TurnWheel(-120, over);
+    window.Paint();
+    window.System.TurnWheel(120, over);
+    window.Paint();
+  }
+  const float before = list.GetScrollPosition().Y;
+  window.System.TurnWheel(-120, over);
+  window.Paint();
+  if (!window.IsOpen() || list.GetScrollPosition().Y == before)
+    state.SkipWithError("the notch did not scroll the list");
 }
 
 // ---- memory ----
@@ -816,6 +886,9 @@ BENCHMARK(BM_ComboFirstDropDown)->Apply(Shown);
 BENCHMARK(BM_ComboDropDownAgain)->Apply(Shown);
 BENCHMARK(BM_ComboClickRow)->Apply(Shown);
 BENCHMARK(BM_ComboClose)->Apply(Shown);
+BENCHMARK(BM_ComboListKey)->Apply(Shown);
+BENCHMARK(BM_ComboListLetter)->Apply(Shown);
+BENCHMARK(BM_ComboListWheel)->Apply(Shown);
 BENCHMARK(BM_MemoryPerItem)
     ->DenseRange(0, int(std::size(kMemoryCases)) - 1)
     ->Iterations(1)
@@ -831,12 +904,27 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nClear of 100,000 items, the last selected against the first:\n");
   clearInTurn.Print("BM_ListClearLastInTurn", 2);
   std::printf("\nCost at 100,000 items against 100:\n");
-  for (const char* name :
-       { "BM_ListFirstRepaint", "BM_ListRepaint", "BM_ListKeyDown", "BM_ListTypeAheadLetter",
-         "BM_ListTypeAheadFarMatch", "BM_TreeFirstRepaint", "BM_TreeRepaint", "BM_TreeKeyDown",
-         "BM_TreeTypeAheadLetter", "BM_TreeTypeAheadFarMatch", "BM_ListFirstLetterAfterFill",
-         "BM_ListFirstLetterAfterRename", "BM_TreeFirstLetterAfterFill", "BM_TreeFirstLetterAfterRename",
-         "BM_ComboFirstDropDown", "BM_ComboDropDownAgain", "BM_ComboClickRow", "BM_ComboClose" })
+  for (const char* name : { "BM_ListFirstRepaint",
+                            "BM_ListRepaint",
+                            "BM_ListKeyDown",
+                            "BM_ListTypeAheadLetter",
+                            "BM_ListTypeAheadFarMatch",
+                            "BM_TreeFirstRepaint",
+                            "BM_TreeRepaint",
+                            "BM_TreeKeyDown",
+                            "BM_TreeTypeAheadLetter",
+                            "BM_TreeTypeAheadFarMatch",
+                            "BM_ListFirstLetterAfterFill",
+                            "BM_ListFirstLetterAfterRename",
+                            "BM_TreeFirstLetterAfterFill",
+                            "BM_TreeFirstLetterAfterRename",
+                            "BM_ComboFirstDropDown",
+                            "BM_ComboDropDownAgain",
+                            "BM_ComboClickRow",
+                            "BM_ComboClose",
+                            "BM_ComboListKey",
+                            "BM_ComboListLetter",
+                            "BM_ComboListWheel" })
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/100", 1, 2);
   for (size_t i = 0; i < std::size(kPointerCases); ++i) pointerInTurn[i].Print(kPointerCases[i].Name, 2);
   std::printf("\nHeap per item at 100,000 items (goal <= 600 B):\n");

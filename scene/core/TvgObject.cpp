@@ -144,13 +144,15 @@ TvgObject::TvgObject(TComponent* owner) : TComponent(owner, false) { AddResource
 
 TvgObject::~TvgObject() {
   Destroying();
-  if (m_scene) m_scene->Notification(this, TOperation::opRemove);
+  // Asked while the parent is known: the children freed below leave the same scene.
+  IvgScene* const scene = GetScene();
+  if (scene) scene->Notification(this, TOperation::opRemove);
   NotifyFreeListeners();
   RemoveResource(this);
   if (m_parent) m_parent->RemoveObject(this);
   else if (m_scene) m_scene->RemoveObject(this);
   m_scene = nullptr;
-  DeleteChildren();
+  FreeChildren(scene);
   m_scene = nullptr;
 }
 
@@ -175,8 +177,6 @@ void TvgObject::AddObject(TvgObject* child) {
   m_children->Add(child);
   ChildrenChanged();
   child->m_parent = this;
-  child->m_scene = m_scene;
-  child->UpdateChildScene();
   child->ChangeParent();
   // Only an effect changes whether this object has effects.
   if (child->AsEffect()) m_recheckEffects = true;
@@ -188,7 +188,6 @@ void TvgObject::RemoveObject(TvgObject* child) {
   if (!child || child->m_parent != this) return;
   ChildRemoved(child);
   child->m_parent = nullptr;
-  child->m_scene = nullptr;
   // A child appears once; lists are mostly emptied last child first.
   if (!m_children || m_children->RemoveLast(child) < 0)
     if (m_childrenBeingFreed) m_childrenBeingFreed->RemoveLast(child);
@@ -212,7 +211,9 @@ void TvgObject::SetParent(TvgObject* value) {
   }
 }
 
-void TvgObject::DeleteChildren() {
+void TvgObject::DeleteChildren() { FreeChildren(GetScene()); }
+
+void TvgObject::FreeChildren(IvgScene* scene) {
   // Take the list out first: children added meanwhile are freed in the next
   // round. A child may own a later one, so the walk reads the list afresh
   // after each child is freed.
@@ -223,6 +224,8 @@ void TvgObject::DeleteChildren() {
     for (int i = 0; i < children->GetCount(); ++i) {
       auto* child = static_cast<TvgObject*>(children->Get(i));
       child->m_parent = nullptr;
+      // Parted from its parent, the child still knows the scene it leaves.
+      child->m_scene = scene;
       child->Free();
     }
     m_childrenBeingFreed = outerWalk;
@@ -314,20 +317,16 @@ void TvgObject::AddControlsToList(TvgObjectList& list) {
   for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->AddControlsToList(list);
 }
 
+// Only the top of a branch keeps its scene: moving a branch of any size
+// between scenes or parents changes one pointer, and an object asks the top
+// of its branch, a few levels up.
 IvgScene* TvgObject::GetScene() {
-  if (!m_scene && m_parent) m_scene = m_parent->m_scene;
-  return m_scene;
+  const TvgObject* top = this;
+  while (top->m_parent) top = top->m_parent;
+  return top->m_scene;
 }
 
-void TvgObject::SetNewScene(IvgScene* scene) {
-  m_scene = scene;
-  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->SetNewScene(scene);
-}
-
-void TvgObject::UpdateChildScene() {
-  if (!m_scene && m_parent) m_scene = m_parent->m_scene;
-  for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->UpdateChildScene();
-}
+void TvgObject::SetNewScene(IvgScene* scene) { m_scene = scene; }
 
 void TvgObject::SetStored(bool value) {
   if (m_stored == value) return;

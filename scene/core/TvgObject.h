@@ -57,9 +57,10 @@ class TvgObject : public TComponent {
   // Whether this object and ancestor are the same or ancestor is above it.
   bool IsOrHasAncestor(const TvgObject* ancestor) const;
 
+  // The scene of the branch's top object; nullptr outside any.
   IvgScene* GetScene();
+  // Puts an object without a parent (a scene's root) in a scene, with its descendants.
   void SetNewScene(IvgScene* scene);
-  void UpdateChildScene();
 
   bool IsVisual() const { return m_isVisual; }
   // Whether this object is a control (answered by the control class).
@@ -184,6 +185,8 @@ class TvgObject : public TComponent {
   // Forgets the trigger targets here and in every ancestor that knows them.
   void ForgetTriggerTargets();
   void ChildrenChanged();
+  // Frees the children, each told the scene it leaves.
+  void FreeChildren(IvgScene* scene);
   // Visits the children present now that are still alive and still children,
   // stopping when this object is freed by a handler.
   void ForEachChild(const std::function<void(TvgObject& child)>& visit);
@@ -208,8 +211,8 @@ class TvgObject : public TComponent {
   std::vector<TvgObject*> m_triggerTargets;
   bool m_triggerTargetsKnown { false };
   TvgObject* m_parent { nullptr };
-  IvgScene* m_scene { nullptr };
-  int m_resourceIndex { -1 };  // slot in the global resource list
+  IvgScene* m_scene { nullptr };  // kept by the top of a branch only
+  int m_resourceIndex { -1 };     // slot in the global resource list
   friend class TvgResourceList;
 };
 

@@ -222,10 +222,12 @@ void TvgVisualObject::RecalcAbsoluteNow() {
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcAbsoluteNow();
 }
 
-// A deferring parent counts its moves instead of visiting its children; a
-// child takes them in here, after its ancestors took in theirs.
+// A deferring parent counts its moves, and the changes of its opacity and
+// enabled state, instead of visiting its children; a child takes them in
+// here, after its ancestors took in theirs. While PaintTo paints the object
+// elsewhere, its parent is not the one it is placed and faded by.
 void TvgVisualObject::CatchUpWithParent() {
-  if (!m_inDeferredBranch) return;
+  if (!m_inDeferredBranch || m_paintToRoot) return;
   TvgVisualObject* parent = GetVisualParent();
   if (!parent) return;
   parent->CatchUpWithParent();
@@ -233,6 +235,8 @@ void TvgVisualObject::CatchUpWithParent() {
   m_parentMovesSeen = parent->m_moves;
   RecalcAbsolute();
   RecalcUpdateRect();
+  RecalcOpacity();
+  RecalcEnabled();
 }
 
 void TvgVisualObject::TakeDeferredBranchFromParent() {
@@ -427,6 +431,7 @@ void TvgVisualObject::SetOpacity(float value) {
 }
 
 float TvgVisualObject::GetAbsoluteOpacity() {
+  CatchUpWithParent();
   if (m_absoluteOpacityStale) {
     TvgVisualObject* parent = GetVisualParent();
     float opacity = parent ? parent->GetAbsoluteOpacity() * m_opacity : m_opacity;
@@ -442,11 +447,18 @@ float TvgVisualObject::GetAbsoluteOpacity() {
 
 void TvgVisualObject::RecalcOpacity() {
   m_absoluteOpacityStale = true;
+  // A fading list's rows take the change in when they are next painted.
+  if (m_defersChildren) {
+    ++m_moves;
+    return;
+  }
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcOpacity();
 }
 
 void TvgVisualObject::TakeAbsoluteOpacity(float opacity) {
+  // What the parent changed is taken in first, or it would undo this later.
+  CatchUpWithParent();
   RecalcOpacity();
   m_absoluteOpacity = opacity;
   m_absoluteOpacityStale = false;
@@ -462,6 +474,7 @@ void TvgVisualObject::SetEnabled(bool value) {
 }
 
 bool TvgVisualObject::GetAbsoluteEnabled() {
+  CatchUpWithParent();
   if (m_absoluteEnabledStale) {
     TvgVisualObject* parent = GetVisualParent();
     m_absoluteEnabled = parent && !parent->GetAbsoluteEnabled() ? false : m_enabled;
@@ -474,6 +487,10 @@ bool TvgVisualObject::GetAbsoluteEnabled() {
 
 void TvgVisualObject::RecalcEnabled() {
   m_absoluteEnabledStale = true;
+  if (m_defersChildren) {
+    ++m_moves;
+    return;
+  }
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->RecalcEnabled();
 }

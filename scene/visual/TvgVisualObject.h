@@ -126,9 +126,10 @@ class TvgVisualObject : public TvgObject {
   bool HasUsableMatrix();
   virtual void RecalcAbsolute();
   void RecalcAbsoluteNow();
-  // The children take in this object's moves only when their geometry is
-  // next asked for, not at once: a long list's content that scrolls, a tree
-  // row with many rows below it. Set before there are children.
+  // The children take in this object's moves, and the changes of its
+  // opacity and enabled state, only when these are next asked of them, not at
+  // once: a long list's content that scrolls or fades, a tree row with many
+  // rows below it. Set before there are children.
   void DeferChildGeometry() { m_defersChildren = true; }
   bool DefersChildGeometry() const { return m_defersChildren; }
   virtual TvgPoint LocalToAbsolute(TvgPoint point);
@@ -484,7 +485,8 @@ class TvgVisualObject : public TvgObject {
   uint32_t m_paintBoundsRevision { 0 };
   int m_paintBoundsSlot { -1 };
   // Children whose geometry catches up lazily (DeferChildGeometry): this
-  // object counts its moves, each child the moves it took in last.
+  // object counts its moves (and changes of opacity and enabled state), each
+  // child the ones it took in last.
   bool m_defersChildren { false };
   bool m_inDeferredBranch { false };
   uint32_t m_moves { 0 };

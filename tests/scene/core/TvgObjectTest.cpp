@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/UnicodeText.h"
 #include "scene/core/ObjectVariants.h"
 #include "scene/core/TvgObject.h"
+#include "tests/scene/support/FakeScene.h"
 #include "tests/scene/support/TestClasses.h"
 
 using namespace scene;
@@ -107,6 +111,81 @@ TEST_F(TvgObjectTest, ChildrenAreFreedWithTheirParentAndLeaveTheirOwner) {
   EXPECT_FALSE(watchB);
   EXPECT_EQ(m_root.GetComponentCount(), 0);
   EXPECT_EQ(m_root.GetChildrenCount(), 0);
+}
+
+// A scene that records the objects it is told are removed.
+class TRemovalLog final : public IvgScene {
+ public:
+  TComponent* GetComponent() override { return nullptr; }
+  void AddObject(TvgObject*) override {}
+  void RemoveObject(TvgObject*) override {}
+  void Notification(TComponent* component, TOperation operation) override {
+    if (operation == TOperation::opRemove) removed += component->GetName();
+  }
+  void UpdateResource() override {}
+  std::u16string removed;
+};
+
+struct SceneMove {
+  const char* name;
+  // Moves the branch; the scene it is in afterwards.
+  std::function<IvgScene*(TvgObject& branch, TvgObject& first, TvgObject& second, IvgScene& other)> move;
+};
+
+// Whether or not an object asked for its scene before, it answers the one
+// its branch was moved into.
+TEST_F(TvgObjectTest, EveryObjectOfAMovedBranchAnswersTheSceneItIsIn) {
+  const SceneMove moves[] = {
+    { "to a parent in another scene",
+      [](TvgObject& branch, TvgObject&, TvgObject& second, IvgScene& other) {
+        branch.SetParent(&second);
+        return &other;
+      } },
+    { "out of any parent",
+      [](TvgObject& branch, TvgObject&, TvgObject&, IvgScene&) {
+        branch.SetParent(nullptr);
+        return static_cast<IvgScene*>(nullptr);
+      } },
+    { "its root into another scene",
+      [](TvgObject&, TvgObject& first, TvgObject&, IvgScene& other) {
+        first.SetNewScene(&other);
+        return &other;
+      } },
+  };
+  for (const SceneMove& m : moves) {
+    TFakeScene one, two;
+    TvgObject* first = Child(u"first");
+    TvgObject* second = Child(u"second");
+    first->SetParent(nullptr);
+    second->SetParent(nullptr);
+    first->SetNewScene(&one);
+    second->SetNewScene(&two);
+    TvgObject* branch = Child(u"branch", first);
+    TvgObject* asked = Child(u"asked", branch);
+    TvgObject* below = Child(u"below", asked);
+    TvgObject* unasked = Child(u"unasked", branch);
+    ASSERT_EQ(below->GetScene(), &one) << m.name;
+    IvgScene* const now = m.move(*branch, *first, *second, two);
+    for (TvgObject* object : { branch, asked, below, unasked })
+      EXPECT_EQ(object->GetScene(), now) << m.name << ": " << platform::Utf16ToUtf8(object->GetName());
+    branch->Free();
+    first->Free();
+    second->Free();
+  }
+}
+
+// Objects freed with their parent, asked for their scene or not, leave it.
+TEST_F(TvgObjectTest, ObjectsFreedWithTheirParentLeaveItsScene) {
+  TRemovalLog scene;
+  TvgObject* top = Child(u"t");
+  top->SetParent(nullptr);
+  top->SetNewScene(&scene);
+  TvgObject* branch = Child(u"b", top);
+  Child(u"c", branch);
+  Child(u"d", Child(u"e", branch));
+  branch->Free();
+  EXPECT_EQ(scene.removed, u"bced");
+  top->Free();
 }
 
 TEST_F(TvgObjectTest, FindResourceSearchesDescendantsDepthFirstButNotItself) {

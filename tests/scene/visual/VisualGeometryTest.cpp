@@ -3,8 +3,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "platform/base/UnicodeText.h"
+#include "scene/visual/UpdateHold.h"
 #include "tests/scene/support/SceneFixtures.h"
 #include "tests/support/CaseNames.h"
 
@@ -196,6 +198,98 @@ TEST(VisualGeometry, DisablingAPanelDropsItsFocusAndDimsEachLevel) {
   EXPECT_FLOAT_EQ(panel->GetAbsoluteOpacity(), 1.0f) << "a direct child of the root is not dimmed";
   EXPECT_FLOAT_EQ(inner->GetAbsoluteOpacity(), 0.8f);
   EXPECT_FLOAT_EQ(edit->GetAbsoluteOpacity(), 0.8f * 0.8f);
+}
+
+// A row that counts the walks that reach it.
+class TCountingRow final : public TTestBox {
+ public:
+  using TTestBox::TTestBox;
+  void RecalcOpacity() override {
+    ++Visits;
+    TTestBox::RecalcOpacity();
+  }
+  void RecalcEnabled() override {
+    ++Visits;
+    TTestBox::RecalcEnabled();
+  }
+  int Visits { 0 };
+};
+
+// A panel holding a long list of rows whose container, as a list box's
+// content, lets them take in its changes when they are next asked.
+struct LongList : HitScene {
+  static constexpr int kRows = 1000;
+  LongList() {
+    Panel = AddBox(Root, 0, 0, 100, 100, "Panel");
+    TTestBox* content = AddBox(Panel, 0, 0, 100, 100, "Content");
+    content->DeferChildGeometry();
+    for (int i = 0; i < kRows; ++i) {
+      auto* row = new TCountingRow(nullptr);
+      row->SetBounds(0, float(i) * 10, 100, 10);
+      content->AddObject(row);
+      Rows.push_back(row);
+    }
+    // Painted once: every row has taken in all there was.
+    Pump();
+  }
+  // The rows a paint of the top of the list asks.
+  void AskTopRows() {
+    for (int i = 0; i < 3; ++i) {
+      Rows[size_t(i)]->GetAbsoluteOpacity();
+      Rows[size_t(i)]->GetAbsoluteMatrix();
+    }
+  }
+  int Visits() const {
+    int visits = 0;
+    for (const TCountingRow* row : Rows) visits += row->Visits;
+    return visits;
+  }
+  void ResetVisits() {
+    for (TCountingRow* row : Rows) row->Visits = 0;
+  }
+  TTestBox* Panel;
+  std::vector<TCountingRow*> Rows;
+};
+
+// A fade or a disabled panel above a long list costs the rows asked for, not
+// every row; each row, asked or not, still answers what its ancestors make it.
+TEST(VisualGeometry, OpacityAndEnabledReachTheRowsOfALongListWhenAsked) {
+  LongList list;
+  list.AskTopRows();
+  list.ResetVisits();
+  for (float opacity : { 0.9f, 0.6f, 0.3f }) {
+    list.Panel->SetOpacity(opacity);
+    list.AskTopRows();
+  }
+  list.Panel->SetEnabled(false);
+  EXPECT_LE(list.Visits(), 3 * 4 * 2) << "the rows at the top, at most once a change and state";
+  for (int row : { 0, 500, LongList::kRows - 1 }) {
+    EXPECT_FLOAT_EQ(list.Rows[size_t(row)]->GetAbsoluteOpacity(), 0.3f * 0.8f * 0.8f) << row;
+    EXPECT_FALSE(list.Rows[size_t(row)]->GetAbsoluteEnabled()) << row;
+  }
+  list.Panel->SetEnabled(true);
+  EXPECT_FLOAT_EQ(list.Rows[500]->GetAbsoluteOpacity(), 0.3f);
+  EXPECT_TRUE(list.Rows[500]->GetAbsoluteEnabled());
+}
+
+// A row painted elsewhere at an opacity of its own, while the scene draws,
+// keeps it, and so do its children, until it is told to work its own out
+// again.
+TEST(VisualGeometry, ARowOfALongListKeepsTheOpacityItTook) {
+  LongList list;
+  TTestBox* row = list.Rows[7];
+  TTestBox* part = list.AddBox(row, 0, 0, 5, 5, "Part");
+  part->SetOpacity(0.5f);
+  {
+    const TUpdateHold drawing(list.Scene.get());
+    list.Panel->SetOpacity(0.6f);
+    row->TakeAbsoluteOpacity(0.9f);
+    EXPECT_FLOAT_EQ(row->GetAbsoluteOpacity(), 0.9f);
+    EXPECT_FLOAT_EQ(part->GetAbsoluteOpacity(), 0.45f);
+  }
+  row->RecalcOpacity();
+  EXPECT_FLOAT_EQ(row->GetAbsoluteOpacity(), 0.6f);
+  EXPECT_FLOAT_EQ(part->GetAbsoluteOpacity(), 0.3f);
 }
 
 TEST(VisualGeometry, SetBoundsRectMapsALocalRectangleBack) {
