@@ -462,7 +462,7 @@ std::vector<ProcessInfo> ProcProcessList::Read() const {
   for (auto entry = m_seen.begin(); entry != m_seen.end();) {
     const auto next = std::next(entry);
     Seen& seen = entry->second;
-    const bool unkept = !seen.pidfd.Valid() && !seen.comm.Valid();
+    const bool unkept = seen.process.pid != 0 && !seen.pidfd.Valid() && !seen.comm.Valid();
     const bool lookAgain =
         looksLeft > 0 && entry->first > m_lookedAgainUpTo && ((seen.pidfd.Valid() && !seen.kernelThread) || unkept);
     if (lookAgain) {
