@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -55,6 +56,16 @@ class Sleepers {
   std::vector<pid_t> m_pids;
 };
 
+// A desktop session starts programs with 1024 descriptors at most, whatever
+// a build machine allows: the wizard's watch of many processes keeps files open.
+void LimitOpenFilesAsADesktopDoes() {
+  constexpr rlim_t kDesktopLimit = 1024;
+  rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur <= kDesktopLimit) return;
+  limit.rlim_cur = kDesktopLimit;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 struct Idle {
   double percent { -1 };
   double wakeups { -1 };
@@ -78,6 +89,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool smoke = argc > 1 && std::string_view(argv[1]) == "--smoke";
+  LimitOpenFilesAsADesktopDoes();
   const double seconds = smoke ? 1 : 10;
   constexpr size_t kManyProcesses = 500;
   struct Row {

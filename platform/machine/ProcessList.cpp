@@ -298,8 +298,12 @@ bool ProcProcessList::Probe(pid_t pid) const {
 
 void ProcProcessList::ListFolder() const {
   ::rewinddir(m_folder.get());
-  while (const dirent* item = ::readdir(m_folder.get()))
-    if (IsPidName(item->d_name)) m_seen[pid_t(std::stol(item->d_name))].pass = m_pass;
+  while (const dirent* item = ::readdir(m_folder.get())) {
+    if (!IsPidName(item->d_name)) continue;
+    Seen& seen = m_seen[pid_t(std::stol(item->d_name))];
+    seen.pass = m_pass;
+    seen.listedInode = item->d_ino;
+  }
 }
 
 // Adds the processes that came since the last snapshot; true when it listed
@@ -361,8 +365,22 @@ bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen,
   }
   // With room to keep its comm file, it is read afresh once and kept.
   if (m_openFiles < m_maxOpenFiles) return false;
+  return SameUnkeptProcess(root, pid, seen, lookAgain);
+}
+
+// A process that keeps no file. The kernel makes a /proc folder anew, under a
+// new inode number, for a process that takes a freed number: one listed under
+// the number its names were confirmed under is the same process, once it kept
+// them for a while and unless its turn to be read again came. Otherwise its
+// stat line tells, and confirms the number.
+bool ProcProcessList::SameUnkeptProcess(int root, const std::string& pid, Seen& seen, bool lookAgain) const {
+  const bool inodeTells = m_listedNow && m_loadavg.Valid() && seen.listedInode != 0;
+  const bool settled = m_nowMs - seen.readAtMs >= m_settleAfterMs;
+  if (inodeTells && settled && !lookAgain && seen.listedInode == seen.knownInode) return true;
   const std::optional<StatLine> stat = ReadStatFile(root, (pid + "/stat").c_str());
-  return stat && stat->startTime == seen.startTime && stat->comm == seen.process.comm;
+  if (!stat || stat->startTime != seen.startTime || stat->comm != seen.process.comm) return false;
+  seen.knownInode = inodeTells ? seen.listedInode : 0;
+  return true;
 }
 
 // Reads every name of the process that has the number now, all through one
@@ -374,6 +392,7 @@ bool ProcProcessList::ReadAfresh(int root, const std::string& pid, Seen& seen) c
   if (!folder.Valid()) return false;
   ProcessInfo process { seen.process.pid, {}, {}, {} };
   seen.readAtMs = m_nowMs;
+  seen.knownInode = m_listedNow && seen.pass == m_pass ? seen.listedInode : 0;
   seen.kernelThread = false;
   if (m_openFiles < m_maxOpenFiles) {
     UniqueFd comm(::openat(folder.Get(), "comm", O_RDONLY | O_CLOEXEC));
@@ -430,21 +449,33 @@ std::vector<ProcessInfo> ProcProcessList::Read() const {
   m_nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
   MarkEnded();
-  const bool listed = FindNewProcesses();
+  // The processes that keep no file are known to live by a listing.
+  m_listedNow = FindNewProcesses();
+  if (!m_listedNow && m_unkept > 0) {
+    ListFolder();
+    m_listedNow = true;
+  }
+  const bool listed = m_listedNow;
   processes.reserve(m_seen.size());
   size_t looksLeft = kSettledLooksASnapshot;
+  m_unkept = 0;
   for (auto entry = m_seen.begin(); entry != m_seen.end();) {
     const auto next = std::next(entry);
     Seen& seen = entry->second;
+    const bool unkept = seen.process.pid != 0 && !seen.pidfd.Valid() && !seen.comm.Valid();
     const bool lookAgain =
-        looksLeft > 0 && entry->first > m_lookedAgainUpTo && seen.pidfd.Valid() && !seen.kernelThread;
+        looksLeft > 0 && entry->first > m_lookedAgainUpTo && ((seen.pidfd.Valid() && !seen.kernelThread) || unkept);
     if (lookAgain) {
       --looksLeft;
       m_lookedAgainUpTo = entry->first;
     }
     // Not listed, or ended meanwhile.
-    if ((listed && seen.pass != m_pass) || !Check(root, entry->first, seen, lookAgain)) Forget(entry);
-    else processes.push_back(seen.process);
+    if ((listed && seen.pass != m_pass) || !Check(root, entry->first, seen, lookAgain)) {
+      Forget(entry);
+    } else {
+      processes.push_back(seen.process);
+      if (!seen.pidfd.Valid() && !seen.comm.Valid()) ++m_unkept;
+    }
     entry = next;
   }
   // The turn came to the last settled process: the next begins again at the first.

@@ -51,8 +51,13 @@ class IProcessList {
 // and reading it fails once that process is gone, even when a new process has
 // taken its number. A process read through a kept comm file is therefore the
 // one seen before, and only its short name is read. Processes past that many
-// are read through their stat line each time, whose start time tells a new
-// process that took a known number.
+// keep no file. On this machine's own /proc the folder is then listed at
+// each snapshot, and one listed under the inode number of the last look is
+// the same process (a process that takes a freed number gets a folder of its
+// own): only those of the last few seconds, and a few others a snapshot in
+// turn, have their stat line read, whose short name and start time tell a
+// rename or a new process under a known number. In another folder they are
+// read through their stat line each time.
 // The executable link and argv[0] are read only for a process not seen
 // before, or one whose short name changed (an exec or a rename), and are
 // remembered from the last snapshot otherwise.
@@ -97,8 +102,10 @@ class ProcProcessList final : public IProcessList {
     UniqueFd pidfd;        // instead of the comm file, for a settled process or a kernel thread
     bool ended { false };  // its pidfd showed it ended
     bool kernelThread { false };
-    int64_t readAtMs { 0 };  // when its names were last read afresh
-    uint64_t pass { 0 };     // the last snapshot that listed it
+    int64_t readAtMs { 0 };   // when its names were last read afresh
+    uint64_t pass { 0 };      // the last snapshot that listed it
+    ino_t listedInode { 0 };  // its folder's inode number in the last listing
+    ino_t knownInode { 0 };   // the one its names were last read or confirmed under
   };
   // In pid order, as /proc lists them.
   using SeenMap = std::map<pid_t, Seen>;
@@ -109,6 +116,7 @@ class ProcProcessList final : public IProcessList {
   bool Probe(pid_t pid) const;
   void ListFolder() const;
   bool FindNewProcesses() const;
+  bool SameUnkeptProcess(int root, const std::string& pid, Seen& seen, bool lookAgain) const;
   void MarkEnded() const;
   bool Check(int root, pid_t pid, Seen& seen, bool lookAgain) const;
   bool StillTheSame(int root, const std::string& pid, Seen& seen, bool lookAgain) const;
@@ -131,6 +139,8 @@ class ProcProcessList final : public IProcessList {
   mutable std::optional<pid_t> m_lastPid;   // in loadavg at the last snapshot
   mutable std::vector<pid_t> m_probeAgain;  // handed out then, with no process shown yet
   mutable bool m_listAgain { false };
+  mutable size_t m_unkept { 0 };       // processes the last snapshot kept no file of
+  mutable bool m_listedNow { false };  // the snapshot under way listed the folder
   mutable size_t m_openFiles { 0 };
   mutable uint64_t m_pass { 0 };
   mutable SeenMap m_seen;

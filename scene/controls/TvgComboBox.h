@@ -16,7 +16,10 @@ class TvgComboListBox : public TvgListBox {
 
   TvgComboBox* GetComboBox() const { return m_comboBox.Get(); }
   void SetComboBox(TvgComboBox* value) { m_comboBox = value; }
-  void WantStyle() { m_styleWanted = true; }
+  void WantStyle() {
+    m_styleWanted = true;
+    MarkStyleDue();
+  }
 
   void ApplyResource() override;
   void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;

@@ -77,7 +77,7 @@ TvgControl::~TvgControl() { m_actionLink.reset(); }
 
 void TvgControl::SetResource(const UnicodeString& name) {
   m_resource = name;
-  m_styleStale = true;
+  MarkStyleStale();
   if (!IsLoading()) ApplyResource();
 }
 
@@ -117,7 +117,12 @@ TvgObject* TvgControl::GetResourceObject() {
 
 void TvgControl::StoreResource(const UnicodeString& name) {
   m_resource = name;
+  MarkStyleStale();
+}
+
+void TvgControl::MarkStyleStale() {
   m_styleStale = true;
+  MarkStyleDue();
 }
 
 void TvgControl::ApplyResource() {
@@ -132,7 +137,7 @@ void TvgControl::ApplyOwnResource() {
     // A control not yet in a window cannot see the window's sheet (a
     // constructor that names the style runs this): finding nothing then
     // leaves the style stale, to be looked up once the control is placed.
-    if (!ApplyNewStyle() && !GetScene()) m_styleStale = true;
+    if (!ApplyNewStyle() && !GetScene()) MarkStyleStale();
   } catch (const std::exception&) {
     // A style that cannot be copied or applied leaves the control as it is.
   }
@@ -222,7 +227,7 @@ void TvgControl::ApplyStyle() {
 void TvgControl::UpdateResource() {
   if (IsLoading() || IsDestroying()) return;
   TvgVisualObject::UpdateResource();
-  m_styleStale = true;
+  MarkStyleStale();
   // A hidden control takes the new style when it is next painted, and so does
   // every control of a scene that restyles for its first frame or whose
   // parent styles it as it paints it.
@@ -246,7 +251,7 @@ void TvgControl::Loaded() {
   if (IvgScene* scene = GetScene(); scene && scene->GetActiveControl() == this) SetFocus();
 }
 
-void TvgControl::BeforePaint() { ApplyResource(); }
+void TvgControl::BeforePaint() { ApplyResourceIfDue(); }
 
 void TvgControl::EnterFocus() {
   ApplyResource();

@@ -98,6 +98,8 @@ class TvgControl : public TvgVisualObject {
   friend class TvgControlActionLink;
   // False when no style was found.
   bool ApplyNewStyle();
+  // The style is looked up again when next applied.
+  void MarkStyleStale();
   // How many style copies of enclosing controls this control sits in.
   int StyleNesting() const;
   void InstallStyle(TvgObject* style);

@@ -503,6 +503,8 @@ void TvgVisualObject::SetVisible(bool value) {
   ForgetChildrenRect();
   if (!IsLoading()) RealignParent();
   if (value) {
+    // A hidden object is passed over by its parent's styling walk.
+    if (TvgVisualObject* parent = GetVisualParent(); parent && m_styleDue) parent->MarkStyleDue();
     if (scene) scene->AddUpdateRect(GetUpdateRect());
     FireTrigger(u"IsVisible", false);
     return;
@@ -580,6 +582,7 @@ void TvgVisualObject::ChildAdded(TvgObject* object) {
     if (child && child->m_align != vaNone) Realign();
   }
   if (child) {
+    if (child->m_styleDue) MarkStyleDue();
     if (!m_tabList) m_tabList = std::make_unique<TvgObjectList>();
     m_tabList->Add(child);
     // The child has caught up with none of this object's moves.
@@ -654,9 +657,30 @@ void TvgVisualObject::ApplyResource() {
   // design time paints hidden objects too, so there they are styled now.
   IvgScene* scene = GetScene();
   const bool design = scene && scene->GetDesignTime();
+  const auto walked = [design](const TvgVisualObject* child) { return child && (child->m_visible || design); };
   // Children are read by index: a style application may change the list.
   for (int i = 0; i < GetChildrenCount(); ++i)
-    if (TvgVisualObject* child = AsVisual(GetChild(i)); child && (child->m_visible || design)) child->ApplyResource();
+    if (TvgVisualObject* child = AsVisual(GetChild(i)); walked(child)) child->ApplyResourceIfDue();
+  // A child left with work (a control with no sheet to see yet) is visited again.
+  for (int i = 0; i < GetChildrenCount(); ++i)
+    if (const TvgVisualObject* child = AsVisual(GetChild(i)); walked(child) && child->m_styleDue) {
+      MarkStyleDue();
+      return;
+    }
+}
+
+void TvgVisualObject::ApplyResourceIfDue() {
+  // Design time styles hidden objects too, which no mark follows.
+  if (!m_styleDue && !(GetScene() && GetScene()->GetDesignTime())) return;
+  // Cleared first: what the styling itself marks stays marked.
+  m_styleDue = false;
+  ApplyResource();
+}
+
+void TvgVisualObject::MarkStyleDue() {
+  // An object marked has its ancestors marked already.
+  for (TvgVisualObject* object = this; object && !object->m_styleDue; object = object->GetVisualParent())
+    object->m_styleDue = true;
 }
 
 void TvgVisualObject::DeleteChildren() {

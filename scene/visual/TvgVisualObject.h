@@ -208,6 +208,12 @@ class TvgVisualObject : public TvgObject {
   // Controls apply their styles here; any other object passes it to its
   // visual children.
   virtual void ApplyResource();
+  // ApplyResource, unless nothing it reaches changed since it last ran: a
+  // paint styles what it paints without walking every shown object each time.
+  void ApplyResourceIfDue();
+  // The object has styling to do (a stale style, a new child): the walks of
+  // its ancestors reach it again.
+  void MarkStyleDue();
 
   // ---- layout ----
   void Realign() override;
@@ -439,6 +445,7 @@ class TvgVisualObject : public TvgObject {
   bool m_canClipped { true };
   mutable std::unique_ptr<TvgPosition> m_scale;
   bool m_visible { true };
+  bool m_styleDue { true };  // ApplyResource may have work below this object
   bool m_designHide { false };
   bool m_disableDesignResize { false };
   bool m_isMouseOver { false };

@@ -163,8 +163,9 @@ std::optional<unsigned long long> KernelFlags(pid_t pid) {
 
 // The ways a list of the real /proc reads it: kernel threads watched through
 // pidfds or read like other processes (as where the kernel has no pidfd_open),
-// comm files kept or stat lines opened anew, and every process watched
-// through a pidfd once it was read (settled at once, where the list waits two
+// comm files kept or none (stat lines read while a process is new, the
+// folder listed), and every process watched through a pidfd, or known by its
+// listing, once it was read (settled at once, where the list waits two
 // seconds).
 struct RealProcWay {
   const char* name;
@@ -178,6 +179,7 @@ const RealProcWay kRealProcWays[] = {
   { "stat lines opened anew", 0, ProcProcessList::Pidfds::IfAvailable },
   { "processes settled at once", ProcProcessList::DefaultMaxOpenFiles(), ProcProcessList::Pidfds::IfAvailable,
     std::chrono::milliseconds(0) },
+  { "no files kept, settled at once", 0, ProcProcessList::Pidfds::IfAvailable, std::chrono::milliseconds(0) },
 };
 
 bool Listed(const ProcProcessList& list, pid_t pid) {
@@ -497,6 +499,48 @@ TEST(ProcessList, KeepsNoMoreCommFilesOpenThanItsLimit) {
   EXPECT_EQ(other->argv0Name, "other") << "a process past the limit is still read each time";
   EXPECT_EQ(list.Snapshot().size(), 299u);
   EXPECT_EQ(OpenFiles().size(), before + 10 + 1) << "the room an ended process left is taken by another";
+}
+
+namespace {
+
+// The read system calls the calling thread made so far.
+uint64_t ReadCallsOfThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.starts_with("syscr:")) return std::stoull(line.substr(6));
+  return 0;
+}
+
+}  // namespace
+
+// Past the limit of kept files, the processes of the real /proc are known to
+// live by a listing of the folder: a snapshot reads the stat lines of only a
+// few of them in turn (and of what started meanwhile), however many run. One
+// that ends is gone from the next snapshot, and one that execs once settled
+// is seen by its new name when its turn comes.
+TEST(ProcessList, ProcessesPastItsLimitOfKeptFilesCostOnlyWhatChanged) {
+  constexpr size_t kSleepers = 50;
+  std::vector<std::unique_ptr<ChildWithInput>> sleepers;
+  for (size_t i = 0; i < kSleepers; ++i) sleepers.push_back(std::make_unique<ChildWithInput>("exec sleep 30"));
+  ChildWithInput execer("read line; exec sleep 30");
+  ASSERT_GT(execer.Pid(), 0);
+  const ProcProcessList list("/proc", 8, ProcProcessList::Pidfds::IfAvailable, std::chrono::milliseconds(0));
+  ASSERT_TRUE(WaitFor(list, execer.Pid(), [](const ProcessInfo& p) { return p.comm == "sh"; }));
+  ASSERT_TRUE(WaitFor(list, sleepers.back()->Pid(), [](const ProcessInfo& p) { return p.comm == "sleep"; }));
+  // The machine is shared: the fewest reads of a few snapshots are those of a quiet moment.
+  uint64_t fewestReads = UINT64_MAX;
+  for (int round = 0; round < 5; ++round) {
+    const uint64_t before = ReadCallsOfThisThread();
+    list.Snapshot();
+    fewestReads = std::min(fewestReads, ReadCallsOfThisThread() - before);
+  }
+  EXPECT_LT(fewestReads, kSleepers / 2) << "a snapshot reads each process past the limit";
+  const pid_t ended = sleepers.back()->Pid();
+  sleepers.pop_back();
+  EXPECT_FALSE(Listed(list, ended));
+  execer.Say("go\n");
+  EXPECT_TRUE(
+      WaitFor(list, execer.Pid(), [](const ProcessInfo& p) { return p.comm == "sleep" && p.exeName == "sleep"; }));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
@@ -352,6 +353,52 @@ TEST(ControlStyles, AHiddenControlIsStyledWhenFirstShownAsIfStyledAtOnce) {
     EXPECT_EQ(scene.Pixel(30, 25), kRed);
     EXPECT_EQ(scene.Pixel(80, 25), kRed);
   }
+}
+
+// Counts how often any of its kind is asked to style itself.
+class TCountingWidget : public TTestWidget {
+ public:
+  using TTestWidget::TTestWidget;
+  void ApplyResource() override {
+    ++Calls;
+    TTestWidget::ApplyResource();
+  }
+  static inline int Calls = 0;
+};
+
+// A paint of a small rectangle (a caret's blink) styles what changed, not
+// every shown object below the painted controls: once a frame is up, a
+// repaint of one of many controls asks none of them to style itself. A
+// control whose style went stale is styled at the next paint of a control it
+// sits in, though that paint does not reach it.
+TEST(ControlStyles, APaintStylesOnlyWhatChangedSinceTheLastOne) {
+  ControlScene scene;
+  auto* panel = scene.Add<TTestWidget>(0, 0);
+  panel->SetBounds(0, 0, 200, 150);
+  std::vector<TCountingWidget*> widgets;
+  for (int row = 0; row < 10; ++row)
+    for (int column = 0; column < 20; ++column) {
+      auto* widget = new TCountingWidget(nullptr);
+      widget->SetBounds(float(column * 10), float(row * 10), 8, 8);
+      panel->AddObject(widget);
+      widgets.push_back(widget);
+    }
+  auto* far = new TTestButton(nullptr);
+  far->SetBounds(150, 110, 40, 30);
+  panel->AddObject(far);
+  scene.Pump();
+  ASSERT_EQ(far->Applied, 1);
+
+  TCountingWidget::Calls = 0;
+  widgets.front()->Repaint();
+  scene.Pump();
+  EXPECT_EQ(TCountingWidget::Calls, 0) << "a small repaint styled the objects it passes";
+
+  far->StoreResource(UnicodeString());
+  widgets.front()->Repaint();
+  scene.Pump();
+  EXPECT_EQ(far->Applied, 2);
+  EXPECT_EQ(TCountingWidget::Calls, 0);
 }
 
 // A scene whose window paints are delivered by hand, as a window system
