@@ -239,7 +239,6 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& h
   std::optional<fs::path> aside;
   if (exists && !(aside = holder.SetAside(hostFolder))) return notReplaced;
   if (!staging.MoveTo(hostFolder)) {
-    platform::BeforeTargetChange();
     if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
       holder.Keep();
       const UnicodeString kept = m_fileOp->Host().Drives().TextOf(platform::HostPath(*aside));
@@ -300,10 +299,7 @@ void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const UnicodeString& folder,
   if (after.size() == before.size()) return;
   const std::set<UnicodeString> kept(before.begin(), before.end());
   for (const UnicodeString& path : after)
-    if (!kept.contains(path)) {
-      platform::BeforeTargetChange();
-      DeleteFileIfPresent(*m_fileOp, path);
-    }
+    if (!kept.contains(path)) DeleteFileIfPresent(*m_fileOp, path);
 }
 
 }  // namespace installer

@@ -10,8 +10,8 @@
 #include "installer/engine/TDoDbInstallThings.h"
 #include "installer/services/HostFiles.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/DriveMap.h"
-#include "platform/machine/TestPausePoints.h"
 
 namespace installer {
 
@@ -51,16 +51,12 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
       const auto hostTarget = platform::DriveMap::MatchBelow(*hostOld, relative);
       if (!hostTarget) continue;
       counterparts.insert(hostTarget->Path());
-      platform::BeforeTargetChange();
       if (!MakeFoldersBelow(*hostOld, relative.parent_path()) || !m_fileOp->CopyFileChunked(source, *hostTarget, true))
         LogInstall(u"Couldn't copy " + m_fileOp->Host().Drives().TextOf(source) + u" to " +
                    m_fileOp->Host().Drives().TextOf(*hostTarget));
     }
     for (const fs::path& old : oldPdfs)
-      if (!counterparts.contains(old)) {
-        platform::BeforeTargetChange();
-        unlink(old.c_str());
-      }
+      if (!counterparts.contains(old)) platform::RemoveFile(old);
   } catch (const std::exception& error) {
     LogInstall(u"The catalogue folders of " + record.targetName + u" could not be merged: " +
                platform::Utf8ToUtf16Lenient(error.what()));
@@ -75,10 +71,7 @@ bool TDoDbInstallThings::MakeFoldersBelow(const platform::HostPath& folder, cons
     const auto host = platform::DriveMap::MatchBelow(current, name);
     if (!host) return false;
     const EntryKind kind = host_files::KindOf(host->Path());
-    if (kind == EntryKind::Missing) {
-      platform::BeforeTargetChange();
-      if (mkdir(host->CString(), 0777) != 0) return false;
-    }
+    if (kind == EntryKind::Missing && !platform::MakeFolder(host->Path())) return false;
     if (kind != EntryKind::Missing && kind != EntryKind::Folder) return false;
     current = *host;
   }

@@ -13,7 +13,6 @@
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/LockedFolder.h"
-#include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -284,7 +283,7 @@ bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
   const host_files::EntryKind kind = host_files::KindOf(host->Path());
   if (kind == host_files::EntryKind::Missing) return true;
   if (kind == host_files::EntryKind::Folder) return false;
-  return unlink(host->CString()) == 0;
+  return platform::RemoveFile(host->Path());
 }
 
 bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
@@ -297,10 +296,7 @@ bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
       holdsFiles = true;
     }
   }
-  if (!holdsFiles) {
-    platform::BeforeTargetChange();
-    rmdir(folder.c_str());
-  }
+  if (!holdsFiles) platform::RemoveFolder(folder);
   return holdsFiles;
 }
 

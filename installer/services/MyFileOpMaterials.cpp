@@ -9,8 +9,8 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/DriveMap.h"
-#include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -81,10 +81,8 @@ bool MyFileOp::MovePictureUp(const platform::HostPath& picture, const platform::
   if (!platform::IsValidUtf8(name) || name.find('\\') != std::string::npos) return false;
   const auto target = platform::DriveMap::ResolveBelow(folder, platform::Utf8ToUtf16(name));
   if (!target) return false;
-  platform::BeforeTargetChange();
   if (!CopyFileChunked(picture, *target, true)) return false;
-  platform::BeforeTargetChange();
-  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File) unlink(picture.CString());
+  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File) platform::RemoveFile(picture.Path());
   return true;
 }
 
@@ -118,7 +116,6 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nazwa bez zmian");
     return notMoved;
   }
-  platform::BeforeTargetChange();
   // The folder is renamed where it was found on the host.
   if (!RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder)) return notMoved;
   DeleteSubfoldersExcept(newFolder, keptSubfolders);
@@ -134,7 +131,6 @@ void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::se
           " zachowany, bo zawiera nieprzeniesione obrazy");
       continue;
     }
-    platform::BeforeTargetChange();
     DeletePath(platform::Utf16ToUtf8(subfolder), true);
   }
 }

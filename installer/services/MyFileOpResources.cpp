@@ -26,11 +26,7 @@ constexpr size_t kFileChunk = size_t(1) << 20;
 
 UnicodeString SystemErrorText(int error) { return platform::Utf8ToUtf16Lenient(std::strerror(error)); }
 
-bool CreateFolders(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  return !error && host_files::KindOf(folder) == host_files::EntryKind::Folder;
-}
+bool CreateFolders(const fs::path& folder) { return platform::MakeFolderChain(folder); }
 
 }  // namespace
 

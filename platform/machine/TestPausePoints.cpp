@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "platform/base/SafeFiles.h"
@@ -13,14 +14,9 @@ namespace platform {
 
 namespace {
 
-struct TestPointSettings {
-  std::string pauseAt;
-  long long killAtChange { 0 };  // 0: never
-};
-
-TestPointSettings& Settings() {
-  static TestPointSettings settings;
-  return settings;
+std::string& PauseAt() {
+  static std::string pauseAt;
+  return pauseAt;
 }
 
 std::function<void(std::string_view)>& Observer() {
@@ -34,10 +30,17 @@ long long PositiveNumber(const std::string& text) {
   return error == std::errc() && end == text.data() + text.size() && number > 0 ? number : 0;
 }
 
+// An errno by its name ("EIO") or number; 0 when it names none.
+int ErrorNamed(const std::string& text) {
+  if (const long long number = PositiveNumber(text)) return number < 4096 ? int(number) : 0;
+  for (int error = 1; error < 4096; ++error)
+    if (const char* name = ::strerrorname_np(error); name && text == name) return error;
+  return 0;
+}
+
 // The calls DBINSTALL_TEST_REFUSE names, comma-separated: "rename-flags"
 // (RENAME_NOREPLACE and RENAME_EXCHANGE), "link" (hard links).
-FileSystemSeam RefusedCalls(const std::string& text) {
-  FileSystemSeam seam;
+void ReadRefusedCalls(const std::string& text, FileSystemSeam& seam) {
   for (size_t start = 0; start <= text.size();) {
     const size_t end = std::min(text.find(',', start), text.size());
     const std::string_view call = std::string_view(text).substr(start, end - start);
@@ -45,29 +48,36 @@ FileSystemSeam RefusedCalls(const std::string& text) {
     seam.refuseLinks = seam.refuseLinks || call == "link";
     start = end + 1;
   }
-  return seam;
+}
+
+// DBINSTALL_TEST_FAIL_AT_CHANGE, "N:ERROR"; anything else fails nothing.
+void ReadFailedChange(const std::string& text, FileSystemSeam& seam) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return;
+  const long long change = PositiveNumber(text.substr(0, colon));
+  const int error = ErrorNamed(text.substr(colon + 1));
+  if (change == 0 || error == 0) return;
+  seam.failAtChange = change;
+  seam.failError = error;
 }
 
 }  // namespace
 
 void ReadTestPoints(const Environment& environment) {
-  Settings() = { environment.Get("DBINSTALL_TEST_PAUSE_AT").value_or(""),
-                 PositiveNumber(environment.Get("DBINSTALL_TEST_KILL_AT_CHANGE").value_or("")) };
-  SetFileSystemSeam(RefusedCalls(environment.Get("DBINSTALL_TEST_REFUSE").value_or("")));
+  PauseAt() = environment.Get("DBINSTALL_TEST_PAUSE_AT").value_or("");
+  FileSystemSeam seam;
+  ReadRefusedCalls(environment.Get("DBINSTALL_TEST_REFUSE").value_or(""), seam);
+  seam.killAtChange = PositiveNumber(environment.Get("DBINSTALL_TEST_KILL_AT_CHANGE").value_or(""));
+  ReadFailedChange(environment.Get("DBINSTALL_TEST_FAIL_AT_CHANGE").value_or(""), seam);
+  SetFileSystemSeam(seam);
 }
 
 void PauseAtTestPoint(std::string_view point) {
   if (Observer()) Observer()(point);
-  if (Settings().pauseAt.empty() || point != Settings().pauseAt) return;
+  if (PauseAt().empty() || point != PauseAt()) return;
   // Once per run, so that a continued run is not stopped again at the next pass.
   static std::atomic<bool> paused { false };
   if (!paused.exchange(true)) ::raise(SIGSTOP);
-}
-
-void BeforeTargetChange() {
-  if (Settings().killAtChange == 0) return;
-  static std::atomic<long long> changes { 0 };
-  if (++changes == Settings().killAtChange) ::raise(SIGKILL);
 }
 
 void ObserveTestPoints(std::function<void(std::string_view)> observer) { Observer() = std::move(observer); }
