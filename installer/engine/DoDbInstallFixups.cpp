@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <boost/regex.hpp>
+#include <cerrno>
 #include <exception>
 #include <set>
 
@@ -170,7 +171,8 @@ void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::
     return path && host_files::KindOf(path->Path()) == EntryKind::File;
   };
   const auto doomed = member(deletedExtension);
-  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) platform::RemoveFile(doomed->Path());
+  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed && !platform::RemoveFile(doomed->Path()))
+    LogInstall(u"Couldn't delete " + HostText(doomed->Path()) + u": " + ErrnoText(errno));
 }
 
 }  // namespace installer

@@ -51,12 +51,18 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
       const auto hostTarget = platform::DriveMap::MatchBelow(*hostOld, relative);
       if (!hostTarget) continue;
       counterparts.insert(hostTarget->Path());
-      if (!MakeFoldersBelow(*hostOld, relative.parent_path()) || !m_fileOp->CopyFileChunked(source, *hostTarget, true))
+      if (!MakeFoldersBelow(*hostOld, relative.parent_path()) ||
+          !m_fileOp->CopyFileChunked(source, *hostTarget, true)) {
+        const UnicodeString why = ErrnoText(errno);
         LogInstall(u"Couldn't copy " + m_fileOp->Host().Drives().TextOf(source) + u" to " +
-                   m_fileOp->Host().Drives().TextOf(*hostTarget));
+                   m_fileOp->Host().Drives().TextOf(*hostTarget) + u": " + why);
+      }
     }
     for (const fs::path& old : oldPdfs)
-      if (!counterparts.contains(old)) platform::RemoveFile(old);
+      if (!counterparts.contains(old) && !platform::RemoveFile(old)) {
+        const UnicodeString why = ErrnoText(errno);
+        LogInstall(u"Couldn't delete " + m_fileOp->Host().Drives().TextOf(platform::HostPath(old)) + u": " + why);
+      }
   } catch (const std::exception& error) {
     LogInstall(u"The catalogue folders of " + record.targetName + u" could not be merged: " +
                platform::Utf8ToUtf16Lenient(error.what()));

@@ -112,14 +112,18 @@ StagingFolder::StagingFolder(const fs::path& parent) {
 
 StagingFolder::~StagingFolder() { Remove(); }
 
-void StagingFolder::Remove(std::chrono::steady_clock::time_point deadline) {
+bool StagingFolder::Remove(std::chrono::steady_clock::time_point deadline) {
+  bool removed = true;
   if (Made()) {
     const fs::path discarded = UniqueName(m_path.parent_path(), kDiscardedTag);
     if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
-    platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline });
+    removed = platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline });
   }
+  const int error = errno;
   m_path.clear();
   m_lock.reset();
+  errno = error;
+  return removed;
 }
 
 bool StagingFolder::MoveTo(const fs::path& target) {
@@ -451,6 +455,8 @@ struct SetAsideOfMerge {
 bool PutBackSetAside(const fs::path& aside, int depth, const SetAsideOfMerge& merge, AbandonedStaging& result) {
   bool whole = true;
   for (const platform::FolderEntry& entry : platform::ListFolder(aside)) {
+    // A copy cut short by a kill never took its name, so its original kept its own.
+    if (entry.kind == platform::FolderEntryKind::File && platform::IsTemporaryName(entry.hostName)) continue;
     const fs::path copy = aside / entry.hostName;
     const fs::path relative = copy.lexically_relative(merge.asideTop);
     if (entry.kind == platform::FolderEntryKind::Folder && !GoesBackWhole(merge.into, merge.into / relative)) {

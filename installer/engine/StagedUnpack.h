@@ -61,7 +61,8 @@ class StagingFolder {
   // name that a later run removes without looking inside, so that what a
   // stopped or killed run leaves of it is cleared, never taken for set-aside
   // entries to put back.
-  void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+  // False (errno set) when something of it is left, which a later run removes.
+  bool Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
   // Moves `entry`, an entry of the folder this one lies in, into it, whence a
   // later run puts it back should this one end before its name is taken again

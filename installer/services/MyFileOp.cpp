@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "installer/services/HostFiles.h"
@@ -174,7 +175,10 @@ bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarg
     Log("Kopiowanie " + shownSource + " na ten sam plik pominięte");
     return false;
   }
-  if (targetExists && host_files::KindOf(hostTarget) != host_files::EntryKind::File) return false;
+  if (targetExists && host_files::KindOf(hostTarget) != host_files::EntryKind::File) {
+    errno = EISDIR;
+    return false;
+  }
 
   const platform::UniqueFd input(open(hostSource.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat sourceInfo {};

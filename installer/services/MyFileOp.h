@@ -128,6 +128,8 @@ class MyFileOp {
   // Materials folder normalisation. Gives the number of pictures that could not
   // be moved up; each keeps the subfolder it lies in.
   int NormalizeDatabaseFolder(const UnicodeString& folder);
+  // Which picture of the last normalised folder first did not move, and why.
+  const UnicodeString& NormalizeFailureReason() const { return m_normalizeFailure; }
   // Kept for callers outside the program; the normalisation walks the pictures' host paths.
   void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
 
@@ -219,6 +221,7 @@ class MyFileOp {
   UnicodeString m_extractionTempDir;
   std::optional<platform::HostPath> m_extractionTempDirOnHost;
   UnicodeString m_resourceFailure;
+  UnicodeString m_normalizeFailure;
   FailureCause m_resourceFailureCause { FailureCause::None };
   UnicodeString m_archiveFailure;
   FailureCause m_archiveFailureCause { FailureCause::None };

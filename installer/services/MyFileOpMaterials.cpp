@@ -3,6 +3,8 @@
 
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -63,6 +65,7 @@ void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::ve
 std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const platform::HostPath& folder,
                                                             const UnicodeString& base) {
   const std::filesystem::path& hostFolder = folder.Path();
+  m_normalizeFailure.clear();
   std::vector<std::filesystem::path> pictures;
   CollectJpgFilesBelow(boost::filesystem::path(hostFolder.string()), pictures, 0, PicturePattern());
   std::vector<std::filesystem::path> stuck;
@@ -70,7 +73,9 @@ std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const platform::Host
     // A picture that lies in the folder already stays where it is.
     if (picture.parent_path() == hostFolder) continue;
     if (MovePictureUp(platform::HostPath(picture), folder)) continue;
-    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string());
+    const std::string why = std::strerror(errno);
+    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string() + ": " + why);
+    if (stuck.empty()) m_normalizeFailure = platform::Utf8ToUtf16Lenient(picture.string() + ": " + why);
     stuck.push_back(picture);
   }
   return stuck;

@@ -209,6 +209,11 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsig
   return CreateUniqueFile(FolderOf(target), TemporaryPrefixFor(target), mode);
 }
 
+bool IsTemporaryName(std::string_view name) {
+  constexpr size_t kEnd = 1 + kUniqueLength + kUniqueSuffix.size();  // ".<letters>.tmp"
+  return name.size() > kEnd + 1 && name.front() == '.' && IsUniqueName(name.substr(name.size() - kEnd), ".");
+}
+
 bool RemoveTemporariesLeftBeside(const fs::path& target) {
   const std::string prefix = TemporaryPrefixFor(target);
   const UniqueFd folder = OpenAt(AT_FDCWD, FolderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -432,13 +437,22 @@ bool CopyToNewFile(const fs::path& from, const fs::path& to) {
     errno = EINVAL;
     return false;
   }
-  UniqueFd out = CreateExclusive(to, info.st_mode & 07777);
-  if (!out.Valid()) return false;
+  // The copy takes its name only when whole, so that a process killed while
+  // it copies leaves no part of a file under that name: it has no name
+  // meanwhile, or else a hidden one beside it.
+  UniqueFd out = CreateUnnamedFileBeside(to, info.st_mode & 07777);
+  std::optional<TemporaryFile> named;
+  if (!out.Valid()) {
+    if (!UnnamedFilesUnsupported(errno) || !(named = CreateTemporaryBeside(to, info.st_mode & 07777))) return false;
+    out = std::move(named->fd);
+  }
   const timespec times[2] = { info.st_atim, info.st_mtim };
-  if (CopyFileRange(in.Get(), 0, out.Get(), 0, size_t(info.st_size)) && ::futimens(out.Get(), times) == 0) return true;
+  if (CopyFileRange(in.Get(), 0, out.Get(), 0, size_t(info.st_size)) && ::futimens(out.Get(), times) == 0 &&
+      (named ? RenameNoReplace(named->path, to) : LinkOpenFile(out.Get(), AT_FDCWD, to)))
+    return true;
   const int error = errno;
   out.Reset();
-  RemoveFile(to);
+  if (named) RemoveFile(named->path);
   errno = error;
   return false;
 }
@@ -500,9 +514,15 @@ UniqueFd OpenFolderNoFollow(int parent, const char* name) {
   return UniqueFd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// Deletes the content of an open folder; depth counts the levels left.
+// Deletes the content of an open folder; depth counts the levels left. On
+// failure errno tells the first error.
 bool DeleteContent(int folder, int depth, std::chrono::steady_clock::time_point deadline) {
   bool complete = true;
+  int firstError = 0;
+  auto fail = [&] {
+    if (complete) firstError = errno;
+    complete = false;
+  };
   for (const std::string& name : NamesIn(folder)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     struct stat info {};
@@ -510,14 +530,15 @@ bool DeleteContent(int folder, int depth, std::chrono::steady_clock::time_point 
     if (S_ISDIR(info.st_mode)) {
       UniqueFd child = depth > 0 ? OpenFolderNoFollow(folder, name.c_str()) : UniqueFd();
       if (!child.Valid() || !DeleteContent(child.Get(), depth - 1, deadline)) {
-        complete = false;
+        fail();
         continue;
       }
-      if (!RemoveAt(folder, name, AT_REMOVEDIR)) complete = false;
+      if (!RemoveAt(folder, name, AT_REMOVEDIR)) fail();
     } else if (!RemoveAt(folder, name)) {
-      complete = false;
+      fail();
     }
   }
+  if (!complete) errno = firstError;
   return complete;
 }
 

@@ -64,6 +64,8 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const std::filesystem::path& 
 // file and renaming it over its target cannot be held off). Only names of
 // exactly that form go; false when one could not be removed.
 bool RemoveTemporariesLeftBeside(const std::filesystem::path& target);
+// Whether a name is of the form those files are given: ".<name>.<random>.tmp".
+bool IsTemporaryName(std::string_view name);
 
 // A new file with no name in the folder at `path` (relative to the open
 // `folder`, or AT_FDCWD), made with O_TMPFILE: it goes away with its last
@@ -120,10 +122,10 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes);
 // process. False (errno set) on an error or a source that ends early.
 bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t count);
 
-// Copies the regular file at `from` to the new name `to` (an exclusive
-// create) with its permissions and modification time; false (errno set, and
-// nothing left at `to`) when it could not, EINVAL for anything but a regular
-// file.
+// Copies the regular file at `from` to the new name `to` with its
+// permissions and modification time; `to` names the copy only once it is
+// whole, and never replaces anything (EEXIST). False (errno set, and nothing
+// left at `to`) when it could not, EINVAL for anything but a regular file.
 bool CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Renames, replacing what the target names (a file, or an empty folder).

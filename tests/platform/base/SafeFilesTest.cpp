@@ -348,3 +348,25 @@ TEST(SafeFiles, WhetherUnnamedFilesCanBeNamedIsFoundOutOnce) {
   if (WEXITSTATUS(status) == kNoPrivateMounts) GTEST_SKIP() << "no private mounts here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "/proc was asked again";
 }
+
+// A copy killed at any of its changes leaves nothing under its new name: a
+// partial copy there could not be told from a whole one.
+TEST(SafeFiles, ACopyKilledMidwayLeavesNoPartOfItUnderItsName) {
+  TempFolder folder;
+  const fs::path from = folder.Path() / "from", to = folder.Path() / "to";
+  std::ofstream(from) << "the original's bytes";
+  for (int change = 1; change <= 3; ++change) {
+    const pid_t child = fork();
+    if (child == 0) {
+      SetFileSystemSeam({ .killAtChange = change });
+      _exit(CopyToNewFile(from, to) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) break;
+    EXPECT_FALSE(fs::exists(to)) << "killed at change " << change;
+  }
+  EXPECT_TRUE(CopyToNewFile(from, to));
+  std::ifstream copy(to);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "the original's bytes");
+}
