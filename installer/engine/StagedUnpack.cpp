@@ -117,7 +117,9 @@ bool StagingFolder::Remove(std::chrono::steady_clock::time_point deadline) {
   if (Made()) {
     const fs::path discarded = UniqueName(m_path.parent_path(), kDiscardedTag);
     if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
-    removed = platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline });
+    // One that something else removed meanwhile is gone all the same.
+    removed = platform::DeleteTree(m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline }) ||
+              errno == ENOENT;
   }
   const int error = errno;
   m_path.clear();

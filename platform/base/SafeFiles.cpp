@@ -524,11 +524,16 @@ bool DeleteContent(int folder, int depth, std::chrono::steady_clock::time_point 
     complete = false;
   };
   for (const std::string& name : NamesIn(folder)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      errno = ECANCELED;
+      return false;
+    }
     struct stat info {};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
       UniqueFd child = depth > 0 ? OpenFolderNoFollow(folder, name.c_str()) : UniqueFd();
+      // Below the last level nothing goes, so the folder keeps its content.
+      if (depth <= 0) errno = ENOTEMPTY;
       if (!child.Valid() || !DeleteContent(child.Get(), depth - 1, deadline)) {
         fail();
         continue;
@@ -561,14 +566,21 @@ bool IsRefusedPath(const fs::path& target) {
 
 bool DeleteTree(const fs::path& path, DeleteTreeOptions options) {
   const fs::path target = WithoutTrailingSeparators(path);
-  if (IsRefusedPath(target)) return false;
+  if (IsRefusedPath(target)) {
+    errno = EINVAL;
+    return false;
+  }
   const fs::path parentPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const UniqueFd parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent.Valid()) return false;
   const std::string name = target.filename().string();
   struct stat info {};
   if (::fstatat(parent.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (!S_ISDIR(info.st_mode)) return !options.keepTop && RemoveAt(parent.Get(), name);
+  if (!S_ISDIR(info.st_mode)) {
+    if (!options.keepTop) return RemoveAt(parent.Get(), name);
+    errno = ENOTDIR;
+    return false;
+  }
   const UniqueFd folder = OpenFolderNoFollow(parent.Get(), name.c_str());
   if (!folder.Valid() || !DeleteContent(folder.Get(), options.maxDepth - 1, options.deadline)) return false;
   return options.keepTop || RemoveAt(parent.Get(), name, AT_REMOVEDIR);

@@ -199,7 +199,10 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // below the top (what lies deeper is left, and the result is false). The
 // empty path, "/", paths ending in "." or "..", and any path that resolves to
 // "/" are refused. With keepTop, a folder's content goes and the folder stays.
-// At the deadline the walk stops where it is (the result is false).
+// At the deadline the walk stops where it is (the result is false). False
+// always sets errno: the first error, ENOTEMPTY for what lay too deep,
+// ECANCELED at the deadline, EINVAL for a refused path, ENOTDIR for a file
+// kept as top.
 struct DeleteTreeOptions {
   bool keepTop { false };
   int maxDepth { 64 };

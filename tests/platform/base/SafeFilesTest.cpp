@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -304,8 +305,13 @@ TEST(SafeFiles, DeleteTreeStopsAtTheDepthCap) {
   fs::path deep = folder.Path() / "top";
   for (int level = 0; level < 10; ++level) deep /= "d";
   fs::create_directories(deep);
+  errno = EXDEV;  // a stale error that must not be told as the reason
   EXPECT_FALSE(DeleteTree(folder.Path() / "top", { .maxDepth = 5 }));
+  EXPECT_EQ(errno, ENOTEMPTY) << "what lay too deep keeps its folder";
   EXPECT_TRUE(fs::exists(folder.Path() / "top/d/d/d/d/d"));
+  errno = EXDEV;
+  EXPECT_FALSE(DeleteTree(folder.Path() / "top", { .maxDepth = 20, .deadline = std::chrono::steady_clock::now() }));
+  EXPECT_EQ(errno, ECANCELED) << "the deadline passed";
   EXPECT_TRUE(DeleteTree(folder.Path() / "top", { .maxDepth = 20 }));
   EXPECT_FALSE(fs::exists(folder.Path() / "top"));
 }
