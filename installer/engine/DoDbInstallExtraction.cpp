@@ -125,11 +125,12 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
                                             : UnicodeString(u"the written archive is not the size of its resource");
       const UnicodeString name = DatabaseDisplayName(record);
       const UnicodeString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(archive));
+      // Only a system error is told in the system's words; a reason of the program's own is the log's.
+      const int error = m_fileOp->ResourceFailureError();
+      const UnicodeString cause = error != 0 ? ErrnoSentence(error) : CauseSentence(m_fileOp->ResourceFailureCause());
       LogFailure(u"The " + record.baza + u" database archive could not be extracted" +
                      (reason.empty() ? UnicodeString() : u": " + reason),
-                 written || size <= 0
-                     ? UserText(303, { name })
-                     : UserText(304, { name, folder }) + CauseSentence(m_fileOp->ResourceFailureCause(), reason));
+                 written || size <= 0 ? UserText(303, { name }) : UserText(304, { name, folder }) + cause);
     }
     return false;
   }

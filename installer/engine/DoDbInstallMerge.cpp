@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <boost/regex.hpp>
+#include <cerrno>
 #include <exception>
 #include <set>
 
@@ -71,14 +72,22 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
 
 // Makes the folders of a relative path below a folder, one by one; a part that
 // is a link or a file stops it, so nothing is ever written outside the folder.
+// False with errno set (EINVAL for a name with no Windows form, ENOTDIR for a
+// part that is no folder).
 bool TDoDbInstallThings::MakeFoldersBelow(const platform::HostPath& folder, const fs::path& relative) {
   platform::HostPath current = folder;
   for (const fs::path& name : relative) {
     const auto host = platform::DriveMap::MatchBelow(current, name);
-    if (!host) return false;
+    if (!host) {
+      errno = EINVAL;
+      return false;
+    }
     const EntryKind kind = host_files::KindOf(host->Path());
     if (kind == EntryKind::Missing && !platform::MakeFolder(host->Path())) return false;
-    if (kind != EntryKind::Missing && kind != EntryKind::Folder) return false;
+    if (kind != EntryKind::Missing && kind != EntryKind::Folder) {
+      errno = ENOTDIR;
+      return false;
+    }
     current = *host;
   }
   return true;

@@ -102,6 +102,8 @@ class MyFileOp {
   // Why the last ExtractResourceToFile failed ("No space left on device"); empty after a success.
   const UnicodeString& ResourceFailureReason() const { return m_resourceFailure; }
   FailureCause ResourceFailureCause() const { return m_resourceFailureCause; }
+  // The system's error behind that failure; 0 when the reason is no system error.
+  int ResourceFailureError() const { return m_resourceFailureError; }
 
   // Catalogue of embedded databases and INI files of installed ones.
   TDatabaseEmbeddedVecAfterTypeMap GetEmbeddedDatabasesByType();
@@ -223,6 +225,7 @@ class MyFileOp {
   UnicodeString m_resourceFailure;
   UnicodeString m_normalizeFailure;
   FailureCause m_resourceFailureCause { FailureCause::None };
+  int m_resourceFailureError { 0 };
   UnicodeString m_archiveFailure;
   FailureCause m_archiveFailureCause { FailureCause::None };
   // The last private library file judged, by its stamp before it was read.

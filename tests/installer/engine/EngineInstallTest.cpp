@@ -306,10 +306,14 @@ TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
   EXPECT_EQ(stagingFolders, 1);
   EXPECT_EQ(run.exitCode, 1) << "the run reports the failure";
   EXPECT_EQ(machine.Tree(u"C:\\Cad\\Materialy"), before) << "the old folder is back, nothing hidden beside it";
-  EXPECT_NE(
-      std::find(run.log.begin(), run.log.end(), "The database () was not installed: its folder could not be replaced"),
-      run.log.end())
+  // The staging folder the test removed cannot be exchanged, and is gone: nothing of it is left to remove.
+  EXPECT_NE(std::find(run.log.begin(), run.log.end(),
+                      "The database () was not installed: its folder could not be replaced: No such file or directory"),
+            run.log.end())
       << ::testing::PrintToString(run.log);
+  EXPECT_TRUE(std::none_of(run.log.begin(), run.log.end(), [](const std::string& line) {
+    return line.starts_with("Couldn't remove the staging folder");
+  })) << ::testing::PrintToString(run.log);
 }
 
 // A file an ended run had set aside, whose folder the user has since made a
@@ -502,7 +506,8 @@ TEST(Installation, DremmickCatalogueYearsMerged) {
                                 { "x/e.pdf", "e 2015" } }));
       EXPECT_TRUE(LogHolds(machine.Module(),
                            "Couldn't copy C:\\Cad\\Materialy\\Dremmick\\Dremmick_2015\\blocked\\f.pdf to "
-                           "C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\blocked\\f.pdf"));
+                           "C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\blocked\\f.pdf: Not a directory"))
+          << ::testing::PrintToString(Lines(machine.Module().installLog));
     } else {
       EXPECT_EQ(old.at("a.pdf"), "a 2014") << "the name is compared with its case";
       EXPECT_EQ(old.at("sub/b.pdf"), "b 2014");

@@ -312,7 +312,10 @@ TEST(DbinstallRun, AMoveThatFailsHalfwayLeavesTheInstalledDatabaseAsItWas) {
       RunTool(DBI_DBINSTALL_RUN, prefix, "",
               folders.Variables() + " " + InPrivateMounts("mount -t tmpfs none " + Quoted(textures.string())), true);
   EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_TRUE(Holds(run.output, "reason: The files of the Fendrell database could not be moved into C:\\Cad\\Plytki."))
+  // The folder of another file system is the system's cause.
+  EXPECT_TRUE(Holds(run.output,
+                    "reason: The files of the Fendrell database could not be moved into C:\\Cad\\Plytki. An "
+                    "unexpected error occurred (Invalid cross-device link)."))
       << run.output;
   EXPECT_EQ(archive_fixtures::ReadTree(tiles), before) << "every file as it was, and nothing beside them";
   EXPECT_TRUE(folders.TempIsEmpty());
