@@ -2,6 +2,7 @@
 // extraction folder, with progress.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "installer/engine/ProgressFigures.h"
@@ -47,8 +48,14 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
   const UnicodeString folder = ExcludeTrailingPathDelimiter(m_fileOp->GetExtractionTempDir());
   const auto hostFolder = m_fileOp->ExtractionTempDirOnHost();
   m_failureReason.clear();
-  if (!hostFolder || !m_fileOp->MakeExtractionTempDir()) {
-    LogFailure(u"Couldn't create the dir: " + folder, UserText(301, { folder }));
+  if (!hostFolder) {
+    LogFailure(u"Couldn't create the dir: " + folder + u": it is on no drive", UserText(301, { folder }));
+    return false;
+  }
+  if (!m_fileOp->MakeExtractionTempDir()) {
+    const int error = errno;
+    LogFailure(u"Couldn't create the dir: " + folder + u": " + ErrnoText(error),
+               UserText(301, { folder }) + ErrnoSentence(error));
     return false;
   }
   platform::PauseAtTestPoint("extraction-start");
@@ -88,7 +95,9 @@ bool TDoDbInstallThings::ExtractArchives(ProgressBar* mainBar, ProgressBar* subB
 // False, with a log line, when the folder is there and cannot go.
 bool TDoDbInstallThings::RemoveExtractionFolder(const UnicodeString& folder) {
   if (m_fileOp->RemoveExtractionTempDir()) return true;
-  LogFailure(u"Couldn't delete the dir: " + folder, UserText(302, { folder }));
+  const int error = errno;
+  LogFailure(u"Couldn't delete the dir: " + folder + u": " + ErrnoText(error),
+             UserText(302, { folder }) + ErrnoSentence(error));
   return false;
 }
 
@@ -116,11 +125,12 @@ bool TDoDbInstallThings::ExtractOneArchive(TDatabaseEmbedded& record, const Unic
                                             : UnicodeString(u"the written archive is not the size of its resource");
       const UnicodeString name = DatabaseDisplayName(record);
       const UnicodeString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(archive));
+      // Only a system error is told in the system's words; a reason of the program's own is the log's.
+      const int error = m_fileOp->ResourceFailureError();
+      const UnicodeString cause = error != 0 ? ErrnoSentence(error) : CauseSentence(m_fileOp->ResourceFailureCause());
       LogFailure(u"The " + record.baza + u" database archive could not be extracted" +
                      (reason.empty() ? UnicodeString() : u": " + reason),
-                 written || size <= 0
-                     ? UserText(303, { name })
-                     : UserText(304, { name, folder }) + CauseSentence(m_fileOp->ResourceFailureCause()));
+                 written || size <= 0 ? UserText(303, { name }) : UserText(304, { name, folder }) + cause);
     }
     return false;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <boost/regex.hpp>
+#include <cerrno>
 #include <exception>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "installer/services/HostFiles.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/DriveMap.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/TestPausePoints.h"
@@ -147,7 +149,6 @@ void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& folder) {
 }
 
 void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {
-  platform::BeforeTargetChange();
   const DwxDowngradeResult result = installer::DowngradeDwxFile(path);
   if (result.saveCalled) ++m_dwxDowngradedCount;
   if (!result.reason.empty())
@@ -170,10 +171,8 @@ void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::
     return path && host_files::KindOf(path->Path()) == EntryKind::File;
   };
   const auto doomed = member(deletedExtension);
-  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed) {
-    platform::BeforeTargetChange();
-    unlink(doomed->CString());
-  }
+  if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed && !platform::RemoveFile(doomed->Path()))
+    LogInstall(u"Couldn't delete " + HostText(doomed->Path()) + u": " + ErrnoText(errno));
 }
 
 }  // namespace installer

@@ -167,15 +167,11 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   if (!staging.Made()) {
     const int error = errno;
     const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folders.windows);
-    const FailureCause cause = CauseOfErrno(error);
-    // A disk that takes no new folder (full, read-only, denied) is the target's
-    // fault; the user never asked for a temporary folder.
-    const bool targetsFault = cause != FailureCause::Other && cause != FailureCause::None;
-    const UnicodeString reason =
-        targetsFault ? UserText(308, { DatabaseDisplayName(record), shortFolder }) : UserText(307, { shortFolder });
-    return Failure { u"no staging folder could be made in " + shortFolder + u": " +
-                         platform::Utf8ToUtf16Lenient(std::strerror(error)),
-                     reason + CauseSentence(cause) };
+    // The staging folder lies beside the target's files, so whatever keeps it
+    // from being made (a full, read-only or denied disk, or any other error)
+    // keeps the files from their place; the user never asked for a temporary folder.
+    return Failure { u"no staging folder could be made in " + shortFolder + u": " + ErrnoText(error),
+                     UserText(308, { DatabaseDisplayName(record), shortFolder }) + ErrnoSentence(error) };
   }
   std::optional<Failure> failure = UnpackThrough(staging, record, folders, legacy, mainBar, subBar);
   // A stopped run ends within a second, and a kill at any moment leaves no
@@ -184,8 +180,14 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   // last, while time allows. A stop that comes while the folder is deleted
   // is met there alike.
   const FileOpHost& host = m_fileOp->Host();
-  if (!host.StopRequested())
-    staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); });
+  const fs::path stagingPath = staging.Path();
+  if (!host.StopRequested() &&
+      !staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
+      !host.StopRequested()) {
+    const UnicodeString why = ErrnoText(errno);
+    LogInstall(u"Couldn't remove the staging folder " + host.Drives().TextOf(platform::HostPath(stagingPath)) +
+               u" whole: " + why + u"; a later run removes what is left");
+  }
   if (host.StopRequested()) {
     staging.Discard();
     StopSeen();
@@ -201,8 +203,17 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
                                        ProgressBar* subBar) -> std::optional<Failure> {
   const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folders.windows);
   const UnicodeString name = DatabaseDisplayName(record);
-  const Failure notMade { u"its folder could not be made", UserText(301, { shortFolder }) };
-  const Failure notMoved { u"its files could not be moved into " + shortFolder, UserText(308, { name, shortFolder }) };
+  // Built where the step failed, so that they name the system's cause.
+  const auto notMade = [&] {
+    const int error = errno;
+    return Failure { u"its folder could not be made: " + ErrnoText(error),
+                     UserText(301, { shortFolder }) + ErrnoSentence(error) };
+  };
+  const auto notMoved = [&] {
+    const int error = errno;
+    return Failure { u"its files could not be moved into " + shortFolder + u": " + ErrnoText(error),
+                     UserText(308, { name, shortFolder }) + ErrnoSentence(error) };
+  };
   const fs::path& hostFolder = folders.host.Path();
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
   const UnicodeString notUnpacked = UserText(305, { name, shortFolder });
@@ -222,15 +233,16 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   // A database whose folder is new takes the staging folder as it is, in one rename.
   const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder) == host_files::EntryKind::Missing;
   CreatedFolders created;
-  if (!created.Create(hostFolder.parent_path())) return notMade;
+  if (!created.Create(hostFolder.parent_path())) return notMade();
   if (newFolder) {
-    if (!staging.MoveTo(hostFolder)) return notMoved;
+    if (!staging.MoveTo(hostFolder)) return notMoved();
   } else if (replaceWhole) {
     if (const std::optional<Failure> failure = ReplaceFolder(staging, hostFolder, shortFolder)) return failure;
   } else if (const MergeOutcome merge = MergeFolderInto(staging.Path(), hostFolder, [this] { StopSeen(); });
              !merge.merged) {
+    const Failure failure = notMoved();
     LogNotPutBack(merge.notPutBack);
-    return notMoved;
+    return failure;
   }
   created.Keep();
   platform::PauseAtTestPoint("moved");
@@ -244,22 +256,25 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
 // one cannot take its place.
 auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& hostFolder,
                                        const UnicodeString& shortFolder) -> std::optional<Failure> {
-  const Failure notReplaced { u"its folder could not be replaced", UserText(309, { shortFolder }) };
+  const auto notReplaced = [&](int error) {
+    return Failure { u"its folder could not be replaced: " + ErrnoText(error),
+                     UserText(309, { shortFolder }) + ErrnoSentence(error) };
+  };
   const bool exists = host_files::KindOf(hostFolder) != host_files::EntryKind::Missing;
   if (exists && staging.ExchangeWith(hostFolder)) return std::nullopt;  // the old folder goes with the staging folder
-  if (exists && errno != EINVAL) return notReplaced;
+  if (exists && errno != EINVAL) return notReplaced(errno);
   StagingFolder holder(hostFolder.parent_path());
   std::optional<fs::path> aside;
-  if (exists && !(aside = holder.SetAside(hostFolder))) return notReplaced;
+  if (exists && !(aside = holder.SetAside(hostFolder))) return notReplaced(errno);
   if (!staging.MoveTo(hostFolder)) {
-    platform::BeforeTargetChange();
+    const int error = errno;
     if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
       holder.Keep();
       const UnicodeString kept = m_fileOp->Host().Drives().TextOf(platform::HostPath(*aside));
       return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
-                       UserText(310, { shortFolder, kept }) };
+                       UserText(310, { shortFolder, kept }) + ErrnoSentence(error) };
     }
-    return notReplaced;
+    return notReplaced(error);
   }
   return std::nullopt;  // the old folder goes with its holder
 }
@@ -298,7 +313,8 @@ void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const Un
     } else if (const int notMoved = m_fileOp->NormalizeDatabaseFolder(folder)) {
       // The database is in place; its pictures that did not move stay in their subfolders.
       LogInstall(u"The database (" + record.baza + u") was not tidied up whole: " + IntToStr(notMoved) +
-                 u" of its pictures could not be moved into its folder and stay in their subfolders");
+                 u" of its pictures could not be moved into its folder and stay in their subfolders (the first, " +
+                 m_fileOp->NormalizeFailureReason() + u")");
     }
   } catch (const std::exception& error) {
     LogInstall(u"The database (" + record.baza + u") could not be tidied up: " +
@@ -313,10 +329,7 @@ void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const UnicodeString& folder,
   if (after.size() == before.size()) return;
   const std::set<UnicodeString> kept(before.begin(), before.end());
   for (const UnicodeString& path : after)
-    if (!kept.contains(path)) {
-      platform::BeforeTargetChange();
-      DeleteFileIfPresent(*m_fileOp, path);
-    }
+    if (!kept.contains(path)) DeleteFileIfPresent(*m_fileOp, path);
 }
 
 }  // namespace installer

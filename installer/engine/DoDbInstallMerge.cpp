@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include <boost/regex.hpp>
+#include <cerrno>
 #include <exception>
 #include <set>
 
 #include "installer/engine/TDoDbInstallThings.h"
 #include "installer/services/HostFiles.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/DriveMap.h"
-#include "platform/machine/TestPausePoints.h"
 
 namespace installer {
 
@@ -51,15 +52,17 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
       const auto hostTarget = platform::DriveMap::MatchBelow(*hostOld, relative);
       if (!hostTarget) continue;
       counterparts.insert(hostTarget->Path());
-      platform::BeforeTargetChange();
-      if (!MakeFoldersBelow(*hostOld, relative.parent_path()) || !m_fileOp->CopyFileChunked(source, *hostTarget, true))
+      if (!MakeFoldersBelow(*hostOld, relative.parent_path()) ||
+          !m_fileOp->CopyFileChunked(source, *hostTarget, true)) {
+        const UnicodeString why = ErrnoText(errno);
         LogInstall(u"Couldn't copy " + m_fileOp->Host().Drives().TextOf(source) + u" to " +
-                   m_fileOp->Host().Drives().TextOf(*hostTarget));
+                   m_fileOp->Host().Drives().TextOf(*hostTarget) + u": " + why);
+      }
     }
     for (const fs::path& old : oldPdfs)
-      if (!counterparts.contains(old)) {
-        platform::BeforeTargetChange();
-        unlink(old.c_str());
+      if (!counterparts.contains(old) && !platform::RemoveFile(old)) {
+        const UnicodeString why = ErrnoText(errno);
+        LogInstall(u"Couldn't delete " + m_fileOp->Host().Drives().TextOf(platform::HostPath(old)) + u": " + why);
       }
   } catch (const std::exception& error) {
     LogInstall(u"The catalogue folders of " + record.targetName + u" could not be merged: " +
@@ -69,17 +72,22 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
 
 // Makes the folders of a relative path below a folder, one by one; a part that
 // is a link or a file stops it, so nothing is ever written outside the folder.
+// False with errno set (EINVAL for a name with no Windows form, ENOTDIR for a
+// part that is no folder).
 bool TDoDbInstallThings::MakeFoldersBelow(const platform::HostPath& folder, const fs::path& relative) {
   platform::HostPath current = folder;
   for (const fs::path& name : relative) {
     const auto host = platform::DriveMap::MatchBelow(current, name);
-    if (!host) return false;
-    const EntryKind kind = host_files::KindOf(host->Path());
-    if (kind == EntryKind::Missing) {
-      platform::BeforeTargetChange();
-      if (mkdir(host->CString(), 0777) != 0) return false;
+    if (!host) {
+      errno = EINVAL;
+      return false;
     }
-    if (kind != EntryKind::Missing && kind != EntryKind::Folder) return false;
+    const EntryKind kind = host_files::KindOf(host->Path());
+    if (kind == EntryKind::Missing && !platform::MakeFolder(host->Path())) return false;
+    if (kind != EntryKind::Missing && kind != EntryKind::Folder) {
+      errno = ENOTDIR;
+      return false;
+    }
     current = *host;
   }
   return true;

@@ -5,6 +5,7 @@
 
 #include "installer/services/TextHelpers.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/PrivateFolders.h"
 #include "platform/machine/WindowsFacts.h"
 
@@ -102,10 +103,8 @@ std::unique_ptr<platform::SharedPrivateFolder> InstallerRuntime::MakePrefixPriva
     return nullptr;
   }
   const std::string where = named + " (" + hostTemp->Path().string() + ")";
-  std::error_code error;
-  std::filesystem::create_directories(hostTemp->Path(), error);
-  if (error || !std::filesystem::is_directory(hostTemp->Path(), error)) {
-    why = where + ": " + (error ? error.message() : std::string("it is not a folder"));
+  if (!platform::MakeFolderChain(hostTemp->Path())) {
+    why = where + ": " + (errno == ENOTDIR ? std::string("it is not a folder") : std::string(std::strerror(errno)));
     return nullptr;
   }
   errno = 0;

@@ -20,7 +20,6 @@
 #include "installer/services/HostFiles.h"
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/FolderListing.h"
-#include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -40,8 +39,7 @@ bool CreatedFolders::Create(const fs::path& folder) {
     missing.push_back(part);
   }
   for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
-    platform::BeforeTargetChange();
-    if (mkdir(part->c_str(), 0777) != 0) return false;
+    if (!platform::MakeFolder(*part)) return false;
     m_created.push_back(*part);
   }
   return true;
@@ -66,10 +64,7 @@ std::vector<fs::path> PlacesOfAbandonedStaging(const fs::path& nearest, const fs
 }
 
 void CreatedFolders::RemoveUnlessKept() {
-  for (auto part = m_created.rbegin(); part != m_created.rend(); ++part) {
-    platform::BeforeTargetChange();
-    rmdir(part->c_str());
-  }
+  for (auto part = m_created.rbegin(); part != m_created.rend(); ++part) platform::RemoveFolder(*part);
   m_created.clear();
 }
 
@@ -92,7 +87,6 @@ fs::path UniqueName(const fs::path& folder, const char* tag) {
 std::optional<fs::path> MoveAsideInto(const fs::path& entry, const fs::path& folder) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path aside = UniqueName(folder, "old");
-    platform::BeforeTargetChange();
     if (platform::RenameNoReplace(entry, aside)) return aside;
     if (errno != EEXIST) return std::nullopt;
   }
@@ -104,7 +98,6 @@ std::optional<fs::path> MoveAsideInto(const fs::path& entry, const fs::path& fol
 StagingFolder::StagingFolder(const fs::path& parent) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path candidate = UniqueName(parent, kStagingTag);
-    platform::BeforeTargetChange();
     m_lock = platform::LockedFolder::Create(candidate, 0777);
     if (m_lock) {
       m_path = candidate;
@@ -122,25 +115,28 @@ StagingFolder::~StagingFolder() { Remove(); }
 void StagingFolder::Discard() {
   if (!Made() || m_path.filename().string().starts_with(NamePrefix(kDiscardedTag))) return;
   const fs::path discarded = UniqueName(m_path.parent_path(), kDiscardedTag);
-  platform::BeforeTargetChange();
   if (platform::RenameNoReplace(m_path, discarded)) m_path = discarded;
 }
 
-void StagingFolder::Remove(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& stopWhen) {
+bool StagingFolder::Remove(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& stopWhen) {
+  bool removed = true;
   if (Made()) {
     Discard();
-    platform::BeforeTargetChange();
-    const bool removed = platform::DeleteTree(
-        m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline, .stopWhen = stopWhen });
-    if (!removed && stopWhen && stopWhen()) return;  // still owned, to be removed on the stop's terms
+    // One that something else removed meanwhile is gone all the same.
+    removed = platform::DeleteTree(
+                  m_path, { .maxDepth = host_files::kMaxTreeDepth, .deadline = deadline, .stopWhen = stopWhen }) ||
+              errno == ENOENT;
+    if (!removed && stopWhen && stopWhen()) return false;  // still owned, to be removed on the stop's terms
   }
+  const int error = errno;
   m_path.clear();
   m_lock.reset();
+  errno = error;
+  return removed;
 }
 
 bool StagingFolder::MoveTo(const fs::path& target) {
   if (!Made()) return false;
-  platform::BeforeTargetChange();
   if (!platform::RenameNoReplace(m_path, target)) return false;
   m_path.clear();
   m_lock.reset();
@@ -150,7 +146,6 @@ bool StagingFolder::MoveTo(const fs::path& target) {
 
 bool StagingFolder::ExchangeWith(const fs::path& target) {
   if (!Made()) return false;
-  platform::BeforeTargetChange();
   return platform::ExchangeNames(m_path, target);
 }
 
@@ -164,7 +159,6 @@ std::optional<fs::path> StagingFolder::SetAside(const fs::path& entry) {
   if (!Made()) return std::nullopt;
   const std::optional<fs::path> aside = MakeAsideFolder(m_path);
   if (!aside) return std::nullopt;
-  platform::BeforeTargetChange();
   if (!platform::RenameNoReplace(entry, *aside / entry.filename())) return std::nullopt;
   return *aside / entry.filename();
 }
@@ -227,10 +221,7 @@ bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vecto
   return true;
 }
 
-bool RenameEntry(const fs::path& from, const fs::path& to) {
-  platform::BeforeTargetChange();
-  return rename(from.c_str(), to.c_str()) == 0;
-}
+bool RenameEntry(const fs::path& from, const fs::path& to) { return platform::RenameOver(from, to); }
 
 constexpr char kReplacedTag[] = "replaced";
 constexpr char kMovedTag[] = "moved";
@@ -338,8 +329,7 @@ class MergeJournal {
     for (const fs::path& part : relative.parent_path()) {
       folder /= part;
       if (m_madeFolders.contains(folder)) continue;
-      platform::BeforeTargetChange();
-      if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+      if (!platform::MakeFolder(folder, 0700) && errno != EEXIST) return std::nullopt;
       m_madeFolders.insert(folder);
     }
     return m_aside / relative;
@@ -348,7 +338,6 @@ class MergeJournal {
   std::optional<fs::path> SetAside(const fs::path& target) {
     const std::optional<fs::path> aside = AsidePathFor(target);
     if (!aside) return std::nullopt;
-    platform::BeforeTargetChange();
     m_renamedAside = false;
     if (platform::MakeLink(target, *aside)) return aside;
     if (!platform::LinksUnsupported(errno)) return std::nullopt;
@@ -365,12 +354,10 @@ class MergeJournal {
     const std::optional<EntryIdentity> identity = IdentityOf(move.source);
     if (!identity) return false;
     if (!m_movedOver.Valid()) {
-      platform::BeforeTargetChange();
       m_movedOver = platform::CreateExclusive(m_movedOverRecord, 0600);
       if (!m_movedOver.Valid()) return false;
     }
     const std::string line = MovedOverLine(move.target.lexically_relative(m_into).string(), *identity);
-    platform::BeforeTargetChange();
     return platform::WriteAll(m_movedOver.Get(), { reinterpret_cast<const uint8_t*>(line.data()), line.size() });
   }
 
@@ -394,10 +381,7 @@ class MergeJournal {
 // A new folder inside the staging folder, made after the merge was planned so
 // that it is none of the entries moved.
 std::optional<fs::path> MakeAsideFolder(const fs::path& staging) {
-  std::string pattern = (staging / (NamePrefix(kReplacedTag) + "XXXXXX")).string();
-  platform::BeforeTargetChange();
-  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  return fs::path(pattern);
+  return platform::MakeUniqueFolder(staging, NamePrefix(kReplacedTag));
 }
 
 // Why the folders from `top` down to `target`'s parent do not let an entry go
@@ -452,7 +436,6 @@ Settled SettleSetAside(const fs::path& copy, const platform::FolderEntry& entry,
       const fs::path holder = TargetFor(target.parent_path(), entry, NamesIn(target.parent_path()));
       if (holder != target)
         return { SetAsideFate::Kept, holder.filename().string() + ", a name alike but for case, now stands there" };
-      platform::BeforeTargetChange();
       if (platform::RenameNoReplace(copy, target)) return { SetAsideFate::PutBack, {} };
       return { SetAsideFate::Kept, std::strerror(errno) };
     }
@@ -481,6 +464,8 @@ struct SetAsideOfMerge {
 bool PutBackSetAside(const fs::path& aside, int depth, const SetAsideOfMerge& merge, AbandonedStaging& result) {
   bool whole = true;
   for (const platform::FolderEntry& entry : platform::ListFolder(aside)) {
+    // A copy cut short by a kill never took its name, so its original kept its own.
+    if (entry.kind == platform::FolderEntryKind::File && platform::IsTemporaryName(entry.hostName)) continue;
     const fs::path copy = aside / entry.hostName;
     const fs::path relative = copy.lexically_relative(merge.asideTop);
     if (entry.kind == platform::FolderEntryKind::Folder && !GoesBackWhole(merge.into, merge.into / relative)) {
@@ -514,18 +499,13 @@ AbandonedStaging RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
         whole = PutBackSetAside(aside, 0, merge, result) && whole;
       }
     if (!whole) result.kept.push_back(staging);
-    else platform::BeforeTargetChange();
     return whole;
   };
   result.removed =
       platform::RemoveAbandonedFolders(folder, NamePrefix(kStagingTag), host_files::kMaxTreeDepth, putBack);
   // What stopped or killed runs left of staging folders they no longer needed.
-  const auto discard = [](const fs::path&) {
-    platform::BeforeTargetChange();
-    return true;
-  };
   for (fs::path& discarded :
-       platform::RemoveAbandonedFolders(folder, NamePrefix(kDiscardedTag), host_files::kMaxTreeDepth, discard))
+       platform::RemoveAbandonedFolders(folder, NamePrefix(kDiscardedTag), host_files::kMaxTreeDepth))
     result.removed.push_back(std::move(discarded));
   return result;
 }

@@ -65,8 +65,8 @@ class StagingFolder {
   void Discard();
   // Removes the folder now, stopping at `deadline` (a later run clears what
   // is left) or once `stopWhen` gives true (the folder is then still owned);
-  // it is discarded first.
-  void Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+  // it is discarded first. False (errno set) when something of it is left.
+  bool Remove(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
               const std::function<bool()>& stopWhen = {});
 
   // Moves `entry`, an entry of the folder this one lies in, into it, whence a

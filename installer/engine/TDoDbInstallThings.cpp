@@ -133,6 +133,15 @@ UnicodeString CauseSentence(FailureCause cause) {
   return {};
 }
 
+UnicodeString CauseSentence(FailureCause cause, const UnicodeString& detail) {
+  if (cause != FailureCause::Other || detail.empty()) return CauseSentence(cause);
+  return u" " + UserText(316, { detail });
+}
+
+UnicodeString ErrnoSentence(int error) { return CauseSentence(CauseOfErrno(error), ErrnoText(error)); }
+
+UnicodeString ErrnoText(int error) { return platform::Utf8ToUtf16Lenient(std::strerror(error)); }
+
 UnicodeString DatabaseDisplayName(const TDatabaseEmbedded& record) {
   if (!record.baza.empty()) return record.baza;
   if (!record.targetName.empty()) return record.targetName;

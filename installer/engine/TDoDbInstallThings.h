@@ -199,5 +199,12 @@ platform::UnicodeString UserText(int number, std::initializer_list<std::u16strin
 // The sentence that tells the user a failure's cause, with a blank before it;
 // empty for a cause with no advice (the installation log keeps its detail).
 platform::UnicodeString CauseSentence(FailureCause cause);
+// The same; a cause with no advice of its own names the detail (the system's text).
+platform::UnicodeString CauseSentence(FailureCause cause, const platform::UnicodeString& detail);
+// The sentence that tells a user why a system call failed: the cause's own
+// advice, else the system's text of the error.
+platform::UnicodeString ErrnoSentence(int error);
+// The system's text of an error, for the log.
+platform::UnicodeString ErrnoText(int error);
 
 }  // namespace installer

@@ -42,8 +42,7 @@ LicencePrintResult PrintLicence(std::span<const uint8_t> rtf, const std::string&
   file->fd.Reset();
   platform::RunResult run;
   if (written) run = platform::RunAndWait(*lp, { "-t", title, "--", file->path.string() }, pumpEvents);
-  std::error_code ignored;
-  std::filesystem::remove(file->path, ignored);
+  platform::RemoveFile(file->path);
   const bool printed = written && run.outcome == platform::RunResult::Outcome::Exited && run.exitCode == 0;
   return printed ? LicencePrintResult::Printed : LicencePrintResult::Failed;
 }

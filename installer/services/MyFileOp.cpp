@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "installer/services/HostFiles.h"
@@ -13,7 +14,6 @@
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/LockedFolder.h"
-#include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -175,7 +175,10 @@ bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarg
     Log("Kopiowanie " + shownSource + " na ten sam plik pominięte");
     return false;
   }
-  if (targetExists && host_files::KindOf(hostTarget) != host_files::EntryKind::File) return false;
+  if (targetExists && host_files::KindOf(hostTarget) != host_files::EntryKind::File) {
+    errno = EISDIR;
+    return false;
+  }
 
   const platform::UniqueFd input(open(hostSource.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat sourceInfo {};
@@ -284,7 +287,7 @@ bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
   const host_files::EntryKind kind = host_files::KindOf(host->Path());
   if (kind == host_files::EntryKind::Missing) return true;
   if (kind == host_files::EntryKind::Folder) return false;
-  return unlink(host->CString()) == 0;
+  return platform::RemoveFile(host->Path());
 }
 
 bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
@@ -297,10 +300,7 @@ bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
       holdsFiles = true;
     }
   }
-  if (!holdsFiles) {
-    platform::BeforeTargetChange();
-    rmdir(folder.c_str());
-  }
+  if (!holdsFiles) platform::RemoveFolder(folder);
   return holdsFiles;
 }
 

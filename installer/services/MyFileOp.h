@@ -102,6 +102,8 @@ class MyFileOp {
   // Why the last ExtractResourceToFile failed ("No space left on device"); empty after a success.
   const UnicodeString& ResourceFailureReason() const { return m_resourceFailure; }
   FailureCause ResourceFailureCause() const { return m_resourceFailureCause; }
+  // The system's error behind that failure; 0 when the reason is no system error.
+  int ResourceFailureError() const { return m_resourceFailureError; }
 
   // Catalogue of embedded databases and INI files of installed ones.
   TDatabaseEmbeddedVecAfterTypeMap GetEmbeddedDatabasesByType();
@@ -128,6 +130,8 @@ class MyFileOp {
   // Materials folder normalisation. Gives the number of pictures that could not
   // be moved up; each keeps the subfolder it lies in.
   int NormalizeDatabaseFolder(const UnicodeString& folder);
+  // Which picture of the last normalised folder first did not move, and why.
+  const UnicodeString& NormalizeFailureReason() const { return m_normalizeFailure; }
   // Kept for callers outside the program; the normalisation walks the pictures' host paths.
   void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
 
@@ -219,7 +223,9 @@ class MyFileOp {
   UnicodeString m_extractionTempDir;
   std::optional<platform::HostPath> m_extractionTempDirOnHost;
   UnicodeString m_resourceFailure;
+  UnicodeString m_normalizeFailure;
   FailureCause m_resourceFailureCause { FailureCause::None };
+  int m_resourceFailureError { 0 };
   UnicodeString m_archiveFailure;
   FailureCause m_archiveFailureCause { FailureCause::None };
   // The last private library file judged, by its stamp before it was read.

@@ -157,7 +157,6 @@ bool MyFileOp::OnArchiveExtract(int32_t entryIndex) {
   extractCallCounter = extractCallCounter < 6 ? extractCallCounter + 1 : 0;
   if (extractCallCounter == 0) UpdateExtractProgress();
   platform::PauseAtTestPoint("install");
-  platform::BeforeTargetChange();  // the entry is written into the staging folder
   // An existing file is replaced only once its entry was written whole.
   return true;
 }

@@ -93,8 +93,7 @@ bool MyFileOp::MakeExtractionTempDir() {
     return platform::DeleteTree(host, { .keepTop = true, .maxDepth = host_files::kMaxTreeDepth });
   }
   if (!RemoveExtractionTempDir()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(host.parent_path(), error);
+  platform::MakeFolderChain(host.parent_path());
   m_extractionFolder = platform::LockedFolder::Create(host, 0700);
   return m_extractionFolder != nullptr;
 }

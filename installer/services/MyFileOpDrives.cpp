@@ -24,7 +24,7 @@ bool DriveRootIsWritable(const std::filesystem::path& root, std::filesystem::pat
   if (!file) return false;
   file->fd.Reset();
   checkupFile = file->path;
-  unlink(checkupFile.c_str());
+  platform::RemoveFile(checkupFile);
   return true;
 }
 

@@ -3,14 +3,16 @@
 
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 
 #include "installer/services/HostFiles.h"
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/DriveMap.h"
-#include "platform/machine/TestPausePoints.h"
 #include "platform/machine/WindowsPath.h"
 
 namespace installer {
@@ -63,6 +65,7 @@ void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::ve
 std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const platform::HostPath& folder,
                                                             const UnicodeString& base) {
   const std::filesystem::path& hostFolder = folder.Path();
+  m_normalizeFailure.clear();
   std::vector<std::filesystem::path> pictures;
   CollectJpgFilesBelow(boost::filesystem::path(hostFolder.string()), pictures, 0, PicturePattern());
   std::vector<std::filesystem::path> stuck;
@@ -70,7 +73,9 @@ std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const platform::Host
     // A picture that lies in the folder already stays where it is.
     if (picture.parent_path() == hostFolder) continue;
     if (MovePictureUp(platform::HostPath(picture), folder)) continue;
-    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string());
+    const std::string why = std::strerror(errno);
+    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string() + ": " + why);
+    if (stuck.empty()) m_normalizeFailure = platform::Utf8ToUtf16Lenient(picture.string() + ": " + why);
     stuck.push_back(picture);
   }
   return stuck;
@@ -81,10 +86,8 @@ bool MyFileOp::MovePictureUp(const platform::HostPath& picture, const platform::
   if (!platform::IsValidUtf8(name) || name.find('\\') != std::string::npos) return false;
   const auto target = platform::DriveMap::ResolveBelow(folder, platform::Utf8ToUtf16(name));
   if (!target) return false;
-  platform::BeforeTargetChange();
   if (!CopyFileChunked(picture, *target, true)) return false;
-  platform::BeforeTargetChange();
-  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File) unlink(picture.CString());
+  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File) platform::RemoveFile(picture.Path());
   return true;
 }
 
@@ -118,7 +121,6 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nazwa bez zmian");
     return notMoved;
   }
-  platform::BeforeTargetChange();
   // The folder is renamed where it was found on the host.
   if (!RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder)) return notMoved;
   DeleteSubfoldersExcept(newFolder, keptSubfolders);
@@ -134,7 +136,6 @@ void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::se
           " zachowany, bo zawiera nieprzeniesione obrazy");
       continue;
     }
-    platform::BeforeTargetChange();
     DeletePath(platform::Utf16ToUtf8(subfolder), true);
   }
 }

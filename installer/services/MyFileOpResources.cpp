@@ -26,11 +26,7 @@ constexpr size_t kFileChunk = size_t(1) << 20;
 
 UnicodeString SystemErrorText(int error) { return platform::Utf8ToUtf16Lenient(std::strerror(error)); }
 
-bool CreateFolders(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  return !error && host_files::KindOf(folder) == host_files::EntryKind::Folder;
-}
+bool CreateFolders(const fs::path& folder) { return platform::MakeFolderChain(folder); }
 
 }  // namespace
 
@@ -46,6 +42,7 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeStr
   m_resourceFailure =
       m_host.Resource(name).empty() ? u"the program holds no resource " + name : u"no drive holds " + target;
   m_resourceFailureCause = FailureCause::Other;
+  m_resourceFailureError = 0;
   return false;
 }
 
@@ -53,15 +50,21 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const platform::
                                      ProgressBar* item) {
   m_resourceFailure.clear();
   m_resourceFailureCause = FailureCause::None;
+  m_resourceFailureError = 0;
   const std::span<const uint8_t> resource = m_host.Resource(name);
   auto fail = [this](UnicodeString reason, FailureCause cause = FailureCause::Other) {
     m_resourceFailure = std::move(reason);
     m_resourceFailureCause = cause;
     return false;
   };
+  auto failWithError = [&](int error) {
+    m_resourceFailureError = error;
+    return fail(SystemErrorText(error), CauseOfErrno(error));
+  };
   if (resource.empty()) return fail(u"the program holds no resource " + name);
   const fs::path& hostTarget = target.Path();
-  if (!CreateFolders(hostTarget.parent_path())) return fail(u"its folder cannot be made");
+  // A disk that takes no folder is named; any other error is the log's.
+  if (!CreateFolders(hostTarget.parent_path())) return fail(u"its folder cannot be made", CauseOfErrno(errno));
   const host_files::EntryKind existing = host_files::KindOf(hostTarget);
   if (existing != host_files::EntryKind::Missing && existing != host_files::EntryKind::File)
     return fail(u"something other than a file has its name");
@@ -69,10 +72,7 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const platform::
   // The resource goes to a file of its own; the old target is replaced only
   // when every byte was written.
   platform::PendingFile output(hostTarget, 0644);
-  if (!output.Valid()) {
-    const int error = errno;
-    return fail(SystemErrorText(error), CauseOfErrno(error));
-  }
+  if (!output.Valid()) return failWithError(errno);
   ReportSharedProgress(0, u"", false);
   m_host.ProcessMessages();
   const bool bars = overall && item;
@@ -114,7 +114,7 @@ bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const platform::
     if (written < int64_t(resource.size())) platform::PauseAtTestPoint("extraction");
   }
   if (error == 0 && !output.PutInPlace().empty()) error = errno;
-  if (error != 0) return fail(SystemErrorText(error), CauseOfErrno(error));
+  if (error != 0) return failWithError(error);
   show(written);
   ReportSharedProgress(written, u"", true);
   m_host.ProcessMessages();

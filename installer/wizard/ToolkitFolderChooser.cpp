@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <boost/sort/spreadsort/integer_sort.hpp>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "installer/services/MyFileOp.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/base/SafeFiles.h"
 #include "platform/machine/DriveMap.h"
 #include "platform/machine/WindowsPath.h"
 #include "platform/window/InputTypes.h"
@@ -499,8 +502,9 @@ std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeSt
     const auto existing = m_fileOp.OnHost(folder);
     std::error_code error;
     if (existing && fs::exists(fs::symlink_status(existing->Path(), error))) continue;
-    if (fs::create_directory(host->Path() / platform::Utf16ToUtf8(name), error)) return folder;
-    reason = platform::Utf8ToUtf16Lenient(error ? error.message() : std::string("the name is taken")) + u".";
+    if (platform::MakeFolder(host->Path() / platform::Utf16ToUtf8(name))) return folder;
+    reason =
+        platform::Utf8ToUtf16Lenient(errno == EEXIST ? std::string("the name is taken") : std::strerror(errno)) + u".";
     return std::nullopt;
   }
   reason = u"every default name is taken.";

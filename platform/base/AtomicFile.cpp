@@ -27,6 +27,8 @@ std::string FailureText(const std::string& what, const std::filesystem::path& pa
 }  // namespace
 
 PendingFile::PendingFile(std::filesystem::path target, unsigned mode) : m_target(std::move(target)) {
+  // What a run killed while it put a file here in place left is of no use.
+  RemoveTemporariesLeftBeside(m_target);
   m_fd = CreateUnnamedFileBeside(m_target, mode);
   if (m_fd.Valid() || !UnnamedFilesUnsupported(errno)) return;
   if (auto file = CreateTemporaryBeside(m_target, mode)) {
@@ -37,7 +39,7 @@ PendingFile::PendingFile(std::filesystem::path target, unsigned mode) : m_target
 
 PendingFile::~PendingFile() {
   m_fd.Reset();
-  if (!m_path.empty()) ::unlink(m_path.c_str());
+  if (!m_path.empty()) RemoveFile(m_path);
 }
 
 void PendingFile::TakeModeOfTarget() {
@@ -52,7 +54,7 @@ std::string PendingFile::PutInPlace() {
   if (LinkOpenFile(m_fd.Get(), AT_FDCWD, m_target)) {
     if (::close(m_fd.Release()) == 0) return {};
     const int error = errno;
-    ::unlink(m_target.c_str());
+    RemoveFile(m_target);
     return Forget("Cannot close", m_target, error);
   }
   if (errno != EEXIST) return Forget("Cannot create", m_target, errno);
@@ -78,7 +80,7 @@ std::string PendingFile::RenameOver() {
 std::string PendingFile::Forget(const std::string& what, const std::filesystem::path& path, int error) {
   const std::string failure = FailureText(what, path, error);
   m_fd.Reset();
-  if (!m_path.empty()) ::unlink(m_path.c_str());
+  if (!m_path.empty()) RemoveFile(m_path);
   m_path.clear();
   errno = error;
   return failure;

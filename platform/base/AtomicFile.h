@@ -16,7 +16,9 @@ namespace platform {
 // name is free (no other name ever shows), else names it ".<name>.<random>.tmp"
 // and renames it over the target with signals held. Elsewhere it has that
 // hidden name from the start. It is created exclusively, never through a
-// link; a file not put in place goes with the object.
+// link; a file not put in place goes with the object. Hidden names that a
+// process killed while it put a file in place there left beside the target
+// are removed first.
 class PendingFile {
  public:
   // Check Valid(): invalid (errno set) when no file could be made beside target.

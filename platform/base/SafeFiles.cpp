@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -19,6 +21,89 @@
 namespace platform {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+FileSystemSeam& Seam() {
+  static FileSystemSeam seam;
+  return seam;
+}
+
+std::atomic<int64_t>& ChangesMade() {
+  static std::atomic<int64_t> changes { 0 };
+  return changes;
+}
+
+// Counts one change about to be made; false (errno set, nothing changed) where
+// the seam fails it. Where the seam kills the run there, it never returns.
+bool ChangeGoesAhead() {
+  const FileSystemSeam& seam = Seam();
+  if (seam.killAtChange == 0 && seam.failAtChange == 0) return true;
+  const int64_t change = ++ChangesMade();
+  if (change == seam.killAtChange) ::raise(SIGKILL);
+  if (change != seam.failAtChange) return true;
+  errno = seam.failError;
+  return false;
+}
+
+bool MayCreate(int flags) { return (flags & (O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+
+}  // namespace
+
+void SetFileSystemSeam(const FileSystemSeam& seam) {
+  Seam() = seam;
+  ChangesMade() = 0;
+}
+
+int64_t FileSystemChangesCounted() { return ChangesMade(); }
+
+bool MakeFolder(const fs::path& path, unsigned mode) { return ChangeGoesAhead() && ::mkdir(path.c_str(), mode) == 0; }
+
+bool MakeFolderAt(int folder, const fs::path& name, unsigned mode) {
+  return ChangeGoesAhead() && ::mkdirat(folder, name.c_str(), mode) == 0;
+}
+
+bool MakeFolderChain(const fs::path& path, unsigned mode) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  if (errno != ENOENT) return false;
+  const fs::path parent = path.parent_path();
+  if (!parent.empty() && parent != path && !MakeFolderChain(parent, mode)) return false;
+  // Something of that name may have appeared meanwhile; only a folder will do.
+  if (MakeFolder(path, mode)) return true;
+  const int error = errno;
+  if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+  errno = error;
+  return false;
+}
+
+bool RemoveFile(const fs::path& path) { return ChangeGoesAhead() && ::unlink(path.c_str()) == 0; }
+
+bool RemoveFolder(const fs::path& path) { return ChangeGoesAhead() && ::rmdir(path.c_str()) == 0; }
+
+bool RemoveAt(int folder, const fs::path& name, int flags) {
+  return ChangeGoesAhead() && ::unlinkat(folder, name.c_str(), flags) == 0;
+}
+
+bool RenameAt(int fromFolder, const fs::path& from, int toFolder, const fs::path& to) {
+  return ChangeGoesAhead() && ::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0;
+}
+
+UniqueFd OpenAt(int folder, const fs::path& name, int flags, unsigned mode) {
+  if (MayCreate(flags) && !ChangeGoesAhead()) return {};
+  return UniqueFd(::openat(folder, name.c_str(), flags, mode));
+}
+
+ssize_t WriteSome(int fd, const void* bytes, size_t count) {
+  if (!ChangeGoesAhead()) return -1;
+  return ::write(fd, bytes, count);
+}
+
+bool ResizeFile(int fd, int64_t size) { return ChangeGoesAhead() && ::ftruncate(fd, off_t(size)) == 0; }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -40,22 +125,51 @@ void UniqueFd::Reset() {
 }
 
 UniqueFd CreateExclusive(const fs::path& path, unsigned mode) {
-  return UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  return OpenAt(AT_FDCWD, path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 namespace {
+
+constexpr char kUniqueLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kUniqueLength = 12;
+constexpr std::string_view kUniqueSuffix = ".tmp";
+
+// The names in an open folder, read before anything in it is changed.
+std::vector<std::string> NamesIn(int folder) {
+  std::vector<std::string> names;
+  const int copy = ::dup(folder);
+  if (copy < 0) return names;
+  DIR* dir = ::fdopendir(copy);
+  if (dir == nullptr) {
+    ::close(copy);
+    return names;
+  }
+  while (const dirent* item = ::readdir(dir)) {
+    const std::string name = item->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Whether a name is one that ClaimUniqueName makes with this prefix.
+bool IsUniqueName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kUniqueLength + kUniqueSuffix.size() || !name.starts_with(prefix) ||
+      !name.ends_with(kUniqueSuffix))
+    return false;
+  return name.substr(prefix.size(), kUniqueLength).find_first_not_of(kUniqueLetters) == std::string_view::npos;
+}
 
 // Tries names "<prefix><random>.tmp" in the folder until `take` claims one; a
 // name that is taken (EEXIST) is passed over, any other error ends the search.
 std::optional<fs::path> ClaimUniqueName(const fs::path& folder, std::string_view prefix,
                                         const std::function<bool(const fs::path&)>& take) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name(prefix);
-    for (int i = 0; i < 12; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
-    name += ".tmp";
+    for (size_t i = 0; i < kUniqueLength; ++i) name.push_back(kUniqueLetters[random() % (sizeof kUniqueLetters - 1)]);
+    name += kUniqueSuffix;
     if (take(folder / name)) return folder / name;
     if (errno != EEXIST) return std::nullopt;
   }
@@ -75,6 +189,7 @@ bool LinkOpenFile(int fd, int folder, const fs::path& name) {
   // Through /proc, which any user may; else by the descriptor itself, which
   // asks for a privilege.
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (!ChangeGoesAhead()) return false;
   if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   if (errno == EEXIST) return false;
   return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
@@ -94,6 +209,25 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const fs::path& target, unsig
   return CreateUniqueFile(FolderOf(target), TemporaryPrefixFor(target), mode);
 }
 
+bool IsTemporaryName(std::string_view name) {
+  constexpr size_t kEnd = 1 + kUniqueLength + kUniqueSuffix.size();  // ".<letters>.tmp"
+  return name.size() > kEnd + 1 && name.front() == '.' && IsUniqueName(name.substr(name.size() - kEnd), ".");
+}
+
+bool RemoveTemporariesLeftBeside(const fs::path& target) {
+  const std::string prefix = TemporaryPrefixFor(target);
+  const UniqueFd folder = OpenAt(AT_FDCWD, FolderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!folder.Valid()) return errno == ENOENT;
+  bool removed = true;
+  for (const std::string& name : NamesIn(folder.Get()))
+    if (IsUniqueName(name, prefix)) removed = RemoveAt(folder.Get(), name) && removed;
+  return removed;
+}
+
+std::optional<fs::path> MakeUniqueFolder(const fs::path& folder, std::string_view prefix, unsigned mode) {
+  return ClaimUniqueName(folder, prefix, [mode](const fs::path& name) { return MakeFolder(name, mode); });
+}
+
 namespace {
 
 // Without /proc (a bare chroot) an unnamed file could not be named later.
@@ -110,7 +244,7 @@ UniqueFd CreateUnnamedFile(int folder, const fs::path& path, unsigned mode) {
     errno = EOPNOTSUPP;
     return {};
   }
-  return UniqueFd(::openat(folder, path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  return OpenAt(folder, path, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
 UniqueFd CreateUnnamedFileBeside(const fs::path& target, unsigned mode) {
@@ -141,7 +275,7 @@ int64_t FileSystemClockNow() {
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = WriteSome(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       if (written == 0) errno = ENOSPC;
@@ -160,7 +294,7 @@ bool KernelCopyUnsupported(int error) {
 
 bool PwriteAll(int fd, const uint8_t* bytes, size_t count, off_t offset) {
   while (count > 0) {
-    const ssize_t written = ::pwrite(fd, bytes, count, offset);
+    const ssize_t written = ChangeGoesAhead() ? ::pwrite(fd, bytes, count, offset) : -1;
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       if (written == 0) errno = ENOSPC;
@@ -181,7 +315,7 @@ bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t 
   std::vector<uint8_t> buffer;
   while (count > 0) {
     if (buffer.empty()) {
-      const ssize_t copied = ::copy_file_range(in, &from, out, &to, count, 0);
+      const ssize_t copied = ChangeGoesAhead() ? ::copy_file_range(in, &from, out, &to, count, 0) : -1;
       if (copied < 0 && errno == EINTR) continue;
       if (copied > 0) {
         count -= size_t(copied);
@@ -207,11 +341,6 @@ bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t 
 
 namespace {
 
-FileSystemSeam& Seam() {
-  static FileSystemSeam seam;
-  return seam;
-}
-
 constexpr unsigned kRenameNoReplace = 1;
 constexpr unsigned kRenameExchange = 2;
 
@@ -220,7 +349,7 @@ bool RenameWithFlags(const fs::path& from, const fs::path& to, unsigned flags) {
     errno = EINVAL;
     return false;
   }
-  return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0;
+  return ChangeGoesAhead() && ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0;
 }
 
 bool RenameFlagsUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
@@ -266,21 +395,21 @@ bool RenameIntoFreeName(const fs::path& from, const fs::path& to) {
     return false;
   }
   if (errno != ENOENT) return false;
-  return ::renameat(AT_FDCWD, from.c_str(), lock.Folder(), name.c_str()) == 0;
+  return RenameAt(AT_FDCWD, from, lock.Folder(), name);
 }
 
 }  // namespace
 
-void SetFileSystemSeam(const FileSystemSeam& seam) { Seam() = seam; }
-
-bool RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool RenameOver(const fs::path& from, const fs::path& to) {
+  return ChangeGoesAhead() && ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 bool MakeLink(const fs::path& from, const fs::path& to) {
   if (Seam().refuseLinks) {
     errno = EPERM;
     return false;
   }
-  return ::link(from.c_str(), to.c_str()) == 0;
+  return ChangeGoesAhead() && ::link(from.c_str(), to.c_str()) == 0;
 }
 
 bool LinksUnsupported(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK; }
@@ -290,9 +419,9 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   if (!RenameFlagsUnsupported(errno)) return false;
   // A link cannot take a name that is there; a folder cannot be linked.
   if (MakeLink(from, to)) {
-    if (::unlink(from.c_str()) == 0) return true;
+    if (RemoveFile(from)) return true;
     const int error = errno;
-    ::unlink(to.c_str());
+    RemoveFile(to);
     errno = error;
     return false;
   }
@@ -308,13 +437,22 @@ bool CopyToNewFile(const fs::path& from, const fs::path& to) {
     errno = EINVAL;
     return false;
   }
-  UniqueFd out = CreateExclusive(to, info.st_mode & 07777);
-  if (!out.Valid()) return false;
+  // The copy takes its name only when whole, so that a process killed while
+  // it copies leaves no part of a file under that name: it has no name
+  // meanwhile, or else a hidden one beside it.
+  UniqueFd out = CreateUnnamedFileBeside(to, info.st_mode & 07777);
+  std::optional<TemporaryFile> named;
+  if (!out.Valid()) {
+    if (!UnnamedFilesUnsupported(errno) || !(named = CreateTemporaryBeside(to, info.st_mode & 07777))) return false;
+    out = std::move(named->fd);
+  }
   const timespec times[2] = { info.st_atim, info.st_mtim };
-  if (CopyFileRange(in.Get(), 0, out.Get(), 0, size_t(info.st_size)) && ::futimens(out.Get(), times) == 0) return true;
+  if (CopyFileRange(in.Get(), 0, out.Get(), 0, size_t(info.st_size)) && ::futimens(out.Get(), times) == 0 &&
+      (named ? RenameNoReplace(named->path, to) : LinkOpenFile(out.Get(), AT_FDCWD, to)))
+    return true;
   const int error = errno;
   out.Reset();
-  ::unlink(to.c_str());
+  if (named) RemoveFile(named->path);
   errno = error;
   return false;
 }
@@ -372,46 +510,40 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 
 namespace {
 
-// The names in an open folder, read before anything in it is changed.
-std::vector<std::string> NamesIn(int folder) {
-  std::vector<std::string> names;
-  const int copy = ::dup(folder);
-  if (copy < 0) return names;
-  DIR* dir = ::fdopendir(copy);
-  if (dir == nullptr) {
-    ::close(copy);
-    return names;
-  }
-  while (const dirent* item = ::readdir(dir)) {
-    const std::string name = item->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  return names;
-}
-
 UniqueFd OpenFolderNoFollow(int parent, const char* name) {
   return UniqueFd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// Deletes the content of an open folder; depth counts the levels left.
+// Deletes the content of an open folder; depth counts the levels left. On
+// failure errno tells the first error.
 bool DeleteContent(int folder, int depth, const DeleteTreeOptions& options) {
   bool complete = true;
+  int firstError = 0;
+  auto fail = [&] {
+    if (complete) firstError = errno;
+    complete = false;
+  };
   for (const std::string& name : NamesIn(folder)) {
-    if (std::chrono::steady_clock::now() >= options.deadline || (options.stopWhen && options.stopWhen())) return false;
+    if (std::chrono::steady_clock::now() >= options.deadline || (options.stopWhen && options.stopWhen())) {
+      errno = ECANCELED;
+      return false;
+    }
     struct stat info {};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
       UniqueFd child = depth > 0 ? OpenFolderNoFollow(folder, name.c_str()) : UniqueFd();
+      // Below the last level nothing goes, so the folder keeps its content.
+      if (depth <= 0) errno = ENOTEMPTY;
       if (!child.Valid() || !DeleteContent(child.Get(), depth - 1, options)) {
-        complete = false;
+        fail();
         continue;
       }
-      if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) complete = false;
-    } else if (::unlinkat(folder, name.c_str(), 0) != 0) {
-      complete = false;
+      if (!RemoveAt(folder, name, AT_REMOVEDIR)) fail();
+    } else if (!RemoveAt(folder, name)) {
+      fail();
     }
   }
+  if (!complete) errno = firstError;
   return complete;
 }
 
@@ -434,17 +566,24 @@ bool IsRefusedPath(const fs::path& target) {
 
 bool DeleteTree(const fs::path& path, DeleteTreeOptions options) {
   const fs::path target = WithoutTrailingSeparators(path);
-  if (IsRefusedPath(target)) return false;
+  if (IsRefusedPath(target)) {
+    errno = EINVAL;
+    return false;
+  }
   const fs::path parentPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const UniqueFd parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent.Valid()) return false;
   const std::string name = target.filename().string();
   struct stat info {};
   if (::fstatat(parent.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (!S_ISDIR(info.st_mode)) return !options.keepTop && ::unlinkat(parent.Get(), name.c_str(), 0) == 0;
+  if (!S_ISDIR(info.st_mode)) {
+    if (!options.keepTop) return RemoveAt(parent.Get(), name);
+    errno = ENOTDIR;
+    return false;
+  }
   const UniqueFd folder = OpenFolderNoFollow(parent.Get(), name.c_str());
   if (!folder.Valid() || !DeleteContent(folder.Get(), options.maxDepth - 1, options)) return false;
-  return options.keepTop || ::unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) == 0;
+  return options.keepTop || RemoveAt(parent.Get(), name, AT_REMOVEDIR);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -59,6 +60,14 @@ std::optional<TemporaryFile> CreateUniqueFile(const std::filesystem::path& folde
 // so that any target leaves room for the rest of the name.
 std::optional<TemporaryFile> CreateTemporaryBeside(const std::filesystem::path& target, unsigned mode = 0600);
 
+// Removes the files that CreateTemporaryBeside or NameUnnamedFileBeside named
+// beside `target` and a killed process left there (a kill between naming a
+// file and renaming it over its target cannot be held off). Only names of
+// exactly that form go; false when one could not be removed.
+bool RemoveTemporariesLeftBeside(const std::filesystem::path& target);
+// Whether a name is of the form those files are given: ".<name>.<random>.tmp".
+bool IsTemporaryName(std::string_view name);
+
 // A new file with no name in the folder at `path` (relative to the open
 // `folder`, or AT_FDCWD), made with O_TMPFILE: it goes away with its last
 // descriptor, also when the process is killed, unless it is linked to a name.
@@ -114,10 +123,10 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes);
 // process. False (errno set) on an error or a source that ends early.
 bool CopyFileRange(int in, int64_t inOffset, int out, int64_t outOffset, size_t count);
 
-// Copies the regular file at `from` to the new name `to` (an exclusive
-// create) with its permissions and modification time; false (errno set, and
-// nothing left at `to`) when it could not, EINVAL for anything but a regular
-// file.
+// Copies the regular file at `from` to the new name `to` with its
+// permissions and modification time; `to` names the copy only once it is
+// whole, and never replaces anything (EEXIST). False (errno set, and nothing
+// left at `to`) when it could not, EINVAL for anything but a regular file.
 bool CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Renames, replacing what the target names (a file, or an empty folder).
@@ -138,15 +147,45 @@ bool ExchangeNames(const std::filesystem::path& a, const std::filesystem::path& 
 bool MakeLink(const std::filesystem::path& from, const std::filesystem::path& to);
 bool LinksUnsupported(int error);
 
-// What the wrappers above and below make of a file system in a test: where a
-// setting refuses a call, the wrapper fails as a file system without that
-// call fails, whatever the real one can do. Set once at start-up, by
-// platform::ReadTestPoints.
+// Every change this program makes to a file system goes through the calls
+// below, or the functions above, which use them: each is the system call it
+// is named after, with its result and errno, so that the test seam
+// (FileSystemSeam) sees every change, also one added later. What changes no
+// name and no byte (fsync, times, permission bits) is not counted.
+bool MakeFolder(const std::filesystem::path& path, unsigned mode = 0777);                // mkdir
+bool MakeFolderAt(int folder, const std::filesystem::path& name, unsigned mode = 0777);  // mkdirat
+// The folder and its missing parents (mkdir -p); true when a folder is there at the end.
+bool MakeFolderChain(const std::filesystem::path& path, unsigned mode = 0777);
+// A new folder "<prefix><random>.tmp" in `folder` (as mkdtemp); nullopt (errno set) when none could be made.
+std::optional<std::filesystem::path> MakeUniqueFolder(const std::filesystem::path& folder, std::string_view prefix,
+                                                      unsigned mode = 0700);
+bool RemoveFile(const std::filesystem::path& path);                           // unlink
+bool RemoveFolder(const std::filesystem::path& path);                         // rmdir
+bool RemoveAt(int folder, const std::filesystem::path& name, int flags = 0);  // unlinkat
+bool RenameAt(int fromFolder, const std::filesystem::path& from, int toFolder,
+              const std::filesystem::path& to);  // renameat
+// openat; a change (counted) when the flags may create or empty a file
+// (O_CREAT, O_TRUNC, O_TMPFILE).
+UniqueFd OpenAt(int folder, const std::filesystem::path& name, int flags, unsigned mode = 0);
+ssize_t WriteSome(int fd, const void* bytes, size_t count);  // write
+bool ResizeFile(int fd, int64_t size);                       // ftruncate
+
+// What the wrappers make of a file system in a test: where a setting refuses
+// a call, the wrapper fails as a file system without that call fails,
+// whatever the real one can do; and the changes made through them are
+// counted from the moment the seam is set, so that the run can be killed, or
+// one change failed with an error, at any change in turn. Set once at
+// start-up, by platform::ReadTestPoints.
 struct FileSystemSeam {
   bool refuseRenameFlags { false };  // RENAME_NOREPLACE and RENAME_EXCHANGE give EINVAL
   bool refuseLinks { false };        // a hard link gives EPERM
+  int64_t killAtChange { 0 };        // the process kills itself (SIGKILL) in place of its Nth change; 0: never
+  int64_t failAtChange { 0 };        // the Nth change fails with failError and changes nothing; 0: never
+  int failError { 0 };
 };
 void SetFileSystemSeam(const FileSystemSeam& seam);
+// The changes counted since the seam was set (none while it kills and fails nothing).
+int64_t FileSystemChangesCounted();
 
 // True when the open folder is the one the path names now (not removed,
 // moved or swapped for another).
@@ -162,7 +201,9 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // empty path, "/", paths ending in "." or "..", and any path that resolves to
 // "/" are refused. With keepTop, a folder's content goes and the folder stays.
 // At the deadline, or once stopWhen gives true (asked before each entry), the
-// walk stops where it is (the result is false).
+// walk stops where it is (the result is false). False always sets errno: the
+// first error, ENOTEMPTY for what lay too deep, ECANCELED at the deadline or
+// the stop, EINVAL for a refused path, ENOTDIR for a file kept as top.
 struct DeleteTreeOptions {
   bool keepTop { false };
   int maxDepth { 64 };

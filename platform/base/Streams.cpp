@@ -11,6 +11,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/HeapPages.h"
+#include "platform/base/SafeFiles.h"
 
 namespace platform {
 
@@ -144,7 +145,7 @@ TFileStream::TFileStream(const std::filesystem::path& hostPath, FileMode mode) :
   const int flags = mode == FileMode::OpenRead        ? O_RDONLY
                     : mode == FileMode::OpenReadWrite ? O_RDWR
                                                       : O_RDWR | O_CREAT | O_TRUNC;
-  m_fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0644);
+  m_fd = OpenAt(AT_FDCWD, hostPath, flags | O_CLOEXEC, 0644).Release();
   if (m_fd < 0) throw EFOpenError("Cannot open file \"" + m_name + "\". " + std::strerror(errno));
 }
 
@@ -168,9 +169,11 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
   int64_t done = 0;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   while (done < count) {
-    const ssize_t n = ::write(m_fd, bytes + done, static_cast<size_t>(count - done));
+    const ssize_t n = WriteSome(m_fd, bytes + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    // The cause goes with the file's name: a bare short count would lose both.
+    if (n < 0) throw EWriteError("Cannot write \"" + m_name + "\": " + std::strerror(errno));
+    if (n == 0) break;
     done += n;
   }
   return done;
@@ -184,7 +187,7 @@ int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin) {
 }
 
 void TFileStream::SetSize(int64_t size) {
-  if (::ftruncate(m_fd, size) != 0) throw EWriteError("Cannot resize \"" + m_name + "\"");
+  if (!ResizeFile(m_fd, size)) throw EWriteError("Cannot resize \"" + m_name + "\": " + std::strerror(errno));
 }
 
 void TFileStream::Sync() {

@@ -22,12 +22,12 @@ UniqueFd OpenFolder(const fs::path& path) {
 }  // namespace
 
 std::unique_ptr<LockedFolder> LockedFolder::Create(const fs::path& path, unsigned mode) {
-  if (::mkdir(path.c_str(), mode) != 0) return nullptr;
+  if (!MakeFolder(path, mode)) return nullptr;
   UniqueFd folder = OpenFolder(path);
   // Between mkdir and flock another run may have found the folder unlocked and
   // removed it; then it is not ours to use.
   if (!folder.Valid() || ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0 || !FolderIsAt(folder.Get(), path)) {
-    if (folder.Valid() && FolderIsAt(folder.Get(), path)) ::rmdir(path.c_str());
+    if (folder.Valid() && FolderIsAt(folder.Get(), path)) RemoveFolder(path);
     errno = EAGAIN;
     return nullptr;
   }

@@ -24,7 +24,7 @@ bool IsOwnFolder(const fs::path& path) {
 
 // Makes the folder (mode 0700) or accepts an existing one that is private to the user.
 bool EnsurePrivateFolder(const fs::path& path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (!MakeFolder(path, 0700) && errno != EEXIST) return false;
   const UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
   if (!folder.Valid() || ::fstat(folder.Get(), &info) != 0 || info.st_uid != ::geteuid()) return false;
@@ -50,10 +50,8 @@ std::optional<fs::path> PrivateLibraryFolder(const Environment& environment) {
   if (auto xdg = environment.Get("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) data = *xdg;
   else if (const fs::path home = environment.HomeFolder(); home.is_absolute()) data = home / ".local" / "share";
   else return std::nullopt;
-  std::error_code error;
-  fs::create_directories(data / "dbinstall", error);
   const fs::path folder = data / "dbinstall" / "system";
-  if (error || !EnsurePrivateFolder(folder)) return std::nullopt;
+  if (!MakeFolderChain(data / "dbinstall") || !EnsurePrivateFolder(folder)) return std::nullopt;
   return folder;
 }
 
@@ -82,14 +80,14 @@ SharedPrivateFolder::~SharedPrivateFolder() { Release(); }
 void SharedPrivateFolder::Release() {
   if (!m_folder.Valid()) return;
   // Only the last holder removes it, and only when it is empty.
-  if (::flock(m_folder.Get(), LOCK_EX | LOCK_NB) == 0 && FolderIsAt(m_folder.Get(), m_path)) ::rmdir(m_path.c_str());
+  if (::flock(m_folder.Get(), LOCK_EX | LOCK_NB) == 0 && FolderIsAt(m_folder.Get(), m_path)) RemoveFolder(m_path);
   m_folder.Reset();
 }
 
 std::unique_ptr<RunFolder> RunFolder::Create(const fs::path& privateTempFolder) {
-  std::string pattern = (privateTempFolder / "run-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return nullptr;
-  return std::unique_ptr<RunFolder>(new RunFolder(pattern));
+  const std::optional<fs::path> folder = MakeUniqueFolder(privateTempFolder, "run-");
+  if (!folder) return nullptr;
+  return std::unique_ptr<RunFolder>(new RunFolder(*folder));
 }
 
 RunFolder::RunFolder(fs::path path) : m_path(std::move(path)), m_exitCleanup([this] { Remove(); }) {}

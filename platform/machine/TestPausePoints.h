@@ -26,13 +26,16 @@ void PauseAtTestPoint(std::string_view point);
 // calls the file system at hand has, as vfat or exFAT refuses them:
 // "rename-flags" (RENAME_NOREPLACE, RENAME_EXCHANGE), "link", or both,
 // comma-separated.
-
-// Called just before each change the installation makes to the file system of
-// its target (a rename, link, unlink, made folder or written file), so that a
-// test can end the run at every instant in turn: when
-// DBINSTALL_TEST_KILL_AT_CHANGE is N, the process kills itself (SIGKILL) in
-// place of making its Nth change.
-void BeforeTargetChange();
+//
+// Every change the program makes to a file system (a rename, link, unlink,
+// made or removed folder, created, emptied or written file) goes through
+// those wrappers, which count them, so that a test can end the run at every
+// instant in turn or fail any one change:
+// - DBINSTALL_TEST_KILL_AT_CHANGE=N: the process kills itself (SIGKILL) in
+//   place of making its Nth change;
+// - DBINSTALL_TEST_FAIL_AT_CHANGE=N:ERROR (ERROR an errno name such as EIO or
+//   ENOSPC, or its number): the Nth change fails with that error and changes
+//   nothing, as the system call fails.
 
 // Every point the programs pass, in the order of an installation; a script
 // player refuses a name not here before anything runs.

@@ -166,7 +166,7 @@ bool DeleteFileOrRecycle(const platform::DriveMap& drives, std::u16string_view p
   const auto host = drives.ToHost(path);
   struct stat info {};
   if (!host || lstat(host->CString(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  return unlink(host->CString()) == 0;
+  return platform::RemoveFile(host->Path());
 }
 
 bool CreateFolderChain(const platform::DriveMap& drives, std::u16string_view path) {
@@ -179,7 +179,7 @@ bool CreateFolderChain(const platform::DriveMap& drives, std::u16string_view pat
   if (!parent.empty() && !CreateFolderChain(drives, parent)) return false;
   const auto host = drives.ToHost(folder);
   if (!host) return false;
-  if (mkdir(host->CString(), 0777) == 0) return true;
+  if (platform::MakeFolder(host->Path())) return true;
   // Something of that name may have appeared meanwhile; only a folder will do.
   return errno == EEXIST && FolderExists(drives, folder);
 }

@@ -27,14 +27,14 @@ bool IsSingleName(const std::string& name) {
 // Opens one folder name below parent, making it first when asked and missing.
 platform::UniqueFd OpenSubfolder(int parent, const std::string& name, bool createFolders) {
   if (!IsSingleName(name)) throw FileError(EINVAL, "Cannot open folder " + name);
-  int fd = openat(parent, name.c_str(), kFolderFlags);
-  if (fd < 0 && errno == ENOENT && createFolders) {
-    if (mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST)
+  platform::UniqueFd fd = platform::OpenAt(parent, name, kFolderFlags);
+  if (!fd.Valid() && errno == ENOENT && createFolders) {
+    if (!platform::MakeFolderAt(parent, name) && errno != EEXIST)
       throw FileError(errno, "Cannot create folder " + name);
-    fd = openat(parent, name.c_str(), kFolderFlags);
+    fd = platform::OpenAt(parent, name, kFolderFlags);
   }
-  if (fd < 0) throw FileError(errno == ELOOP ? ENOTDIR : errno, "Cannot open folder " + name);
-  return platform::UniqueFd(fd);
+  if (!fd.Valid()) throw FileError(errno == ELOOP ? ENOTDIR : errno, "Cannot open folder " + name);
+  return fd;
 }
 
 constexpr size_t kHoleMinimum = 64 * 1024;
@@ -57,7 +57,7 @@ int ExtendToPosition(int fd) {
   const off_t position = lseek(fd, 0, SEEK_CUR);
   struct stat info {};
   if (position < 0 || fstat(fd, &info) != 0) return errno;
-  if (info.st_size < position && ftruncate(fd, position) != 0) return errno;
+  if (info.st_size < position && !platform::ResizeFile(fd, position)) return errno;
   return 0;
 }
 
@@ -71,12 +71,10 @@ std::string RandomTemporaryName() {
 }  // namespace
 
 TArcDestination::TArcDestination(const std::filesystem::path& folder, bool createFolders) : m_folder(folder) {
-  if (createFolders) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) throw FileError(error.value(), "Cannot create folder " + folder.string());
-  }
-  auto fd = std::make_shared<const platform::UniqueFd>(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (createFolders && !platform::MakeFolderChain(folder))
+    throw FileError(errno, "Cannot create folder " + folder.string());
+  auto fd = std::make_shared<const platform::UniqueFd>(
+      platform::OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd->Valid()) throw FileError(errno, "Cannot open folder " + folder.string());
   m_openFolders.push_back(std::move(fd));
 }
@@ -106,8 +104,8 @@ TArcTargetFile::TArcTargetFile(TArcFolderFd folder, std::string targetName)
   if (!platform::UnnamedFilesUnsupported(errno)) throw FileError(errno, "Cannot create " + m_targetName);
   for (int attempt = 0; attempt < 16 && !m_file.Valid(); ++attempt) {
     m_temporaryName = RandomTemporaryName();
-    m_file = platform::UniqueFd(
-        openat(m_folder->Get(), m_temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    m_file =
+        platform::OpenAt(m_folder->Get(), m_temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (!m_file.Valid() && errno != EEXIST) break;
   }
   if (!m_file.Valid()) throw FileError(errno, "Cannot create " + m_targetName);
@@ -125,16 +123,9 @@ void TArcTargetFile::Write(const void* data, size_t size) {
     }
     return;
   }
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = write(m_file.Get(), bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      m_writeError = written < 0 ? errno : ENOSPC;
-      throw FileError(m_writeError, "Cannot write " + m_targetName);
-    }
-    bytes += written;
-    size -= size_t(written);
+  if (!platform::WriteAll(m_file.Get(), { static_cast<const uint8_t*>(data), size })) {
+    m_writeError = errno;
+    throw FileError(m_writeError, "Cannot write " + m_targetName);
   }
 }
 
@@ -145,7 +136,7 @@ uint64_t TArcTargetFile::Seek(int64_t offset, int origin) {
 }
 
 void TArcTargetFile::SetSize(uint64_t size) {
-  if (ftruncate(m_file.Get(), off_t(size)) != 0) throw FileError(errno, "Cannot resize " + m_targetName);
+  if (!platform::ResizeFile(m_file.Get(), int64_t(size))) throw FileError(errno, "Cannot resize " + m_targetName);
 }
 
 void TArcTargetFile::Commit(const TArcFileTimes& times) {
@@ -172,7 +163,7 @@ bool TArcTargetFile::LinkWhereTheNameIsFree() {
   }
   if (close(m_file.Release()) != 0) {
     const int error = errno;
-    unlinkat(m_folder->Get(), m_targetName.c_str(), 0);
+    platform::RemoveAt(m_folder->Get(), m_targetName);
     throw FileError(error, "Cannot write " + m_targetName);
   }
   return true;
@@ -188,9 +179,9 @@ void TArcTargetFile::RenameOverTarget() {
   }
   const int closed = close(m_file.Release());
   const int closeError = errno;
-  if (closed != 0 || renameat(m_folder->Get(), m_temporaryName.c_str(), m_folder->Get(), m_targetName.c_str()) != 0) {
+  if (closed != 0 || !platform::RenameAt(m_folder->Get(), m_temporaryName, m_folder->Get(), m_targetName)) {
     const int error = closed != 0 ? closeError : errno;
-    unlinkat(m_folder->Get(), m_temporaryName.c_str(), 0);
+    platform::RemoveAt(m_folder->Get(), m_temporaryName);
     throw FileError(error, "Cannot write " + m_targetName);
   }
 }
@@ -210,7 +201,7 @@ bool TArcTargetFile::NameFile() {
 void TArcTargetFile::Discard() noexcept {
   if (!m_file.Valid()) return;
   m_file.Reset();
-  if (!m_temporaryName.empty()) unlinkat(m_folder->Get(), m_temporaryName.c_str(), 0);
+  if (!m_temporaryName.empty()) platform::RemoveAt(m_folder->Get(), m_temporaryName);
 }
 
 }  // namespace installer::archive

@@ -238,7 +238,9 @@ TEST(Installation, ALegacyMaterialsPictureThatCannotMoveIsKept) {
                                                             { "Oak2/oak.ini", "[info]\r\nBAZA=Oak2\r\n" } }));
   EXPECT_TRUE(LogHolds(machine.Module(),
                        "The database (Oak) was not tidied up whole: 1 of its pictures could not be "
-                       "moved into its folder and stay in their subfolders"));
+                       "moved into its folder and stay in their subfolders (the first, " +
+                           machine.Host(u"C:\\Cad\\Materialy\\Oak\\images\\a.jpg").string() + ": Is a directory)"))
+      << ::testing::PrintToString(Lines(machine.Module().installLog));
 }
 
 namespace {
@@ -304,10 +306,14 @@ TEST(Installation, AFolderThatCannotBeReplacedIsPutBack) {
   EXPECT_EQ(stagingFolders, 1);
   EXPECT_EQ(run.exitCode, 1) << "the run reports the failure";
   EXPECT_EQ(machine.Tree(u"C:\\Cad\\Materialy"), before) << "the old folder is back, nothing hidden beside it";
-  EXPECT_NE(
-      std::find(run.log.begin(), run.log.end(), "The database () was not installed: its folder could not be replaced"),
-      run.log.end())
+  // The staging folder the test removed cannot be exchanged, and is gone: nothing of it is left to remove.
+  EXPECT_NE(std::find(run.log.begin(), run.log.end(),
+                      "The database () was not installed: its folder could not be replaced: No such file or directory"),
+            run.log.end())
       << ::testing::PrintToString(run.log);
+  EXPECT_TRUE(std::none_of(run.log.begin(), run.log.end(), [](const std::string& line) {
+    return line.starts_with("Couldn't remove the staging folder");
+  })) << ::testing::PrintToString(run.log);
 }
 
 // The files below `folder` that a staging folder still holds to move: none
@@ -575,7 +581,8 @@ TEST(Installation, DremmickCatalogueYearsMerged) {
                                 { "x/e.pdf", "e 2015" } }));
       EXPECT_TRUE(LogHolds(machine.Module(),
                            "Couldn't copy C:\\Cad\\Materialy\\Dremmick\\Dremmick_2015\\blocked\\f.pdf to "
-                           "C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\blocked\\f.pdf"));
+                           "C:\\Cad\\Materialy\\Dremmick\\Dremmick_2014\\blocked\\f.pdf: Not a directory"))
+          << ::testing::PrintToString(Lines(machine.Module().installLog));
     } else {
       EXPECT_EQ(old.at("a.pdf"), "a 2014") << "the name is compared with its case";
       EXPECT_EQ(old.at("sub/b.pdf"), "b 2014");

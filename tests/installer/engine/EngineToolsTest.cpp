@@ -253,7 +253,7 @@ void ExpectFullDiskFails(const std::string& mountOptions) {
   const std::string command =
       smallDisk ? folders.Variables() + " " +
                       InPrivateMounts("mount -t tmpfs -o " + mountOptions + " none " + Quoted(tiles.string()))
-                : "trap '' XFSZ; ulimit -f 16; " + folders.Variables();
+                : "ulimit -f 16; " + folders.Variables();
   const ToolRun run = RunTool(DBI_DBINSTALL_RUN, prefix, "", command, true);
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_TRUE(Holds(run.output, "result: failed")) << run.output;
@@ -267,6 +267,12 @@ void ExpectFullDiskFails(const std::string& mountOptions) {
       << mountOptions << ": " << reason;
   // The user is told the system's reason, never a damaged archive.
   EXPECT_EQ(run.output.find("damaged"), std::string::npos) << run.output;
+  // The user is told which file and why, also past the file-size limit (the
+  // program ignores SIGXFSZ itself, so that the write fails with EFBIG).
+  if (!smallDisk)
+    EXPECT_NE(run.output.find("\nreason: The archive of the Fendrell database could not be copied"), std::string::npos)
+        << run.output;
+  if (!smallDisk) EXPECT_TRUE(Holds(run.output, "File too large).")) << run.output;
   // After a failed extraction no installation step begins, as in the wizard.
   if (!smallDisk) EXPECT_EQ(run.output.find("Installing the database: "), std::string::npos) << run.output;
   if (smallDisk)
@@ -306,7 +312,10 @@ TEST(DbinstallRun, AMoveThatFailsHalfwayLeavesTheInstalledDatabaseAsItWas) {
       RunTool(DBI_DBINSTALL_RUN, prefix, "",
               folders.Variables() + " " + InPrivateMounts("mount -t tmpfs none " + Quoted(textures.string())), true);
   EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_TRUE(Holds(run.output, "reason: The files of the Fendrell database could not be moved into C:\\Cad\\Plytki."))
+  // The folder of another file system is the system's cause.
+  EXPECT_TRUE(Holds(run.output,
+                    "reason: The files of the Fendrell database could not be moved into C:\\Cad\\Plytki. An "
+                    "unexpected error occurred (Invalid cross-device link)."))
       << run.output;
   EXPECT_EQ(archive_fixtures::ReadTree(tiles), before) << "every file as it was, and nothing beside them";
   EXPECT_TRUE(folders.TempIsEmpty());

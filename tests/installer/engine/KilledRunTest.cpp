@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -241,28 +242,89 @@ TEST(KilledRun, TheTargetStaysWholeAndTheNextRunClearsWhatWasLeft) {
     }
 }
 
-// The seam that kills a run at a numbered change of the target's file system:
-// first the staging folder is made, then each archive entry written into it.
+namespace {
+
+// What a run killed by the seam in place of its Nth change left.
+struct KilledAtChange {
+  int exitCode { 0 };
+  TFileSet before;  // the target before the run
+  TFileSet target;
+  int extractionFolders { 0 };
+};
+
+KilledAtChange KillAtChange(const TestPrefix& prefix, const RunFolders& folders, int change,
+                            const RunFileSystem& fileSystem) {
+  KilledAtChange left;
+  left.before = archive_fixtures::ReadTree(TargetOf(prefix));
+  PausedRun killed(prefix, folders, std::to_string(change), "DBINSTALL_TEST_KILL_AT_CHANGE", fileSystem.refusedCalls);
+  left.exitCode = killed.Wait();
+  left.target = archive_fixtures::ReadTree(TargetOf(prefix));
+  left.extractionFolders = ExtractionFolders(folders.temp.Path());
+  return left;
+}
+
+}  // namespace
+
+// The seam that kills a run in place of its Nth change to any file system.
+// The target's first change makes its staging folder, after the changes of
+// the extraction, which the test finds by killing runs at later and later
+// changes. Each number is one change: killed in place of a change, the run
+// leaves nothing of it, and killed in place of the next, that change alone.
 TEST(KilledRun, TheSeamKillsTheRunAtTheNumberedChange) {
   const TFileSet complete = CompleteInstallation();
-  for (const RunFileSystem& fileSystem : kRunFileSystems)
-    for (const int change : { 1, 4 }) {
-      SCOPED_TRACE(fileSystem.name);
-      const auto prefix = MakePrefixWithProInstallation();
+  for (const RunFileSystem& fileSystem : kRunFileSystems) {
+    SCOPED_TRACE(fileSystem.name);
+    // Each kill on a prefix as it was, and the next run completes the installation.
+    auto killAt = [&](int change) {
+      const auto fresh = MakePrefixWithProInstallation();
       const RunFolders folders;
       PlaceArchiveLibrary(folders);
-      const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
-      PausedRun killed(prefix, folders, std::to_string(change), "DBINSTALL_TEST_KILL_AT_CHANGE",
-                       fileSystem.refusedCalls);
-      EXPECT_EQ(killed.Wait(), 128 + SIGKILL) << change << "\n" << killed.Output();
-      const TFileSet left = archive_fixtures::ReadTree(TargetOf(prefix));
-      EXPECT_EQ(Visible(left), before) << change;
-      EXPECT_EQ(HiddenNames(left).size(), change == 1 ? 0u : 1u) << change << ": the staging folder";
-      const testing_support::ToolRun next =
-          RunTool(DBI_DBINSTALL_RUN, prefix, "", WithRefusedCalls(folders, fileSystem));
-      EXPECT_EQ(next.exitCode, 0) << change << "\n" << next.output;
-      EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << change;
+      KilledAtChange left = KillAtChange(fresh, folders, change, fileSystem);
+      if (left.exitCode == 128 + SIGKILL) {
+        const testing_support::ToolRun next =
+            RunTool(DBI_DBINSTALL_RUN, fresh, "", WithRefusedCalls(folders, fileSystem));
+        EXPECT_EQ(next.exitCode, 0) << change << "\n" << next.output;
+        EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(fresh)), complete) << change;
+      }
+      return left;
+    };
+    auto targetUntouched = [&](const KilledAtChange& left) {
+      return left.exitCode == 128 + SIGKILL && left.target == left.before;
+    };
+
+    const KilledAtChange first = killAt(1);
+    EXPECT_EQ(first.exitCode, 128 + SIGKILL);
+    EXPECT_EQ(first.extractionFolders, 0) << "killed in place of its first change";
+    EXPECT_TRUE(targetUntouched(first));
+
+    // The last change a kill in place of which leaves the target untouched:
+    // the staging folder's, as the kill at the next one leaves that folder.
+    int untouched = 1;
+    int touched = 2;
+    while (targetUntouched(killAt(touched))) {
+      untouched = touched;
+      touched *= 2;
+      ASSERT_LT(touched, 1 << 14) << "no kill ever reached the target";
     }
+    while (touched - untouched > 1) {
+      const int middle = (untouched + touched) / 2;
+      (targetUntouched(killAt(middle)) ? untouched : touched) = middle;
+    }
+    const int staging = untouched;  // the change that makes the staging folder
+    const KilledAtChange inPlace = killAt(staging);
+    EXPECT_TRUE(targetUntouched(inPlace)) << staging << ": killed in place of making the staging folder";
+    const KilledAtChange after = killAt(staging + 1);
+    EXPECT_EQ(after.exitCode, 128 + SIGKILL) << staging + 1;
+    EXPECT_EQ(Visible(after.target), after.before) << staging + 1;
+    const std::vector<std::string> hidden = HiddenNames(after.target);
+    ASSERT_EQ(hidden.size(), 1u) << staging + 1 << ": the staging folder";
+    EXPECT_TRUE(hidden.front().ends_with("/") && hidden.front().find(".dbinstall-staging-") != std::string::npos)
+        << hidden.front();
+    EXPECT_EQ(std::count_if(after.target.begin(), after.target.end(),
+                            [&](const auto& entry) { return entry.first.starts_with(hidden.front()); }),
+              1)
+        << staging + 1 << ": the staging folder is made, and nothing in it yet";
+  }
 }
 
 TEST(KilledRun, AnyNumberOfKilledRunsAndOneGoodRunLeaveOneInstallation) {

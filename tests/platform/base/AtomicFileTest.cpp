@@ -209,3 +209,21 @@ TEST(WriteOutputFile, AFifoGetsEveryByteHoweverSlowlyItIsRead) {
     EXPECT_TRUE(fs::is_fifo(fifo)) << c.name;
   }
 }
+
+// A run killed between naming its new file and renaming it over the target
+// leaves the hidden name: the next write of that target clears it, and only
+// names of that very form.
+TEST(ReplaceFileAtomically, ClearsTheTemporaryFilesAKilledWriteLeft) {
+  TempFolder folder;
+  const fs::path target = folder.Path() / "a.pdf";
+  std::ofstream(target) << "old";
+  const char* left[] = { ".a.pdf.u67l6ql95wxj.tmp", ".a.pdf.0123456789ab.tmp" };
+  const char* kept[] = { ".a.pdf.U67L6QL95WXJ.tmp", ".a.pdf.u67l6ql95wx.tmp", ".b.pdf.u67l6ql95wxj.tmp",
+                         ".a.pdf.u67l6ql95wxj.tmp.txt", "a.pdf.u67l6ql95wxj.tmp" };
+  for (const char* name : left) std::ofstream(folder.Path() / name) << "left by a killed run";
+  for (const char* name : kept) std::ofstream(folder.Path() / name) << "the user's";
+  platform::ReplaceFileAtomically(target, AsBytes("new"));
+  EXPECT_EQ(ReadText(target), "new");
+  for (const char* name : left) EXPECT_FALSE(fs::exists(folder.Path() / name)) << name;
+  for (const char* name : kept) EXPECT_EQ(ReadText(folder.Path() / name), "the user's") << name;
+}

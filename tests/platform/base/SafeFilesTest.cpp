@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +21,27 @@
 using namespace platform;
 using testing_support::TempFolder;
 namespace fs = std::filesystem;
+
+namespace {
+
+// Every name below a folder with its content, in one text.
+std::string TreeText(const fs::path& folder) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string line = entry.path().lexically_relative(folder).string();
+    if (entry.is_regular_file()) {
+      std::ifstream file(entry.path());
+      line += "=" + std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
 
 TEST(SafeFiles, ExclusiveCreateRefusesExistingNamesAndLinks) {
   TempFolder folder;
@@ -146,6 +170,66 @@ TEST(SafeFiles, RenameNoReplaceNeverReplacesOnAnyFileSystem) {
   SetFileSystemSeam({});
 }
 
+// Every wrapper that changes a file system goes through the seam: failed
+// there, it gives the seam's error as the system call would, and changes nothing.
+TEST(SafeFiles, EveryChangeCanBeFailedByTheSeam) {
+  struct Case {
+    const char* call;
+    std::function<bool(const fs::path& folder)> change;
+  } cases[] = {
+    { "mkdir", [](const fs::path& f) { return MakeFolder(f / "new"); } },
+    { "mkdirat", [](const fs::path& f) { return MakeFolderAt(UniqueFd(::open(f.c_str(), O_RDONLY)).Get(), "new"); } },
+    { "mkdir -p", [](const fs::path& f) { return MakeFolderChain(f / "new" / "deeper"); } },
+    { "a unique folder", [](const fs::path& f) { return MakeUniqueFolder(f, "new-").has_value(); } },
+    { "unlink", [](const fs::path& f) { return RemoveFile(f / "file"); } },
+    { "rmdir", [](const fs::path& f) { return RemoveFolder(f / "folder"); } },
+    { "unlinkat", [](const fs::path& f) { return RemoveAt(UniqueFd(::open(f.c_str(), O_RDONLY)).Get(), "file"); } },
+    { "renameat",
+      [](const fs::path& f) { return RenameAt(AT_FDCWD, (f / "file").c_str(), AT_FDCWD, (f / "other").c_str()); } },
+    { "rename", [](const fs::path& f) { return RenameOver(f / "file", f / "other"); } },
+    { "rename, no replace", [](const fs::path& f) { return RenameNoReplace(f / "file", f / "other"); } },
+    { "exchange", [](const fs::path& f) { return ExchangeNames(f / "file", f / "folder"); } },
+    { "link", [](const fs::path& f) { return MakeLink(f / "file", f / "other"); } },
+    { "an exclusive create", [](const fs::path& f) { return CreateExclusive(f / "new").Valid(); } },
+    { "a unique file", [](const fs::path& f) { return CreateUniqueFile(f, "new-").has_value(); } },
+    { "an unnamed file", [](const fs::path& f) { return CreateUnnamedFile(AT_FDCWD, f).Valid(); } },
+    { "open, truncating",
+      [](const fs::path& f) { return OpenAt(AT_FDCWD, f / "file", O_WRONLY | O_TRUNC | O_CLOEXEC).Valid(); } },
+    { "a copy", [](const fs::path& f) { return CopyToNewFile(f / "file", f / "other"); } },
+    { "a tree deleted", [](const fs::path& f) { return DeleteTree(f / "folder"); } },
+    { "write",
+      [](const fs::path& f) {
+        const UniqueFd fd(::open((f / "file").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        const uint8_t byte = 'x';
+        return WriteAll(fd.Get(), { &byte, 1 });
+      } },
+    { "ftruncate",
+      [](const fs::path& f) { return ResizeFile(UniqueFd(::open((f / "file").c_str(), O_WRONLY)).Get(), 0); } },
+    { "copy_file_range",
+      [](const fs::path& f) {
+        const UniqueFd in(::open((f / "file").c_str(), O_RDONLY)), out(::open((f / "file").c_str(), O_WRONLY));
+        return CopyFileRange(in.Get(), 0, out.Get(), 4, 4);
+      } },
+  };
+  for (const int error : { EIO, ENOSPC, EACCES }) {
+    for (const Case& c : cases) {
+      TempFolder folder;
+      fs::create_directory(folder.Path() / "folder");
+      std::ofstream(folder.Path() / "folder" / "inside") << "inside";
+      std::ofstream(folder.Path() / "file") << "the file";
+      const std::string before = TreeText(folder.Path());
+      SetFileSystemSeam({ .failAtChange = 1, .failError = error });
+      errno = 0;
+      const bool done = c.change(folder.Path());
+      const int failure = errno;
+      SetFileSystemSeam({});
+      EXPECT_FALSE(done) << c.call;
+      EXPECT_EQ(failure, error) << c.call;
+      EXPECT_EQ(TreeText(folder.Path()), before) << c.call << ": nothing changed";
+    }
+  }
+}
+
 TEST(SafeFiles, CopyFileRangeCopiesFromOffsetToOffset) {
   TempFolder folder;
   const auto source = folder.WriteFile("source.bin", "0123456789abcdef");
@@ -221,8 +305,13 @@ TEST(SafeFiles, DeleteTreeStopsAtTheDepthCap) {
   fs::path deep = folder.Path() / "top";
   for (int level = 0; level < 10; ++level) deep /= "d";
   fs::create_directories(deep);
+  errno = EXDEV;  // a stale error that must not be told as the reason
   EXPECT_FALSE(DeleteTree(folder.Path() / "top", { .maxDepth = 5 }));
+  EXPECT_EQ(errno, ENOTEMPTY) << "what lay too deep keeps its folder";
   EXPECT_TRUE(fs::exists(folder.Path() / "top/d/d/d/d/d"));
+  errno = EXDEV;
+  EXPECT_FALSE(DeleteTree(folder.Path() / "top", { .maxDepth = 20, .deadline = std::chrono::steady_clock::now() }));
+  EXPECT_EQ(errno, ECANCELED) << "the deadline passed";
   EXPECT_TRUE(DeleteTree(folder.Path() / "top", { .maxDepth = 20 }));
   EXPECT_FALSE(fs::exists(folder.Path() / "top"));
 }
@@ -264,4 +353,26 @@ TEST(SafeFiles, WhetherUnnamedFilesCanBeNamedIsFoundOutOnce) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == kNoPrivateMounts) GTEST_SKIP() << "no private mounts here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "/proc was asked again";
+}
+
+// A copy killed at any of its changes leaves nothing under its new name: a
+// partial copy there could not be told from a whole one.
+TEST(SafeFiles, ACopyKilledMidwayLeavesNoPartOfItUnderItsName) {
+  TempFolder folder;
+  const fs::path from = folder.Path() / "from", to = folder.Path() / "to";
+  std::ofstream(from) << "the original's bytes";
+  for (int change = 1; change <= 3; ++change) {
+    const pid_t child = fork();
+    if (child == 0) {
+      SetFileSystemSeam({ .killAtChange = change });
+      _exit(CopyToNewFile(from, to) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) break;
+    EXPECT_FALSE(fs::exists(to)) << "killed at change " << change;
+  }
+  EXPECT_TRUE(CopyToNewFile(from, to));
+  std::ifstream copy(to);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "the original's bytes");
 }
