@@ -112,4 +112,18 @@ class EngineMachine {
 // The lines of a string list, for comparisons.
 std::vector<std::string> Lines(const platform::TStringList& list);
 
+// Whether an entry of a tree (a path relative to its top) is hidden, or lies
+// in a hidden folder: the installer's working entries all are.
+inline bool IsHiddenEntry(const std::string& relative) {
+  return relative.starts_with(".") || relative.find("/.") != std::string::npos;
+}
+
+// The entries of a tree that are not hidden.
+inline archive_fixtures::TFileSet Visible(const archive_fixtures::TFileSet& tree) {
+  archive_fixtures::TFileSet visible;
+  for (const auto& entry : tree)
+    if (!IsHiddenEntry(entry.first)) visible.insert(entry);
+  return visible;
+}
+
 }  // namespace installer::testing

@@ -34,10 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsHiddenEntry(const std::string& relative) {
-  return relative.starts_with(".") || relative.find("/.") != std::string::npos;
-}
-
 // An installation scenario: the machine before the run.
 struct KillScenario {
   const char* name;
@@ -335,13 +331,6 @@ std::vector<std::string> HiddenEntries(const TFileSet& tree) {
   for (const auto& [name, content] : tree)
     if (IsHiddenEntry(name)) hidden.push_back(name);
   return hidden;
-}
-
-TFileSet Visible(const TFileSet& tree) {
-  TFileSet visible;
-  for (const auto& entry : tree)
-    if (!IsHiddenEntry(entry.first)) visible.insert(entry);
-  return visible;
 }
 
 bool IsEmptyFolderTree(const fs::path& folder) {

@@ -110,23 +110,12 @@ class PausedRun {
   pid_t m_pid { 0 };
 };
 
-bool IsHidden(const std::string& relative) {
-  return relative.starts_with(".") || relative.find("/.") != std::string::npos;
-}
-
-TFileSet Visible(const TFileSet& tree) {
-  TFileSet visible;
-  for (const auto& [name, content] : tree)
-    if (!IsHidden(name)) visible.emplace(name, content);
-  return visible;
-}
-
 // The hidden entries of a tree that are not inside another hidden one.
 std::vector<std::string> HiddenNames(const TFileSet& tree) {
   std::vector<std::string> hidden;
   for (const auto& [name, content] : tree) {
     const std::string parent = fs::path(name.ends_with("/") ? name.substr(0, name.size() - 1) : name).parent_path();
-    if (IsHidden(name) && !IsHidden(parent)) hidden.push_back(name);
+    if (IsHiddenEntry(name) && !IsHiddenEntry(parent)) hidden.push_back(name);
   }
   return hidden;
 }
