@@ -4,6 +4,10 @@
 // registry records of the maker's programs, their program files as PE files of
 // given versions, and databases embedded as resources.
 
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -124,6 +128,23 @@ inline archive_fixtures::TFileSet Visible(const archive_fixtures::TFileSet& tree
   for (const auto& entry : tree)
     if (!IsHiddenEntry(entry.first)) visible.insert(entry);
   return visible;
+}
+
+// What a child wrote into the pipe whose reading end is `readEnd` (read to
+// its end and closed), and whether the child then exited with 0.
+struct ChildOutput {
+  std::string text;
+  bool exitedCleanly { false };
+};
+inline ChildOutput CollectChild(pid_t child, int readEnd) {
+  ChildOutput output;
+  char buffer[4096];
+  for (ssize_t got; (got = read(readEnd, buffer, sizeof buffer)) > 0;) output.text.append(buffer, size_t(got));
+  close(readEnd);
+  int status = 0;
+  waitpid(child, &status, 0);
+  output.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return output;
 }
 
 }  // namespace installer::testing

@@ -536,13 +536,8 @@ std::string WithoutFileCapabilities(const std::function<std::string()>& work) {
     _exit(written ? 0 : 9);
   }
   close(ends[1]);
-  std::string result;
-  char buffer[4096];
-  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
-  close(ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the child failed";
+  const ChildOutput output = CollectChild(child, ends[0]);
+  return output.exitedCleanly ? output.text : "the child failed";
 }
 
 // What clearing ended runs' staging folders did, paths relative to `base`.

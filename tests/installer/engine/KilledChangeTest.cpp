@@ -312,13 +312,9 @@ FailedRun InstallFailingAtChange(EngineMachine& machine, int change, int error, 
     platform::ExitProcess(0);
   }
   close(channel[1]);
-  std::string told;
-  char buffer[4096];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) told.append(buffer, size_t(got));
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "change " << change << ", " << strerrorname_np(error);
+  const ChildOutput output = CollectChild(child, channel[0]);
+  EXPECT_TRUE(output.exitedCleanly) << "change " << change << ", " << strerrorname_np(error);
+  const std::string& told = output.text;
   if (told.size() < 2) return {};
   const size_t end = told.find('\0', 2);
   return { told[0] == '1', told[1] == '1', told.substr(2, end - 2),
