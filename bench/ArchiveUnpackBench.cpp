@@ -52,12 +52,13 @@ class BenchHost : public installer::FileOpHost, public installer::ShellHost {
   const platform::DriveMap& Drives() const override { return m_drives; }
   std::span<const uint8_t> Resource(std::u16string_view) const override { return {}; }
   std::optional<installer::DriveSpace> QueryDriveSpace(const fs::path&) const override { return std::nullopt; }
-  UnicodeString TempPath() const override { return u""; }
+  installer::FolderForms TempFolder() const override { return {}; }
   void ProcessMessages() override { ++messages; }
   platform::TStringList& DiagnosticLog() override { return m_log; }
   UnicodeString WindowsFolder() const override { return u"Z:\\nonexistent"; }
-  UnicodeString SystemFolder() const override { return u"Z:\\nonexistent"; }
-  UnicodeString TempFolder() const override { return u""; }
+  installer::FolderForms SystemFolder() const override {
+    return { u"Z:\\nonexistent", platform::HostPath("/nonexistent") };
+  }
   bool FileExists(std::u16string_view) const override { return false; }
   std::optional<UnicodeString> FileVersion(std::u16string_view) const override { return std::nullopt; }
   std::optional<UnicodeString> FileVersion(const platform::HostPath&) const override { return std::nullopt; }

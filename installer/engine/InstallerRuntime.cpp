@@ -19,13 +19,12 @@ namespace {
 // form for the Parts and the log, its host form for the work on it. Both stay
 // empty when none could be made or no drive reaches it.
 void KeepPrivateFolder(const platform::DriveMap& drives, const std::optional<std::filesystem::path>& madeOnHost,
-                       UnicodeString& windowsForm, std::optional<platform::HostPath>& hostForm) {
+                       FolderForms& kept) {
   if (!madeOnHost) return;
   const platform::HostPath folder(*madeOnHost);
   const auto windows = drives.ToWindows(folder);
   if (!windows) return;
-  windowsForm = IncludeTrailingPathDelimiter(windows->Text());
-  hostForm = folder;
+  kept = { IncludeTrailingPathDelimiter(windows->Text()), folder };
 }
 
 }  // namespace
@@ -54,12 +53,10 @@ TDoDbInstallThings& InstallerRuntime::Engine() {
   parts.nativeRegistry = &m_machine.Registry().Native();
   parts.diagnosticLog = &m_module->diagnosticLog;
   parts.windowsFolder = platform::ReadSystemRoot(m_machine.Registry().Native());
-  if (m_placesLibraries)
-    KeepPrivateFolder(drives, platform::PrivateLibraryFolder(m_environment), parts.systemFolder,
-                      parts.systemFolderOnHost);
+  if (m_placesLibraries) KeepPrivateFolder(drives, platform::PrivateLibraryFolder(m_environment), parts.systemFolder);
   if (const auto temp = platform::PrivateTempFolder(m_environment))
     m_tempFolder = platform::SharedPrivateFolder::Open(*temp);
-  if (m_tempFolder) KeepPrivateFolder(drives, m_tempFolder->Path(), parts.tempFolder, parts.tempFolderOnHost);
+  if (m_tempFolder) KeepPrivateFolder(drives, m_tempFolder->Path(), parts.tempFolder);
   ReachPrivateFoldersThroughThePrefix(parts);
   parts.processMessages = m_processMessages;
   m_host = std::make_unique<MachineFileOpHost>(std::move(parts));
@@ -74,21 +71,20 @@ TDoDbInstallThings& InstallerRuntime::Engine() {
 // libraries in a folder of the run there. Without any folder for temporary
 // files the run cannot start: the exception names the folder that failed.
 void InstallerRuntime::ReachPrivateFoldersThroughThePrefix(MachineFileOpHost::Parts& parts) {
-  const bool needsLibraryFolder = m_placesLibraries && parts.systemFolder.empty();
-  if (!parts.tempFolder.empty() && !needsLibraryFolder) return;
+  const bool needsLibraryFolder = m_placesLibraries && parts.systemFolder.windows.empty();
+  if (!parts.tempFolder.windows.empty() && !needsLibraryFolder) return;
   std::string why;
   m_prefixFolder = MakePrefixPrivateFolder(why);
   if (!m_prefixFolder) {
-    if (parts.tempFolder.empty()) throw platform::Exception("No folder for temporary files could be used: " + why);
+    if (parts.tempFolder.windows.empty())
+      throw platform::Exception("No folder for temporary files could be used: " + why);
     return;
   }
   const platform::DriveMap& drives = m_machine.Drives();
-  if (parts.tempFolder.empty())
-    KeepPrivateFolder(drives, m_prefixFolder->Path(), parts.tempFolder, parts.tempFolderOnHost);
+  if (parts.tempFolder.windows.empty()) KeepPrivateFolder(drives, m_prefixFolder->Path(), parts.tempFolder);
   if (!needsLibraryFolder) return;
   m_prefixLibraryFolder = platform::RunFolder::Create(m_prefixFolder->Path());
-  if (m_prefixLibraryFolder)
-    KeepPrivateFolder(drives, m_prefixLibraryFolder->Path(), parts.systemFolder, parts.systemFolderOnHost);
+  if (m_prefixLibraryFolder) KeepPrivateFolder(drives, m_prefixLibraryFolder->Path(), parts.systemFolder);
 }
 
 // The user's temporary folder of the prefix is made when missing, as Wine

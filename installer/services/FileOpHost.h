@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "installer/services/FolderForms.h"
 #include "installer/services/archive/ArchiveLibrary.h"
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
@@ -32,8 +33,8 @@ class FileOpHost {
   virtual int DriveType(char16_t letter) const { return Drives().DriveRoot(letter) ? 3 : 1; }
   // Size and free room of the file system holding a host folder.
   virtual std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const = 0;
-  // The user's private temporary folder (Windows form, with a trailing backslash); empty when none.
-  virtual platform::UnicodeString TempPath() const = 0;
+  // The user's private temporary folder (its text with a trailing backslash).
+  virtual FolderForms TempFolder() const = 0;
   // Lets the application handle its pending window messages.
   virtual void ProcessMessages() = 0;
   // True once the run was asked to stop (a signal, a Cancel answered Yes); the

@@ -28,11 +28,9 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
     const platform::IRegistry* nativeRegistry { nullptr };
     platform::TStringList* diagnosticLog { nullptr };
     platform::UnicodeString windowsFolder;
-    platform::UnicodeString systemFolder;
-    platform::UnicodeString tempFolder;  // Windows form, with a trailing backslash
-    // The two folders as the runtime made them on the host, set with their Windows form.
-    std::optional<platform::HostPath> systemFolderOnHost;
-    std::optional<platform::HostPath> tempFolderOnHost;
+    // The two folders as the runtime made them, the text with a trailing backslash.
+    FolderForms systemFolder;
+    FolderForms tempFolder;
     std::function<void()> processMessages;
   };
   explicit MachineFileOpHost(Parts parts) : m_parts(std::move(parts)) {}
@@ -42,7 +40,8 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
   std::span<const uint8_t> Resource(std::u16string_view name) const override;
   int DriveType(char16_t letter) const override;
   std::optional<DriveSpace> QueryDriveSpace(const std::filesystem::path& hostFolder) const override;
-  platform::UnicodeString TempPath() const override { return m_parts.tempFolder; }
+  // FileOpHost and ShellHost alike.
+  FolderForms TempFolder() const override { return m_parts.tempFolder; }
   void ProcessMessages() override {
     if (m_parts.processMessages) m_parts.processMessages();
   }
@@ -52,10 +51,7 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
 
   // ShellHost
   platform::UnicodeString WindowsFolder() const override { return m_parts.windowsFolder; }
-  platform::UnicodeString SystemFolder() const override { return m_parts.systemFolder; }
-  platform::UnicodeString TempFolder() const override { return m_parts.tempFolder; }
-  std::optional<platform::HostPath> SystemFolderOnHost() const override { return m_parts.systemFolderOnHost; }
-  std::optional<platform::HostPath> TempFolderOnHost() const override { return m_parts.tempFolderOnHost; }
+  FolderForms SystemFolder() const override { return m_parts.systemFolder; }
   bool FileExists(std::u16string_view path) const override;
   std::optional<platform::UnicodeString> FileVersion(std::u16string_view path) const override;
   std::optional<platform::UnicodeString> FileVersion(const platform::HostPath& path) const override;

@@ -211,10 +211,6 @@ class MyFileOp {
   bool ExtractArchiveInto(const UnicodeString& archive, const std::optional<platform::HostPath>& hostArchive,
                           const std::optional<platform::HostPath>& targetFolder, ProgressBar* overall,
                           ProgressBar* item);
-  // A folder of the shell on the host: the form kept beside its Windows text,
-  // else the one that text leads to.
-  std::optional<platform::HostPath> FolderOnHost(const std::optional<platform::HostPath>& kept,
-                                                 const UnicodeString& windowsFolder) const;
   void BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall, ProgressBar* item);
   void EndExtractProgress();
 

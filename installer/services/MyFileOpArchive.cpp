@@ -51,7 +51,7 @@ platform::UnicodeString MyFileOp::ArchiveLibraryPath() const {
 
 std::optional<fs::path> MyFileOp::LoadablePrivateArchiveLibrary() const {
   if (ArchiveLibraryPath().empty()) return std::nullopt;
-  const auto folder = FolderOnHost(shellOps->systemDirOnHost, platform::Utf8ToUtf16Lenient(shellOps->systemDir));
+  const auto& folder = shellOps->systemFolder.host;
   const auto library = folder ? platform::DriveMap::ResolveBelow(*folder, u"7z.dll") : std::nullopt;
   if (!library) return std::nullopt;
   const std::optional<fs::path> file = library->Path();

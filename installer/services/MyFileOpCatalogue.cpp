@@ -59,16 +59,15 @@ TDatabaseEmbeddedVec MyFileOp::ListEmbeddedDatabases() {
 // installers never share or wipe each other's archives.
 UnicodeString MyFileOp::GetExtractionTempDir() {
   if (!m_extractionTempDir.empty()) return m_extractionTempDir;
-  const UnicodeString temp = shellOps ? shellOps->tempPath : m_host.TempPath();
-  if (temp.empty() || !platform::ParseWindowsPath(temp)) return {};
+  const FolderForms temp = shellOps ? shellOps->tempFolder : m_host.TempFolder();
+  if (temp.windows.empty() || !platform::ParseWindowsPath(temp.windows)) return {};
   static std::mt19937_64 random { std::random_device {}() };
   char suffix[48];
   snprintf(suffix, sizeof suffix, "-%d-%08llx", int(getpid()), static_cast<unsigned long long>(random() & 0xFFFFFFFF));
   const UnicodeString name = TGeneralMod::ExtractionTempDirName() + platform::FromAscii(suffix);
   // The host form is found once, below the temporary folder's own, and kept.
-  const auto tempOnHost = FolderOnHost(shellOps ? shellOps->tempPathOnHost : std::nullopt, temp);
-  if (tempOnHost) m_extractionTempDirOnHost = platform::DriveMap::ResolveBelow(*tempOnHost, name);
-  m_extractionTempDir = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(temp) + name);
+  if (temp.host) m_extractionTempDirOnHost = platform::DriveMap::ResolveBelow(*temp.host, name);
+  m_extractionTempDir = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(temp.windows) + name);
   m_extractionCleanup = std::make_unique<platform::ExitCleanup>([this] { RemoveExtractionTempDir(); });
   return m_extractionTempDir;
 }
@@ -76,12 +75,6 @@ UnicodeString MyFileOp::GetExtractionTempDir() {
 std::optional<platform::HostPath> MyFileOp::ExtractionTempDirOnHost() {
   GetExtractionTempDir();
   return m_extractionTempDirOnHost;
-}
-
-std::optional<platform::HostPath> MyFileOp::FolderOnHost(const std::optional<platform::HostPath>& kept,
-                                                         const UnicodeString& windowsFolder) const {
-  if (kept) return kept;
-  return windowsFolder.empty() ? std::nullopt : OnHost(ExcludeTrailingPathDelimiter(windowsFolder));
 }
 
 bool MyFileOp::MakeExtractionTempDir() {
@@ -109,8 +102,7 @@ bool MyFileOp::RemoveExtractionTempDir() {
 }
 
 std::vector<UnicodeString> MyFileOp::RemoveAbandonedExtractionFolders() {
-  const UnicodeString temp = shellOps ? shellOps->tempPath : m_host.TempPath();
-  const auto host = FolderOnHost(shellOps ? shellOps->tempPathOnHost : std::nullopt, temp);
+  const auto host = (shellOps ? shellOps->tempFolder : m_host.TempFolder()).host;
   if (!host) return {};
   const std::string prefix = platform::Utf16ToUtf8(TGeneralMod::ExtractionTempDirName()) + "-";
   std::vector<UnicodeString> removed;

@@ -13,11 +13,10 @@ ShellOps::ShellOps(ShellHost& host) : m_host(host) { ReadSpecialFolders(); }
 
 void ShellOps::ReadSpecialFolders() {
   windowsDir = platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(m_host.WindowsFolder()));
-  systemDir = platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(m_host.SystemFolder()));
-  const UnicodeString temp = m_host.TempFolder();
-  tempPath = temp.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(temp);
-  systemDirOnHost = m_host.SystemFolderOnHost();
-  tempPathOnHost = m_host.TempFolderOnHost();
+  systemFolder = m_host.SystemFolder();
+  tempFolder = m_host.TempFolder();
+  systemDir = platform::Utf16ToUtf8(ExcludeTrailingPathDelimiter(systemFolder.windows));
+  tempPath = tempFolder.windows.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(tempFolder.windows);
 }
 
 ShellOps::AnsiString ShellOps::ReadVersionString(const AnsiString& fileName, const AnsiString& valueName) const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "installer/services/FolderForms.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/HostPath.h"
 #include "platform/machine/ProcessList.h"
@@ -15,13 +16,10 @@ class ShellHost {
  public:
   virtual ~ShellHost() = default;
   virtual platform::UnicodeString WindowsFolder() const = 0;
-  virtual platform::UnicodeString SystemFolder() const = 0;
-  // The private temporary folder with a trailing backslash; empty when none.
-  virtual platform::UnicodeString TempFolder() const = 0;
-  // The system and temporary folders on the host where the host made them
-  // there; nullopt leaves them to be found from their Windows form.
-  virtual std::optional<platform::HostPath> SystemFolderOnHost() const { return std::nullopt; }
-  virtual std::optional<platform::HostPath> TempFolderOnHost() const { return std::nullopt; }
+  // The folder the run places its libraries in.
+  virtual FolderForms SystemFolder() const = 0;
+  // The private temporary folder, its text with a trailing backslash.
+  virtual FolderForms TempFolder() const = 0;
   virtual bool FileExists(std::u16string_view path) const = 0;
   // The FileVersion text of the first translation of an executable's version
   // resource; nullopt when there is none.
@@ -64,9 +62,9 @@ class ShellOps {
   AnsiString windowsDir;
   AnsiString systemDir;
   UnicodeString tempPath;
-  // Beside the Windows forms: the same folders on the host, when the host has them.
-  std::optional<platform::HostPath> systemDirOnHost;
-  std::optional<platform::HostPath> tempPathOnHost;
+  // The same two folders as the host found them, in both forms.
+  FolderForms systemFolder;
+  FolderForms tempFolder;
 
  private:
   ShellHost& m_host;

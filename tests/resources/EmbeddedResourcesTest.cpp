@@ -32,7 +32,7 @@ TEST(EmbeddedResources, TheCatalogueReadsTheEmbeddedDescription) {
   parts.drives = &testHost.Drives();
   parts.resources = &resources;
   parts.diagnosticLog = &testHost.diagnosticLog;
-  parts.tempFolder = u"C:\\temp\\";
+  parts.tempFolder = testHost.TempFolder();
   MachineFileOpHost host(parts);
   MyFileOp fileOp(true, host, nullptr, std::make_unique<ShellOps>(host));
   const auto catalogue = fileOp.GetEmbeddedDatabasesByType();

@@ -69,7 +69,8 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
     return found == driveSpace.end() ? std::optional(DriveSpace { 20000000000, 15000000000 })
                                      : std::optional(found->second);
   }
-  UnicodeString TempPath() const override { return tempPath; }
+  // FileOpHost and ShellHost alike.
+  FolderForms TempFolder() const override { return Forms(tempPath); }
   void ProcessMessages() override {
     ++messagesProcessed;
     if (onMessages) onMessages();
@@ -86,8 +87,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
 
   // ShellHost
   UnicodeString WindowsFolder() const override { return u"C:\\windows"; }
-  UnicodeString SystemFolder() const override { return u"C:\\windows\\system32"; }
-  UnicodeString TempFolder() const override { return tempPath; }
+  FolderForms SystemFolder() const override { return Forms(u"C:\\windows\\system32"); }
   bool FileExists(std::u16string_view path) const override;
   std::optional<UnicodeString> FileVersion(std::u16string_view path) const override;
   std::optional<UnicodeString> FileVersion(const platform::HostPath& path) const override;
@@ -99,6 +99,10 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
   std::vector<platform::ProcessInfo> processes;
 
  private:
+  FolderForms Forms(const UnicodeString& windows) const {
+    return { windows, windows.empty() ? std::nullopt : m_drives.ToHost(windows) };
+  }
+
   testing_support::TestPrefix m_prefix;
   platform::DriveMap m_drives;
 };
