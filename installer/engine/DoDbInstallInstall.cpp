@@ -1,11 +1,11 @@
 // The install step: every database's archive unpacked into the folder its type
 // prescribes inside the target, with progress.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <exception>
-#include <set>
 
 #include "installer/engine/ProgressFigures.h"
 #include "installer/engine/StagedUnpack.h"
@@ -113,8 +113,8 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir,
       m_fileOp->Host().ProcessMessages();
       const float before = mainBar ? mainBar->Value() : 0;
       const bool materials = record.type == kMaterialsDatabase && !legacy;
-      const std::vector<UnicodeString> inisBefore =
-          materials ? m_fileOp->FindFiles(folder, u"*.ini") : std::vector<UnicodeString>();
+      const std::vector<platform::HostPath> inisBefore =
+          materials ? m_fileOp->FindFiles(folders->host, u"*.ini") : std::vector<platform::HostPath>();
       if (const std::optional<Failure> failure = UnpackIntoPlace(record, *folders, legacy, mainBar, subBar)) {
         // Stopped before its files moved: this database and the rest stay out.
         if (StopAsked()) break;
@@ -131,7 +131,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir,
       }
       m_fileOp->ReportSharedProgress(record.targetSize, u"", true);
       LogInstall(u"The " + record.baza + u" database installed");
-      TidyMaterials(record, folder, legacy, inisBefore);
+      TidyMaterials(record, *folders, legacy, inisBefore);
     }
   if (StopAsked()) everyDatabaseInstalled = false;
 
@@ -304,13 +304,13 @@ void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {
     LogInstall(u"Removed the staging folder of an ended run: " + drives.TextOf(platform::HostPath(removed)));
 }
 
-void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
-                                       const std::vector<UnicodeString>& inisBefore) {
+void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
+                                       const std::vector<platform::HostPath>& inisBefore) {
   if (record.type != kMaterialsDatabase) return;
   try {
     if (!legacy) {
-      KeepOnlyOldMaterialsInis(folder, inisBefore);
-    } else if (const int notMoved = m_fileOp->NormalizeDatabaseFolder(folder)) {
+      KeepOnlyOldMaterialsInis(folders.host, inisBefore);
+    } else if (const int notMoved = m_fileOp->NormalizeDatabaseFolder(folders.windows)) {
       // The database is in place; its pictures that did not move stay in their subfolders.
       LogInstall(u"The database (" + record.baza + u") was not tidied up whole: " + IntToStr(notMoved) +
                  u" of its pictures could not be moved into its folder and stay in their subfolders (the first, " +
@@ -323,13 +323,12 @@ void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const Un
 }
 
 // Description files that a Materials archive adds beside the ones already there go again.
-void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const UnicodeString& folder,
-                                                  const std::vector<UnicodeString>& before) {
-  const std::vector<UnicodeString> after = m_fileOp->FindFiles(folder, u"*.ini");
+void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const platform::HostPath& folder,
+                                                  const std::vector<platform::HostPath>& before) {
+  const std::vector<platform::HostPath> after = m_fileOp->FindFiles(folder, u"*.ini");
   if (after.size() == before.size()) return;
-  const std::set<UnicodeString> kept(before.begin(), before.end());
-  for (const UnicodeString& path : after)
-    if (!kept.contains(path)) DeleteFileIfPresent(*m_fileOp, path);
+  for (const platform::HostPath& path : after)
+    if (std::find(before.begin(), before.end(), path) == before.end()) platform::RemoveFile(path.Path());
 }
 
 }  // namespace installer

@@ -146,9 +146,9 @@ class TDoDbInstallThings {
                                        const UnicodeString& shortFolder);
   // Names in the log each entry that an undone merge could not take back.
   void LogNotPutBack(const std::vector<NotPutBack>& entries);
-  void TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,
-                     const std::vector<UnicodeString>& inisBefore);
-  void KeepOnlyOldMaterialsInis(const UnicodeString& folder, const std::vector<UnicodeString>& before);
+  void TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
+                     const std::vector<platform::HostPath>& inisBefore);
+  void KeepOnlyOldMaterialsInis(const platform::HostPath& folder, const std::vector<platform::HostPath>& before);
 
   TileLibrary LocateTileLibrary(const platform::HostPath& installation);
   // The regular files below a host folder whose paths match, in listing order;

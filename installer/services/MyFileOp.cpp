@@ -87,28 +87,33 @@ bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
   const auto hostSource = OnHost(source);
   const auto hostParent = OnHost(ExtractFilePath(target));
   if (!hostSource || !hostParent) return RenameFailed(Narrow(source), Narrow(target));
-  return RenameOnHost(*hostSource, *hostParent, source, target);
+  return RenameOnHost(*hostSource, *hostParent, source, target).has_value();
 }
 
-bool MyFileOp::RenameOnHost(const platform::HostPath& hostSource, const platform::HostPath& folder,
-                            const UnicodeString& source, const UnicodeString& target) {
+std::optional<platform::HostPath> MyFileOp::RenameOnHost(const platform::HostPath& hostSource,
+                                                         const platform::HostPath& folder, const UnicodeString& source,
+                                                         const UnicodeString& target) {
   const AnsiString from = Narrow(source);
   const AnsiString to = Narrow(target);
+  const auto failed = [&] {
+    RenameFailed(from, to);
+    return std::optional<platform::HostPath>();
+  };
   const UnicodeString newName = ExtractFileName(target);
   if (newName.empty() || IsUnsafeToDelete(source) ||
       host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing)
-    return RenameFailed(from, to);
+    return failed();
   // An existing target is never replaced, except by a rename that only changes case.
   const auto existing = platform::DriveMap::ResolveBelow(folder, newName);
   const bool targetExists = existing && host_files::KindOf(existing->Path()) != host_files::EntryKind::Missing;
   const bool caseOnly = targetExists && platform::SameFile(existing->Path(), hostSource.Path());
-  if (targetExists && !caseOnly) return RenameFailed(from, to);
-  const fs::path hostTarget = folder.Path() / Narrow(newName);
-  const bool renamed = caseOnly ? platform::RenameOver(hostSource.Path(), hostTarget)
-                                : platform::RenameNoReplace(hostSource.Path(), hostTarget);
-  if (!renamed) return RenameFailed(from, to);
+  if (targetExists && !caseOnly) return failed();
+  const platform::HostPath hostTarget(folder.Path() / Narrow(newName));
+  const bool renamed = caseOnly ? platform::RenameOver(hostSource.Path(), hostTarget.Path())
+                                : platform::RenameNoReplace(hostSource.Path(), hostTarget.Path());
+  if (!renamed) return failed();
   LogOperation(from, to, 2);
-  return true;
+  return hostTarget;
 }
 
 bool MyFileOp::RenameFailed(const AnsiString& from, const AnsiString& to) {
@@ -241,21 +246,43 @@ bool MatchesMask(std::u16string_view originalName, std::u16string_view originalM
   return m == mask.size();
 }
 
-std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders) {
-  std::vector<UnicodeString> found;
-  const UnicodeString prefix = IncludeTrailingPathDelimiter(folder);
-  if (const auto host = OnHost(prefix)) {
-    for (const platform::FolderEntry& entry : platform::ListFolder(host->Path())) {
+std::vector<platform::FolderEntry> MyFileOp::MatchingEntries(const std::optional<platform::HostPath>& folder,
+                                                             std::u16string_view mask, bool folders) {
+  std::vector<platform::FolderEntry> found;
+  if (folder) {
+    for (platform::FolderEntry& entry : platform::ListFolder(folder->Path())) {
       if (entry.name.empty() || !MatchesMask(entry.name, mask)) continue;
       // Links are never walked into: a link to a folder is neither file nor folder here.
       const bool isFolder = entry.kind == platform::FolderEntryKind::Folder;
       const bool isFile = entry.kind == platform::FolderEntryKind::File ||
                           (entry.kind == platform::FolderEntryKind::Link && !entry.linkToFolder);
-      if (folders ? isFolder : isFile) found.push_back(prefix + entry.name);
+      if (folders ? isFolder : isFile) found.push_back(std::move(entry));
     }
   }
   m_host.ProcessMessages();
   return found;
+}
+
+std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders) {
+  const UnicodeString prefix = IncludeTrailingPathDelimiter(folder);
+  std::vector<UnicodeString> found;
+  for (const platform::FolderEntry& entry : MatchingEntries(OnHost(prefix), mask, folders))
+    found.push_back(prefix + entry.name);
+  return found;
+}
+
+std::vector<platform::HostPath> MyFileOp::FindFiles(const platform::HostPath& folder, const UnicodeString& mask) {
+  std::vector<platform::HostPath> found;
+  for (const platform::FolderEntry& entry : MatchingEntries(folder, mask, false))
+    found.emplace_back(folder.Path() / entry.hostName);
+  return found;
+}
+
+std::optional<platform::HostPath> MyFileOp::FirstMatchingFile(const platform::HostPath& folder,
+                                                              const UnicodeString& mask) {
+  std::vector<platform::HostPath> found = FindFiles(folder, mask);
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
 }
 
 bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {

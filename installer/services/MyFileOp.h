@@ -19,6 +19,7 @@
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/FolderListing.h"
 #include "platform/machine/HostPath.h"
 #include "platform/machine/IniFile.h"
 
@@ -79,6 +80,9 @@ class MyFileOp {
   bool IsDirectoryEmpty(const UnicodeString& folder);
   std::vector<UnicodeString> FindFiles(const UnicodeString& folder, const UnicodeString& mask);
   UnicodeString FirstMatchingFile(const UnicodeString& folder, const UnicodeString& mask);
+  // The same in a folder the caller already holds on the host.
+  std::vector<platform::HostPath> FindFiles(const platform::HostPath& folder, const UnicodeString& mask);
+  std::optional<platform::HostPath> FirstMatchingFile(const platform::HostPath& folder, const UnicodeString& mask);
   std::vector<UnicodeString> FindSubfolders(const UnicodeString& folder);
 
   // Shared progress channel.
@@ -195,15 +199,20 @@ class MyFileOp {
                             const boost::regex& picture);
   std::vector<std::filesystem::path> MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base);
   bool MovePictureUp(const platform::HostPath& picture, const platform::HostPath& folder);
-  void DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept);
+  // `shownFolder` names the folder in the log.
+  void DeleteSubfoldersExcept(const platform::HostPath& folder, const UnicodeString& shownFolder,
+                              const std::set<std::string>& kept);
   // RenamePath for an entry found on the host, moved into a host folder under
-  // the last name of `target`; the Windows forms are checked and logged.
-  bool RenameOnHost(const platform::HostPath& hostSource, const platform::HostPath& folder, const UnicodeString& source,
-                    const UnicodeString& target);
+  // the last name of `target`; the Windows forms are checked and logged. Gives
+  // where the entry now is.
+  std::optional<platform::HostPath> RenameOnHost(const platform::HostPath& hostSource, const platform::HostPath& folder,
+                                                 const UnicodeString& source, const UnicodeString& target);
   bool RenameFailed(const AnsiString& from, const AnsiString& to);
-  // An INI file by its Windows path, read once; empty when it cannot be read.
-  platform::TIniFile ReadIniFile(const UnicodeString& path) const;
   std::vector<UnicodeString> ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders);
+  // The files (or folders) of a host folder whose names match the mask; none
+  // when there is no folder.
+  std::vector<platform::FolderEntry> MatchingEntries(const std::optional<platform::HostPath>& folder,
+                                                     std::u16string_view mask, bool folders);
   // The copy itself; `shownSource` names the source in the log.
   bool CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool overwrite,
                     const AnsiString& shownSource);

@@ -32,11 +32,6 @@ bool ReadBool(const std::optional<UnicodeString>& value, bool fallback) {
 
 }  // namespace
 
-platform::TIniFile MyFileOp::ReadIniFile(const UnicodeString& path) const {
-  const auto host = OnHost(path);
-  return platform::TIniFile(host ? host->Path() : std::filesystem::path());
-}
-
 TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GetEmbeddedDatabasesByType() {
   TDatabaseEmbeddedVec list = ListEmbeddedDatabases();
   if (!ExtractDatabaseInis(list)) return {};

@@ -107,9 +107,9 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   RemoveEmptyHostFolders(hostFolder);
   const int notMoved = int(stuck.size());
 
-  const UnicodeString ini = FirstMatchingFile(base, u"*.ini");
-  if (ini.empty()) return notMoved;
-  const UnicodeString name = ReadIniFile(ini).ReadString(u"info", u"BAZA", u"");
+  const auto ini = FirstMatchingFile(*folderOnHost, u"*.ini");
+  if (!ini) return notMoved;
+  const UnicodeString name = platform::TIniFile(ini->Path()).ReadString(u"info", u"BAZA", u"");
   // Only one plain name, different from the folder's own and not yet taken, is a
   // place to move the database to; anything else leaves the folder as it is.
   if (!IsPlainName(name)) {
@@ -122,21 +122,21 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
     return notMoved;
   }
   // The folder is renamed where it was found on the host.
-  if (!RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder)) return notMoved;
-  DeleteSubfoldersExcept(newFolder, keptSubfolders);
+  const auto renamed = RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder);
+  if (!renamed) return notMoved;
+  DeleteSubfoldersExcept(*renamed, newFolder, keptSubfolders);
   return notMoved;
 }
 
-void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::set<std::string>& kept) {
-  for (const UnicodeString& subfolder : FindSubfolders(folder)) {
-    const auto host = OnHost(subfolder);
-    const std::string name = host ? host->Path().filename().string() : std::string();
-    if (host && kept.contains(name)) {
-      Log("Normalizacja " + platform::Utf16ToUtf8(folder) + ": folder " + name +
+void MyFileOp::DeleteSubfoldersExcept(const platform::HostPath& folder, const UnicodeString& shownFolder,
+                                      const std::set<std::string>& kept) {
+  for (const platform::FolderEntry& subfolder : MatchingEntries(folder, u"*.*", true)) {
+    if (kept.contains(subfolder.hostName)) {
+      Log("Normalizacja " + platform::Utf16ToUtf8(shownFolder) + ": folder " + subfolder.hostName +
           " zachowany, bo zawiera nieprzeniesione obrazy");
       continue;
     }
-    DeletePath(platform::Utf16ToUtf8(subfolder), true);
+    DeletePath(platform::HostPath(folder.Path() / subfolder.hostName), true);
   }
 }
 
