@@ -29,7 +29,9 @@ bool VersionReaches(int major, int minor, const TProgramFileForCheckup& minimum)
 
 bool TDoDbInstallThings::FolderExists(const UnicodeString& folder) { return FolderExists(TargetOnHost(folder)); }
 
-bool TDoDbInstallThings::FileExists(const UnicodeString& path) { return FileExists(m_fileOp->OnHost(path)); }
+bool TDoDbInstallThings::FileExists(const UnicodeString& path) {
+  return FileExists(m_fileOp->OnHost(ParsedWindowsPath(path)));
+}
 
 bool TDoDbInstallThings::FolderExists(const std::optional<platform::HostPath>& folder) {
   std::error_code error;
@@ -42,7 +44,7 @@ bool TDoDbInstallThings::FileExists(const std::optional<platform::HostPath>& pat
 }
 
 std::optional<platform::HostPath> TDoDbInstallThings::TargetOnHost(const UnicodeString& folder) const {
-  return m_fileOp->OnHost(ExcludeTrailingPathDelimiter(folder));
+  return m_fileOp->OnHost(ParsedWindowsPath(ExcludeTrailingPathDelimiter(folder)));
 }
 
 // The folder whose program files validation judges, with the layout of its
@@ -184,10 +186,10 @@ void TDoDbInstallThings::BuildCandidateList() {
   if (!haveUpdateTarget || m_candidateTargets.size() < 2) return;
   // A command-line target naming the new-layout subfolder is the same installation.
   const UnicodeString updateFolder = InstallationFolderOf(m_updateTarget.folder);
-  const auto updateOnHost = m_fileOp->OnHost(updateFolder);
+  const auto updateOnHost = m_fileOp->OnHost(ParsedWindowsPath(updateFolder));
   for (auto entry = m_candidateTargets.begin() + 1; entry != m_candidateTargets.end(); ++entry)
     if (const UnicodeString folder = InstallationFolderOf(entry->folder);
-        SameFolder(folder, updateFolder, m_fileOp->OnHost(folder), updateOnHost)) {
+        SameFolder(folder, updateFolder, m_fileOp->OnHost(ParsedWindowsPath(folder)), updateOnHost)) {
       m_candidateTargets.erase(entry);
       return;
     }

@@ -65,8 +65,16 @@ MyFileOp::~MyFileOp() {
   RemoveExtractionTempDir();
 }
 
-std::optional<platform::HostPath> MyFileOp::OnHost(std::u16string_view windowsPath) const {
-  return m_host.Drives().ToHost(Trim(windowsPath));
+std::optional<platform::WinPath> ParsedWindowsPath(std::u16string_view text) {
+  return platform::WinPath::Parse(Trim(text));
+}
+
+std::optional<platform::HostPath> MyFileOp::OnHost(const platform::WinPath& windowsPath) const {
+  return m_host.Drives().ToHost(windowsPath);
+}
+
+std::optional<platform::HostPath> MyFileOp::OnHost(const std::optional<platform::WinPath>& windowsPath) const {
+  return windowsPath ? OnHost(*windowsPath) : std::nullopt;
 }
 
 void MyFileOp::Log(const AnsiString& text) {
@@ -84,8 +92,8 @@ void MyFileOp::CheckSystemVersion() { systemSupported = true; }
 bool MyFileOp::RenamePath(AnsiString from, AnsiString to) {
   const UnicodeString source = ExcludeTrailingPathDelimiter(Wide(from));
   const UnicodeString target = ExcludeTrailingPathDelimiter(Wide(to));
-  const auto hostSource = OnHost(source);
-  const auto hostParent = OnHost(ExtractFilePath(target));
+  const auto hostSource = OnHost(ParsedWindowsPath(source));
+  const auto hostParent = OnHost(ParsedWindowsPath(ExtractFilePath(target)));
   if (!hostSource || !hostParent) return RenameFailed(Narrow(source), Narrow(target));
   return RenameOnHost(*hostSource, *hostParent, source, target).has_value();
 }
@@ -122,7 +130,7 @@ bool MyFileOp::RenameFailed(const AnsiString& from, const AnsiString& to) {
 }
 
 bool FileOrDirExists(MyFileOp& fileOp, const AnsiString& path) {
-  const auto host = fileOp.OnHost(platform::Utf8ToUtf16Lenient(path));
+  const auto host = fileOp.OnHost(ParsedWindowsPath(platform::Utf8ToUtf16Lenient(path)));
   return host && host_files::KindOf(host->Path()) != host_files::EntryKind::Missing;
 }
 
@@ -136,7 +144,7 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
   };
   // The name is taken literally: no pattern is expanded and no link is followed.
   if (IsUnsafeToDelete(wide)) return fail();
-  const auto host = OnHost(ExcludeTrailingPathDelimiter(wide));
+  const auto host = OnHost(ParsedWindowsPath(ExcludeTrailingPathDelimiter(wide)));
   if (!host) return fail();
   if (!platform::DeleteTree(host->Path(), { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth }))
     return fail();
@@ -159,9 +167,9 @@ bool MyFileOp::DeletePath(const platform::HostPath& path, bool) {
 }
 
 bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString& target, bool overwrite) {
-  const auto hostSource = OnHost(source);
+  const auto hostSource = OnHost(ParsedWindowsPath(source));
   if (abortRequested || !hostSource) return false;
-  const auto hostTarget = OnHost(target);
+  const auto hostTarget = OnHost(ParsedWindowsPath(target));
   if (!hostTarget) return false;
   return CopyHostFile(hostSource->Path(), hostTarget->Path(), overwrite, Narrow(source));
 }
@@ -214,7 +222,7 @@ bool MyFileOp::CopyBlocks(int input, int output, int64_t expectedBytes) {
 }
 
 TDatabaseDate MyFileOp::GetFileDate(const UnicodeString& path) const {
-  const auto host = OnHost(path);
+  const auto host = OnHost(ParsedWindowsPath(path));
   struct stat info {};
   if (!host || stat(host->CString(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   std::tm local {};
@@ -266,7 +274,7 @@ std::vector<platform::FolderEntry> MyFileOp::MatchingEntries(const std::optional
 std::vector<UnicodeString> MyFileOp::ListFolder(const UnicodeString& folder, const UnicodeString& mask, bool folders) {
   const UnicodeString prefix = IncludeTrailingPathDelimiter(folder);
   std::vector<UnicodeString> found;
-  for (const platform::FolderEntry& entry : MatchingEntries(OnHost(prefix), mask, folders))
+  for (const platform::FolderEntry& entry : MatchingEntries(OnHost(ParsedWindowsPath(prefix)), mask, folders))
     found.push_back(prefix + entry.name);
   return found;
 }
@@ -286,7 +294,7 @@ std::optional<platform::HostPath> MyFileOp::FirstMatchingFile(const platform::Ho
 }
 
 bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {
-  const auto host = OnHost(folder);
+  const auto host = OnHost(ParsedWindowsPath(folder));
   const bool empty = !host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder ||
                      platform::ListFolder(host->Path()).empty();
   m_host.ProcessMessages();
@@ -309,7 +317,7 @@ std::vector<UnicodeString> MyFileOp::FindSubfolders(const UnicodeString& folder)
 }
 
 bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
-  const auto host = fileOp.OnHost(path);
+  const auto host = fileOp.OnHost(ParsedWindowsPath(path));
   if (!host) return false;
   const host_files::EntryKind kind = host_files::KindOf(host->Path());
   if (kind == host_files::EntryKind::Missing) return true;
@@ -332,7 +340,8 @@ bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
 }
 
 bool RemoveEmptyFolders(MyFileOp& fileOp, const AnsiString& folder) {
-  const auto host = fileOp.OnHost(ExcludeTrailingPathDelimiter(platform::Utf8ToUtf16Lenient(folder)));
+  const auto host =
+      fileOp.OnHost(ParsedWindowsPath(ExcludeTrailingPathDelimiter(platform::Utf8ToUtf16Lenient(folder))));
   if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder) return false;
   return fileOp.RemoveEmptyHostFolders(host->Path());
 }

@@ -22,6 +22,7 @@
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/HostPath.h"
 #include "platform/machine/IniFile.h"
+#include "platform/machine/WinPath.h"
 
 namespace platform {
 class LockedFolder;
@@ -192,7 +193,9 @@ class MyFileOp {
   // file anywhere; links count as files and are never walked into.
   bool RemoveEmptyHostFolders(const std::filesystem::path& hostFolder, int depth = 0);
   // Where a Windows path leads on the host (names resolved without regard to case).
-  std::optional<platform::HostPath> OnHost(std::u16string_view windowsPath) const;
+  std::optional<platform::HostPath> OnHost(const platform::WinPath& windowsPath) const;
+  // The same for text parsed where it entered (see ParsedWindowsPath): nullopt for none.
+  std::optional<platform::HostPath> OnHost(const std::optional<platform::WinPath>& windowsPath) const;
 
  private:
   void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,
@@ -244,6 +247,10 @@ class MyFileOp {
   // Removes the extraction folder when the process ends through ExitProcess.
   std::unique_ptr<platform::ExitCleanup> m_extractionCleanup;
 };
+
+// Windows text as it enters (a Part's argument, a setting, what the user typed)
+// parsed once, blanks around it ignored; nullopt for relative, UNC or unparsable text.
+std::optional<platform::WinPath> ParsedWindowsPath(std::u16string_view text);
 
 bool FileOrDirExists(MyFileOp& fileOp, const platform::AnsiString& path);
 bool DeleteFileIfPresent(MyFileOp& fileOp, const platform::UnicodeString& path);

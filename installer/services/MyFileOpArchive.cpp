@@ -73,7 +73,8 @@ std::optional<fs::path> MyFileOp::LoadablePrivateArchiveLibrary() const {
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
                                 ProgressBar* item) {
-  return ExtractArchiveInto(archive, OnHost(archive), OnHost(targetFolder), overall, item);
+  return ExtractArchiveInto(archive, OnHost(ParsedWindowsPath(archive)), OnHost(ParsedWindowsPath(targetFolder)),
+                            overall, item);
 }
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const platform::HostPath& hostArchive,

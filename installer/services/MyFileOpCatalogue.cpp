@@ -123,7 +123,7 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
 
 bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record) {
   if (record.iniResourceName.empty() || record.fullResourceName.empty() || record.iniPath.empty()) return false;
-  const auto host = OnHost(record.iniPath);
+  const auto host = OnHost(ParsedWindowsPath(record.iniPath));
   if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::File) return false;
   const platform::TIniFile ini(host->Path());
   auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };
@@ -156,7 +156,7 @@ TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GroupDatabasesByType(const TDatabaseE
 }
 
 bool MyFileOp::ReadInstalledDatabaseIni(const UnicodeString& path, TDatabaseBase& record) {
-  const auto host = OnHost(path);
+  const auto host = OnHost(ParsedWindowsPath(path));
   if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::File) return false;
   const platform::TIniFile ini(host->Path());
   auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };

@@ -93,7 +93,7 @@ bool MyFileOp::MovePictureUp(const platform::HostPath& picture, const platform::
 
 int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   const UnicodeString base = ExcludeTrailingPathDelimiter(folder);
-  const auto folderOnHost = OnHost(base);
+  const auto folderOnHost = OnHost(ParsedWindowsPath(base));
   if (!folderOnHost || host_files::KindOf(folderOnHost->Path()) != host_files::EntryKind::Folder) {
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": brak folderu");
     return 0;

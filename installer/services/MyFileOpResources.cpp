@@ -38,7 +38,8 @@ int64_t MyFileOp::GetResourceSize(const UnicodeString& name) {
 
 bool MyFileOp::ExtractResourceToFile(const UnicodeString& name, const UnicodeString& target, ProgressBar* overall,
                                      ProgressBar* item) {
-  if (const auto hostTarget = OnHost(target)) return ExtractResourceToFile(name, *hostTarget, overall, item);
+  if (const auto hostTarget = OnHost(ParsedWindowsPath(target)))
+    return ExtractResourceToFile(name, *hostTarget, overall, item);
   m_resourceFailure =
       m_host.Resource(name).empty() ? u"the program holds no resource " + name : u"no drive holds " + target;
   m_resourceFailureCause = FailureCause::Other;

@@ -462,7 +462,7 @@ std::vector<UnicodeString> ToolkitFolderChooser::SubfolderNames(const UnicodeStr
       if (fs::is_directory(root, error)) found.push_back(UnicodeString(1, char16_t(letter)) + u":");
     return found;
   }
-  const auto host = m_fileOp.OnHost(folder);
+  const auto host = m_fileOp.OnHost(ParsedWindowsPath(folder));
   if (!host) return found;
   // A folder that cannot be read shows no subfolders; an entry that cannot
   // be examined is left out. The entries' own types spare a stat per folder
@@ -478,7 +478,7 @@ std::vector<UnicodeString> ToolkitFolderChooser::SubfolderNames(const UnicodeStr
 }
 
 bool ToolkitFolderChooser::HasSubfolders(const UnicodeString& folder) const {
-  const auto host = m_fileOp.OnHost(folder);
+  const auto host = m_fileOp.OnHost(ParsedWindowsPath(folder));
   if (!host) return false;
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(host->CString()), closedir);
   if (!listing) return false;
@@ -489,7 +489,7 @@ bool ToolkitFolderChooser::HasSubfolders(const UnicodeString& folder) const {
 
 std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeString& parent,
                                                                  UnicodeString& reason) const {
-  const auto host = m_fileOp.OnHost(parent);
+  const auto host = m_fileOp.OnHost(ParsedWindowsPath(parent));
   if (!host) {
     reason = u"the folder is not on a drive of the prefix.";
     return std::nullopt;
@@ -499,7 +499,7 @@ std::optional<UnicodeString> ToolkitFolderChooser::MakeNewFolder(const UnicodeSt
     const UnicodeString name = number == 1 ? base : base + u" (" + IntToStr(number) + u")";
     const UnicodeString folder = IncludeTrailingPathDelimiter(parent) + name + u"\\";
     // Names are taken without regard to case, as on Windows.
-    const auto existing = m_fileOp.OnHost(folder);
+    const auto existing = m_fileOp.OnHost(ParsedWindowsPath(folder));
     std::error_code error;
     if (existing && fs::exists(fs::symlink_status(existing->Path(), error))) continue;
     if (platform::MakeFolder(host->Path() / platform::Utf16ToUtf8(name))) return folder;

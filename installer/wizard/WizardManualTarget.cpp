@@ -24,7 +24,7 @@ UnicodeString TFormMainDbInstall::BrowseStartFolder() const {
   if (TargetRefusal(start).size()) return {};
   MyFileOp& fileOp = engine->FileOp();
   auto exists = [&](const UnicodeString& folder) {
-    const auto host = fileOp.OnHost(folder);
+    const auto host = fileOp.OnHost(ParsedWindowsPath(folder));
     std::error_code error;
     return host && std::filesystem::is_directory(host->Path(), error);
   };

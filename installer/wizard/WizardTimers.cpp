@@ -83,7 +83,7 @@ void TFormMainDbInstall::Image2Click(TObject*) {
   if (result != LicencePrintResult::NoPrintCommand) return;
   const std::optional<platform::UnicodeString> folder = m_folderChooser->Choose(title, {});
   if (!folder) return;
-  if (const auto host = engine->FileOp().OnHost(*folder))
+  if (const auto host = engine->FileOp().OnHost(ParsedWindowsPath(*folder)))
     SaveLicencePdf(m_licence, host->Path() / (platform::Utf16ToUtf8(title) + ".pdf"));
 }
 

@@ -113,7 +113,9 @@ struct FileOpOnPrefix {
   MyFileOp fileOp;
   explicit FileOpOnPrefix(testing_support::TestPrefix prefix, SharedProgressBlocks* blocks = nullptr)
       : host(std::move(prefix)), fileOp(true, host, blocks, std::make_unique<ShellOps>(host)) {}
-  std::filesystem::path Host(std::u16string_view windowsPath) { return fileOp.OnHost(windowsPath)->Path(); }
+  std::filesystem::path Host(std::u16string_view windowsPath) {
+    return fileOp.OnHost(ParsedWindowsPath(windowsPath))->Path();
+  }
 };
 
 }  // namespace installer::testing

@@ -397,7 +397,8 @@ TEST_F(FolderChooserTest, TwinsAreShownAndFoundInTheirFoldersListingOrder) {
     const UnicodeString typed = folder + set.typed + u"\\";
     Choose(typed, [&] {
       EXPECT_EQ(Shown(u"FolderText"), folder + shown.front() + u"\\");
-      EXPECT_EQ(m_fileOp.OnHost(typed), m_fileOp.OnHost(Shown(u"FolderText"))) << listed.front();
+      EXPECT_EQ(m_fileOp.OnHost(ParsedWindowsPath(typed)), m_fileOp.OnHost(ParsedWindowsPath(Shown(u"FolderText"))))
+          << listed.front();
       Key(platform::vk::Left);  // to the twins' folder, which takes the new one
       Click(u"ButtonNewFolder");
       scene::TvgTreeViewItem* row = scene::AsTreeItem(Tree().GetSelected()->GetParent());
