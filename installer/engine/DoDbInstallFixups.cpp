@@ -50,7 +50,7 @@ bool IsInstalled(const TDatabaseEmbedded& record) {
          platform::IsValidWindowsPath(record.targetFolder) && record.hostTargetFolder;
 }
 
-UnicodeString HostText(const fs::path& path) { return platform::Utf8ToUtf16Lenient(path.string()); }
+UnicodeString HostText(const platform::HostPath& path) { return platform::Utf8ToUtf16Lenient(path.Path().string()); }
 
 Version4 VersionOf(const ShellOps& shell, const platform::HostPath& library) {
   Version4 v;
@@ -119,7 +119,7 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder,
   if (FileExists(library.path)) {
     const Version4 v = VersionOf(*m_fileOp->shellOps, *library.path);
     if (ConvertsObjectFiles(v))
-      for (const TDatabaseEmbedded* record : installed) DowngradeDwxFiles(record->hostTargetFolder->Path());
+      for (const TDatabaseEmbedded* record : installed) DowngradeDwxFiles(*record->hostTargetFolder);
     const bool keepFdb = library.inV3 || v.a == -1 || v.a >= 2;
     for (const TDatabaseEmbedded* record : installed) {
       if (keepFdb) DeleteMdbDuplicate(*record);
@@ -130,26 +130,26 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder,
   return !StopAsked();
 }
 
-void TDoDbInstallThings::CollectFiles(const fs::path& path, const boost::regex& pattern, std::vector<fs::path>& found,
-                                      int depth) {
-  const EntryKind kind = host_files::KindOf(path);
+void TDoDbInstallThings::CollectFiles(const platform::HostPath& path, const boost::regex& pattern,
+                                      std::vector<platform::HostPath>& found, int depth) {
+  const EntryKind kind = host_files::KindOf(path.Path());
   if (kind == EntryKind::Folder) {
     if (depth >= host_files::kMaxTreeDepth) return;
-    for (const platform::FolderEntry& entry : platform::ListFolder(path))
-      CollectFiles(path / entry.hostName, pattern, found, depth + 1);
-  } else if (kind == EntryKind::File && boost::regex_search(path.string(), pattern)) {
+    for (const platform::FolderEntry& entry : platform::ListFolder(path.Path()))
+      CollectFiles(platform::HostPath(path.Path() / entry.hostName), pattern, found, depth + 1);
+  } else if (kind == EntryKind::File && boost::regex_search(path.Path().string(), pattern)) {
     found.push_back(path);
   }
 }
 
-void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& folder) {
-  std::vector<fs::path> objectFiles;
+void TDoDbInstallThings::DowngradeDwxFiles(const platform::HostPath& folder) {
+  std::vector<platform::HostPath> objectFiles;
   CollectFiles(folder, ObjectFilePattern(), objectFiles);
-  for (const fs::path& file : objectFiles) DowngradeDwxFile(file);
+  for (const platform::HostPath& file : objectFiles) DowngradeDwxFile(file);
 }
 
-void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {
-  const DwxDowngradeResult result = installer::DowngradeDwxFile(path);
+void TDoDbInstallThings::DowngradeDwxFile(const platform::HostPath& path) {
+  const DwxDowngradeResult result = installer::DowngradeDwxFile(path.Path());
   if (result.saveCalled) ++m_dwxDowngradedCount;
   if (!result.reason.empty())
     LogInstall(u"The object file " + HostText(path) + u" was left as it was: " +
@@ -172,7 +172,7 @@ void TDoDbInstallThings::DeletePairMember(const TDatabaseEmbedded& record, std::
   };
   const auto doomed = member(deletedExtension);
   if (isFile(member(u".fdb")) && isFile(member(u".mdb")) && doomed && !platform::RemoveFile(doomed->Path()))
-    LogInstall(u"Couldn't delete " + HostText(doomed->Path()) + u": " + ErrnoText(errno));
+    LogInstall(u"Couldn't delete " + HostText(*doomed) + u": " + ErrnoText(errno));
 }
 
 }  // namespace installer

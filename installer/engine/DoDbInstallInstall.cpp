@@ -150,11 +150,9 @@ auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const Unicod
   if (folder.empty() || !hostTarget || !folder.starts_with(target)) return std::nullopt;
   const auto host = platform::DriveMap::ResolveBelow(*hostTarget, std::u16string_view(folder).substr(target.size()));
   if (!host) return std::nullopt;
-  const auto stagingParent =
-      NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host->Parent().Path() : host->Path());
+  const auto stagingParent = NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host->Parent() : *host);
   if (!stagingParent) return std::nullopt;
-  return DatabaseFolders { folder, *host, platform::HostPath(*stagingParent),
-                           PlacesOfAbandonedStaging(*stagingParent, hostTarget->Path()) };
+  return DatabaseFolders { folder, *host, *stagingParent, PlacesOfAbandonedStaging(*stagingParent, *hostTarget) };
 }
 
 // Unpacks one archive through a staging folder and moves its files into place
@@ -162,8 +160,8 @@ auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const Unicod
 // leaves the target as it was.
 auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                                          ProgressBar* mainBar, ProgressBar* subBar) -> std::optional<Failure> {
-  for (const fs::path& place : folders.abandonedStagingPlaces) RemoveAbandonedStagingFolders(place);
-  StagingFolder staging(folders.stagingParent.Path());
+  for (const platform::HostPath& place : folders.abandonedStagingPlaces) RemoveAbandonedStagingFolders(place);
+  StagingFolder staging(folders.stagingParent);
   if (!staging.Made()) {
     const int error = errno;
     const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folders.windows);
@@ -180,13 +178,13 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   // last, while time allows. A stop that comes while the folder is deleted
   // is met there alike.
   const FileOpHost& host = m_fileOp->Host();
-  const fs::path stagingPath = staging.Path();
+  const platform::HostPath stagingPath = staging.Folder();
   if (!host.StopRequested() &&
       !staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
       !host.StopRequested()) {
     const UnicodeString why = ErrnoText(errno);
-    LogInstall(u"Couldn't remove the staging folder " + host.Drives().TextOf(platform::HostPath(stagingPath)) +
-               u" whole: " + why + u"; a later run removes what is left");
+    LogInstall(u"Couldn't remove the staging folder " + host.Drives().TextOf(stagingPath) + u" whole: " + why +
+               u"; a later run removes what is left");
   }
   if (host.StopRequested()) {
     staging.Discard();
@@ -214,12 +212,11 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
     return Failure { u"its files could not be moved into " + shortFolder + u": " + ErrnoText(error),
                      UserText(308, { name, shortFolder }) + ErrnoSentence(error) };
   };
-  const fs::path& hostFolder = folders.host.Path();
+  const platform::HostPath& hostFolder = folders.host;
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
   const UnicodeString notUnpacked = UserText(305, { name, shortFolder });
   try {
-    const platform::HostPath stagingOnHost(staging.Path());
-    if (!m_fileOp->Extract7zArchive(record.archivePath, *record.hostArchive, stagingOnHost, mainBar, subBar))
+    if (!m_fileOp->Extract7zArchive(record.archivePath, *record.hostArchive, staging.Folder(), mainBar, subBar))
       return Failure { u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason(),
                        notUnpacked + CauseSentence(m_fileOp->ArchiveFailureCause()) };
   } catch (const std::exception& error) {
@@ -231,14 +228,14 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   // during the move takes the run's quick working files away at once).
   if (StopAsked()) return Failure { u"the installation was stopped", UnicodeString() };
   // A database whose folder is new takes the staging folder as it is, in one rename.
-  const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder) == host_files::EntryKind::Missing;
+  const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder.Path()) == host_files::EntryKind::Missing;
   CreatedFolders created;
-  if (!created.Create(hostFolder.parent_path())) return notMade();
+  if (!created.Create(hostFolder.Parent())) return notMade();
   if (newFolder) {
     if (!staging.MoveTo(hostFolder)) return notMoved();
   } else if (replaceWhole) {
     if (const std::optional<Failure> failure = ReplaceFolder(staging, hostFolder, shortFolder)) return failure;
-  } else if (const MergeOutcome merge = MergeFolderInto(staging.Path(), hostFolder, [this] { StopSeen(); });
+  } else if (const MergeOutcome merge = MergeFolderInto(staging.Folder(), hostFolder, [this] { StopSeen(); });
              !merge.merged) {
     const Failure failure = notMoved();
     LogNotPutBack(merge.notPutBack);
@@ -254,23 +251,23 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
 // goes aside first, into a staging folder of its own from which a later run
 // puts it back should this one be killed, and comes back at once if the new
 // one cannot take its place.
-auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& hostFolder,
+auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const platform::HostPath& hostFolder,
                                        const UnicodeString& shortFolder) -> std::optional<Failure> {
   const auto notReplaced = [&](int error) {
     return Failure { u"its folder could not be replaced: " + ErrnoText(error),
                      UserText(309, { shortFolder }) + ErrnoSentence(error) };
   };
-  const bool exists = host_files::KindOf(hostFolder) != host_files::EntryKind::Missing;
+  const bool exists = host_files::KindOf(hostFolder.Path()) != host_files::EntryKind::Missing;
   if (exists && staging.ExchangeWith(hostFolder)) return std::nullopt;  // the old folder goes with the staging folder
   if (exists && errno != EINVAL) return notReplaced(errno);
-  StagingFolder holder(hostFolder.parent_path());
-  std::optional<fs::path> aside;
+  StagingFolder holder(hostFolder.Parent());
+  std::optional<platform::HostPath> aside;
   if (exists && !(aside = holder.SetAside(hostFolder))) return notReplaced(errno);
   if (!staging.MoveTo(hostFolder)) {
     const int error = errno;
-    if (aside && !platform::RenameNoReplace(*aside, hostFolder)) {
+    if (aside && !platform::RenameNoReplace(aside->Path(), hostFolder.Path())) {
       holder.Keep();
-      const UnicodeString kept = m_fileOp->Host().Drives().TextOf(platform::HostPath(*aside));
+      const UnicodeString kept = m_fileOp->Host().Drives().TextOf(*aside);
       return Failure { u"its folder could not be replaced; the old one is kept as " + kept,
                        UserText(310, { shortFolder, kept }) + ErrnoSentence(error) };
     }
@@ -282,26 +279,26 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& h
 void TDoDbInstallThings::LogNotPutBack(const std::vector<NotPutBack>& entries) {
   const platform::DriveMap& drives = m_fileOp->Host().Drives();
   for (const NotPutBack& entry : entries) {
-    UnicodeString line = u"Couldn't undo the move of " + drives.TextOf(platform::HostPath(entry.entry)) + u": " +
-                         platform::Utf8ToUtf16Lenient(entry.reason);
-    if (entry.keptAs) line += u"; the replaced one is kept as " + drives.TextOf(platform::HostPath(*entry.keptAs));
+    UnicodeString line =
+        u"Couldn't undo the move of " + drives.TextOf(entry.entry) + u": " + platform::Utf8ToUtf16Lenient(entry.reason);
+    if (entry.keptAs) line += u"; the replaced one is kept as " + drives.TextOf(*entry.keptAs);
     LogInstall(line);
   }
 }
 
-void TDoDbInstallThings::RemoveAbandonedStagingFolders(const fs::path& folder) {
+void TDoDbInstallThings::RemoveAbandonedStagingFolders(const platform::HostPath& folder) {
   const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(folder);
   const platform::DriveMap& drives = m_fileOp->Host().Drives();
-  for (const fs::path& entry : abandoned.putBack)
-    LogInstall(u"Put back " + drives.TextOf(platform::HostPath(entry)) + u", which an ended run had set aside");
+  for (const platform::HostPath& entry : abandoned.putBack)
+    LogInstall(u"Put back " + drives.TextOf(entry) + u", which an ended run had set aside");
   for (const KeptSetAside& entry : abandoned.keptEntries)
-    LogInstall(u"Kept " + drives.TextOf(platform::HostPath(entry.copy)) + u", which an ended run had set aside from " +
-               drives.TextOf(platform::HostPath(entry.name)) + u": " + platform::Utf8ToUtf16Lenient(entry.reason));
-  for (const fs::path& kept : abandoned.kept)
+    LogInstall(u"Kept " + drives.TextOf(entry.copy) + u", which an ended run had set aside from " +
+               drives.TextOf(entry.name) + u": " + platform::Utf8ToUtf16Lenient(entry.reason));
+  for (const platform::HostPath& kept : abandoned.kept)
     LogInstall(u"Kept the staging folder of an ended run, whose replaced files could not all be put back: " +
-               drives.TextOf(platform::HostPath(kept)));
-  for (const fs::path& removed : abandoned.removed)
-    LogInstall(u"Removed the staging folder of an ended run: " + drives.TextOf(platform::HostPath(removed)));
+               drives.TextOf(kept));
+  for (const platform::HostPath& removed : abandoned.removed)
+    LogInstall(u"Removed the staging folder of an ended run: " + drives.TextOf(removed));
 }
 
 void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,

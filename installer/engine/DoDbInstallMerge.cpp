@@ -40,15 +40,14 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
       host_files::KindOf(hostNew->Path()) != EntryKind::Folder)
     return;
   try {
-    std::vector<fs::path> oldPdfs, newPdfs;
-    CollectFiles(hostOld->Path(), PdfPattern(), oldPdfs);
-    CollectFiles(hostNew->Path(), PdfPattern(), newPdfs);
+    std::vector<platform::HostPath> oldPdfs, newPdfs;
+    CollectFiles(*hostOld, PdfPattern(), oldPdfs);
+    CollectFiles(*hostNew, PdfPattern(), newPdfs);
     // The new files are copied first; an old file goes only when no new one takes its place.
     std::set<fs::path> counterparts;
-    for (const fs::path& found : newPdfs) {
+    for (const platform::HostPath& source : newPdfs) {
       // Each file's place in the new folder is matched in the old one on the host, name by name.
-      const platform::HostPath source(found);
-      const fs::path relative = found.lexically_relative(hostNew->Path());
+      const fs::path relative = source.Path().lexically_relative(hostNew->Path());
       const auto hostTarget = platform::DriveMap::MatchBelow(*hostOld, relative);
       if (!hostTarget) continue;
       counterparts.insert(hostTarget->Path());
@@ -59,10 +58,10 @@ void TDoDbInstallThings::MergeCatalogueYears(const TDatabaseEmbedded& record) {
                    m_fileOp->Host().Drives().TextOf(*hostTarget) + u": " + why);
       }
     }
-    for (const fs::path& old : oldPdfs)
-      if (!counterparts.contains(old) && !platform::RemoveFile(old)) {
+    for (const platform::HostPath& old : oldPdfs)
+      if (!counterparts.contains(old.Path()) && !platform::RemoveFile(old.Path())) {
         const UnicodeString why = ErrnoText(errno);
-        LogInstall(u"Couldn't delete " + m_fileOp->Host().Drives().TextOf(platform::HostPath(old)) + u": " + why);
+        LogInstall(u"Couldn't delete " + m_fileOp->Host().Drives().TextOf(old) + u": " + why);
       }
   } catch (const std::exception& error) {
     LogInstall(u"The catalogue folders of " + record.targetName + u" could not be merged: " +

@@ -27,9 +27,9 @@ namespace installer {
 namespace fs = std::filesystem;
 using host_files::EntryKind;
 
-bool CreatedFolders::Create(const fs::path& folder) {
+bool CreatedFolders::Create(const platform::HostPath& folder) {
   std::vector<fs::path> missing;
-  for (fs::path part = folder;; part = part.parent_path()) {
+  for (fs::path part = folder.Path();; part = part.parent_path()) {
     struct stat info {};
     if (stat(part.c_str(), &info) == 0) {
       if (!S_ISDIR(info.st_mode)) return false;
@@ -45,21 +45,22 @@ bool CreatedFolders::Create(const fs::path& folder) {
   return true;
 }
 
-std::optional<fs::path> NearestExistingFolder(const fs::path& folder) {
-  for (fs::path part = folder;; part = part.parent_path()) {
+std::optional<platform::HostPath> NearestExistingFolder(const platform::HostPath& folder) {
+  for (fs::path part = folder.Path();; part = part.parent_path()) {
     struct stat info {};
-    if (stat(part.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? std::optional(part) : std::nullopt;
+    if (stat(part.c_str(), &info) == 0)
+      return S_ISDIR(info.st_mode) ? std::optional(platform::HostPath(part)) : std::nullopt;
     if (errno != ENOENT || part == part.parent_path()) return std::nullopt;
   }
 }
 
-std::vector<fs::path> PlacesOfAbandonedStaging(const fs::path& nearest, const fs::path& top) {
-  std::vector<fs::path> places { nearest };
-  const fs::path below = nearest.lexically_relative(top);
+std::vector<platform::HostPath> PlacesOfAbandonedStaging(const platform::HostPath& nearest,
+                                                         const platform::HostPath& top) {
+  std::vector<platform::HostPath> places { nearest };
+  const fs::path below = nearest.Path().lexically_relative(top.Path());
   if (below.empty() || *below.begin() == "..") return places;
-  fs::path folder = nearest;
   for (const fs::path& name : below)
-    if (name != "." && !name.empty()) places.push_back(folder = folder.parent_path());
+    if (name != "." && !name.empty()) places.push_back(places.back().Parent());
   return places;
 }
 
@@ -95,9 +96,9 @@ std::optional<fs::path> MoveAsideInto(const fs::path& entry, const fs::path& fol
 
 }  // namespace
 
-StagingFolder::StagingFolder(const fs::path& parent) {
+StagingFolder::StagingFolder(const platform::HostPath& parent) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = UniqueName(parent, kStagingTag);
+    const fs::path candidate = UniqueName(parent.Path(), kStagingTag);
     m_lock = platform::LockedFolder::Create(candidate, 0777);
     if (m_lock) {
       m_path = candidate;
@@ -135,18 +136,16 @@ bool StagingFolder::Remove(std::chrono::steady_clock::time_point deadline, const
   return removed;
 }
 
-bool StagingFolder::MoveTo(const fs::path& target) {
+bool StagingFolder::MoveTo(const platform::HostPath& target) {
   if (!Made()) return false;
-  if (!platform::RenameNoReplace(m_path, target)) return false;
-  m_path.clear();
-  m_lock.reset();
-  m_exitCleanup.reset();
+  if (!platform::RenameNoReplace(m_path, target.Path())) return false;
+  LetGo();
   return true;
 }
 
-bool StagingFolder::ExchangeWith(const fs::path& target) {
+bool StagingFolder::ExchangeWith(const platform::HostPath& target) {
   if (!Made()) return false;
-  return platform::ExchangeNames(m_path, target);
+  return platform::ExchangeNames(m_path, target.Path());
 }
 
 namespace {
@@ -155,15 +154,18 @@ std::optional<fs::path> MakeAsideFolder(const fs::path& staging);
 
 }  // namespace
 
-std::optional<fs::path> StagingFolder::SetAside(const fs::path& entry) {
+std::optional<platform::HostPath> StagingFolder::SetAside(const platform::HostPath& entry) {
   if (!Made()) return std::nullopt;
   const std::optional<fs::path> aside = MakeAsideFolder(m_path);
   if (!aside) return std::nullopt;
-  if (!platform::RenameNoReplace(entry, *aside / entry.filename())) return std::nullopt;
-  return *aside / entry.filename();
+  const platform::HostPath setAside(*aside / entry.Path().filename());
+  if (!platform::RenameNoReplace(entry.Path(), setAside.Path())) return std::nullopt;
+  return setAside;
 }
 
-void StagingFolder::Keep() {
+void StagingFolder::Keep() { LetGo(); }
+
+void StagingFolder::LetGo() {
   m_path.clear();
   m_lock.reset();
   m_exitCleanup.reset();
@@ -362,9 +364,10 @@ class MergeJournal {
   }
 
   void NoteNotPutBack(const Step& step, int error) {
-    NotPutBack entry { step.move.target, std::strerror(error), std::nullopt };
+    NotPutBack entry { platform::HostPath(step.move.target), std::strerror(error), std::nullopt };
     // A replaced entry that cannot return to its name is not left in the staging folder to go with it.
-    if (step.replaced) entry.keptAs = MoveAsideInto(*step.replaced, step.move.target.parent_path());
+    const auto kept = step.replaced ? MoveAsideInto(*step.replaced, step.move.target.parent_path()) : std::nullopt;
+    if (kept) entry.keptAs = platform::HostPath(*kept);
     m_notPutBack.push_back(std::move(entry));
   }
 
@@ -472,15 +475,17 @@ bool PutBackSetAside(const fs::path& aside, int depth, const SetAsideOfMerge& me
       if (depth < host_files::kMaxTreeDepth) {
         whole = PutBackSetAside(copy, depth + 1, merge, result) && whole;
       } else {
-        result.keptEntries.push_back({ copy, merge.into / relative, "it lies deeper than folders are followed" });
+        result.keptEntries.push_back({ platform::HostPath(copy), platform::HostPath(merge.into / relative),
+                                       "it lies deeper than folders are followed" });
         whole = false;
       }
       continue;
     }
     const Settled settled = SettleSetAside(copy, entry, merge.into, relative, merge.movedOver);
-    if (settled.fate == SetAsideFate::PutBack) result.putBack.push_back(merge.into / relative);
+    if (settled.fate == SetAsideFate::PutBack) result.putBack.emplace_back(merge.into / relative);
     if (settled.fate != SetAsideFate::Kept) continue;
-    result.keptEntries.push_back({ copy, merge.into / relative, settled.reason });
+    result.keptEntries.push_back(
+        { platform::HostPath(copy), platform::HostPath(merge.into / relative), settled.reason });
     whole = false;
   }
   return whole;
@@ -488,7 +493,8 @@ bool PutBackSetAside(const fs::path& aside, int depth, const SetAsideOfMerge& me
 
 }  // namespace
 
-AbandonedStaging RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
+AbandonedStaging RemoveAbandonedStagingFoldersIn(const platform::HostPath& hostFolder) {
+  const fs::path& folder = hostFolder.Path();
   AbandonedStaging result;
   auto putBack = [&](const fs::path& staging) {
     bool whole = true;
@@ -498,24 +504,26 @@ AbandonedStaging RemoveAbandonedStagingFoldersIn(const fs::path& folder) {
         const SetAsideOfMerge merge { aside, folder, ReadMovedOver(MovedOverRecordOf(aside)) };
         whole = PutBackSetAside(aside, 0, merge, result) && whole;
       }
-    if (!whole) result.kept.push_back(staging);
+    if (!whole) result.kept.emplace_back(staging);
     return whole;
   };
-  result.removed =
-      platform::RemoveAbandonedFolders(folder, NamePrefix(kStagingTag), host_files::kMaxTreeDepth, putBack);
+  for (fs::path& removed :
+       platform::RemoveAbandonedFolders(folder, NamePrefix(kStagingTag), host_files::kMaxTreeDepth, putBack))
+    result.removed.emplace_back(std::move(removed));
   // What stopped or killed runs left of staging folders they no longer needed.
   for (fs::path& discarded :
        platform::RemoveAbandonedFolders(folder, NamePrefix(kDiscardedTag), host_files::kMaxTreeDepth))
-    result.removed.push_back(std::move(discarded));
+    result.removed.emplace_back(std::move(discarded));
   return result;
 }
 
-MergeOutcome MergeFolderInto(const fs::path& from, const fs::path& into, const std::function<void()>& beforeEachMove) {
+MergeOutcome MergeFolderInto(const platform::HostPath& from, const platform::HostPath& into,
+                             const std::function<void()>& beforeEachMove) {
   std::vector<Move> moves;
-  if (!PlanMerge(from, into, 0, moves)) return {};
-  const std::optional<fs::path> aside = MakeAsideFolder(from);
+  if (!PlanMerge(from.Path(), into.Path(), 0, moves)) return {};
+  const std::optional<fs::path> aside = MakeAsideFolder(from.Path());
   if (!aside) return {};
-  MergeJournal journal(*aside, into);
+  MergeJournal journal(*aside, into.Path());
   for (const Move& move : moves) {
     if (beforeEachMove) beforeEachMove();
     if (!journal.Make(move)) return { false, journal.Undo() };

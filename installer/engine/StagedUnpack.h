@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine/ExitCleanup.h"
+#include "platform/machine/HostPath.h"
 #include "platform/machine/LockedFolder.h"
 
 namespace installer {
@@ -29,7 +30,7 @@ class CreatedFolders {
 
   // Makes the folder and its missing parents; false when a part of the chain
   // is something other than a folder or cannot be made.
-  bool Create(const std::filesystem::path& folder);
+  bool Create(const platform::HostPath& folder);
   void Keep() { m_created.clear(); }
   void RemoveUnlessKept();
 
@@ -43,21 +44,21 @@ class CreatedFolders {
 // leaves a folder that the next run recognises as abandoned.
 class StagingFolder {
  public:
-  // Nullptr-like (empty Path) when no folder could be made in `parent`.
-  explicit StagingFolder(const std::filesystem::path& parent);
+  // Nullptr-like (an empty Folder) when no folder could be made in `parent`.
+  explicit StagingFolder(const platform::HostPath& parent);
   ~StagingFolder();
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
   bool Made() const { return !m_path.empty(); }
-  const std::filesystem::path& Path() const { return m_path; }
+  platform::HostPath Folder() const { return platform::HostPath(m_path); }
   // Moves the whole folder to a free name; the object then owns nothing.
-  bool MoveTo(const std::filesystem::path& target);
+  bool MoveTo(const platform::HostPath& target);
   // Swaps the folder with the existing entry `target` in one step, so that the
   // name is never missing; the object then holds the replaced entry and
   // removes it. False (errno set) when they could not be swapped; EINVAL when
   // the file system cannot swap entries.
-  bool ExchangeWith(const std::filesystem::path& target);
+  bool ExchangeWith(const platform::HostPath& target);
   // Renames the folder, whose content is no longer needed, to a name that a
   // later run removes without looking inside, so that what a stopped or
   // killed run leaves of it is cleared, never taken for set-aside entries to
@@ -73,12 +74,14 @@ class StagingFolder {
   // later run puts it back should this one end before its name is taken again
   // (see RemoveAbandonedStagingFoldersIn); nullopt (errno set) when it could
   // not be moved. It goes with this folder.
-  std::optional<std::filesystem::path> SetAside(const std::filesystem::path& entry);
+  std::optional<platform::HostPath> SetAside(const platform::HostPath& entry);
   // Leaves the folder and what it holds to a later run, which puts back what
   // was set aside in it.
   void Keep();
 
  private:
+  void LetGo();
+
   std::filesystem::path m_path;
   std::unique_ptr<platform::LockedFolder> m_lock;
   std::unique_ptr<platform::ExitCleanup> m_exitCleanup;
@@ -91,19 +94,19 @@ inline constexpr std::chrono::milliseconds kStoppedRunDeleteTime { 300 };
 
 // A set-aside entry of an ended run that could not go back to its name.
 struct KeptSetAside {
-  std::filesystem::path copy;  // where it lies in the staging folder
-  std::filesystem::path name;  // the name it was set aside from
+  platform::HostPath copy;  // where it lies in the staging folder
+  platform::HostPath name;  // the name it was set aside from
   std::string reason;
 };
 
 // What clearing the staging folders of ended runs did.
 struct AbandonedStaging {
-  std::vector<std::filesystem::path> removed;
+  std::vector<platform::HostPath> removed;
   // Entries that a merge had set aside and whose names were missing from the
   // target, each put back there.
-  std::vector<std::filesystem::path> putBack;
+  std::vector<platform::HostPath> putBack;
   // Staging folders kept because an entry set aside in them could not be put back.
-  std::vector<std::filesystem::path> kept;
+  std::vector<platform::HostPath> kept;
   // Each such entry, and why.
   std::vector<KeptSetAside> keptEntries;
 };
@@ -115,27 +118,27 @@ struct AbandonedStaging {
 // run moved there, is not needed. Any other keeps its staging folder: its
 // name's folder is a link, a file or gone, a folder or another file stands at
 // its name, a name alike but for case holds it, or the folder takes no new name.
-AbandonedStaging RemoveAbandonedStagingFoldersIn(const std::filesystem::path& folder);
+AbandonedStaging RemoveAbandonedStagingFoldersIn(const platform::HostPath& folder);
 
 // Where an ended run may have left a staging folder for a folder whose
 // nearest existing folder (below) is now `nearest`: there, and in each folder
 // above it up to `top`, since a run killed after it made missing folders of
 // the chain had its staging folder higher up. Only `nearest` when it does not
 // lie below `top`.
-std::vector<std::filesystem::path> PlacesOfAbandonedStaging(const std::filesystem::path& nearest,
-                                                            const std::filesystem::path& top);
+std::vector<platform::HostPath> PlacesOfAbandonedStaging(const platform::HostPath& nearest,
+                                                         const platform::HostPath& top);
 
 // The folder itself, or the nearest of its parents that exists, where a
 // staging folder for it can be made without making any folder of the chain
 // first; nullopt when a part of the chain is something other than a folder.
-std::optional<std::filesystem::path> NearestExistingFolder(const std::filesystem::path& folder);
+std::optional<platform::HostPath> NearestExistingFolder(const platform::HostPath& folder);
 
 // An entry of the target that an undone merge could not take back.
 struct NotPutBack {
-  std::filesystem::path entry;
+  platform::HostPath entry;
   std::string reason;
   // The replaced entry, where it was kept when it could not return to its name.
-  std::optional<std::filesystem::path> keptAs;
+  std::optional<platform::HostPath> keptAs;
 };
 
 struct MergeOutcome {
@@ -158,7 +161,7 @@ struct MergeOutcome {
 // whose name is missing (where no link can be made, the entry is renamed aside
 // and the name is missing for an instant). `beforeEachMove`, when given, is
 // called before each move (a stop is seen there).
-MergeOutcome MergeFolderInto(const std::filesystem::path& from, const std::filesystem::path& into,
+MergeOutcome MergeFolderInto(const platform::HostPath& from, const platform::HostPath& into,
                              const std::function<void()>& beforeEachMove = {});
 
 }  // namespace installer

@@ -117,7 +117,7 @@ class TDoDbInstallThings {
     // Where its staging folder goes.
     platform::HostPath stagingParent;
     // Where an ended run may have left one (see PlacesOfAbandonedStaging).
-    std::vector<std::filesystem::path> abandonedStagingPlaces;
+    std::vector<platform::HostPath> abandonedStagingPlaces;
   };
   // The installation steps below a target already found on the host (its
   // Windows form stays for the records and the texts); the public forms find
@@ -142,7 +142,7 @@ class TDoDbInstallThings {
   std::optional<Failure> UnpackThrough(StagingFolder& staging, const TDatabaseEmbedded& record,
                                        const DatabaseFolders& folders, bool legacy, ProgressBar* mainBar,
                                        ProgressBar* subBar);
-  std::optional<Failure> ReplaceFolder(StagingFolder& staging, const std::filesystem::path& hostFolder,
+  std::optional<Failure> ReplaceFolder(StagingFolder& staging, const platform::HostPath& hostFolder,
                                        const UnicodeString& shortFolder);
   // Names in the log each entry that an undone merge could not take back.
   void LogNotPutBack(const std::vector<NotPutBack>& entries);
@@ -153,10 +153,10 @@ class TDoDbInstallThings {
   TileLibrary LocateTileLibrary(const platform::HostPath& installation);
   // The regular files below a host folder whose paths match, in listing order;
   // links are never entered or taken.
-  static void CollectFiles(const std::filesystem::path& path, const boost::regex& pattern,
-                           std::vector<std::filesystem::path>& found, int depth = 0);
-  void DowngradeDwxFiles(const std::filesystem::path& folder);
-  void DowngradeDwxFile(const std::filesystem::path& path);
+  static void CollectFiles(const platform::HostPath& path, const boost::regex& pattern,
+                           std::vector<platform::HostPath>& found, int depth = 0);
+  void DowngradeDwxFiles(const platform::HostPath& folder);
+  void DowngradeDwxFile(const platform::HostPath& path);
   bool MakeFoldersBelow(const platform::HostPath& folder, const std::filesystem::path& relative);
   void DeleteFdbDuplicate(const TDatabaseEmbedded& record);
   void DeleteMdbDuplicate(const TDatabaseEmbedded& record);
@@ -174,7 +174,7 @@ class TDoDbInstallThings {
   // Folders that killed runs left: extraction folders at start-up, staging
   // folders in `folder` before one is made there.
   void RemoveAbandonedExtractionFolders();
-  void RemoveAbandonedStagingFolders(const std::filesystem::path& folder);
+  void RemoveAbandonedStagingFolders(const platform::HostPath& folder);
 
   TDatabaseEmbeddedVecAfterTypeMap m_databasesByType;
   TCadAppInstalled m_updateTarget;

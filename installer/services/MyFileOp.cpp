@@ -325,17 +325,17 @@ bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
   return platform::RemoveFile(host->Path());
 }
 
-bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
+bool MyFileOp::RemoveEmptyHostFolders(const platform::HostPath& folder, int depth) {
   bool holdsFiles = false;
-  for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder.Path())) {
     m_host.ProcessMessages();
     if (entry.kind == platform::FolderEntryKind::Folder && depth < host_files::kMaxTreeDepth) {
-      if (RemoveEmptyHostFolders(folder / entry.hostName, depth + 1)) holdsFiles = true;
+      if (RemoveEmptyHostFolders(platform::HostPath(folder.Path() / entry.hostName), depth + 1)) holdsFiles = true;
     } else {
       holdsFiles = true;
     }
   }
-  if (!holdsFiles) platform::RemoveFolder(folder);
+  if (!holdsFiles) platform::RemoveFolder(folder.Path());
   return holdsFiles;
 }
 
@@ -343,7 +343,7 @@ bool RemoveEmptyFolders(MyFileOp& fileOp, const AnsiString& folder) {
   const auto host =
       fileOp.OnHost(ParsedWindowsPath(ExcludeTrailingPathDelimiter(platform::Utf8ToUtf16Lenient(folder))));
   if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder) return false;
-  return fileOp.RemoveEmptyHostFolders(host->Path());
+  return fileOp.RemoveEmptyHostFolders(*host);
 }
 
 void MyFileOp::SetSharedProgressTotals(int64_t total, int64_t base, const UnicodeString& text) {

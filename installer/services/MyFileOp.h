@@ -155,7 +155,7 @@ class MyFileOp {
   // library, is that library byte for byte. Anything else is never loaded.
   // The answer is kept while the file keeps its stamp (platform::FileStamp):
   // the same file is not read again, one replaced or changed is.
-  std::optional<std::filesystem::path> LoadablePrivateArchiveLibrary() const;
+  std::optional<platform::HostPath> LoadablePrivateArchiveLibrary() const;
   // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
   const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
   FailureCause ArchiveFailureCause() const { return m_archiveFailureCause; }
@@ -191,7 +191,7 @@ class MyFileOp {
   FileOpHost& Host() { return m_host; }
   // Removes every folder below a host folder, and the folder itself, that holds no
   // file anywhere; links count as files and are never walked into.
-  bool RemoveEmptyHostFolders(const std::filesystem::path& hostFolder, int depth = 0);
+  bool RemoveEmptyHostFolders(const platform::HostPath& hostFolder, int depth = 0);
   // Where a Windows path leads on the host (names resolved without regard to case).
   std::optional<platform::HostPath> OnHost(const platform::WinPath& windowsPath) const;
   // The same for text parsed where it entered (see ParsedWindowsPath): nullopt for none.

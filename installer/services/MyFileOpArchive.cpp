@@ -49,26 +49,26 @@ platform::UnicodeString MyFileOp::ArchiveLibraryPath() const {
   return folder.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder) + u"7z.dll";
 }
 
-std::optional<fs::path> MyFileOp::LoadablePrivateArchiveLibrary() const {
+std::optional<platform::HostPath> MyFileOp::LoadablePrivateArchiveLibrary() const {
   if (ArchiveLibraryPath().empty()) return std::nullopt;
   const auto& folder = shellOps->systemFolder.host;
   const auto library = folder ? platform::DriveMap::ResolveBelow(*folder, u"7z.dll") : std::nullopt;
   if (!library) return std::nullopt;
-  const std::optional<fs::path> file = library->Path();
+  const fs::path& file = library->Path();
   // Comparing the whole library is worth doing once per file.
   const int64_t readFrom = platform::FileSystemClockNow();
-  const std::optional<platform::FileStamp> stamp = platform::StampOf(*file);
-  if (stamp && m_judgedLibrary && m_judgedLibrary->file == *file && m_judgedLibrary->stamp == *stamp)
-    return m_judgedLibrary->loadable ? file : std::nullopt;
+  const std::optional<platform::FileStamp> stamp = platform::StampOf(file);
+  if (stamp && m_judgedLibrary && m_judgedLibrary->file == file && m_judgedLibrary->stamp == *stamp)
+    return m_judgedLibrary->loadable ? library : std::nullopt;
   const std::span<const uint8_t> carried = m_host.Resource(u"LIB7Z");
-  const bool carriedCopy = carried.empty() || platform::FileHoldsBytes(*file, carried);
-  const bool loadable = carriedCopy && archive::TArchiveLibrary::IsUsableFile(*file);
+  const bool carriedCopy = carried.empty() || platform::FileHoldsBytes(file, carried);
+  const bool loadable = carriedCopy && archive::TArchiveLibrary::IsUsableFile(file);
   // A file changed while, or in the same tick of the clock as, it was read
   // could change again without a new stamp: its answer is not kept.
-  const bool settled = stamp && stamp->changed < readFrom && platform::StampOf(*file) == stamp;
-  if (settled) m_judgedLibrary = JudgedLibrary { *file, *stamp, loadable };
+  const bool settled = stamp && stamp->changed < readFrom && platform::StampOf(file) == stamp;
+  if (settled) m_judgedLibrary = JudgedLibrary { file, *stamp, loadable };
   else m_judgedLibrary.reset();
-  return loadable ? file : std::nullopt;
+  return loadable ? library : std::nullopt;
 }
 
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
@@ -98,7 +98,8 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
     if (!hostTarget) throw platform::Exception("the target folder has no place on this machine");
     // The private copy is looked at only while no library is loaded: once one is, it stays.
     if (!archive::ArchiveLibrary().IsArchiveLibraryLoaded())
-      if (const auto libraryFile = LoadablePrivateArchiveLibrary()) archive::ArchiveLibrary().PreferFile(*libraryFile);
+      if (const auto libraryFile = LoadablePrivateArchiveLibrary())
+        archive::ArchiveLibrary().PreferFile(libraryFile->Path());
     archive::TArc7zDecompressArchive unpacker(hostArchive->Path());
     // A stop ends the unpacking at the library's next call back, from any of its threads.
     unpacker.SetStopQuery([this] { return m_host.StopRequested(); });

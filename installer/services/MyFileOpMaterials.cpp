@@ -104,7 +104,7 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   const std::filesystem::path& hostFolder = folderOnHost->Path();
   const std::vector<std::filesystem::path> stuck = MovePicturesUp(*folderOnHost, base);
   const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, hostFolder);
-  RemoveEmptyHostFolders(hostFolder);
+  RemoveEmptyHostFolders(*folderOnHost);
   const int notMoved = int(stuck.size());
 
   const auto ini = FirstMatchingFile(*folderOnHost, u"*.ini");

@@ -363,6 +363,17 @@ TEST(DatabaseRecords, NamesTheHostOrWindowsCannotHoldAreRefused) {
   }
 }
 
+namespace {
+
+// Host paths as plain paths, to compare with the paths a case expects.
+std::vector<fs::path> StagedPlainPaths(const std::vector<platform::HostPath>& paths) {
+  std::vector<fs::path> plain;
+  for (const platform::HostPath& path : paths) plain.push_back(path.Path());
+  return plain;
+}
+
+}  // namespace
+
 TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
   const testing_support::TempFolder folder;
   folder.WriteFile("staging/a.txt", "new a");
@@ -370,7 +381,9 @@ TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
   folder.WriteFile("staging/c", "a file");
   folder.WriteFile("target/A.TXT", "old a");
   folder.WriteFile("target/c/kept.txt", "a folder");
-  EXPECT_FALSE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged);
+  EXPECT_FALSE(
+      MergeFolderInto(platform::HostPath(folder.Path() / "staging"), platform::HostPath(folder.Path() / "target"))
+          .merged);
   EXPECT_EQ(ReadFile(folder.Path() / "target/A.TXT"), "old a") << "nothing moved";
   EXPECT_TRUE(fs::exists(folder.Path() / "staging/a.txt"));
   EXPECT_FALSE(fs::exists(folder.Path() / "target/Sub"));
@@ -378,7 +391,9 @@ TEST(StagedUnpack, MergeMovesNothingWhenAFileWouldReplaceAFolder) {
   fs::remove(folder.Path() / "staging/c");
   fs::create_symlink(folder.Path() / "elsewhere", folder.Path() / "target/link");
   folder.WriteFile("staging/link", "replaces the link itself");
-  EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged);
+  EXPECT_TRUE(
+      MergeFolderInto(platform::HostPath(folder.Path() / "staging"), platform::HostPath(folder.Path() / "target"))
+          .merged);
   EXPECT_EQ(ReadFile(folder.Path() / "target/A.TXT"), "new a") << "matched without regard to case";
   EXPECT_EQ(ReadFile(folder.Path() / "target/Sub/b.txt"), "new b");
   EXPECT_FALSE(fs::is_symlink(folder.Path() / "target/link"));
@@ -409,7 +424,10 @@ TEST(StagedUnpack, MergeGoesIntoTheFolderWineWouldOpen) {
     folder.WriteFile("staging/" + c.staged + "/new.txt", "new");
     const std::vector<std::string> listed = testing_support::InListingOrder(folder.Path() / "target", c.existing);
     const std::string into = c.into.empty() ? listed.at(0) : c.into;
-    EXPECT_TRUE(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged) << c.staged;
+    EXPECT_TRUE(
+        MergeFolderInto(platform::HostPath(folder.Path() / "staging"), platform::HostPath(folder.Path() / "target"))
+            .merged)
+        << c.staged;
     EXPECT_EQ(ReadFile(folder.Path() / "target" / into / "new.txt"), "new") << c.staged;
   }
 }
@@ -424,7 +442,11 @@ TEST(StagedUnpack, MergeStopsAtTheDepthCap) {
     folder.WriteFile("staging" / chain / "new.txt", "new");
     folder.WriteFile("target" / chain / "old.txt", "old");
     const bool withinCap = depth <= host_files::kMaxTreeDepth;
-    EXPECT_EQ(MergeFolderInto(folder.Path() / "staging", folder.Path() / "target").merged, withinCap) << depth;
+    EXPECT_EQ(
+        MergeFolderInto(platform::HostPath(folder.Path() / "staging"), platform::HostPath(folder.Path() / "target"))
+            .merged,
+        withinCap)
+        << depth;
     EXPECT_EQ(fs::exists(folder.Path() / "target" / chain / "new.txt"), withinCap) << depth;
     EXPECT_EQ(fs::exists(folder.Path() / "staging" / chain / "new.txt"), !withinCap) << depth;
   }
@@ -434,8 +456,8 @@ TEST(StagedUnpack, StagingFolderGoesWhenTheProcessEnds) {
   const testing_support::TempFolder folder;
   const pid_t child = fork();
   if (child == 0) {
-    StagingFolder staging(folder.Path());
-    std::ofstream(staging.Path() / "partial.bin") << "half";
+    StagingFolder staging { platform::HostPath(folder.Path()) };
+    std::ofstream(staging.Folder().Path() / "partial.bin") << "half";
     platform::ExitProcess(staging.Made() ? 0 : 1);
   }
   int status = 0;
@@ -452,9 +474,9 @@ TEST(StagedUnpack, AStagingFolderRemovedOutOfTimeIsLeftForTheNextRunToClear) {
   const fs::path target = folder.Path() / "target";
   folder.WriteFile("target/obj/a.dwx", "new a");
   {
-    StagingFolder staging(target);
+    StagingFolder staging { platform::HostPath(target) };
     ASSERT_TRUE(staging.Made());
-    archive_fixtures::WriteFiles(staging.Path(),
+    archive_fixtures::WriteFiles(staging.Folder().Path(),
                                  { { ".dbinstall-replaced-AbC123/obj/a.dwx", "old a" }, { "obj/b.dwx", "new b" } });
     staging.Remove(std::chrono::steady_clock::now());
   }
@@ -465,8 +487,8 @@ TEST(StagedUnpack, AStagingFolderRemovedOutOfTimeIsLeftForTheNextRunToClear) {
   EXPECT_TRUE(hidden[0].starts_with(".dbinstall-discarded-")) << hidden[0];
   EXPECT_FALSE(fs::is_empty(target / hidden[0])) << "time was up before the deletion began";
 
-  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
-  EXPECT_EQ(abandoned.removed, std::vector<fs::path>({ target / hidden[0] }));
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(platform::HostPath(target));
+  EXPECT_EQ(StagedPlainPaths(abandoned.removed), std::vector<fs::path>({ target / hidden[0] }));
   EXPECT_TRUE(abandoned.kept.empty());
   EXPECT_TRUE(abandoned.keptEntries.empty());
   EXPECT_EQ(archive_fixtures::ReadTree(target),
@@ -485,9 +507,10 @@ TEST(StagedUnpack, TheNextRunPutsBackWhatAnEndedRunSetAside) {
   // Linked aside, killed before the new one came: the name still holds it.
   fs::create_hard_link(target / "obj/fendrell_203.dwx", folder.Path() / aside / "obj/fendrell_203.dwx");
 
-  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
-  EXPECT_EQ(abandoned.putBack, std::vector<fs::path>({ target / "obj/fendrell_202.dwx" }));
-  EXPECT_EQ(abandoned.removed, std::vector<fs::path>({ target / ".dbinstall-staging-0123456789abcdef" }));
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(platform::HostPath(target));
+  EXPECT_EQ(StagedPlainPaths(abandoned.putBack), std::vector<fs::path>({ target / "obj/fendrell_202.dwx" }));
+  EXPECT_EQ(StagedPlainPaths(abandoned.removed),
+            std::vector<fs::path>({ target / ".dbinstall-staging-0123456789abcdef" }));
   EXPECT_TRUE(abandoned.kept.empty());
   EXPECT_TRUE(abandoned.keptEntries.empty());
   EXPECT_EQ(archive_fixtures::ReadTree(target), archive_fixtures::TFileSet({
@@ -507,8 +530,8 @@ TEST(StagedUnpack, ASetAsideFolderWhoseNameIsGoneGoesBackWhole) {
   folder.WriteFile("target/.dbinstall-staging-0123456789abcdef/.dbinstall-replaced-AbC123/obj/fendrell_202.dwx",
                    "the user's 202");
 
-  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
-  EXPECT_EQ(abandoned.putBack, std::vector<fs::path>({ target / "obj" }));
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(platform::HostPath(target));
+  EXPECT_EQ(StagedPlainPaths(abandoned.putBack), std::vector<fs::path>({ target / "obj" }));
   EXPECT_TRUE(abandoned.keptEntries.empty());
   EXPECT_EQ(archive_fixtures::ReadTree(target), archive_fixtures::TFileSet({
                                                     { "mine.txt", "mine" },
@@ -542,11 +565,11 @@ std::string WithoutFileCapabilities(const std::function<std::string()>& work) {
 
 // What clearing ended runs' staging folders did, paths relative to `base`.
 std::string Described(const AbandonedStaging& abandoned, const fs::path& base) {
-  const auto shown = [&](const fs::path& path) { return path.lexically_relative(base).string(); };
+  const auto shown = [&](const platform::HostPath& path) { return path.Path().lexically_relative(base).string(); };
   std::string text;
-  for (const fs::path& path : abandoned.removed) text += "removed " + shown(path) + "\n";
-  for (const fs::path& path : abandoned.putBack) text += "put back " + shown(path) + "\n";
-  for (const fs::path& path : abandoned.kept) text += "kept " + shown(path) + "\n";
+  for (const platform::HostPath& path : abandoned.removed) text += "removed " + shown(path) + "\n";
+  for (const platform::HostPath& path : abandoned.putBack) text += "put back " + shown(path) + "\n";
+  for (const platform::HostPath& path : abandoned.kept) text += "kept " + shown(path) + "\n";
   for (const KeptSetAside& entry : abandoned.keptEntries)
     text += "kept " + shown(entry.copy) + " from " + shown(entry.name) + ": " + entry.reason + "\n";
   return text;
@@ -599,8 +622,9 @@ TEST(StagedUnpack, ASetAsideFileThatCannotGoBackKeepsItsStagingFolder) {
     folder.WriteFile(copy, "the user's 202");
     c.prepare(folder);
     const archive_fixtures::TFileSet before = archive_fixtures::ReadTree(folder.Path());
-    const std::string outcome = WithoutFileCapabilities(
-        [&] { return Described(RemoveAbandonedStagingFoldersIn(folder.Path() / "target"), folder.Path()); });
+    const std::string outcome = WithoutFileCapabilities([&] {
+      return Described(RemoveAbandonedStagingFoldersIn(platform::HostPath(folder.Path() / "target")), folder.Path());
+    });
     EXPECT_EQ(outcome, "kept " + staging + "\nkept " + copy + " from target/obj/fendrell_202.dwx: " + c.reason + "\n")
         << c.name;
     EXPECT_EQ(archive_fixtures::ReadTree(folder.Path()), before) << c.name << ": nothing moved, nothing lost";
@@ -626,9 +650,9 @@ TEST(StagedUnpack, AKilledMergeLeavesNothingToKeepUnlessTheUserChangedAName) {
       if (child == 0) {
         platform::ReadTestPoints(
             platform::Environment::FromValues({ { "DBINSTALL_TEST_KILL_AT_CHANGE", std::to_string(change) } }));
-        StagingFolder staging(target);
-        archive_fixtures::WriteFiles(staging.Path(), { { "obj/a.dwx", "new a" }, { "obj/b.dwx", "new b" } });
-        MergeFolderInto(staging.Path(), target);
+        StagingFolder staging { platform::HostPath(target) };
+        archive_fixtures::WriteFiles(staging.Folder().Path(), { { "obj/a.dwx", "new a" }, { "obj/b.dwx", "new b" } });
+        MergeFolderInto(staging.Folder(), platform::HostPath(target));
         _exit(0);  // as a kill right after the merge: the staging folder stays
       }
       int status = 0;
@@ -643,14 +667,14 @@ TEST(StagedUnpack, AKilledMergeLeavesNothingToKeepUnlessTheUserChangedAName) {
         oldAOnlyAside |= name.ends_with("/obj/a.dwx") && content == "old a";
       oldAOnlyAside &= userReplaces;
 
-      const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
+      const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(platform::HostPath(target));
       const archive_fixtures::TFileSet left = archive_fixtures::ReadTree(target);
       EXPECT_EQ(abandoned.kept.size(), oldAOnlyAside ? 1u : 0u) << where;
       if (oldAOnlyAside) {
         ASSERT_EQ(abandoned.keptEntries.size(), 1u) << where;
-        EXPECT_EQ(abandoned.keptEntries[0].name, target / "obj/a.dwx") << where;
+        EXPECT_EQ(abandoned.keptEntries[0].name.Path(), target / "obj/a.dwx") << where;
         EXPECT_EQ(abandoned.keptEntries[0].reason, "another file now stands at its name") << where;
-        EXPECT_EQ(ReadFile(abandoned.keptEntries[0].copy), "old a") << where;
+        EXPECT_EQ(ReadFile(abandoned.keptEntries[0].copy.Path()), "old a") << where;
       } else {
         EXPECT_TRUE(abandoned.keptEntries.empty()) << where;
         const auto hidden = [](const auto& entry) { return entry.first.starts_with("."); };
@@ -687,12 +711,12 @@ TEST(StagedUnpack, AReplacedFileWhoseUndoFailsIsKeptBesideItsName) {
   fs::permissions(shared, fs::perms(01777));
 
   const std::string outcome = WithoutFileCapabilities([&] {
-    const MergeOutcome merge = MergeFolderInto(staging, shared);
+    const MergeOutcome merge = MergeFolderInto(platform::HostPath(staging), platform::HostPath(shared));
     std::string text = merge.merged ? "merged\n" : "not merged\n";
     for (const NotPutBack& entry : merge.notPutBack)
-      text += entry.entry.filename().string() + " kept as " +
-              (entry.keptAs ? entry.keptAs->parent_path().filename().string() + "/" +
-                                  entry.keptAs->filename().string().substr(0, 14)
+      text += entry.entry.Path().filename().string() + " kept as " +
+              (entry.keptAs ? entry.keptAs->Path().parent_path().filename().string() + "/" +
+                                  entry.keptAs->Path().filename().string().substr(0, 14)
                             : "nothing") +
               "\n";
     return text;
@@ -727,7 +751,10 @@ TEST(StagedUnpack, AbandonedStagingIsLookedForUpToTheInstallationFolder) {
     { "/c/Other/a", "/c/Cad", { "/c/Other/a" } },
     { "/c", "/c/Cad", { "/c" } },
   };
-  for (const Case& c : cases) EXPECT_EQ(PlacesOfAbandonedStaging(c.nearest, c.top), c.places) << c.nearest;
+  for (const Case& c : cases)
+    EXPECT_EQ(StagedPlainPaths(PlacesOfAbandonedStaging(platform::HostPath(c.nearest), platform::HostPath(c.top))),
+              c.places)
+        << c.nearest;
 }
 
 // A set-aside entry that cannot go back keeps its staging folder, so that it
@@ -740,10 +767,10 @@ TEST(StagedUnpack, AStagingFolderWhoseEntryCannotGoBackIsKept) {
   fs::create_directories(target / "obj");
   const std::string immutable = "chattr +i '" + (target / "obj").string() + "'";
   if (std::system((immutable + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no immutable folder can be made here";
-  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(target);
+  const AbandonedStaging abandoned = RemoveAbandonedStagingFoldersIn(platform::HostPath(target));
   std::system(("chattr -i '" + (target / "obj").string() + "'").c_str());
   EXPECT_TRUE(abandoned.putBack.empty());
   EXPECT_TRUE(abandoned.removed.empty());
-  EXPECT_EQ(abandoned.kept, std::vector<fs::path>({ target / staging }));
+  EXPECT_EQ(StagedPlainPaths(abandoned.kept), std::vector<fs::path>({ target / staging }));
   EXPECT_EQ(ReadFile(target / staging / ".dbinstall-replaced-AbC123/obj/fendrell_202.dwx"), "the user's 202");
 }
