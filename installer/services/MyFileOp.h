@@ -248,8 +248,9 @@ class MyFileOp {
   std::unique_ptr<platform::ExitCleanup> m_extractionCleanup;
 };
 
-// Windows text as it enters (a Part's argument, a setting, what the user typed)
-// parsed once, blanks around it ignored; nullopt for relative, UNC or unparsable text.
+// Windows text as it enters (a caller's argument, a setting, what the user
+// typed) parsed once, blanks around it ignored; nullopt for relative, UNC or
+// unparsable text.
 std::optional<platform::WinPath> ParsedWindowsPath(std::u16string_view text);
 
 bool FileOrDirExists(MyFileOp& fileOp, const platform::AnsiString& path);
