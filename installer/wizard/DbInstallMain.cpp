@@ -93,7 +93,7 @@ void RunProgram(scene::TApplication& application, DbInstallSession& session) {
   // does not work, else after its current step, where the installation checks.
   const platform::TimerId stopWatch = session.windows->SetTimer(kStopCheckMs, [](platform::TimerId) {
     if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->EngineRunning()))
-      platform::ExitProcess(2);
+      platform::ExitProcess(kExitQuit);
   });
   // The first frame draws text, which waits for the fonts anyway: their
   // thread is joined here, since every way out of the loop ends the process
@@ -103,7 +103,7 @@ void RunProgram(scene::TApplication& application, DbInstallSession& session) {
   application.Run();
   session.windows->KillTimer(stopWatch);
   // The windows and the engine are never torn down: the archive library may still hold threads.
-  platform::ExitProcess(0);
+  platform::ExitProcess(kExitInstalled);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ void DbInstallMain(DbInstallSession& session) {
   platform::InstallStopSignalHandlers();
   if (!session.windows) {
     std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");
-    platform::ExitProcess(3);
+    platform::ExitProcess(kExitNotStarted);
   }
   RegisterInstallerForms();
   scene::TApplication application(*session.windows);
@@ -144,9 +144,9 @@ void DbInstallMain(DbInstallSession& session) {
     FormMessage = nullptr;
     FormMainDbInstall = nullptr;
     scene::ShowSystemMessageBox(NoticeCaption(), platform::Utf8ToUtf16Lenient(error.what()));
-    platform::ExitProcess(3);
+    platform::ExitProcess(kExitNotStarted);
   }
-  platform::ExitProcess(0);
+  platform::ExitProcess(kExitInstalled);
 }
 
 }  // namespace installer

@@ -40,17 +40,23 @@ struct DbInstallSession {
 // The fonts are the longest part of the start and need nothing else.
 std::jthread BeginStartUp();
 
+// The program's exit codes, the README's table.
+// Installed, and the wizard closed on its final page (also an ordinary end of the loop).
+constexpr int kExitInstalled = 0;
+// The user quit, or SIGTERM, SIGINT or SIGHUP asked to stop.
+constexpr int kExitQuit = 2;
+// A fatal notice, no display, or a failure before the wizard could run.
+constexpr int kExitNotStarted = 3;
+// The installation failed; the final page named the reason.
+constexpr int kExitInstallFailed = 4;
+// The display went away under the program (the X server ended or the connection broke).
+constexpr int kExitDisplayLost = 5;
+
 // The program: the configuration module, the wizard, the message window and
 // the message loop. It never returns: every way out goes through one exit
 // routine that unlinks the shared memory and removes the private temporary
-// folder. Exit codes: 0 installed and closed on the final page (also an
-// ordinary end of the loop), 2 the user quit (or SIGTERM, SIGINT or SIGHUP
-// asked to stop), 3 a fatal notice or a failure before the wizard could run,
-// 4 the installation failed, 5 the connection to the display broke.
+// folder, with one of the exit codes above.
 [[noreturn]] void DbInstallMain(DbInstallSession& session);
-
-// The exit code when the X server goes away under the program.
-constexpr int kExitDisplayLost = 5;
 
 // The display went away: the program ends with kExitDisplayLost at once, or,
 // while the engine works on an installation, once it has stopped as for a

@@ -66,11 +66,11 @@ class TFormMainDbInstall : public scene::TForm {
   TCadAppInstalled ChosenTarget();
   // Yes to the exit question while the installation runs: the engine stops as
   // for a stop signal (between two entries, or once a database whose files
-  // began to move is in place and fixed up), and the process ends with exit
-  // code 2 once it has.
+  // began to move is in place and fixed up), and the process ends with
+  // kExitQuit once it has.
   void RequestExitDuringInstallation();
   // The display went away while the engine works: it stops as for a stop
-  // signal, and the process ends with the lost display's code once it has.
+  // signal, and the process ends with kExitDisplayLost once it has.
   void StopForLostDisplay();
 
   // ---- handlers bound in the layout ----
@@ -174,10 +174,10 @@ platform::UnicodeString CutProgramSubfolder(const platform::UnicodeString& folde
 bool IsTargetRefusalText(const platform::UnicodeString& text);
 
 // The exit question: false when the user answered No. A Yes ends the process
-// with exit code 2 at once, or, while an installation runs, once the engine
+// with kExitQuit at once, or, while an installation runs, once the engine
 // has stopped between two entries.
 bool ConfirmExit();
-// Shows the notice and ends the process with exit code 3.
+// Shows the notice and ends the process with kExitNotStarted.
 [[noreturn]] void FatalNotice(const platform::UnicodeString& message);
 
 }  // namespace installer

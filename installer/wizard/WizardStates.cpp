@@ -203,7 +203,7 @@ void TFormMainDbInstall::SetInstallControlsEnabled(bool enabled) {
 void TFormMainDbInstall::LeaveIfExitRequested() {
   // The user's quit and a stop signal end the run alike, once the engine has stopped.
   if (m_displayLost) platform::ExitProcess(kExitDisplayLost);
-  if (platform::StopRequested()) platform::ExitProcess(2);
+  if (platform::StopRequested()) platform::ExitProcess(kExitQuit);
 }
 
 void TFormMainDbInstall::StopForLostDisplay() {
@@ -338,7 +338,7 @@ void TFormMainDbInstall::ButtonPrevClick(TObject*) {
 }
 
 void TFormMainDbInstall::FormCloseQuery(TObject*, bool& canClose) {
-  if (state == 5) platform::ExitProcess(m_outcome.succeeded ? 0 : 4);
+  if (state == 5) platform::ExitProcess(m_outcome.succeeded ? kExitInstalled : kExitInstallFailed);
   canClose = ConfirmExit();
 }
 
@@ -351,15 +351,15 @@ bool ConfirmExit() {
     FormMainDbInstall->RequestExitDuringInstallation();
     return false;
   }
-  platform::ExitProcess(2);
+  platform::ExitProcess(kExitQuit);
 }
 
 void FatalNotice(const platform::UnicodeString& message) {
   // A start cut short by a stop signal is the user's quit, not a damaged installer.
-  if (platform::StopRequested()) platform::ExitProcess(2);
+  if (platform::StopRequested()) platform::ExitProcess(kExitQuit);
   if (FormMessage) FormMessage->Inform(message);
   else scene::ShowSystemMessageBox(GeneralMod ? UiText(20) : platform::UnicodeString(u"Notice"), message);
-  platform::ExitProcess(3);
+  platform::ExitProcess(kExitNotStarted);
 }
 
 }  // namespace installer
