@@ -92,7 +92,7 @@ void RunProgram(scene::TApplication& application, DbInstallSession& session) {
   // A stop signal ends the program with the quit code: here when the engine
   // does not work, else after its current step, where the installation checks.
   const platform::TimerId stopWatch = session.windows->SetTimer(kStopCheckMs, [](platform::TimerId) {
-    if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->EngineRunning()))
+    if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->EngineWorking()))
       platform::ExitProcess(kExitQuit);
   });
   // The first frame draws text, which waits for the fonts anyway: their
@@ -120,7 +120,7 @@ std::jthread BeginStartUp() {
 }
 
 void OnDisplayLost() {
-  if (!(FormMainDbInstall && FormMainDbInstall->EngineRunning())) platform::ExitProcess(kExitDisplayLost);
+  if (!(FormMainDbInstall && FormMainDbInstall->EngineWorking())) platform::ExitProcess(kExitDisplayLost);
   FormMainDbInstall->StopForLostDisplay();
 }
 

@@ -35,6 +35,11 @@ struct PictureSlot;
 class DecodedPictures;
 class FolderChooser;
 
+// How far the installation has come. The Install click's checks and its
+// question are Confirming; the engine's steps EngineWorking; Finished once the
+// engine has returned, however it ended.
+enum class InstallStage { NotBegun, Confirming, EngineWorking, Finished };
+
 // How an installation ended, for the final page and the exit code.
 struct InstallOutcome {
   bool succeeded { false };
@@ -59,9 +64,11 @@ class TFormMainDbInstall : public scene::TForm {
   void ShareMessageImages();
 
   int State() const { return state; }
-  bool Installing() const { return m_installing; }
-  // The engine works on the installation; a stop waits until it returns.
-  bool EngineRunning() const { return m_engineRunning; }
+  // The Install click has begun: nothing may start it again, go back or change the target.
+  bool InstallBegun() const { return m_installStage != InstallStage::NotBegun; }
+  // The engine works on the installation: a stop, a lost display and a Yes to
+  // the exit question wait until it has stopped; at any other time they end the process.
+  bool EngineWorking() const { return m_installStage == InstallStage::EngineWorking; }
   const InstallOutcome& Outcome() const { return m_outcome; }
   TCadAppInstalled ChosenTarget();
   // Yes to the exit question while the installation runs: the engine stops as
@@ -154,9 +161,8 @@ class TFormMainDbInstall : public scene::TForm {
 
   InstallerRuntime* m_runtime { nullptr };
   FolderChooser* m_folderChooser { nullptr };
-  bool m_installing { false };     // the Install click has begun; nothing may start it again
-  bool m_engineRunning { false };  // inside the installation's engine steps
-  bool m_displayLost { false };    // the display went away while the engine worked
+  InstallStage m_installStage { InstallStage::NotBegun };
+  bool m_displayLost { false };  // the display went away while the engine worked
   InstallOutcome m_outcome;
   std::optional<TCadAppInstalled> m_installTarget;  // the snapshot taken when Install was accepted
   std::vector<uint8_t> m_licence;                   // the licence's RTF, for printing
