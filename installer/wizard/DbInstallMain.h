@@ -14,6 +14,8 @@ class TApplication;
 
 namespace installer {
 
+class FileOpHost;
+
 // What the program runs on: the window system (nullptr without a display) and
 // its command line. A driver may attach to the application object before the
 // windows are made.
@@ -57,6 +59,22 @@ constexpr int kExitDisplayLost = 5;
 // routine that unlinks the shared memory and removes the private temporary
 // folder, with one of the exit codes above.
 [[noreturn]] void DbInstallMain(DbInstallSession& session);
+
+// Watches the run's stop, as host answers it, on a timer of the application's
+// window system, for as long as the object lives: a stop while the engine
+// does not work ends the program with kExitQuit; while it works, the
+// installation ends the program once the engine has stopped.
+class StopWatch {
+ public:
+  StopWatch(scene::TApplication& application, const FileOpHost& host);
+  ~StopWatch();
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+ private:
+  platform::WindowSystem& m_windows;
+  platform::TimerId m_timer;
+};
 
 // The display went away: the program ends with kExitDisplayLost at once, or,
 // while the engine works on an installation, once it has stopped as for a

@@ -184,6 +184,7 @@ bool IsTargetRefusalText(const platform::UnicodeString& text);
 // has stopped between two entries.
 bool ConfirmExit();
 // Shows the notice and ends the process with kExitNotStarted.
-[[noreturn]] void FatalNotice(const platform::UnicodeString& message);
+// A stop that host already answers ends it with kExitQuit instead, unseen.
+[[noreturn]] void FatalNotice(const FileOpHost& host, const platform::UnicodeString& message);
 
 }  // namespace installer

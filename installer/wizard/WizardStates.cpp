@@ -10,7 +10,6 @@
 #include "installer/wizard/Pictures.h"
 #include "installer/wizard/WizardAdapters.h"
 #include "platform/machine/ExitCleanup.h"
-#include "platform/machine/StopSignals.h"
 #include "platform/machine/TestPausePoints.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgProgressBar.h"
@@ -204,12 +203,12 @@ void TFormMainDbInstall::SetInstallControlsEnabled(bool enabled) {
 void TFormMainDbInstall::LeaveIfExitRequested() {
   // The user's quit and a stop signal end the run alike, once the engine has stopped.
   if (m_displayLost) platform::ExitProcess(kExitDisplayLost);
-  if (platform::StopRequested()) platform::ExitProcess(kExitQuit);
+  if (engine->FileOp().Host().StopRequested()) platform::ExitProcess(kExitQuit);
 }
 
 void TFormMainDbInstall::StopForLostDisplay() {
   m_displayLost = true;
-  platform::RequestStop();
+  engine->FileOp().Host().RequestStop();
 }
 
 InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) {
@@ -355,9 +354,9 @@ bool ConfirmExit() {
   platform::ExitProcess(kExitQuit);
 }
 
-void FatalNotice(const platform::UnicodeString& message) {
+void FatalNotice(const FileOpHost& host, const platform::UnicodeString& message) {
   // A start cut short by a stop signal is the user's quit, not a damaged installer.
-  if (platform::StopRequested()) platform::ExitProcess(kExitQuit);
+  if (host.StopRequested()) platform::ExitProcess(kExitQuit);
   if (FormMessage) FormMessage->Inform(message);
   else scene::ShowSystemMessageBox(GeneralMod ? UiText(20) : platform::UnicodeString(u"Notice"), message);
   platform::ExitProcess(kExitNotStarted);
