@@ -101,7 +101,10 @@ ExtractOutcome MyFileOp::ExtractArchiveInto(const UnicodeString& archive,
     if (!archive::ArchiveLibrary().IsArchiveLibraryLoaded())
       if (const auto libraryFile = LoadablePrivateArchiveLibrary()) archive::ArchiveLibrary().PreferFile(*libraryFile);
     archive::TArc7zDecompressArchive unpacker(hostArchive->Path());
-    // A stop ends the unpacking at the library's next call back, from any of its threads.
+    // The run's stop cancels the unpacking at the library's next call back,
+    // from any of its threads. Without it a Cancel answered Yes, or a signal,
+    // would wait for the whole archive to come out (minutes for a large
+    // catalogue) before the program could end.
     unpacker.SetStopQuery([this] { return m_host.StopRequested(); });
     m_host.ProcessMessages();
     unpacker.SetPasswordText(ArchivePassword());
