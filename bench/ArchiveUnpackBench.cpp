@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,9 @@ class BenchHost : public installer::FileOpHost, public installer::ShellHost {
   UnicodeString TempPath() const override { return u""; }
   void ProcessMessages() override { ++messages; }
   platform::TStringList& DiagnosticLog() override { return m_log; }
+  // A timed unpacking is never stopped; the archive library's threads ask all the same.
+  bool StopRequested() const override { return m_stopped.load(); }
+  void RequestStop() override { m_stopped.store(true); }
   UnicodeString WindowsFolder() const override { return u"Z:\\nonexistent"; }
   UnicodeString SystemFolder() const override { return u"Z:\\nonexistent"; }
   UnicodeString TempFolder() const override { return u""; }
@@ -71,6 +75,7 @@ class BenchHost : public installer::FileOpHost, public installer::ShellHost {
  private:
   platform::DriveMap m_drives { { { 'Z', fs::path("/") } } };
   platform::TStringList m_log;
+  std::atomic<bool> m_stopped { false };
 };
 
 UnicodeString WindowsForm(const fs::path& hostPath) {
