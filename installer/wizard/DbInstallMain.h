@@ -42,7 +42,7 @@ struct DbInstallSession {
 // The fonts are the longest part of the start and need nothing else.
 std::jthread BeginStartUp();
 
-// The program's exit codes, the README's table.
+// The program's exit codes, as users and scripts see them.
 // Installed, and the wizard closed on its final page (also an ordinary end of the loop).
 constexpr int kExitInstalled = 0;
 // The user quit, or SIGTERM, SIGINT or SIGHUP asked to stop.

@@ -27,7 +27,7 @@ namespace {
 using installer::TDoDbInstallThings;
 using platform::UnicodeString;
 
-// The exit codes, the README's table.
+// The exit codes, as users and scripts see them.
 constexpr int kExitInstalled = 0;
 // The installation or the start-up failed, or the output could not be written.
 constexpr int kExitFailed = 1;
