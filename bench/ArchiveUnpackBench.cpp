@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,9 @@ class BenchHost : public installer::FileOpHost, public installer::ShellHost {
   installer::FolderForms TempFolder() const override { return {}; }
   void ProcessMessages() override { ++messages; }
   platform::TStringList& DiagnosticLog() override { return m_log; }
+  // A timed unpacking is never stopped; the archive library's threads ask all the same.
+  bool StopRequested() const override { return m_stopped.load(); }
+  void RequestStop() override { m_stopped.store(true); }
   UnicodeString WindowsFolder() const override { return u"Z:\\nonexistent"; }
   installer::FolderForms SystemFolder() const override {
     return { u"Z:\\nonexistent", platform::HostPath("/nonexistent") };
@@ -72,6 +76,7 @@ class BenchHost : public installer::FileOpHost, public installer::ShellHost {
  private:
   platform::DriveMap m_drives { { { 'Z', fs::path("/") } } };
   platform::TStringList m_log;
+  std::atomic<bool> m_stopped { false };
 };
 
 UnicodeString WindowsForm(const fs::path& hostPath) {

@@ -115,8 +115,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir,
       const bool materials = record.type == kMaterialsDatabase && !legacy;
       const std::vector<platform::HostPath> inisBefore =
           materials ? m_fileOp->FindFiles(folders->host, u"*.ini") : std::vector<platform::HostPath>();
-      if (const std::optional<Failure> failure = UnpackIntoPlace(record, *folders, legacy, mainBar, subBar)) {
-        // Stopped before its files moved: this database and the rest stay out.
+      const UnpackEnd unpacked = UnpackIntoPlace(record, *folders, legacy, mainBar, subBar);
+      // Stopped before its files moved: this database and the rest stay out.
+      if (unpacked.stopped) break;
+      if (const std::optional<Failure>& failure = unpacked.failure) {
         if (StopAsked()) break;
         LogFailure(u"The database (" + record.baza + u") was not installed: " + failure->log, failure->reason);
         everyDatabaseInstalled = false;
@@ -159,7 +161,7 @@ auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const Unicod
 // only when all of it came out. Nothing on success, else why not; a failure
 // leaves the target as it was.
 auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
-                                         ProgressBar* mainBar, ProgressBar* subBar) -> std::optional<Failure> {
+                                         ProgressBar* mainBar, ProgressBar* subBar) -> UnpackEnd {
   for (const platform::HostPath& place : folders.abandonedStagingPlaces) RemoveAbandonedStagingFolders(place);
   StagingFolder staging(folders.stagingParent);
   if (!staging.Made()) {
@@ -171,7 +173,7 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
     return Failure { u"no staging folder could be made in " + shortFolder + u": " + ErrnoText(error),
                      UserText(308, { DatabaseDisplayName(record), shortFolder }) + ErrnoSentence(error) };
   }
-  std::optional<Failure> failure = UnpackThrough(staging, record, folders, legacy, mainBar, subBar);
+  UnpackEnd unpacked = UnpackThrough(staging, record, folders, legacy, mainBar, subBar);
   // A stopped run ends within a second, and a kill at any moment leaves no
   // more than a later run clears: the staging folder takes a discarded name
   // (one rename), the quick removals follow, and what the folder holds goes
@@ -192,13 +194,13 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
     platform::PauseAtTestPoint("discarding");
     staging.Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime);
   }
-  return failure;
+  return unpacked;
 }
 
 // The unpacking into the staging folder and the move into place.
 auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEmbedded& record,
                                        const DatabaseFolders& folders, bool legacy, ProgressBar* mainBar,
-                                       ProgressBar* subBar) -> std::optional<Failure> {
+                                       ProgressBar* subBar) -> UnpackEnd {
   const UnicodeString shortFolder = ExcludeTrailingPathDelimiter(folders.windows);
   const UnicodeString name = DatabaseDisplayName(record);
   // Built where the step failed, so that they name the system's cause.
@@ -216,9 +218,13 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   const bool replaceWhole = ReplacesWholeFolder(record, legacy);
   const UnicodeString notUnpacked = UserText(305, { name, shortFolder });
   try {
-    if (!m_fileOp->Extract7zArchive(record.archivePath, *record.hostArchive, staging.Folder(), mainBar, subBar))
-      return Failure { u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason(),
-                       notUnpacked + CauseSentence(m_fileOp->ArchiveFailureCause()) };
+    switch (m_fileOp->Extract7zArchive(record.archivePath, *record.hostArchive, staging.Folder(), mainBar, subBar)) {
+      case ExtractOutcome::Done: break;
+      case ExtractOutcome::Stopped: return UnpackEnd::Stopped();
+      case ExtractOutcome::Failed:
+        return Failure { u"its archive could not be unpacked: " + m_fileOp->ArchiveFailureReason(),
+                         notUnpacked + CauseSentence(m_fileOp->ArchiveFailureCause()) };
+    }
   } catch (const std::exception& error) {
     return Failure { platform::Utf8ToUtf16Lenient(error.what()), notUnpacked };
   }
@@ -226,7 +232,7 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   // A stop is honoured up to here; once the files move, the move and the
   // fix-ups finish first, so the target is never left half done (a stop seen
   // during the move takes the run's quick working files away at once).
-  if (StopAsked()) return Failure { u"the installation was stopped", UnicodeString() };
+  if (StopAsked()) return UnpackEnd::Stopped();
   // A database whose folder is new takes the staging folder as it is, in one rename.
   const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder.Path()) == host_files::EntryKind::Missing;
   CreatedFolders created;
@@ -234,7 +240,7 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   if (newFolder) {
     if (!staging.MoveTo(hostFolder)) return notMoved();
   } else if (replaceWhole) {
-    if (const std::optional<Failure> failure = ReplaceFolder(staging, hostFolder, shortFolder)) return failure;
+    if (std::optional<Failure> failure = ReplaceFolder(staging, hostFolder, shortFolder)) return std::move(*failure);
   } else if (const MergeOutcome merge = MergeFolderInto(staging.Folder(), hostFolder, [this] { StopSeen(); });
              !merge.merged) {
     const Failure failure = notMoved();
@@ -243,7 +249,7 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   }
   created.Keep();
   platform::PauseAtTestPoint("moved");
-  return std::nullopt;
+  return {};
 }
 
 // The new folder takes the old one's place in one step where the file system

@@ -137,11 +137,23 @@ class TDoDbInstallThings {
     UnicodeString log;
     UnicodeString reason;
   };
-  std::optional<Failure> UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
-                                         ProgressBar* mainBar, ProgressBar* subBar);
-  std::optional<Failure> UnpackThrough(StagingFolder& staging, const TDatabaseEmbedded& record,
-                                       const DatabaseFolders& folders, bool legacy, ProgressBar* mainBar,
-                                       ProgressBar* subBar);
+  // How one database's unpacking ended: its files in place, the run's stop
+  // before any of them moved, or a failure that says why.
+  struct UnpackEnd {
+    UnpackEnd() = default;
+    UnpackEnd(Failure why) : failure(std::move(why)) {}  // NOLINT(google-explicit-constructor): a failure ends it
+    static UnpackEnd Stopped() {
+      UnpackEnd end;
+      end.stopped = true;
+      return end;
+    }
+    bool stopped { false };
+    std::optional<Failure> failure;
+  };
+  UnpackEnd UnpackIntoPlace(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
+                            ProgressBar* mainBar, ProgressBar* subBar);
+  UnpackEnd UnpackThrough(StagingFolder& staging, const TDatabaseEmbedded& record, const DatabaseFolders& folders,
+                          bool legacy, ProgressBar* mainBar, ProgressBar* subBar);
   std::optional<Failure> ReplaceFolder(StagingFolder& staging, const platform::HostPath& hostFolder,
                                        const UnicodeString& shortFolder);
   // Names in the log each entry that an undone merge could not take back.

@@ -39,8 +39,13 @@ class FileOpHost {
   virtual void ProcessMessages() = 0;
   // True once the run was asked to stop (a signal, a Cancel answered Yes); the
   // steps end between entries. The unpacker asks it from the archive library's
-  // threads too, so it must be safe from any thread.
-  virtual bool StopRequested() const { return false; }
+  // threads too, so it must be safe from any thread. Every layer asks the stop
+  // here, so that a test's host reaches each of them.
+  virtual bool StopRequested() const = 0;
+  // Asks the run to stop for a cause of the program's own (a Cancel answered
+  // Yes, the display gone, output that cannot be written): StopRequested is
+  // true from then on.
+  virtual void RequestStop() = 0;
   // Once a stop is seen: removes at once what the run's exit would remove
   // quickly (the progress blocks, the private folder and the archive copies
   // in it), so that a kill during the slow work still left to do before the

@@ -47,6 +47,7 @@ class MachineFileOpHost final : public FileOpHost, public ShellHost {
   }
   platform::TStringList& DiagnosticLog() override { return *m_parts.diagnosticLog; }
   bool StopRequested() const override { return platform::StopRequested(); }
+  void RequestStop() override { platform::RequestStop(); }
   void ReleaseQuickWorkingFiles() override { platform::RunQuickExitCleanups(); }
 
   // ShellHost

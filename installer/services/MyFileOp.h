@@ -43,6 +43,10 @@ struct TLogicalDriveFound {
 };
 using TLogicalDriveFoundVec = std::vector<TLogicalDriveFound>;
 
+// How an archive's extraction ended: every entry written, a failure (its
+// reason kept), or the run's stop, which asked the unpacking to end.
+enum class ExtractOutcome { Done, Failed, Stopped };
+
 // The installer's file operations on Windows paths of the prefix: rename,
 // delete, copy, searches, the drive scan, resource extraction, the catalogue of
 // embedded databases and the Materials normalisation, with two in-memory logs.
@@ -144,9 +148,11 @@ class MyFileOp {
   bool Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overallBar,
                         ProgressBar* itemBar);
   // The same for an archive and a folder the caller already holds on the host;
-  // `archive` names the archive in the log.
-  bool Extract7zArchive(const UnicodeString& archive, const platform::HostPath& hostArchive,
-                        const platform::HostPath& targetFolder, ProgressBar* overallBar, ProgressBar* itemBar);
+  // `archive` names the archive in the log. A stop of the run is told apart
+  // from a failure.
+  ExtractOutcome Extract7zArchive(const UnicodeString& archive, const platform::HostPath& hostArchive,
+                                  const platform::HostPath& targetFolder, ProgressBar* overallBar,
+                                  ProgressBar* itemBar);
   // The private 7-Zip library's file in the library folder, in Windows form;
   // empty without a library folder. The library is placed and loaded there.
   UnicodeString ArchiveLibraryPath() const;
@@ -156,7 +162,7 @@ class MyFileOp {
   // The answer is kept while the file keeps its stamp (platform::FileStamp):
   // the same file is not read again, one replaced or changed is.
   std::optional<platform::HostPath> LoadablePrivateArchiveLibrary() const;
-  // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success.
+  // Why the last Extract7zArchive failed, as the diagnostic log has it; empty after a success or a stop.
   const UnicodeString& ArchiveFailureReason() const { return m_archiveFailure; }
   FailureCause ArchiveFailureCause() const { return m_archiveFailureCause; }
   // The password of the embedded archives, a build setting; handed to nothing but
@@ -220,9 +226,10 @@ class MyFileOp {
   bool CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool overwrite,
                     const AnsiString& shownSource);
   bool CopyBlocks(int input, int output, int64_t expectedBytes);
-  bool ExtractArchiveInto(const UnicodeString& archive, const std::optional<platform::HostPath>& hostArchive,
-                          const std::optional<platform::HostPath>& targetFolder, ProgressBar* overall,
-                          ProgressBar* item);
+  ExtractOutcome ExtractArchiveInto(const UnicodeString& archive, const std::optional<platform::HostPath>& hostArchive,
+                                    const std::optional<platform::HostPath>& targetFolder, ProgressBar* overall,
+                                    ProgressBar* item);
+  void NoteArchiveFailure(const UnicodeString& archive, const std::exception& error);
   void BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall, ProgressBar* item);
   void EndExtractProgress();
 

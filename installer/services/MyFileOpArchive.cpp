@@ -74,26 +74,28 @@ std::optional<platform::HostPath> MyFileOp::LoadablePrivateArchiveLibrary() cons
 bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overall,
                                 ProgressBar* item) {
   return ExtractArchiveInto(archive, OnHost(ParsedWindowsPath(archive)), OnHost(ParsedWindowsPath(targetFolder)),
-                            overall, item);
+                            overall, item) == ExtractOutcome::Done;
 }
 
-bool MyFileOp::Extract7zArchive(const UnicodeString& archive, const platform::HostPath& hostArchive,
-                                const platform::HostPath& targetFolder, ProgressBar* overall, ProgressBar* item) {
+ExtractOutcome MyFileOp::Extract7zArchive(const UnicodeString& archive, const platform::HostPath& hostArchive,
+                                          const platform::HostPath& targetFolder, ProgressBar* overall,
+                                          ProgressBar* item) {
   return ExtractArchiveInto(archive, hostArchive, targetFolder, overall, item);
 }
 
-bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optional<platform::HostPath>& hostArchive,
-                                  const std::optional<platform::HostPath>& hostTarget, ProgressBar* overall,
-                                  ProgressBar* item) {
+ExtractOutcome MyFileOp::ExtractArchiveInto(const UnicodeString& archive,
+                                            const std::optional<platform::HostPath>& hostArchive,
+                                            const std::optional<platform::HostPath>& hostTarget, ProgressBar* overall,
+                                            ProgressBar* item) {
   m_archiveFailure.clear();
   m_archiveFailureCause = FailureCause::None;
   if (!IsRegularFile(hostArchive)) {
     m_host.DiagnosticLog().Add(u"Archiwum nie istnieje: " + archive);
     m_archiveFailure = u"the archive is missing";
     m_archiveFailureCause = FailureCause::Other;
-    return false;
+    return ExtractOutcome::Failed;
   }
-  bool result = false;
+  ExtractOutcome outcome = ExtractOutcome::Failed;
   try {
     if (!hostTarget) throw platform::Exception("the target folder has no place on this machine");
     // The private copy is looked at only while no library is loaded: once one is, it stays.
@@ -101,7 +103,10 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
       if (const auto libraryFile = LoadablePrivateArchiveLibrary())
         archive::ArchiveLibrary().PreferFile(libraryFile->Path());
     archive::TArc7zDecompressArchive unpacker(hostArchive->Path());
-    // A stop ends the unpacking at the library's next call back, from any of its threads.
+    // The run's stop cancels the unpacking at the library's next call back,
+    // from any of its threads. Without it a Cancel answered Yes, or a signal,
+    // would wait for the whole archive to come out (minutes for a large
+    // catalogue) before the program could end.
     unpacker.SetStopQuery([this] { return m_host.StopRequested(); });
     m_host.ProcessMessages();
     unpacker.SetPasswordText(ArchivePassword());
@@ -112,17 +117,29 @@ bool MyFileOp::ExtractArchiveInto(const UnicodeString& archive, const std::optio
     unpacker.SetProgressHandler([this](int64_t value, int64_t maxValue) { OnArchiveProgress(value, maxValue); });
     unpacker.ExtractEverything(hostTarget->Path(), true);
     UpdateExtractProgress(true);
-    result = true;
+    outcome = ExtractOutcome::Done;
+  } catch (const archive::EArcCompressionCancelled& error) {
+    // A cancel the run's stop asked for is no failure: the archive is not to blame.
+    if (m_host.StopRequested()) {
+      m_host.DiagnosticLog().Add(u"Archive extraction stopped: " + archive);
+      outcome = ExtractOutcome::Stopped;
+    } else {
+      NoteArchiveFailure(archive, error);
+    }
   } catch (const std::exception& error) {
-    // Messages of the bridge name entries and codes, never the password.
-    m_archiveFailure = platform::Utf8ToUtf16Lenient(error.what());
-    const auto* archiveError = dynamic_cast<const archive::EArcError*>(&error);
-    m_archiveFailureCause = archiveError ? CauseOfArchiveError(*archiveError) : FailureCause::Other;
-    m_host.DiagnosticLog().Add(u"Archive extraction failed: " + archive + u": " + m_archiveFailure);
+    NoteArchiveFailure(archive, error);
   }
   m_host.ProcessMessages();
   EndExtractProgress();
-  return result;
+  return outcome;
+}
+
+void MyFileOp::NoteArchiveFailure(const UnicodeString& archive, const std::exception& error) {
+  // Messages of the bridge name entries and codes, never the password.
+  m_archiveFailure = platform::Utf8ToUtf16Lenient(error.what());
+  const auto* archiveError = dynamic_cast<const archive::EArcError*>(&error);
+  m_archiveFailureCause = archiveError ? CauseOfArchiveError(*archiveError) : FailureCause::Other;
+  m_host.DiagnosticLog().Add(u"Archive extraction failed: " + archive + u": " + m_archiveFailure);
 }
 
 void MyFileOp::BeginExtractProgress(const archive::TArc7zDecompressArchive& unpacker, ProgressBar* overall,

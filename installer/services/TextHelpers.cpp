@@ -107,7 +107,10 @@ UnicodeString ChangeFileExt(std::u16string_view path, std::u16string_view extens
 }
 
 bool IsPlainName(std::u16string_view name) {
-  // No folder entry takes a longer name; nor can a text of any length be laid out on a page in time.
+  // No folder entry takes a longer name. Accepting one would let a database
+  // pass every check and fail only when its folder or file is made, half-way
+  // through the installation, and would leave the pages to lay out a text of
+  // any length, which no page shows in time.
   constexpr size_t kLongestName = 255;
   if (name.empty() || name.size() > kLongestName || name == u"." || name == u"..") return false;
   if (name.find_first_of(u"\\/:*?\"<>|") != std::u16string_view::npos) return false;

@@ -68,6 +68,9 @@ void RunProgram(scene::TApplication& application, DbInstallSession& session) {
   if (!session.cadExecutable.empty()) runtime.Module().cadExeName = session.cadExecutable;
   runtime.ReadProcessesInBackground();
   const FileOpHost& resources = runtime.Engine().FileOp().Host();
+  // An open question ends at a stop, so that the engine step it sits in goes
+  // on to its stop point: a stop signal, or the display gone under it.
+  application.SetStopQuery([&resources] { return resources.StopRequested(); });
   // The pictures are decoded while the layout is read.
   DecodedPictures wizardPictures(resources, WizardPictures());
 
@@ -89,21 +92,15 @@ void RunProgram(scene::TApplication& application, DbInstallSession& session) {
   FormMessage = message.get();
   wizard->ShareMessageImages();
 
-  // A stop signal ends the program with the quit code: here when the engine
-  // does not work, else after its current step, where the installation checks.
-  const platform::TimerId stopWatch = session.windows->SetTimer(kStopCheckMs, [](platform::TimerId) {
-    if (platform::StopRequested() && !(FormMainDbInstall && FormMainDbInstall->EngineRunning()))
-      platform::ExitProcess(2);
-  });
+  const StopWatch stopWatch(application, resources);
   // The first frame draws text, which waits for the fonts anyway: their
   // thread is joined here, since every way out of the loop ends the process
   // through the exit routine without running the session's destructor.
   if (session.fonts.joinable()) session.fonts.join();
   platform::PauseAtTestPoint("wizard-shown");
   application.Run();
-  session.windows->KillTimer(stopWatch);
   // The windows and the engine are never torn down: the archive library may still hold threads.
-  platform::ExitProcess(0);
+  platform::ExitProcess(kExitInstalled);
 }
 
 }  // namespace
@@ -119,8 +116,16 @@ std::jthread BeginStartUp() {
   return scene::TvgFontLibrary::BuildInBackground(WelcomePageFonts());
 }
 
+StopWatch::StopWatch(scene::TApplication& application, const FileOpHost& host)
+    : m_windows(application.System()), m_timer(m_windows.SetTimer(kStopCheckMs, [&host](platform::TimerId) {
+        if (host.StopRequested() && !(FormMainDbInstall && FormMainDbInstall->EngineWorking()))
+          platform::ExitProcess(kExitQuit);
+      })) {}
+
+StopWatch::~StopWatch() { m_windows.KillTimer(m_timer); }
+
 void OnDisplayLost() {
-  if (!(FormMainDbInstall && FormMainDbInstall->EngineRunning())) platform::ExitProcess(kExitDisplayLost);
+  if (!(FormMainDbInstall && FormMainDbInstall->EngineWorking())) platform::ExitProcess(kExitDisplayLost);
   FormMainDbInstall->StopForLostDisplay();
 }
 
@@ -128,14 +133,11 @@ void DbInstallMain(DbInstallSession& session) {
   platform::InstallStopSignalHandlers();
   if (!session.windows) {
     std::fprintf(stderr, "dbinstall: no display to show the installer on (DISPLAY is not set or cannot be opened)\n");
-    platform::ExitProcess(3);
+    platform::ExitProcess(kExitNotStarted);
   }
   RegisterInstallerForms();
   scene::TApplication application(*session.windows);
   application.SetOnException(&ShowHandlerException);
-  // An open question ends at a stop, so that the engine step it sits in goes
-  // on to its stop point: a stop signal, or the display gone under it.
-  application.SetStopQuery(&platform::StopRequested);
   if (session.onApplication) session.onApplication(application);
   try {
     RunProgram(application, session);
@@ -143,10 +145,12 @@ void DbInstallMain(DbInstallSession& session) {
     // A failure before the loop ran: the user learns why, and the exit code says so.
     FormMessage = nullptr;
     FormMainDbInstall = nullptr;
+    // The run's host went with it: the notice closes at a stop signal.
+    application.SetStopQuery(&platform::StopRequested);
     scene::ShowSystemMessageBox(NoticeCaption(), platform::Utf8ToUtf16Lenient(error.what()));
-    platform::ExitProcess(3);
+    platform::ExitProcess(kExitNotStarted);
   }
-  platform::ExitProcess(0);
+  platform::ExitProcess(kExitInstalled);
 }
 
 }  // namespace installer

@@ -14,6 +14,8 @@ class TApplication;
 
 namespace installer {
 
+class FileOpHost;
+
 // What the program runs on: the window system (nullptr without a display) and
 // its command line. A driver may attach to the application object before the
 // windows are made.
@@ -40,17 +42,39 @@ struct DbInstallSession {
 // The fonts are the longest part of the start and need nothing else.
 std::jthread BeginStartUp();
 
+// The program's exit codes, as users and scripts see them.
+// Installed, and the wizard closed on its final page (also an ordinary end of the loop).
+constexpr int kExitInstalled = 0;
+// The user quit, or SIGTERM, SIGINT or SIGHUP asked to stop.
+constexpr int kExitQuit = 2;
+// A fatal notice, no display, or a failure before the wizard could run.
+constexpr int kExitNotStarted = 3;
+// The installation failed; the final page named the reason.
+constexpr int kExitInstallFailed = 4;
+// The display went away under the program (the X server ended or the connection broke).
+constexpr int kExitDisplayLost = 5;
+
 // The program: the configuration module, the wizard, the message window and
 // the message loop. It never returns: every way out goes through one exit
 // routine that unlinks the shared memory and removes the private temporary
-// folder. Exit codes: 0 installed and closed on the final page (also an
-// ordinary end of the loop), 2 the user quit (or SIGTERM, SIGINT or SIGHUP
-// asked to stop), 3 a fatal notice or a failure before the wizard could run,
-// 4 the installation failed, 5 the connection to the display broke.
+// folder, with one of the exit codes above.
 [[noreturn]] void DbInstallMain(DbInstallSession& session);
 
-// The exit code when the X server goes away under the program.
-constexpr int kExitDisplayLost = 5;
+// Watches the run's stop, as host answers it, on a timer of the application's
+// window system, for as long as the object lives: a stop while the engine
+// does not work ends the program with kExitQuit; while it works, the
+// installation ends the program once the engine has stopped.
+class StopWatch {
+ public:
+  StopWatch(scene::TApplication& application, const FileOpHost& host);
+  ~StopWatch();
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+ private:
+  platform::WindowSystem& m_windows;
+  platform::TimerId m_timer;
+};
 
 // The display went away: the program ends with kExitDisplayLost at once, or,
 // while the engine works on an installation, once it has stopped as for a

@@ -46,9 +46,9 @@ void TFormMainDbInstall::FormCreate(InstallerRuntime& runtime, FolderChooser& fo
   drivesByLetter.clear();
   manualTarget = {};
   engine = &runtime.Engine();
-  if (engine->EmbeddedDatabaseCount() < 1) FatalNotice(UiText(224));
+  if (engine->EmbeddedDatabaseCount() < 1) FatalNotice(engine->FileOp().Host(), UiText(224));
   // The libraries have a notice of their own: the installer is whole, the machine refused.
-  if (!engine->InstallRuntimeLibraries()) FatalNotice(UiText(291));
+  if (!engine->InstallRuntimeLibraries()) FatalNotice(engine->FileOp().Host(), UiText(291));
   LoadStyleSheets();
   ShowPictures(pictures);
   LoadLicence();

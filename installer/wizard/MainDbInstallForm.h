@@ -35,6 +35,11 @@ struct PictureSlot;
 class DecodedPictures;
 class FolderChooser;
 
+// How far the installation has come. The Install click's checks and its
+// question are Confirming; the engine's steps EngineWorking; Finished once the
+// engine has returned, however it ended.
+enum class InstallStage { NotBegun, Confirming, EngineWorking, Finished };
+
 // How an installation ended, for the final page and the exit code.
 struct InstallOutcome {
   bool succeeded { false };
@@ -59,18 +64,20 @@ class TFormMainDbInstall : public scene::TForm {
   void ShareMessageImages();
 
   int State() const { return state; }
-  bool Installing() const { return m_installing; }
-  // The engine works on the installation; a stop waits until it returns.
-  bool EngineRunning() const { return m_engineRunning; }
+  // The Install click has begun: nothing may start it again, go back or change the target.
+  bool InstallBegun() const { return m_installStage != InstallStage::NotBegun; }
+  // The engine works on the installation: a stop, a lost display and a Yes to
+  // the exit question wait until it has stopped; at any other time they end the process.
+  bool EngineWorking() const { return m_installStage == InstallStage::EngineWorking; }
   const InstallOutcome& Outcome() const { return m_outcome; }
   TCadAppInstalled ChosenTarget();
   // Yes to the exit question while the installation runs: the engine stops as
   // for a stop signal (between two entries, or once a database whose files
-  // began to move is in place and fixed up), and the process ends with exit
-  // code 2 once it has.
+  // began to move is in place and fixed up), and the process ends with
+  // kExitQuit once it has.
   void RequestExitDuringInstallation();
   // The display went away while the engine works: it stops as for a stop
-  // signal, and the process ends with the lost display's code once it has.
+  // signal, and the process ends with kExitDisplayLost once it has.
   void StopForLostDisplay();
 
   // ---- handlers bound in the layout ----
@@ -154,9 +161,8 @@ class TFormMainDbInstall : public scene::TForm {
 
   InstallerRuntime* m_runtime { nullptr };
   FolderChooser* m_folderChooser { nullptr };
-  bool m_installing { false };     // the Install click has begun; nothing may start it again
-  bool m_engineRunning { false };  // inside the installation's engine steps
-  bool m_displayLost { false };    // the display went away while the engine worked
+  InstallStage m_installStage { InstallStage::NotBegun };
+  bool m_displayLost { false };  // the display went away while the engine worked
   InstallOutcome m_outcome;
   std::optional<TCadAppInstalled> m_installTarget;  // the snapshot taken when Install was accepted
   std::vector<uint8_t> m_licence;                   // the licence's RTF, for printing
@@ -174,10 +180,11 @@ platform::UnicodeString CutProgramSubfolder(const platform::UnicodeString& folde
 bool IsTargetRefusalText(const platform::UnicodeString& text);
 
 // The exit question: false when the user answered No. A Yes ends the process
-// with exit code 2 at once, or, while an installation runs, once the engine
+// with kExitQuit at once, or, while an installation runs, once the engine
 // has stopped between two entries.
 bool ConfirmExit();
-// Shows the notice and ends the process with exit code 3.
-[[noreturn]] void FatalNotice(const platform::UnicodeString& message);
+// Shows the notice and ends the process with kExitNotStarted.
+// A stop that host already answers ends it with kExitQuit instead, unseen.
+[[noreturn]] void FatalNotice(const FileOpHost& host, const platform::UnicodeString& message);
 
 }  // namespace installer

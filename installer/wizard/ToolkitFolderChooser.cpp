@@ -24,6 +24,7 @@
 #include "scene/controls/TvgScrollBar.h"
 #include "scene/controls/TvgTreeView.h"
 #include "scene/controls/TvgTreeViewItem.h"
+#include "scene/core/FlagGuard.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/TvgScene.h"
@@ -344,9 +345,10 @@ class ToolkitFolderChooser::Form final : public scene::TObject {
       bar->SetOnChange(scene::TNotifyEvent::Bind<&Form::TreeScrolled>(this));
     m_tree->SetFocus();
     // The branches opened and the scroll on the way probe no rows: the rows shown at the end are probed once.
-    m_selectingStart = true;
-    if (!m_startFolder.empty()) SelectFolder(m_startFolder);
-    m_selectingStart = false;
+    {
+      const scene::FlagGuard selectingStart(m_selectingStart);
+      if (!m_startFolder.empty()) SelectFolder(m_startFolder);
+    }
     ProbeShownRows();
   }
 
@@ -441,9 +443,17 @@ std::optional<UnicodeString> ToolkitFolderChooser::Choose(const UnicodeString& c
   m_form->Label(u"CaptionText")->SetText(caption);
   m_form->Window().SetCaption(caption);
   m_answer.reset();
-  g_open = this;
-  m_form->Window().ShowModal();
-  g_open = nullptr;
+  // However the window ends, a failure in it included, the next chooser may open.
+  struct OpenMark {
+    explicit OpenMark(ToolkitFolderChooser* chooser) { g_open = chooser; }
+    ~OpenMark() { g_open = nullptr; }
+    OpenMark(const OpenMark&) = delete;
+    OpenMark& operator=(const OpenMark&) = delete;
+  };
+  {
+    const OpenMark open(this);
+    m_form->Window().ShowModal();
+  }
   m_form.reset();
   return m_answer;
 }

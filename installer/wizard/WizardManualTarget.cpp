@@ -34,7 +34,7 @@ UnicodeString TFormMainDbInstall::BrowseStartFolder() const {
 }
 
 void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*) {
-  if (m_installing) return;
+  if (InstallBegun()) return;
   const UnicodeString caption = GeneralMod->TextById(engine->EmbeddedDatabaseCount() < 2 ? 233 : 234);
   if (const std::optional<UnicodeString> chosen = m_folderChooser->Choose(caption, BrowseStartFolder()))
     Part<scene::TvgTextBox>(u"TextBoxPathChooseManuallyPath")->SetText(IncludeTrailingPathDelimiter(*chosen));
@@ -43,7 +43,7 @@ void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*) {
 }
 
 void TFormMainDbInstall::TextBoxPathChooseManuallyPathChangeTracking(TObject*) {
-  if (m_installing) return;
+  if (InstallBegun()) return;
   // A validation holds for the folder it saw; any edit drops it, and a
   // refusal is decided again for the new text.
   manualTarget = {};
@@ -55,7 +55,7 @@ void TFormMainDbInstall::TextBoxPathChooseManuallyPathChangeTracking(TObject*) {
 // Radio buttons take no keys: typing a folder of one's own chooses it, as a
 // click on its radio button does, and is the keyboard's way to that choice.
 void TFormMainDbInstall::TextBoxPathChooseManuallyPathTyping(TObject*) {
-  if (m_installing) return;
+  if (InstallBegun()) return;
   auto* manual = Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually");
   if (!manual->GetIsChecked()) manual->SetIsChecked(true);
 }

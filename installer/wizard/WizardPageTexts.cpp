@@ -271,7 +271,7 @@ UnicodeString TFormMainDbInstall::TargetRefusal(const UnicodeString& folder) con
 bool IsTargetRefusalText(const UnicodeString& text) { return text == UiText(292) || text == UiText(319); }
 
 void TFormMainDbInstall::UpdateInstallButton() {
-  if (state != 2 || m_installing) return;
+  if (state != 2 || InstallBegun()) return;
   const UnicodeString refusal = TargetRefusal(ChosenTarget().folder);
   Part<scene::TvgButton>(u"ButtonMkay")->SetEnabled(refusal.empty());
   auto* manual = Part<scene::TvgRadioButton>(u"RadioButtonChoosePathChooseManually");

@@ -10,7 +10,6 @@
 #include "installer/wizard/Pictures.h"
 #include "installer/wizard/WizardAdapters.h"
 #include "platform/machine/ExitCleanup.h"
-#include "platform/machine/StopSignals.h"
 #include "platform/machine/TestPausePoints.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgProgressBar.h"
@@ -36,16 +35,17 @@ void Debug(const char* line) {
 
 constexpr float kFailureMessageHeight = 90;
 
-// Marks the engine's steps for as long as they run, however they end.
+// Marks the engine's steps for as long as they run; once they return, however
+// they end, the installation is finished.
 class EngineStepMark {
  public:
-  explicit EngineStepMark(bool& running) : m_running(running) { m_running = true; }
-  ~EngineStepMark() { m_running = false; }
+  explicit EngineStepMark(InstallStage& stage) : m_stage(stage) { m_stage = InstallStage::EngineWorking; }
+  ~EngineStepMark() { m_stage = InstallStage::Finished; }
   EngineStepMark(const EngineStepMark&) = delete;
   EngineStepMark& operator=(const EngineStepMark&) = delete;
 
  private:
-  bool& m_running;
+  InstallStage& m_stage;
 };
 
 // A failure the engine gave no reason for: the last line of its log names it.
@@ -203,12 +203,12 @@ void TFormMainDbInstall::SetInstallControlsEnabled(bool enabled) {
 void TFormMainDbInstall::LeaveIfExitRequested() {
   // The user's quit and a stop signal end the run alike, once the engine has stopped.
   if (m_displayLost) platform::ExitProcess(kExitDisplayLost);
-  if (platform::StopRequested()) platform::ExitProcess(2);
+  if (engine->FileOp().Host().StopRequested()) platform::ExitProcess(kExitQuit);
 }
 
 void TFormMainDbInstall::StopForLostDisplay() {
   m_displayLost = true;
-  platform::RequestStop();
+  engine->FileOp().Host().RequestStop();
 }
 
 InstallOutcome TFormMainDbInstall::InstallSteps(const TCadAppInstalled& target) {
@@ -249,7 +249,7 @@ void TFormMainDbInstall::RunInstallation() {
   Part<scene::TTimer>(u"ImageMainTimer")->SetEnabled(true);
   InstallOutcome outcome;
   {
-    const EngineStepMark mark(m_engineRunning);
+    const EngineStepMark mark(m_installStage);
     try {
       outcome = InstallSteps(*m_installTarget);
     } catch (const std::exception& error) {
@@ -299,14 +299,14 @@ void TFormMainDbInstall::ButtonMkayClick(TObject*) {
     Close();
     return;
   }
-  if (m_installing) return;
+  if (InstallBegun()) return;
   if (state == 0 && engine->IsCadRunning()) {
     TimerCheckRunningStuffTimer(nullptr);
     return;
   }
   if (state == 2) {
     // The first act of the click: no second click, edit or choice may slip in.
-    m_installing = true;
+    m_installStage = InstallStage::Confirming;
     const scene::TWeakRef<scene::TvgVisualObject> hadTheKeys(GetScene()->GetFocused());
     SetInstallControlsEnabled(false);
     GetScene()->SetFocused(nullptr);
@@ -314,7 +314,7 @@ void TFormMainDbInstall::ButtonMkayClick(TObject*) {
     const platform::UnicodeString refusal = TargetRefusal(target.folder);
     const bool accepted = refusal.empty() && !engine->IsCadRunning() && ConfirmOverwrite();
     if (!accepted) {
-      m_installing = false;
+      m_installStage = InstallStage::NotBegun;
       SetInstallControlsEnabled(true);
       RadioButtonChoosePathChange(Part<scene::TvgRadioButton>(u"RadioButtonChoosePathRemainingOnes")->GetIsChecked()
                                       ? Part<scene::TvgRadioButton>(u"RadioButtonChoosePathRemainingOnes")
@@ -333,12 +333,12 @@ void TFormMainDbInstall::ButtonMkayClick(TObject*) {
 void TFormMainDbInstall::ButtonExitClick(TObject*) { Close(); }
 
 void TFormMainDbInstall::ButtonPrevClick(TObject*) {
-  if (m_installing || state != 2) return;
+  if (InstallBegun() || state != 2) return;
   GoBack();
 }
 
 void TFormMainDbInstall::FormCloseQuery(TObject*, bool& canClose) {
-  if (state == 5) platform::ExitProcess(m_outcome.succeeded ? 0 : 4);
+  if (state == 5) platform::ExitProcess(m_outcome.succeeded ? kExitInstalled : kExitInstallFailed);
   canClose = ConfirmExit();
 }
 
@@ -347,19 +347,19 @@ bool ConfirmExit() {
   if (!FormMessage || FormMessage->IsModal()) return false;
   FormMessage->AskYesNo(UiText(242), false);
   if (!FormMessage->answeredYes) return false;
-  if (FormMainDbInstall && FormMainDbInstall->Installing() && FormMainDbInstall->State() == 4) {
+  if (FormMainDbInstall && FormMainDbInstall->EngineWorking()) {
     FormMainDbInstall->RequestExitDuringInstallation();
     return false;
   }
-  platform::ExitProcess(2);
+  platform::ExitProcess(kExitQuit);
 }
 
-void FatalNotice(const platform::UnicodeString& message) {
+void FatalNotice(const FileOpHost& host, const platform::UnicodeString& message) {
   // A start cut short by a stop signal is the user's quit, not a damaged installer.
-  if (platform::StopRequested()) platform::ExitProcess(2);
+  if (host.StopRequested()) platform::ExitProcess(kExitQuit);
   if (FormMessage) FormMessage->Inform(message);
   else scene::ShowSystemMessageBox(GeneralMod ? UiText(20) : platform::UnicodeString(u"Notice"), message);
-  platform::ExitProcess(3);
+  platform::ExitProcess(kExitNotStarted);
 }
 
 }  // namespace installer

@@ -10,7 +10,6 @@
 #include "installer/wizard/MessageForm.h"
 #include "platform/machine/PrivateFolders.h"
 #include "platform/machine/ProgramRunner.h"
-#include "platform/machine/StopSignals.h"
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgCheckBox.h"
 #include "scene/core/MessagePump.h"
@@ -52,7 +51,7 @@ void TFormMainDbInstall::TimerDiskSpaceInfoTimer(TObject*) {
 void TFormMainDbInstall::RequestExitDuringInstallation() {
   // The stop signal's road, not a cut copy: a copy broken off in the middle
   // of a move or a fix-up would leave the target half old, half new.
-  platform::RequestStop();
+  engine->FileOp().Host().RequestStop();
 }
 
 void TFormMainDbInstall::ImageCloseClick(TObject*) { Close(); }

@@ -2,6 +2,7 @@
 
 #include "platform/base/UnicodeText.h"
 #include "scene/controls/TvgCheckBox.h"
+#include "scene/core/FlagGuard.h"
 #include "scene/core/NumberText.h"
 #include "scene/core/TReader.h"
 #include "scene/core/TWriter.h"
@@ -103,12 +104,11 @@ void TvgExpander::Realign() {
   TvgTextControl::Realign();
   TvgContent* content = m_content.Get();
   if (IsLoading() || m_realigning || !m_isExpanded || !content) return;
-  m_realigning = true;
+  const FlagGuard realigning(m_realigning);
   const float top = content->GetPadding()->GetRect().Top;
   content->GetPosition()->SetPoint({ 0, top });
   content->SetWidth(GetWidth());
   content->SetHeight(GetHeight() - top);
-  m_realigning = false;
 }
 
 void TvgExpander::SetIsChecked(bool value) {

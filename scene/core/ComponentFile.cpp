@@ -24,6 +24,9 @@ TComponent* ReadComponentFile(const std::filesystem::path& path, TComponent* roo
     if (prepare) prepare(reader);
     TComponent* read = reader.ReadRootComponent(root);
     std::unique_ptr<TComponent> created(root ? nullptr : read);
+    // Reading only as far as the root would take a damaged file (two files run
+    // together, bytes appended) for whole: vgrender would draw part of it, and
+    // a rewrite would drop the rest without a word.
     if (reader.GetPosition() != binary.GetSize())
       throw EComponentStreamError(EComponentStreamError::TKind::Format, "Invalid stream format", reader.GetPosition());
     created.release();

@@ -4,6 +4,7 @@
 #include "scene/controls/TvgColorPicker.h"
 #include "scene/controls/TvgColorQuad.h"
 #include "scene/controls/TvgTextBox.h"
+#include "scene/core/FlagGuard.h"
 #include "scene/design/DesignLayouts.h"
 #include "scene/design/DesignPart.h"
 #include "scene/design/StandardColorDialog.h"
@@ -22,16 +23,14 @@ TvgColor TvgColorDialogForm::GetColor() const {
 
 void TvgColorDialogForm::colorQuadChange(TObject*) {
   if (m_updating) return;
-  m_updating = true;
+  const FlagGuard updating(m_updating);
   DesignPart<TvgTextBox>(*this, u"hexBox").SetText(platform::Utf8ToUtf16(vgColorToStr(GetColor())));
-  m_updating = false;
 }
 
 void TvgColorDialogForm::hexBoxChange(TObject*) {
   if (m_updating) return;
-  m_updating = true;
+  const FlagGuard updating(m_updating);
   SetColor(vgStrToColor(DesignPart<TvgTextBox>(*this, u"hexBox").GetText()));
-  m_updating = false;
 }
 
 namespace {

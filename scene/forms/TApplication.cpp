@@ -6,6 +6,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/FlagGuard.h"
 #include "scene/core/MessagePump.h"
 #include "scene/forms/TForm.h"
 #include "scene/visual/TvgScene.h"
@@ -61,9 +62,8 @@ bool TApplication::HandleMessage() {
 void TApplication::ProcessMessages() {
   Guarded([&] { m_system.ProcessMessages(); });
   if (!m_onBusy || m_inBusy) return;
-  m_inBusy = true;
+  const FlagGuard inBusy(m_inBusy);
   Guarded([&] { m_onBusy(); });
-  m_inBusy = false;
 }
 
 void TApplication::Terminate() { m_system.Terminate(); }

@@ -703,8 +703,9 @@ void TvgCustomScene::SetFocused(TvgVisualObject* object) {
 }
 
 // The control asked for takes the focus even when it is the active control
-// already: the focus may have moved on since it was set (a click on another
-// button of a dialog shown again).
+// already. Returning early here would leave the keys wherever they went since
+// it was set: a dialog shown again would keep them on the button last
+// clicked, not on the control it names.
 void TvgCustomScene::SetActiveControl(TvgVisualObject* control) {
   m_activeControl = control;
   if (control && !IsLoading()) control->SetFocus();

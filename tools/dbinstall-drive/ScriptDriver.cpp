@@ -245,7 +245,7 @@ void ScriptDriver::Busy() {
   // may come now, expectations wait for rest. Other short steps are not
   // moments a person could act in.
   const installer::TFormMainDbInstall* wizard = installer::FormMainDbInstall;
-  if (!installer::FormMessage || !wizard || !wizard->Installing() || wizard->State() != 4) return;
+  if (!installer::FormMessage || !wizard || !wizard->EngineWorking()) return;
   if (m_next < m_commands.size() && !Holding()) RunNext(false);
 }
 

@@ -27,8 +27,13 @@ namespace {
 using installer::TDoDbInstallThings;
 using platform::UnicodeString;
 
-// The exit code of a run the user ended, as the wizard's quit gives it.
-constexpr int kStopped = 2;
+// The exit codes, as users and scripts see them.
+constexpr int kExitInstalled = 0;
+// The installation or the start-up failed, or the output could not be written.
+constexpr int kExitFailed = 1;
+// A signal stopped the run, as the wizard's quit ends it.
+constexpr int kExitStopped = 2;
+constexpr int kExitBadCommandLine = 2;
 
 std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
@@ -40,13 +45,37 @@ class ReportOutput {
   void Flush() {
     if (m_error != 0) return;
     m_error = platform::FlushStandardOutput();
-    if (m_error != 0) platform::RequestStop();
+    if (m_error != 0 && m_host) m_host->RequestStop();
   }
   // Why the output failed (an errno value, -1 unknown); 0 while it is written.
   int Error() const { return m_error; }
+  // Whether the run's host was asked to stop, as it answered when the run ended.
+  bool Stopped() const { return m_stopped; }
+
+  // The host whose stop the run asks and a failed write requests, for as long
+  // as the object lives (a write that failed before asks at once); it keeps
+  // the host's last answer.
+  class RunHost {
+   public:
+    RunHost(ReportOutput& output, installer::FileOpHost& host) : m_output(output) {
+      m_output.m_host = &host;
+      if (m_output.m_error != 0) host.RequestStop();
+    }
+    ~RunHost() {
+      m_output.m_stopped = m_output.m_host->StopRequested();
+      m_output.m_host = nullptr;
+    }
+    RunHost(const RunHost&) = delete;
+    RunHost& operator=(const RunHost&) = delete;
+
+   private:
+    ReportOutput& m_output;
+  };
 
  private:
   int m_error { 0 };
+  installer::FileOpHost* m_host { nullptr };
+  bool m_stopped { false };
 };
 
 // What the run shows while it works: new lines of the installation log, and the
@@ -114,19 +143,21 @@ int Run(size_t targetIndex, ReportOutput& output) {
   installer::InstallerRuntime runtime(environment, *machine, { {}, nullptr, [&report] { report.Tick(); } });
   report.Attach(runtime.Module().installLog);
   TDoDbInstallThings& engine = runtime.Engine();
+  installer::FileOpHost& host = engine.FileOp().Host();
+  const ReportOutput::RunHost runHost(output, host);
   // The wizard's notices at start: no database inside, or the libraries not placed.
   const int notice = engine.EmbeddedDatabaseCount() < 1 ? 224 : !engine.InstallRuntimeLibraries() ? 291 : 0;
   if (notice != 0) {
-    if (platform::StopRequested()) return kStopped;  // cut short, not damaged
+    if (host.StopRequested()) return kExitStopped;  // cut short, not damaged
     std::fprintf(stderr, "dbinstall-run: %s\n", Narrow(runtime.Module().TextById(notice)).c_str());
-    return 1;
+    return kExitFailed;
   }
   std::vector<uint8_t> licence;
   engine.LoadLicenseText(licence);
   const installer::TCadAppInstalledVec candidates = engine.GetCandidateTargets();
   if (targetIndex >= candidates.size()) {
     std::fprintf(stderr, "dbinstall-run: no candidate target %zu (%zu found)\n", targetIndex, candidates.size());
-    return 1;
+    return kExitFailed;
   }
   const installer::TCadAppInstalled& target = candidates[targetIndex];
   std::printf("target: %s (product line %d)\n", Narrow(target.folder).c_str(), target.productLine);
@@ -134,13 +165,13 @@ int Run(size_t targetIndex, ReportOutput& output) {
   // The installation the way the wizard runs it once the user pressed Install.
   const bool ok = engine.InstallInto(target, &mainBar, &subBar, &activity);
   report.PrintNewLogLines();
-  if (platform::StopRequested()) return kStopped;
+  if (host.StopRequested()) return kExitStopped;
   std::printf("progress: %.0f%%\n", mainBar.Max() > 0 ? 100.0 * mainBar.Value() / mainBar.Max() : 0.0);
   PrintWhereDatabasesWent(runtime);
   // What the wizard's final page would say.
   if (!ok) std::printf("reason: %s\n", Narrow(runtime.Engine().FailureReason()).c_str());
   std::printf("%s\n", ok ? "result: installed" : "result: failed");
-  return ok ? 0 : 1;
+  return ok ? kExitInstalled : kExitFailed;
 }
 
 }  // namespace
@@ -150,16 +181,16 @@ int main(int argc, char** argv) {
   size_t target = 0;
   if (!ParseTarget(argc, argv, target)) {
     std::fprintf(stderr, "usage: dbinstall-run [--target N]\n");
-    return 2;
+    return kExitBadCommandLine;
   }
   ReportOutput output;
-  int code = platform::RunToolMain("dbinstall-run", 1, [target, &output] { return Run(target, output); });
+  int code = platform::RunToolMain("dbinstall-run", kExitFailed, [target, &output] { return Run(target, output); });
   if (output.Error() != 0) {
     code = platform::ReportOutputFailure("dbinstall-run", output.Error());
   } else {
-    if (platform::StopRequested()) {
+    if (output.Stopped()) {
       std::printf("result: stopped by signal %d\n", platform::StopSignal());
-      code = kStopped;
+      code = kExitStopped;
     }
     code = platform::FinishStandardOutput("dbinstall-run", code);
   }

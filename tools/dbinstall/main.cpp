@@ -23,7 +23,7 @@ int Main(int argc, char** argv) {
     const std::optional<std::string> name = platform::Environment::AtStartUp().Get("DISPLAY");
     display = std::make_unique<platform::X11WindowSystem>(name ? name->c_str() : nullptr, &installer::OnDisplayLost);
   } catch (const std::exception&) {
-    // No display: the main function says so on standard error and ends with code 3.
+    // No display: the main function says so on standard error and ends with kExitNotStarted.
   }
   session.windows = display.get();
   installer::DbInstallMain(session);
@@ -32,5 +32,5 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return platform::RunToolMain("dbinstall", 3, [&] { return Main(argc, argv); });
+  return platform::RunToolMain("dbinstall", installer::kExitNotStarted, [&] { return Main(argc, argv); });
 }

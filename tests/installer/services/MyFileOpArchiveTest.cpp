@@ -88,18 +88,23 @@ TEST(MyFileOpArchive, FailuresReturnFalseWithAReasonAndNoPassword) {
 }
 
 // The run's stop, asked from a message pump while the catalogue unpacks, as a
-// Cancel answered Yes: the unpacking ends at once, as a failure that names
-// the abort, and each file it wrote is whole.
+// Cancel answered Yes: the unpacking ends at once, as a stop and not a
+// failure, with no reason to show, and each file it wrote is whole.
 TEST(MyFileOpArchive, AStopWhileItUnpacksEndsItAndLeavesOnlyWholeFiles) {
-  FileOpOnPrefix files(MakePrefix().WithDrive('C').WithFolder('C', "temp"));
+  FileOpOnPrefix files(MakePrefix().WithDrive('C').WithFolder('C', "temp").WithFolder('C', "Prog/Db"));
   std::filesystem::copy_file(DBI_DB01FULL, files.Host(u"C:\\temp\\DB01FULL.7z"));
   RecordingBar item;
   RecordingBar overall;
   files.host.onMessages = [&] {
     if (files.fileOp.itemBar) files.host.stopRequested = true;
   };
-  EXPECT_FALSE(files.fileOp.Extract7zArchive(u"C:\\temp\\DB01FULL.7z", u"C:\\Prog\\Db\\", &overall, &item));
-  EXPECT_TRUE(LogsHold(files, u"Archive extraction failed: C:\\temp\\DB01FULL.7z: User abort"));
+  const platform::HostPath archive(files.Host(u"C:\\temp\\DB01FULL.7z"));
+  const platform::HostPath target(files.Host(u"C:\\Prog\\Db"));
+  EXPECT_EQ(files.fileOp.Extract7zArchive(u"C:\\temp\\DB01FULL.7z", archive, target, &overall, &item),
+            ExtractOutcome::Stopped);
+  EXPECT_TRUE(LogsHold(files, u"Archive extraction stopped: C:\\temp\\DB01FULL.7z"));
+  EXPECT_FALSE(LogsHold(files, u"Archive extraction failed"));
+  EXPECT_TRUE(files.fileOp.ArchiveFailureReason().empty());
   const archive_fixtures::TFileSet source = archive_fixtures::ReadTree(DBI_DATABASE_TREE);
   const archive_fixtures::TFileSet written = archive_fixtures::ReadTree(files.Host(u"C:\\Prog\\Db"));
   EXPECT_LT(written.size(), source.size());

@@ -80,6 +80,7 @@ class TestFileOpHost : public FileOpHost, public ShellHost {
     if (!stopRequested.load() && stopWhen && stopWhen()) stopRequested.store(true);
     return stopRequested.load();
   }
+  void RequestStop() override { stopRequested.store(true); }
   void ReleaseQuickWorkingFiles() override {
     if (onQuickRelease) onQuickRelease();
   }

@@ -19,6 +19,7 @@
 #include "installer/services/ShellOps.h"
 #include "installer/wizard/ToolkitFolderChooser.h"
 #include "installer/wizard/WizardClasses.h"
+#include "platform/base/Exceptions.h"
 #include "platform/machine/WindowsPath.h"
 #include "platform/window/InputTypes.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
@@ -510,6 +511,37 @@ TEST_F(FolderChooserTest, TheWayToTheStartFolderLooksIntoNoFolder) {
     EXPECT_FALSE(many->ItemByIndex(150)->GetShowExpander()) << "on screen at the end, no subfolder";
     Click(u"ButtonCancel");
   });
+}
+
+// A host whose drives cannot be read while a chooser is open.
+class DrivesFailWhileChoosing : public testing::TestFileOpHost {
+ public:
+  using TestFileOpHost::TestFileOpHost;
+  const platform::DriveMap& Drives() const override {
+    if (ToolkitFolderChooser::Open()) throw platform::Exception("the drives cannot be read");
+    return TestFileOpHost::Drives();
+  }
+};
+
+// The way to the start folder fails half-way (the failure leaves Choose):
+// the chooser opens again, and the window the failure left still looks into
+// the rows it shows.
+TEST_F(FolderChooserTest, AFailureOnTheWayToTheStartFolderLeavesTheRowsShownLookedInto) {
+  DrivesFailWhileChoosing host(testing_support::MakePrefix().WithDrive('C').WithDrive('E').WithFolder('E', "Leaf"));
+  MyFileOp fileOp(true, host, nullptr, std::make_unique<ShellOps>(host));
+  ToolkitFolderChooser chooser(fileOp);
+  EXPECT_THROW(chooser.Choose(u"Pick a folder", u"C:\\Any\\"), platform::Exception);
+  EXPECT_EQ(ToolkitFolderChooser::Open(), nullptr);
+  ASSERT_NE(chooser.Window(), nullptr);
+  auto* tree = dynamic_cast<scene::TvgTreeView*>(chooser.Window()->FindComponent(u"TreeFolders"));
+  ASSERT_NE(tree, nullptr);
+  scene::TvgTreeViewItem* driveE = tree->ItemByIndex(1);
+  ASSERT_EQ(driveE->GetText(), u"E:");
+  driveE->SetIsExpanded(true);
+  m_system.Advance(1000);
+  m_system.ProcessMessages();
+  ASSERT_EQ(driveE->GetCount(), 1);
+  EXPECT_FALSE(driveE->ItemByIndex(0)->GetShowExpander()) << "Leaf has no subfolder";
 }
 
 TEST_F(FolderChooserTest, TheSizeGripMakesTheWindowAndItsTreeLarger) {

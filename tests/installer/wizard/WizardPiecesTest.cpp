@@ -1,14 +1,18 @@
-// The wizard's small pieces: dates and folders as the pages show them, and
-// what it tells the debug output.
+// The wizard's small pieces: dates and folders as the pages show them, what
+// it tells the debug output, and the watch on the run's stop.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "installer/services/TGeneralMod.h"
+#include "installer/wizard/DbInstallMain.h"
 #include "installer/wizard/MainDbInstallForm.h"
 #include "installer/wizard/Pictures.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "scene/drawing/codecs/ImageCodecs.h"
+#include "scene/forms/TApplication.h"
 #include "scene/shapes/TvgImage.h"
 #include "tests/installer/services/FakeStartupEnvironment.h"
 #include "tests/installer/support/TestFileOpHost.h"
@@ -66,6 +70,28 @@ TEST(WizardStates, TheForwardStepGoesToTheStartEnvironmentsDebugOutput) {
   machine.debugLines.clear();
   EXPECT_EQ(wizard.GetNextState(), 2);
   EXPECT_EQ(machine.debugLines, (std::vector<std::string> { "GetNextState", "GetNextState1" }));
+}
+
+// The stop watch asks the run's host, as the engine does: a stop the host
+// answers ends the program with the quit code at the watch's next look, and
+// without one the program goes on (to the exit code of the case's end).
+TEST(WizardStopWatch, EndsTheProgramWithTheQuitCodeWhenTheHostAnswersAStop) {
+  constexpr int kWentOn = 7;
+  for (const bool stop : { false, true }) {
+    EXPECT_EXIT(
+        {
+          testing::TestFileOpHost host(testing_support::MakePrefix());
+          platform::HeadlessWindowSystem system;
+          scene::TApplication application(system);
+          const StopWatch watch(application, host);
+          if (stop) host.RequestStop();
+          system.Advance(1000);
+          system.ProcessMessages();
+          std::_Exit(kWentOn);
+        },
+        ::testing::ExitedWithCode(stop ? kExitQuit : kWentOn), "")
+        << "stop " << stop;
+  }
 }
 
 }  // namespace

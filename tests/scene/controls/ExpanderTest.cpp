@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/base/Streams.h"
@@ -26,6 +27,32 @@ struct ExpanderScene : StyledScene {
   TvgExpander* Expander;
   TvgLayout* Inner;
 };
+
+// A child of the content whose layout fails while failing is set.
+class FailingLayout : public TvgLayout {
+ public:
+  using TvgLayout::TvgLayout;
+  void Realign() override {
+    if (failing) throw std::runtime_error("the layout failed");
+    TvgLayout::Realign();
+  }
+  bool failing { false };
+};
+
+// A layout of the content that failed leaves the expander laying it out at
+// the next change of size.
+TEST(Expander, TheContentFollowsTheSizeAgainAfterItsLayoutFailed) {
+  ExpanderScene s;
+  auto* child = new FailingLayout(nullptr);
+  child->SetAlign(vaClient);
+  s.Expander->AddObject(child);
+  s.Pump();
+  child->failing = true;
+  EXPECT_THROW(s.Expander->SetWidth(200), std::runtime_error);
+  child->failing = false;
+  s.Expander->SetWidth(220);
+  EXPECT_EQ(s.Expander->GetContent()->GetWidth(), 220);
+}
 
 TEST(Expander, ChildrenLiveInTheContentBelowTheHeader) {
   ExpanderScene s;

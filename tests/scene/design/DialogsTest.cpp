@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Streams.h"
@@ -25,6 +26,7 @@
 #include "scene/design/SaveFileDialog.h"
 #include "scene/design/StandardColorDialog.h"
 #include "scene/design/TextInputDialog.h"
+#include "scene/design/TvgColorDialogForm.h"
 #include "scene/design/TvgFontDialogForm.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgFont.h"
@@ -222,6 +224,19 @@ TEST_F(Dialogs, TheColourWindowPicksAnOpaqueColourFromItsText) {
   ASSERT_TRUE(dialog->Execute(color, {}));
   EXPECT_EQ(shownAtStart, u"#FFFF0000");
   EXPECT_EQ(color, 0x00102030u);
+}
+
+// The colour window's two handlers keep each other from echoing; one that
+// fails (here: a window without its parts) leaves neither of them deaf.
+TEST_F(Dialogs, AColourHandlerThatFailedLeavesBothAnsweringTheNextChange) {
+  using Handler = void (TvgColorDialogForm::*)(TObject*);
+  const Handler quad = &TvgColorDialogForm::colorQuadChange;
+  const Handler hex = &TvgColorDialogForm::hexBoxChange;
+  for (const auto& [first, next] : { std::pair { quad, hex }, std::pair { hex, quad } }) {
+    TvgColorDialogForm form(nullptr);
+    EXPECT_THROW((form.*first)(nullptr), platform::Exception);
+    EXPECT_THROW((form.*next)(nullptr), platform::Exception) << "the next change was not handled";
+  }
 }
 
 TEST_F(Dialogs, TheFontWindowWritesFamilySizeAndStyle) {

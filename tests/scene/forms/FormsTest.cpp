@@ -181,6 +181,19 @@ TEST_F(Forms, AnExceptionFromAHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_EQ(clicks.count, 1);
 }
 
+// What no handler's report catches leaves the busy hook and the step that
+// pumped; the hook still runs at the next turn.
+TEST_F(Forms, TheBusyHookRunsAgainAfterAFailureLeftIt) {
+  struct Unreported {};  // no std::exception: the loop does not report it
+  int calls = 0;
+  Application.SetOnBusy([&] {
+    if (++calls == 1) throw Unreported {};
+  });
+  EXPECT_THROW(Application.ProcessMessages(), Unreported);
+  Application.ProcessMessages();
+  EXPECT_EQ(calls, 2);
+}
+
 class NestingTicks : public TObject {
  public:
   void Tick(TObject*) {
