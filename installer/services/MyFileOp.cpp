@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "installer/services/HostFiles.h"
@@ -95,14 +96,21 @@ bool MyFileOp::RenameOnHost(const platform::HostPath& hostSource, const platform
   const AnsiString from = Narrow(source);
   const AnsiString to = Narrow(target);
   const UnicodeString newName = ExtractFileName(target);
-  if (newName.empty() || IsUnsafeToDelete(source) ||
-      host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing)
+  // Every refusal sets errno, so that a caller can name the cause.
+  errno = EINVAL;
+  if (newName.empty() || IsUnsafeToDelete(source)) return RenameFailed(from, to);
+  if (host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing) {
+    errno = ENOENT;
     return RenameFailed(from, to);
+  }
   // An existing target is never replaced, except by a rename that only changes case.
   const auto existing = platform::DriveMap::ResolveBelow(folder, newName);
   const bool targetExists = existing && host_files::KindOf(existing->Path()) != host_files::EntryKind::Missing;
   const bool caseOnly = targetExists && platform::SameFile(existing->Path(), hostSource.Path());
-  if (targetExists && !caseOnly) return RenameFailed(from, to);
+  if (targetExists && !caseOnly) {
+    errno = EEXIST;
+    return RenameFailed(from, to);
+  }
   const fs::path hostTarget = folder.Path() / Narrow(newName);
   const bool renamed = caseOnly ? platform::RenameOver(hostSource.Path(), hostTarget)
                                 : platform::RenameNoReplace(hostSource.Path(), hostTarget);
@@ -290,18 +298,23 @@ bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
   return platform::RemoveFile(host->Path());
 }
 
-bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, int depth) {
+bool MyFileOp::RemoveEmptyHostFolders(const fs::path& folder, std::vector<UnicodeString>* notRemoved, int depth) {
   bool holdsFiles = false;
   for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
     m_host.ProcessMessages();
     if (entry.kind == platform::FolderEntryKind::Folder && depth < host_files::kMaxTreeDepth) {
-      if (RemoveEmptyHostFolders(folder / entry.hostName, depth + 1)) holdsFiles = true;
+      if (RemoveEmptyHostFolders(folder / entry.hostName, notRemoved, depth + 1)) holdsFiles = true;
     } else {
       holdsFiles = true;
     }
   }
-  if (!holdsFiles) platform::RemoveFolder(folder);
+  if (!holdsFiles && !platform::RemoveFolder(folder) && notRemoved)
+    notRemoved->push_back(WithCause(u"Couldn't remove the empty folder " + Shown(folder), errno));
   return holdsFiles;
+}
+
+UnicodeString MyFileOp::WithCause(const UnicodeString& what, int error) {
+  return what + u": " + platform::Utf8ToUtf16Lenient(std::strerror(error));
 }
 
 bool RemoveEmptyFolders(MyFileOp& fileOp, const AnsiString& folder) {

@@ -87,8 +87,15 @@ bool MyFileOp::MovePictureUp(const platform::HostPath& picture, const platform::
   const auto target = platform::DriveMap::ResolveBelow(folder, platform::Utf8ToUtf16(name));
   if (!target) return false;
   if (!CopyFileChunked(picture, *target, true)) return false;
-  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File) platform::RemoveFile(picture.Path());
+  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File && !platform::RemoveFile(picture.Path()))
+    m_normalizeProblems.push_back(
+        WithCause(Shown(picture.Path()) + u" was copied into its folder but could not be removed", errno));
   return true;
+}
+
+UnicodeString MyFileOp::Shown(const std::filesystem::path& hostPath) const {
+  const auto windows = m_host.Drives().ToWindows(platform::HostPath(hostPath));
+  return windows ? windows->Text() : platform::Utf8ToUtf16Lenient(hostPath.string());
 }
 
 int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
@@ -102,9 +109,10 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   // Windows form) keeps the subfolder it lies in, so it outlives the
   // deletion of the subfolders below.
   const std::filesystem::path& hostFolder = folderOnHost->Path();
+  m_normalizeProblems.clear();
   const std::vector<std::filesystem::path> stuck = MovePicturesUp(*folderOnHost, base);
   const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, hostFolder);
-  RemoveEmptyHostFolders(hostFolder);
+  RemoveEmptyHostFolders(hostFolder, &m_normalizeProblems);
   const int notMoved = int(stuck.size());
 
   const UnicodeString ini = FirstMatchingFile(base, u"*.ini");
@@ -122,7 +130,10 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
     return notMoved;
   }
   // The folder is renamed where it was found on the host.
-  if (!RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder)) return notMoved;
+  if (!RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder)) {
+    m_normalizeProblems.push_back(WithCause(Shown(hostFolder) + u" could not be renamed to " + name, errno));
+    return notMoved;
+  }
   DeleteSubfoldersExcept(newFolder, keptSubfolders);
   return notMoved;
 }
@@ -136,7 +147,8 @@ void MyFileOp::DeleteSubfoldersExcept(const UnicodeString& folder, const std::se
           " zachowany, bo zawiera nieprzeniesione obrazy");
       continue;
     }
-    DeletePath(platform::Utf16ToUtf8(subfolder), true);
+    if (!DeletePath(platform::Utf16ToUtf8(subfolder), true))
+      m_normalizeProblems.push_back(WithCause(u"Couldn't delete the subfolder " + subfolder, errno));
   }
 }
 

@@ -354,9 +354,6 @@ class FailedAtEveryChange : public ::testing::TestWithParam<FileSystemCase> {};
 TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunCompletes) {
   const RefusedCalls refused(GetParam().refusedCalls);
   for (const KillScenario& scenario : ChangeScenarios()) {
-    // Not yet: a failed change in the legacy Materials tidy-up (an empty
-    // subfolder's removal, the folder's rename) goes unnamed in the log.
-    if (std::string(scenario.name) == "a folder replaced whole") continue;
     TFileSet before, complete;
     {
       EngineMachine machine;
