@@ -109,7 +109,9 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder,
   m_dwxDowngradedCount = 0;
   platform::PauseAtTestPoint("fixups");
   // The databases in place are fixed up even when a stop came: a stop is
-  // honoured once they are (the result is then false).
+  // honoured once they are (the result is then false). The quick working
+  // files go as soon as it is seen, before the fix-ups go on.
+  StopSeen();
   std::vector<const TDatabaseEmbedded*> installed;
   for (const auto& [type, records] : m_databasesByType)
     for (const TDatabaseEmbedded& record : records)
@@ -126,7 +128,11 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder,
       else DeleteFdbDuplicate(*record);
     }
   }
-  for (const TDatabaseEmbedded* record : installed) MergeCatalogueYears(*record);
+  for (const TDatabaseEmbedded* record : installed) {
+    StopSeen();
+    MergeCatalogueYears(*record);
+  }
+  platform::PauseAtTestPoint("fixed-up");
   return !StopAsked();
 }
 
@@ -145,7 +151,10 @@ void TDoDbInstallThings::CollectFiles(const fs::path& path, const boost::regex& 
 void TDoDbInstallThings::DowngradeDwxFiles(const fs::path& folder) {
   std::vector<fs::path> objectFiles;
   CollectFiles(folder, ObjectFilePattern(), objectFiles);
-  for (const fs::path& file : objectFiles) DowngradeDwxFile(file);
+  for (const fs::path& file : objectFiles) {
+    StopSeen();
+    DowngradeDwxFile(file);
+  }
 }
 
 void TDoDbInstallThings::DowngradeDwxFile(const fs::path& path) {
