@@ -109,7 +109,9 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder,
   m_dwxDowngradedCount = 0;
   platform::PauseAtTestPoint("fixups");
   // The databases in place are fixed up even when a stop came: a stop is
-  // honoured once they are (the result is then false).
+  // honoured once they are (the result is then false). The quick working
+  // files go as soon as it is seen, before the fix-ups go on.
+  StopSeen();
   std::vector<const TDatabaseEmbedded*> installed;
   for (const auto& [type, records] : m_databasesByType)
     for (const TDatabaseEmbedded& record : records)
@@ -126,7 +128,11 @@ bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder,
       else DeleteFdbDuplicate(*record);
     }
   }
-  for (const TDatabaseEmbedded* record : installed) MergeCatalogueYears(*record);
+  for (const TDatabaseEmbedded* record : installed) {
+    StopSeen();
+    MergeCatalogueYears(*record);
+  }
+  platform::PauseAtTestPoint("fixed-up");
   return !StopAsked();
 }
 
@@ -145,7 +151,10 @@ void TDoDbInstallThings::CollectFiles(const platform::HostPath& path, const boos
 void TDoDbInstallThings::DowngradeDwxFiles(const platform::HostPath& folder) {
   std::vector<platform::HostPath> objectFiles;
   CollectFiles(folder, ObjectFilePattern(), objectFiles);
-  for (const platform::HostPath& file : objectFiles) DowngradeDwxFile(file);
+  for (const platform::HostPath& file : objectFiles) {
+    StopSeen();
+    DowngradeDwxFile(file);
+  }
 }
 
 void TDoDbInstallThings::DowngradeDwxFile(const platform::HostPath& path) {

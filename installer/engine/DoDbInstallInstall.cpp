@@ -313,12 +313,15 @@ void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const Da
   try {
     if (!legacy) {
       KeepOnlyOldMaterialsInis(folders.host, inisBefore);
-    } else if (const int notMoved = m_fileOp->NormalizeDatabaseFolder(folders.windows)) {
-      // The database is in place; its pictures that did not move stay in their subfolders.
-      LogInstall(u"The database (" + record.baza + u") was not tidied up whole: " + IntToStr(notMoved) +
+      return;
+    }
+    const UnicodeString notWhole = u"The database (" + record.baza + u") was not tidied up whole: ";
+    // The database is in place; its pictures that did not move stay in their subfolders.
+    if (const int notMoved = m_fileOp->NormalizeDatabaseFolder(folders.windows))
+      LogInstall(notWhole + IntToStr(notMoved) +
                  u" of its pictures could not be moved into its folder and stay in their subfolders (the first, " +
                  m_fileOp->NormalizeFailureReason() + u")");
-    }
+    for (const UnicodeString& problem : m_fileOp->NormalizeProblems()) LogInstall(notWhole + problem);
   } catch (const std::exception& error) {
     LogInstall(u"The database (" + record.baza + u") could not be tidied up: " +
                platform::Utf8ToUtf16Lenient(error.what()));

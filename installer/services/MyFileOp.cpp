@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "installer/services/HostFiles.h"
@@ -108,14 +109,21 @@ std::optional<platform::HostPath> MyFileOp::RenameOnHost(const platform::HostPat
     return std::optional<platform::HostPath>();
   };
   const UnicodeString newName = ExtractFileName(target);
-  if (newName.empty() || IsUnsafeToDelete(source) ||
-      host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing)
+  // Every refusal sets errno, so that a caller can name the cause.
+  errno = EINVAL;
+  if (newName.empty() || IsUnsafeToDelete(source)) return failed();
+  if (host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing) {
+    errno = ENOENT;
     return failed();
+  }
   // An existing target is never replaced, except by a rename that only changes case.
   const auto existing = platform::DriveMap::ResolveBelow(folder, newName);
   const bool targetExists = existing && host_files::KindOf(existing->Path()) != host_files::EntryKind::Missing;
   const bool caseOnly = targetExists && platform::SameFile(existing->Path(), hostSource.Path());
-  if (targetExists && !caseOnly) return failed();
+  if (targetExists && !caseOnly) {
+    errno = EEXIST;
+    return failed();
+  }
   const platform::HostPath hostTarget(folder.Path() / Narrow(newName));
   const bool renamed = caseOnly ? platform::RenameOver(hostSource.Path(), hostTarget.Path())
                                 : platform::RenameNoReplace(hostSource.Path(), hostTarget.Path());
@@ -325,18 +333,25 @@ bool DeleteFileIfPresent(MyFileOp& fileOp, const UnicodeString& path) {
   return platform::RemoveFile(host->Path());
 }
 
-bool MyFileOp::RemoveEmptyHostFolders(const platform::HostPath& folder, int depth) {
+bool MyFileOp::RemoveEmptyHostFolders(const platform::HostPath& folder, std::vector<UnicodeString>* notRemoved,
+                                      int depth) {
   bool holdsFiles = false;
   for (const platform::FolderEntry& entry : platform::ListFolder(folder.Path())) {
     m_host.ProcessMessages();
     if (entry.kind == platform::FolderEntryKind::Folder && depth < host_files::kMaxTreeDepth) {
-      if (RemoveEmptyHostFolders(platform::HostPath(folder.Path() / entry.hostName), depth + 1)) holdsFiles = true;
+      if (RemoveEmptyHostFolders(platform::HostPath(folder.Path() / entry.hostName), notRemoved, depth + 1))
+        holdsFiles = true;
     } else {
       holdsFiles = true;
     }
   }
-  if (!holdsFiles) platform::RemoveFolder(folder.Path());
+  if (!holdsFiles && !platform::RemoveFolder(folder.Path()) && notRemoved)
+    notRemoved->push_back(WithCause(u"Couldn't remove the empty folder " + Shown(folder), errno));
   return holdsFiles;
+}
+
+UnicodeString MyFileOp::WithCause(const UnicodeString& what, int error) {
+  return what + u": " + platform::Utf8ToUtf16Lenient(std::strerror(error));
 }
 
 bool RemoveEmptyFolders(MyFileOp& fileOp, const AnsiString& folder) {

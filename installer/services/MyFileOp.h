@@ -141,6 +141,10 @@ class MyFileOp {
   int NormalizeDatabaseFolder(const UnicodeString& folder);
   // Which picture of the last normalised folder first did not move, and why.
   const UnicodeString& NormalizeFailureReason() const { return m_normalizeFailure; }
+  // What else of the last normalisation could not be done (a picture left
+  // beside its copy, a subfolder not removed, the folder not renamed): each
+  // names the entry and the system's cause.
+  const std::vector<UnicodeString>& NormalizeProblems() const { return m_normalizeProblems; }
   // Kept for callers outside the program; the normalisation walks the pictures' host paths.
   void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
 
@@ -196,8 +200,10 @@ class MyFileOp {
 
   FileOpHost& Host() { return m_host; }
   // Removes every folder below a host folder, and the folder itself, that holds no
-  // file anywhere; links count as files and are never walked into.
-  bool RemoveEmptyHostFolders(const platform::HostPath& hostFolder, int depth = 0);
+  // file anywhere; links count as files and are never walked into. Each
+  // folder that could not be removed is added to `notRemoved` with the cause.
+  bool RemoveEmptyHostFolders(const platform::HostPath& hostFolder, std::vector<UnicodeString>* notRemoved = nullptr,
+                              int depth = 0);
   // Where a Windows path leads on the host (names resolved without regard to case).
   std::optional<platform::HostPath> OnHost(const platform::WinPath& windowsPath) const;
   // The same for text parsed where it entered (see ParsedWindowsPath): nullopt for none.
@@ -211,6 +217,10 @@ class MyFileOp {
   // `shownFolder` names the folder in the log.
   void DeleteSubfoldersExcept(const platform::HostPath& folder, const UnicodeString& shownFolder,
                               const std::set<std::string>& kept);
+  // A host entry as the log shows it: its Windows path where it has one.
+  UnicodeString Shown(const platform::HostPath& hostPath) const;
+  // `what` went wrong for the system's reason `error`: a line of the log.
+  static UnicodeString WithCause(const UnicodeString& what, int error);
   // RenamePath for an entry found on the host, moved into a host folder under
   // the last name of `target`; the Windows forms are checked and logged. Gives
   // where the entry now is.
@@ -239,6 +249,7 @@ class MyFileOp {
   std::optional<platform::HostPath> m_extractionTempDirOnHost;
   UnicodeString m_resourceFailure;
   UnicodeString m_normalizeFailure;
+  std::vector<UnicodeString> m_normalizeProblems;
   FailureCause m_resourceFailureCause { FailureCause::None };
   int m_resourceFailureError { 0 };
   UnicodeString m_archiveFailure;

@@ -87,8 +87,15 @@ bool MyFileOp::MovePictureUp(const platform::HostPath& picture, const platform::
   const auto target = platform::DriveMap::ResolveBelow(folder, platform::Utf8ToUtf16(name));
   if (!target) return false;
   if (!CopyFileChunked(picture, *target, true)) return false;
-  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File) platform::RemoveFile(picture.Path());
+  if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File && !platform::RemoveFile(picture.Path()))
+    m_normalizeProblems.push_back(
+        WithCause(Shown(picture.Path()) + u" was copied into its folder but could not be removed", errno));
   return true;
+}
+
+UnicodeString MyFileOp::Shown(const platform::HostPath& hostPath) const {
+  const auto windows = m_host.Drives().ToWindows(hostPath);
+  return windows ? windows->Text() : platform::Utf8ToUtf16Lenient(hostPath.Path().string());
 }
 
 int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
@@ -102,9 +109,10 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   // Windows form) keeps the subfolder it lies in, so it outlives the
   // deletion of the subfolders below.
   const std::filesystem::path& hostFolder = folderOnHost->Path();
+  m_normalizeProblems.clear();
   const std::vector<std::filesystem::path> stuck = MovePicturesUp(*folderOnHost, base);
   const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, hostFolder);
-  RemoveEmptyHostFolders(*folderOnHost);
+  RemoveEmptyHostFolders(*folderOnHost, &m_normalizeProblems);
   const int notMoved = int(stuck.size());
 
   const auto ini = FirstMatchingFile(*folderOnHost, u"*.ini");
@@ -123,7 +131,10 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   }
   // The folder is renamed where it was found on the host.
   const auto renamed = RenameOnHost(*folderOnHost, folderOnHost->Parent(), base, newFolder);
-  if (!renamed) return notMoved;
+  if (!renamed) {
+    m_normalizeProblems.push_back(WithCause(Shown(*folderOnHost) + u" could not be renamed to " + name, errno));
+    return notMoved;
+  }
   DeleteSubfoldersExcept(*renamed, newFolder, keptSubfolders);
   return notMoved;
 }
@@ -136,7 +147,9 @@ void MyFileOp::DeleteSubfoldersExcept(const platform::HostPath& folder, const Un
           " zachowany, bo zawiera nieprzeniesione obrazy");
       continue;
     }
-    DeletePath(platform::HostPath(folder.Path() / subfolder.hostName), true);
+    const platform::HostPath doomed(folder.Path() / subfolder.hostName);
+    if (!DeletePath(doomed, true))
+      m_normalizeProblems.push_back(WithCause(u"Couldn't delete the subfolder " + Shown(doomed), errno));
   }
 }
 

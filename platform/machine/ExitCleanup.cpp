@@ -32,11 +32,14 @@ void ExitCleanup::RunEach(ExitCleanupCost cost) {
 }
 
 void RunExitCleanups() {
-  ExitCleanup::RunEach(ExitCleanupCost::Quick);
+  RunQuickExitCleanups();
   ExitCleanup::RunEach(ExitCleanupCost::Slow);
 }
 
-void RunQuickExitCleanups() { ExitCleanup::RunEach(ExitCleanupCost::Quick); }
+void RunQuickExitCleanups() {
+  ExitCleanup::RunEach(ExitCleanupCost::Instant);
+  ExitCleanup::RunEach(ExitCleanupCost::Quick);
+}
 
 void ExitProcess(int code) {
   RunExitCleanups();

@@ -4,10 +4,12 @@
 
 namespace platform {
 
-// How long a removal may take. The quick ones (shared memory names, the run's
-// private folder) run before the slow ones (trees of many files), so that a
-// run killed while it deletes a large tree leaves no more than that tree.
-enum class ExitCleanupCost { Quick, Slow };
+// How long a removal may take. The instant ones (a name alone: shared memory
+// blocks) run first, then the quick ones (the run's private folder and the
+// archive copy in it), then the slow ones (trees of many files), so that a run
+// killed during a removal leaves no more than what that removal and the
+// slower ones remove.
+enum class ExitCleanupCost { Instant, Quick, Slow };
 
 // The process ends through _exit (the archive library may have worker threads
 // alive), which runs no destructors. What must not outlive the process (shared
@@ -31,13 +33,13 @@ class ExitCleanup {
   ExitCleanup* m_next { nullptr };
 };
 
-// Runs every registered removal once: the quick ones newest first, then the
-// slow ones newest first.
+// Runs every registered removal once: by cost, the instant ones first and the
+// slow ones last, each cost newest first.
 void RunExitCleanups();
 
-// Runs the quick removals now, newest first, each once: for a run that has
-// seen its stop and still has slow work to do before it ends, so that a kill
-// meanwhile leaves none of what they remove.
+// Runs the instant and quick removals now, as RunExitCleanups does, each once:
+// for a run that has seen its stop and still has slow work to do before it
+// ends, so that a kill meanwhile leaves none of what they remove.
 void RunQuickExitCleanups();
 
 // Runs the removals, then ends the process at once with the code.

@@ -110,7 +110,7 @@ std::unique_ptr<SharedMemoryBlock> SharedMemoryBlock::Open(const std::string& na
 
 SharedMemoryBlock::SharedMemoryBlock(std::string name, uint8_t* view, size_t size, bool created)
     : m_name(std::move(name)), m_view(view), m_size(size), m_created(created) {
-  if (m_created) m_exitCleanup = std::make_unique<ExitCleanup>([this] { Unlink(); });
+  if (m_created) m_exitCleanup = std::make_unique<ExitCleanup>([this] { Unlink(); }, ExitCleanupCost::Instant);
 }
 
 SharedMemoryBlock::~SharedMemoryBlock() {

@@ -39,8 +39,9 @@ void PauseAtTestPoint(std::string_view point);
 
 // Every point the programs pass, in the order of an installation; a script
 // player refuses a name not here before anything runs.
-inline constexpr std::array<std::string_view, 9> kTestPoints {
-  "wizard-shown", "extraction-start", "extraction", "install", "rename", "moved", "discarding", "fixups", "final-page",
+inline constexpr std::array<std::string_view, 10> kTestPoints {
+  "wizard-shown", "extraction-start", "extraction", "install",  "rename",
+  "moved",        "discarding",       "fixups",     "fixed-up", "final-page",
 };
 
 // Tells `observer` of every named point the run passes, so that a script

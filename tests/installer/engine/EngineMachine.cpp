@@ -148,8 +148,11 @@ EngineMachine& EngineMachine::Arguments(std::vector<UnicodeString> arguments) {
 }
 
 EngineMachine& EngineMachine::WithSharedProgress() {
-  m_sharedProgress = std::make_unique<SharedProgressBlocks>(
-      [](const std::string&, size_t size) { return std::make_unique<MemoryBlock>(size); });
+  return WithSharedProgress([](const std::string&, size_t size) { return std::make_unique<MemoryBlock>(size); });
+}
+
+EngineMachine& EngineMachine::WithSharedProgress(const SharedMemoryOpener& opener) {
+  m_sharedProgress = std::make_unique<SharedProgressBlocks>(opener);
   return *this;
 }
 

@@ -88,8 +88,10 @@ class EngineMachine {
   EngineMachine& AddDatabase(int n, const DatabaseDescription& description, std::string archive = "7z-bytes");
   EngineMachine& Arguments(std::vector<UnicodeString> arguments);
 
-  // Shared progress blocks held in memory, handed to the engine.
+  // Shared progress blocks held in memory, handed to the engine; or opened
+  // by `opener` (the program's own, in the machine's shared memory).
   EngineMachine& WithSharedProgress();
+  EngineMachine& WithSharedProgress(const SharedMemoryOpener& opener);
   SharedProgressBlocks* SharedProgress() { return m_sharedProgress.get(); }
 
   // Builds the configuration module, then the engine, on first use.

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/services/MachineFileOpHost.h"
 #include "platform/base/SafeFiles.h"
 #include "platform/machine/ExitCleanup.h"
 #include "platform/machine/TestPausePoints.h"
@@ -227,29 +228,45 @@ class ExfatFileSystem {
 struct FileSystemCase {
   const char* refusedCalls;
   bool exfat;
+  int errorTurn { 0 };  // where the error sweep starts its turn of errors
 };
+
+// Each machine's installation folder on the file system of the case: this
+// one, or an exFAT one mounted for the test.
+class InstallationPlace {
+ public:
+  // False where the case needs exFAT and this machine cannot mount it.
+  bool Ready(const FileSystemCase& fileSystem) {
+    return !fileSystem.exfat || (m_exfat = ExfatFileSystem::Mount()) != nullptr;
+  }
+  // The machine's installation folder in place while the result lives.
+  std::shared_ptr<fs::path> Hold(EngineMachine& machine) {
+    if (!m_exfat) return nullptr;
+    std::shared_ptr<fs::path> held = m_exfat->Hold(machine);
+    EXPECT_TRUE(held) << "the exFAT folder bound onto the installation folder: " << std::strerror(errno);
+    return held;
+  }
+
+ private:
+  std::unique_ptr<ExfatFileSystem> m_exfat;
+};
+
+constexpr const char* kNoExfat =
+    "no exFAT file system can be mounted here (root, a loop device, exfatprogs and exfat-fuse)";
 
 class KilledAtEveryChange : public ::testing::TestWithParam<FileSystemCase> {};
 
 }  // namespace
 
 TEST_P(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
-  std::unique_ptr<ExfatFileSystem> exfat;
-  if (GetParam().exfat && !(exfat = ExfatFileSystem::Mount()))
-    GTEST_SKIP() << "no exFAT file system can be mounted here (root, a loop device, exfatprogs and exfat-fuse)";
-  // The machine's installation folder on the exFAT file system, while the result lives.
-  auto place = [&](EngineMachine& machine) {
-    if (!exfat) return std::shared_ptr<fs::path>();
-    std::shared_ptr<fs::path> held = exfat->Hold(machine);
-    EXPECT_TRUE(held) << "the exFAT folder bound onto the installation folder: " << std::strerror(errno);
-    return held;
-  };
+  InstallationPlace place;
+  if (!place.Ready(GetParam())) GTEST_SKIP() << kNoExfat;
   const RefusedCalls refused(GetParam().refusedCalls);
   for (const KillScenario& scenario : ChangeScenarios()) {
     TFileSet before, complete;
     {
       EngineMachine machine;
-      const auto placed = place(machine);
+      const auto placed = place.Hold(machine);
       scenario.prepare(machine);
       before = machine.Tree(u"C:\\Cad");
       ASSERT_TRUE(machine.Install(u"C:\\Cad").installed) << scenario.name;
@@ -260,7 +277,7 @@ TEST_P(KilledAtEveryChange, NoNameIsMissingAndTheNextRunCompletes) {
     for (int change = 1;; ++change) {
       const std::string where = std::string(scenario.name) + ", killed at change " + std::to_string(change);
       EngineMachine machine;
-      const auto placed = place(machine);
+      const auto placed = place.Hold(machine);
       scenario.prepare(machine);
       if (!InstallKilledAtChange(machine, change, refused)) break;
       changes = change;
@@ -294,13 +311,14 @@ struct FailedRun {
 
 // Runs the machine's installation in a child process whose Nth change fails
 // with `error`; the child ends through the exit routine, as the program does.
+// Its progress blocks are the program's, in shared memory.
 FailedRun InstallFailingAtChange(EngineMachine& machine, int change, int error, const RefusedCalls& refused) {
-  installer::TDoDbInstallThings& engine = machine.Engine();
   int channel[2];
   if (pipe(channel) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
+    installer::TDoDbInstallThings& engine = machine.WithSharedProgress(installer::MachineSharedMemoryOpener()).Engine();
     refused.ReadFailing(change, error);
     const InstallationRun run = machine.Install(u"C:\\Cad");
     const bool reached = platform::FileSystemChangesCounted() >= change;
@@ -329,22 +347,40 @@ std::vector<std::string> HiddenEntries(const TFileSet& tree) {
   return hidden;
 }
 
-bool IsEmptyFolderTree(const fs::path& folder) {
-  std::error_code error;
-  for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::end(entry);
-       entry.increment(error))
-    if (!entry->is_directory()) return false;
-  return true;
-}
+// A /dev/shm of the test process's own (in a mount namespace of its own,
+// which the runs it forks share), so that the blocks there are its runs'
+// alone; nullptr where this machine does not let it mount one.
+class PrivateSharedMemory {
+ public:
+  static std::unique_ptr<PrivateSharedMemory> Mount() {
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
+      return nullptr;
+    return std::unique_ptr<PrivateSharedMemory>(new PrivateSharedMemory);
+  }
+  ~PrivateSharedMemory() { umount2("/dev/shm", MNT_DETACH); }
+  PrivateSharedMemory(const PrivateSharedMemory&) = delete;
+  PrivateSharedMemory& operator=(const PrivateSharedMemory&) = delete;
+
+  static std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("/dev/shm")) names.push_back(entry.path().filename());
+    return names;
+  }
+
+ private:
+  PrivateSharedMemory() = default;
+};
 
 // The errors each change is failed with: one in turn, and every one of them
 // at the first change and each thirtieth, so that the sweep takes about as
-// long as a kill sweep.
+// long as a kill sweep. The file systems of the other cases start the turn
+// at another error, so that across the cases most changes meet several.
 constexpr int kFailures[] = { EIO, ENOSPC, EACCES, EXDEV, EMLINK, EINVAL };
 
-std::vector<int> FailuresAt(int change) {
+std::vector<int> FailuresAt(int change, int turn) {
   if (change == 1 || change % 30 == 0) return { std::begin(kFailures), std::end(kFailures) };
-  return { kFailures[(change - 1) % std::size(kFailures)] };
+  return { kFailures[(change - 1 + turn) % std::size(kFailures)] };
 }
 
 class FailedAtEveryChange : public ::testing::TestWithParam<FileSystemCase> {};
@@ -352,14 +388,21 @@ class FailedAtEveryChange : public ::testing::TestWithParam<FileSystemCase> {};
 }  // namespace
 
 TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunCompletes) {
+  InstallationPlace place;
+  if (!place.Ready(GetParam())) GTEST_SKIP() << kNoExfat;
+  const std::unique_ptr<PrivateSharedMemory> sharedMemory = PrivateSharedMemory::Mount();
+  if (!sharedMemory) std::printf("no /dev/shm of its own here: the progress blocks left are not checked\n");
   const RefusedCalls refused(GetParam().refusedCalls);
   for (const KillScenario& scenario : ChangeScenarios()) {
-    // Not yet: a failed change in the legacy Materials tidy-up (an empty
-    // subfolder's removal, the folder's rename) goes unnamed in the log.
-    if (std::string(scenario.name) == "a folder replaced whole") continue;
+    // Not yet: where RENAME_NOREPLACE is refused (as on exFAT), a folder
+    // replaced whole whose Nth change fails (about changes 19 to 25) leaves
+    // hidden entries in the target and says nothing of them.
+    const bool noRenameFlags = *GetParam().refusedCalls || GetParam().exfat;
+    if (std::string(scenario.name) == "a folder replaced whole" && noRenameFlags) continue;
     TFileSet before, complete;
     {
       EngineMachine machine;
+      const auto placed = place.Hold(machine);
       scenario.prepare(machine);
       before = machine.Tree(u"C:\\Cad");
       ASSERT_TRUE(machine.Install(u"C:\\Cad").installed) << scenario.name;
@@ -367,11 +410,13 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
     }
     int changes = 0;
     for (int change = 1; change == changes + 1; ++change) {
-      for (const int error : FailuresAt(change)) {
+      for (const int error : FailuresAt(change, GetParam().errorTurn)) {
         const std::string where = std::string(scenario.name) + ", change " + std::to_string(change) + " failed with " +
                                   strerrorname_np(error);
         EngineMachine machine;
+        const auto placed = place.Hold(machine);
         scenario.prepare(machine);
+        const TFileSet tempBefore = machine.Tree(u"C:\\temp");
         const FailedRun run = InstallFailingAtChange(machine, change, error, refused);
         if (!run.reached) break;
         changes = change;
@@ -391,7 +436,10 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
           EXPECT_EQ(told.find("No temporary folder could be created"), std::string::npos) << where << "\n" << told;
         }
         EXPECT_TRUE(HiddenEntries(left).empty() || causeNamed) << where << ": nothing is left behind unsaid\n" << told;
-        EXPECT_TRUE(IsEmptyFolderTree(machine.Host(u"C:\\temp"))) << where << ": the temporary folder is cleared";
+        EXPECT_EQ(machine.Tree(u"C:\\temp"), tempBefore) << where << ": the run's temporary folder is gone";
+        if (sharedMemory)
+          EXPECT_EQ(PrivateSharedMemory::Names(), std::vector<std::string>())
+              << where << ": its progress blocks are gone";
         EXPECT_TRUE(machine.Install(u"C:\\Cad").installed) << where;
         EXPECT_EQ(machine.Tree(u"C:\\Cad"), complete) << where << ": the next run completes it";
       }
@@ -402,4 +450,9 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OnThisFileSystem, FailedAtEveryChange, ::testing::Values(FileSystemCase { "", false }));
+INSTANTIATE_TEST_SUITE_P(OnThisFileSystem, FailedAtEveryChange, ::testing::Values(FileSystemCase { "", false, 0 }));
+INSTANTIATE_TEST_SUITE_P(WithoutRenameFlags, FailedAtEveryChange,
+                         ::testing::Values(FileSystemCase { "rename-flags", false, 1 }));
+INSTANTIATE_TEST_SUITE_P(WithoutRenameFlagsOrLinks, FailedAtEveryChange,
+                         ::testing::Values(FileSystemCase { "rename-flags,link", false, 2 }));
+INSTANTIATE_TEST_SUITE_P(OnExfat, FailedAtEveryChange, ::testing::Values(FileSystemCase { "", true, 3 }));

@@ -435,6 +435,10 @@ TEST(KilledRun, AStopOnceTheFilesMoveFinishesTheMoveAndTheFixupsFirst) {
   }
 }
 
+// A script's wait until the run `$pid` has stopped itself at its next point (or ended).
+const std::string kWaitUntilPaused =
+    "while s=$(cut -d' ' -f3 /proc/$pid/stat) && [ $s != T ] && [ $s != Z ]; do sleep 0.01; done\n";
+
 // Runs a shell script in a private /dev/shm (a mount namespace of its own), so
 // that the blocks seen are its runs' alone; `run` in the script starts
 // dbinstall-run on the prefix in the background, paused at `point`.
@@ -533,14 +537,12 @@ TEST(KilledRun, AStoppedRunKilledWhileItDeletesLeavesOnlyADiscardedFolder) {
     PlaceArchiveLibrary(folders);
     if (c.overAnInstallation) ASSERT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables()).exitCode, 0);
     const TFileSet before = archive_fixtures::ReadTree(TargetOf(prefix));
-    const std::string waitUntilPaused =
-        "while s=$(cut -d' ' -f3 /proc/$pid/stat) && [ $s != T ] && [ $s != Z ]; do sleep 0.01; done\n";
     const std::string left = "echo blocks: $(ls /dev/shm); echo private files: $(find '" +
                              folders.temp.Path().string() + "' -type f | wc -l); echo hidden: $(find '" +
                              TargetOf(prefix).string() +
                              "' -name '.dbinstall-*' -prune | sed 's|.*/||; s/-[0-9a-f]*$//')\n";
     const std::string output = RunInPrivateSharedMemory(prefix, folders, std::string(c.stopAt) + ",discarding",
-                                                        "kill -TERM $pid; kill -CONT $pid\n" + waitUntilPaused + left +
+                                                        "kill -TERM $pid; kill -CONT $pid\n" + kWaitUntilPaused + left +
                                                             "kill -KILL $pid; wait $pid 2>/dev/null; echo exit: $?\n");
     EXPECT_EQ(output,
               "paused: CAD_DbInstall CAD_UpdateProgress\nblocks:\nprivate files: 0\n"
@@ -554,6 +556,32 @@ TEST(KilledRun, AStoppedRunKilledWhileItDeletesLeavesOnlyADiscardedFolder) {
     EXPECT_TRUE(Mentions(next.output, "Removed the staging folder of an ended run: C:\\Cad\\")) << next.output;
     EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << "one installation, nothing hidden";
   }
+}
+
+// A stop during the fix-ups lets them finish (a database that began to move
+// in is left whole), but the progress blocks and the private folder go as
+// soon as the stop is seen, not after the fix-ups: a shutdown's kill during
+// them leaves neither.
+TEST(KilledRun, AStopDuringTheFixupsLetsTheQuickWorkingFilesGoFirst) {
+  if (std::system("unshare -Urm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace for a private /dev/shm";
+  TFileSet complete;
+  {
+    const auto prefix = MakePrefixWithOlderInstallation();
+    const RunFolders folders;
+    ASSERT_EQ(RunTool(DBI_DBINSTALL_RUN, prefix, "", folders.Variables()).exitCode, 0);
+    complete = archive_fixtures::ReadTree(TargetOf(prefix));
+  }
+  const auto prefix = MakePrefixWithOlderInstallation();
+  const RunFolders folders;
+  PlaceArchiveLibrary(folders);
+  const std::string output = RunInPrivateSharedMemory(
+      prefix, folders, "fixups,fixed-up",
+      "kill -TERM $pid; kill -CONT $pid\n" + kWaitUntilPaused + "echo blocks: $(ls /dev/shm)\n" +
+          "echo private entries: $(find '" + folders.temp.Path().string() + "' -mindepth 1 | wc -l)\n" +
+          "kill -CONT $pid; wait $pid; echo exit: $?\n");
+  EXPECT_EQ(output, "paused: CAD_DbInstall CAD_UpdateProgress\nblocks:\nprivate entries: 0\nexit: 2\n");
+  EXPECT_EQ(archive_fixtures::ReadTree(TargetOf(prefix)), complete) << "the fix-ups were done whole";
 }
 
 // A stop signal that comes while the program is still being loaded, before

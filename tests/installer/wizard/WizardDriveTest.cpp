@@ -782,7 +782,7 @@ TEST_F(WizardDrive, ScriptAndOptionErrorsAreNamedWithTheirLine) {
       "--language lang99: the text table has no such section" },
     { "a point no program passes", "expect-page 0\nawait-point nosuch\n", "", 2,
       ":2: await-point: no such point; the points are wizard-shown, extraction-start, extraction, install, rename, "
-      "moved, discarding, fixups, final-page" },
+      "moved, discarding, fixups, fixed-up, final-page" },
     // A byte-order mark before the first command is no part of it: the script runs.
     { "a script with a byte-order mark",
       "\xEF\xBB\xBF"

@@ -10,6 +10,8 @@
 
 #include "platform/machine/ExitCleanup.h"
 #include "platform/machine/PrivateFolders.h"
+#include "platform/machine/SharedMemoryBlock.h"
+#include "tests/platform/machine/SharedMemoryNames.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -53,7 +55,8 @@ std::string ExitOrder(const std::vector<Registration>& registrations, bool stopS
 
 }  // namespace
 
-TEST(ExitCleanup, QuickRemovalsRunBeforeSlowOnesEachNewestFirst) {
+TEST(ExitCleanup, QuickerRemovalsRunBeforeSlowerOnesEachNewestFirst) {
+  constexpr auto instant = ExitCleanupCost::Instant;
   constexpr auto quick = ExitCleanupCost::Quick;
   constexpr auto slow = ExitCleanupCost::Slow;
   struct Case {
@@ -63,6 +66,7 @@ TEST(ExitCleanup, QuickRemovalsRunBeforeSlowOnesEachNewestFirst) {
     { { { 'a', quick }, { 'b', quick }, { 'c', quick } }, "cba" },
     { { { 'a', quick }, { 'S', slow }, { 'b', quick } }, "baS" },
     { { { 'S', slow }, { 'T', slow }, { 'a', quick } }, "aTS" },
+    { { { 'i', instant }, { 'a', quick }, { 'S', slow }, { 'j', instant } }, "jiaS" },
     { { { 'S', slow } }, "S" },
     { {}, "" },
   };
@@ -75,6 +79,7 @@ TEST(ExitCleanup, QuickRemovalsRunOnceWhenAStopIsSeenAndTheSlowOnesAtTheExit) {
   constexpr auto quick = ExitCleanupCost::Quick;
   constexpr auto slow = ExitCleanupCost::Slow;
   EXPECT_EQ(ExitOrder({ { 'a', quick }, { 'S', slow }, { 'b', quick }, { 'T', slow } }, true), "ba|TS");
+  EXPECT_EQ(ExitOrder({ { 'i', ExitCleanupCost::Instant }, { 'a', quick }, { 'S', slow } }, true), "ia|S");
   EXPECT_EQ(ExitOrder({ { 'S', slow } }, true), "|S");
   EXPECT_EQ(ExitOrder({ { 'a', quick } }, true), "a|");
 }
@@ -98,4 +103,25 @@ TEST(ExitCleanup, ARunKilledInItsSlowRemovalHasDoneTheQuickOnes) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_FALSE(fs::exists(shared)) << "the archive copy and its folder outlived the run";
+}
+
+// The progress blocks come first, the archive copy after them (the run makes
+// them in that order): a run killed while it deletes the archive copy at its
+// exit has already let its blocks go.
+TEST(ExitCleanup, ARunKilledWhileItRemovesItsArchiveCopyHasLetItsBlocksGo) {
+  const std::string name = testing_support::UniqueName("exit-order");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SharedMemoryBlock::Outcome outcome {};
+    const auto block = SharedMemoryBlock::Open(name, 64, outcome);
+    if (!block) ::_exit(9);
+    const ExitCleanup killedWhileDeletingTheCopy([] { ::raise(SIGKILL); });
+    ExitProcess(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const bool left = testing_support::NameExists(name);
+  if (left) ::shm_unlink(("/" + name).c_str());
+  EXPECT_FALSE(left) << "the progress block outlived the run";
 }
