@@ -3,12 +3,11 @@
 # there and breaks the first file that includes it first. So each header of
 # the libraries and programs is compiled alone, in a file of its own that
 # includes it twice (its include guard too), with the include folders and
-# definitions of the target whose folder holds it. The standard headers come
-# precompiled, as in every target: they were nine tenths of what each file
-# read, and the check is for the project's own includes (a standard header
-# left out shows here only where no other header brings it in anyway).
-# Headers are found by globbing, so a new one is checked from the next
-# configure on.
+# definitions of the target whose folder holds it. No precompiled header is
+# read first, so a standard header left out fails here too. Only the test
+# command turns the check on (DBI_HEADER_CHECK): it is some three hundred
+# files that no program needs. Headers are found by globbing, so a new one is
+# checked from the next configure on.
 
 set(DBI_HEADER_CHECK_FOLDERS platform scene installer tools resources)
 
@@ -54,10 +53,11 @@ function(dbi_add_header_check)
   list(SORT headers)
 
   add_library(headers_alone OBJECT)
-  set_target_properties(headers_alone PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(headers_alone PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON)
   # Nothing is optimised or debugged here: only whether each header compiles.
-  target_compile_options(headers_alone PRIVATE -O0 -g0 -pthread)
-  target_precompile_headers(headers_alone PRIVATE ${DBI_SHARED_PRECOMPILED_HEADERS})
+  # Objects all the same, where a pass of syntax alone would be a fifth
+  # cheaper, so that a tree built once finds nothing to redo.
+  target_compile_options(headers_alone PRIVATE -O0 -g0)
   foreach(header IN LISTS headers)
     get_filename_component(folder ${header} DIRECTORY)
     dbi_header_owner(${folder} "${candidates}" owner)

@@ -2,6 +2,12 @@
 
 find_package(GTest REQUIRED)
 
+# The flags the tests, the libraries the fuzzers instrument, and the fuzz
+# targets add to the project's: each set has a precompiled header of its own.
+set(DBI_TEST_COMPILE_OPTIONS -O0)
+set(DBI_FUZZ_COVERAGE_OPTIONS -fsanitize=fuzzer-no-link)
+set(DBI_FUZZER_OPTIONS -fsanitize=fuzzer)
+
 # dbi_add_test(NAME SOURCES... LIBS lib... [RESOURCE_LOCK name] [RUN_SERIAL])
 # One GoogleTest executable; each of its suites becomes a CTest test. Tests that
 # share a RESOURCE_LOCK (one X server's pointer, say) never run at the same time;
@@ -17,7 +23,8 @@ function(dbi_add_test name)
   # 290 of the 339 functions built both ways). A fault that shows only when
   # optimised can hide from the tests there; the fuzzers and the benchmarks'
   # smoke runs compile all their code optimised.
-  target_compile_options(${name} PRIVATE -O0)
+  target_compile_options(${name} PRIVATE ${DBI_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM dbi_test_headers)
   # Each property a name and one value: a list in a value would shift the pairs
   # and silently drop the resource lock.
   set(properties LABELS unit)
@@ -61,12 +68,18 @@ function(dbi_add_fuzzer name source corpus)
     set(ARG_COVERS ${ARG_LIBS})
   endif()
   foreach(covered IN LISTS ARG_COVERS ITEMS platform_base)
-    target_compile_options(${covered} PRIVATE -fsanitize=fuzzer-no-link)
+    # A library that several fuzzers cover gets the flag and the header once.
+    get_target_property(reused ${covered} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(NOT reused)
+      target_compile_options(${covered} PRIVATE ${DBI_FUZZ_COVERAGE_OPTIONS})
+      target_precompile_headers(${covered} REUSE_FROM dbi_covered_headers)
+    endif()
   endforeach()
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_options(${name} PRIVATE ${DBI_FUZZER_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM dbi_fuzzer_headers)
   add_test(NAME fuzz.${name}
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer.sh $<TARGET_FILE:${name}>
                    ${corpus} ${DBI_FUZZ_SECONDS})

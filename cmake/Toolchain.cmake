@@ -1,6 +1,10 @@
 # Compiler flags shared by every target of the project.
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Threads for every file, not only for those whose libraries ask for them:
+# the libraries and programs then compile with one set of flags and share one
+# precompiled header, which the compiler refuses across -pthread.
+add_compile_options(-pthread)
 if(DBI_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -20,12 +20,13 @@ fi
 # Both trees are unity builds: the sources of a target are compiled a few at
 # a time, so that the headers and templates they share are compiled once per
 # group rather than once per file, which cuts the compile time by two fifths.
-# A build of your own compiles each file alone, as it stands.
+# A build of your own compiles each file alone, as it stands. The test tree
+# also compiles each header alone (DBI_HEADER_CHECK), which no other build does.
 build=build/test
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
-  -DDBI_SANITIZE=ON -DDBI_FUZZ=ON -DDBI_WERROR=ON -DDBI_BENCH=ON \
+  -DDBI_SANITIZE=ON -DDBI_FUZZ=ON -DDBI_WERROR=ON -DDBI_BENCH=ON -DDBI_HEADER_CHECK=ON \
   -DDBI_FUZZ_SECONDS="${DBI_FUZZ_SECONDS:-30}" >/dev/null
 cmake --build "$build"
 
