@@ -430,6 +430,18 @@ const ListLeaveCase kListLeaveCases[] = {
   { "the list cleared", [](ListScene& s) { s.List->Clear(); }, "", -1 },
 };
 
+// The captions of the items by number, each item checked to carry its number.
+std::string CaptionsByNumber(TvgListBox& list) {
+  std::string items;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    TvgListBoxItem* item = list.GetItem(i);
+    if (!item) return items + " (no item " + std::to_string(i) + ")";
+    EXPECT_EQ(item->GetListIndex(), i);
+    items += (items.empty() ? "" : " ") + platform::Utf16ToUtf8(item->GetText());
+  }
+  return items;
+}
+
 TEST(ListBox, ItemsAreNumberedAfreshHoweverOneLeaves) {
   for (const ListLeaveCase& c : kListLeaveCases) {
     SCOPED_TRACE(c.Name);
@@ -439,14 +451,7 @@ TEST(ListBox, ItemsAreNumberedAfreshHoweverOneLeaves) {
     s.List->SetItemIndex(3);
     ASSERT_EQ(s.List->GetItem(3)->GetText(), u"I3");  // numbered before
     c.Leave(s);
-    std::string items;
-    for (int i = 0; i < s.List->GetCount(); ++i) {
-      TvgListBoxItem* item = s.List->GetItem(i);
-      ASSERT_NE(item, nullptr);
-      EXPECT_EQ(item->GetListIndex(), i);
-      items += (items.empty() ? "" : " ") + platform::Utf16ToUtf8(item->GetText());
-    }
-    EXPECT_EQ(items, c.Items);
+    EXPECT_EQ(CaptionsByNumber(*s.List), c.Items);
     EXPECT_EQ(s.List->GetItem(s.List->GetCount()), nullptr);
     EXPECT_EQ(s.List->GetItemIndex(), c.ItemIndex);
   }
@@ -990,14 +995,7 @@ TEST(ListBox, ItemsJoiningANumberedListAreNumberedAndFound) {
     s.System.Advance(1000);
     c.Join(s);
     s.Pump();
-    std::string items;
-    for (int i = 0; i < s.List->GetCount(); ++i) {
-      TvgListBoxItem* item = s.List->GetItem(i);
-      ASSERT_NE(item, nullptr);
-      EXPECT_EQ(item->GetListIndex(), i);
-      items += (items.empty() ? "" : " ") + platform::Utf16ToUtf8(item->GetText());
-    }
-    EXPECT_EQ(items, c.Items);
+    EXPECT_EQ(CaptionsByNumber(*s.List), c.Items);
     s.Type('z');
     EXPECT_EQ(s.Selected(), "Zulu");
   }
