@@ -855,6 +855,10 @@ void EveryItem(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 }
 void Shown(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond); }
+// The drop-down also at a middling 2,000 items, to show how its cost grows.
+void ComboShown(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(2000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}
 
 BENCHMARK(BM_ListAdd)->Apply(EveryItem);
 BENCHMARK(BM_ListClear)->Apply(EveryItem);
@@ -882,13 +886,13 @@ BENCHMARK(BM_ListFirstLetterAfterRename)->Apply(Shown);
 BENCHMARK(BM_TreeFirstLetterAfterFill)->Apply(Shown);
 BENCHMARK(BM_TreeFirstLetterAfterRename)->Apply(Shown);
 BENCHMARK(BM_ComboFill)->Apply(EveryItem);
-BENCHMARK(BM_ComboFirstDropDown)->Apply(Shown);
-BENCHMARK(BM_ComboDropDownAgain)->Apply(Shown);
-BENCHMARK(BM_ComboClickRow)->Apply(Shown);
-BENCHMARK(BM_ComboClose)->Apply(Shown);
-BENCHMARK(BM_ComboListKey)->Apply(Shown);
-BENCHMARK(BM_ComboListLetter)->Apply(Shown);
-BENCHMARK(BM_ComboListWheel)->Apply(Shown);
+BENCHMARK(BM_ComboFirstDropDown)->Apply(ComboShown);
+BENCHMARK(BM_ComboDropDownAgain)->Apply(ComboShown);
+BENCHMARK(BM_ComboClickRow)->Apply(ComboShown);
+BENCHMARK(BM_ComboClose)->Apply(ComboShown);
+BENCHMARK(BM_ComboListKey)->Apply(ComboShown);
+BENCHMARK(BM_ComboListLetter)->Apply(ComboShown);
+BENCHMARK(BM_ComboListWheel)->Apply(ComboShown);
 BENCHMARK(BM_MemoryPerItem)
     ->DenseRange(0, int(std::size(kMemoryCases)) - 1)
     ->Iterations(1)

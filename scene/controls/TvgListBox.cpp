@@ -34,6 +34,48 @@ void ForEachItem(TvgObject& parent, Visit visit) {
     if (TvgListBoxItem* item = AsListItem(parent.GetChild(i))) visit(*item);
 }
 
+// The list's items at child indexes asked in rising order, each perhaps
+// twice: the numbered items, while they are the children as they stand,
+// are matched in turn instead of testing each child's class.
+class TItemCursor {
+ public:
+  TItemCursor(TvgObject& content, const std::vector<TvgListBoxItem*>* numbered)
+      : m_content(content), m_numbered(numbered), m_revision(content.GetChildrenRevision()) {}
+  TvgListBoxItem* At(int index) {
+    TvgObject* child = m_content.GetChild(index);
+    if (!m_numbered || m_content.GetChildrenRevision() != m_revision) return AsListItem(child);
+    if (m_next > 0 && (*m_numbered)[m_next - 1] == child) return (*m_numbered)[m_next - 1];
+    if (m_next < m_numbered->size() && (*m_numbered)[m_next] == child) return (*m_numbered)[m_next++];
+    return AsListItem(child);
+  }
+
+ private:
+  TvgObject& m_content;
+  const std::vector<TvgListBoxItem*>* m_numbered;
+  uint32_t m_revision;
+  size_t m_next { 0 };
+};
+
+// The room a row of cells [from, to) takes: its highest item with its
+// padding, an item's height taken as height when that is not 0.
+float RowExtent(TItemCursor& items, int from, int to, float height) {
+  float extent = 0;
+  for (int i = from; i < to; ++i)
+    if (TvgListBoxItem* item = items.At(i)) {
+      const TvgRect padding = item->GetPaddingRect();
+      extent = std::max(extent, (height != 0 ? height : item->GetHeight()) + padding.Top + padding.Bottom);
+    }
+  return extent;
+}
+
+// Only a cell that changed is moved: a list laid out again as it stands
+// (restyled, reopened) touches none of its items' geometry.
+void PlaceCell(TvgListBoxItem& item, float x, float y, float width, float height) {
+  const TvgPoint at = item.GetPosition()->GetPoint();
+  if (at.X == x && at.Y == y && item.GetWidth() == width && item.GetHeight() == height) return;
+  item.SetBounds(x, y, width, height);
+}
+
 }  // namespace
 
 // ---- TvgListBoxItem ----
@@ -331,12 +373,38 @@ void TvgListBox::AddObject(TvgObject* child) {
     return;
   }
   const bool inStep = SelectionInStep();
+  // A list filled from empty is numbered as it grows, so that no later
+  // step (the first layout, a drop-down) numbers every item at once.
+  if (content->GetChildrenCount() == 0) NumberItems();
+  const bool numbered = NumberedInStep();
   content->AddObject(child);
   if (inStep && content->GetChildrenRevision() == m_selectionRevision + 1) {
     m_selectionRevision = content->GetChildrenRevision();
     if (TvgListBoxItem* item = AsListItem(child); item && item->GetIsSelected()) m_selectedItems.insert(item);
   }
+  if (numbered) NumberAppended(*content, *child);
   if (GetUpdateCount() == 0) Realign();
+}
+
+// Whether the items are numbered as the content's children stand now, in
+// child order as added (a sorted list numbers afresh).
+bool TvgListBox::NumberedInStep() const {
+  const TvgScrollContent* content = GetContent();
+  return content && !m_sorted && !m_numbering && content == m_numberedContent &&
+         content->GetChildrenRevision() == m_numberedRevision;
+}
+
+// A child that joined as the last one just now takes the next number.
+void TvgListBox::NumberAppended(TvgScrollContent& content, TvgObject& child) {
+  const int count = content.GetChildrenCount();
+  if (content.GetChildrenRevision() != m_numberedRevision + 1 || count == 0 || content.GetChild(count - 1) != &child)
+    return;
+  if (TvgListBoxItem* item = AsListItem(&child)) {
+    item->m_listIndex = int(m_numbered.size());
+    m_numbered.push_back(item);
+    m_typeAheadIndex.Append(item->FoldedText());
+  }
+  m_numberedRevision = content.GetChildrenRevision();
 }
 
 // Each leaving item pulls the index back into range; it is selected and
@@ -536,6 +604,7 @@ TvgRect TvgListBox::GetContentBounds() {
   TvgScrollContent* content = GetContent();
   if (!content) return bounds;
   SortItems();
+  NumberItems();
   if (!m_multiSelect)
     if (TvgListBoxItem* selected = ItemByIndex(m_itemIndex)) selected->SetIsSelected(true);
   TvgRect laidOut;
@@ -567,18 +636,16 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
   float y = 0;
   int number = 0;
   m_rows.Begin(false);
+  TItemCursor items(content, NumberedInStep() ? &m_numbered : nullptr);
   for (int rowStart = 0; rowStart < children; rowStart += m_columns) {
     const int rowEnd = std::min(rowStart + m_columns, children);
-    float rowHeight = 0;
-    for (int i = rowStart; i < rowEnd; ++i)
-      if (TvgListBoxItem* item = AsListItem(content.GetChild(i)))
-        rowHeight = std::max(rowHeight, item->GetHeight() + item->GetPaddingRect().Top + item->GetPaddingRect().Bottom);
+    const float rowHeight = RowExtent(items, rowStart, rowEnd, 0);
     for (int i = rowStart; i < rowEnd; ++i) {
-      TvgListBoxItem* item = AsListItem(content.GetChild(i));
+      TvgListBoxItem* item = items.At(i);
       if (!item) continue;
       const TvgRect padding = item->GetPaddingRect();
-      item->SetBounds(float(i - rowStart) * cellWidth + padding.Left, y + padding.Top, cellWidth,
-                      rowHeight - padding.Top - padding.Bottom);
+      PlaceCell(*item, float(i - rowStart) * cellWidth + padding.Left, y + padding.Top, cellWidth,
+                rowHeight - padding.Top - padding.Bottom);
       item->SetIndex(number++);
       m_rows.Add(i, item->GetPosition()->GetY(), rowHeight);
     }
@@ -588,6 +655,24 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
   if (y > 0) bounds.Bottom = bounds.Top + y;
   if (m_itemWidth != 0) bounds.Right = bounds.Left + float(m_columns) * m_itemWidth;
   return bounds;
+}
+
+// The height the rows of a vertical list will take, summed as the layout
+// sums it, so that the bars settle before the one layout: a list whose
+// cells take the viewport's width would otherwise be laid out twice when a
+// bar shows. Cells of a fixed width make the columns depend on the width.
+std::optional<float> TvgListBox::MeasureContentHeight() {
+  TvgScrollContent* content = GetContent();
+  if (!GetContentLayout() || !content || m_listStyle != vgListVertical || m_itemWidth != 0 || GetUpdateCount() > 0)
+    return std::nullopt;
+  NumberItems();
+  const int children = content->GetChildrenCount();
+  TItemCursor items(*content, NumberedInStep() ? &m_numbered : nullptr);
+  float y = 0;
+  for (int rowStart = 0; rowStart < children; rowStart += m_columns)
+    y += RowExtent(items, rowStart, std::min(rowStart + m_columns, children), m_itemHeight);
+  if (y > 0) return y;
+  return std::nullopt;
 }
 
 // Columns of Columns cells; a column is as wide as its widest item with its padding.

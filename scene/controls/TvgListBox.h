@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -166,6 +167,7 @@ class TvgListBox : public TvgScrollBox {
   TvgRect GetHintRect(float x, float y) override;
   TvgRect GetContentBounds() override;
   void ContentPaint(TvgCanvas& canvas, const TvgRect& rect) override;
+  std::optional<float> MeasureContentHeight() override;
   bool StylesItemsWhenPainted() const override { return true; }
   const TItemRows* ContentRows() const override { return &m_rows; }
 
@@ -176,6 +178,8 @@ class TvgListBox : public TvgScrollBox {
 
  private:
   void SortItems();
+  bool NumberedInStep() const;
+  void NumberAppended(TvgScrollContent& content, TvgObject& child);
   void ShownChildren(int& first, int& last);
   TvgRect LayOutVertical(TvgScrollContent& content, TvgRect bounds);
   TvgRect LayOutHorizontal(TvgScrollContent& content, TvgRect bounds);

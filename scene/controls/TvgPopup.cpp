@@ -105,6 +105,7 @@ void TvgPopup::Popup() {
 
 void TvgPopup::OpenInWindow() {
   TvgCustomScene* current = SceneWindowOf(this);
+  const TComponent* sheetBefore = current ? current->GetStyle() : nullptr;
   TvgCustomScene* ownerScene = SceneWindowOf(GetPlacementTarget());
   if (!ownerScene) ownerScene = current;
   // The scale comes from what encloses the popup, never from the Scale an
@@ -131,7 +132,7 @@ void TvgPopup::OpenInWindow() {
   SetVisible(true);
   scene->AddObject(this);
   scene->SetActiveControl(this);
-  StyleNow();
+  StyleNow(current && sheetBefore == style);
   form->ShowWindow();
   SetFocus();
 }
@@ -139,6 +140,8 @@ void TvgPopup::OpenInWindow() {
 void TvgPopup::OpenInTargetScene() {
   TvgVisualObject* target = GetPlacementTarget();
   IvgScene* scene = target && target->GetScene() ? target->GetScene() : GetScene();
+  IvgScene* sceneBefore = GetScene();
+  const TComponent* sheetBefore = sceneBefore ? sceneBefore->GetStyle() : nullptr;
   SetVisible(true);
   m_savedScene = scene ? scene->GetComponent() : nullptr;
   m_savedFocused = scene ? scene->GetFocused() : nullptr;
@@ -148,12 +151,24 @@ void TvgPopup::OpenInTargetScene() {
   }
   m_openInTarget = true;
   ApplyPlacement();
-  StyleNow();
+  StyleNow(sceneBefore && GetScene() && GetScene()->GetStyle() == sheetBefore);
   BringToFront();
   SetFocus();
 }
 
-void TvgPopup::StyleNow() { UpdateResource(); }
+// A popup that opens where the same style sheet rules keeps the styles its
+// content took before: only the popup's own is applied afresh, and what
+// inside is due still (never styled, or changed since) with it. A list it
+// shows is thus neither restyled nor laid out again at each opening. Under
+// another sheet everything takes its style anew.
+void TvgPopup::StyleNow(bool sameSheet) {
+  if (!sameSheet) {
+    UpdateResource();
+    return;
+  }
+  StoreResource(UnicodeString(GetResource()));
+  ApplyResource();
+}
 
 // ---- placement ----
 

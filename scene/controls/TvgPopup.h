@@ -93,7 +93,7 @@ class TvgPopup : public TvgControl {
   friend class TvgPopupForm;
   void OpenInWindow();
   void OpenInTargetScene();
-  void StyleNow();
+  void StyleNow(bool sameSheet);
   void LeaveWindow();
   void LeaveTargetScene();
   void DoDragTimer(TObject* sender);

@@ -8,6 +8,7 @@
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/core/TvgWideStrings.h"
+#include "scene/styles/TvgResources.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -154,8 +155,10 @@ TEST(ComboBox, AClickInTheOpenListChoosesTheItemAndCloses) {
 }
 
 // The drop-down styles the rows it shows, not the whole list: rows further
-// down take their style once scrolled to; a row styled before takes a new
-// copy of its style when it shows again in the next drop-down.
+// down take their style once scrolled to. The next drop-down under the same
+// sheet keeps the styles the list and its rows took (no restyling, no new
+// layout of every row); under a sheet of the popup's own they are styled
+// afresh.
 TEST(ComboBox, TheDropDownStylesOnlyTheRowsItShows) {
   ComboScene s(400);
   TvgComboListBox* list = s.Combo->GetListBox();
@@ -164,25 +167,37 @@ TEST(ComboBox, TheDropDownStylesOnlyTheRowsItShows) {
     for (int i = 0; i < list->GetCount(); ++i) styled += list->GetItem(i)->GetStyleObject() ? 1 : 0;
     return styled;
   };
+  const auto reopen = [&] {
+    s.KeyWith(vk::Escape, {});
+    s.System.Advance(1000);
+    s.Pump();
+    ASSERT_FALSE(s.IsOpen());
+    s.Combo->SetItemIndex(0);
+    s.Click(40, 30);
+    ASSERT_TRUE(s.IsOpen());
+    s.Pump();
+  };
   s.Click(40, 30);
   ASSERT_TRUE(s.IsOpen());
   s.Pump();
   TvgObject* firstStyle = list->GetItem(0)->GetStyleObject();
+  TvgObject* listStyle = list->GetStyleObject();
   EXPECT_NE(firstStyle, nullptr);
   EXPECT_LE(styledRows(), 40);
   s.KeyWith(vk::End, {});
   EXPECT_NE(list->GetItem(399)->GetStyleObject(), nullptr);
   EXPECT_LE(styledRows(), 80);
-  s.KeyWith(vk::Escape, {});
-  s.System.Advance(1000);
-  s.Pump();
-  ASSERT_FALSE(s.IsOpen());
-  s.Combo->SetItemIndex(0);
-  s.Click(40, 30);
-  ASSERT_TRUE(s.IsOpen());
-  s.Pump();
+  reopen();
+  EXPECT_EQ(list->GetItem(0)->GetStyleObject(), firstStyle);
+  EXPECT_EQ(list->GetStyleObject(), listStyle);
+
+  auto* other = new TvgResources(s.Form);
+  other->SetResource(s.Sheet->GetResource());
+  s.Combo->GetPopup()->SetStyle(other);
+  reopen();
   EXPECT_NE(list->GetItem(0)->GetStyleObject(), nullptr);
   EXPECT_NE(list->GetItem(0)->GetStyleObject(), firstStyle);
+  EXPECT_NE(list->GetStyleObject(), listStyle);
   EXPECT_LE(styledRows(), 80);
 }
 

@@ -430,6 +430,18 @@ const ListLeaveCase kListLeaveCases[] = {
   { "the list cleared", [](ListScene& s) { s.List->Clear(); }, "", -1 },
 };
 
+// The captions of the items by number, each item checked to carry its number.
+std::string CaptionsByNumber(TvgListBox& list) {
+  std::string items;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    TvgListBoxItem* item = list.GetItem(i);
+    if (!item) return items + " (no item " + std::to_string(i) + ")";
+    EXPECT_EQ(item->GetListIndex(), i);
+    items += (items.empty() ? "" : " ") + platform::Utf16ToUtf8(item->GetText());
+  }
+  return items;
+}
+
 TEST(ListBox, ItemsAreNumberedAfreshHoweverOneLeaves) {
   for (const ListLeaveCase& c : kListLeaveCases) {
     SCOPED_TRACE(c.Name);
@@ -439,14 +451,7 @@ TEST(ListBox, ItemsAreNumberedAfreshHoweverOneLeaves) {
     s.List->SetItemIndex(3);
     ASSERT_EQ(s.List->GetItem(3)->GetText(), u"I3");  // numbered before
     c.Leave(s);
-    std::string items;
-    for (int i = 0; i < s.List->GetCount(); ++i) {
-      TvgListBoxItem* item = s.List->GetItem(i);
-      ASSERT_NE(item, nullptr);
-      EXPECT_EQ(item->GetListIndex(), i);
-      items += (items.empty() ? "" : " ") + platform::Utf16ToUtf8(item->GetText());
-    }
-    EXPECT_EQ(items, c.Items);
+    EXPECT_EQ(CaptionsByNumber(*s.List), c.Items);
     EXPECT_EQ(s.List->GetItem(s.List->GetCount()), nullptr);
     EXPECT_EQ(s.List->GetItemIndex(), c.ItemIndex);
   }
@@ -929,6 +934,70 @@ TEST(ListBox, ItemsAreNumberedAtOnceWithoutALayout) {
     EXPECT_EQ(selected ? platform::Utf16ToUtf8(selected->GetText()) : "none", c.Selected);
     if (selected) EXPECT_EQ(selected->GetListIndex(), c.Index);
     EXPECT_EQ(s.Flags(), c.Flags);
+  }
+}
+
+// Ways items join a list that numbered its items as they came; each is
+// numbered in child order and found by type-ahead, the last one too.
+struct ListJoinCase {
+  const char* Name;
+  std::function<void(ListScene&)> Join;
+  const char* Items;
+};
+
+const ListJoinCase kListJoinCases[] = {
+  { "added one by one", [](ListScene& s) { s.AddItem("Zulu"); }, "I0 I1 I2 Zulu" },
+  { "added within an update",
+    [](ListScene& s) {
+      s.List->BeginUpdate();
+      s.AddItem("Yankee");
+      s.AddItem("Zulu");
+      s.List->EndUpdate();
+    },
+    "I0 I1 I2 Yankee Zulu" },
+  { "an item of the list added again",
+    [](ListScene& s) {
+      s.List->GetItem(0)->SetText(u"Zulu");
+      s.List->AddObject(s.List->GetItem(0));
+    },
+    "I1 I2 Zulu" },
+  { "an item moved from a list of its own",
+    [](ListScene& s) {
+      auto* other = new TvgListBox(nullptr);
+      s.Root->AddObject(other);
+      auto* item = new TvgListBoxItem(other);
+      item->SetText(u"Zulu");
+      other->AddObject(item);
+      ASSERT_EQ(other->GetCount(), 1);
+      s.List->AddObject(item);
+      EXPECT_EQ(other->GetCount(), 0);
+    },
+    "I0 I1 I2 Zulu" },
+  { "an item added behind the list's back, then one through it",
+    [](ListScene& s) {
+      auto* item = new TvgListBoxItem(s.List);
+      item->SetText(u"Yankee");
+      s.List->GetContent()->AddObject(item);
+      s.AddItem("Zulu");
+    },
+    "I0 I1 I2 Yankee Zulu" },
+};
+
+TEST(ListBox, ItemsJoiningANumberedListAreNumberedAndFound) {
+  for (const ListJoinCase& c : kListJoinCases) {
+    SCOPED_TRACE(c.Name);
+    ListScene s;
+    s.Place(202, 102);
+    for (int i = 0; i < 3; ++i) s.AddItem("I" + std::to_string(i));
+    s.List->SetFocus();
+    s.Type('i');  // the captions are indexed for type-ahead
+    EXPECT_EQ(s.Selected(), "I0");
+    s.System.Advance(1000);
+    c.Join(s);
+    s.Pump();
+    EXPECT_EQ(CaptionsByNumber(*s.List), c.Items);
+    s.Type('z');
+    EXPECT_EQ(s.Selected(), "Zulu");
   }
 }
 
