@@ -103,6 +103,7 @@ TvgListBox* TvgListBoxItem::ListBox() const {
 void TvgListBoxItem::SetText(const UnicodeString& text) {
   const bool changed = text != GetText();
   TvgTextControl::SetText(text);
+  if (changed) m_foldedText.Forget();
   if (TvgListBox* list = changed ? ListBox() : nullptr) list->CaptionChanged(*this);
 }
 

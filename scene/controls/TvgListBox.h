@@ -76,11 +76,11 @@ class TvgListBoxItem : public TvgTextControl {
   void DoCheckChange(TObject* sender);
 
   friend class TvgListBox;  // numbers the items
+  TWeakRef<TvgCheckBox> m_checkPart;
+  TFoldedCaption m_foldedText;
   int m_listIndex { 0 };
   bool m_isChecked { false };
-  TWeakRef<TvgCheckBox> m_checkPart;
   bool m_isSelected { false };
-  TFoldedCaption m_foldedText;
 };
 
 inline TvgListBoxItem* AsListItem(TvgObject* object) { return dynamic_cast<TvgListBoxItem*>(object); }

@@ -168,6 +168,7 @@ int TvgTreeViewItem::Level() const {
 void TvgTreeViewItem::SetText(const UnicodeString& text) {
   const bool changed = text != GetText();
   TvgTextControl::SetText(text);
+  if (changed) m_foldedText.Forget();
   if (TvgTreeView* tree = changed ? TreeView() : nullptr) tree->CaptionChanged(*this);
 }
 

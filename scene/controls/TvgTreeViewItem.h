@@ -101,15 +101,15 @@ class TvgTreeViewItem : public TvgTextControl {
                                  const std::function<bool(TvgTreeViewItem&)>& asked);
 
   friend class TvgTreeView;  // numbers the rows
-  bool m_isExpanded { false };
   TWeakRef<TvgCustomButton> m_buttonPart;
   TWeakRef<TvgCheckBox> m_checkPart;
+  TFoldedCaption m_foldedText;
+  TItemRows m_childRows;  // where the tree laid the child rows out
   int m_globalIndex { 0 };
+  bool m_isExpanded { false };
   bool m_isChecked { false };
   bool m_isSelected { false };
   bool m_showExpander { false };
-  TFoldedCaption m_foldedText;
-  TItemRows m_childRows;  // where the tree laid the child rows out
 };
 
 // Whether an object is a tree item. Rows are nearly always of this very

@@ -10,6 +10,9 @@
 namespace scene {
 namespace {
 
+const std::vector<TComponent*> kNoComponents;
+const UnicodeString kNoName;
+
 TFindGlobalComponent& GlobalFinder() {
   static TFindGlobalComponent finder;
   return finder;
@@ -30,27 +33,39 @@ TComponent::~TComponent() {
   if (m_owner) m_owner->RemoveComponent(this);
 }
 
+TComponent::TParts& TComponent::Parts() {
+  if (!m_parts) m_parts = std::make_unique<TParts>();
+  return *m_parts;
+}
+
+const std::vector<TComponent*>& TComponent::ComponentsNow() const {
+  return m_parts ? m_parts->Components : kNoComponents;
+}
+
+const UnicodeString& TComponent::GetName() const { return m_parts ? m_parts->Name : kNoName; }
+
 void TComponent::Free() {
   Destroying();
   delete this;
 }
 
 TComponent* TComponent::GetComponent(int index) const {
-  return index >= 0 && index < GetComponentCount() ? m_components[size_t(index)] : nullptr;
+  return index >= 0 && index < GetComponentCount() ? m_parts->Components[size_t(index)] : nullptr;
 }
 
 TComponent* TComponent::FindComponent(std::u16string_view name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* component : m_components)
-    if (component && platform::SameText(component->m_name, name)) return component;
+  for (TComponent* component : ComponentsNow())
+    if (component && platform::SameText(component->GetName(), name)) return component;
   return nullptr;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
   if (!component || component->m_owner == this) return;
   if (component->m_owner) component->m_owner->RemoveComponent(component);
-  component->m_ownerIndex = m_components.size();
-  m_components.push_back(component);
+  std::vector<TComponent*>& components = Parts().Components;
+  component->m_ownerIndex = uint32_t(components.size());
+  components.push_back(component);
   component->m_owner = this;
   if (component->Listens()) OwnedListeningChanged(component, true);
   if (IsDesigning()) component->SetDesigning(true);
@@ -64,15 +79,16 @@ void TComponent::RemoveComponent(TComponent* component) {
   // An owner being destroyed frees all it owns: no one is left to tell.
   if (IsDestroying()) {
     // Leave a hole: the owner is about to free the rest anyway.
-    m_components[component->m_ownerIndex] = nullptr;
+    m_parts->Components[component->m_ownerIndex] = nullptr;
     ForgetListener(component);
   } else {
     Notification(component, TOperation::opRemove);
     const bool before = Listens();
     ForgetListener(component);
+    std::vector<TComponent*>& components = m_parts->Components;
     const size_t index = component->m_ownerIndex;
-    m_components.erase(m_components.begin() + ptrdiff_t(index));
-    for (size_t i = index; i < m_components.size(); ++i) m_components[i]->m_ownerIndex = i;
+    components.erase(components.begin() + ptrdiff_t(index));
+    for (size_t i = index; i < components.size(); ++i) components[i]->m_ownerIndex = uint32_t(i);
     ListeningChanged(before);
   }
   component->m_owner = nullptr;
@@ -81,8 +97,10 @@ void TComponent::RemoveComponent(TComponent* component) {
 // Listeners are kept in owner order, so a listener is found by its slot.
 void TComponent::ForgetListener(TComponent* component) {
   const auto bySlot = [](const TComponent* listener, size_t slot) { return listener->m_ownerIndex < slot; };
-  const auto it = std::lower_bound(m_listeners.begin(), m_listeners.end(), component->m_ownerIndex, bySlot);
-  if (it != m_listeners.end() && *it == component) m_listeners.erase(it);
+  if (!m_parts) return;
+  std::vector<TComponent*>& listeners = m_parts->Listeners;
+  const auto it = std::lower_bound(listeners.begin(), listeners.end(), component->m_ownerIndex, bySlot);
+  if (it != listeners.end() && *it == component) listeners.erase(it);
 }
 
 void TComponent::OwnedListeningChanged(TComponent* component, bool listens) {
@@ -91,8 +109,9 @@ void TComponent::OwnedListeningChanged(TComponent* component, bool listens) {
     ForgetListener(component);
   } else {
     const auto bySlot = [](const TComponent* listener, size_t slot) { return listener->m_ownerIndex < slot; };
-    const auto it = std::lower_bound(m_listeners.begin(), m_listeners.end(), component->m_ownerIndex, bySlot);
-    if (it == m_listeners.end() || *it != component) m_listeners.insert(it, component);
+    std::vector<TComponent*>& listeners = Parts().Listeners;
+    const auto it = std::lower_bound(listeners.begin(), listeners.end(), component->m_ownerIndex, bySlot);
+    if (it == listeners.end() || *it != component) listeners.insert(it, component);
   }
   ListeningChanged(before);
 }
@@ -107,18 +126,20 @@ void TComponent::SetHearsSiblings(bool value) {
   ListeningChanged(before);
 }
 
-void TComponent::SetName(const UnicodeString& name) { m_name = name; }
+void TComponent::SetName(const UnicodeString& name) {
+  if (!name.empty() || m_parts) Parts().Name = name;
+}
 
 void TComponent::SetDesigning(bool on) {
   SetFlag(csDesigning, on);
-  for (TComponent* component : m_components)
+  for (TComponent* component : ComponentsNow())
     if (component) component->SetDesigning(on);
 }
 
 void TComponent::Destroying() {
   if (IsDestroying()) return;
   SetFlag(csDestroying, true);
-  for (TComponent* component : m_components)
+  for (TComponent* component : ComponentsNow())
     if (component) component->Destroying();
 }
 
@@ -128,8 +149,8 @@ void TComponent::Loaded() { SetFlag(csLoading, false); }
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
   // Index loop: a notified component may free others of this owner.
-  for (size_t i = m_listeners.size(); i-- > 0;) {
-    if (i < m_listeners.size()) m_listeners[i]->Notification(component, operation);
+  for (size_t i = m_parts ? m_parts->Listeners.size() : 0; i-- > 0;) {
+    if (i < m_parts->Listeners.size()) m_parts->Listeners[i]->Notification(component, operation);
   }
 }
 
@@ -157,11 +178,11 @@ void TComponent::FreeNotify(TObject* dying) {
 }
 
 void TComponent::DestroyComponents() {
-  while (!m_components.empty()) {
-    TComponent* last = m_components.back();
-    m_components.pop_back();
+  while (m_parts && !m_parts->Components.empty()) {
+    TComponent* last = m_parts->Components.back();
+    m_parts->Components.pop_back();
     if (!last) continue;
-    if (!m_listeners.empty() && m_listeners.back() == last) m_listeners.pop_back();
+    if (!m_parts->Listeners.empty() && m_parts->Listeners.back() == last) m_parts->Listeners.pop_back();
     last->m_owner = nullptr;
     last->Free();
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +37,7 @@ class TComponent : public TPersistent, private IFreeNotify {
   void Free();
 
   TComponent* GetOwner() const { return m_owner; }
-  int GetComponentCount() const { return int(m_components.size()); }
+  int GetComponentCount() const { return m_parts ? int(m_parts->Components.size()) : 0; }
   // nullptr outside 0..GetComponentCount()-1 (and for components already
   // freed while this one is being destroyed).
   TComponent* GetComponent(int index) const;
@@ -45,7 +46,7 @@ class TComponent : public TPersistent, private IFreeNotify {
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
 
-  const UnicodeString& GetName() const { return m_name; }
+  const UnicodeString& GetName() const;
   virtual void SetName(const UnicodeString& name);
   int32_t GetTag() const { return m_tag; }
   void SetTag(int32_t tag) { m_tag = tag; }
@@ -72,7 +73,7 @@ class TComponent : public TPersistent, private IFreeNotify {
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
   // Whether an owner's Notification reaches this component (see SetHearsSiblings).
-  bool Listens() const { return m_hearsSiblings || m_linked || !m_listeners.empty(); }
+  bool Listens() const { return m_hearsSiblings || m_linked || (m_parts && !m_parts->Listeners.empty()); }
 
   // Design-time position of a non-visual component, streamed as Left and Top.
   int32_t GetDesignInfo() const { return m_designInfo; }
@@ -112,16 +113,25 @@ class TComponent : public TPersistent, private IFreeNotify {
   void OwnedListeningChanged(TComponent* component, bool listens);
   void ForgetListener(TComponent* component);
 
+  // The name and the owned components, made on first use: most scene
+  // objects have neither, and a list holds them by the thousand.
+  struct TParts {
+    UnicodeString Name;
+    std::vector<TComponent*> Components;  // holes (nullptr) only while being destroyed
+    // The owned components that listen, in the order of Components.
+    std::vector<TComponent*> Listeners;
+  };
+  TParts& Parts();
+  // The owned components now; empty when there are none.
+  const std::vector<TComponent*>& ComponentsNow() const;
+
   TComponent* m_owner { nullptr };
-  std::vector<TComponent*> m_components;  // holes (nullptr) only while being destroyed
-  size_t m_ownerIndex { 0 };              // slot in the owner's m_components
-  // The owned components that listen, in the order of m_components.
-  std::vector<TComponent*> m_listeners;
-  bool m_hearsSiblings { true };
-  bool m_linked { false };  // once linked by FreeNotification
-  UnicodeString m_name;
+  std::unique_ptr<TParts> m_parts;
+  uint32_t m_ownerIndex { 0 };  // slot in the owner's components
   int32_t m_tag { 0 };
   int32_t m_designInfo { 0 };
+  bool m_hearsSiblings { true };
+  bool m_linked { false };  // once linked by FreeNotification
   uint8_t m_state { 0 };
 };
 

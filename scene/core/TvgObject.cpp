@@ -138,6 +138,28 @@ TvgObject* ChildAt(const TvgObjectList* list, int index) {
 
 }  // namespace
 
+struct TvgObject::TRareParts {
+  UnicodeString ResourceName;
+  UnicodeString BindingName;
+  UnicodeString UserText;
+  TObject* UserObject { nullptr };
+  // The children DeleteChildren is freeing; one that leaves meanwhile (freed
+  // by its owner, or moved away) is taken out of it.
+  TvgObjectList* ChildrenBeingFreed { nullptr };
+  // Kept only when there are some.
+  std::vector<TvgObject*> TriggerTargets;
+};
+
+namespace {
+const UnicodeString kNoText;
+const std::vector<TvgObject*> kNoTargets;
+}  // namespace
+
+TvgObject::TRareParts& TvgObject::Rare() {
+  if (!m_rare) m_rare = std::make_unique<TRareParts>();
+  return *m_rare;
+}
+
 // Scene objects hear only of components they are linked to or own; the few
 // classes that watch their siblings say so.
 TvgObject::TvgObject(TComponent* owner) : TComponent(owner, false) { AddResource(this); }
@@ -190,7 +212,7 @@ void TvgObject::RemoveObject(TvgObject* child) {
   child->m_parent = nullptr;
   // A child appears once; lists are mostly emptied last child first.
   if (!m_children || m_children->RemoveLast(child) < 0)
-    if (m_childrenBeingFreed) m_childrenBeingFreed->RemoveLast(child);
+    if (m_rare && m_rare->ChildrenBeingFreed) m_rare->ChildrenBeingFreed->RemoveLast(child);
   ChildrenChanged();
   // A child past its own destructors no longer says whether it was an effect.
   if (child->IsDestroying() || child->AsEffect()) m_recheckEffects = true;
@@ -220,7 +242,7 @@ void TvgObject::FreeChildren(IvgScene* scene) {
   while (m_children) {
     const std::unique_ptr<TvgObjectList> children = std::move(m_children);
     ChildrenChanged();
-    TvgObjectList* const outerWalk = std::exchange(m_childrenBeingFreed, children.get());
+    TvgObjectList* const outerWalk = std::exchange(Rare().ChildrenBeingFreed, children.get());
     for (int i = 0; i < children->GetCount(); ++i) {
       auto* child = static_cast<TvgObject*>(children->Get(i));
       child->m_parent = nullptr;
@@ -228,7 +250,7 @@ void TvgObject::FreeChildren(IvgScene* scene) {
       child->m_scene = scene;
       child->Free();
     }
-    m_childrenBeingFreed = outerWalk;
+    Rare().ChildrenBeingFreed = outerWalk;
   }
 }
 
@@ -336,19 +358,35 @@ void TvgObject::SetStored(bool value) {
 
 // ---- resources, bindings, data ----
 
+const UnicodeString& TvgObject::GetResourceName() const { return m_rare ? m_rare->ResourceName : kNoText; }
+
 void TvgObject::SetResourceName(const UnicodeString& value) {
-  if (m_resourceName != value) m_resourceName = value;
+  if (GetResourceName() != value) Rare().ResourceName = value;
 }
 
+const UnicodeString& TvgObject::GetBindingName() const { return m_rare ? m_rare->BindingName : kNoText; }
+
 void TvgObject::SetBindingName(const UnicodeString& value) {
-  if (m_bindingName != value) m_bindingName = value;
+  if (GetBindingName() != value) Rare().BindingName = value;
+}
+
+TObject* TvgObject::GetUserObject() const { return m_rare ? m_rare->UserObject : nullptr; }
+
+void TvgObject::SetUserObject(TObject* value) {
+  if (value || m_rare) Rare().UserObject = value;
+}
+
+const UnicodeString& TvgObject::GetUserText() const { return m_rare ? m_rare->UserText : kNoText; }
+
+void TvgObject::SetUserText(const UnicodeString& value) {
+  if (GetUserText() != value) Rare().UserText = value;
 }
 
 TvgObject* TvgObject::FindResource(std::u16string_view name) {
   if (name.empty()) return nullptr;
   for (int i = 0; i < GetChildrenCount(); ++i) {
     TvgObject* child = GetChild(i);
-    if (platform::SameText(child->m_resourceName, name)) return child;
+    if (platform::SameText(child->GetResourceName(), name)) return child;
     if (TvgObject* found = child->FindResource(name)) return found;
   }
   return nullptr;
@@ -361,7 +399,7 @@ void TvgObject::UpdateResource() {
 
 TvgObject* TvgObject::FindBinding(std::u16string_view name) {
   if (name.empty()) return nullptr;
-  if (platform::SameText(m_bindingName, name)) return this;
+  if (platform::SameText(GetBindingName(), name)) return this;
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgObject* found = GetChild(i)->FindBinding(name)) return found;
   return nullptr;
@@ -483,7 +521,7 @@ void TvgObject::ChildrenChanged() {
 void TvgObject::ForgetTriggerTargets() {
   for (TvgObject* object = this; object && object->m_triggerTargetsKnown; object = object->m_parent) {
     object->m_triggerTargetsKnown = false;
-    object->m_triggerTargets.clear();
+    if (object->m_rare) object->m_rare->TriggerTargets.clear();
   }
 }
 
@@ -492,7 +530,7 @@ void TvgObject::TriggerPassageChanged() {
 }
 
 const std::vector<TvgObject*>& TvgObject::TriggerTargets() {
-  if (m_triggerTargetsKnown) return m_triggerTargets;
+  if (m_triggerTargetsKnown) return m_rare ? m_rare->TriggerTargets : kNoTargets;
   std::vector<TvgObject*> targets;
   for (int i = 0; i < GetChildrenCount(); ++i) {
     TvgObject* child = GetChild(i);
@@ -500,9 +538,10 @@ const std::vector<TvgObject*>& TvgObject::TriggerTargets() {
         (child->IsTriggerPassThrough() && !child->TriggerTargets().empty()))
       targets.push_back(child);
   }
-  m_triggerTargets = std::move(targets);
   m_triggerTargetsKnown = true;
-  return m_triggerTargets;
+  if (targets.empty() && !m_rare) return kNoTargets;
+  Rare().TriggerTargets = std::move(targets);
+  return m_rare->TriggerTargets;
 }
 
 // Triggers reach only the trigger targets: a list passes its own to no item

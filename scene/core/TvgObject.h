@@ -71,9 +71,9 @@ class TvgObject : public TComponent {
   void SetStored(bool value);
 
   // ---- resources, bindings, data ----
-  const UnicodeString& GetResourceName() const { return m_resourceName; }
+  const UnicodeString& GetResourceName() const;
   void SetResourceName(const UnicodeString& value);
-  const UnicodeString& GetBindingName() const { return m_bindingName; }
+  const UnicodeString& GetBindingName() const;
   void SetBindingName(const UnicodeString& value);
   // The first descendant (depth first, pre-order, not this object) whose
   // ResourceName matches (A-Z case folded); nullptr for "" or none.
@@ -88,10 +88,10 @@ class TvgObject : public TComponent {
   virtual UnicodeString ItemClass() const { return {}; }
 
   // General slots the tree never reads.
-  TObject* GetUserObject() const { return m_userObject; }
-  void SetUserObject(TObject* value) { m_userObject = value; }
-  const UnicodeString& GetUserText() const { return m_userText; }
-  void SetUserText(const UnicodeString& value) { m_userText = value; }
+  TObject* GetUserObject() const;
+  void SetUserObject(TObject* value);
+  const UnicodeString& GetUserText() const;
+  void SetUserText(const UnicodeString& value);
 
   // ---- effects and animations ----
   virtual IvgAnimation* AsAnimation() { return nullptr; }
@@ -174,6 +174,11 @@ class TvgObject : public TComponent {
   virtual void TakeLastAlignedSize(TvgObject* source) {}
 
  private:
+  // What few objects set, made on first use: an object in a list of
+  // thousands would otherwise carry every field of it.
+  struct TRareParts;
+  TRareParts& Rare();
+
   void DoAniFinished(TObject* sender);
   TvgObject* MakeAnimation(std::u16string_view className, std::u16string_view propertyName, float duration,
                            TvgAnimationType animationType, TvgInterpolationType interpolation);
@@ -194,25 +199,18 @@ class TvgObject : public TComponent {
   void ForEachTriggerTarget(const std::function<void(TvgObject& child)>& visit);
   void SetEffectsDisabled(bool disabled);
 
+  std::unique_ptr<TRareParts> m_rare;
+  std::unique_ptr<TvgObjectList> m_children;
+  TvgObject* m_parent { nullptr };
+  IvgScene* m_scene { nullptr };  // kept by the top of a branch only
+  uint32_t m_childrenRevision { 0 };
+  int m_resourceIndex { -1 };  // slot in the global resource list
   bool m_stored { true };
-  UnicodeString m_resourceName;
   bool m_recheckEffects { true };
   bool m_cachedHasEffect { false };
   bool m_isVisual { false };
   bool m_effectsDisabled { false };
-  TObject* m_userObject { nullptr };
-  UnicodeString m_userText;
-  UnicodeString m_bindingName;
-  std::unique_ptr<TvgObjectList> m_children;
-  // The children DeleteChildren is freeing; one that leaves meanwhile (freed
-  // by its owner, or moved away) is taken out of it.
-  TvgObjectList* m_childrenBeingFreed { nullptr };
-  uint32_t m_childrenRevision { 0 };
-  std::vector<TvgObject*> m_triggerTargets;
   bool m_triggerTargetsKnown { false };
-  TvgObject* m_parent { nullptr };
-  IvgScene* m_scene { nullptr };  // kept by the top of a branch only
-  int m_resourceIndex { -1 };     // slot in the global resource list
   friend class TvgResourceList;
 };
 

@@ -70,15 +70,42 @@ UnicodeString ClassStyleName(std::u16string_view className) {
   return UnicodeString(className.substr(std::min<size_t>(3, className.size()))) + u"style";
 }
 
+struct TvgControl::TRareParts {
+  UnicodeString Resource;
+  TWeakRef<TvgControl> BindingSource;
+  std::vector<TWeakRef<TvgControl>> BoundControls;
+  std::unique_ptr<TActionLink> ActionLink;
+};
+
+TvgControl::TRareParts& TvgControl::Rare() {
+  if (!m_rare) m_rare = std::make_unique<TRareParts>();
+  return *m_rare;
+}
+
 TvgControl::TvgControl(TComponent* owner) : TvgVisualObject(owner) {}
 
 // Bound controls forget this source through their weak references.
-TvgControl::~TvgControl() { m_actionLink.reset(); }
+TvgControl::~TvgControl() {
+  if (m_rare) m_rare->ActionLink.reset();
+}
+
+const UnicodeString& TvgControl::GetResource() const {
+  static const UnicodeString none;
+  return m_rare ? m_rare->Resource : none;
+}
+
+TvgControl* TvgControl::GetBindingSource() const { return m_rare ? m_rare->BindingSource.Get() : nullptr; }
+
+bool TvgControl::HasBindingObjects() const { return m_rare && !m_rare->BoundControls.empty(); }
 
 void TvgControl::SetResource(const UnicodeString& name) {
-  m_resource = name;
-  MarkStyleStale();
+  StoreResource(name);
   if (!IsLoading()) ApplyResource();
+}
+
+void TvgControl::StoreResource(const UnicodeString& name) {
+  if (!name.empty() || m_rare) Rare().Resource = name;
+  MarkStyleStale();
 }
 
 TvgResources* TvgControl::SceneStyleSheet() {
@@ -91,10 +118,11 @@ TvgObject* TvgControl::GetResourceObject() {
   if (TvgResources* resources = SceneStyleSheet()) sheet = resources->GetRoot();
 
   // A named style: the scene's sheet, the default sheet, then any sheet alive.
-  if (!m_resource.empty()) {
-    TvgObject* found = FindIn(sheet, m_resource);
-    if (!found) found = FindDefaultStyle(m_resource);
-    if (!found) found = scene::FindResource(m_resource);
+  const UnicodeString& resource = GetResource();
+  if (!resource.empty()) {
+    TvgObject* found = FindIn(sheet, resource);
+    if (!found) found = FindDefaultStyle(resource);
+    if (!found) found = scene::FindResource(resource);
     if (found && found->IsVisual()) {
       TvgObject* copy = CopyStyle(*found, *this);
       copy->SetResourceName(UnicodeString());
@@ -107,17 +135,12 @@ TvgObject* TvgControl::GetResourceObject() {
   LoadDefaultStyles();
   const TClassInfo* info = ClassInfo();
   const UnicodeString classStyle = info ? ClassStyleName(info->Name()) : UnicodeString();
-  TvgObject* found = FindIn(sheet, m_resource);
+  TvgObject* found = FindIn(sheet, resource);
   if (!found) found = FindIn(sheet, classStyle);
-  if (!found) found = FindDefaultStyle(m_resource);
+  if (!found) found = FindDefaultStyle(resource);
   if (!found) found = FindDefaultStyle(classStyle);
   if (!found && info && info->Parent()) found = FindDefaultStyle(ClassStyleName(info->Parent()->Name()));
   return found ? CopyStyle(*found, *this) : nullptr;
-}
-
-void TvgControl::StoreResource(const UnicodeString& name) {
-  m_resource = name;
-  MarkStyleStale();
 }
 
 void TvgControl::MarkStyleStale() {
@@ -260,27 +283,30 @@ void TvgControl::EnterFocus() {
 
 // ---- actions ----
 
-TBasicAction* TvgControl::GetAction() const { return m_actionLink ? m_actionLink->GetAction() : nullptr; }
+TBasicAction* TvgControl::GetAction() const {
+  return m_rare && m_rare->ActionLink ? m_rare->ActionLink->GetAction() : nullptr;
+}
 
 std::unique_ptr<TActionLink> TvgControl::CreateActionLink() { return std::make_unique<TvgControlActionLink>(this); }
 
 void TvgControl::SetAction(TBasicAction* action) {
   if (!action) {
     if (TBasicAction* old = GetAction()) RemoveFreeNotification(old);
-    m_actionLink.reset();
+    if (m_rare) m_rare->ActionLink.reset();
     return;
   }
   if (action == GetAction()) return;
   if (TBasicAction* old = GetAction()) RemoveFreeNotification(old);
-  if (!m_actionLink) m_actionLink = CreateActionLink();
-  m_actionLink->SetAction(action);
-  m_actionLink->SetOnChange(TNotifyEvent::Bind<&TvgControl::DoActionChange>(this));
+  std::unique_ptr<TActionLink>& link = Rare().ActionLink;
+  if (!link) link = CreateActionLink();
+  link->SetAction(action);
+  link->SetOnChange(TNotifyEvent::Bind<&TvgControl::DoActionChange>(this));
   ActionChange(action, action->IsLoading());
   action->FreeNotification(this);
 }
 
 void TvgControl::InitiateAction() {
-  if (m_actionLink) m_actionLink->Update();
+  if (m_rare && m_rare->ActionLink) m_rare->ActionLink->Update();
 }
 
 void TvgControl::DoActionChange(TObject* sender) {
@@ -299,39 +325,41 @@ void TvgControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
 void TvgControl::Notification(TComponent* component, TOperation operation) {
   TvgVisualObject::Notification(component, operation);
   // The action's link let it go already when the action is being destroyed.
-  if (operation == TOperation::opRemove && m_actionLink &&
-      (m_actionLink->GetAction() == component || !m_actionLink->GetAction()))
-    m_actionLink.reset();
+  if (operation != TOperation::opRemove || !m_rare) return;
+  std::unique_ptr<TActionLink>& link = m_rare->ActionLink;
+  if (link && (link->GetAction() == component || !link->GetAction())) link.reset();
 }
 
 // ---- bindings ----
 
 void TvgControl::SetBindingSource(TvgControl* source) {
-  if (source == m_bindingSource.Get()) return;
-  if (TvgControl* old = m_bindingSource.Get()) old->RemoveBindingObject(this);
-  m_bindingSource = source;
+  if (source == GetBindingSource()) return;
+  if (TvgControl* old = GetBindingSource()) old->RemoveBindingObject(this);
+  Rare().BindingSource = source;
   if (source) source->AddBindingObject(this);
 }
 
 void TvgControl::AddBindingObject(TvgControl* control) {
   if (!control) return;
   const auto same = [control](const TWeakRef<TvgControl>& bound) { return bound.Get() == control; };
-  if (std::find_if(m_boundControls.begin(), m_boundControls.end(), same) != m_boundControls.end()) return;
-  m_boundControls.emplace_back(control);
+  std::vector<TWeakRef<TvgControl>>& bound = Rare().BoundControls;
+  if (std::find_if(bound.begin(), bound.end(), same) != bound.end()) return;
+  bound.emplace_back(control);
   ToBindingObjects();
 }
 
 void TvgControl::RemoveBindingObject(TvgControl* control) {
   const auto same = [control](const TWeakRef<TvgControl>& bound) { return bound.Get() == control; };
-  m_boundControls.erase(std::remove_if(m_boundControls.begin(), m_boundControls.end(), same), m_boundControls.end());
+  if (m_rare) std::erase_if(m_rare->BoundControls, same);
 }
 
 void TvgControl::ToBindingObjects() {
   // A bound control may go or bind elsewhere while it takes the value.
-  const std::vector<TWeakRef<TvgControl>> bound = m_boundControls;
+  if (!m_rare) return;
+  const std::vector<TWeakRef<TvgControl>> bound = m_rare->BoundControls;
   for (const TWeakRef<TvgControl>& control : bound)
     if (control) control->SetData(GetData());
-  std::erase_if(m_boundControls, [](const TWeakRef<TvgControl>& control) { return !control; });
+  std::erase_if(m_rare->BoundControls, [](const TWeakRef<TvgControl>& control) { return !control; });
 }
 
 void RegisterControlClasses() {

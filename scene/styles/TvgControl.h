@@ -26,7 +26,7 @@ class TvgControl : public TvgVisualObject {
   bool IsControl() const override { return true; }
 
   // The name of the style to use; empty: the class-derived name.
-  const UnicodeString& GetResource() const { return m_resource; }
+  const UnicodeString& GetResource() const;
   // Applies the named style at once unless the control is loading.
   void SetResource(const UnicodeString& name);
   // Names the style without applying it: it is applied when the control is
@@ -44,11 +44,11 @@ class TvgControl : public TvgVisualObject {
 
   // Value bindings: this control's value is pushed to every control whose
   // BindingSource it is, whenever it changes (ToBindingObjects).
-  TvgControl* GetBindingSource() const { return m_bindingSource.Get(); }
+  TvgControl* GetBindingSource() const;
   void SetBindingSource(TvgControl* source);
   void AddBindingObject(TvgControl* control);
   void RemoveBindingObject(TvgControl* control);
-  bool HasBindingObjects() const { return !m_boundControls.empty(); }
+  bool HasBindingObjects() const;
   void ToBindingObjects();
 
   // Actions: the control shows the action's caption (text controls), enabled
@@ -107,13 +107,15 @@ class TvgControl : public TvgVisualObject {
   // The link reports a change of the action.
   void DoActionChange(TObject* sender);
 
-  UnicodeString m_resource;
+  // The style's name, the bindings and the action, made on first use: rows
+  // of a list by the thousand have none of them.
+  struct TRareParts;
+  TRareParts& Rare();
+
   TWeakRef<TvgObject> m_style;  // owned: the first child
+  std::unique_ptr<TRareParts> m_rare;
   bool m_styleStale { true };
   bool m_autoTranslate { false };
-  TWeakRef<TvgControl> m_bindingSource;
-  std::vector<TWeakRef<TvgControl>> m_boundControls;
-  std::unique_ptr<TActionLink> m_actionLink;
 };
 
 // "TvgButton" gives "Buttonstyle": the class name less its first three

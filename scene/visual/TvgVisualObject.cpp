@@ -164,7 +164,7 @@ TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
   CatchUpWithParent();
   if (m_absoluteMatrixStale) {
     const TvgMatrix before = m_absoluteMatrix;
-    TvgVisualObject* parent = m_paintToRoot ? m_paintToParent : GetVisualParent();
+    TvgVisualObject* parent = m_paintToRoot ? Extras().PaintToParent : GetVisualParent();
     m_absoluteMatrix = parent ? vgMatrixMultiply(vgMatrixMultiply(m_localMatrix, parent->GetChildrenMatrix()),
                                                  parent->GetAbsoluteMatrix())
                               : m_localMatrix;
@@ -183,7 +183,7 @@ TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
 // were, as a realignment of the ancestors often does, leaves the picture too.
 bool TvgVisualObject::EffectPlacementChanged(const TvgMatrix& before) {
   if (m_absoluteMatrix != before) return true;
-  return HasEffect() && GetChildrenMatrix() != m_effectChildrenMatrix;
+  return HasEffect() && GetChildrenMatrix() != Extras().EffectChildrenMatrix;
 }
 
 TvgMatrix TvgVisualObject::GetInvertAbsoluteMatrix() {

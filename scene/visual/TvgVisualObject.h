@@ -423,27 +423,63 @@ class TvgVisualObject : public TvgObject {
   const TVisualExtras& Extras() const;
   TVisualExtras& OwnExtras();
 
-  TvgAlign m_align { vaNone };
-  TCursor m_cursor { platform::crDefault };
-  TvgDragMode m_dragMode { vgDragManual };
-  bool m_dragDisableHighlight { false };
-  bool m_enabled { true };
+  // Fields by size, largest first, so that no padding lies between them:
+  // a list holds its rows by the thousand.
   std::unique_ptr<TvgPosition> m_position { std::make_unique<TvgPosition>(TvgPoint { 0, 0 }) };
-  float m_rotateAngle { 0 };
   // RotateCenter, Margins, Padding and Scale are made when first asked for.
   mutable std::unique_ptr<TvgPosition> m_rotateCenter;
-  bool m_locked { false };
-  float m_width { 50 };
-  float m_height { 50 };
   mutable std::unique_ptr<TvgBounds> m_margins;
   mutable std::unique_ptr<TvgBounds> m_padding;
+  mutable std::unique_ptr<TvgPosition> m_scale;
+  std::unique_ptr<TvgObjectList> m_tabList;
+  // Children whose update rectangles may differ from what this object's
+  // cached union counted of them, and what the parent's counted of this one.
+  std::vector<TvgVisualObject*> m_changedChildRects;
+  // The paint walk's quick reject, by child index: the update rectangle of a
+  // leaf child whose matrix and rectangle have not changed since it was last
+  // looked at, else a rectangle that meets everything. A child's change
+  // resets its own entry; a change of the list, all of them.
+  TPaintBounds m_paintBounds;
+  std::unique_ptr<TVisualExtras> m_extras;
+
+  TvgMatrix m_localMatrix { IdentityMatrix };
+  TvgMatrix m_absoluteMatrix { IdentityMatrix };
+  TvgRect m_updateRect;
+  TvgRect m_countedByParent;
+  // GetChildrenRect as last worked out; stale until asked after a change of
+  // the object, a descendant it takes in, their visibility or the children.
+  TvgRect m_childrenRect;
+  float m_rotateAngle { 0 };
+  float m_width { 50 };
+  float m_height { 50 };
   float m_opacity { 1 };
+  float m_lastWidth { 50 };
+  float m_lastHeight { 50 };
+  float m_absoluteOpacity { 1 };
+  TCursor m_cursor { platform::crDefault };
+  uint32_t m_paintBoundsRevision { 0 };
+  int m_paintBoundsSlot { -1 };
+  // Children whose geometry catches up lazily (DeferChildGeometry): this
+  // object counts its moves (and changes of opacity and enabled state), each
+  // child the ones it took in last.
+  uint32_t m_moves { 0 };
+  uint32_t m_parentMovesSeen { 0 };
+  // Tallies over the children: those with ClipParent; the objects of this
+  // branch whose class takes dialog keys (this one's counted once it has a parent).
+  int m_clipParentChildren { 0 };
+  int m_dialogKeyTakers { 0 };
+  int16_t m_tabOrder { -1 };
+  TvgAlign m_align { vaNone };
+  TvgDragMode m_dragMode { vgDragManual };
+
+  bool m_dragDisableHighlight { false };
+  bool m_enabled { true };
+  bool m_locked { false };
   bool m_clipChildren { false };
   bool m_clipParent { false };
   bool m_hitTest { true };
   bool m_showHint { false };
   bool m_canClipped { true };
-  mutable std::unique_ptr<TvgPosition> m_scale;
   bool m_visible { true };
   bool m_styleDue { true };  // ApplyResource may have work below this object
   bool m_designHide { false };
@@ -451,66 +487,27 @@ class TvgVisualObject : public TvgObject {
   bool m_isMouseOver { false };
   bool m_isFocused { false };
   bool m_isDragOver { false };
-
   bool m_canFocused { false };
   bool m_disableFocusEffect { false };
   bool m_autoCapture { false };
-  std::unique_ptr<TvgObjectList> m_tabList;
-  int16_t m_tabOrder { -1 };
-  float m_lastWidth { 50 };
-  float m_lastHeight { 50 };
-
-  TvgMatrix m_localMatrix { IdentityMatrix };
-  TvgMatrix m_absoluteMatrix { IdentityMatrix };
   bool m_absoluteMatrixStale { true };
   bool m_matrixUsable { true };
-  float m_absoluteOpacity { 1 };
   bool m_absoluteOpacityStale { true };
   bool m_absoluteEnabled { true };
   bool m_absoluteEnabledStale { true };
-  TvgCanvas* m_tempCanvas { nullptr };
   bool m_inPaintTo { false };
-  // While PaintTo runs on this object: the parent its matrix builds on instead.
+  // While PaintTo runs on this object: the parent its matrix builds on
+  // instead (kept in the extras).
   bool m_paintToRoot { false };
-  TvgVisualObject* m_paintToParent { nullptr };
   bool m_alignDisabled { false };
-  TvgRect m_updateRect;
   bool m_updateRectStale { true };
-  // Children whose update rectangles may differ from what this object's
-  // cached union counted of them, and what the parent's counted of this one.
-  std::vector<TvgVisualObject*> m_changedChildRects;
-  TvgRect m_countedByParent;
-  // GetChildrenRect as last worked out; stale until asked after a change of
-  // the object, a descendant it takes in, their visibility or the children.
-  TvgRect m_childrenRect;
   bool m_childrenRectStale { true };
-  // The paint walk's quick reject, by child index: the update rectangle of a
-  // leaf child whose matrix and rectangle have not changed since it was last
-  // looked at, else a rectangle that meets everything. A child's change
-  // resets its own entry; a change of the list, all of them.
-  TPaintBounds m_paintBounds;
-  uint32_t m_paintBoundsRevision { 0 };
-  int m_paintBoundsSlot { -1 };
-  // Children whose geometry catches up lazily (DeferChildGeometry): this
-  // object counts its moves (and changes of opacity and enabled state), each
-  // child the ones it took in last.
   bool m_defersChildren { false };
   bool m_inDeferredBranch { false };
-  uint32_t m_moves { 0 };
-  uint32_t m_parentMovesSeen { 0 };
-  // Tallies over the children: those with ClipParent; the objects of this
-  // branch whose class takes dialog keys (this one's counted once it has a parent).
-  int m_clipParentChildren { 0 };
-  int m_dialogKeyTakers { 0 };
   bool m_countedAsTaker { false };
-  std::unique_ptr<TvgBitmap> m_effectBitmap;
   bool m_effectBitmapStale { true };
-  // The children's matrix the effect's picture was painted with.
-  TvgMatrix m_effectChildrenMatrix;
   bool m_pressed { false };
   bool m_doubleClicked { false };
-
-  std::unique_ptr<TVisualExtras> m_extras;
 };
 
 // The visual object behind an object, or nullptr.

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/base/UnicodeText.h"
+#include "scene/core/Geometry.h"
 #include "scene/core/TComponent.h"
 #include "scene/core/TWeakRef.h"
+#include "scene/drawing/TvgBitmap.h"
 #include "scene/visual/VisualTypes.h"
 
 namespace scene {
 
+class TvgCanvas;
 class TvgVisualObject;
 
-// What most visual objects never have: handlers, a hint, a popup menu, a caret.
+// What most visual objects never have: handlers, a hint, a popup menu, a
+// caret, an effect's picture, a canvas of PaintTo.
 struct TVisualExtras {
   UnicodeString Hint;
   TWeakRef<TComponent> PopupMenu;
@@ -32,6 +38,13 @@ struct TVisualExtras {
   TvgDragStartEvent OnDragStart;
   TvgDragStartQueryEvent OnDragStartQuery;
   TOnPaintEvent OnPaint;
+  // The effect's picture, and the children's matrix it was painted with.
+  std::unique_ptr<TvgBitmap> EffectBitmap;
+  TvgMatrix EffectChildrenMatrix;
+  // The canvas PaintTo draws on, and while it runs on an object, the parent
+  // that object's matrix builds on.
+  TvgCanvas* TempCanvas { nullptr };
+  TvgVisualObject* PaintToParent { nullptr };
 };
 
 }  // namespace scene

@@ -279,13 +279,13 @@ TvgRect TvgVisualObject::GetEffectsRect() {
 }
 
 TvgCanvas* TvgVisualObject::GetCanvas() {
-  if (m_tempCanvas) return m_tempCanvas;
+  if (m_extras && m_extras->TempCanvas) return m_extras->TempCanvas;
   IvgScene* scene = GetScene();
   return scene ? scene->GetCanvas() : nullptr;
 }
 
 void TvgVisualObject::SetTempCanvas(TvgCanvas* canvas) {
-  m_tempCanvas = canvas;
+  if (canvas || m_extras) OwnExtras().TempCanvas = canvas;
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i))) child->SetTempCanvas(canvas);
 }
@@ -488,7 +488,7 @@ void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject*
   const bool oldAlignDisabled = m_alignDisabled;
   m_alignDisabled = true;
   SetInPaintTo(true);
-  TvgCanvas* oldTempCanvas = m_tempCanvas;
+  TvgCanvas* oldTempCanvas = Extras().TempCanvas;
   SetTempCanvas(canvas);
   const uint32_t canvasState = canvas->SaveCanvas();
 
@@ -500,7 +500,7 @@ void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject*
     StorePointQuietly(*m_position, oldPosition);
     StorePointQuietly(*GetScale(), oldScale);
     m_paintToRoot = false;
-    m_paintToParent = nullptr;
+    OwnExtras().PaintToParent = nullptr;
     MatrixChanged();
     RecalcUpdateRect();
     RecalcAbsoluteNow();
@@ -513,7 +513,7 @@ void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject*
   };
   try {
     m_paintToRoot = true;
-    m_paintToParent = AsVisual(parent);
+    OwnExtras().PaintToParent = AsVisual(parent);
     StorePointQuietly(*m_position, { rect.Left, rect.Top });
     StorePointQuietly(*GetScale(), { (rect.Right - rect.Left) / m_width, (rect.Bottom - rect.Top) / m_height });
     m_rotateAngle = 0;
@@ -545,11 +545,12 @@ void TvgVisualObject::ApplyEffect() {
   if (!canvas || !HasUsableMatrix()) return;
   CanvasStateGuard state(*canvas);
   if (m_effectBitmapStale || HasDisablePaintEffect()) RenderEffects();
-  else if (m_effectBitmap) DrawCachedEffects();
+  else if (Extras().EffectBitmap) DrawCachedEffects();
 }
 
 void TvgVisualObject::RenderEffects() {
   TvgCanvas& canvas = *GetCanvas();
+  std::unique_ptr<TvgBitmap>& picture = OwnExtras().EffectBitmap;
   const TvgPoint signedScale = GetAbsoluteScale();
   const TvgPoint scale { std::abs(signedScale.X), std::abs(signedScale.Y) };
   if (!(scale.X > 0 && scale.Y > 0) || !std::isfinite(scale.X) || !std::isfinite(scale.Y)) return;
@@ -562,9 +563,9 @@ void TvgVisualObject::RenderEffects() {
     const int32_t width = platform::Trunc(r.Right - r.Left);
     const int32_t height = platform::Trunc(r.Bottom - r.Top);
     if (width < 1 || height < 1 || int64_t(width) * height > kMaxEffectPixels) continue;
-    if (!m_effectBitmap) m_effectBitmap = std::make_unique<TvgBitmap>(width, height);
-    if (m_effectBitmap->GetWidth() != width || m_effectBitmap->GetHeight() != height)
-      m_effectBitmap->SetSize(width, height);
+    if (!picture) picture = std::make_unique<TvgBitmap>(width, height);
+    if (picture->GetWidth() != width || picture->GetHeight() != height)
+      picture->SetSize(width, height);
     const TvgPoint o = effect->GetOffset();
     const TvgPoint at { o.X * scale.X, o.Y * scale.Y };
     // A large object alike between its edges (a menu's frame) costs what its
@@ -592,17 +593,17 @@ void TvgVisualObject::RenderEffects() {
                                scale, &part);
         }
       effect->ProcessEffect(narrow.GetCanvas(), narrow, signedScale.X);
-      WidenPicture(narrow, x, y, *m_effectBitmap);
+      WidenPicture(narrow, x, y, *picture);
     } else {
-      m_effectBitmap->Clear(0);
-      PaintEffectPicture(*m_effectBitmap, at, scale, nullptr);
-      effect->ProcessEffect(m_effectBitmap->GetCanvas(), *m_effectBitmap, signedScale.X);
+      picture->Clear(0);
+      PaintEffectPicture(*picture, at, scale, nullptr);
+      effect->ProcessEffect(picture->GetCanvas(), *picture, signedScale.X);
     }
     vgMultiplyRect(r, 1 / scale.X, 1 / scale.Y);
     canvas.SetMatrix(GetAbsoluteMatrix());
-    canvas.DrawBitmap(*m_effectBitmap, { 0, 0, float(width), float(height) }, r, opacity, m_rotateAngle == 0);
+    canvas.DrawBitmap(*picture, { 0, 0, float(width), float(height) }, r, opacity, m_rotateAngle == 0);
   }
-  m_effectChildrenMatrix = GetChildrenMatrix();
+  m_extras->EffectChildrenMatrix = GetChildrenMatrix();
   m_effectBitmapStale = false;
 }
 
@@ -627,12 +628,13 @@ bool TvgVisualObject::PaintsUniformPicture() {
 void TvgVisualObject::DrawCachedEffects() {
   TvgCanvas& canvas = *GetCanvas();
   canvas.SetMatrix(GetAbsoluteMatrix());
-  const TvgRect picture { 0, 0, float(m_effectBitmap->GetWidth()), float(m_effectBitmap->GetHeight()) };
+  TvgBitmap& bitmap = *m_extras->EffectBitmap;
+  const TvgRect picture { 0, 0, float(bitmap.GetWidth()), float(bitmap.GetHeight()) };
   const float opacity = GetAbsoluteOpacity();
   for (int i = 0; i < GetChildrenCount(); ++i) {
     IvgEffect* effect = GetChild(i)->AsEffect();
     if (effect && effect->GetEnabled())
-      canvas.DrawBitmap(*m_effectBitmap, picture, effect->GetRect({ 0, 0, m_width, m_height }), opacity,
+      canvas.DrawBitmap(bitmap, picture, effect->GetRect({ 0, 0, m_width, m_height }), opacity,
                         m_rotateAngle == 0);
   }
 }
