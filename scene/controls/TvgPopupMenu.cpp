@@ -10,6 +10,7 @@
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/TvgTimer.h"
+#include "scene/drawing/TvgCanvas.h"
 #include "scene/shapes/TvgPath.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/FreeLater.h"
@@ -133,9 +134,9 @@ void TvgPopupMenu::Prune() {
   std::erase_if(m_levels, [](const TWeakRef<TvgMenuPopup>& level) { return !level || !level->GetIsOpen(); });
 }
 
-TMenuEntrySizes& TvgPopupMenu::EntrySizes() {
-  if (!m_entrySizes) m_entrySizes = std::make_unique<TMenuEntrySizes>();
-  return *m_entrySizes;
+TMenuEntrySizes* TvgPopupMenu::EntrySizes() {
+  if (!m_entrySizes && DefaultCanvasClass) m_entrySizes = std::make_unique<TMenuEntrySizes>();
+  return m_entrySizes.get();
 }
 
 int TvgPopupMenu::GetLevelCount() const {
@@ -298,8 +299,9 @@ TvgMenuItemView* TvgMenuPopup::GetView(int row) const {
 void TvgMenuPopup::Build() {
   TvgMenuItem* item = m_item.Get();
   TvgPopupMenu* menu = m_menu.Get();
+  TMenuEntrySizes* entrySizes = menu ? menu->EntrySizes() : nullptr;
   TMenuEntrySizes::TSizes sizes;
-  if (item && menu) sizes = menu->EntrySizes().Of(*item);
+  if (item && entrySizes) sizes = entrySizes->Of(*item);
   const float width =
       std::ceil(std::max(kMinWidth, sizes.CaptionWidth + kCaptionRoom +
                                         (sizes.ShortCutWidth > 0 ? sizes.ShortCutWidth + kShortCutGap : 0)));
@@ -500,8 +502,9 @@ bool TvgMenuPopup::ChooseByLetter(char16_t letter) {
   letter = platform::AsciiUpper(letter);
   TvgMenuItem* item = m_item.Get();
   TvgPopupMenu* menu = m_menu.Get();
-  if (!letter || !item || !menu) return false;
-  const std::vector<char16_t>& keys = menu->EntrySizes().AccessKeys(*item);
+  TMenuEntrySizes* sizes = menu ? menu->EntrySizes() : nullptr;
+  if (!letter || !item || !sizes) return false;
+  const std::vector<char16_t>& keys = sizes->AccessKeys(*item);
   for (int row = 0; row < int(keys.size()); ++row) {
     TvgMenuItem* entry = keys[size_t(row)] == letter ? Entry(row) : nullptr;
     if (!entry || !entry->IsSelectable()) continue;
