@@ -229,6 +229,31 @@ BENCHMARK(BM_MenuInTurn)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// One action, out of line so that valgrind can count its instructions alone.
+[[gnu::noinline]] void MenuActAlone(const MenuCase& c, MenuWindow& w) { c.Act(w); }
+
+// An opening (first, later) on range(1) entries alone, with no menu beside
+// it: for a count of instructions that the machine's load does not change,
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MenuActAlone*' \
+//     menu_bench --benchmark_filter='BM_MenuAlone/1/100000/'
+// (the count over its 3 iterations).
+void BM_MenuAlone(benchmark::State& state) {
+  const MenuCase& c = kCases[state.range(0)];
+  MenuWindow window(int(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.Before(window);
+    state.ResumeTiming();
+    MenuActAlone(c, window);
+  }
+  state.SetLabel(c.Name);
+}
+
+BENCHMARK(BM_MenuAlone)
+    ->ArgsProduct({ { 0, 1 }, { kSmall, kSmoke, kLarge } })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 // Filling a menu of range(0) entries; the cost per entry against 1,000.
 void BM_FillMenu(benchmark::State& state) {
   MenuWindow window(int(state.range(0)));
