@@ -81,9 +81,12 @@ void TvgPopupMenu::Popup(int x, int y) {
   const TWeakRef<TvgPopupMenu> self(this);
   m_onPopup(this);
   if (!self) return;
-  bool anyShown = false;
-  for (int i = 0; i < m_items->GetCount(); ++i) anyShown = anyShown || m_items->GetItem(i)->GetVisible();
-  if (anyShown) OpenLevel(m_items, nullptr, { float(x), float(y) });
+  // The first shown entry ends the search: a long menu is not walked.
+  for (int i = 0; i < m_items->GetCount(); ++i) {
+    if (!m_items->GetItem(i)->GetVisible()) continue;
+    OpenLevel(m_items, nullptr, { float(x), float(y) });
+    return;
+  }
 }
 
 TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside, TvgPoint screen) {
