@@ -7,11 +7,10 @@
 // Each action a user takes on the menu (the first opening of a menu just
 // filled, a later opening, the letter of the entry 90 % down, Escape, a
 // wheel notch, Down, a click that chooses an entry) is timed in turn with
-// the same action on a menu of 100 entries; the ratio and the time at the
-// larger count are printed at the end. Filling a menu is timed per entry against 1,000 entries, and the
-// memory a filled and opened menu takes is printed per item (goal: at most
-// 600 B), the items of its submenus counted too. The smoke run
-// takes the cases of 2,000 entries.
+// the same action on a menu of 100 entries; the ratio and the median times
+// at 100, 2,000 and 100,000 entries are printed at the end. Filling a menu is timed per entry against 1,000 entries,
+// and the memory a filled and opened menu takes is printed per item (goal: at most 600 B), the items of its submenus
+// counted too. The smoke run takes the cases of 2,000 entries.
 
 #include <benchmark/benchmark.h>
 
@@ -202,14 +201,16 @@ struct CaseTimes {
   std::vector<double> LargeSeconds;
 };
 CaseTimes times[std::size(kCases)];
+// The same at 2,000 entries, and the times of the menu of 100 beside them.
+CaseTimes smokeTimes[std::size(kCases)];
+std::vector<double> smallSeconds[std::size(kCases)];
 
 // The action on range(1) entries and on 100, timed in turn.
 void BM_MenuInTurn(benchmark::State& state) {
   const MenuCase& c = kCases[state.range(0)];
   MenuWindow large(int(state.range(1)));
   MenuWindow small(kSmall);
-  CaseTimes dropped;
-  CaseTimes& kept = state.range(1) == kLarge ? times[state.range(0)] : dropped;
+  CaseTimes& kept = state.range(1) == kLarge ? times[state.range(0)] : smokeTimes[state.range(0)];
   for (auto _ : state) {
     c.Before(large);
     c.Before(small);
@@ -220,6 +221,7 @@ void BM_MenuInTurn(benchmark::State& state) {
     const double ended = bench_ratios::ThreadSeconds();
     kept.Ratios.Keep(between - began, ended - between);
     kept.LargeSeconds.push_back(between - began);
+    smallSeconds[state.range(0)].push_back(ended - between);
   }
   state.SetLabel(c.Name);
 }
@@ -227,6 +229,31 @@ void BM_MenuInTurn(benchmark::State& state) {
 BENCHMARK(BM_MenuInTurn)
     ->ArgsProduct({ benchmark::CreateDenseRange(0, int(std::size(kCases)) - 1, 1), { kSmoke, kLarge } })
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// One action, out of line so that valgrind can count its instructions alone.
+[[gnu::noinline]] void MenuActAlone(const MenuCase& c, MenuWindow& w) { c.Act(w); }
+
+// An opening (first, later) on range(1) entries alone, with no menu beside
+// it: for a count of instructions that the machine's load does not change,
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MenuActAlone*' \
+//     menu_bench --benchmark_filter='BM_MenuAlone/1/100000/'
+// (the count over its 3 iterations).
+void BM_MenuAlone(benchmark::State& state) {
+  const MenuCase& c = kCases[state.range(0)];
+  MenuWindow window(int(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.Before(window);
+    state.ResumeTiming();
+    MenuActAlone(c, window);
+  }
+  state.SetLabel(c.Name);
+}
+
+BENCHMARK(BM_MenuAlone)
+    ->ArgsProduct({ { 0, 1 }, { kSmall, kSmoke, kLarge } })
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // Filling a menu of range(0) entries; the cost per entry against 1,000.
@@ -273,6 +300,9 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nAt 100,000 entries against 100, each in turn:\n");
   for (size_t i = 0; i < std::size(kCases); ++i) {
     times[i].Ratios.Print(kCases[i].Name, 2);
+    bench_ratios::PrintMedianMilliseconds(std::string("  ") + kCases[i].Name + " at 100", smallSeconds[i], 16);
+    bench_ratios::PrintMedianMilliseconds(std::string("  ") + kCases[i].Name + " at 2,000", smokeTimes[i].LargeSeconds,
+                                          16);
     bench_ratios::PrintMedianMilliseconds(std::string("  ") + kCases[i].Name + " at 100,000", times[i].LargeSeconds,
                                           16);
   }

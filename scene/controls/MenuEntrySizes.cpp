@@ -20,6 +20,68 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 }  // namespace
 
+void TWidthTally::Count(uint16_t width, int sign) {
+  const auto at =
+      std::lower_bound(m_counts.begin(), m_counts.end(), width,
+                       [](const std::pair<uint16_t, uint32_t>& kept, uint16_t w) { return kept.first < w; });
+  if (at == m_counts.end() || at->first != width) {
+    if (sign > 0) m_counts.insert(at, { width, 1 });
+    return;
+  }
+  at->second += uint32_t(sign);
+  if (at->second == 0) m_counts.erase(at);
+}
+
+void TMenuEntryTally::Count(const TvgMenuItem& entry, int sign) {
+  if (!entry.GetVisible()) return;
+  if (entry.IsSeparator()) {
+    m_separators += sign;
+    return;
+  }
+  m_items += sign;
+  if (entry.m_captionBound == TvgMenuItem::kUnmeasured) {
+    m_unmeasured += sign;
+    return;
+  }
+  m_captions.Count(entry.m_captionBound, sign);
+  m_shortCuts.Count(entry.m_shortCutBound, sign);
+}
+
+void TMenuEntryTally::Joined(const TvgMenuItem& entry) {
+  Count(entry, 1);
+  m_keys.push_back(entry.GetAccessKey());
+}
+
+void TMenuEntryTally::Left(size_t index, const TvgMenuItem& entry) {
+  Count(entry, -1);
+  if (index < m_keys.size()) m_keys.erase(m_keys.begin() + std::ptrdiff_t(index));
+}
+
+void TMenuEntryTally::Renamed(const TvgMenuItem& entry) {
+  // Past a few, the keys are read again whole.
+  if (m_renamed.size() <= kRenamedApart) m_renamed.push_back(&entry);
+}
+
+TMenuLevelSizes TMenuEntryTally::Sizes() const {
+  return { float(m_captions.Widest()), float(m_shortCuts.Widest()), m_items, m_separators };
+}
+
+// One pass over the entries' addresses finds those renamed; only their
+// captions are read.
+const std::vector<char16_t>& TMenuEntryTally::AccessKeys(const std::vector<TWeakRef<TvgMenuItem>>& entries) {
+  if (m_renamed.empty()) return m_keys;
+  const bool all = m_renamed.size() > kRenamedApart;
+  std::sort(m_renamed.begin(), m_renamed.end());
+  m_keys.resize(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TvgMenuItem* entry = entries[i].Get();
+    if (entry && (all || std::binary_search(m_renamed.begin(), m_renamed.end(), entry)))
+      m_keys[i] = entry->GetAccessKey();
+  }
+  m_renamed.clear();
+  return m_keys;
+}
+
 TMenuEntrySizes::TMenuEntrySizes() : m_canvas(DefaultCanvasClass->CreateBuffered(1, 1)) {
   m_canvas->GetFont()->Assign(&m_font);
   m_boundFont.Measure = [this](std::u16string_view text) { return Measured(text); };
@@ -28,35 +90,51 @@ TMenuEntrySizes::TMenuEntrySizes() : m_canvas(DefaultCanvasClass->CreateBuffered
 
 TMenuEntrySizes::~TMenuEntrySizes() = default;
 
-const TMenuEntrySizes::TSizes& TMenuEntrySizes::Of(TvgMenuItem& item) { return Kept(item).Sizes; }
-
-const std::vector<char16_t>& TMenuEntrySizes::AccessKeys(TvgMenuItem& item) { return Kept(item).AccessKeys; }
-
-TMenuEntrySizes::TKept& TMenuEntrySizes::Kept(TvgMenuItem& item) {
-  TKept& kept = m_kept[&item];
-  if (kept.Item.Get() == &item && kept.Revision == item.GetEntriesRevision()) return kept;
-  TSizes sizes;
-  kept.AccessKeys.resize(size_t(item.GetCount()));
-  for (int i = 0; i < item.GetCount(); ++i) {
-    const TvgMenuItem* entry = item.GetItem(i);
-    kept.AccessKeys[size_t(i)] = entry->GetAccessKey();
-    if (!entry->GetVisible()) continue;
-    if (entry->IsSeparator()) {
-      ++sizes.Separators;
-      continue;
-    }
-    ++sizes.Items;
-    entry->GetDisplayCaption(m_shown);
-    sizes.CaptionWidth = std::max(sizes.CaptionWidth, WidthBound(m_shown));
-    sizes.ShortCutWidth = std::max(sizes.ShortCutWidth, WidthBound(entry->GetShortCut()));
+TMenuEntrySizes::TSizes TMenuEntrySizes::Of(TvgMenuItem& item) {
+  if (TMenuEntryTally* tally = item.m_tally.get()) {
+    if (tally->Unmeasured() > 0) MeasureUnmeasured(item, *tally);
+    return tally->Sizes();
   }
-  kept.Item = &item;
-  kept.Revision = item.GetEntriesRevision();
-  kept.Sizes = sizes;
-  kept.AccessKeys.shrink_to_fit();
-  // Entries of items gone are dropped now and then, not looked at each time.
-  if (m_kept.size() > 64) std::erase_if(m_kept, [](const auto& entry) { return !entry.second.Item; });
-  return kept;
+  TMenuEntryTally few;
+  for (int i = 0; i < item.GetCount(); ++i) {
+    TvgMenuItem& entry = *item.GetItem(i);
+    ++m_entriesVisited;
+    Measure(entry);
+    few.Count(entry, 1);
+  }
+  return few.Sizes();
+}
+
+void TMenuEntrySizes::MeasureUnmeasured(TvgMenuItem& item, TMenuEntryTally& tally) {
+  for (int i = 0; i < item.GetCount(); ++i) {
+    TvgMenuItem& entry = *item.GetItem(i);
+    ++m_entriesVisited;
+    if (entry.m_captionBound != TvgMenuItem::kUnmeasured) continue;
+    tally.Count(entry, -1);
+    Measure(entry);
+    tally.Count(entry, 1);
+  }
+}
+
+const std::vector<char16_t>& TMenuEntrySizes::AccessKeys(TvgMenuItem& item) {
+  if (TMenuEntryTally* tally = item.m_tally.get()) return tally->AccessKeys(item.m_items);
+  m_fewKeys.clear();
+  for (int i = 0; i < item.GetCount(); ++i) m_fewKeys.push_back(item.GetItem(i)->GetAccessKey());
+  return m_fewKeys;
+}
+
+void TMenuEntrySizes::Measure(TvgMenuItem& entry) {
+  if (entry.m_captionBound != TvgMenuItem::kUnmeasured) return;
+  const auto wholePixels = [](float width) {
+    return uint16_t(std::min(std::ceil(width), float(TvgMenuItem::kUnmeasured - 1)));
+  };
+  if (entry.IsSeparator()) {
+    entry.m_captionBound = entry.m_shortCutBound = 0;
+    return;
+  }
+  entry.GetDisplayCaption(m_shown);
+  entry.m_captionBound = wholePixels(WidthBound(m_shown));
+  entry.m_shortCutBound = wholePixels(WidthBound(entry.GetShortCut()));
 }
 
 float TMenuEntrySizes::WidthBound(std::u16string_view text) {

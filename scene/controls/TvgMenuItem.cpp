@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/UnicodeText.h"
+#include "scene/controls/MenuEntrySizes.h"
 #include "scene/controls/TvgPopupMenu.h"
 
 namespace scene {
@@ -47,24 +48,63 @@ TvgMenuItem* TvgMenuItem::GetItem(int index) const {
 
 void TvgMenuItem::SetCaption(const UnicodeString& value) {
   if (value == m_caption) return;
+  EntryChanging();
   m_caption = value;
-  EntryChanged();
+  m_captionBound = kUnmeasured;
+  EntryChanged(true);
 }
 
 void TvgMenuItem::SetShortCut(const UnicodeString& value) {
   if (value == m_shortCut) return;
+  EntryChanging();
   m_shortCut = value;
-  EntryChanged();
+  m_captionBound = kUnmeasured;
+  EntryChanged(false);
 }
 
 void TvgMenuItem::SetVisible(bool value) {
   if (value == m_visible) return;
+  EntryChanging();
   m_visible = value;
-  EntryChanged();
+  EntryChanged(false);
 }
 
-void TvgMenuItem::EntryChanged() {
-  if (m_parent) ++m_parent->m_entriesRevision;
+TMenuEntrySizes* TvgMenuItem::MenuSizes() const {
+  const TvgMenuItem* root = this;
+  while (root->m_parent) root = root->m_parent;
+  auto* menu = root->m_menuRoot ? dynamic_cast<TvgPopupMenu*>(root->GetOwner()) : nullptr;
+  return menu ? menu->EntrySizes() : nullptr;
+}
+
+void TvgMenuItem::EntryChanging() {
+  if (m_parent && m_parent->m_tally) m_parent->m_tally->Count(*this, -1);
+}
+
+void TvgMenuItem::EntryChanged(bool renamed) {
+  TMenuEntryTally* tally = m_parent ? m_parent->m_tally.get() : nullptr;
+  if (!tally) return;
+  if (TMenuEntrySizes* sizes = MenuSizes()) sizes->Measure(*this);
+  tally->Count(*this, 1);
+  if (renamed) tally->Renamed(*this);
+}
+
+// Measured as it joins, so that opening the level finds every size known.
+void TvgMenuItem::EntryJoined(TvgMenuItem& entry) {
+  if (!m_tally) {
+    if (int(m_items.size()) >= TMenuEntrySizes::kKeptFrom) StartTally();
+    return;
+  }
+  if (TMenuEntrySizes* sizes = MenuSizes()) sizes->Measure(entry);
+  m_tally->Joined(entry);
+}
+
+void TvgMenuItem::StartTally() {
+  m_tally = std::make_unique<TMenuEntryTally>();
+  TMenuEntrySizes* sizes = MenuSizes();
+  for (const TWeakRef<TvgMenuItem>& entry : m_items) {
+    if (sizes) sizes->Measure(*entry.Get());
+    m_tally->Joined(*entry.Get());
+  }
 }
 
 TvgMenuItem* TvgMenuItem::Add(const UnicodeString& caption, const TNotifyEvent& onClick,
@@ -89,19 +129,23 @@ void TvgMenuItem::AddItem(TvgMenuItem* item) {
     return;
   }
   item->m_parent = this;
-  ++m_entriesRevision;
+  EntryJoined(*item);
 }
 
 void TvgMenuItem::RemoveItem(TvgMenuItem* item) {
-  std::erase_if(m_items, [item](const TWeakRef<TvgMenuItem>& entry) { return !entry || entry.Get() == item; });
+  const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                  [item](const TWeakRef<TvgMenuItem>& entry) { return entry.Get() == item; });
+  if (found != m_items.end() && item) {
+    if (m_tally) m_tally->Left(size_t(found - m_items.begin()), *item);
+    m_items.erase(found);
+  }
   if (item && item->m_parent == this) item->m_parent = nullptr;
-  ++m_entriesRevision;
 }
 
 void TvgMenuItem::Clear() {
   const std::vector<TWeakRef<TvgMenuItem>> items = m_items;
   m_items.clear();
-  ++m_entriesRevision;
+  m_tally.reset();
   for (const TWeakRef<TvgMenuItem>& item : items) {
     if (!item) continue;
     item->m_parent = nullptr;

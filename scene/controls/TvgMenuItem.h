@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "scene/core/TWeakRef.h"
 
 namespace scene {
+
+class TMenuEntryTally;
+class TMenuEntrySizes;
 
 // One entry of a popup menu: a caption ("-" makes a separator; "&" marks the
 // letter that chooses it, "&&" is a plain "&"), the shortcut text shown on
@@ -41,10 +45,6 @@ class TvgMenuItem : public TComponent {
   // nullptr outside 0..GetCount()-1.
   TvgMenuItem* GetItem(int index) const;
   TvgMenuItem* GetParentItem() const { return m_parent; }
-  // Changes whenever a sub-item joins or leaves, or one's caption, shortcut
-  // or visibility changes: what was worked out of the submenu still holds
-  // while it stays the same.
-  uint32_t GetEntriesRevision() const { return m_entriesRevision; }
   // Appends a new item owned by this one and returns it.
   TvgMenuItem* Add(const UnicodeString& caption, const TNotifyEvent& onClick = {}, const UnicodeString& shortCut = {});
   TvgMenuItem* AddSeparator() { return Add(u"-"); }
@@ -75,20 +75,37 @@ class TvgMenuItem : public TComponent {
 
  private:
   friend class TvgPopupMenu;
-  void EntryChanged();
+  friend class TMenuEntrySizes;
+  friend class TMenuEntryTally;
+  static constexpr uint16_t kUnmeasured = 0xFFFF;
+
+  // The sizes of the menu this item is in; null while it is in none.
+  TMenuEntrySizes* MenuSizes() const;
+  // Around a change of what a level shows of this entry: its parent's tally
+  // takes it out before and counts it again after.
+  void EntryChanging();
+  void EntryChanged(bool renamed);
+  void EntryJoined(TvgMenuItem& entry);
+  void StartTally();
 
   UnicodeString m_caption;
   UnicodeString m_shortCut;
   bool m_checked { false };
   bool m_enabled { true };
   bool m_visible { true };
+  bool m_menuRoot { false };  // the list of a menu's top-level items
+  // Upper bounds of the widths of the caption and the shortcut in a menu
+  // row's font, in whole pixels; kUnmeasured until a menu measures them.
+  uint16_t m_captionBound { kUnmeasured };
+  uint16_t m_shortCutBound { kUnmeasured };
   TNotifyEvent m_onClick;
   std::vector<TWeakRef<TvgMenuItem>> m_items;
   // Cleared by the parent when it goes: a long menu keeps no weak reference
   // per item to its parent.
   TvgMenuItem* m_parent { nullptr };
-  bool m_menuRoot { false };  // the list of a menu's top-level items
-  uint32_t m_entriesRevision { 0 };
+  // What a level needs of the entries, kept as they come, change and go;
+  // made once the entries are many.
+  std::unique_ptr<TMenuEntryTally> m_tally;
 };
 
 void DeclareMenuItemClass(TClassRegistry& registry);

@@ -10,6 +10,7 @@
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/core/IvgScene.h"
 #include "scene/core/TvgTimer.h"
+#include "scene/drawing/TvgCanvas.h"
 #include "scene/shapes/TvgPath.h"
 #include "scene/shapes/TvgText.h"
 #include "scene/visual/FreeLater.h"
@@ -80,9 +81,12 @@ void TvgPopupMenu::Popup(int x, int y) {
   const TWeakRef<TvgPopupMenu> self(this);
   m_onPopup(this);
   if (!self) return;
-  bool anyShown = false;
-  for (int i = 0; i < m_items->GetCount(); ++i) anyShown = anyShown || m_items->GetItem(i)->GetVisible();
-  if (anyShown) OpenLevel(m_items, nullptr, { float(x), float(y) });
+  // The first shown entry ends the search: a long menu is not walked.
+  for (int i = 0; i < m_items->GetCount(); ++i) {
+    if (!m_items->GetItem(i)->GetVisible()) continue;
+    OpenLevel(m_items, nullptr, { float(x), float(y) });
+    return;
+  }
 }
 
 TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside, TvgPoint screen) {
@@ -133,9 +137,9 @@ void TvgPopupMenu::Prune() {
   std::erase_if(m_levels, [](const TWeakRef<TvgMenuPopup>& level) { return !level || !level->GetIsOpen(); });
 }
 
-TMenuEntrySizes& TvgPopupMenu::EntrySizes() {
-  if (!m_entrySizes) m_entrySizes = std::make_unique<TMenuEntrySizes>();
-  return *m_entrySizes;
+TMenuEntrySizes* TvgPopupMenu::EntrySizes() {
+  if (!m_entrySizes && DefaultCanvasClass) m_entrySizes = std::make_unique<TMenuEntrySizes>();
+  return m_entrySizes.get();
 }
 
 int TvgPopupMenu::GetLevelCount() const {
@@ -298,8 +302,9 @@ TvgMenuItemView* TvgMenuPopup::GetView(int row) const {
 void TvgMenuPopup::Build() {
   TvgMenuItem* item = m_item.Get();
   TvgPopupMenu* menu = m_menu.Get();
+  TMenuEntrySizes* entrySizes = menu ? menu->EntrySizes() : nullptr;
   TMenuEntrySizes::TSizes sizes;
-  if (item && menu) sizes = menu->EntrySizes().Of(*item);
+  if (item && entrySizes) sizes = entrySizes->Of(*item);
   const float width =
       std::ceil(std::max(kMinWidth, sizes.CaptionWidth + kCaptionRoom +
                                         (sizes.ShortCutWidth > 0 ? sizes.ShortCutWidth + kShortCutGap : 0)));
@@ -500,8 +505,9 @@ bool TvgMenuPopup::ChooseByLetter(char16_t letter) {
   letter = platform::AsciiUpper(letter);
   TvgMenuItem* item = m_item.Get();
   TvgPopupMenu* menu = m_menu.Get();
-  if (!letter || !item || !menu) return false;
-  const std::vector<char16_t>& keys = menu->EntrySizes().AccessKeys(*item);
+  TMenuEntrySizes* sizes = menu ? menu->EntrySizes() : nullptr;
+  if (!letter || !item || !sizes) return false;
+  const std::vector<char16_t>& keys = sizes->AccessKeys(*item);
   for (int row = 0; row < int(keys.size()); ++row) {
     TvgMenuItem* entry = keys[size_t(row)] == letter ? Entry(row) : nullptr;
     if (!entry || !entry->IsSelectable()) continue;

@@ -64,6 +64,9 @@ class TvgPopupMenu : public TComponent, public IvgPopupMenu {
   // Closes the menu, then raises the item's OnClick; items that cannot be
   // chosen or that open a submenu do nothing.
   void Choose(TvgMenuItem* item);
+  // Measures the entries and keeps their sizes; null where nothing can
+  // measure text yet.
+  TMenuEntrySizes* EntrySizes();
 
   void GetChildren(const TGetChildProc& proc, TComponent* root) override { m_items->GetChildren(proc, root); }
   bool AcceptsStreamChild(const TClassInfo& childClass) const override {
@@ -75,7 +78,6 @@ class TvgPopupMenu : public TComponent, public IvgPopupMenu {
   TvgMenuPopup* OpenLevel(TvgMenuItem* item, TvgVisualObject* beside, TvgPoint screen);
   void CloseLevelsAfter(int level);
   void Prune();
-  TMenuEntrySizes& EntrySizes();
 
   TvgMenuItem* m_items;
   TWeakRef<TComponent> m_popupComponent;

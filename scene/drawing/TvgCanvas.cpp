@@ -63,6 +63,7 @@ void TvgCanvas::ResizeBuffer(int32_t width, int32_t height) {
   m_width = width;
   m_height = height;
   if (m_buffered) m_buffer = platform::AllocateZeroed<uint32_t>(size_t(width) * size_t(height));
+  m_zeroed = m_buffered;
 }
 
 void TvgCanvas::FlushBuffer(int32_t x, int32_t y, const TvgPixelTarget& target) {
@@ -106,14 +107,16 @@ void TvgCanvas::ScrollBufferRows(int32_t left, int32_t top, int32_t right, int32
 }
 
 void TvgCanvas::Clear(TvgColor color) {
-  if (!m_buffer) return;
+  if (!m_buffer || (m_zeroed && color == 0)) return;
+  m_zeroed = false;
   BeforeBufferAccess();
   std::fill_n(m_buffer.get(), size_t(m_width) * size_t(m_height), color);
   AfterBufferWrite();
 }
 
 void TvgCanvas::ClearRect(const TvgRect& rect, TvgColor color) {
-  if (!m_buffer) return;
+  if (!m_buffer || (m_zeroed && color == 0)) return;
+  m_zeroed = false;
   BeforeBufferAccess();
   FillLongwordRect(m_buffer.get(), m_width, m_height, platform::Trunc(rect.Left), platform::Trunc(rect.Top),
                    platform::Round(rect.Right), platform::Round(rect.Bottom), color);

@@ -152,6 +152,8 @@ class TvgCanvas : public TPersistent {
   // Before the base reads or writes the buffer directly, and after it wrote.
   virtual void BeforeBufferAccess() {}
   virtual void AfterBufferWrite() {}
+  // Called before anything but a clear draws into the buffer.
+  void BufferDrawnOn() { m_zeroed = false; }
 
   // The target bitmap's buffer as it is, without asking the canvas to flush.
   static uint32_t* BitmapBuffer(TvgBitmap& bitmap) { return bitmap.m_bits.get(); }
@@ -167,6 +169,9 @@ class TvgCanvas : public TPersistent {
   int32_t m_width { 0 };
   int32_t m_height { 0 };
   bool m_buffered { false };
+  // Whether every pixel is still the zero it was allocated with: clearing
+  // it to transparent black then writes nothing (a new window's first paint).
+  bool m_zeroed { false };
   std::unique_ptr<uint32_t[], platform::ZeroedMemoryFree> m_buffer;
   std::unique_ptr<TvgBrush> m_fill;
   std::unique_ptr<TvgBrush> m_stroke;

@@ -326,6 +326,7 @@ void TvgCanvasCairo::AfterBufferWrite() {
 bool TvgCanvasCairo::PrepareTarget() {
   if (!m_painter) return false;
   SettleClear();
+  BufferDrawnOn();
   if (m_bitmap) {
     if (m_bitmap->GetGeneration() != m_bitmapGeneration) {
       LoadStraightPixels(m_surface.get(), BitmapBuffer(*m_bitmap), GetWidth(), GetHeight());

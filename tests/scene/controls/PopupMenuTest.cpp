@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -608,42 +610,107 @@ TEST(PopupMenu, ALevelFitsItsWidestCaptionInAnyScript) {
   }
 }
 
-TEST(MenuEntrySizes, AnOpenedAgainSubmenuIsNotMeasuredAgainUntilItsEntriesChange) {
+// The sizes of a level's entries worked out by one pass over them, each
+// caption bounded as the menu bounds it.
+TMenuEntrySizes::TSizes SizesByAPassOver(TvgMenuItem& item, TMenuEntrySizes& sizes) {
+  TMenuEntrySizes::TSizes found;
+  for (int i = 0; i < item.GetCount(); ++i) {
+    const TvgMenuItem& entry = *item.GetItem(i);
+    if (!entry.GetVisible()) continue;
+    if (entry.IsSeparator()) {
+      ++found.Separators;
+      continue;
+    }
+    ++found.Items;
+    found.CaptionWidth = std::max(found.CaptionWidth, std::ceil(sizes.WidthBound(entry.GetDisplayCaption())));
+    found.ShortCutWidth = std::max(found.ShortCutWidth, std::ceil(sizes.WidthBound(entry.GetShortCut())));
+  }
+  return found;
+}
+
+void ExpectSizesOfAPass(TvgMenuItem& item, TMenuEntrySizes& sizes) {
+  const TMenuEntrySizes::TSizes kept = sizes.Of(item);
+  const TMenuEntrySizes::TSizes pass = SizesByAPassOver(item, sizes);
+  EXPECT_EQ(kept.Items, pass.Items);
+  EXPECT_EQ(kept.Separators, pass.Separators);
+  EXPECT_EQ(kept.CaptionWidth, pass.CaptionWidth);
+  EXPECT_EQ(kept.ShortCutWidth, pass.ShortCutWidth);
+  const std::vector<char16_t> keys = sizes.AccessKeys(item);
+  ASSERT_EQ(int(keys.size()), item.GetCount());
+  for (int i = 0; i < item.GetCount(); ++i) EXPECT_EQ(keys[size_t(i)], item.GetItem(i)->GetAccessKey()) << i;
+}
+
+// A long level's sizes and letters are kept as its entries join, change and
+// leave (the widest one among them), and always equal those a pass over the
+// entries finds; a short level is worked out by that pass. Entries that
+// joined outside the menu are measured when their level first opens.
+TEST(MenuEntrySizes, KeptSizesAreThoseAPassOverTheEntriesFinds) {
   ControlScene scene;
   TvgPopupMenu menu(nullptr);
-  for (const char16_t* caption : { u"&Open", u"文件", u"Save &as", u"-", u"Quit" }) menu.Add(caption, {}, u"Ctrl+Q");
-  menu.GetItems()->GetItem(4)->SetVisible(false);
-  TMenuEntrySizes sizes;
-  const TMenuEntrySizes::TSizes first = sizes.Of(*menu.GetItems());
-  EXPECT_EQ(first.Items, 3);
-  EXPECT_EQ(first.Separators, 1);
-  const int measured = sizes.Measurements();
-  EXPECT_GT(measured, 0);
-  sizes.Of(*menu.GetItems());
-  EXPECT_EQ(sizes.Measurements(), measured);
+  TMenuEntrySizes* sizes = menu.EntrySizes();
+  ASSERT_NE(sizes, nullptr);
+  const char16_t* captions[] = { u"&Open", u"文件", u"Save &as", u"-", u"Настройки", u"فتح الملف", u"Quit" };
+  for (int i = 0; i < 40; ++i) menu.Add(captions[i % 7], {}, i % 3 ? u"" : u"Ctrl+Q");
+  TvgMenuItem& root = *menu.GetItems();
+  auto* detached = new TvgMenuItem(&menu);
+  for (int i = 0; i < 40; ++i)
+    detached->Add(captions[(i + 3) % 7], {}, u"F" + platform::FromAscii(std::to_string(i % 12).c_str()));
+  TvgMenuItem* widest = nullptr;
   const struct {
     const char* name;
-    std::function<void(TvgMenuItem&)> change;
-    int items;
-    bool wider;
+    std::function<void()> change;
   } changes[] = {
-    { "a caption", [](TvgMenuItem& root) { root.GetItem(0)->SetCaption(u"Open a much longer caption"); }, 3, true },
-    { "a shortcut", [](TvgMenuItem& root) { root.GetItem(1)->SetShortCut(u"Ctrl+Shift+Alt+Page Down"); }, 3, true },
-    { "shown", [](TvgMenuItem& root) { root.GetItem(4)->SetVisible(true); }, 4, false },
-    { "added", [](TvgMenuItem& root) { root.Add(u"Recent files and folders of every project"); }, 5, true },
-    { "freed", [](TvgMenuItem& root) { root.GetItem(5)->Free(); }, 4, false },
+    { "filled", [] {} },
+    { "a wider caption",
+      [&] { (widest = root.GetItem(5))->SetCaption(u"Open a much longer caption than the others"); } },
+    { "the widest narrowed", [&] { widest->SetCaption(u"&Zoom"); } },
+    { "a wider shortcut", [&] { (widest = root.GetItem(1))->SetShortCut(u"Ctrl+Shift+Alt+Page Down"); } },
+    { "the widest hidden", [&] { widest->SetVisible(false); } },
+    { "shown again", [&] { widest->SetVisible(true); } },
+    { "a separator made an entry", [&] { root.GetItem(3)->SetCaption(u"&Back from a separator"); } },
+    { "an entry made a separator", [&] { root.GetItem(4)->SetCaption(u"-"); } },
+    { "added", [&] { widest = root.Add(u"Recent files and folders of every project"); } },
+    { "the widest freed", [&] { widest->Free(); } },
+    { "the widest moved away", [&] { detached->AddItem(root.GetItem(1)); } },
+    { "the first removed", [&] { root.RemoveItem(root.GetItem(0)); } },
+    { "many renamed",
+      [&] {
+        for (int i = 0; i < root.GetCount(); ++i)
+          root.GetItem(i)->SetCaption(u"&Item " + platform::FromAscii(std::to_string(i).c_str()));
+      } },
+    { "a detached item joined", [&] { root.AddItem(detached); } },
   };
-  float width = first.CaptionWidth + first.ShortCutWidth;
   for (const auto& c : changes) {
     SCOPED_TRACE(c.name);
-    c.change(*menu.GetItems());
-    const TMenuEntrySizes::TSizes now = sizes.Of(*menu.GetItems());
-    EXPECT_EQ(now.Items, c.items);
-    const float nowWidth = now.CaptionWidth + now.ShortCutWidth;
-    if (c.wider) EXPECT_GT(nowWidth, width);
-    if (std::string(c.name) == "freed") EXPECT_LT(nowWidth, width);
-    width = nowWidth;
+    c.change();
+    ExpectSizesOfAPass(root, *sizes);
+    ExpectSizesOfAPass(*detached, *sizes);
   }
+  TvgMenuItem* few = root.Add(u"Few");
+  few->Add(u"&One", {}, u"F1");
+  few->Add(u"-");
+  ExpectSizesOfAPass(*few, *sizes);
+}
+
+// Opening a long level reads the sizes kept as it was filled: it measures
+// nothing and visits no entry; a short submenu visits its own entries only.
+TEST(MenuEntrySizes, OpeningALongLevelVisitsNoEntry) {
+  MenuScene s;
+  TvgMenuItem* more = s.Menu->GetItems()->GetItem(3);
+  for (int i = 0; i < 5000; ++i) s.Menu->Add(u"Entry " + platform::FromAscii(std::to_string(i).c_str()), {}, u"Ctrl+E");
+  TMenuEntrySizes* sizes = s.Menu->EntrySizes();
+  ASSERT_NE(sizes, nullptr);
+  const int measured = sizes->Measurements();
+  const int visited = sizes->EntriesVisited();
+  s.Menu->Popup(50, 30);
+  ASSERT_TRUE(s.Menu->IsOpen());
+  EXPECT_EQ(sizes->Measurements(), measured);
+  EXPECT_EQ(sizes->EntriesVisited(), visited);
+  TvgFont font;
+  EXPECT_GE(s.Menu->GetLevel(0)->GetWidth(), TextWidthOf(u"Entry 4999", &font) + 48);
+  s.Menu->GetLevel(0)->Select(3, true);
+  ASSERT_EQ(s.Menu->GetLevelCount(), 2);
+  EXPECT_EQ(sizes->EntriesVisited(), visited + more->GetCount());
 }
 
 TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheFocusedObject) {

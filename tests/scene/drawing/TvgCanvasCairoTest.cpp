@@ -265,6 +265,59 @@ TEST_F(CanvasTest, AClearBeforePaintLeavesThePixelsOfAClearDoneAtOnce) {
   }
 }
 
+// A new buffer is already transparent, so its first transparent clear writes
+// nothing; once anything is drawn or cleared to a colour, a transparent clear
+// clears again, the waiting clear before a paint too.
+TEST_F(CanvasTest, ATransparentClearClearsWhateverWasDrawnSinceTheBufferWasMade) {
+  const struct {
+    const char* name;
+    std::function<void(TvgCanvas&)> draw;
+    bool waits;
+  } cases[] = {
+    { "nothing drawn", [](TvgCanvas&) {}, false },
+    { "a fill",
+      [](TvgCanvas& c) {
+        SolidFill(c, kRed), c.FillRect({ 0, 0, 10, 10 }, 0, 0, AllCorners, 1);
+      },
+      false },
+    { "a fill, waiting clear",
+      [](TvgCanvas& c) {
+        SolidFill(c, kRed), c.FillRect({ 0, 0, 10, 10 }, 0, 0, AllCorners, 1);
+      },
+      true },
+    { "a clear to a colour",
+      [](TvgCanvas& c) {
+        c.ClearRect({ 2, 2, 6, 6 }, kBlue);
+      },
+      false },
+    { "a whole clear to a colour", [](TvgCanvas& c) { c.Clear(kBlue); }, true },
+    { "a resized buffer drawn on",
+      [](TvgCanvas& c) {
+        c.ResizeBuffer(12, 10);
+        c.ResizeBuffer(10, 10);
+        SolidFill(c, kRed), c.FillRect({ 0, 0, 10, 10 }, 0, 0, AllCorners, 1);
+      },
+      false },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto canvas = MakeCanvas(10, 10);
+    canvas->BeginScene();
+    canvas->SetMatrix(IdentityMatrix);
+    c.draw(*canvas);
+    const std::vector<TvgRect> all { { 0, 0, 10, 10 } };
+    canvas->SetClipRects(all);
+    if (c.waits) canvas->ClearBeforePaint(all, 0);
+    else canvas->ClearRect(all[0], 0);
+    // A paint after the clear settles a waiting one; it covers no pixel.
+    SolidFill(*canvas, kRed);
+    canvas->FillRect({ 20, 20, 30, 30 }, 0, 0, AllCorners, 1);
+    canvas->EndScene();
+    const std::vector<uint32_t> pixels(canvas->GetBufferBits(), canvas->GetBufferBits() + 100);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), 100);
+  }
+}
+
 TEST_F(CanvasTest, InvalidInputDrawsNothingAndLeavesTheCanvasUsable) {
   auto canvas = MakeCanvas(10, 10);
   SolidFill(*canvas, kRed);
