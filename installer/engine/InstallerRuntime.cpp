@@ -16,7 +16,7 @@ using platform::UnicodeString;
 namespace {
 
 // A private folder the run made on the host, kept in both forms: its Windows
-// form for the Parts and the log, its host form for the work on it. Both stay
+// form for the Windows-side services and the log, its host form for the work on it. Both stay
 // empty when none could be made or no drive reaches it.
 void KeepPrivateFolder(const platform::DriveMap& drives, const std::optional<std::filesystem::path>& madeOnHost,
                        FolderForms& kept) {
