@@ -89,7 +89,7 @@ bool MyFileOp::MovePictureUp(const platform::HostPath& picture, const platform::
   if (!CopyFileChunked(picture, *target, true)) return false;
   if (host_files::KindOf(picture.Path()) == host_files::EntryKind::File && !platform::RemoveFile(picture.Path()))
     m_normalizeProblems.push_back(
-        WithCause(Shown(picture.Path()) + u" was copied into its folder but could not be removed", errno));
+        WithCause(Shown(picture) + u" was copied into its folder but could not be removed", errno));
   return true;
 }
 

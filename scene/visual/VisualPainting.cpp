@@ -564,8 +564,7 @@ void TvgVisualObject::RenderEffects() {
     const int32_t height = platform::Trunc(r.Bottom - r.Top);
     if (width < 1 || height < 1 || int64_t(width) * height > kMaxEffectPixels) continue;
     if (!picture) picture = std::make_unique<TvgBitmap>(width, height);
-    if (picture->GetWidth() != width || picture->GetHeight() != height)
-      picture->SetSize(width, height);
+    if (picture->GetWidth() != width || picture->GetHeight() != height) picture->SetSize(width, height);
     const TvgPoint o = effect->GetOffset();
     const TvgPoint at { o.X * scale.X, o.Y * scale.Y };
     // A large object alike between its edges (a menu's frame) costs what its
@@ -634,8 +633,7 @@ void TvgVisualObject::DrawCachedEffects() {
   for (int i = 0; i < GetChildrenCount(); ++i) {
     IvgEffect* effect = GetChild(i)->AsEffect();
     if (effect && effect->GetEnabled())
-      canvas.DrawBitmap(bitmap, picture, effect->GetRect({ 0, 0, m_width, m_height }), opacity,
-                        m_rotateAngle == 0);
+      canvas.DrawBitmap(bitmap, picture, effect->GetRect({ 0, 0, m_width, m_height }), opacity, m_rotateAngle == 0);
   }
 }
 
