@@ -184,9 +184,7 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   if (!host.StopRequested() &&
       !staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
       !host.StopRequested()) {
-    const UnicodeString why = ErrnoText(errno);
-    LogInstall(u"Couldn't remove the staging folder " + host.Drives().TextOf(platform::HostPath(stagingPath)) +
-               u" whole: " + why + u"; a later run removes what is left");
+    LogStagingFolderLeft(stagingPath, errno);
   }
   if (host.StopRequested()) {
     staging.Discard();
@@ -276,7 +274,20 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& h
     }
     return notReplaced(error);
   }
-  return std::nullopt;  // the old folder goes with its holder
+  // The old folder goes with its holder, at once: the holder's name is hidden,
+  // so what of it cannot be removed is named here.
+  const FileOpHost& host = m_fileOp->Host();
+  const fs::path holderPath = holder.Path();
+  if (!host.StopRequested() &&
+      !holder.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
+      !host.StopRequested())
+    LogStagingFolderLeft(holderPath, errno);
+  return std::nullopt;
+}
+
+void TDoDbInstallThings::LogStagingFolderLeft(const fs::path& folder, int error) {
+  LogInstall(u"Couldn't remove the staging folder " + m_fileOp->Host().Drives().TextOf(platform::HostPath(folder)) +
+             u" whole: " + ErrnoText(error) + u"; a later run removes what is left");
 }
 
 void TDoDbInstallThings::LogNotPutBack(const std::vector<NotPutBack>& entries) {

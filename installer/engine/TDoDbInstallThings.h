@@ -144,6 +144,7 @@ class TDoDbInstallThings {
                                        ProgressBar* subBar);
   std::optional<Failure> ReplaceFolder(StagingFolder& staging, const std::filesystem::path& hostFolder,
                                        const UnicodeString& shortFolder);
+  void LogStagingFolderLeft(const std::filesystem::path& folder, int error);
   // Names in the log each entry that an undone merge could not take back.
   void LogNotPutBack(const std::vector<NotPutBack>& entries);
   void TidyMaterials(const TDatabaseEmbedded& record, const UnicodeString& folder, bool legacy,

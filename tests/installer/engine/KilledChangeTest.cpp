@@ -400,11 +400,6 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
   if (!sharedMemory) std::printf("no /dev/shm of its own here: the progress blocks left are not checked\n");
   const RefusedCalls refused(GetParam().refusedCalls);
   for (const KillScenario& scenario : ChangeScenarios()) {
-    // Not yet: where RENAME_NOREPLACE is refused (as on exFAT), a folder
-    // replaced whole whose Nth change fails (about changes 19 to 25) leaves
-    // hidden entries in the target and says nothing of them.
-    const bool noRenameFlags = *GetParam().refusedCalls || GetParam().exfat;
-    if (std::string(scenario.name) == "a folder replaced whole" && noRenameFlags) continue;
     TFileSet before, complete;
     {
       EngineMachine machine;
