@@ -180,6 +180,7 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   // last, while time allows. A stop that comes while the folder is deleted
   // is met there alike.
   const FileOpHost& host = m_fileOp->Host();
+  staging.Discard();  // first, so that what is left is named as it stays
   const fs::path stagingPath = staging.Path();
   if (!host.StopRequested() &&
       !staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
@@ -277,6 +278,7 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const fs::path& h
   // The old folder goes with its holder, at once: the holder's name is hidden,
   // so what of it cannot be removed is named here.
   const FileOpHost& host = m_fileOp->Host();
+  holder.Discard();
   const fs::path holderPath = holder.Path();
   if (!host.StopRequested() &&
       !holder.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&

@@ -340,12 +340,17 @@ FailedRun InstallFailingAtChange(EngineMachine& machine, int change, int error, 
            end == std::string::npos ? "" : told.substr(end + 1) };
 }
 
-// What is left that is not the user's: hidden names below the target.
-std::vector<std::string> HiddenEntries(const TFileSet& tree) {
-  std::vector<std::string> hidden;
-  for (const auto& [name, content] : tree)
-    if (IsHiddenEntry(name)) hidden.push_back(name);
-  return hidden;
+// What is left that is not the user's and the run did not name: hidden
+// entries below the target, each but the first hidden one of its path.
+std::vector<std::string> HiddenEntriesNotNamed(const TFileSet& tree, const std::string& told) {
+  std::vector<std::string> notNamed;
+  for (const auto& [name, content] : tree) {
+    if (!IsHiddenEntry(name)) continue;
+    const size_t start = name.starts_with(".") ? 0 : name.find("/.") + 1;
+    const std::string hidden = name.substr(start, name.find('/', start) - start);
+    if (told.find(hidden) == std::string::npos) notNamed.push_back(name);
+  }
+  return notNamed;
 }
 
 // A /dev/shm of the test process's own (in a mount namespace of its own,
@@ -438,7 +443,9 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
           EXPECT_TRUE(causeNamed) << where << ": the cause is named\n" << told;
           EXPECT_EQ(told.find("No temporary folder could be created"), std::string::npos) << where << "\n" << told;
         }
-        EXPECT_TRUE(HiddenEntries(left).empty() || causeNamed) << where << ": nothing is left behind unsaid\n" << told;
+        EXPECT_EQ(HiddenEntriesNotNamed(left, told), std::vector<std::string>())
+            << where << ": nothing is left behind unsaid\n"
+            << told;
         EXPECT_EQ(machine.Tree(u"C:\\temp"), tempBefore) << where << ": the run's temporary folder is gone";
         if (sharedMemory)
           EXPECT_EQ(PrivateSharedMemory::Names(), std::vector<std::string>())
