@@ -180,13 +180,12 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   // last, while time allows. A stop that comes while the folder is deleted
   // is met there alike.
   const FileOpHost& host = m_fileOp->Host();
+  staging.Discard();  // first, so that what is left is named as it stays
   const platform::HostPath stagingPath = staging.Folder();
   if (!host.StopRequested() &&
       !staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
       !host.StopRequested()) {
-    const UnicodeString why = ErrnoText(errno);
-    LogInstall(u"Couldn't remove the staging folder " + host.Drives().TextOf(stagingPath) + u" whole: " + why +
-               u"; a later run removes what is left");
+    LogStagingFolderLeft(stagingPath, errno);
   }
   if (host.StopRequested()) {
     staging.Discard();
@@ -279,7 +278,21 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const platform::H
     }
     return notReplaced(error);
   }
-  return std::nullopt;  // the old folder goes with its holder
+  // The old folder goes with its holder, at once: the holder's name is hidden,
+  // so what of it cannot be removed is named here.
+  const FileOpHost& host = m_fileOp->Host();
+  holder.Discard();
+  const platform::HostPath holderPath = holder.Folder();
+  if (!host.StopRequested() &&
+      !holder.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
+      !host.StopRequested())
+    LogStagingFolderLeft(holderPath, errno);
+  return std::nullopt;
+}
+
+void TDoDbInstallThings::LogStagingFolderLeft(const platform::HostPath& folder, int error) {
+  LogInstall(u"Couldn't remove the staging folder " + m_fileOp->Host().Drives().TextOf(folder) + u" whole: " +
+             ErrnoText(error) + u"; a later run removes what is left");
 }
 
 void TDoDbInstallThings::LogNotPutBack(const std::vector<NotPutBack>& entries) {

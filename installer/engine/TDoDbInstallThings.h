@@ -156,6 +156,7 @@ class TDoDbInstallThings {
                           bool legacy, ProgressBar* mainBar, ProgressBar* subBar);
   std::optional<Failure> ReplaceFolder(StagingFolder& staging, const platform::HostPath& hostFolder,
                                        const UnicodeString& shortFolder);
+  void LogStagingFolderLeft(const platform::HostPath& folder, int error);
   // Names in the log each entry that an undone merge could not take back.
   void LogNotPutBack(const std::vector<NotPutBack>& entries);
   void TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,

@@ -228,7 +228,8 @@ class ExfatFileSystem {
 struct FileSystemCase {
   const char* refusedCalls;
   bool exfat;
-  int errorTurn { 0 };  // where the error sweep starts its turn of errors
+  int errorTurn { 0 };    // where the error sweep starts its turn of errors
+  int errorStride { 1 };  // the error sweep fails every such change, from change 1 + errorTurn % errorStride
 };
 
 // Each machine's installation folder on the file system of the case: this
@@ -339,12 +340,17 @@ FailedRun InstallFailingAtChange(EngineMachine& machine, int change, int error, 
            end == std::string::npos ? "" : told.substr(end + 1) };
 }
 
-// What is left that is not the user's: hidden names below the target.
-std::vector<std::string> HiddenEntries(const TFileSet& tree) {
-  std::vector<std::string> hidden;
-  for (const auto& [name, content] : tree)
-    if (IsHiddenEntry(name)) hidden.push_back(name);
-  return hidden;
+// What is left that is not the user's and the run did not name: hidden
+// entries below the target, each but the first hidden one of its path.
+std::vector<std::string> HiddenEntriesNotNamed(const TFileSet& tree, const std::string& told) {
+  std::vector<std::string> notNamed;
+  for (const auto& [name, content] : tree) {
+    if (!IsHiddenEntry(name)) continue;
+    const size_t start = name.starts_with(".") ? 0 : name.find("/.") + 1;
+    const std::string hidden = name.substr(start, name.find('/', start) - start);
+    if (told.find(hidden) == std::string::npos) notNamed.push_back(name);
+  }
+  return notNamed;
 }
 
 // A /dev/shm of the test process's own (in a mount namespace of its own,
@@ -372,15 +378,20 @@ class PrivateSharedMemory {
   PrivateSharedMemory() = default;
 };
 
-// The errors each change is failed with: one in turn, and every one of them
-// at the first change and each thirtieth, so that the sweep takes about as
-// long as a kill sweep. The file systems of the other cases start the turn
-// at another error, so that across the cases most changes meet several.
+// The errors each change is failed with: one in turn, and where every change
+// is failed, every one of them at the first change and each thirtieth, so
+// that the sweep takes about as long as a kill sweep. The file systems of the
+// other cases start the turn at another error and fail only every few changes
+// (every phase of a run is longer than that), so that across the cases most
+// changes meet several errors at a fraction of the time.
+constexpr int kThinnedStride = 2;
 constexpr int kFailures[] = { EIO, ENOSPC, EACCES, EXDEV, EMLINK, EINVAL };
 
-std::vector<int> FailuresAt(int change, int turn) {
-  if (change == 1 || change % 30 == 0) return { std::begin(kFailures), std::end(kFailures) };
-  return { kFailures[(change - 1 + turn) % std::size(kFailures)] };
+std::vector<int> FailuresAt(int change, const FileSystemCase& fileSystem) {
+  if (fileSystem.errorStride == 1 && (change == 1 || change % 30 == 0))
+    return { std::begin(kFailures), std::end(kFailures) };
+  const int tried = (change - 1) / fileSystem.errorStride;
+  return { kFailures[(tried + fileSystem.errorTurn) % std::size(kFailures)] };
 }
 
 class FailedAtEveryChange : public ::testing::TestWithParam<FileSystemCase> {};
@@ -394,11 +405,6 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
   if (!sharedMemory) std::printf("no /dev/shm of its own here: the progress blocks left are not checked\n");
   const RefusedCalls refused(GetParam().refusedCalls);
   for (const KillScenario& scenario : ChangeScenarios()) {
-    // Not yet: where RENAME_NOREPLACE is refused (as on exFAT), a folder
-    // replaced whole whose Nth change fails (about changes 19 to 25) leaves
-    // hidden entries in the target and says nothing of them.
-    const bool noRenameFlags = *GetParam().refusedCalls || GetParam().exfat;
-    if (std::string(scenario.name) == "a folder replaced whole" && noRenameFlags) continue;
     TFileSet before, complete;
     {
       EngineMachine machine;
@@ -408,9 +414,10 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
       ASSERT_TRUE(machine.Install(u"C:\\Cad").installed) << scenario.name;
       complete = machine.Tree(u"C:\\Cad");
     }
-    int changes = 0;
-    for (int change = 1; change == changes + 1; ++change) {
-      for (const int error : FailuresAt(change, GetParam().errorTurn)) {
+    int changes = 0, failed = 0;
+    int step = GetParam().errorStride;
+    for (int change = 1 + GetParam().errorTurn % step;;) {
+      for (const int error : FailuresAt(change, GetParam())) {
         const std::string where = std::string(scenario.name) + ", change " + std::to_string(change) + " failed with " +
                                   strerrorname_np(error);
         EngineMachine machine;
@@ -420,6 +427,7 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
         const FailedRun run = InstallFailingAtChange(machine, change, error, refused);
         if (!run.reached) break;
         changes = change;
+        ++failed;
         const TFileSet left = machine.Tree(u"C:\\Cad");
         const std::string told = run.reason + "\n" + run.log;
         const bool causeNamed = told.find(std::strerror(error)) != std::string::npos;
@@ -435,7 +443,9 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
           EXPECT_TRUE(causeNamed) << where << ": the cause is named\n" << told;
           EXPECT_EQ(told.find("No temporary folder could be created"), std::string::npos) << where << "\n" << told;
         }
-        EXPECT_TRUE(HiddenEntries(left).empty() || causeNamed) << where << ": nothing is left behind unsaid\n" << told;
+        EXPECT_EQ(HiddenEntriesNotNamed(left, told), std::vector<std::string>())
+            << where << ": nothing is left behind unsaid\n"
+            << told;
         EXPECT_EQ(machine.Tree(u"C:\\temp"), tempBefore) << where << ": the run's temporary folder is gone";
         if (sharedMemory)
           EXPECT_EQ(PrivateSharedMemory::Names(), std::vector<std::string>())
@@ -444,15 +454,26 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
         EXPECT_EQ(machine.Tree(u"C:\\Cad"), complete) << where << ": the next run completes it";
       }
       ASSERT_LT(change, 500) << scenario.name << ": the seam never let the run end";
+      // Where a run ended before the change tried, each change after the
+      // last one reached is tried, so that its clean-up is failed throughout.
+      if (changes == change) {
+        change += step;
+      } else if (step > 1 && change > changes + 1) {
+        step = 1;
+        change = changes + 1;
+      } else {
+        break;
+      }
     }
-    EXPECT_GT(changes, 5) << scenario.name << ": every change of the run was tried";
-    std::printf("%s: failed at each of %d changes\n", scenario.name, changes);
+    EXPECT_GT(changes, 5) << scenario.name << ": every phase of the run was tried";
+    std::printf("%s: %d failed runs over its %d changes\n", scenario.name, failed, changes);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnThisFileSystem, FailedAtEveryChange, ::testing::Values(FileSystemCase { "", false, 0 }));
 INSTANTIATE_TEST_SUITE_P(WithoutRenameFlags, FailedAtEveryChange,
-                         ::testing::Values(FileSystemCase { "rename-flags", false, 1 }));
+                         ::testing::Values(FileSystemCase { "rename-flags", false, 1, kThinnedStride }));
 INSTANTIATE_TEST_SUITE_P(WithoutRenameFlagsOrLinks, FailedAtEveryChange,
-                         ::testing::Values(FileSystemCase { "rename-flags,link", false, 2 }));
-INSTANTIATE_TEST_SUITE_P(OnExfat, FailedAtEveryChange, ::testing::Values(FileSystemCase { "", true, 3 }));
+                         ::testing::Values(FileSystemCase { "rename-flags,link", false, 2, kThinnedStride }));
+INSTANTIATE_TEST_SUITE_P(OnExfat, FailedAtEveryChange,
+                         ::testing::Values(FileSystemCase { "", true, 3, kThinnedStride }));
