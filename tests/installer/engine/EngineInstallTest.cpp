@@ -384,9 +384,14 @@ TEST(Installation, AStopDuringTheMoveOrTheDeletionRemovesTheQuickWorkingFilesAtO
     EXPECT_FALSE(run.installed) << "stopped";
     ASSERT_EQ(countedAtEachRelease.size(), 1u);
     EXPECT_GT(countedAtEachRelease[0], 0) << c.countedAtTheRelease << ": the quick removals waited for the end";
+    // The deletion runs only while time allows (a loaded machine may not give
+    // it enough): what it leaves must lie in a discarded folder, which a later
+    // run removes, never in a name a later run would take for the user's.
     for (const auto& [name, content] : archive_fixtures::ReadTree(tiles)) {
-      EXPECT_FALSE(content.starts_with("old ")) << name << ": the move was not finished";
-      EXPECT_EQ(name.find(".dbinstall-"), std::string::npos) << name << ": the rest goes while time allows";
+      const bool discarded = name.starts_with(".dbinstall-discarded-");
+      EXPECT_TRUE(discarded || !content.starts_with("old ")) << name << ": the move was not finished";
+      EXPECT_TRUE(discarded || name.find(".dbinstall-") == std::string::npos)
+          << name << ": left outside a discarded folder";
     }
   }
 }
