@@ -179,16 +179,9 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
   // (one rename), the quick removals follow, and what the folder holds goes
   // last, while time allows. A stop that comes while the folder is deleted
   // is met there alike.
-  const FileOpHost& host = m_fileOp->Host();
-  staging.Discard();  // first, so that what is left is named as it stays
-  const platform::HostPath stagingPath = staging.Folder();
-  if (!host.StopRequested() &&
-      !staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
-      !host.StopRequested()) {
-    LogStagingFolderLeft(stagingPath, errno);
-  }
-  if (host.StopRequested()) {
-    staging.Discard();
+  RemoveStagingNow(staging);
+  if (m_fileOp->Host().StopRequested()) {
+    staging.Discard();  // again, where the first rename was refused
     StopSeen();
     platform::PauseAtTestPoint("discarding");
     staging.Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime);
@@ -280,19 +273,20 @@ auto TDoDbInstallThings::ReplaceFolder(StagingFolder& staging, const platform::H
   }
   // The old folder goes with its holder, at once: the holder's name is hidden,
   // so what of it cannot be removed is named here.
-  const FileOpHost& host = m_fileOp->Host();
-  holder.Discard();
-  const platform::HostPath holderPath = holder.Folder();
-  if (!host.StopRequested() &&
-      !holder.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) &&
-      !host.StopRequested())
-    LogStagingFolderLeft(holderPath, errno);
+  RemoveStagingNow(holder);
   return std::nullopt;
 }
 
-void TDoDbInstallThings::LogStagingFolderLeft(const platform::HostPath& folder, int error) {
-  LogInstall(u"Couldn't remove the staging folder " + m_fileOp->Host().Drives().TextOf(folder) + u" whole: " +
-             ErrnoText(error) + u"; a later run removes what is left");
+void TDoDbInstallThings::RemoveStagingNow(StagingFolder& staging) {
+  const FileOpHost& host = m_fileOp->Host();
+  staging.Discard();  // first, so that what is left is named as it stays
+  const platform::HostPath folder = staging.Folder();
+  if (host.StopRequested() ||
+      staging.Remove(std::chrono::steady_clock::time_point::max(), [&host] { return host.StopRequested(); }) ||
+      host.StopRequested())
+    return;
+  LogInstall(u"Couldn't remove the staging folder " + host.Drives().TextOf(folder) + u" whole: " + ErrnoText(errno) +
+             u"; a later run removes what is left");
 }
 
 void TDoDbInstallThings::LogNotPutBack(const std::vector<NotPutBack>& entries) {

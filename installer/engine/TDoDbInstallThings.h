@@ -156,7 +156,9 @@ class TDoDbInstallThings {
                           bool legacy, ProgressBar* mainBar, ProgressBar* subBar);
   std::optional<Failure> ReplaceFolder(StagingFolder& staging, const platform::HostPath& hostFolder,
                                        const UnicodeString& shortFolder);
-  void LogStagingFolderLeft(const platform::HostPath& folder, int error);
+  // Removes a staging folder at once, under its discarded name, unless the
+  // run's stop comes first; names in the log what could not be removed.
+  void RemoveStagingNow(StagingFolder& staging);
   // Names in the log each entry that an undone merge could not take back.
   void LogNotPutBack(const std::vector<NotPutBack>& entries);
   void TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
