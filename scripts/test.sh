@@ -2,7 +2,8 @@
 # The test command: installs what is missing, builds everything with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and runs every test, fuzz target (bounded runs)
 # and one pass of each benchmark that needs no extra data.
-# DBI_FUZZ_SECONDS sets how long each fuzz target runs (30 s; longer runs on demand).
+# DBI_FUZZ_SECONDS sets how long each fuzz target runs (10 s, so that the whole
+# command stays within half an hour on two cores; longer runs on demand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +28,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
   -DDBI_SANITIZE=ON -DDBI_FUZZ=ON -DDBI_WERROR=ON -DDBI_BENCH=ON -DDBI_HEADER_CHECK=ON \
-  -DDBI_FUZZ_SECONDS="${DBI_FUZZ_SECONDS:-30}" >/dev/null
+  -DDBI_FUZZ_SECONDS="${DBI_FUZZ_SECONDS:-10}" >/dev/null
 cmake --build "$build"
 
 # Tests that open real windows get a private X server, never an inherited DISPLAY.
