@@ -53,11 +53,14 @@ class IProcessList {
 // one seen before, and only its short name is read. Processes past that many
 // keep no file. On this machine's own /proc the folder is then listed at
 // each snapshot where a task may have ended (loadavg tells the last pid
-// handed out and the tasks of the machine), and one listed under the inode
-// number of the last look is the same process (a process that takes a freed
-// number gets a folder of its own): only those of the last few seconds, and
-// a few others a snapshot in turn, have their stat line read, whose short
-// name and start time tell a rename or a new process under a known number.
+// handed out and the tasks of the machine) and at least every
+// `listAtLeastEvery` (a task of another pid namespace may have started as
+// one of this namespace ended, which leaves both the same), and one listed
+// under the inode number of the last look is the same process (a process
+// that takes a freed number gets a folder of its own): only those of the
+// last few seconds, and a few others a snapshot in turn, have their stat
+// line read, whose short name and start time tell a rename or a new process
+// under a known number.
 // In another folder they are read through their stat line each time.
 // The executable link and argv[0] are read only for a process not seen
 // before, or one whose short name changed (an exec or a rename), and are
@@ -81,8 +84,6 @@ class ProcProcessList final : public IProcessList {
   // Never: kernel threads are read like other processes, as where the kernel has no pidfd_open.
   enum class Pidfds { IfAvailable, Never };
 
-  // `listAtLeastEvery`: how long processes past the limit of kept files may
-  // go unlisted while loadavg tells that no task started or ended.
   explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenFiles = DefaultMaxOpenFiles(),
                            Pidfds pidfds = Pidfds::IfAvailable,
                            std::chrono::milliseconds settleAfter = std::chrono::seconds(2),
