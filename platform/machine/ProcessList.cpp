@@ -182,10 +182,11 @@ bool ProcessHasName(const ProcessInfo& process, std::string_view exeName) {
 }
 
 ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenFiles, Pidfds pidfds,
-                                 std::chrono::milliseconds settleAfter)
+                                 std::chrono::milliseconds settleAfter, std::chrono::milliseconds listAtLeastEvery)
     : m_root(std::move(procRoot)),
       m_maxOpenFiles(maxOpenFiles),
       m_settleAfterMs(settleAfter.count()),
+      m_listAtLeastEveryMs(listAtLeastEvery.count()),
       m_usePidfds(pidfds == Pidfds::IfAvailable) {}
 
 size_t ProcProcessList::DefaultMaxOpenFiles() {
@@ -273,18 +274,22 @@ void ProcProcessList::MarkEnded() const {
   for (size_t i = 0; i < owners.size(); ++i) owners[i]->ended = n < 0 || watched[i].revents != 0;
 }
 
-// The last pid the kernel handed out, from loadavg; nothing when it cannot tell.
-std::optional<pid_t> ProcProcessList::LastPidHandedOut() const {
+// The last pid the kernel handed out and the tasks of the machine, from
+// loadavg ("0.20 0.18 0.12 1/80 11206"); nothing when it cannot tell.
+std::optional<ProcProcessList::Tasks> ProcProcessList::ReadTasks() const {
   if (!m_loadavg.Valid()) return std::nullopt;
   std::array<char, 256> text;
   std::string_view line(text.data(), ReadFromStart(m_loadavg.Get(), text.data(), text.size()));
   if (line.ends_with('\n')) line.remove_suffix(1);
-  const size_t space = line.rfind(' ');
-  if (space == std::string_view::npos) return std::nullopt;
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(line.data() + space + 1, line.data() + line.size(), pid);
-  if (error != std::errc() || end != line.data() + line.size()) return std::nullopt;
-  return pid;
+  const size_t space = line.rfind(' '), slash = line.rfind('/');
+  if (space == std::string_view::npos || slash == std::string_view::npos || slash > space) return std::nullopt;
+  Tasks tasks;
+  const auto [countEnd, countError] = std::from_chars(line.data() + slash + 1, line.data() + space, tasks.count);
+  const auto [end, error] = std::from_chars(line.data() + space + 1, line.data() + line.size(), tasks.lastPid);
+  if (countError != std::errc() || countEnd != line.data() + space || error != std::errc() ||
+      end != line.data() + line.size())
+    return std::nullopt;
+  return tasks;
 }
 
 // True when a process, not one of its threads, has the pid, and the list
@@ -315,8 +320,12 @@ void ProcProcessList::ListFolder() const {
 // snapshot, and a listing that had no pids to go by is made once more.
 bool ProcProcessList::FindNewProcesses() const {
   constexpr pid_t kMostProbes = 128;
-  const std::optional<pid_t> lastPid = LastPidHandedOut();
-  const std::optional<pid_t> previous = std::exchange(m_lastPid, lastPid);
+  const std::optional<Tasks> tasks = ReadTasks();
+  const std::optional<Tasks> before = std::exchange(m_lastTasks, tasks);
+  // No task came and the machine's count of them is the same: none ended.
+  m_noneEnded = tasks && before && tasks->lastPid == before->lastPid && tasks->count == before->count;
+  const std::optional<pid_t> lastPid = tasks ? std::optional(tasks->lastPid) : std::nullopt;
+  const std::optional<pid_t> previous = before ? std::optional(before->lastPid) : std::nullopt;
   const std::vector<pid_t> again = std::exchange(m_probeAgain, {});
   const bool known = lastPid && previous && *lastPid >= *previous;
   const bool fewNew = known && *lastPid - *previous <= kMostProbes;
@@ -376,6 +385,7 @@ bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen,
 bool ProcProcessList::SameUnkeptProcess(int root, const std::string& pid, Seen& seen, bool lookAgain) const {
   const bool inodeTells = m_listedNow && m_loadavg.Valid() && seen.listedInode != 0;
   const bool settled = m_nowMs - seen.readAtMs >= m_settleAfterMs;
+  if (settled && !lookAgain && !m_listedNow && m_noneEnded) return true;
   if (inodeTells && settled && !lookAgain && seen.listedInode == seen.knownInode) return true;
   const std::optional<StatLine> stat = ReadStatFile(root, (pid + "/stat").c_str());
   if (!stat || stat->startTime != seen.startTime || stat->comm != seen.process.comm) return false;
@@ -449,12 +459,17 @@ std::vector<ProcessInfo> ProcProcessList::Read() const {
   m_nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
   MarkEnded();
-  // The processes that keep no file are known to live by a listing.
+  // The processes that keep no file are known to live by a listing, unless
+  // no task can have ended since the last look. The count of tasks is the
+  // machine's, that of pids this namespace's: a task started in another
+  // namespace as one of this namespace ends looks like none ended, so the
+  // folder is listed every so often even so.
   m_listedNow = FindNewProcesses();
-  if (!m_listedNow && m_unkept > 0) {
+  if (!m_listedNow && m_unkept > 0 && (!m_noneEnded || m_nowMs - m_listedAtMs >= m_listAtLeastEveryMs)) {
     ListFolder();
     m_listedNow = true;
   }
+  if (m_listedNow) m_listedAtMs = m_nowMs;
   const bool listed = m_listedNow;
   processes.reserve(m_seen.size());
   size_t looksLeft = kSettledLooksASnapshot;

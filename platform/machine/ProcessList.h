@@ -52,12 +52,16 @@ class IProcessList {
 // taken its number. A process read through a kept comm file is therefore the
 // one seen before, and only its short name is read. Processes past that many
 // keep no file. On this machine's own /proc the folder is then listed at
-// each snapshot, and one listed under the inode number of the last look is
-// the same process (a process that takes a freed number gets a folder of its
-// own): only those of the last few seconds, and a few others a snapshot in
-// turn, have their stat line read, whose short name and start time tell a
-// rename or a new process under a known number. In another folder they are
-// read through their stat line each time.
+// each snapshot where a task may have ended (loadavg tells the last pid
+// handed out and the tasks of the machine) and at least every
+// `listAtLeastEvery` (a task of another pid namespace may have started as
+// one of this namespace ended, which leaves both the same), and one listed
+// under the inode number of the last look is the same process (a process
+// that takes a freed number gets a folder of its own): only those of the
+// last few seconds, and a few others a snapshot in turn, have their stat
+// line read, whose short name and start time tell a rename or a new process
+// under a known number.
+// In another folder they are read through their stat line each time.
 // The executable link and argv[0] are read only for a process not seen
 // before, or one whose short name changed (an exec or a rename), and are
 // remembered from the last snapshot otherwise.
@@ -82,7 +86,8 @@ class ProcProcessList final : public IProcessList {
 
   explicit ProcProcessList(std::filesystem::path procRoot = "/proc", size_t maxOpenFiles = DefaultMaxOpenFiles(),
                            Pidfds pidfds = Pidfds::IfAvailable,
-                           std::chrono::milliseconds settleAfter = std::chrono::seconds(2));
+                           std::chrono::milliseconds settleAfter = std::chrono::seconds(2),
+                           std::chrono::milliseconds listAtLeastEvery = std::chrono::seconds(2));
   std::vector<ProcessInfo> Snapshot() const override;
   // Takes a first snapshot on a thread of its own, so that the names of every
   // process are read while the caller does other work. The next Snapshot
@@ -112,7 +117,11 @@ class ProcProcessList final : public IProcessList {
 
   std::vector<ProcessInfo> Read() const;
   bool Open() const;
-  std::optional<pid_t> LastPidHandedOut() const;
+  struct Tasks {
+    pid_t lastPid { 0 };   // the last one the kernel handed out
+    uint64_t count { 0 };  // processes and threads of the machine
+  };
+  std::optional<Tasks> ReadTasks() const;
   bool Probe(pid_t pid) const;
   void ListFolder() const;
   bool FindNewProcesses() const;
@@ -131,13 +140,16 @@ class ProcProcessList final : public IProcessList {
   std::filesystem::path m_root;
   size_t m_maxOpenFiles { 0 };
   int64_t m_settleAfterMs { 0 };
+  int64_t m_listAtLeastEveryMs { 0 };
   mutable bool m_usePidfds { true };
   mutable int64_t m_nowMs { 0 };          // when the snapshot under way began
   mutable pid_t m_lookedAgainUpTo { 0 };  // the settled processes' short names are read again in turn
   mutable UniqueDir m_folder;
-  mutable UniqueFd m_loadavg;               // while /proc is this process's own
-  mutable std::optional<pid_t> m_lastPid;   // in loadavg at the last snapshot
-  mutable std::vector<pid_t> m_probeAgain;  // handed out then, with no process shown yet
+  mutable UniqueFd m_loadavg;                // while /proc is this process's own
+  mutable std::optional<Tasks> m_lastTasks;  // in loadavg at the last snapshot
+  mutable bool m_noneEnded { false };        // since the last snapshot, as loadavg tells
+  mutable int64_t m_listedAtMs { 0 };        // when the folder was last listed
+  mutable std::vector<pid_t> m_probeAgain;   // handed out then, with no process shown yet
   mutable bool m_listAgain { false };
   mutable size_t m_unkept { 0 };       // processes the last snapshot kept no file of
   mutable bool m_listedNow { false };  // the snapshot under way listed the folder

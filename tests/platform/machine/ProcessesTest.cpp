@@ -545,6 +545,154 @@ TEST(ProcessList, ProcessesPastItsLimitOfKeptFilesCostOnlyWhatChanged) {
 
 namespace {
 
+// A folder that stands for this process's own /proc (its "self" names this
+// process) but holds only the processes shown in it, each a link to its
+// folder in /proc, and a loadavg the test writes: the list reads those
+// processes' real files, and nothing else that starts or ends on the machine
+// reaches it.
+class MirroredProc {
+ public:
+  MirroredProc() { fs::create_symlink(std::to_string(::getpid()), Path() / "self"); }
+  const fs::path& Path() const { return m_folder.Path(); }
+  void Show(pid_t pid) const {
+    fs::create_directory_symlink("/proc/" + std::to_string(pid), Path() / std::to_string(pid));
+  }
+  // As the kernel removes the folder of a process that ended.
+  void Hide(pid_t pid) const { fs::remove(Path() / std::to_string(pid)); }
+  void WriteLoadavg(uint64_t tasks, pid_t lastPid) const {
+    std::ofstream(Path() / "loadavg") << "0.00 0.01 0.05 1/" << tasks << " " << lastPid << "\n";
+  }
+
+ private:
+  testing_support::TempFolder m_folder;
+};
+
+// The descriptor of this process that has the folder open: the list's.
+std::optional<int> DescriptorOfFolder(const fs::path& folder) {
+  std::optional<int> found;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(fd.path(), error) == folder) found = std::stoi(fd.path().filename().string());
+  }
+  return found;
+}
+
+// A child that runs sleep, once it does (its shell has execed).
+std::unique_ptr<ChildWithInput> StartSleeper() {
+  auto sleeper = std::make_unique<ChildWithInput>("exec sleep 30");
+  const fs::path exe = "/proc/" + std::to_string(sleeper->Pid()) + "/exe";
+  std::error_code error;
+  for (int wait = 0; wait < 500 && fs::read_symlink(exe, error).filename() != "sleep"; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return sleeper;
+}
+
+std::vector<pid_t> PidsIn(const std::vector<ProcessInfo>& processes) {
+  std::vector<pid_t> pids;
+  for (const ProcessInfo& process : processes) pids.push_back(process.pid);
+  std::sort(pids.begin(), pids.end());
+  return pids;
+}
+
+// Eight sleepers in a mirrored /proc with a loadavg that stays as it is until
+// told otherwise, and a list of it that keeps two files and takes two
+// snapshots: the first reads every sleeper, the second reads the first four
+// past the limit again in turn, so that the next snapshot reads none of them.
+class SleepersInAMirror {
+ public:
+  static constexpr uint64_t kTasks = 1000;
+
+  explicit SleepersInAMirror(std::chrono::milliseconds listAtLeastEvery) {
+    for (int i = 0; i < 8; ++i) m_sleepers.push_back(StartSleeper());
+    for (const pid_t pid : Pids()) m_proc.Show(pid);
+    m_lastPid = Pids().back();
+    m_proc.WriteLoadavg(kTasks, m_lastPid);
+    m_list.emplace(m_proc.Path(), 2, ProcProcessList::Pidfds::IfAvailable, std::chrono::milliseconds(0),
+                   listAtLeastEvery);
+    m_list->Snapshot();
+    m_list->Snapshot();
+  }
+
+  const MirroredProc& Proc() const { return m_proc; }
+  const ProcProcessList& List() const { return *m_list; }
+  pid_t LastPid() const { return m_lastPid; }
+  // The pids of the sleepers that run, in order.
+  std::vector<pid_t> Pids() const {
+    std::vector<pid_t> pids;
+    for (const auto& sleeper : m_sleepers) pids.push_back(sleeper->Pid());
+    std::sort(pids.begin(), pids.end());
+    return pids;
+  }
+  // Ends the first sleeper past the limit of kept files, whose turn to be
+  // read again has passed: only a listing tells that it is gone.
+  void EndOnePastTheLimit() {
+    const pid_t pid = Pids()[2];
+    std::erase_if(m_sleepers, [pid](const auto& sleeper) { return sleeper->Pid() == pid; });
+    m_proc.Hide(pid);
+  }
+  pid_t StartOne() {
+    m_sleepers.push_back(StartSleeper());
+    m_proc.Show(m_sleepers.back()->Pid());
+    return m_sleepers.back()->Pid();
+  }
+
+ private:
+  MirroredProc m_proc;
+  std::vector<std::unique_ptr<ChildWithInput>> m_sleepers;
+  pid_t m_lastPid { 0 };
+  std::optional<ProcProcessList> m_list;
+};
+
+}  // namespace
+
+// Processes past the list's limit of kept files are known to live by a
+// listing of the folder, made only where loadavg tells that a task may have
+// started or ended since the last snapshot: a task ended (fewer tasks), or
+// pids were handed out, even past a wrap. A listing moves the folder's
+// position, which the test sets to 0. An end that loadavg does not tell (a
+// task started in another pid namespace as it ended) is seen by the listing
+// made at least every so often, however quiet loadavg is.
+TEST(ProcessList, ListsItsFolderOnlyWhereLoadavgTellsOfATaskThatStartedOrEnded) {
+  enum class LastPid { Same, OfTheNewOne, WrappedAround };
+  struct Case {
+    const char* name;
+    int tasksChange;
+    LastPid lastPid;
+    bool endOne;
+    bool startOne;
+    bool listed;
+  };
+  const Case cases[] = {
+    { "nothing started or ended", 0, LastPid::Same, false, false, false },
+    { "one ended", -1, LastPid::Same, true, false, true },
+    { "one started as another ended", 0, LastPid::OfTheNewOne, true, true, true },
+    { "one started as another ended, the pids wrapped around", 0, LastPid::WrappedAround, true, true, true },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SleepersInAMirror mirror(std::chrono::hours(1));
+    const std::optional<int> folder = DescriptorOfFolder(mirror.Proc().Path());
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(::lseek(*folder, 0, SEEK_SET), 0);
+    if (c.endOne) mirror.EndOnePastTheLimit();
+    const pid_t started = c.startOne ? mirror.StartOne() : 0;
+    // Past a wrap, the last pid handed out is below the one before.
+    const pid_t lastPid = c.lastPid == LastPid::Same          ? mirror.LastPid()
+                          : c.lastPid == LastPid::OfTheNewOne ? started
+                                                              : 300;
+    mirror.Proc().WriteLoadavg(SleepersInAMirror::kTasks + c.tasksChange, lastPid);
+    EXPECT_EQ(PidsIn(mirror.List().Snapshot()), mirror.Pids());
+    EXPECT_EQ(::lseek(*folder, 0, SEEK_CUR) != 0, c.listed) << "whether the folder was listed";
+  }
+  constexpr std::chrono::milliseconds kListAtLeastEvery(200);
+  SleepersInAMirror mirror(kListAtLeastEvery);
+  mirror.EndOnePastTheLimit();
+  std::this_thread::sleep_for(kListAtLeastEvery);
+  EXPECT_EQ(PidsIn(mirror.List().Snapshot()), mirror.Pids()) << "with nothing told by loadavg";
+}
+
+namespace {
+
 // The thread of this process, other than the caller, that waits in openat().
 std::optional<std::string> ThreadWaitingInOpen() {
   constexpr std::string_view kOpenat = "257 ";  // the system call's number on x86-64
