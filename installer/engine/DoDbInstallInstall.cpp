@@ -184,7 +184,8 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
     staging.Discard();  // again, where the first rename was refused
     StopSeen();
     platform::PauseAtTestPoint("discarding");
-    staging.Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime);
+    staging.Remove(
+        std::min(std::chrono::steady_clock::now() + kStoppedRunDeleteTime, m_stopSeenAt + kStoppedRunDeleteUntil));
   }
   return unpacked;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/regex_fwd.hpp>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -201,6 +202,7 @@ class TDoDbInstallThings {
   TCadAppInstalledVec m_candidateTargets;
   int m_dwxDowngradedCount { 0 };
   bool m_stopSeen { false };
+  std::chrono::steady_clock::time_point m_stopSeenAt;
   bool m_stopLogged { false };
   UnicodeString m_failureReason;
   std::unique_ptr<MyFileOp> m_fileOp;
