@@ -318,12 +318,12 @@ void TDoDbInstallThings::RemoveAbandonedStagingFolders(const platform::HostPath&
 void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                                        const std::vector<platform::HostPath>& inisBefore) {
   if (record.type != kMaterialsDatabase) return;
+  const UnicodeString notWhole = u"The database (" + record.baza + u") was not tidied up whole: ";
   try {
     if (!legacy) {
-      KeepOnlyOldMaterialsInis(folders.host, inisBefore);
+      KeepOnlyOldMaterialsInis(folders.host, inisBefore, notWhole);
       return;
     }
-    const UnicodeString notWhole = u"The database (" + record.baza + u") was not tidied up whole: ";
     // The database is in place; its pictures that did not move stay in their subfolders.
     if (const int notMoved = m_fileOp->NormalizeDatabaseFolder(folders.windows))
       LogInstall(notWhole + IntToStr(notMoved) +
@@ -338,11 +338,14 @@ void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const Da
 
 // Description files that a Materials archive adds beside the ones already there go again.
 void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const platform::HostPath& folder,
-                                                  const std::vector<platform::HostPath>& before) {
+                                                  const std::vector<platform::HostPath>& before,
+                                                  const UnicodeString& notWhole) {
   const std::vector<platform::HostPath> after = m_fileOp->FindFiles(folder, u"*.ini");
   if (after.size() == before.size()) return;
   for (const platform::HostPath& path : after)
-    if (std::find(before.begin(), before.end(), path) == before.end()) platform::RemoveFile(path.Path());
+    if (std::find(before.begin(), before.end(), path) == before.end() && !platform::RemoveFile(path.Path()))
+      LogInstall(notWhole + u"Couldn't delete " + m_fileOp->Host().Drives().TextOf(path) +
+                 u", a description file its archive added: " + ErrnoText(errno));
 }
 
 }  // namespace installer

@@ -164,7 +164,8 @@ class TDoDbInstallThings {
   void LogNotPutBack(const std::vector<NotPutBack>& entries);
   void TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                      const std::vector<platform::HostPath>& inisBefore);
-  void KeepOnlyOldMaterialsInis(const platform::HostPath& folder, const std::vector<platform::HostPath>& before);
+  void KeepOnlyOldMaterialsInis(const platform::HostPath& folder, const std::vector<platform::HostPath>& before,
+                                const UnicodeString& notWhole);
 
   TileLibrary LocateTileLibrary(const platform::HostPath& installation);
   // The regular files below a host folder whose paths match, in listing order;
