@@ -221,13 +221,15 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   } catch (const std::exception& error) {
     return Failure { platform::Utf8ToUtf16Lenient(error.what()), notUnpacked };
   }
+  // A database whose folder is new takes the staging folder as it is, in one rename.
+  const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder.Path()) == host_files::EntryKind::Missing;
+  // Files that will be renamed over others are written out while a stop still ends the step.
+  if (!newFolder && !replaceWhole) StartWritingOut(staging.Folder(), [this] { return StopSeen(); });
   platform::PauseAtTestPoint("rename");
   // A stop is honoured up to here; once the files move, the move and the
   // fix-ups finish first, so the target is never left half done (a stop seen
   // during the move takes the run's quick working files away at once).
   if (StopAsked()) return UnpackEnd::Stopped();
-  // A database whose folder is new takes the staging folder as it is, in one rename.
-  const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder.Path()) == host_files::EntryKind::Missing;
   CreatedFolders created;
   if (!created.Create(hostFolder.Parent())) return notMade();
   if (newFolder) {

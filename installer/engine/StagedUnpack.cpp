@@ -525,6 +525,28 @@ AbandonedStaging RemoveAbandonedStagingFoldersIn(const platform::HostPath& hostF
   return result;
 }
 
+namespace {
+
+bool WriteOutBelow(const fs::path& folder, int depth, const std::function<bool()>& stopWhen) {
+  if (depth > host_files::kMaxTreeDepth || (stopWhen && stopWhen())) return false;
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+    const fs::path path = folder / entry.hostName;
+    if (entry.kind == platform::FolderEntryKind::Folder) {
+      if (!WriteOutBelow(path, depth + 1, stopWhen)) return false;
+    } else if (entry.kind == platform::FolderEntryKind::File) {
+      const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (file.Valid()) ::sync_file_range(file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void StartWritingOut(const platform::HostPath& folder, const std::function<bool()>& stopWhen) {
+  WriteOutBelow(folder.Path(), 0, stopWhen);
+}
+
 MergeOutcome MergeFolderInto(const platform::HostPath& from, const platform::HostPath& into,
                              const std::function<void()>& eachStep) {
   std::vector<Move> moves;

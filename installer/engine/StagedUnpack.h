@@ -135,6 +135,12 @@ std::vector<platform::HostPath> PlacesOfAbandonedStaging(const platform::HostPat
 // first; nullopt when a part of the chain is something other than a folder.
 std::optional<platform::HostPath> NearestExistingFolder(const platform::HostPath& folder);
 
+// Starts writing the files below `folder` out to the disk, which a file
+// system that allocates blocks late does anyway when a file is renamed over
+// another: done before a merge, the merge (which a stop cannot cut short)
+// does not wait for it file by file. Stops early once `stopWhen` gives true.
+void StartWritingOut(const platform::HostPath& folder, const std::function<bool()>& stopWhen);
+
 // An entry of the target that an undone merge could not take back.
 struct NotPutBack {
   platform::HostPath entry;
