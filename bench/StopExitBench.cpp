@@ -3,8 +3,9 @@
 // dbinstall-run (built with that catalogue embedded) gets SIGTERM during the
 // unpacking and during the move of its files, and the time to its exit is
 // taken; then SIGKILL follows a SIGTERM during the move after 50, 200 and
-// 400 ms, as a shutdown's kill follows its stop, and what is left is counted
-// before a next run, which must clear it and install.
+// 400 ms, and after 5 s as a shutdown's kill follows its stop (where the run
+// is still there then), and what is left is counted before a next run, which
+// must clear it and install.
 //   stop_exit_bench [--smoke] [ROUNDS]
 // --smoke: one round with the small catalogue of dbinstall-run.
 // Make the program first: cmake --build BUILD --target dbinstall-run-fullsize
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +100,18 @@ class Bench {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
+  // The exit code as WaitEnd gives it once the run ended within `limit`, else nullopt.
+  static std::optional<int> WaitEndWithin(pid_t run, Clock::duration limit) {
+    const Clock::time_point until = Clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      if (waitpid(run, &status, WNOHANG) == run)
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      if (Clock::now() >= until) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
   int Install() const { return WaitEnd(Start("")); }
 
  private:
@@ -113,6 +127,7 @@ struct Left {
   int staging { 0 };       // staging folders in the target
   int discarded { 0 };     // discarded staging folders in the target
   long filesInThem { 0 };
+  long setAside { 0 };  // replaced files set aside in staging folders (not discarded ones), for a later run to put back
 
   bool operator==(const Left&) const = default;
 };
@@ -131,8 +146,12 @@ Left WhatIsLeft(const fs::path& target, const fs::path& temp) {
   for (auto entry = fs::recursive_directory_iterator(target); entry != fs::recursive_directory_iterator(); ++entry) {
     const std::string name = entry->path().filename().string();
     if (!name.starts_with(".dbinstall-")) continue;
-    (name.starts_with(".dbinstall-discarded-") ? left.discarded : left.staging) += 1;
+    const bool discarded = name.starts_with(".dbinstall-discarded-");
+    (discarded ? left.discarded : left.staging) += 1;
     left.filesInThem += FilesBelow(entry->path());
+    if (!discarded)
+      for (const auto& inside : fs::directory_iterator(entry->path()))
+        if (inside.path().filename().string().starts_with(".dbinstall-replaced-")) left.setAside += FilesBelow(inside);
     entry.disable_recursion_pending();
   }
   return left;
@@ -188,6 +207,12 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+constexpr double kExitGoalMs = 1000;
+
+int OverTheGoal(const std::vector<double>& milliseconds) {
+  return int(std::count_if(milliseconds.begin(), milliseconds.end(), [](double ms) { return ms > kExitGoalMs; }));
+}
+
 void PrintExitTimes(const char* when, const std::vector<ExitTime>& times, bool& ok) {
   std::vector<double> milliseconds;
   int stopped = 0;
@@ -196,8 +221,10 @@ void PrintExitTimes(const char* when, const std::vector<ExitTime>& times, bool& 
     stopped += time.code == 2;
   }
   const double slowest = *std::max_element(milliseconds.begin(), milliseconds.end());
-  std::printf("exit after SIGTERM during the %s: %.0f ms median, %.0f ms slowest of %zu; exit code 2 in %d\n", when,
-              Median(milliseconds), slowest, times.size(), stopped);
+  std::printf(
+      "exit after SIGTERM during the %s: %.0f ms median, %.0f ms slowest of %zu, %d over the goal; exit code 2 "
+      "in %d\n",
+      when, Median(milliseconds), slowest, times.size(), OverTheGoal(milliseconds), stopped);
   ok = ok && stopped == int(times.size());
 }
 
@@ -245,32 +272,46 @@ int main(int argc, char** argv) {
   PrintExitTimes("unpacking", duringUnpacking, ok);
   PrintExitTimes("move", duringMove, ok);
 
-  for (const int killAfter : { 50, 200, 400 }) {
+  for (const int killAfter : { 50, 200, 400, 5000 }) {
     int endedFirst = 0, withStaging = 0, withDiscarded = 0, cleared = 0;
     int blocks = 0, privateFiles = 0;
-    std::vector<double> filesLeft;
+    long setAside = 0;
+    std::vector<double> filesLeft, exits;
     for (int round = 0; round < rounds; ++round) {
       const pid_t run = StopAfter(bench, "rename", instant(move, round));
-      std::this_thread::sleep_for(std::chrono::milliseconds(killAfter));
-      kill(run, SIGKILL);
-      endedFirst += Bench::WaitEnd(run) == 2;
+      const Clock::time_point signalled = Clock::now();
+      // A shutdown kills what is still there when its time is up.
+      std::optional<int> code = Bench::WaitEndWithin(run, std::chrono::milliseconds(killAfter));
+      if (code) {
+        exits.push_back(Milliseconds(Clock::now() - signalled));
+      } else {
+        kill(run, SIGKILL);
+        Bench::WaitEnd(run);
+      }
+      endedFirst += code == 2;
       const Left left = WhatIsLeft(bench.Target(), bench.Temp());
       blocks = std::max(blocks, left.blocks);
       privateFiles = std::max(privateFiles, left.privateFiles);
+      setAside = std::max(setAside, left.setAside);
       withStaging += left.staging > 0;
       withDiscarded += left.discarded > 0;
       filesLeft.push_back(double(left.filesInThem));
       cleared += bench.Install() == 0 && WhatIsLeft(bench.Target(), bench.Temp()) == Left {};
     }
     std::printf(
-        "SIGKILL %d ms after SIGTERM during the move: %d of %d runs had ended; at most %d blocks and %d "
-        "private files left; a staging folder left by %d, a discarded one by %d, with %.0f files "
-        "(median); the next run cleared it and installed %d of %d times\n",
-        killAfter, endedFirst, rounds, blocks, privateFiles, withStaging, withDiscarded, Median(filesLeft), cleared,
+        "SIGKILL %d ms after SIGTERM during the move: %d of %d runs had ended with exit code 2 (in %.0f ms median, "
+        "%.0f ms slowest, %d over the goal); at most %d blocks, %d private files and %ld set-aside files outside "
+        "discarded folders "
+        "left; a staging folder left by %d, a discarded one by %d, with %.0f files (median); the next run cleared "
+        "it and installed %d of %d times\n",
+        killAfter, endedFirst, rounds, Median(exits), exits.empty() ? 0 : *std::max_element(exits.begin(), exits.end()),
+        OverTheGoal(exits), blocks, privateFiles, setAside, withStaging, withDiscarded, Median(filesLeft), cleared,
         rounds);
     ok = ok && cleared == rounds;
+    // Given a second or more, every stopped run has ended and left nothing but discarded folders.
+    if (killAfter >= 1000) ok = ok && endedFirst == rounds && blocks == 0 && privateFiles == 0 && setAside == 0;
   }
   fs::remove_all(work);
-  std::printf("goal: each exit within 1000 ms%s\n", ok ? "" : "; SOME RUN FAILED");
+  std::printf("goal: each exit within %.0f ms%s\n", kExitGoalMs, ok ? "" : "; SOME RUN FAILED");
   return ok ? 0 : 1;
 }

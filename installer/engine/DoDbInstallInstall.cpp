@@ -184,7 +184,8 @@ auto TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& record, const 
     staging.Discard();  // again, where the first rename was refused
     StopSeen();
     platform::PauseAtTestPoint("discarding");
-    staging.Remove(std::chrono::steady_clock::now() + kStoppedRunDeleteTime);
+    staging.Remove(
+        std::min(std::chrono::steady_clock::now() + kStoppedRunDeleteTime, m_stopSeenAt + kStoppedRunDeleteUntil));
   }
   return unpacked;
 }
@@ -220,13 +221,15 @@ auto TDoDbInstallThings::UnpackThrough(StagingFolder& staging, const TDatabaseEm
   } catch (const std::exception& error) {
     return Failure { platform::Utf8ToUtf16Lenient(error.what()), notUnpacked };
   }
+  // A database whose folder is new takes the staging folder as it is, in one rename.
+  const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder.Path()) == host_files::EntryKind::Missing;
+  // Files that will be renamed over others are written out while a stop still ends the step.
+  if (!newFolder && !replaceWhole) StartWritingOut(staging.Folder(), [this] { return StopSeen(); });
   platform::PauseAtTestPoint("rename");
   // A stop is honoured up to here; once the files move, the move and the
   // fix-ups finish first, so the target is never left half done (a stop seen
   // during the move takes the run's quick working files away at once).
   if (StopAsked()) return UnpackEnd::Stopped();
-  // A database whose folder is new takes the staging folder as it is, in one rename.
-  const bool newFolder = !replaceWhole && host_files::KindOf(hostFolder.Path()) == host_files::EntryKind::Missing;
   CreatedFolders created;
   if (!created.Create(hostFolder.Parent())) return notMade();
   if (newFolder) {
@@ -317,12 +320,12 @@ void TDoDbInstallThings::RemoveAbandonedStagingFolders(const platform::HostPath&
 void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                                        const std::vector<platform::HostPath>& inisBefore) {
   if (record.type != kMaterialsDatabase) return;
+  const UnicodeString notWhole = u"The database (" + record.baza + u") was not tidied up whole: ";
   try {
     if (!legacy) {
-      KeepOnlyOldMaterialsInis(folders.host, inisBefore);
+      KeepOnlyOldMaterialsInis(folders.host, inisBefore, notWhole);
       return;
     }
-    const UnicodeString notWhole = u"The database (" + record.baza + u") was not tidied up whole: ";
     // The database is in place; its pictures that did not move stay in their subfolders.
     if (const int notMoved = m_fileOp->NormalizeDatabaseFolder(folders.windows))
       LogInstall(notWhole + IntToStr(notMoved) +
@@ -337,11 +340,14 @@ void TDoDbInstallThings::TidyMaterials(const TDatabaseEmbedded& record, const Da
 
 // Description files that a Materials archive adds beside the ones already there go again.
 void TDoDbInstallThings::KeepOnlyOldMaterialsInis(const platform::HostPath& folder,
-                                                  const std::vector<platform::HostPath>& before) {
+                                                  const std::vector<platform::HostPath>& before,
+                                                  const UnicodeString& notWhole) {
   const std::vector<platform::HostPath> after = m_fileOp->FindFiles(folder, u"*.ini");
   if (after.size() == before.size()) return;
   for (const platform::HostPath& path : after)
-    if (std::find(before.begin(), before.end(), path) == before.end()) platform::RemoveFile(path.Path());
+    if (std::find(before.begin(), before.end(), path) == before.end() && !platform::RemoveFile(path.Path()))
+      LogInstall(notWhole + u"Couldn't delete " + m_fileOp->Host().Drives().TextOf(path) +
+                 u", a description file its archive added: " + ErrnoText(errno));
 }
 
 }  // namespace installer

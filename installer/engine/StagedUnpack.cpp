@@ -176,6 +176,7 @@ namespace {
 struct Move {
   fs::path source;
   fs::path target;
+  bool replaces { false };  // an entry stood at the target when the merge was planned
 };
 
 // The entries of a folder by host name, and by folded name the first the
@@ -205,8 +206,10 @@ fs::path TargetFor(const fs::path& folder, const platform::FolderEntry& entry, c
   return folder / entry.hostName;
 }
 
-bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vector<Move>& moves) {
+bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vector<Move>& moves,
+               const std::function<void()>& eachStep) {
   if (depth > host_files::kMaxTreeDepth) return false;
+  if (eachStep) eachStep();
   const FolderNames names = NamesIn(into);
   for (const platform::FolderEntry& entry : platform::ListFolder(from)) {
     const fs::path source = from / entry.hostName;
@@ -214,10 +217,10 @@ bool PlanMerge(const fs::path& from, const fs::path& into, int depth, std::vecto
     const EntryKind kind = host_files::KindOf(target);
     if (entry.kind == platform::FolderEntryKind::Folder) {
       if (kind == EntryKind::Missing) moves.push_back({ source, target });
-      else if (kind != EntryKind::Folder || !PlanMerge(source, target, depth + 1, moves)) return false;
+      else if (kind != EntryKind::Folder || !PlanMerge(source, target, depth + 1, moves, eachStep)) return false;
     } else {
       if (kind == EntryKind::Folder) return false;
-      moves.push_back({ source, target });
+      moves.push_back({ source, target, kind != EntryKind::Missing });
     }
   }
   return true;
@@ -294,13 +297,32 @@ class MergeJournal {
       if (!step.replaced) return false;
       step.renamedAside = m_renamedAside;
     }
-    if ((step.replaced && !NoteMovedOver(move)) || !RenameEntry(move.source, move.target)) {
+    if (!RenameEntry(move.source, move.target)) {
       // A linked copy stays in the staging folder; one renamed aside returns.
       if (step.renamedAside && !RenameEntry(*step.replaced, move.target)) NoteNotPutBack(step, errno);
       return false;
     }
     m_steps.push_back(std::move(step));
     return true;
+  }
+
+  // Names the entries planned to replace others, before any moves, so that a
+  // later run knows them for this merge's own. One write for them all: a
+  // line each would cost the move a write per file. An entry that takes a
+  // name found free when planned is not named, and a later run keeps what
+  // was set aside from that name.
+  bool NoteMovesOver(const std::vector<Move>& moves) {
+    std::string lines;
+    for (const Move& move : moves) {
+      if (!move.replaces) continue;
+      const std::optional<EntryIdentity> identity = IdentityOf(move.source);
+      if (!identity) return false;
+      lines += MovedOverLine(move.target.lexically_relative(m_into).string(), *identity);
+    }
+    if (lines.empty()) return true;
+    const platform::UniqueFd record = platform::CreateExclusive(m_movedOverRecord, 0600);
+    return record.Valid() &&
+           platform::WriteAll(record.Get(), { reinterpret_cast<const uint8_t*>(lines.data()), lines.size() });
   }
 
   // Takes back every move made, the last first; gives the entries that could not be taken back.
@@ -350,19 +372,6 @@ class MergeJournal {
     return RenameEntry(target, *aside) ? aside : std::nullopt;
   }
 
-  // Names the entry about to replace another before it moves, so that a
-  // later run knows it for this merge's own.
-  bool NoteMovedOver(const Move& move) {
-    const std::optional<EntryIdentity> identity = IdentityOf(move.source);
-    if (!identity) return false;
-    if (!m_movedOver.Valid()) {
-      m_movedOver = platform::CreateExclusive(m_movedOverRecord, 0600);
-      if (!m_movedOver.Valid()) return false;
-    }
-    const std::string line = MovedOverLine(move.target.lexically_relative(m_into).string(), *identity);
-    return platform::WriteAll(m_movedOver.Get(), { reinterpret_cast<const uint8_t*>(line.data()), line.size() });
-  }
-
   void NoteNotPutBack(const Step& step, int error) {
     NotPutBack entry { platform::HostPath(step.move.target), std::strerror(error), std::nullopt };
     // A replaced entry that cannot return to its name is not left in the staging folder to go with it.
@@ -373,7 +382,6 @@ class MergeJournal {
 
   fs::path m_aside;
   fs::path m_movedOverRecord;
-  platform::UniqueFd m_movedOver;
   fs::path m_into;
   std::set<fs::path> m_madeFolders;
   bool m_renamedAside { false };
@@ -517,15 +525,38 @@ AbandonedStaging RemoveAbandonedStagingFoldersIn(const platform::HostPath& hostF
   return result;
 }
 
+namespace {
+
+bool WriteOutBelow(const fs::path& folder, int depth, const std::function<bool()>& stopWhen) {
+  if (depth > host_files::kMaxTreeDepth || (stopWhen && stopWhen())) return false;
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+    const fs::path path = folder / entry.hostName;
+    if (entry.kind == platform::FolderEntryKind::Folder) {
+      if (!WriteOutBelow(path, depth + 1, stopWhen)) return false;
+    } else if (entry.kind == platform::FolderEntryKind::File) {
+      const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (file.Valid()) ::sync_file_range(file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void StartWritingOut(const platform::HostPath& folder, const std::function<bool()>& stopWhen) {
+  WriteOutBelow(folder.Path(), 0, stopWhen);
+}
+
 MergeOutcome MergeFolderInto(const platform::HostPath& from, const platform::HostPath& into,
-                             const std::function<void()>& beforeEachMove) {
+                             const std::function<void()>& eachStep) {
   std::vector<Move> moves;
-  if (!PlanMerge(from.Path(), into.Path(), 0, moves)) return {};
+  if (!PlanMerge(from.Path(), into.Path(), 0, moves, eachStep)) return {};
   const std::optional<fs::path> aside = MakeAsideFolder(from.Path());
   if (!aside) return {};
   MergeJournal journal(*aside, into.Path());
+  if (!journal.NoteMovesOver(moves)) return {};
   for (const Move& move : moves) {
-    if (beforeEachMove) beforeEachMove();
+    if (eachStep) eachStep();
     if (!journal.Make(move)) return { false, journal.Undo() };
   }
   return { true, {} };

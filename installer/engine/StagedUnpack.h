@@ -88,9 +88,11 @@ class StagingFolder {
 };
 
 // How long a stopped run spends deleting a staging folder (as it stops, and
-// again at its exit), so that it ends within a second; a later run clears
-// what is left.
+// again at its exit), and how long after it saw its stop it still begins to
+// (a move it had to finish may have taken the time), so that it ends within
+// a second; a later run clears what is left.
 inline constexpr std::chrono::milliseconds kStoppedRunDeleteTime { 300 };
+inline constexpr std::chrono::milliseconds kStoppedRunDeleteUntil { 600 };
 
 // A set-aside entry of an ended run that could not go back to its name.
 struct KeptSetAside {
@@ -133,6 +135,12 @@ std::vector<platform::HostPath> PlacesOfAbandonedStaging(const platform::HostPat
 // first; nullopt when a part of the chain is something other than a folder.
 std::optional<platform::HostPath> NearestExistingFolder(const platform::HostPath& folder);
 
+// Starts writing the files below `folder` out to the disk, which a file
+// system that allocates blocks late does anyway when a file is renamed over
+// another: done before a merge, the merge (which a stop cannot cut short)
+// does not wait for it file by file. Stops early once `stopWhen` gives true.
+void StartWritingOut(const platform::HostPath& folder, const std::function<bool()>& stopWhen);
+
 // An entry of the target that an undone merge could not take back.
 struct NotPutBack {
   platform::HostPath entry;
@@ -159,9 +167,10 @@ struct MergeOutcome {
 // `.dbinstall-replaced-*` inside `from`, at their paths relative to `into`, so
 // that when `from` is a staging folder in `into` a later run can put back one
 // whose name is missing (where no link can be made, the entry is renamed aside
-// and the name is missing for an instant). `beforeEachMove`, when given, is
-// called before each move (a stop is seen there).
+// and the name is missing for an instant). `eachStep`, when given, is called
+// for each folder as the merge is planned and before each move (a stop is
+// seen there).
 MergeOutcome MergeFolderInto(const platform::HostPath& from, const platform::HostPath& into,
-                             const std::function<void()>& beforeEachMove = {});
+                             const std::function<void()>& eachStep = {});
 
 }  // namespace installer

@@ -99,7 +99,10 @@ void TDoDbInstallThings::LogFailure(const UnicodeString& line, const UnicodeStri
 
 bool TDoDbInstallThings::StopSeen() {
   if (!m_fileOp->Host().StopRequested()) return false;
-  if (!m_stopSeen) m_fileOp->Host().ReleaseQuickWorkingFiles();
+  if (!m_stopSeen) {
+    m_stopSeenAt = std::chrono::steady_clock::now();
+    m_fileOp->Host().ReleaseQuickWorkingFiles();
+  }
   m_stopSeen = true;
   return true;
 }

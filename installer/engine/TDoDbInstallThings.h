@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/regex_fwd.hpp>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -163,7 +164,8 @@ class TDoDbInstallThings {
   void LogNotPutBack(const std::vector<NotPutBack>& entries);
   void TidyMaterials(const TDatabaseEmbedded& record, const DatabaseFolders& folders, bool legacy,
                      const std::vector<platform::HostPath>& inisBefore);
-  void KeepOnlyOldMaterialsInis(const platform::HostPath& folder, const std::vector<platform::HostPath>& before);
+  void KeepOnlyOldMaterialsInis(const platform::HostPath& folder, const std::vector<platform::HostPath>& before,
+                                const UnicodeString& notWhole);
 
   TileLibrary LocateTileLibrary(const platform::HostPath& installation);
   // The regular files below a host folder whose paths match, in listing order;
@@ -201,6 +203,7 @@ class TDoDbInstallThings {
   TCadAppInstalledVec m_candidateTargets;
   int m_dwxDowngradedCount { 0 };
   bool m_stopSeen { false };
+  std::chrono::steady_clock::time_point m_stopSeenAt;
   bool m_stopLogged { false };
   UnicodeString m_failureReason;
   std::unique_ptr<MyFileOp> m_fileOp;

@@ -75,7 +75,8 @@ std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const platform::Host
     if (MovePictureUp(platform::HostPath(picture), folder)) continue;
     const std::string why = std::strerror(errno);
     Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string() + ": " + why);
-    if (stuck.empty()) m_normalizeFailure = platform::Utf8ToUtf16Lenient(picture.string() + ": " + why);
+    if (stuck.empty())
+      m_normalizeFailure = Shown(platform::HostPath(picture)) + u": " + platform::Utf8ToUtf16Lenient(why);
     stuck.push_back(picture);
   }
   return stuck;

@@ -238,8 +238,8 @@ TEST(Installation, ALegacyMaterialsPictureThatCannotMoveIsKept) {
                                                             { "Oak2/oak.ini", "[info]\r\nBAZA=Oak2\r\n" } }));
   EXPECT_TRUE(LogHolds(machine.Module(),
                        "The database (Oak) was not tidied up whole: 1 of its pictures could not be "
-                       "moved into its folder and stay in their subfolders (the first, " +
-                           machine.Host(u"C:\\Cad\\Materialy\\Oak\\images\\a.jpg").string() + ": Is a directory)"))
+                       "moved into its folder and stay in their subfolders (the first, "
+                       "C:\\Cad\\Materialy\\Oak\\images\\a.jpg: Is a directory)"))
       << ::testing::PrintToString(Lines(machine.Module().installLog));
 }
 

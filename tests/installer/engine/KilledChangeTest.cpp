@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "installer/services/MachineFileOpHost.h"
@@ -39,6 +41,17 @@ namespace {
 struct KillScenario {
   const char* name;
   std::function<void(EngineMachine&)> prepare;
+  // Whether a whole run over what a failed run left gives the whole tree
+  // again. The Materials tidy-ups do not: the legacy one renames the
+  // database's folder, which a later run finds taken, and description files
+  // that a failed run left count as the user's for the next.
+  bool repeatable { true };
+  // What a whole run leaves in the Materials folder, where the scenario is
+  // there for a tidy-up: so that a sweep of it cannot pass without one.
+  TFileSet wholeMaterials {};
+  // Whether each failure after the move is told in a line that names its
+  // file and its cause.
+  bool linesNameTheFile { false };
 };
 
 // The calls the file-system wrappers refuse (DBINSTALL_TEST_REFUSE) for the
@@ -175,6 +188,45 @@ std::vector<KillScenario> ChangeScenarios() {
   };
 }
 
+// The Materials tidy-ups after the move, each change of which the error sweep
+// fails once: the legacy layout's flattening into a folder renamed after the
+// database (pictures moved up, emptied subfolders removed, the rename, the
+// other subfolders deleted), and the removal of the description files a
+// Materials archive adds beside the ones there.
+std::vector<KillScenario> TidyUpScenarios() {
+  const std::string oak = ArchiveOf({ { "oak.ini", "[info]\r\nBAZA=Oak2\r\n" },
+                                      { "images/a.jpg", "a" },
+                                      { "images/big/b.jpg", "b" },
+                                      { "images/notes.txt", "notes" } });
+  const std::string ash = ArchiveOf({ { "b.ini", "new b" }, { "c.ini", "c" }, { "Ash/ash.jpg", "ash" } });
+  return {
+    { "a legacy Materials tidy-up",
+      [=](EngineMachine& machine) {
+        machine.AddInstallation(1, u"C:\\Cad", Layout::Old, { u"2.0.0.0", u"6.0.0.0", u"2.0.3.1" })
+            .AddDatabase(1, { "Oak", "MATERIALS", "", 5, false }, oak)
+            .AddFile(u"C:\\Cad\\Materialy\\Birch\\birch.jpg", "the user's birch");
+      },
+      false,
+      { { "Birch/", "" },
+        { "Birch/birch.jpg", "the user's birch" },
+        { "Oak2/", "" },
+        { "Oak2/a.jpg", "a" },
+        { "Oak2/b.jpg", "b" },
+        { "Oak2/oak.ini", "[info]\r\nBAZA=Oak2\r\n" } },
+      true },
+    { "a Materials archive's added description files",
+      [=](EngineMachine& machine) {
+        machine.AddTileLibrary(u"C:\\Cad", u"2.0.9.0")
+            .AddDatabase(1, { "Ash", "MATERIALS", "", 5, false }, ash)
+            .AddFile(u"C:\\Cad\\Materialy\\a.ini", "the user's a")
+            .AddFile(u"C:\\Cad\\Materialy\\b.ini", "old b");
+      },
+      false,
+      { { "a.ini", "the user's a" }, { "b.ini", "new b" }, { "Ash/", "" }, { "Ash/ash.jpg", "ash" } },
+      true },
+  };
+}
+
 // An exFAT file system in a loop image, mounted through FUSE in a mount
 // namespace of this test process's own, so that no other process sees it and
 // it goes with the process; nullptr where this machine cannot (no root, no
@@ -228,8 +280,9 @@ class ExfatFileSystem {
 struct FileSystemCase {
   const char* refusedCalls;
   bool exfat;
-  int errorTurn { 0 };    // where the error sweep starts its turn of errors
-  int errorStride { 1 };  // the error sweep fails every such change, from change 1 + errorTurn % errorStride
+  int errorTurn { 0 };     // where the error sweep starts its turn of errors
+  int errorStride { 1 };   // the error sweep fails every such change, from change 1 + errorTurn % errorStride
+  bool tidyUps { false };  // the error sweep tries the Materials tidy-ups too
 };
 
 // Each machine's installation folder on the file system of the case: this
@@ -239,6 +292,18 @@ class InstallationPlace {
   // False where the case needs exFAT and this machine cannot mount it.
   bool Ready(const FileSystemCase& fileSystem) {
     return !fileSystem.exfat || (m_exfat = ExfatFileSystem::Mount()) != nullptr;
+  }
+  // The tree a whole run gives over an installation folder that holds
+  // `tree`, on the scenario's machine.
+  TFileSet InstalledOver(const KillScenario& scenario, const TFileSet& tree) {
+    EngineMachine machine;
+    const auto placed = Hold(machine);
+    scenario.prepare(machine);
+    const fs::path folder = machine.Host(u"C:\\Cad");
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    archive_fixtures::WriteFiles(folder, tree);
+    EXPECT_TRUE(machine.Install(u"C:\\Cad").installed) << scenario.name;
+    return machine.Tree(u"C:\\Cad");
   }
   // The machine's installation folder in place while the result lives.
   std::shared_ptr<fs::path> Hold(EngineMachine& machine) {
@@ -353,6 +418,18 @@ std::vector<std::string> HiddenEntriesNotNamed(const TFileSet& tree, const std::
   return notNamed;
 }
 
+// Whether a line of what the run told names both the cause and a file or
+// folder, as the user knows it (by its Windows path).
+bool ALineNamesTheCauseAndAFile(const std::string& told, const std::string& cause) {
+  for (size_t start = 0; start < told.size();) {
+    const size_t end = std::min(told.find('\n', start), told.size());
+    const std::string_view line(told.data() + start, end - start);
+    if (line.find(cause) != std::string_view::npos && line.find(":\\") != std::string_view::npos) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // A /dev/shm of the test process's own (in a mount namespace of its own,
 // which the runs it forks share), so that the blocks there are its runs'
 // alone; nullptr where this machine does not let it mount one.
@@ -404,7 +481,10 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
   const std::unique_ptr<PrivateSharedMemory> sharedMemory = PrivateSharedMemory::Mount();
   if (!sharedMemory) std::printf("no /dev/shm of its own here: the progress blocks left are not checked\n");
   const RefusedCalls refused(GetParam().refusedCalls);
-  for (const KillScenario& scenario : ChangeScenarios()) {
+  std::vector<KillScenario> scenarios = ChangeScenarios();
+  if (GetParam().tidyUps)
+    for (KillScenario& tidyUp : TidyUpScenarios()) scenarios.push_back(std::move(tidyUp));
+  for (const KillScenario& scenario : scenarios) {
     TFileSet before, complete;
     {
       EngineMachine machine;
@@ -413,6 +493,9 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
       before = machine.Tree(u"C:\\Cad");
       ASSERT_TRUE(machine.Install(u"C:\\Cad").installed) << scenario.name;
       complete = machine.Tree(u"C:\\Cad");
+      ASSERT_NE(complete, before) << scenario.name;
+      if (!scenario.wholeMaterials.empty())
+        ASSERT_EQ(machine.Tree(u"C:\\Cad\\Materialy"), scenario.wholeMaterials) << scenario.name;
     }
     int changes = 0, failed = 0;
     int step = GetParam().errorStride;
@@ -432,9 +515,12 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
         const std::string told = run.reason + "\n" + run.log;
         const bool causeNamed = told.find(std::strerror(error)) != std::string::npos;
         // A run that went on past the failed change installed the database
-        // whole; what it could not do after that (a fix-up, a removal) it names.
+        // whole; what it could not do after that (a fix-up, a tidy-up, a
+        // removal) it names.
         if (run.installed) {
-          EXPECT_TRUE(Visible(left) == Visible(complete) || causeNamed)
+          const bool named =
+              scenario.linesNameTheFile ? ALineNamesTheCauseAndAFile(told, std::strerror(error)) : causeNamed;
+          EXPECT_TRUE(Visible(left) == Visible(complete) || named)
               << where << ": a run that went on is whole, or says why not\n"
               << told;
         } else {
@@ -450,8 +536,11 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
         if (sharedMemory)
           EXPECT_EQ(PrivateSharedMemory::Names(), std::vector<std::string>())
               << where << ": its progress blocks are gone";
+        const TFileSet next = scenario.repeatable || Visible(left) == Visible(before)
+                                  ? complete
+                                  : place.InstalledOver(scenario, Visible(left));
         EXPECT_TRUE(machine.Install(u"C:\\Cad").installed) << where;
-        EXPECT_EQ(machine.Tree(u"C:\\Cad"), complete) << where << ": the next run completes it";
+        EXPECT_EQ(machine.Tree(u"C:\\Cad"), next) << where << ": the next run completes it";
       }
       ASSERT_LT(change, 500) << scenario.name << ": the seam never let the run end";
       // Where a run ended before the change tried, each change after the
@@ -470,7 +559,8 @@ TEST_P(FailedAtEveryChange, TheRunSaysWhyLeavesTheTargetWholeAndTheNextRunComple
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OnThisFileSystem, FailedAtEveryChange, ::testing::Values(FileSystemCase { "", false, 0 }));
+INSTANTIATE_TEST_SUITE_P(OnThisFileSystem, FailedAtEveryChange,
+                         ::testing::Values(FileSystemCase { "", false, 0, 1, true }));
 INSTANTIATE_TEST_SUITE_P(WithoutRenameFlags, FailedAtEveryChange,
                          ::testing::Values(FileSystemCase { "rename-flags", false, 1, kThinnedStride }));
 INSTANTIATE_TEST_SUITE_P(WithoutRenameFlagsOrLinks, FailedAtEveryChange,
