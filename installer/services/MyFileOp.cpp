@@ -302,7 +302,10 @@ std::optional<platform::HostPath> MyFileOp::FirstMatchingFile(const platform::Ho
 }
 
 bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {
-  const auto host = OnHost(ParsedWindowsPath(folder));
+  return IsDirectoryEmpty(OnHost(ParsedWindowsPath(folder)));
+}
+
+bool MyFileOp::IsDirectoryEmpty(const std::optional<platform::HostPath>& host) {
   const bool empty = !host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder ||
                      platform::ListFolder(host->Path()).empty();
   m_host.ProcessMessages();
