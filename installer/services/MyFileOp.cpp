@@ -40,15 +40,14 @@ AnsiString TimeOfDay() {
 }
 
 // Paths whose deletion would reach far beyond what a caller can mean: nothing,
-// a drive root, "." or "..", or a name holding a wildcard.
-bool IsUnsafeToDelete(std::u16string_view path) {
+// a drive root, "." or "..", or a name holding a wildcard. `parsed` is the
+// path as ParsedWindowsPath takes it.
+bool IsUnsafeToDelete(std::u16string_view path, const std::optional<platform::WinPath>& parsed) {
   const UnicodeString trimmed = Trim(path);
-  if (trimmed.empty() || platform::IsWindowsDriveRoot(trimmed)) return true;
+  if (trimmed.empty() || !parsed || parsed->Names().empty()) return true;
   if (trimmed.find_first_of(u"*?") != UnicodeString::npos) return true;
   const UnicodeString name = ExtractFileName(ExcludeTrailingPathDelimiter(trimmed));
-  if (name == u"." || name == u"..") return true;
-  const auto parts = platform::ParseWindowsPath(trimmed);
-  return !parts || parts->names.empty();
+  return name == u"." || name == u"..";
 }
 
 }  // namespace
@@ -111,7 +110,7 @@ std::optional<platform::HostPath> MyFileOp::RenameOnHost(const platform::HostPat
   const UnicodeString newName = ExtractFileName(target);
   // Every refusal sets errno, so that a caller can name the cause.
   errno = EINVAL;
-  if (newName.empty() || IsUnsafeToDelete(source)) return failed();
+  if (newName.empty() || IsUnsafeToDelete(source, ParsedWindowsPath(source))) return failed();
   if (host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing) {
     errno = ENOENT;
     return failed();
@@ -151,8 +150,11 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
     return false;
   };
   // The name is taken literally: no pattern is expanded and no link is followed.
-  if (IsUnsafeToDelete(wide)) return fail();
-  const auto host = OnHost(ParsedWindowsPath(ExcludeTrailingPathDelimiter(wide)));
+  // The path checked is the path deleted: blanks before a trailing delimiter
+  // name a folder of their own, never the one above.
+  const auto parsed = ParsedWindowsPath(wide);
+  if (IsUnsafeToDelete(wide, parsed)) return fail();
+  const auto host = OnHost(*parsed);
   if (!host) return fail();
   if (!platform::DeleteTree(host->Path(), { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth }))
     return fail();
