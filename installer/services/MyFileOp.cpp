@@ -181,15 +181,17 @@ bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString&
   if (abortRequested || !hostSource) return false;
   const auto hostTarget = OnHost(ParsedWindowsPath(target));
   if (!hostTarget) return false;
-  return CopyHostFile(hostSource->Path(), hostTarget->Path(), overwrite, Narrow(source));
+  return CopyHostFile(*hostSource, *hostTarget, overwrite, Narrow(source));
 }
 
 bool MyFileOp::CopyFileChunked(const platform::HostPath& source, const platform::HostPath& target, bool overwrite) {
-  return CopyHostFile(source.Path(), target.Path(), overwrite, source.Path().string());
+  return CopyHostFile(source, target, overwrite, source.Path().string());
 }
 
-bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarget, bool overwrite,
+bool MyFileOp::CopyHostFile(const platform::HostPath& source, const platform::HostPath& target, bool overwrite,
                             const AnsiString& shownSource) {
+  const fs::path& hostSource = source.Path();
+  const fs::path& hostTarget = target.Path();
   if (abortRequested || host_files::KindOf(hostSource) != host_files::EntryKind::File) return false;
   const bool targetExists = host_files::KindOf(hostTarget) != host_files::EntryKind::Missing;
   if (targetExists && !overwrite) return true;
@@ -203,7 +205,7 @@ bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarg
     return false;
   }
 
-  const platform::UniqueFd input(open(hostSource.c_str(), O_RDONLY | O_CLOEXEC));
+  const platform::UniqueFd input(open(source.CString(), O_RDONLY | O_CLOEXEC));
   struct stat sourceInfo {};
   if (!input.Valid() || fstat(input.Get(), &sourceInfo) != 0) return false;
   // The copy goes to a file of its own and replaces the target only when complete.

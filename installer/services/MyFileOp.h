@@ -214,9 +214,9 @@ class MyFileOp {
   std::optional<platform::HostPath> OnHost(const std::optional<platform::WinPath>& windowsPath) const;
 
  private:
-  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,
+  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<platform::HostPath>& found, int depth,
                             const boost::regex& picture);
-  std::vector<std::filesystem::path> MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base);
+  std::vector<platform::HostPath> MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base);
   bool MovePictureUp(const platform::HostPath& picture, const platform::HostPath& folder);
   // `shownFolder` names the folder in the log.
   void DeleteSubfoldersExcept(const platform::HostPath& folder, const UnicodeString& shownFolder,
@@ -237,7 +237,7 @@ class MyFileOp {
   std::vector<platform::FolderEntry> MatchingEntries(const std::optional<platform::HostPath>& folder,
                                                      std::u16string_view mask, bool folders);
   // The copy itself; `shownSource` names the source in the log.
-  bool CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool overwrite,
+  bool CopyHostFile(const platform::HostPath& source, const platform::HostPath& target, bool overwrite,
                     const AnsiString& shownSource);
   bool CopyBlocks(int input, int output, int64_t expectedBytes);
   ExtractOutcome ExtractArchiveInto(const UnicodeString& archive, const std::optional<platform::HostPath>& hostArchive,
