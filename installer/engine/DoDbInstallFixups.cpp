@@ -61,9 +61,9 @@ Version4 VersionOf(const ShellOps& shell, const platform::HostPath& library) {
 }  // namespace
 
 TDoDbInstallThings::TileLibrary TDoDbInstallThings::LocateTileLibrary(const platform::HostPath& installation) {
-  auto v3 = platform::DriveMap::ResolveBelow(installation, u"V3_I6x86\\mireth.dll");
-  if (FolderExists(platform::DriveMap::ResolveBelow(installation, u"V3_I6x86")) && FileExists(v3))
-    return { std::move(v3), true };
+  if (const auto v3Folder = platform::DriveMap::ResolveBelow(installation, u"V3_I6x86"); FolderExists(v3Folder))
+    if (auto v3 = platform::DriveMap::ResolveBelow(*v3Folder, u"mireth.dll"); FileExists(v3))
+      return { std::move(v3), true };
   return { platform::DriveMap::ResolveBelow(installation, u"mireth.dll"), false };
 }
 
@@ -94,16 +94,17 @@ bool TDoDbInstallThings::IsLegacyMaterialsTarget(const std::optional<platform::H
 }
 
 bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder) {
-  return PostInstallFixups(folder, TargetOnHost(folder));
+  const TCadAppInstalled target(0, folder);
+  return PostInstallFixups(target, m_fileOp->OnHost(target.path));
 }
 
 // The tile library is located again rather than taken from the materials
 // check before the installation: a database's folder is named by the
 // configuration, so the files just moved in may have brought or replaced it.
-bool TDoDbInstallThings::PostInstallFixups(const UnicodeString& folder,
+bool TDoDbInstallThings::PostInstallFixups(const TCadAppInstalled& target,
                                            const std::optional<platform::HostPath>& installation) {
-  if (!platform::IsValidWindowsPath(folder)) {
-    LogFailure(u"The target folder is not valid: " + folder, UserText(300, { folder }));
+  if (!target.HasValidFolder()) {
+    LogFailure(u"The target folder is not valid: " + target.folder, UserText(300, { target.folder }));
     return false;
   }
   m_dwxDowngradedCount = 0;

@@ -62,13 +62,15 @@ UnicodeString TDoDbInstallThings::InstallFolderOf(const TDatabaseEmbedded& recor
 
 bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir, ProgressBar* mainBar, ProgressBar* subBar,
                                           TextDisplay* activityText, bool legacy) {
-  return InstallDatabases(targetDir, TargetOnHost(targetDir), mainBar, subBar, activityText, legacy);
+  const TCadAppInstalled target(0, targetDir);
+  return InstallDatabases(target, m_fileOp->OnHost(target.path), mainBar, subBar, activityText, legacy);
 }
 
-bool TDoDbInstallThings::InstallDatabases(const UnicodeString& targetDir,
+bool TDoDbInstallThings::InstallDatabases(const TCadAppInstalled& target,
                                           const std::optional<platform::HostPath>& hostTarget, ProgressBar* mainBar,
                                           ProgressBar* subBar, TextDisplay* activityText, bool legacy) {
-  if (!platform::IsValidWindowsPath(targetDir)) {
+  const UnicodeString& targetDir = target.folder;
+  if (!target.HasValidFolder()) {
     LogFailure(u"The target folder is not valid: " + targetDir, UserText(300, { targetDir }));
     return false;
   }

@@ -4,6 +4,7 @@
 #include "installer/engine/TDoDbInstallThings.h"
 #include "installer/services/TGeneralMod.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/machine/DriveMap.h"
 
 namespace installer {
 
@@ -21,17 +22,23 @@ UnicodeString InstallationFolderOf(std::u16string_view folder) {
   return IncludeTrailingPathDelimiter(base);
 }
 
+// The same for the folder's text parsed where it entered: the cut is decided
+// on the text, as above, and made on the last name, which the text ends in.
+std::optional<platform::WinPath> InstallationFolderOf(std::u16string_view text,
+                                                      const std::optional<platform::WinPath>& folder) {
+  if (!folder || folder->Names().empty() || !ExcludeTrailingPathDelimiter(text).ends_with(kNewLayoutFolder))
+    return folder;
+  platform::WindowsPathParts parts { folder->Drive(), folder->Names() };
+  parts.names.back().resize(parts.names.back().size() - kNewLayoutFolder.size());
+  if (parts.names.back().empty()) parts.names.pop_back();
+  return platform::WinPath(std::move(parts));
+}
+
 bool VersionReaches(int major, int minor, const TProgramFileForCheckup& minimum) {
   return major > minimum.major || (major == minimum.major && minor >= minimum.minor);
 }
 
 }  // namespace
-
-bool TDoDbInstallThings::FolderExists(const UnicodeString& folder) { return FolderExists(TargetOnHost(folder)); }
-
-bool TDoDbInstallThings::FileExists(const UnicodeString& path) {
-  return FileExists(m_fileOp->OnHost(ParsedWindowsPath(path)));
-}
 
 bool TDoDbInstallThings::FolderExists(const std::optional<platform::HostPath>& folder) {
   std::error_code error;
@@ -49,13 +56,15 @@ std::optional<platform::HostPath> TDoDbInstallThings::TargetOnHost(const Unicode
 
 // The folder whose program files validation judges, with the layout of its
 // check-up list and the flags it gives: the new-layout subfolder when it holds
-// every file, else the installation folder itself.
-UnicodeString TDoDbInstallThings::JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag,
-                                                      bool& filesOk, bool& versionOk) {
-  const UnicodeString installation = InstallationFolderOf(folder);
-  const UnicodeString newLayout = installation + UnicodeString(kNewLayoutFolder) + u"\\";
+// every file, else the installation folder itself. `folder` is the text
+// `parsed` came from.
+std::optional<platform::HostPath> TDoDbInstallThings::JudgedProgramFolder(
+    const UnicodeString& folder, const std::optional<platform::WinPath>& parsed, EProductLine line, int& layoutFlag,
+    bool& filesOk, bool& versionOk) {
+  const auto installation = m_fileOp->OnHost(InstallationFolderOf(folder, parsed));
   layoutFlag = 0;
-  if (FolderExists(newLayout)) {
+  if (auto newLayout = installation ? platform::DriveMap::ResolveBelow(*installation, kNewLayoutFolder) : std::nullopt;
+      FolderExists(newLayout)) {
     CheckProgramFiles(newLayout, GeneralMod->GetFilesForCheckup(line, layoutFlag), filesOk, versionOk);
     if (filesOk) return newLayout;
   }
@@ -66,25 +75,52 @@ UnicodeString TDoDbInstallThings::JudgedProgramFolder(const UnicodeString& folde
 
 bool TDoDbInstallThings::CheckInstallationDir(const UnicodeString& folder, EProductLine line, bool& filesOk,
                                               bool& versionOk) {
-  if (Trim(folder).empty() || m_fileOp->IsDirectoryEmpty(IncludeTrailingPathDelimiter(folder))) return false;
+  if (Trim(folder).empty()) return false;
+  return CheckInstallationDir(folder, ParsedWindowsPath(IncludeTrailingPathDelimiter(folder)), line, filesOk,
+                              versionOk);
+}
+
+bool TDoDbInstallThings::CheckInstallationDir(const UnicodeString& folder,
+                                              const std::optional<platform::WinPath>& parsed, EProductLine line,
+                                              bool& filesOk, bool& versionOk) {
+  if (m_fileOp->IsDirectoryEmpty(m_fileOp->OnHost(parsed))) return false;
   int layoutFlag = 1;
-  JudgedProgramFolder(folder, line, layoutFlag, filesOk, versionOk);
+  JudgedProgramFolder(folder, parsed, line, layoutFlag, filesOk, versionOk);
   return true;
 }
 
+// Each file's path is the folder's text and its name, parsed as one.
 bool TDoDbInstallThings::CheckProgramFiles(const UnicodeString& folder, std::vector<TProgramFileForCheckup> list,
+                                           bool& filesOk, bool& versionOk) {
+  CheckProgramFiles(
+      list, [&](const UnicodeString& name) { return m_fileOp->OnHost(ParsedWindowsPath(folder + name)); }, filesOk,
+      versionOk);
+  return true;
+}
+
+void TDoDbInstallThings::CheckProgramFiles(const std::optional<platform::HostPath>& folder,
+                                           const std::vector<TProgramFileForCheckup>& list, bool& filesOk,
+                                           bool& versionOk) {
+  CheckProgramFiles(
+      list,
+      [&](const UnicodeString& name) {
+        return folder ? platform::DriveMap::ResolveBelow(*folder, name) : std::nullopt;
+      },
+      filesOk, versionOk);
+}
+
+void TDoDbInstallThings::CheckProgramFiles(const std::vector<TProgramFileForCheckup>& list, const FileFinder& find,
                                            bool& filesOk, bool& versionOk) {
   filesOk = true;
   versionOk = true;
   for (const TProgramFileForCheckup& entry : list) {
     if (!filesOk) break;
-    const UnicodeString path = folder + entry.fileName;
+    const auto path = find(entry.fileName);
     filesOk = FileExists(path);
     int major = -1, minor = -1;
-    if (filesOk) m_fileOp->shellOps->ReadVersionMajorMinor(path, major, minor);
+    if (filesOk) m_fileOp->shellOps->ReadVersionMajorMinor(*path, major, minor);
     versionOk = versionOk && filesOk && VersionReaches(major, minor, entry);
   }
-  return true;
 }
 
 bool TDoDbInstallThings::HasFormatFdbDatabase() const {
@@ -100,11 +136,13 @@ bool TDoDbInstallThings::GetProgramVersionText(const UnicodeString& folder, EPro
   if (Trim(folder).empty()) return false;
   int layoutFlag = 1;
   bool filesOk = false, versionOk = false;
-  const UnicodeString judged = JudgedProgramFolder(folder, line, layoutFlag, filesOk, versionOk);
-  const UnicodeString path = judged + GeneralMod->ProductExeName(line, layoutFlag);
+  const auto judged = JudgedProgramFolder(folder, ParsedWindowsPath(IncludeTrailingPathDelimiter(folder)), line,
+                                          layoutFlag, filesOk, versionOk);
+  const auto path =
+      judged ? platform::DriveMap::ResolveBelow(*judged, GeneralMod->ProductExeName(line, layoutFlag)) : std::nullopt;
   if (!FileExists(path)) return false;
   int major = -1, minor = -1;
-  m_fileOp->shellOps->ReadVersionMajorMinor(path, major, minor);
+  m_fileOp->shellOps->ReadVersionMajorMinor(*path, major, minor);
   text = IntToStr(major) + u"." + IntToStr(minor);
   return true;
 }
@@ -141,9 +179,11 @@ void TDoDbInstallThings::DetectRecordedInstallations() {
   for (const Group& group : groups)
     for (EProductLine line : group.lines) {
       const UnicodeString folder = GeneralMod->CurrentInstallPath(line);
-      bool filesOk = false, versionOk = false;
-      if (folder.empty() || !CheckInstallationDir(folder, line, filesOk, versionOk) || !filesOk) continue;
+      if (folder.empty()) continue;
+      // The folder is parsed once, as the candidate it may become, and judged from there.
       const TCadAppInstalled entry { line, IncludeTrailingPathDelimiter(folder) };
+      bool filesOk = false, versionOk = false;
+      if (!CheckInstallationDir(entry.folder, entry.path, line, filesOk, versionOk) || !filesOk) continue;
       if (versionOk) group.ok->push_back(entry);
       else if (group.tooOld) group.tooOld->push_back(entry);
     }

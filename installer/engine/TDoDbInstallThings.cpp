@@ -25,10 +25,11 @@ TDoDbInstallThings::~TDoDbInstallThings() = default;
 // immutable file), the system's library serves when it is usable.
 bool TDoDbInstallThings::InstallRuntimeLibraries() {
   if (m_fileOp->LoadablePrivateArchiveLibrary()) return true;
-  const UnicodeString path = m_fileOp->ArchiveLibraryPath();
-  // Written anew through a file that has no name until whole.
-  if (!path.empty() && !m_fileOp->Host().Resource(u"LIB7Z").empty() &&
-      m_fileOp->ExtractResourceToFile(u"LIB7Z", path, nullptr, nullptr) && m_fileOp->LoadablePrivateArchiveLibrary())
+  // Written anew through a file that has no name until whole, where it is loaded from.
+  const auto library = m_fileOp->ArchiveLibraryOnHost();
+  if (library && !m_fileOp->Host().Resource(u"LIB7Z").empty() &&
+      m_fileOp->ExtractResourceToFile(u"LIB7Z", *library, nullptr, nullptr) &&
+      m_fileOp->LoadablePrivateArchiveLibrary())
     return true;
   // A write cut short by a stop is no failure of the folder: the run ends as the stop asks.
   if (m_fileOp->Host().StopRequested()) return false;
@@ -40,7 +41,7 @@ bool TDoDbInstallThings::InstallRuntimeLibraries() {
 bool TDoDbInstallThings::InstallInto(const TCadAppInstalled& target, ProgressBar* mainBar, ProgressBar* subBar,
                                      TextDisplay* activityText, const std::function<void()>& beforeFixups) {
   // The target is found on the host once; every step below works from there.
-  const std::optional<platform::HostPath> hostTarget = TargetOnHost(target.folder);
+  const std::optional<platform::HostPath> hostTarget = m_fileOp->OnHost(target.path);
   bool legacy = false;
   if (IsDbMaterialsTarget(hostTarget)) {
     if (GeneralMod) GeneralMod->OverrideMaterialsDir(GeneralMod->separateMaterialsFolderName);
@@ -49,9 +50,9 @@ bool TDoDbInstallThings::InstallInto(const TCadAppInstalled& target, ProgressBar
   }
   // Nothing has reached the target yet: a failure or a stop here leaves it as it was.
   if (!ExtractArchives(mainBar, subBar, activityText) || StopAsked()) return false;
-  const bool installed = InstallDatabases(target.folder, hostTarget, mainBar, subBar, activityText, legacy);
+  const bool installed = InstallDatabases(target, hostTarget, mainBar, subBar, activityText, legacy);
   if (beforeFixups) beforeFixups();
-  const bool fixedUp = PostInstallFixups(target.folder, hostTarget);
+  const bool fixedUp = PostInstallFixups(target, hostTarget);
   return installed && fixedUp;
 }
 

@@ -98,12 +98,21 @@ class TDoDbInstallThings {
   void FilterByDatabaseTypes();
   void BuildCandidateList();
 
-  bool FolderExists(const UnicodeString& folder);
-  bool FileExists(const UnicodeString& path);
   static bool FolderExists(const std::optional<platform::HostPath>& folder);
   static bool FileExists(const std::optional<platform::HostPath>& path);
-  UnicodeString JudgedProgramFolder(const UnicodeString& folder, EProductLine line, int& layoutFlag, bool& filesOk,
-                                    bool& versionOk);
+  // Validation of a folder whose text (`folder`) was parsed where it entered.
+  bool CheckInstallationDir(const UnicodeString& folder, const std::optional<platform::WinPath>& parsed,
+                            EProductLine line, bool& filesOk, bool& versionOk);
+  std::optional<platform::HostPath> JudgedProgramFolder(const UnicodeString& folder,
+                                                        const std::optional<platform::WinPath>& parsed,
+                                                        EProductLine line, int& layoutFlag, bool& filesOk,
+                                                        bool& versionOk);
+  void CheckProgramFiles(const std::optional<platform::HostPath>& folder,
+                         const std::vector<TProgramFileForCheckup>& list, bool& filesOk, bool& versionOk);
+  // Where a program file of that name lies on the host; nullopt for none.
+  using FileFinder = std::function<std::optional<platform::HostPath>(const UnicodeString& name)>;
+  void CheckProgramFiles(const std::vector<TProgramFileForCheckup>& list, const FileFinder& find, bool& filesOk,
+                         bool& versionOk);
 
   bool RemoveExtractionFolder(const UnicodeString& folder);
   bool ExtractOneArchive(TDatabaseEmbedded& record, const UnicodeString& archive,
@@ -121,13 +130,13 @@ class TDoDbInstallThings {
     std::vector<platform::HostPath> abandonedStagingPlaces;
   };
   // The installation steps below a target already found on the host (its
-  // Windows form stays for the records and the texts); the public forms find
-  // it and call these.
-  bool InstallDatabases(const UnicodeString& targetDir, const std::optional<platform::HostPath>& hostTarget,
+  // Windows text stays for the records and the texts); the public forms parse
+  // their text once, find it and call these.
+  bool InstallDatabases(const TCadAppInstalled& target, const std::optional<platform::HostPath>& hostTarget,
                         ProgressBar* mainBar, ProgressBar* subBar, TextDisplay* activityText, bool legacy);
   bool IsDbMaterialsTarget(const std::optional<platform::HostPath>& installation);
   bool IsLegacyMaterialsTarget(const std::optional<platform::HostPath>& installation);
-  bool PostInstallFixups(const UnicodeString& folder, const std::optional<platform::HostPath>& installation);
+  bool PostInstallFixups(const TCadAppInstalled& target, const std::optional<platform::HostPath>& installation);
   std::optional<platform::HostPath> TargetOnHost(const UnicodeString& folder) const;
   // A database's folder is worked out below the target's host form.
   std::optional<DatabaseFolders> FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder,

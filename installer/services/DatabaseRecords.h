@@ -28,6 +28,8 @@ struct TDatabaseEmbedded {
   platform::UnicodeString iniResourceName;
   platform::UnicodeString fullResourceName;
   platform::UnicodeString iniPath;
+  // Where iniPath is on the host, set with it once the description is written.
+  std::optional<platform::HostPath> hostIni;
   platform::UnicodeString targetFolder;
   platform::UnicodeString baza;
   platform::UnicodeString data;

@@ -54,10 +54,17 @@ std::optional<UnicodeString> TGeneralMod::ReadRegistryText(RegRoot root, std::u1
   return std::nullopt;
 }
 
+// A folder is looked for on the host only when there is one to compare it
+// with, and a held folder only once.
 bool TGeneralMod::HoldsFolder(std::u16string_view folder) const {
+  if (currentInstallPaths.empty()) return false;
   const auto host = m_environment.PathOnHost(folder);
-  for (const auto& [line, held] : currentInstallPaths)
-    if (SameFolder(held, folder, m_environment.PathOnHost(held), host)) return true;
+  for (const auto& [line, held] : currentInstallPaths) {
+    auto found = m_heldFoldersOnHost.find(held);
+    if (found == m_heldFoldersOnHost.end())
+      found = m_heldFoldersOnHost.emplace(held, m_environment.PathOnHost(held)).first;
+    if (SameFolder(held, folder, found->second, host)) return true;
+  }
   return false;
 }
 

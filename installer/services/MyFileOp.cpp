@@ -40,15 +40,14 @@ AnsiString TimeOfDay() {
 }
 
 // Paths whose deletion would reach far beyond what a caller can mean: nothing,
-// a drive root, "." or "..", or a name holding a wildcard.
-bool IsUnsafeToDelete(std::u16string_view path) {
+// a drive root, "." or "..", or a name holding a wildcard. `parsed` is the
+// path as ParsedWindowsPath takes it.
+bool IsUnsafeToDelete(std::u16string_view path, const std::optional<platform::WinPath>& parsed) {
   const UnicodeString trimmed = Trim(path);
-  if (trimmed.empty() || platform::IsWindowsDriveRoot(trimmed)) return true;
+  if (trimmed.empty() || !parsed || parsed->Names().empty()) return true;
   if (trimmed.find_first_of(u"*?") != UnicodeString::npos) return true;
   const UnicodeString name = ExtractFileName(ExcludeTrailingPathDelimiter(trimmed));
-  if (name == u"." || name == u"..") return true;
-  const auto parts = platform::ParseWindowsPath(trimmed);
-  return !parts || parts->names.empty();
+  return name == u"." || name == u"..";
 }
 
 }  // namespace
@@ -111,7 +110,7 @@ std::optional<platform::HostPath> MyFileOp::RenameOnHost(const platform::HostPat
   const UnicodeString newName = ExtractFileName(target);
   // Every refusal sets errno, so that a caller can name the cause.
   errno = EINVAL;
-  if (newName.empty() || IsUnsafeToDelete(source)) return failed();
+  if (newName.empty() || IsUnsafeToDelete(source, ParsedWindowsPath(source))) return failed();
   if (host_files::KindOf(hostSource.Path()) == host_files::EntryKind::Missing) {
     errno = ENOENT;
     return failed();
@@ -151,8 +150,11 @@ bool MyFileOp::DeletePath(const AnsiString& path, bool) {
     return false;
   };
   // The name is taken literally: no pattern is expanded and no link is followed.
-  if (IsUnsafeToDelete(wide)) return fail();
-  const auto host = OnHost(ParsedWindowsPath(ExcludeTrailingPathDelimiter(wide)));
+  // The path checked is the path deleted: blanks before a trailing delimiter
+  // name a folder of their own, never the one above.
+  const auto parsed = ParsedWindowsPath(wide);
+  if (IsUnsafeToDelete(wide, parsed)) return fail();
+  const auto host = OnHost(*parsed);
   if (!host) return fail();
   if (!platform::DeleteTree(host->Path(), { .keepTop = contentsOnly, .maxDepth = host_files::kMaxTreeDepth }))
     return fail();
@@ -179,15 +181,17 @@ bool MyFileOp::CopyFileChunked(const UnicodeString& source, const UnicodeString&
   if (abortRequested || !hostSource) return false;
   const auto hostTarget = OnHost(ParsedWindowsPath(target));
   if (!hostTarget) return false;
-  return CopyHostFile(hostSource->Path(), hostTarget->Path(), overwrite, Narrow(source));
+  return CopyHostFile(*hostSource, *hostTarget, overwrite, Narrow(source));
 }
 
 bool MyFileOp::CopyFileChunked(const platform::HostPath& source, const platform::HostPath& target, bool overwrite) {
-  return CopyHostFile(source.Path(), target.Path(), overwrite, source.Path().string());
+  return CopyHostFile(source, target, overwrite, source.Path().string());
 }
 
-bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarget, bool overwrite,
+bool MyFileOp::CopyHostFile(const platform::HostPath& source, const platform::HostPath& target, bool overwrite,
                             const AnsiString& shownSource) {
+  const fs::path& hostSource = source.Path();
+  const fs::path& hostTarget = target.Path();
   if (abortRequested || host_files::KindOf(hostSource) != host_files::EntryKind::File) return false;
   const bool targetExists = host_files::KindOf(hostTarget) != host_files::EntryKind::Missing;
   if (targetExists && !overwrite) return true;
@@ -201,7 +205,7 @@ bool MyFileOp::CopyHostFile(const fs::path& hostSource, const fs::path& hostTarg
     return false;
   }
 
-  const platform::UniqueFd input(open(hostSource.c_str(), O_RDONLY | O_CLOEXEC));
+  const platform::UniqueFd input(open(source.CString(), O_RDONLY | O_CLOEXEC));
   struct stat sourceInfo {};
   if (!input.Valid() || fstat(input.Get(), &sourceInfo) != 0) return false;
   // The copy goes to a file of its own and replaces the target only when complete.
@@ -302,7 +306,10 @@ std::optional<platform::HostPath> MyFileOp::FirstMatchingFile(const platform::Ho
 }
 
 bool MyFileOp::IsDirectoryEmpty(const UnicodeString& folder) {
-  const auto host = OnHost(ParsedWindowsPath(folder));
+  return IsDirectoryEmpty(OnHost(ParsedWindowsPath(folder)));
+}
+
+bool MyFileOp::IsDirectoryEmpty(const std::optional<platform::HostPath>& host) {
   const bool empty = !host || host_files::KindOf(host->Path()) != host_files::EntryKind::Folder ||
                      platform::ListFolder(host->Path()).empty();
   m_host.ProcessMessages();

@@ -83,6 +83,8 @@ class MyFileOp {
   bool CopyFileChunked(const platform::HostPath& source, const platform::HostPath& target, bool overwrite);
   TDatabaseDate GetFileDate(const UnicodeString& path) const;
   bool IsDirectoryEmpty(const UnicodeString& folder);
+  // The same for a folder already looked for on the host (nullopt: none).
+  bool IsDirectoryEmpty(const std::optional<platform::HostPath>& folder);
   std::vector<UnicodeString> FindFiles(const UnicodeString& folder, const UnicodeString& mask);
   UnicodeString FirstMatchingFile(const UnicodeString& folder, const UnicodeString& mask);
   // The same in a folder the caller already holds on the host.
@@ -160,6 +162,8 @@ class MyFileOp {
   // The private 7-Zip library's file in the library folder, in Windows form;
   // empty without a library folder. The library is placed and loaded there.
   UnicodeString ArchiveLibraryPath() const;
+  // The same file on the host, below the library folder's host form; nullopt without one.
+  std::optional<platform::HostPath> ArchiveLibraryOnHost() const;
   // The private library's host file when it may be loaded: a file that passes
   // the check of its headers and exports and, when the program carries a
   // library, is that library byte for byte. Anything else is never loaded.
@@ -210,9 +214,9 @@ class MyFileOp {
   std::optional<platform::HostPath> OnHost(const std::optional<platform::WinPath>& windowsPath) const;
 
  private:
-  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found, int depth,
+  void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<platform::HostPath>& found, int depth,
                             const boost::regex& picture);
-  std::vector<std::filesystem::path> MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base);
+  std::vector<platform::HostPath> MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base);
   bool MovePictureUp(const platform::HostPath& picture, const platform::HostPath& folder);
   // `shownFolder` names the folder in the log.
   void DeleteSubfoldersExcept(const platform::HostPath& folder, const UnicodeString& shownFolder,
@@ -233,7 +237,7 @@ class MyFileOp {
   std::vector<platform::FolderEntry> MatchingEntries(const std::optional<platform::HostPath>& folder,
                                                      std::u16string_view mask, bool folders);
   // The copy itself; `shownSource` names the source in the log.
-  bool CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool overwrite,
+  bool CopyHostFile(const platform::HostPath& source, const platform::HostPath& target, bool overwrite,
                     const AnsiString& shownSource);
   bool CopyBlocks(int input, int output, int64_t expectedBytes);
   ExtractOutcome ExtractArchiveInto(const UnicodeString& archive, const std::optional<platform::HostPath>& hostArchive,

@@ -49,10 +49,14 @@ platform::UnicodeString MyFileOp::ArchiveLibraryPath() const {
   return folder.empty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder) + u"7z.dll";
 }
 
-std::optional<platform::HostPath> MyFileOp::LoadablePrivateArchiveLibrary() const {
+std::optional<platform::HostPath> MyFileOp::ArchiveLibraryOnHost() const {
   if (ArchiveLibraryPath().empty()) return std::nullopt;
   const auto& folder = shellOps->systemFolder.host;
-  const auto library = folder ? platform::DriveMap::ResolveBelow(*folder, u"7z.dll") : std::nullopt;
+  return folder ? platform::DriveMap::ResolveBelow(*folder, u"7z.dll") : std::nullopt;
+}
+
+std::optional<platform::HostPath> MyFileOp::LoadablePrivateArchiveLibrary() const {
+  const auto library = ArchiveLibraryOnHost();
   if (!library) return std::nullopt;
   const fs::path& file = library->Path();
   // Comparing the whole library is worth doing once per file.

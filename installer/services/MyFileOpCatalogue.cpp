@@ -110,12 +110,17 @@ std::vector<UnicodeString> MyFileOp::RemoveAbandonedExtractionFolders() {
 bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
   const UnicodeString folder = GetExtractionTempDir();
   if (folder.empty() || !MakeExtractionTempDir()) return false;
+  const platform::HostPath& hostFolder = *m_extractionTempDirOnHost;  // made above
   for (size_t i = 0; i < list.size(); ++i) {
     TDatabaseEmbedded& record = list[i];
     if (record.iniResourceName.empty() || record.fullResourceName.empty()) return false;
-    const UnicodeString path = folder + Numbered("DbIni%02d.ini", int(i) + 1);
-    if (!ExtractResourceToFile(record.iniResourceName, path, nullptr, nullptr)) return false;
+    const UnicodeString name = Numbered("DbIni%02d.ini", int(i) + 1);
+    const UnicodeString path = folder + name;
+    // Found on the host below the folder, once: the description is written and read there.
+    const auto hostPath = platform::DriveMap::ResolveBelow(hostFolder, name);
+    if (!hostPath || !ExtractResourceToFile(record.iniResourceName, *hostPath, nullptr, nullptr)) return false;
     record.iniPath = path;
+    record.hostIni = hostPath;
     if (!ReadEmbeddedDatabaseIni(record)) return false;
   }
   return true;
@@ -123,7 +128,7 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
 
 bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& record) {
   if (record.iniResourceName.empty() || record.fullResourceName.empty() || record.iniPath.empty()) return false;
-  const auto host = OnHost(ParsedWindowsPath(record.iniPath));
+  const auto host = record.hostIni ? record.hostIni : OnHost(ParsedWindowsPath(record.iniPath));
   if (!host || host_files::KindOf(host->Path()) != host_files::EntryKind::File) return false;
   const platform::TIniFile ini(host->Path());
   auto read = [&](std::u16string_view section, std::u16string_view key) { return ini.Value(section, key); };

@@ -27,23 +27,24 @@ const boost::regex& PicturePattern() {
 }
 
 // The names of the folder's own subfolders in which the files lie.
-std::set<std::string> SubfoldersHolding(const std::vector<std::filesystem::path>& files,
-                                        const std::filesystem::path& folder) {
+std::set<std::string> SubfoldersHolding(const std::vector<platform::HostPath>& files,
+                                        const platform::HostPath& folder) {
   std::set<std::string> names;
-  for (const std::filesystem::path& file : files) names.insert(file.lexically_relative(folder).begin()->string());
+  for (const platform::HostPath& file : files)
+    names.insert(file.Path().lexically_relative(folder.Path()).begin()->string());
   return names;
 }
 
 }  // namespace
 
 void MyFileOp::CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found) {
-  std::vector<std::filesystem::path> pictures;
+  std::vector<platform::HostPath> pictures;
   CollectJpgFilesBelow(boost::filesystem::path(hostPath.string()), pictures, 0, PicturePattern());
-  for (const std::filesystem::path& picture : pictures)
-    if (const auto windows = m_host.Drives().ToWindows(platform::HostPath(picture))) found.push_back(windows->Text());
+  for (const platform::HostPath& picture : pictures)
+    if (const auto windows = m_host.Drives().ToWindows(picture)) found.push_back(windows->Text());
 }
 
-void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<std::filesystem::path>& found,
+void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<platform::HostPath>& found,
                                     int depth, const boost::regex& picture) {
   boost::system::error_code error;
   // Links are never walked into, and the walk stops at a fixed depth.
@@ -58,26 +59,24 @@ void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::ve
     return;
   }
   const std::string text = path.string();
-  if (boost::regex_search(text, picture)) found.emplace_back(text);
+  if (boost::regex_search(text, picture)) found.emplace_back(std::filesystem::path(text));
 }
 
 // Moves each picture below the folder up into it. Gives the pictures that did not move.
-std::vector<std::filesystem::path> MyFileOp::MovePicturesUp(const platform::HostPath& folder,
-                                                            const UnicodeString& base) {
-  const std::filesystem::path& hostFolder = folder.Path();
+std::vector<platform::HostPath> MyFileOp::MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base) {
   m_normalizeFailure.clear();
-  std::vector<std::filesystem::path> pictures;
-  CollectJpgFilesBelow(boost::filesystem::path(hostFolder.string()), pictures, 0, PicturePattern());
-  std::vector<std::filesystem::path> stuck;
-  for (const std::filesystem::path& picture : pictures) {
+  std::vector<platform::HostPath> pictures;
+  CollectJpgFilesBelow(boost::filesystem::path(folder.Path().string()), pictures, 0, PicturePattern());
+  std::vector<platform::HostPath> stuck;
+  for (platform::HostPath& picture : pictures) {
     // A picture that lies in the folder already stays where it is.
-    if (picture.parent_path() == hostFolder) continue;
-    if (MovePictureUp(platform::HostPath(picture), folder)) continue;
+    if (picture.Parent() == folder) continue;
+    if (MovePictureUp(picture, folder)) continue;
     const std::string why = std::strerror(errno);
-    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.string() + ": " + why);
-    if (stuck.empty())
-      m_normalizeFailure = Shown(platform::HostPath(picture)) + u": " + platform::Utf8ToUtf16Lenient(why);
-    stuck.push_back(picture);
+    Log("Normalizacja " + platform::Utf16ToUtf8(base) + ": nie przeniesiono obrazu " + picture.Path().string() + ": " +
+        why);
+    if (stuck.empty()) m_normalizeFailure = Shown(picture) + u": " + platform::Utf8ToUtf16Lenient(why);
+    stuck.push_back(std::move(picture));
   }
   return stuck;
 }
@@ -109,10 +108,9 @@ int MyFileOp::NormalizeDatabaseFolder(const UnicodeString& folder) {
   // A picture that did not move (full disk, name taken, a name with no
   // Windows form) keeps the subfolder it lies in, so it outlives the
   // deletion of the subfolders below.
-  const std::filesystem::path& hostFolder = folderOnHost->Path();
   m_normalizeProblems.clear();
-  const std::vector<std::filesystem::path> stuck = MovePicturesUp(*folderOnHost, base);
-  const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, hostFolder);
+  const std::vector<platform::HostPath> stuck = MovePicturesUp(*folderOnHost, base);
+  const std::set<std::string> keptSubfolders = SubfoldersHolding(stuck, *folderOnHost);
   RemoveEmptyHostFolders(*folderOnHost, &m_normalizeProblems);
   const int notMoved = int(stuck.size());
 

@@ -43,9 +43,19 @@ UnicodeString ShellOps::ReadVersion4(const UnicodeString& fileName, int& a, int&
   return version;
 }
 
-UnicodeString ShellOps::ReadVersion4(const platform::HostPath& file, int& a, int& b, int& c, int& d) const {
+UnicodeString ShellOps::FileVersionOnHost(const platform::HostPath& file) const {
   const auto text = m_host.FileVersion(file);
-  const UnicodeString version = text ? Trim(*text) : UnicodeString();
+  return text ? Trim(*text) : UnicodeString();
+}
+
+UnicodeString ShellOps::ReadVersionMajorMinor(const platform::HostPath& file, int& major, int& minor) const {
+  const UnicodeString version = FileVersionOnHost(file);
+  SplitVersionMajorMinor(version, major, minor);
+  return version;
+}
+
+UnicodeString ShellOps::ReadVersion4(const platform::HostPath& file, int& a, int& b, int& c, int& d) const {
+  const UnicodeString version = FileVersionOnHost(file);
   SplitVersion4(version, a, b, c, d);
   return version;
 }

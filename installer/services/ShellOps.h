@@ -53,6 +53,8 @@ class ShellOps {
   UnicodeString ReadFileVersion(const UnicodeString& fileName) const;
   UnicodeString ReadVersionMajorMinor(const UnicodeString& fileName, int& major, int& minor) const;
   UnicodeString ReadVersion4(const UnicodeString& fileName, int& a, int& b, int& c, int& d) const;
+  // The same for a file the caller already holds on the host.
+  UnicodeString ReadVersionMajorMinor(const platform::HostPath& file, int& major, int& minor) const;
   UnicodeString ReadVersion4(const platform::HostPath& file, int& a, int& b, int& c, int& d) const;
   // The exit code; -1 when the program file does not exist, -3 when it could not be run or waited for.
   int RunAndWait(const UnicodeString& program, const std::vector<UnicodeString>& arguments);
@@ -67,6 +69,8 @@ class ShellOps {
   FolderForms tempFolder;
 
  private:
+  UnicodeString FileVersionOnHost(const platform::HostPath& file) const;
+
   ShellHost& m_host;
 };
 

@@ -168,6 +168,8 @@ class TGeneralMod {
   void ForceLanguage(std::u16string_view line);
 
   StartupEnvironment& m_environment;
+  // Where the folders of currentInstallPaths lead on the host, each found the first time it is compared.
+  mutable std::map<UnicodeString, std::optional<platform::HostPath>> m_heldFoldersOnHost;
 };
 
 // The one configuration module; set while it exists.

@@ -63,6 +63,13 @@ fs::path ResolveNames(fs::path current, const std::vector<UnicodeString>& names)
   return current;
 }
 
+// A name with no separator that is neither "." nor "..": below a folder it
+// means what its parse would mean, that one name.
+bool IsSingleName(std::u16string_view text) {
+  return !text.empty() && text != u"." && text != u".." && text.find_first_of(u"\\/") == std::u16string_view::npos &&
+         text.find(u'\0') == std::u16string_view::npos;
+}
+
 }  // namespace
 
 DriveMap::DriveMap(std::map<char, fs::path> drives) : m_drives(std::move(drives)) {}
@@ -88,6 +95,8 @@ std::optional<HostPath> DriveMap::ToHost(std::u16string_view windowsPath) const 
 }
 
 std::optional<HostPath> DriveMap::ResolveBelow(const HostPath& folder, std::u16string_view relativePath) {
+  // One plain name, as the program's own names below a folder mostly are, has nothing to take apart.
+  if (IsSingleName(relativePath)) return HostPath(ResolveNames(folder.Path(), { UnicodeString(relativePath) }));
   const auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(relativePath));
   if (!parts) return std::nullopt;
   return HostPath(ResolveNames(folder.Path(), parts->names));

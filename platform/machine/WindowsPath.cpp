@@ -109,9 +109,11 @@ bool IsWindowsFileName(std::u16string_view name) {
 
 bool IsValidWindowsPath(std::u16string_view path) {
   const auto parts = ParseWindowsPath(path);
-  return path.size() >= 3 && parts &&
-         std::all_of(parts->names.begin(), parts->names.end(),
-                     [](const UnicodeString& name) { return IsWindowsFileName(name); });
+  return path.size() >= 3 && parts && AreWindowsFileNames(parts->names);
+}
+
+bool AreWindowsFileNames(const std::vector<UnicodeString>& names) {
+  return std::all_of(names.begin(), names.end(), [](const UnicodeString& name) { return IsWindowsFileName(name); });
 }
 
 namespace {

@@ -42,6 +42,8 @@ bool IsWindowsFileName(std::u16string_view name);
 // drive and a separator after it ("C:\..."), every name of which, once "."
 // and ".." are applied, IsWindowsFileName accepts.
 bool IsValidWindowsPath(std::u16string_view path);
+// The same for names already taken apart: IsWindowsFileName accepts each.
+bool AreWindowsFileNames(const std::vector<UnicodeString>& names);
 
 // Names (of files, folders, registry keys and values, processes) compare
 // without regard to case exactly as Wine compares them: unit by unit, by the

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/machine/WindowsPath.h"
 #include "tests/installer/engine/EngineMachine.h"
 
 using namespace installer;
@@ -33,6 +34,16 @@ TEST(TargetValidation, FoldersAndLayouts) {
     { "the same with a trailing delimiter",
       [](EngineMachine& m) { m.AddProgramFiles(1, u"C:\\App", Layout::New, CurrentVersions(1, Layout::New)); },
       u"C:\\App\\V3_I6x86\\", true, true, true },
+    { "a name ending in the new-layout folder's is cut to the installation's",
+      [](EngineMachine& m) {
+        m.AddProgramFiles(1, u"C:\\App", Layout::New, CurrentVersions(1, Layout::New));
+        m.AddFolder(u"C:\\AppV3_I6x86\\sub");
+      },
+      u"C:\\AppV3_I6x86", true, true, true },
+    // Not cut, the folder is judged as an old-layout installation, whose minimums its files meet.
+    { "the cut is decided on the text as written, before \".\" is applied",
+      [](EngineMachine& m) { m.AddProgramFiles(1, u"C:\\App", Layout::New, TooOldVersions(1, Layout::New)); },
+      u"C:\\App\\V3_I6x86\\.", true, true, true },
     { "old layout complete and current",
       [](EngineMachine& m) { m.AddProgramFiles(1, u"C:\\App", Layout::Old, CurrentVersions(1, Layout::Old)); },
       u"C:\\App\\", true, true, true },
@@ -123,6 +134,16 @@ TEST(TargetValidation, ProgramVersionComesFromTheJudgedFiles) {
     EXPECT_EQ(machine.Engine().GetProgramVersionText(c.folder, 5, text), c.found) << c.name;
     EXPECT_EQ(text, c.text) << c.name;
   }
+}
+
+// A target's folder is parsed once, as the target is made; what the steps
+// decide from the parse is what they decided from the text.
+TEST(TargetFolder, ParsedOnceAndJudgedAsItsText) {
+  const char16_t* texts[] = { u"C:\\Cad\\",  u"c:/Cad//Pro/",   u"C:",          u"C:\\",  u" C:\\Cad\\",
+                              u"C:\\Cad \\", u"C:\\Cad\\CON\\", u"C:\\a\\..\\", u"Cad\\", u"" };
+  for (const char16_t* text : texts)
+    EXPECT_EQ(TCadAppInstalled(5, text).HasValidFolder(), platform::IsValidWindowsPath(text))
+        << platform::Utf16ToUtf8(text);
 }
 
 TEST(TargetDetection, CandidateLists) {

@@ -33,7 +33,8 @@ testing_support::TestPrefix PrefixWithSmallTree() {
 
 TEST(MyFileOp, DeleteRefusesPathsThatReachTooFar) {
   FileOpOnPrefix f(PrefixWithSmallTree());
-  for (const char* path : { "", "C:\\", "C:", "C:\\Prog\\.", "C:\\Prog\\..", "C:\\Prog\\*", "C:\\Prog\\*.txt", "Prog" })
+  for (const char* path : { "", "C:\\", "C:", "C:\\Prog\\.", "C:\\Prog\\..", "C:\\Prog\\*", "C:\\Prog\\*.txt", "Prog",
+                            "C:\\ \\", "C:\\Prog\\ \\" })
     EXPECT_FALSE(f.fileOp.DeletePath(path, true)) << path;
   EXPECT_TRUE(fs::exists(f.Host(u"C:\\Prog\\a.txt")));
   EXPECT_TRUE(f.fileOp.opsLog.empty());

@@ -176,6 +176,27 @@ TEST(DriveMap, TypedPathsCrossToTheHostAndBackAsTheDiskSpellsThem) {
   EXPECT_EQ(map.ToWindows(HostPath("/usr")), std::nullopt);
 }
 
+// A relative path below a host folder: one name is matched as a name, and a
+// path of several, "." and ".." are taken apart first.
+TEST(DriveMap, RelativePathsResolveBelowAFolderNameByName) {
+  auto prefix = MakePrefix().WithDrive('C').WithFile('C', "Prog/X/File.Dll", "x");
+  const HostPath prog(fs::canonical(prefix.DriveFolder('C') / "Prog"));
+  struct Case {
+    std::u16string text;
+    std::optional<HostPath> host;
+  } cases[] = {
+    { u"x", HostPath(prog.Path() / "X") },
+    { u"New", HostPath(prog.Path() / "New") },
+    { u"x\\FILE.dll", HostPath(prog.Path() / "X/File.Dll") },
+    { u"x/file.dll", HostPath(prog.Path() / "X/File.Dll") },
+    { u".", prog },
+    { u"..", prog },
+    { u"", prog },
+    { std::u16string(u"a\0b", 3), std::nullopt },
+  };
+  for (const Case& c : cases) EXPECT_EQ(DriveMap::ResolveBelow(prog, c.text), c.host) << Utf16ToUtf8(c.text);
+}
+
 // A path found on the host below one folder finds its place below another
 // name by name, as a Windows path would; a name Windows cannot hold is no place.
 TEST(DriveMap, HostNamesBelowAFolderMatchAsWindowsNamesDo) {
