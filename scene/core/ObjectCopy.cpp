@@ -160,13 +160,8 @@ void TTreeCopier::CopyProperty(const TPersistent& from, TPersistent& to, const T
                                const TPropInfo& prop) {
   const bool ownedObject = prop.Kind() == TPropKind::Owned || prop.Kind() == TPropKind::Collection;
   if (!ownedObject && !prop.IsWritable()) return;
+  if (prop.IsOrdinal()) return CopyOrdinal(from, to, prop);
   switch (prop.Kind()) {
-    case TPropKind::Integer:
-    case TPropKind::Int64:
-    case TPropKind::Char:
-    case TPropKind::Boolean:
-    case TPropKind::Enumeration:
-    case TPropKind::Set: return CopyOrdinal(from, to, prop);
     case TPropKind::Float: {
       const double value = prop.GetFloat(from);
       if (value == prop.DefaultFloat() && value == info.DefaultFloat(prop)) return;
@@ -195,6 +190,7 @@ void TTreeCopier::CopyProperty(const TPersistent& from, TPersistent& to, const T
       return CopyProperties(*object, *target);
     }
     case TPropKind::Collection: return CopyCollection(from, to, prop);
+    default: return;
   }
 }
 
