@@ -101,7 +101,6 @@ TvgMenuPopup* TvgPopupMenu::OpenLevel(TvgMenuItem* item, TvgVisualObject* beside
   level->SetPlacement(vgPlacementAbsolute);
   const std::optional<platform::IntRect> bounds = ScreenBounds();
   if (bounds) level->LimitHeight(float(bounds->Height()));
-  level->LayOutRows();
   const float width = level->GetWidth();
   const float height = level->GetHeight();
   if (beside) {
@@ -165,7 +164,9 @@ void TvgPopupMenu::Choose(TvgMenuItem* item) {
 
 TvgMenuItemView::TvgMenuItemView(TComponent* owner, TvgMenuItem* item, int row)
     : TvgTextControl(owner), m_separator(item->IsSeparator()) {
-  SetResource(m_separator ? u"menuseparatorstyle" : u"menuitemstyle");
+  // Styled once it is in its level's scene, under that scene's sheet: a
+  // style taken here would be replaced as the level opens.
+  StoreResource(m_separator ? u"menuseparatorstyle" : u"menuitemstyle");
   SetTextAlign(vgTextAlignNear);
   ShowEntry(item, row);
 }
@@ -320,8 +321,11 @@ float TvgMenuPopup::RowHeight(int row) const {
 }
 
 // Only whole rows show. A view whose row stays shown keeps it, so a scroll
-// touches only the rows that come and go.
+// touches only the rows that come and go. The rows come once the level is
+// open, each styled once under its window's sheet: a row made before would
+// be styled again as the level opens.
 void TvgMenuPopup::LayOutRows() {
+  if (!GetIsOpen()) return;
   const float top = RowsTop();
   const float bottom = RowsBottom();
   const int count = GetRowCount();
@@ -380,6 +384,7 @@ TvgMenuItemView* TvgMenuPopup::ViewFor(int row, TvgMenuItem& entry) {
     view = new TvgMenuItemView(this, &entry, row);
     view->SetBounds(kFrame, RowsTop(), m_rowWidth, entry.IsSeparator() ? kSeparatorHeight : kItemHeight);
     AddObject(view);
+    view->ApplyResource();
   }
   slot = view;
   return view;
@@ -549,6 +554,12 @@ void TvgMenuPopup::KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) 
   if (!self) return;
   key = pressed;
   TvgPopup::KeyDown(key, keyChar, shift);
+}
+
+void TvgMenuPopup::Popup() {
+  const TWeakRef<TvgMenuPopup> self(this);
+  TvgPopup::Popup();
+  if (self) LayOutRows();
 }
 
 void TvgMenuPopup::ClosePopup() {

@@ -185,6 +185,7 @@ class TvgMenuPopup : public TvgPopup {
 
   void KeyDown(uint16_t& key, char16_t& keyChar, TShiftState shift) override;
   void MouseWheel(TShiftState shift, int32_t delta, bool& handled) override;
+  void Popup() override;
   void ClosePopup() override;
 
  private:

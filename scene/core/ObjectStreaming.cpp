@@ -1,6 +1,7 @@
 #include "scene/core/ObjectStreaming.h"
 
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/ObjectCopy.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/ObjectTextSyntax.h"
 #include "scene/core/TReader.h"
@@ -193,9 +194,8 @@ void TvgObject::LoadFromStream(TStream& stream) {
 }
 
 TvgObject* TvgObject::Clone(TComponent* owner) {
-  TMemoryStream binary;
-  SaveToBinStream(binary);
-  return ReadCopy(*this, binary, owner);
+  if (TvgObject* copy = CopyObjectTree(*this, owner)) return copy;
+  return CloneThroughStream(*this, owner);
 }
 
 void TvgObject::CloneChildFromStream(TStream& stream) {
@@ -216,17 +216,27 @@ void TvgObject::CloneChildFromStream(TStream& stream) {
 
 TvgObject* TvgObjectCopier::Clone(TvgObject& source, TComponent* owner) {
   Written& written = m_written[&source];
-  if (written.source.Get() != &source) {
+  if (written.source.Get() != &source) written = Written { TWeakRef<TvgObject>(&source), {}, true };
+  if (written.direct) {
+    if (TvgObject* copy = CopyObjectTree(source, owner)) return copy;
+    written.direct = false;
+  }
+  if (written.bytes.empty()) {
     TMemoryStream binary;
     source.SaveToBinStream(binary);
     written.bytes = binary.TakeBytes();
-    written.source = &source;
   }
   TMemoryStream binary(written.bytes);
   return ReadCopy(source, binary, owner);
 }
 
 // ---- global functions ----
+
+TvgObject* CloneThroughStream(TvgObject& source, TComponent* owner) {
+  TMemoryStream binary;
+  source.SaveToBinStream(binary);
+  return ReadCopy(source, binary, owner);
+}
 
 TvgObject* CreateObjectFromBinStream(TComponent* owner, TStream& stream) {
   try {

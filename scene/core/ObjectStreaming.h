@@ -9,10 +9,11 @@
 
 namespace scene {
 
-// Makes copies as TvgObject::Clone does, writing each source out once for as
-// long as it lives: for a pass that copies the same objects many times over
-// (a frame's styles) and changes none of them meanwhile. A source destroyed
-// since is written anew, should another object take its place.
+// Makes copies as TvgObject::Clone does: straight from the source's objects,
+// or, for a source only the stream can copy, writing it out once for as long
+// as it lives: for a pass that copies the same objects many times over (a
+// frame's styles) and changes none of them meanwhile. A source destroyed
+// since is looked at anew, should another object take its place.
 class TvgObjectCopier {
  public:
   TvgObject* Clone(TvgObject& source, TComponent* owner);
@@ -20,10 +21,15 @@ class TvgObjectCopier {
  private:
   struct Written {
     TWeakRef<TvgObject> source;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // written once a direct copy is found not to do
+    bool direct { true };
   };
   std::unordered_map<const TvgObject*, Written> m_written;
 };
+
+// What TvgObject::Clone gives, always made by writing source to a binary
+// component stream and reading it back into a new object.
+TvgObject* CloneThroughStream(TvgObject& source, TComponent* owner);
 
 // A new object of the class that the binary stream names, owned by owner and
 // read from the stream (names below it cleared, unreadable values skipped).

@@ -214,7 +214,9 @@ class TReader final : public TFiler {
   platform::TStream& m_stream;
   // Read in place; the stream must not change while it is being read.
   const platform::TMemoryStream* m_memory { nullptr };
-  std::array<uint8_t, 4096> m_buffer {};
+  // Left unfilled: only the bytes a read put there are looked at, and a
+  // reader made for a few bytes of a custom property pays no 4 KiB clear.
+  std::array<uint8_t, 4096> m_buffer;
   const uint8_t* m_window { m_buffer.data() };
   int64_t m_bufferStart { 0 };  // stream position of m_window[0]
   int64_t m_bufferPos { 0 };

@@ -1,6 +1,7 @@
 #include "scene/drawing/CairoPixels.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,11 +18,34 @@ uint32_t* SurfaceRow(cairo_surface_t* surface, int y) {
                                      size_t(y) * size_t(cairo_image_surface_get_stride(surface)));
 }
 
+// The key under which a surface keeps the buffer it frees with itself.
+const cairo_user_data_key_t kOwnedPixelsKey {};
+
+// An ARGB32 surface whose pixels are left as they come: the caller writes every
+// one, so Cairo's clearing of a large picture would be work thrown away.
+CairoSurfacePtr MakeUnclearedSurface(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  // Nothing to clear, or a size Cairo refuses: its own surface, or its error.
+  if (stride <= 0 || height <= 0)
+    return CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  void* pixels = std::malloc(size_t(stride) * size_t(height));
+  if (!pixels) return nullptr;
+  CairoSurfacePtr surface(cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                              width, height, stride));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface.get(), &kOwnedPixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+    surface.reset();
+    std::free(pixels);
+    return nullptr;
+  }
+  return surface;
+}
+
 }  // namespace
 
 CairoSurfacePtr MakePremultipliedSurface(const uint32_t* straight, int width, int height) {
-  CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  CairoSurfacePtr surface = MakeUnclearedSurface(width, height);
+  if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   LoadStraightPixels(surface.get(), straight, width, height);
   return surface;
 }

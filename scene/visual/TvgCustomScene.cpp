@@ -163,6 +163,7 @@ void TvgCustomScene::SetMinSize(int width, int height) {
 }
 
 void TvgCustomScene::ResizeBuffer() {
+  m_bufferCurrent = false;
   if (m_canvas && (m_window || IsEmbedded())) m_canvas->ResizeBuffer(GetWidth(), GetHeight());
 }
 
@@ -246,7 +247,11 @@ void TvgCustomScene::GetChildren(const TGetChildProc& proc, TComponent* root) {
 bool TvgCustomScene::QueueMode() const { return IsEmbedded() || (m_transparency && m_window && !m_designTime); }
 
 void TvgCustomScene::AddUpdateRect(const TvgRect& rect) {
-  if (m_disableUpdate || IsLoading() || IsDestroying()) return;
+  if (m_disableUpdate || IsLoading() || IsDestroying()) {
+    // A change no pass will paint: the buffer may no longer show the scene.
+    m_bufferCurrent = false;
+    return;
+  }
   if (!IsEmbedded() && !m_window) return;
   if (!m_canvas || (m_canvas->IsBuffered() && !m_canvas->GetBufferBits())) return;
   // A rectangle from a broken matrix never reaches integer conversion.
@@ -379,6 +384,10 @@ void TvgCustomScene::WindowPosted(uint32_t message, intptr_t) {
 
 void TvgCustomScene::WindowPaint(std::span<const platform::IntRect> rects) {
   if (rects.empty()) return;
+  if (BufferShowsScene()) {
+    PutBuffer(rects);
+    return;
+  }
   if (m_drawing) {
     // A paint from a loop run inside a pass: the window gets it back for later.
     for (const platform::IntRect& r : rects) m_window->Invalidate(r);
@@ -437,7 +446,11 @@ void TvgCustomScene::Draw() {
     }
     const bool firstFrame = m_drawCount == 0;
     ++m_drawCount;
+    const TvgRect whole { 0, 0, float(GetWidth()), float(GetHeight()) };
+    const bool wholeFrame =
+        std::ranges::any_of(m_updateRects, [&](const TvgRect& r) { return vgContainsRect(r, whole); });
     if (m_canvas->BeginScene()) {
+      m_bufferCurrent = m_bufferCurrent || wholeFrame;
       if (firstFrame) SettleFirstRootBeforePainting();
       if (m_movedRegion.empty() || m_updateRects.size() == 1) PaintUpdateRects();
       else PaintEachUpdateRect();
@@ -579,14 +592,28 @@ void TvgCustomScene::PaintUpdateRectFrames() {
   for (const TvgRect& r : m_updateRects) m_canvas->DrawRect(r, 0, 0, AllCorners, 0.5f, vgCornerRound);
 }
 
+// A see-through window is given every change as a request of the scene's
+// own, and each pass puts what it painted: once the buffer holds a whole
+// frame, a window uncovered or shown again only needs its pixels put back.
+bool TvgCustomScene::BufferShowsScene() const {
+  return m_bufferCurrent && QueueMode() && m_window && !m_drawing && !m_disableUpdate && m_updateRects.empty() &&
+         m_canvas->GetBufferBits();
+}
+
+platform::PixelView TvgCustomScene::BufferPixels() const {
+  return { reinterpret_cast<const uint8_t*>(m_canvas->GetBufferBits()), m_canvas->GetWidth(), m_canvas->GetHeight(),
+           m_canvas->GetWidth() * 4 };
+}
+
+void TvgCustomScene::PutBuffer(std::span<const platform::IntRect> rects) { m_window->PutImage(BufferPixels(), rects); }
+
 void TvgCustomScene::Flush() {
   if (IsEmbedded()) {
     m_onFlush(this);
     return;
   }
   if (!m_window || !m_canvas->GetBufferBits()) return;
-  const platform::PixelView pixels { reinterpret_cast<const uint8_t*>(m_canvas->GetBufferBits()), m_canvas->GetWidth(),
-                                     m_canvas->GetHeight(), m_canvas->GetWidth() * 4 };
+  const platform::PixelView pixels = BufferPixels();
   if (QueueMode()) {
     std::vector<platform::IntRect> rects;
     for (const TvgRect& r : m_updateRects) {
@@ -617,8 +644,12 @@ std::vector<platform::IntRect> TvgCustomScene::PaintAndMovedRegion() const {
 // ---- window notices ----
 
 void TvgCustomScene::WindowShowChanged(bool shown) {
-  if (shown) AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
-  else CancelHint();
+  if (shown && BufferShowsScene()) {
+    const platform::IntRect whole[] = { platform::IntRect::OfSize(0, 0, GetWidth(), GetHeight()) };
+    PutBuffer(whole);
+  } else if (shown) {
+    AddUpdateRect({ 0, 0, float(GetWidth()), float(GetHeight()) });
+  } else CancelHint();
 }
 
 void TvgCustomScene::WindowResized(int width, int height) {

@@ -264,6 +264,9 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   void PaintRoots();
   void PaintUpdateRectFrames();
   void Flush();
+  bool BufferShowsScene() const;
+  platform::PixelView BufferPixels() const;
+  void PutBuffer(std::span<const platform::IntRect> rects);
   bool CanMovePixels(const platform::IntRect& rect, int rows);
   bool NothingPaintedOver(TvgVisualObject& object, const TvgRect& area);
   std::vector<platform::IntRect> PaintAndMovedRegion() const;
@@ -304,6 +307,8 @@ class TvgCustomScene : public TComponent, public IvgScene, private platform::Win
   bool m_restylingAtPaint { false };
   TvgObjectCopier* m_styleCopier { nullptr };
   int m_drawCount { 0 };
+  // The buffer holds a whole frame and every change asked for since.
+  bool m_bufferCurrent { false };
   std::vector<TvgRect> m_updateRects;
   // Requests made while a pass draws: the next pass takes them.
   std::vector<TvgRect> m_pendingRects;

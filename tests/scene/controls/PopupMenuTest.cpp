@@ -11,7 +11,9 @@
 #include "scene/controls/TvgButton.h"
 #include "scene/controls/TvgPopupForm.h"
 #include "scene/controls/TvgPopupMenu.h"
+#include "scene/core/ClassRegistry.h"
 #include "scene/shapes/TvgText.h"
+#include "scene/visual/TvgLayout.h"
 #include "tests/scene/controls/ControlFixtures.h"
 
 namespace scene::testing {
@@ -22,7 +24,7 @@ namespace vk = platform::vk;
 // A button at (20, 20), 80 x 22, whose context menu holds
 //   &Cut  Ctrl+X | C&opy (disabled) | ---- | &More > (&Details, &Log) | &Paste
 struct MenuScene : ControlScene {
-  MenuScene() {
+  explicit MenuScene(std::u16string_view moreStyles = {}) : ControlScene(moreStyles) {
     Target = Add<TvgButton>(20, 20, 80, 22, "Target");
     Menu = new TvgPopupMenu(Form);
     Menu->SetName(u"Menu");
@@ -473,6 +475,60 @@ void ExpectRowsShowTheirEntries(TvgMenuPopup& level) {
 // Rows are made for the entries on screen only, and a row that scrolls out
 // is given to one that scrolls in: it must then show that entry's caption,
 // marks and state, not those of the entry it showed before.
+// The root of a row's style: counts the copies made of it.
+class TCountedRowStyle : public TvgLayout {
+ public:
+  explicit TCountedRowStyle(TComponent* owner) : TvgLayout(owner) { ++s_made; }
+  static int s_made;
+};
+int TCountedRowStyle::s_made = 0;
+
+// A row is styled once as its level opens, under the sheet of the level's
+// window, and shows its entry in that style.
+TEST(PopupMenu, EachRowIsStyledOnceUnderItsWindowsSheet) {
+  StartControlTests();
+  if (!Classes().Find(typeid(TCountedRowStyle))) {
+    Classes().Class<TCountedRowStyle, TvgLayout>(u"TCountedRowStyle");
+    RegisterClasses<TCountedRowStyle>();
+  }
+  MenuScene s(
+      u"  object TCountedRowStyle\r\n"
+      u"    ResourceName = 'menuitemstyle'\r\n"
+      u"    object TvgText\r\n"
+      u"      ResourceName = 'text'\r\n"
+      u"      Align = vaClient\r\n"
+      u"    end\r\n"
+      u"  end\r\n");
+  // The registry makes one instance of a class the first time it is copied,
+  // to learn its defaults: a first opening is left out of the count.
+  s.RightClick(50, 30);
+  s.Pump();
+  s.Menu->CloseMenu();
+  s.Pump();
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    const int before = TCountedRowStyle::s_made;
+    s.RightClick(50, 30);
+    s.Pump();
+    TvgMenuPopup* level = s.Menu->GetLevel(0);
+    ASSERT_NE(level, nullptr);
+    int rows = 0;
+    for (int row = 0; row < level->GetRowCount(); ++row) {
+      TvgMenuItemView* view = level->GetView(row);
+      if (!view || view->IsSeparatorRow()) continue;
+      ++rows;
+      EXPECT_NE(dynamic_cast<TCountedRowStyle*>(view->GetStyleObject()), nullptr);
+      auto* text = dynamic_cast<TvgText*>(view->FindResource(u"text"));
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->GetText(), level->GetMenuItem()->GetItem(row)->GetDisplayCaption());
+    }
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(TCountedRowStyle::s_made - before, rows);
+    s.Menu->CloseMenu();
+    s.Pump();
+  }
+}
+
 TEST(PopupMenu, AReusedRowShowsTheEntryScrolledIntoIt) {
   MixedLongMenuScene s;
   ASSERT_NE(s.Level, nullptr);

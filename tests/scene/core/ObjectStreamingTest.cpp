@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "scene/core/ObjectCopy.h"
 #include "scene/core/ObjectStreaming.h"
 #include "tests/scene/support/StreamFixtures.h"
 #include "tests/scene/support/TestClasses.h"
@@ -37,6 +38,17 @@ class ObjectStreamingTest : public ::testing::Test {
     return AsText(text.Bytes());
   }
 
+  static std::vector<uint8_t> WrittenBytes(TvgObject& object) {
+    TMemoryStream binary;
+    object.SaveToBinStream(binary);
+    return binary.TakeBytes();
+  }
+  static std::string TextOf(TvgObject& object) {
+    TMemoryStream text;
+    object.SaveToStream(text);
+    return AsText(text.Bytes());
+  }
+
   TTestForm m_form { nullptr };
   TTestShape* m_panel { nullptr };
 };
@@ -69,16 +81,12 @@ TEST_F(ObjectStreamingTest, CloneCopiesTheSubtreeWithoutNamesOrParent) {
   EXPECT_EQ(m_panel->GetName(), u"Panel");
 }
 
-// A copier writes a source once and reads every copy from that: its copies
-// are Clone's, each a new object, as the source stood when first copied. A
-// source destroyed since is written anew for whatever stands at its address.
-TEST_F(ObjectStreamingTest, ACopierCopiesAsCloneDoesFromOneWritingOfEachLiveSource) {
+// A copier's copies are Clone's, each a new object; a source only the stream
+// can copy is written once and every copy read from that, as the source stood
+// when first copied. A source destroyed since is looked at anew for whatever
+// stands at its address.
+TEST_F(ObjectStreamingTest, ACopierCopiesAsCloneDoesWritingOnlyWhatCannotBeCopiedDirectly) {
   Build();
-  const auto bytesOf = [](TvgObject& object) {
-    TMemoryStream binary;
-    object.SaveToBinStream(binary);
-    return binary.TakeBytes();
-  };
   std::unique_ptr<TvgObject> clone(m_panel->Clone(nullptr));
   TvgObjectCopier copier;
   std::unique_ptr<TvgObject> first(copier.Clone(*m_panel, nullptr));
@@ -88,9 +96,19 @@ TEST_F(ObjectStreamingTest, ACopierCopiesAsCloneDoesFromOneWritingOfEachLiveSour
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first.get(), second.get());
   EXPECT_EQ(first->GetParent(), nullptr);
-  EXPECT_EQ(bytesOf(*first), bytesOf(*clone));
-  EXPECT_EQ(bytesOf(*second), bytesOf(*clone)) << "written once, at the first copy";
+  EXPECT_EQ(WrittenBytes(*first), WrittenBytes(*clone));
+  EXPECT_EQ(dynamic_cast<TTestShape&>(*second).GetWidth(), 20) << "copied directly, as it stands";
   EXPECT_EQ(first->GetChild(0)->GetOwner(), first.get());
+
+  // Bound to a handler of the root: written once.
+  m_form.SetName(u"Form");
+  m_panel->SetOnClick(TNotifyEvent::Bind<&TTestForm::ButtonClick>(&m_form));
+  std::unique_ptr<TvgObject> bound(copier.Clone(m_form, nullptr));
+  m_panel->SetWidth(40);
+  std::unique_ptr<TvgObject> boundAgain(copier.Clone(m_form, nullptr));
+  ASSERT_NE(bound, nullptr);
+  ASSERT_NE(boundAgain, nullptr);
+  EXPECT_EQ(dynamic_cast<TTestShape&>(*boundAgain->GetChild(0)).GetWidth(), 20) << "written once, at the first copy";
 
   m_panel->Free();
   m_panel = nullptr;
@@ -100,6 +118,82 @@ TEST_F(ObjectStreamingTest, ACopierCopiesAsCloneDoesFromOneWritingOfEachLiveSour
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(dynamic_cast<TTestShape&>(*third).GetWidth(), 30);
   EXPECT_EQ(third->GetChildrenCount(), 0);
+}
+
+// A shape with a value of every kind the registry publishes, an owned brush,
+// a collection, custom properties, and children (one in a host that keeps its
+// children in a holder of its own).
+TEST_F(ObjectStreamingTest, ADirectCopyIsWhatTheStreamRoundTripMakes) {
+  auto* shape = new TTestShape(&m_form);
+  shape->SetParent(&m_form);
+  shape->SetWidth(7);
+  shape->SetBig(int64_t(1) << 40);
+  shape->SetMark(u'\u00e9');
+  shape->SetVisible(false);
+  shape->SetAlign(TTestAlign::taClient);
+  shape->SetCorners(TTestCorners { TTestCorner::tcBottomLeft });
+  shape->SetOpacity(0.25f);
+  shape->SetStoreOpacity(false);  // not stored: the copy keeps its own
+  shape->SetRotation(-0.0);
+  shape->SetText(u"t\u00ebxt \U0001F600");
+  shape->GetFill()->SetColor(u"#FF00FF00");
+  static_cast<TTestPoint*>(shape->GetPoints()->Add())->SetOffset(0.5f);
+  shape->SetBytes({ 1, 2, 3 });
+  shape->SetPair(4, 5);
+  auto* host = new TTestHost(&m_form);
+  host->SetParent(shape);
+  auto* hosted = new TTestShape(&m_form);
+  hosted->SetName(u"Hosted");
+  hosted->SetWidth(3);
+  host->AddObject(hosted);
+  new TTestShape(&m_form);  // owned but no child: not copied
+
+  const int startOrder = TTestShape::s_loadedCounter;
+  std::unique_ptr<TvgObject> direct(CopyObjectTree(*shape, nullptr));
+  const int afterDirect = TTestShape::s_loadedCounter;
+  std::unique_ptr<TvgObject> streamed(CloneThroughStream(*shape, nullptr));
+  ASSERT_NE(direct, nullptr);
+  ASSERT_NE(streamed, nullptr);
+  EXPECT_EQ(TextOf(*direct), TextOf(*streamed));
+  EXPECT_EQ(dynamic_cast<TTestShape&>(*direct).GetOpacity(), 1.0f);
+  auto& copiedHost = *direct->GetChild(0);
+  ASSERT_EQ(copiedHost.GetChildrenCount(), 1);
+  TvgObject& holder = *copiedHost.GetChild(0);
+  ASSERT_EQ(holder.GetChildrenCount(), 1);
+  auto& copiedHosted = dynamic_cast<TTestShape&>(*holder.GetChild(0));
+  EXPECT_EQ(copiedHosted.GetOwner(), direct.get());
+  EXPECT_EQ(copiedHosted.GetName(), u"");
+  // Told they are loaded as a reader tells them: the root first, then each
+  // object after what is below it.
+  EXPECT_EQ(afterDirect - startOrder, 2);
+  EXPECT_LT(dynamic_cast<TTestShape&>(*direct).LoadedOrder(), copiedHosted.LoadedOrder());
+  EXPECT_FALSE(direct->IsLoading());
+  EXPECT_FALSE(copiedHosted.IsLoading());
+}
+
+// What only the stream can carry sends the whole copy through it: a handler
+// of the copied root (bound anew to the copy) and a reference by name.
+TEST_F(ObjectStreamingTest, CloneTakesTheStreamForHandlersAndReferencesByName) {
+  Build();
+  m_form.SetName(u"Form");
+  m_panel->SetOnClick(TNotifyEvent::Bind<&TTestForm::ButtonClick>(&m_form));
+  EXPECT_EQ(CopyObjectTree(m_form, nullptr), nullptr);
+  std::unique_ptr<TvgObject> form(m_form.Clone(nullptr));
+  ASSERT_NE(form, nullptr);
+  auto& panel = dynamic_cast<TTestShape&>(*form->GetChild(0));
+  ASSERT_TRUE(bool(panel.GetOnClick()));
+  panel.GetOnClick()(&panel);
+  EXPECT_EQ(dynamic_cast<TTestForm&>(*form).Clicks(), 1);
+
+  auto* buddy = new TTestShape(&m_form);
+  buddy->SetName(u"Buddy");
+  auto* holder = new TTestShape(&m_form);
+  holder->SetBuddy(buddy);
+  EXPECT_EQ(CopyObjectTree(*holder, nullptr), nullptr);
+  std::unique_ptr<TvgObject> copy(holder->Clone(nullptr));
+  ASSERT_NE(copy, nullptr);
+  std::unique_ptr<TvgObject> streamed(CloneThroughStream(*holder, nullptr));
+  EXPECT_EQ(TextOf(*copy), TextOf(*streamed));
 }
 
 TEST_F(ObjectStreamingTest, CreateObjectFromBinStreamLeavesNothingBehindOnFailure) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "scene/drawing/CairoPainter.h"
 #include "scene/drawing/PixelConvert.h"
@@ -311,6 +312,31 @@ TEST(CairoPainter, AGradientPaintedAfterAnotherPaintsAsItDoesAlone) {
     after.Painter->Fill(Rect({ 0, 0, 10, 10 }), c.then);
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 10; ++x) ASSERT_EQ(after.At(x, y), alone.At(x, y)) << c.name << " at " << x << "," << y;
+  }
+}
+
+// Whole clear or opaque blocks are passed on without arithmetic: every run
+// of a picture, however its blocks fall, converts as its pixels one by one.
+TEST(PixelConvert, BlocksOfClearOrOpaquePixelsConvertAsEachPixelDoes) {
+  const uint32_t clearWithColour = 0x00FF8040, opaque = 0xFF336699, half = 0x80FF8040;
+  // Runs of one kind, each followed by the other kinds, at lengths about a block's.
+  std::vector<uint32_t> straight;
+  for (const uint32_t first : { clearWithColour, opaque, half })
+    for (const int length : { 1, 7, 8, 9, 16, 17 })
+      for (const uint32_t then : { clearWithColour, opaque, half }) {
+        straight.insert(straight.end(), size_t(length), first);
+        straight.push_back(then);
+      }
+  for (size_t start : { size_t(0), size_t(3) }) {
+    const std::vector<uint32_t> source(straight.begin() + std::ptrdiff_t(start), straight.end());
+    std::vector<uint32_t> expected(source.size());
+    for (size_t i = 0; i < source.size(); ++i) expected[i] = PremultiplyPixel(source[i]);
+    std::vector<uint32_t> converted(source.size(), 0xDEADBEEF);
+    PremultiplyPixels(source.data(), converted.data(), source.size());
+    EXPECT_EQ(converted, expected) << "from " << start;
+    std::vector<uint32_t> inPlace = source;
+    PremultiplyPixels(inPlace.data(), inPlace.data(), inPlace.size());
+    EXPECT_EQ(inPlace, expected) << "in place, from " << start;
   }
 }
 

@@ -12,6 +12,8 @@
 #include "scene/controls/TvgComboBox.h"
 #include "scene/controls/TvgProgressBar.h"
 #include "scene/core/ClassRegistry.h"
+#include "scene/core/ObjectCopy.h"
+#include "scene/core/ObjectStreaming.h"
 #include "scene/core/ObjectText.h"
 #include "scene/core/TWeakRef.h"
 #include "scene/shapes/TvgGlowEffect.h"
@@ -548,6 +550,49 @@ void CollectNames(TvgObject& object, std::map<UnicodeString, UnicodeString>& nam
   if (!object.GetResourceName().empty())
     names.emplace(platform::AsciiLowerCase(object.GetResourceName()), object.GetResourceName());
   for (int i = 0; i < object.GetChildrenCount(); ++i) CollectNames(*object.GetChild(i), names);
+}
+
+namespace {
+
+using TStyleCopy = std::unique_ptr<TvgObject, void (*)(TvgObject*)>;
+
+TStyleCopy HeldStyleCopy(TvgObject* object) {
+  return TStyleCopy(object, [](TvgObject* o) { o->Free(); });
+}
+
+// Whether every object below root is owned by it, as a reader leaves a copy.
+bool AllOwnedByCopyRoot(TvgObject& root, TvgObject& object) {
+  for (int i = 0; i < object.GetChildrenCount(); ++i) {
+    TvgObject& child = *object.GetChild(i);
+    if (child.GetOwner() != &root || !AllOwnedByCopyRoot(root, child)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Styles are copied straight from the built objects: each copy must be what
+// the stream round trip makes of the same style, down to the owned brushes
+// and fonts and the children's order.
+TEST(DefaultStyleSheet, EveryStyleCopiedDirectlyIsWhatTheStreamRoundTripMakes) {
+  TvgObject* sheet = LoadedSheet();
+  ASSERT_NE(sheet, nullptr);
+  std::map<UnicodeString, UnicodeString> names;
+  CollectNames(*sheet, names);
+  ASSERT_GT(names.size(), 150u);
+  testing::SceneFixture scene(300, 200);
+  testing::TTestBox* owner = scene.AddBox(nullptr, 0, 0, 300, 200);
+  for (const auto& [folded, name] : names) {
+    TvgObject& style = *sheet->FindResource(name);
+    const TStyleCopy direct = HeldStyleCopy(CopyObjectTree(style, owner));
+    const TStyleCopy streamed = HeldStyleCopy(CloneThroughStream(style, owner));
+    ASSERT_NE(direct, nullptr) << platform::Utf16ToUtf8(name);
+    ASSERT_NE(streamed, nullptr) << platform::Utf16ToUtf8(name);
+    EXPECT_EQ(UnnamedText(*direct), UnnamedText(*streamed)) << platform::Utf16ToUtf8(name);
+    EXPECT_EQ(direct->GetOwner(), owner);
+    EXPECT_TRUE(AllOwnedByCopyRoot(*direct, *direct)) << platform::Utf16ToUtf8(name);
+    EXPECT_EQ(direct->GetName(), streamed->GetName());
+  }
 }
 
 // A lookup in a sheet just read reads only the style it needs, which must

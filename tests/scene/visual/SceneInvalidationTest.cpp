@@ -325,6 +325,31 @@ TEST(SceneInvalidation, OnlyAWindowRegionHoldingTheWholeSceneLeavesNothingToAdd)
   }
 }
 
+// A see-through window is given every change as a request of the scene's
+// own: shown again or uncovered it gets its buffer's pixels back, and
+// nothing is painted; a change still due is painted as ever.
+TEST(SceneInvalidation, ASeeThroughWindowShownOrUncoveredPutsItsBufferBack) {
+  TwoBoxes scene(true);
+  scene.Scene->Hide();
+  scene.Pump();
+  scene.Scene->Show();
+  scene.Window().InvalidateAll();
+  scene.Pump();
+  EXPECT_EQ(scene.Root->PaintCount, 0);
+  EXPECT_EQ(scene.A->PaintCount, 0);
+  EXPECT_EQ(scene.Window().PutArea(), 2 * 200 * 150) << "the shown window and the uncovered one";
+  EXPECT_EQ(scene.Pixel(15, 15), scene.A->Color);
+  EXPECT_EQ(scene.Pixel(115, 115), scene.B->Color);
+
+  scene.Reset();
+  scene.A->GetPosition()->SetPoint({ 50, 10 });
+  scene.Window().InvalidateAll();
+  scene.Pump();
+  EXPECT_EQ(scene.A->PaintCount, 1);
+  EXPECT_EQ(scene.Pixel(55, 15), scene.A->Color);
+  EXPECT_EQ(scene.Pixel(15, 15), kGround);
+}
+
 TEST(SceneInvalidation, AQueuedRepaintForADestroyedSceneIsDropped) {
   platform::HeadlessWindowSystem system;
   platform::ScopedWindowSystem timers(system);
