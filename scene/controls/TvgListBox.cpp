@@ -1,6 +1,7 @@
 #include "scene/controls/TvgListBox.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Collation.h"
@@ -636,15 +637,19 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
     });
   }
   const float cellWidth = m_itemWidth != 0 ? m_itemWidth : width / float(m_columns);
-  m_rowTops.clear();
-  m_rowTopsContent = nullptr;
+  const bool measured = std::exchange(m_rowTopsMeasured, false);
   float y = 0;
   // A row of one cell is as high as its item with its padding, placed or
   // not: its place can wait until it is shown.
-  if (PlacesRowsWhenShown() && m_columns == 1 && m_itemWidth == 0) {
+  if (KeepsRowTops() && measured && RowTopsKnown(&content)) {
+    y = m_rowTops.back();
+    m_cellWidth = cellWidth;
+  } else if (KeepsRowTops()) {
     y = KeepRowTops(content, cellWidth);
   } else {
+    m_rowTops.clear();
     m_rowTops.shrink_to_fit();
+    m_rowTopsContent = nullptr;
     int number = 0;
     m_rows.Begin(false);
     TItemCursor items(content, NumberedInStep() ? &m_numbered : nullptr);
@@ -681,6 +686,7 @@ const std::vector<TvgListBoxItem*>* TvgListBox::ItemsAsChildren() const {
 // Where the rows of one item each go, kept apart from the items, which are
 // numbered now and placed when shown; the height they take.
 float TvgListBox::KeepRowTops(TvgScrollContent& content, float cellWidth) {
+  m_rowTops.clear();
   const int children = content.GetChildrenCount();
   const std::vector<TvgListBoxItem*>* inOrder = ItemsAsChildren();
   TItemCursor items(content, NumberedInStep() ? &m_numbered : nullptr);
@@ -706,6 +712,8 @@ float TvgListBox::KeepRowTops(TvgScrollContent& content, float cellWidth) {
   m_rowTopsRevision = content.GetChildrenRevision();
   return y;
 }
+
+bool TvgListBox::KeepsRowTops() const { return PlacesRowsWhenShown() && m_columns == 1 && m_itemWidth == 0; }
 
 bool TvgListBox::RowTopsKnown(const TvgScrollContent* content) const {
   return content && content == m_rowTopsContent && content->GetChildrenRevision() == m_rowTopsRevision;
@@ -748,6 +756,12 @@ std::optional<float> TvgListBox::MeasureContentHeight() {
   NumberItems();
   const int children = content->GetChildrenCount();
   float y = 0;
+  // Items of their own heights: the tops the layout keeps sum the same.
+  if (KeepsRowTops() && m_itemHeight == 0) {
+    y = KeepRowTops(*content, m_cellWidth);
+    m_rowTopsMeasured = true;
+    return y > 0 ? std::optional<float>(y) : std::nullopt;
+  }
   if (const std::vector<TvgListBoxItem*>* inOrder = m_columns == 1 ? ItemsAsChildren() : nullptr) {
     for (TvgListBoxItem* item : *inOrder) {
       const TvgRect padding = item->GetPaddingRect();

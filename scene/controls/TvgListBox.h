@@ -189,6 +189,7 @@ class TvgListBox : public TvgScrollBox {
   TvgRect LayOutHorizontal(TvgScrollContent& content, TvgRect bounds);
   const std::vector<TvgListBoxItem*>* ItemsAsChildren() const;
   float KeepRowTops(TvgScrollContent& content, float cellWidth);
+  bool KeepsRowTops() const;
   bool RowTopsKnown(const TvgScrollContent* content) const;
   void PlaceRows(int first, int last);
   void PlaceItem(TvgListBoxItem& item);
@@ -238,6 +239,9 @@ class TvgListBox : public TvgScrollBox {
   float m_cellWidth { 0 };
   const TvgObject* m_rowTopsContent { nullptr };
   uint32_t m_rowTopsRevision { 0 };
+  // The measure just before a layout kept the row tops: that layout takes
+  // them as they are, so that the items are read once for both.
+  bool m_rowTopsMeasured { false };
   // The selected items, kept in step with the content's children (through
   // the list's own adds and removals) so that a change of the selection
   // visits only the items it changes; found afresh when out of step.

@@ -257,6 +257,34 @@ TEST(ComboBox, RowsPlacedAsTheyShowLieWhereAWholeLayoutPutsThem) {
   EXPECT_FALSE(s.IsOpen());
 }
 
+// The measure of the list's height keeps the row tops that the layout
+// after it takes: a row that changes height while the list is open, or a
+// row added, moves the rows after it as a whole layout would.
+TEST(ComboBox, RowsFollowARowThatChangesHeightOrJoinsWhileOpen) {
+  ComboScene s(40);
+  s.Click(40, 30);
+  ASSERT_TRUE(s.IsOpen());
+  s.Pump();
+  TvgComboListBox* list = s.Combo->GetListBox();
+  const auto topOf = [&](int index) {
+    TvgListBoxItem* row = list->GetItem(index);
+    return row->LocalToAbsolute({ 0, 0 }).Y - list->GetItem(0)->LocalToAbsolute({ 0, 0 }).Y;
+  };
+  ASSERT_EQ(topOf(4), 4 * 19);
+  list->GetItem(2)->SetHeight(40);
+  s.Pump();
+  EXPECT_EQ(topOf(3), 2 * 19 + 40);
+  EXPECT_EQ(topOf(4), 3 * 19 + 40);
+  auto* joined = new TvgListBoxItem(s.Combo);
+  joined->SetText(u"Joined");
+  joined->SetHeight(30);
+  s.Combo->AddObject(joined);
+  s.Pump();
+  s.KeyWith(vk::End, {});
+  EXPECT_EQ(list->GetItemIndex(), 40);
+  EXPECT_EQ(topOf(40), 39 * 19 + 40);
+}
+
 TEST(ComboBox, AClickOnADisabledItemKeepsTheListOpen) {
   ComboScene s;
   s.Click(40, 30);
