@@ -598,12 +598,16 @@ void BM_ComboFill(benchmark::State& state) {
   PerItem(state);
 }
 
+// The first drop-down, out of line so that valgrind can count its
+// instructions alone, as the README says.
+[[gnu::noinline]] void ComboFirstOpenAlone(ComboWindow& window) { window.Open(); }
+
 void BM_ComboFirstDropDown(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto window = std::make_unique<ComboWindow>(int(state.range(0)));
     state.ResumeTiming();
-    window->Open();
+    ComboFirstOpenAlone(*window);
     state.PauseTiming();
     if (!window->IsOpen()) state.SkipWithError("the list did not drop down");
     window.reset();

@@ -7,12 +7,15 @@
 
 namespace scene {
 
-void TItemRows::Begin(bool horizontal) {
+void TItemRows::Begin(bool horizontal, bool keepPositions) {
   m_known = false;
   m_inOrder = true;
   m_horizontal = horizontal;
   m_begin = m_end = 0;
   m_extent = 0;
+  m_keepPositions = keepPositions;
+  m_positions.clear();
+  if (!keepPositions) m_positions.shrink_to_fit();
 }
 
 void TItemRows::Add(int childIndex, float position, float extent) {
@@ -21,6 +24,7 @@ void TItemRows::Add(int childIndex, float position, float extent) {
   } else if (childIndex != m_end || position < m_lastPosition) {
     m_inOrder = false;
   }
+  if (m_keepPositions) m_positions.push_back(position);
   m_end = childIndex + 1;
   m_lastPosition = position;
   m_extent = std::max(m_extent, extent);
@@ -57,6 +61,7 @@ void TItemRows::ChildMoved(const TvgObject& parent, int from, int to) {
 }
 
 float TItemRows::PositionOf(TvgVisualObject& parent, int index) const {
+  if (m_keepPositions) return m_positions[size_t(index - m_begin)];
   TvgVisualObject* row = AsVisual(parent.GetChild(index));
   const TvgPoint p = row->GetPosition()->GetPoint();
   return m_horizontal ? p.X : p.Y;
@@ -80,6 +85,7 @@ bool TItemRows::Range(TvgVisualObject& parent, const TvgRect& area, int& first, 
   };
   first = std::max(m_begin, firstAbove(low) - 1);
   last = std::max(first, firstAbove(high));
+  if (m_place) m_place(first, last);
   return true;
 }
 

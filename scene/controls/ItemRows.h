@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "scene/core/Colors.h"
 #include "scene/core/Geometry.h"
@@ -25,10 +26,15 @@ constexpr float kRowEdgeTolerance = 1E-40f;
 class TItemRows {
  public:
   // The layout reports the rows in child order: the child's index, its
-  // position along the axis and the room its row takes.
-  void Begin(bool horizontal);
+  // position along the axis and the room its row takes. Kept positions are
+  // where the layout puts rows that it places only when they are asked for
+  // (see SetPlacer): they are read from here, not from the rows.
+  void Begin(bool horizontal, bool keepPositions = false);
   void Add(int childIndex, float position, float extent);
   void End(const TvgObject& parent);
+  // Called with the child indexes [first, last) of the rows that are about
+  // to be painted or asked for a point, before they are.
+  void SetPlacer(std::function<void(int, int)> place) { m_place = std::move(place); }
   // Parent's children changed by one step just now: a child that is no row
   // joined at index, or a child moved. When that is all that changed since
   // the layout, the rows stay known where they went (a style put before
@@ -72,6 +78,9 @@ class TItemRows {
   // While the layout reports: whether the rows still qualify.
   bool m_inOrder { false };
   float m_lastPosition { 0 };
+  bool m_keepPositions { false };
+  std::vector<float> m_positions;  // of the rows [m_begin, m_end), when kept
+  std::function<void(int, int)> m_place;
 };
 
 // The area the scene repaints now, in object's coordinates; false when all

@@ -28,6 +28,10 @@ class TvgComboListBox : public TvgListBox {
   // reach the list's style, whose animations fade it.
   bool IsTriggerPassThrough() const override { return true; }
 
+ protected:
+  // The popup shows a few rows of what may be many.
+  bool PlacesRowsWhenShown() const override { return true; }
+
  private:
   bool IsOpenInPopup() const;
 

@@ -1,6 +1,7 @@
 #include "scene/controls/TvgListBox.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Collation.h"
@@ -218,6 +219,7 @@ TvgListBox::TvgListBox(TComponent* owner)
       m_alternatingBrush(std::make_unique<TvgBrush>(vgBrushSolid, kAlternatingColor)) {
   // A scroll moves the rows in view only.
   GetContent()->DeferChildGeometry();
+  m_rows.SetPlacer([this](int first, int last) { PlaceRows(first, last); });
   SetCanFocused(true);
   SetAutoCapture(true);
   SetWidth(100);
@@ -479,6 +481,7 @@ void TvgListBox::SetItemIndex(int value) {
 void TvgListBox::ScrollIntoView(TvgListBoxItem& item) {
   TvgVisualObject* viewport = GetContentLayout();
   if (!viewport || !GetContent()) return;
+  PlaceItem(item);
   const TWeakRef<TvgListBoxItem> chosen(&item);
   const TvgRect padding = item.GetPaddingRect();
   if (TvgScrollBar* bar = GetVScrollBar(); bar && bar->GetVisible()) {
@@ -634,28 +637,112 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
     });
   }
   const float cellWidth = m_itemWidth != 0 ? m_itemWidth : width / float(m_columns);
+  const bool measured = std::exchange(m_rowTopsMeasured, false);
   float y = 0;
-  int number = 0;
-  m_rows.Begin(false);
-  TItemCursor items(content, NumberedInStep() ? &m_numbered : nullptr);
-  for (int rowStart = 0; rowStart < children; rowStart += m_columns) {
-    const int rowEnd = std::min(rowStart + m_columns, children);
-    const float rowHeight = RowExtent(items, rowStart, rowEnd, 0);
-    for (int i = rowStart; i < rowEnd; ++i) {
-      TvgListBoxItem* item = items.At(i);
-      if (!item) continue;
-      const TvgRect padding = item->GetPaddingRect();
-      PlaceCell(*item, float(i - rowStart) * cellWidth + padding.Left, y + padding.Top, cellWidth,
-                rowHeight - padding.Top - padding.Bottom);
-      item->SetIndex(number++);
-      m_rows.Add(i, item->GetPosition()->GetY(), rowHeight);
+  // A row of one cell is as high as its item with its padding, placed or
+  // not: its place can wait until it is shown.
+  if (KeepsRowTops() && measured && RowTopsKnown(&content)) {
+    y = m_rowTops.back();
+    m_cellWidth = cellWidth;
+  } else if (KeepsRowTops()) {
+    y = KeepRowTops(content, cellWidth);
+  } else {
+    m_rowTops.clear();
+    m_rowTops.shrink_to_fit();
+    m_rowTopsContent = nullptr;
+    int number = 0;
+    m_rows.Begin(false);
+    TItemCursor items(content, NumberedInStep() ? &m_numbered : nullptr);
+    for (int rowStart = 0; rowStart < children; rowStart += m_columns) {
+      const int rowEnd = std::min(rowStart + m_columns, children);
+      const float rowHeight = RowExtent(items, rowStart, rowEnd, 0);
+      for (int i = rowStart; i < rowEnd; ++i) {
+        TvgListBoxItem* item = items.At(i);
+        if (!item) continue;
+        const TvgRect padding = item->GetPaddingRect();
+        PlaceCell(*item, float(i - rowStart) * cellWidth + padding.Left, y + padding.Top, cellWidth,
+                  rowHeight - padding.Top - padding.Bottom);
+        item->SetIndex(number++);
+        m_rows.Add(i, item->GetPosition()->GetY(), rowHeight);
+      }
+      y += rowHeight;
     }
-    y += rowHeight;
+    m_rows.End(content);
   }
-  m_rows.End(content);
   if (y > 0) bounds.Bottom = bounds.Top + y;
   if (m_itemWidth != 0) bounds.Right = bounds.Left + float(m_columns) * m_itemWidth;
   return bounds;
+}
+
+// The items in child order, when they are all the content's children and
+// numbered as they stand: read without asking each child what it is.
+const std::vector<TvgListBoxItem*>* TvgListBox::ItemsAsChildren() const {
+  const TvgScrollContent* content = GetContent();
+  if (!NumberedInStep() || m_renumberedByHand != 0 || int(m_numbered.size()) != content->GetChildrenCount())
+    return nullptr;
+  return &m_numbered;
+}
+
+// Where the rows of one item each go, kept apart from the items, which are
+// numbered now and placed when shown; the height they take.
+float TvgListBox::KeepRowTops(TvgScrollContent& content, float cellWidth) {
+  m_rowTops.clear();
+  const int children = content.GetChildrenCount();
+  const std::vector<TvgListBoxItem*>* inOrder = ItemsAsChildren();
+  TItemCursor items(content, NumberedInStep() ? &m_numbered : nullptr);
+  m_rows.Begin(false, true);
+  m_rowTops.reserve(size_t(children) + 1);
+  float y = 0;
+  int number = 0;
+  for (int i = 0; i < children; ++i) {
+    m_rowTops.push_back(y);
+    TvgListBoxItem* item = inOrder ? (*inOrder)[size_t(i)] : items.At(i);
+    if (!item) continue;
+    // Numbered as they stand already, the items keep their numbers.
+    if (!inOrder) item->SetIndex(number++);
+    const TvgRect padding = item->GetPaddingRect();
+    const float rowHeight = item->GetHeight() + padding.Top + padding.Bottom;
+    m_rows.Add(i, y + padding.Top, rowHeight);
+    y += rowHeight;
+  }
+  m_rows.End(content);
+  m_rowTops.push_back(y);
+  m_cellWidth = cellWidth;
+  m_rowTopsContent = &content;
+  m_rowTopsRevision = content.GetChildrenRevision();
+  return y;
+}
+
+bool TvgListBox::KeepsRowTops() const { return PlacesRowsWhenShown() && m_columns == 1 && m_itemWidth == 0; }
+
+bool TvgListBox::RowTopsKnown(const TvgScrollContent* content) const {
+  return content && content == m_rowTopsContent && content->GetChildrenRevision() == m_rowTopsRevision;
+}
+
+// Puts the items of the children [first, last) where the last layout of
+// rows placed when shown lays them; they lie in the viewport, whose repaint
+// stands for theirs.
+void TvgListBox::PlaceRows(int first, int last) {
+  TvgScrollContent* content = GetContent();
+  if (!RowTopsKnown(content)) return;
+  const TUpdateHold hold(GetScene());
+  last = std::min(last, int(m_rowTops.size()) - 1);
+  for (int i = std::max(first, 0); i < last; ++i)
+    if (TvgListBoxItem* item = AsListItem(content->GetChild(i))) {
+      const TvgRect padding = item->GetPaddingRect();
+      const float rowHeight = m_rowTops[size_t(i) + 1] - m_rowTops[size_t(i)];
+      PlaceCell(*item, padding.Left, m_rowTops[size_t(i)] + padding.Top, m_cellWidth,
+                rowHeight - padding.Top - padding.Bottom);
+    }
+}
+
+// An item read for its place (scrolled to, its selection painted) takes it first.
+void TvgListBox::PlaceItem(TvgListBoxItem& item) {
+  TvgScrollContent* content = GetContent();
+  if (!RowTopsKnown(content) || item.GetParent() != content) return;
+  int index = item.m_listIndex;
+  if (index < 0 || index >= content->GetChildrenCount() || content->GetChild(index) != &item) index = item.GetIndex();
+  PlaceRows(index, index + 1);
 }
 
 // The height the rows of a vertical list will take, summed as the layout
@@ -668,8 +755,21 @@ std::optional<float> TvgListBox::MeasureContentHeight() {
     return std::nullopt;
   NumberItems();
   const int children = content->GetChildrenCount();
-  TItemCursor items(*content, NumberedInStep() ? &m_numbered : nullptr);
   float y = 0;
+  // Items of their own heights: the tops the layout keeps sum the same.
+  if (KeepsRowTops() && m_itemHeight == 0) {
+    y = KeepRowTops(*content, m_cellWidth);
+    m_rowTopsMeasured = true;
+    return y > 0 ? std::optional<float>(y) : std::nullopt;
+  }
+  if (const std::vector<TvgListBoxItem*>* inOrder = m_columns == 1 ? ItemsAsChildren() : nullptr) {
+    for (TvgListBoxItem* item : *inOrder) {
+      const TvgRect padding = item->GetPaddingRect();
+      y += (m_itemHeight != 0 ? m_itemHeight : item->GetHeight()) + padding.Top + padding.Bottom;
+    }
+    return y > 0 ? std::optional<float>(y) : std::nullopt;
+  }
+  TItemCursor items(*content, NumberedInStep() ? &m_numbered : nullptr);
   for (int rowStart = 0; rowStart < children; rowStart += m_columns)
     y += RowExtent(items, rowStart, std::min(rowStart + m_columns, children), m_itemHeight);
   if (y > 0) return y;
@@ -756,7 +856,10 @@ void TvgListBox::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
   if (m_hideSelectionUnfocused && !GetIsFocused()) return;
   canvas.GetFill()->Assign(m_selectionBrush.get());
   if (!m_multiSelect) {
-    if (TvgListBoxItem* selected = GetSelected()) fill(*selected);
+    if (TvgListBoxItem* selected = GetSelected()) {
+      PlaceItem(*selected);
+      fill(*selected);
+    }
     return;
   }
   forEachShown([&](TvgListBoxItem& item) {
@@ -792,6 +895,7 @@ TvgRect TvgListBox::GetHintRect(float x, float y) {
   TvgRect rect = GetAbsoluteRect();
   const int count = GetCount();
   if (TvgListBoxItem* last = count > 0 ? ItemByIndex(count - 1) : nullptr) {
+    PlaceItem(*last);
     const TvgRect below = last->GetAbsoluteRect();
     if (m_listStyle == vgListHorizontal) rect.Left = below.Right;
     else rect.Top = below.Bottom;

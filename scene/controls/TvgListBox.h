@@ -175,6 +175,10 @@ class TvgListBox : public TvgScrollBox {
   void ApplyStyle() override;
   // Stores the index without an event (restores after a rebuild).
   void StoreItemIndex(int value) { m_itemIndex = value; }
+  // Whether a layout of one column puts an item in its place only when its
+  // row is shown or asked for, as a drop-down's list of a few rows shown of
+  // many does; the layout keeps where the rows go.
+  virtual bool PlacesRowsWhenShown() const { return false; }
 
  private:
   void SortItems();
@@ -183,6 +187,12 @@ class TvgListBox : public TvgScrollBox {
   void ShownChildren(int& first, int& last);
   TvgRect LayOutVertical(TvgScrollContent& content, TvgRect bounds);
   TvgRect LayOutHorizontal(TvgScrollContent& content, TvgRect bounds);
+  const std::vector<TvgListBoxItem*>* ItemsAsChildren() const;
+  float KeepRowTops(TvgScrollContent& content, float cellWidth);
+  bool KeepsRowTops() const;
+  bool RowTopsKnown(const TvgScrollContent* content) const;
+  void PlaceRows(int first, int last);
+  void PlaceItem(TvgListBoxItem& item);
   void ScrollIntoView(TvgListBoxItem& item);
   void SelectByPress(TvgListBoxItem& item, TShiftState shift);
   bool HandleNavigationKey(uint16_t key);
@@ -222,6 +232,16 @@ class TvgListBox : public TvgScrollBox {
   // m_numbered: while there are any, an item is found by its number.
   int m_renumberedByHand { 0 };
   TItemRows m_rows;  // where the last layout put the items
+  // Where the last layout of rows placed when shown puts them: child i from
+  // m_rowTops[i] to m_rowTops[i + 1], m_cellWidth wide, while the content's
+  // children are as they stood then (m_rowTopsContent at m_rowTopsRevision).
+  std::vector<float> m_rowTops;
+  float m_cellWidth { 0 };
+  const TvgObject* m_rowTopsContent { nullptr };
+  uint32_t m_rowTopsRevision { 0 };
+  // The measure just before a layout kept the row tops: that layout takes
+  // them as they are, so that the items are read once for both.
+  bool m_rowTopsMeasured { false };
   // The selected items, kept in step with the content's children (through
   // the list's own adds and removals) so that a change of the selection
   // visits only the items it changes; found afresh when out of step.

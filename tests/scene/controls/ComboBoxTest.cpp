@@ -201,6 +201,90 @@ TEST(ComboBox, TheDropDownStylesOnlyTheRowsItShows) {
   EXPECT_LE(styledRows(), 80);
 }
 
+// The drop-down's list puts a row in its place only when it shows: each
+// row reached by a key, a letter or a click lies where a list laid out whole
+// at once puts the same row, inside the list's view, and is the one chosen.
+// Rows of mixed heights, some with padding, so that a place is a sum.
+TEST(ComboBox, RowsPlacedAsTheyShowLieWhereAWholeLayoutPutsThem) {
+  constexpr int kRows = 400;
+  ComboScene s(0);
+  auto* whole = new TvgListBox(nullptr);
+  whole->SetBounds(200, 20, 120, 100);
+  s.Root->AddObject(whole);
+  for (int i = 0; i < kRows; ++i)
+    for (TvgObject* to : { static_cast<TvgObject*>(s.Combo), static_cast<TvgObject*>(whole) }) {
+      auto* item = new TvgListBoxItem(to);
+      const char* word = i == 250 ? "Zulu" : i % 2 ? "Kilo" : "Lima";
+      item->SetText(platform::FromAscii((word + std::to_string(i)).c_str()));
+      item->SetHeight(float(15 + i % 4 * 3));
+      if (i % 5 == 0) item->GetPadding()->SetTop(2);
+      to->AddObject(item);
+    }
+  s.Combo->SetItemIndex(0);
+  s.Pump();
+  s.Click(40, 30);
+  ASSERT_TRUE(s.IsOpen());
+  s.Pump();
+  TvgComboListBox* list = s.Combo->GetListBox();
+  const auto expectInPlace = [&](int index) {
+    SCOPED_TRACE(index);
+    TvgListBoxItem* row = list->GetItem(index);
+    TvgListBoxItem* same = whole->GetItem(index);
+    ASSERT_TRUE(row && same);
+    EXPECT_EQ(row->GetPosition()->GetPoint(), same->GetPosition()->GetPoint());
+    EXPECT_EQ(row->GetHeight(), same->GetHeight());
+    EXPECT_EQ(row->GetWidth(), list->GetContentLayout()->GetWidth());
+    const TvgRect view = list->GetContentLayout()->GetAbsoluteRect();
+    const TvgRect at = row->GetAbsoluteRect();
+    EXPECT_TRUE(at.Top >= view.Top && at.Bottom <= view.Bottom) << at.Top << " " << at.Bottom;
+  };
+  expectInPlace(0);
+  s.KeyWith(vk::End, {});
+  EXPECT_EQ(list->GetItemIndex(), kRows - 1);
+  expectInPlace(kRows - 1);
+  s.KeyWith(vk::Home, {});
+  s.KeyWith(vk::Down, {});
+  EXPECT_EQ(list->GetItemIndex(), 1);
+  expectInPlace(1);
+  s.System.PressKey(vk::LetterA + ('z' - 'a'), {}, u"z");
+  s.System.ReleaseKey(vk::LetterA + ('z' - 'a'), {});
+  s.Pump();
+  EXPECT_EQ(list->GetItemIndex(), 250);
+  expectInPlace(250);
+  expectInPlace(249);
+  s.ClickItem(249);
+  EXPECT_EQ(s.Combo->GetItemIndex(), 249);
+  EXPECT_FALSE(s.IsOpen());
+}
+
+// The measure of the list's height keeps the row tops that the layout
+// after it takes: a row that changes height while the list is open, or a
+// row added, moves the rows after it as a whole layout would.
+TEST(ComboBox, RowsFollowARowThatChangesHeightOrJoinsWhileOpen) {
+  ComboScene s(40);
+  s.Click(40, 30);
+  ASSERT_TRUE(s.IsOpen());
+  s.Pump();
+  TvgComboListBox* list = s.Combo->GetListBox();
+  const auto topOf = [&](int index) {
+    TvgListBoxItem* row = list->GetItem(index);
+    return row->LocalToAbsolute({ 0, 0 }).Y - list->GetItem(0)->LocalToAbsolute({ 0, 0 }).Y;
+  };
+  ASSERT_EQ(topOf(4), 4 * 19);
+  list->GetItem(2)->SetHeight(40);
+  s.Pump();
+  EXPECT_EQ(topOf(3), 2 * 19 + 40);
+  EXPECT_EQ(topOf(4), 3 * 19 + 40);
+  auto* joined = new TvgListBoxItem(s.Combo);
+  joined->SetText(u"Joined");
+  joined->SetHeight(30);
+  s.Combo->AddObject(joined);
+  s.Pump();
+  s.KeyWith(vk::End, {});
+  EXPECT_EQ(list->GetItemIndex(), 40);
+  EXPECT_EQ(topOf(40), 39 * 19 + 40);
+}
+
 TEST(ComboBox, AClickOnADisabledItemKeepsTheListOpen) {
   ComboScene s;
   s.Click(40, 30);
