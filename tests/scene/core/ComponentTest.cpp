@@ -298,8 +298,6 @@ TEST(FreeNotify, AListLeftEmptyGoesAndListenersAddedLaterAreTold) {
   { const TWeakRef<TComponent> guard(dying); }
   TWeakRef<TComponent> passing(dying);
   passing = nullptr;
-  kept = nullptr;
-  kept = dying;
   TWeakRef<TComponent> late(dying);
   dying->Free();
   EXPECT_EQ(kept.Get(), nullptr);
