@@ -63,7 +63,7 @@ void TItemRows::ChildMoved(const TvgObject& parent, int from, int to) {
 float TItemRows::PositionOf(TvgVisualObject& parent, int index) const {
   if (m_keepPositions) return m_positions[size_t(index - m_begin)];
   TvgVisualObject* row = AsVisual(parent.GetChild(index));
-  const TvgPoint p = row->GetPosition()->GetPoint();
+  const TvgPoint p = row->GetPositionPoint();
   return m_horizontal ? p.X : p.Y;
 }
 

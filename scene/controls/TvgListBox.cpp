@@ -72,7 +72,7 @@ float RowExtent(TItemCursor& items, int from, int to, float height) {
 // Only a cell that changed is moved: a list laid out again as it stands
 // (restyled, reopened) touches none of its items' geometry.
 void PlaceCell(TvgListBoxItem& item, float x, float y, float width, float height) {
-  const TvgPoint at = item.GetPosition()->GetPoint();
+  const TvgPoint at = item.GetPositionPoint();
   if (at.X == x && at.Y == y && item.GetWidth() == width && item.GetHeight() == height) return;
   item.SetBounds(x, y, width, height);
 }
@@ -104,7 +104,6 @@ TvgListBox* TvgListBoxItem::ListBox() const {
 void TvgListBoxItem::SetText(const UnicodeString& text) {
   const bool changed = text != GetText();
   TvgTextControl::SetText(text);
-  if (changed) m_foldedText.Forget();
   if (TvgListBox* list = changed ? ListBox() : nullptr) list->CaptionChanged(*this);
 }
 
@@ -134,7 +133,7 @@ TComponent* TvgListBoxItem::GetParentComponent() const {
 
 void TvgListBoxItem::EnterFocusChildren(TvgVisualObject* child) {
   TvgTextControl::EnterFocusChildren(child);
-  if (child && child == static_cast<TvgVisualObject*>(m_checkPart.Get())) return;
+  if (child && child == static_cast<TvgVisualObject*>(GetCheckPart())) return;
   if (TvgListBox* list = ListBox()) list->SetItemIndex(m_listIndex);
 }
 
@@ -159,7 +158,7 @@ void TvgListBoxItem::Remove() {
   list->ItemRemoved(this);
 }
 
-void TvgListBoxItem::SetIsChecked(bool value) { SetRowChecked(m_isChecked, value, m_checkPart.Get()); }
+void TvgListBoxItem::SetIsChecked(bool value) { SetRowChecked(m_isChecked, value, GetCheckPart()); }
 
 void TvgListBoxItem::SetIsSelected(bool value) {
   if (value == m_isSelected) return;
@@ -170,7 +169,7 @@ void TvgListBoxItem::SetIsSelected(bool value) {
 
 void TvgListBoxItem::UpdateCheck() {
   TvgListBox* list = ListBox();
-  if (TvgCheckBox* check = m_checkPart.Get(); check && list) check->SetVisible(list->GetShowCheckboxes());
+  if (TvgCheckBox* check = GetCheckPart(); check && list) check->SetVisible(list->GetShowCheckboxes());
   ForEachItem(*this, [](TvgListBoxItem& item) { item.UpdateCheck(); });
 }
 
@@ -187,8 +186,11 @@ void TvgListBoxItem::ApplyStyle() {
   if (!self) return;
   TvgObject* style = GetStyleObject();
   auto* check = style ? dynamic_cast<TvgCheckBox*>(style->FindResource(u"check")) : nullptr;
-  m_checkPart = check;
-  if (!check) return;
+  if (!check) {
+    m_checkPart.reset();
+    return;
+  }
+  m_checkPart = std::make_unique<TWeakRef<TvgCheckBox>>(check);
   check->SetOnChange({});
   check->SetIsChecked(m_isChecked);
   check->SetOnClick(TNotifyEvent::Bind<&TvgListBoxItem::DoCheckClick>(this));
@@ -199,14 +201,14 @@ void TvgListBoxItem::ApplyStyle() {
 
 void TvgListBoxItem::FreeStyle() {
   TvgTextControl::FreeStyle();
-  m_checkPart = nullptr;
+  m_checkPart.reset();
 }
 
 void TvgListBoxItem::DoCheckClick(TObject* sender) { ClickRowCheck(*this, ListBox()); }
 
 // The list makes the row current only when someone listens for the change.
 void TvgListBoxItem::DoCheckChange(TObject* sender) {
-  ChangeRowCheck(*this, m_checkPart.Get(), m_isChecked, ListBox(), [this](TvgListBox& list) {
+  ChangeRowCheck(*this, GetCheckPart(), m_isChecked, ListBox(), [this](TvgListBox& list) {
     if (list.GetOnChangeCheck()) list.SetItemIndex(m_listIndex);
   });
 }
@@ -299,7 +301,7 @@ void TvgListBox::NumberItems() {
   ForEachItem(*content, [this](TvgListBoxItem& item) {
     item.m_listIndex = int(m_numbered.size());
     m_numbered.push_back(&item);
-    m_typeAheadIndex.Append(item.FoldedText());
+    m_typeAheadIndex.Append(item.GetText());
   });
   m_renumberedByHand = 0;
   m_numberedContent = content;
@@ -314,7 +316,7 @@ void TvgListBox::CaptionChanged(TvgListBoxItem& item) {
   const int row = item.m_listIndex;
   if (m_renumberedByHand != 0) m_typeAheadIndex.Forget();
   else if (row >= 0 && row < int(m_numbered.size()) && m_numbered[size_t(row)] == &item)
-    m_typeAheadIndex.Renamed(row, item.FoldedText());
+    m_typeAheadIndex.Renamed(row, item.GetText());
 }
 
 // Numbers set by hand while the items are numbered as they stand are
@@ -405,7 +407,7 @@ void TvgListBox::NumberAppended(TvgScrollContent& content, TvgObject& child) {
   if (TvgListBoxItem* item = AsListItem(&child)) {
     item->m_listIndex = int(m_numbered.size());
     m_numbered.push_back(item);
-    m_typeAheadIndex.Append(item->FoldedText());
+    m_typeAheadIndex.Append(item->GetText());
   }
   m_numberedRevision = content.GetChildrenRevision();
 }
@@ -629,11 +631,11 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
     m_columns = std::max(1, int(width / m_itemWidth));
     for (int i = 0; i < children; ++i)
       if (TvgVisualObject* child = AsVisual(content.GetChild(i)))
-        child->SetBounds(child->GetPosition()->GetX(), child->GetPosition()->GetY(), m_itemWidth,
+        child->SetBounds(child->GetPositionPoint().X, child->GetPositionPoint().Y, m_itemWidth,
                          m_itemHeight != 0 ? m_itemHeight : child->GetHeight());
   } else if (m_itemHeight != 0) {
     ForEachItem(content, [this](TvgListBoxItem& item) {
-      item.SetBounds(item.GetPosition()->GetX(), item.GetPosition()->GetY(), item.GetWidth(), m_itemHeight);
+      item.SetBounds(item.GetPositionPoint().X, item.GetPositionPoint().Y, item.GetWidth(), m_itemHeight);
     });
   }
   const float cellWidth = m_itemWidth != 0 ? m_itemWidth : width / float(m_columns);
@@ -663,7 +665,7 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
         PlaceCell(*item, float(i - rowStart) * cellWidth + padding.Left, y + padding.Top, cellWidth,
                   rowHeight - padding.Top - padding.Bottom);
         item->SetIndex(number++);
-        m_rows.Add(i, item->GetPosition()->GetY(), rowHeight);
+        m_rows.Add(i, item->GetPositionPoint().Y, rowHeight);
       }
       y += rowHeight;
     }
@@ -784,12 +786,12 @@ TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) 
     m_columns = std::max(1, int((height - GetPadding()->GetTop() - GetPadding()->GetBottom()) / m_itemHeight));
     for (int i = 0; i < children; ++i)
       if (TvgVisualObject* child = AsVisual(content.GetChild(i)))
-        child->SetBounds(child->GetPosition()->GetX(), child->GetPosition()->GetY(),
+        child->SetBounds(child->GetPositionPoint().X, child->GetPositionPoint().Y,
                          m_itemWidth != 0 ? m_itemWidth : child->GetWidth(), m_itemHeight);
   } else if (m_itemWidth != 0) {
     for (int i = 0; i < children; ++i)
       if (TvgVisualObject* child = AsVisual(content.GetChild(i)))
-        child->SetBounds(child->GetPosition()->GetX(), child->GetPosition()->GetY(), m_itemWidth, child->GetHeight());
+        child->SetBounds(child->GetPositionPoint().X, child->GetPositionPoint().Y, m_itemWidth, child->GetHeight());
   }
   if (m_itemIndex > GetCount() - 1) m_itemIndex = GetCount() - 1;
   const float cellHeight = m_itemHeight != 0 ? m_itemHeight : height / float(m_columns);
@@ -810,7 +812,7 @@ TvgRect TvgListBox::LayOutHorizontal(TvgScrollContent& content, TvgRect bounds) 
       item->SetBounds(x + padding.Left, float(i - columnStart) * cellHeight + padding.Top,
                       columnWidth - padding.Left - padding.Right, cellHeight);
       item->SetIndex(number++);
-      m_rows.Add(i, item->GetPosition()->GetX(), columnWidth);
+      m_rows.Add(i, item->GetPositionPoint().X, columnWidth);
     }
     x += columnWidth;
   }
@@ -1031,7 +1033,7 @@ void TvgListBox::TypeAhead(char16_t keyChar) {
   const int found = m_typeAheadIndex.Find(text, start, count, [this](int row) -> const UnicodeString& {
     static const UnicodeString kNone;
     TvgListBoxItem* item = ItemByIndex(row);
-    return item ? item->FoldedText() : kNone;
+    return item ? item->GetText() : kNone;
   });
   const TWeakRef<TvgListBox> self(this);
   if (found >= 0) SetItemIndex(found);

@@ -6,7 +6,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "scene/controls/FoldedCaption.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgScrollBox.h"
 #include "scene/controls/TvgTextControl.h"
@@ -43,10 +42,8 @@ class TvgListBoxItem : public TvgTextControl {
   // changed since they were last numbered.
   int GetListIndex() const;
   void SetIndex(int value);
-  // The caption folded for type-ahead.
-  const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
   void SetText(const UnicodeString& text) override;
-  TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
+  TvgCheckBox* GetCheckPart() const { return m_checkPart ? m_checkPart->Get() : nullptr; }
 
   TvgListBox* ListBox() const;
   // The combo box whose list holds the item, or nullptr.
@@ -76,8 +73,8 @@ class TvgListBoxItem : public TvgTextControl {
   void DoCheckChange(TObject* sender);
 
   friend class TvgListBox;  // numbers the items
-  TWeakRef<TvgCheckBox> m_checkPart;
-  TFoldedCaption m_foldedText;
+  // Made when the style has a check box: most rows are never styled.
+  std::unique_ptr<TWeakRef<TvgCheckBox>> m_checkPart;
   int m_listIndex { 0 };
   bool m_isChecked { false };
   bool m_isSelected { false };

@@ -65,6 +65,9 @@ class TvgTextControl : public TvgControl {
   // TvgText, else repaints.
   void ShowText();
 
+  // The alignments first: they fill the room the control leaves at its end.
+  TvgTextAlign m_textAlign { vgTextAlignCenter };
+  TvgTextAlign m_vertTextAlign { vgTextAlignCenter };
   UnicodeString m_text;
   // Made when first asked for, as the fill below: most captions keep the
   // default font, and rows by the thousand would each carry one.
@@ -72,8 +75,6 @@ class TvgTextControl : public TvgControl {
   // Made when first asked for: most captions take their style's fill, and
   // a brush costs a list item or tree row as much as the rest of it.
   std::unique_ptr<TvgBrush> m_fontFill;
-  TvgTextAlign m_textAlign { vgTextAlignCenter };
-  TvgTextAlign m_vertTextAlign { vgTextAlignCenter };
 };
 
 void DeclareTextControlClass(TClassRegistry& registry);

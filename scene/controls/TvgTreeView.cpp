@@ -142,7 +142,7 @@ void TvgTreeView::UpdateGlobalIndexes() {
     ForEachChildItem(parent, [&](TvgTreeViewItem& item) {
       item.m_globalIndex = int(m_rows.size());
       m_rows.push_back(&item);
-      m_typeAheadIndex.Append(item.FoldedText());
+      m_typeAheadIndex.Append(item.GetText());
       if (item.GetIsExpanded()) self(self, item);
     });
   };
@@ -166,7 +166,7 @@ void TvgTreeView::CaptionChanged(TvgTreeViewItem& item) {
     return;
   const int row = item.m_globalIndex;
   if (row >= 0 && row < int(m_rows.size()) && m_rows[size_t(row)] == &item)
-    m_typeAheadIndex.Renamed(row, item.FoldedText());
+    m_typeAheadIndex.Renamed(row, item.GetText());
 }
 
 void TvgTreeView::NumberRows() {
@@ -383,7 +383,7 @@ void TvgTreeView::LayOutRows(TvgObject& parent, TItemRows& rows, TvgPoint& curso
     }
     LayOutItem(*item, placement.InParent(cursor), cursor, rowWidth, level);
     const TvgRect padding = item->GetPaddingRect();
-    rows.Add(i, item->GetPosition()->GetY(), item->GetHeight() + padding.Top + padding.Bottom);
+    rows.Add(i, item->GetPositionPoint().Y, item->GetHeight() + padding.Top + padding.Bottom);
   }
   rows.End(parent);
 }
@@ -402,7 +402,7 @@ void TvgTreeView::LayOutItem(TvgTreeViewItem& item, TvgPoint at, TvgPoint& curso
     return;
   }
   cursor.X += m_itemMarginStep;
-  LayOutRows(item, item.m_childRows, cursor, rowWidth, true, level + 1);
+  LayOutRows(item, item.Parts().ChildRows, cursor, rowWidth, true, level + 1);
   cursor.X -= m_itemMarginStep;
 }
 
@@ -540,9 +540,8 @@ void TvgTreeView::TypeAhead(char16_t keyChar, int row) {
   }
   SetUserText(text);
   NumberRows();
-  const int match = m_typeAheadIndex.Find(text, start, int(m_rows.size()), [this](int i) -> const UnicodeString& {
-    return m_rows[size_t(i)]->FoldedText();
-  });
+  const int match = m_typeAheadIndex.Find(
+      text, start, int(m_rows.size()), [this](int i) -> const UnicodeString& { return m_rows[size_t(i)]->GetText(); });
   TvgTreeViewItem* found = match >= 0 ? m_rows[size_t(match)] : nullptr;
   const TWeakRef<TvgTreeView> self(this);
   if (found) SetSelected(found);

@@ -32,7 +32,7 @@ UnicodeString TvgTreeViewItem::ItemClass() const {
 
 // ---- state ----
 
-void TvgTreeViewItem::SetIsChecked(bool value) { SetRowChecked(m_isChecked, value, m_checkPart.Get()); }
+void TvgTreeViewItem::SetIsChecked(bool value) { SetRowChecked(m_isChecked, value, GetCheckPart()); }
 
 void TvgTreeViewItem::SetIsExpanded(bool value) {
   if (value == m_isExpanded) return;
@@ -70,14 +70,14 @@ bool TvgTreeViewItem::HasItems() const {
 }
 
 void TvgTreeViewItem::ShowButton() {
-  TvgCustomButton* button = m_buttonPart.Get();
+  TvgCustomButton* button = GetButtonPart();
   if (!button || IsLoading()) return;
   button->SetVisible(ShowsExpander());
   if (button->GetVisible()) StartExpanderTrigger();
 }
 
 void TvgTreeViewItem::StartExpanderTrigger() {
-  if (TvgCustomButton* button = m_buttonPart.Get()) button->StartTriggerAnimation(this, u"IsExpanded");
+  if (TvgCustomButton* button = GetButtonPart()) button->StartTriggerAnimation(this, u"IsExpanded");
 }
 
 // ---- tree ----
@@ -97,7 +97,7 @@ void TvgTreeViewItem::ChildAdded(TvgObject* child) {
   TvgTextControl::ChildAdded(child);
   TvgTreeViewItem* item = AsTreeItem(child);
   if (!item) {
-    m_childRows.OtherChildAdded(*this, child->GetIndex());
+    if (m_parts) m_parts->ChildRows.OtherChildAdded(*this, child->GetIndex());
     return;
   }
   // A row added below a collapsed item is not shown: until the next layout
@@ -122,7 +122,7 @@ void TvgTreeViewItem::HideChildRows() {
 
 void TvgTreeViewItem::ChildMoved(int from, int to) {
   TvgTextControl::ChildMoved(from, to);
-  m_childRows.ChildMoved(*this, from, to);
+  if (m_parts) m_parts->ChildRows.ChildMoved(*this, from, to);
 }
 
 void TvgTreeViewItem::ChildRemoved(TvgObject* child) {
@@ -168,7 +168,6 @@ int TvgTreeViewItem::Level() const {
 void TvgTreeViewItem::SetText(const UnicodeString& text) {
   const bool changed = text != GetText();
   TvgTextControl::SetText(text);
-  if (changed) m_foldedText.Forget();
   if (TvgTreeView* tree = changed ? TreeView() : nullptr) tree->CaptionChanged(*this);
 }
 
@@ -183,7 +182,7 @@ TvgTreeView* TvgTreeViewItem::TreeView() const {
 }
 
 TvgTreeViewItem* TvgTreeViewItem::ItemByPoint(float x, float y) {
-  return ItemAt(*this, m_childRows, LocalToAbsolute({ x, y }), [](TvgTreeViewItem&) { return true; });
+  return ItemAt(*this, ChildRows(), LocalToAbsolute({ x, y }), [](TvgTreeViewItem&) { return true; });
 }
 
 // While the tree's layout of a level is known only the rows near the point
@@ -196,7 +195,7 @@ TvgTreeViewItem* TvgTreeViewItem::ItemAt(TvgVisualObject& parent, const TItemRow
     if (!item || !item->GetVisible() || !asked(*item)) return false;
     if (item->PointInObject(absolute.X, absolute.Y)) found = item;
     else if (item->GetIsExpanded() && item->HasItems())
-      found = ItemAt(*item, item->m_childRows, absolute, [](TvgTreeViewItem&) { return true; });
+      found = ItemAt(*item, item->ChildRows(), absolute, [](TvgTreeViewItem&) { return true; });
     return found != nullptr;
   };
   rows.AskByPoint(parent, absolute, holds);
@@ -211,7 +210,7 @@ bool TvgTreeViewItem::PointInObject(float x, float y) {
 
 void TvgTreeViewItem::UpdateCheck() {
   TvgTreeView* tree = TreeView();
-  if (TvgCheckBox* check = m_checkPart.Get(); check && tree) check->SetVisible(tree->GetShowCheckboxes());
+  if (TvgCheckBox* check = GetCheckPart(); check && tree) check->SetVisible(tree->GetShowCheckboxes());
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgTreeViewItem* item = AsTreeItem(GetChild(i))) item->UpdateCheck();
 }
@@ -243,14 +242,14 @@ void TvgTreeViewItem::Realign() {
 void TvgTreeViewItem::PaintChildren() {
   TvgRect area;
   if (RepaintedArea(*this, area) &&
-      m_childRows.Paint(*this, area, [this](int index, bool row) { PaintChildAt(index, row); }))
+      ChildRows().Paint(*this, area, [this](int index, bool row) { PaintChildAt(index, row); }))
     return;
   TvgTextControl::PaintChildren();
 }
 
 // Only the child rows near the point are asked, once the tree laid them out.
 TvgVisualObject* TvgTreeViewItem::ChildObjectByPoint(float x, float y) {
-  const std::optional<TvgVisualObject*> found = m_childRows.ObjectByPoint(
+  const std::optional<TvgVisualObject*> found = ChildRows().ObjectByPoint(
       *this, AbsoluteToLocal({ x, y }), [&](int index) { return ChildObjectAt(index, x, y); });
   return found ? *found : TvgTextControl::ChildObjectByPoint(x, y);
 }
@@ -278,15 +277,26 @@ void TvgTreeViewItem::ApplyStyle() {
 
 void TvgTreeViewItem::FreeStyle() {
   TvgTextControl::FreeStyle();
-  m_buttonPart = nullptr;
-  m_checkPart = nullptr;
+  if (!m_parts) return;
+  m_parts->Button = nullptr;
+  m_parts->Check = nullptr;
+}
+
+TvgTreeViewItem::TParts& TvgTreeViewItem::Parts() {
+  if (!m_parts) m_parts = std::make_unique<TParts>();
+  return *m_parts;
+}
+
+const TItemRows& TvgTreeViewItem::ChildRows() const {
+  static const TItemRows kNotLaidOut;
+  return m_parts ? m_parts->ChildRows : kNotLaidOut;
 }
 
 // Parts are looked up in the item's own style only: its child items have the same names.
 void TvgTreeViewItem::BindButton() {
   TvgObject* style = GetStyleObject();
   auto* button = style ? dynamic_cast<TvgCustomButton*>(style->FindResource(u"button")) : nullptr;
-  m_buttonPart = button;
+  if (m_parts || button) Parts().Button = button;
   if (!button) return;
   button->SetOnClick(TNotifyEvent::Bind<&TvgTreeViewItem::DoButtonClick>(this));
   button->SetVisible(ShowsExpander());
@@ -303,7 +313,7 @@ void TvgTreeViewItem::BindButton() {
 void TvgTreeViewItem::BindCheck() {
   TvgObject* style = GetStyleObject();
   auto* check = style ? dynamic_cast<TvgCheckBox*>(style->FindResource(u"check")) : nullptr;
-  m_checkPart = check;
+  if (m_parts || check) Parts().Check = check;
   if (!check) return;
   check->SetOnClick(TNotifyEvent::Bind<&TvgTreeViewItem::DoCheckClick>(this));
   check->SetOnChange({});
@@ -317,8 +327,7 @@ void TvgTreeViewItem::DoButtonClick(TObject* sender) { SetIsExpanded(!m_isExpand
 void TvgTreeViewItem::DoCheckClick(TObject* sender) { ClickRowCheck(*this, TreeView()); }
 
 void TvgTreeViewItem::DoCheckChange(TObject* sender) {
-  ChangeRowCheck(*this, m_checkPart.Get(), m_isChecked, TreeView(),
-                 [this](TvgTreeView& tree) { tree.SetSelected(this); });
+  ChangeRowCheck(*this, GetCheckPart(), m_isChecked, TreeView(), [this](TvgTreeView& tree) { tree.SetSelected(this); });
 }
 
 void DeclareTreeViewItemClass(TClassRegistry& registry) {

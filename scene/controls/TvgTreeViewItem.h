@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "scene/controls/FoldedCaption.h"
 #include "scene/controls/ItemRows.h"
 #include "scene/controls/TvgTextControl.h"
 #include "scene/core/ClassRegistry.h"
@@ -56,11 +55,9 @@ class TvgTreeViewItem : public TvgTextControl {
   void UpdateCheck();
   // The item's row among the shown items (a hidden item keeps its last one).
   int GetGlobalIndex() const;
-  TvgCustomButton* GetButtonPart() const { return m_buttonPart.Get(); }
-  TvgCheckBox* GetCheckPart() const { return m_checkPart.Get(); }
+  TvgCustomButton* GetButtonPart() const { return m_parts ? m_parts->Button.Get() : nullptr; }
+  TvgCheckBox* GetCheckPart() const { return m_parts ? m_parts->Check.Get() : nullptr; }
 
-  // The caption folded for type-ahead.
-  const UnicodeString& FoldedText() { return m_foldedText.Of(GetText()); }
   void SetText(const UnicodeString& text) override;
 
   UnicodeString ItemClass() const override;
@@ -101,10 +98,16 @@ class TvgTreeViewItem : public TvgTextControl {
                                  const std::function<bool(TvgTreeViewItem&)>& asked);
 
   friend class TvgTreeView;  // numbers the rows
-  TWeakRef<TvgCustomButton> m_buttonPart;
-  TWeakRef<TvgCheckBox> m_checkPart;
-  TFoldedCaption m_foldedText;
-  TItemRows m_childRows;  // where the tree laid the child rows out
+  // The parts of the style, and where the tree laid the child rows out: made
+  // when there are some, as most of a tree's rows have neither.
+  struct TParts {
+    TWeakRef<TvgCustomButton> Button;
+    TWeakRef<TvgCheckBox> Check;
+    TItemRows ChildRows;
+  };
+  TParts& Parts();
+  const TItemRows& ChildRows() const;
+  std::unique_ptr<TParts> m_parts;
   int m_globalIndex { 0 };
   bool m_isExpanded { false };
   bool m_isChecked { false };

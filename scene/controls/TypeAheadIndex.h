@@ -14,24 +14,25 @@ namespace scene {
 // fills it while numbering its rows (Clear, then Append for each row in
 // turn) and tells it of a renamed row or the last row gone; after any other
 // change it forgets the index, which is then built again at the next search.
+// No folded caption is kept: a row's caption is folded only as far as a
+// comparison reads it.
 class TTypeAheadIndex {
  public:
-  // The folded caption of a row.
-  using TFoldedOf = std::function<const platform::UnicodeString&(int row)>;
+  // The caption of a row, as it stands.
+  using TCaptionOf = std::function<const platform::UnicodeString&(int row)>;
 
   void Forget();
   void Clear();
-  // The next row, with its folded caption.
-  void Append(const platform::UnicodeString& folded);
-  void Renamed(int row, const platform::UnicodeString& folded);
+  // The next row, with its caption.
+  void Append(std::u16string_view caption);
+  void Renamed(int row, std::u16string_view caption);
   void LastRemoved();
   // The first row from start to the last, then from the first, whose folded
-  // caption begins with text; -1 when there is none.
-  int Find(std::u16string_view text, int start, int rows, const TFoldedOf& folded);
+  // caption begins with text (folded); -1 when there is none.
+  int Find(std::u16string_view text, int start, int rows, const TCaptionOf& caption);
 
  private:
-  void Build(int rows, const TFoldedOf& folded);
-  static char16_t FirstOf(const platform::UnicodeString& folded) { return folded.empty() ? u'\0' : folded.front(); }
+  void Build(int rows, const TCaptionOf& caption);
 
   // The rows of each first unit, in order; an empty caption's under 0.
   std::unordered_map<char16_t, std::vector<int>> m_rowsByFirst;

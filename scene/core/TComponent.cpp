@@ -191,13 +191,13 @@ void TComponent::DestroyComponents() {
 void TComponent::DefineProperties(TFiler& filer) {
   // The design-time position of non-visual components: two 16-bit halves.
   const auto left = [this](TReader& reader) {
-    m_designInfo = int32_t((uint32_t(m_designInfo) & 0xFFFF0000u) | (uint32_t(reader.ReadInteger()) & 0xFFFFu));
+    SetDesignInfo(int32_t((uint32_t(GetDesignInfo()) & 0xFFFF0000u) | (uint32_t(reader.ReadInteger()) & 0xFFFFu)));
   };
   const auto top = [this](TReader& reader) {
-    m_designInfo = int32_t((uint32_t(m_designInfo) & 0xFFFFu) | (uint32_t(reader.ReadInteger()) << 16));
+    SetDesignInfo(int32_t((uint32_t(GetDesignInfo()) & 0xFFFFu) | (uint32_t(reader.ReadInteger()) << 16)));
   };
-  const int16_t leftValue = int16_t(uint32_t(m_designInfo) & 0xFFFFu);
-  const int16_t topValue = int16_t(uint32_t(m_designInfo) >> 16);
+  const int16_t leftValue = int16_t(uint32_t(GetDesignInfo()) & 0xFFFFu);
+  const int16_t topValue = int16_t(uint32_t(GetDesignInfo()) >> 16);
   filer.DefineProperty(
       u"Left", left, [leftValue](TWriter& writer) { writer.WriteInteger(leftValue); }, leftValue != 0);
   filer.DefineProperty(

@@ -48,8 +48,10 @@ class TComponent : public TPersistent, private IFreeNotify {
 
   const UnicodeString& GetName() const;
   virtual void SetName(const UnicodeString& name);
-  int32_t GetTag() const { return m_tag; }
-  void SetTag(int32_t tag) { m_tag = tag; }
+  int32_t GetTag() const { return m_parts ? m_parts->Tag : 0; }
+  void SetTag(int32_t tag) {
+    if (tag != 0 || m_parts) Parts().Tag = tag;
+  }
 
   bool IsLoading() const { return m_state & csLoading; }
   bool IsReading() const { return m_state & csReading; }
@@ -76,8 +78,10 @@ class TComponent : public TPersistent, private IFreeNotify {
   bool Listens() const { return m_hearsSiblings || m_linked || (m_parts && !m_parts->Listeners.empty()); }
 
   // Design-time position of a non-visual component, streamed as Left and Top.
-  int32_t GetDesignInfo() const { return m_designInfo; }
-  void SetDesignInfo(int32_t value) { m_designInfo = value; }
+  int32_t GetDesignInfo() const { return m_parts ? m_parts->DesignInfo : 0; }
+  void SetDesignInfo(int32_t value) {
+    if (value != 0 || m_parts) Parts().DesignInfo = value;
+  }
   void DefineProperties(TFiler& filer) override;
 
   // Streaming hooks: the children a writer writes below this component, the
@@ -113,10 +117,13 @@ class TComponent : public TPersistent, private IFreeNotify {
   void OwnedListeningChanged(TComponent* component, bool listens);
   void ForgetListener(TComponent* component);
 
-  // The name and the owned components, made on first use: most scene
-  // objects have neither, and a list holds them by the thousand.
+  // The name, the tag, the design-time position and the owned components,
+  // made on first use: most scene objects have none, and a list holds them
+  // by the thousand.
   struct TParts {
     UnicodeString Name;
+    int32_t Tag { 0 };
+    int32_t DesignInfo { 0 };
     std::vector<TComponent*> Components;  // holes (nullptr) only while being destroyed
     // The owned components that listen, in the order of Components.
     std::vector<TComponent*> Listeners;
@@ -128,8 +135,6 @@ class TComponent : public TPersistent, private IFreeNotify {
   TComponent* m_owner { nullptr };
   std::unique_ptr<TParts> m_parts;
   uint32_t m_ownerIndex { 0 };  // slot in the owner's components
-  int32_t m_tag { 0 };
-  int32_t m_designInfo { 0 };
   bool m_hearsSiblings { true };
   bool m_linked { false };  // once linked by FreeNotification
   uint8_t m_state { 0 };

@@ -20,12 +20,14 @@ class TObject::FreeNotifyList {
     else if (m_order.size() > kLinearSize) Index();
   }
 
-  void Remove(IFreeNotify* listener) {
+  // Whether no listener is left.
+  bool Remove(IFreeNotify* listener) {
     const size_t slot = Find(listener);
-    if (slot == kNone) return;
+    if (slot == kNone) return false;
     m_order[slot] = nullptr;
     m_slots.erase(listener);
     if (++m_holes > kLinearSize && 2 * m_holes > m_order.size()) Sweep();
+    return m_holes == m_order.size();
   }
 
   // The first listener not yet told, taken off the list; nullptr when none is left.
@@ -94,8 +96,10 @@ bool TObject::AddFreeNotify(IFreeNotify* listener) {
   return true;
 }
 
+// A list left empty goes: most listeners are guards of a moment (a handler
+// that may free the object), and a list of rows would keep one for each row.
 void TObject::RemoveFreeNotify(IFreeNotify* listener) {
-  if (m_freeNotifies) m_freeNotifies->Remove(listener);
+  if (m_freeNotifies && m_freeNotifies->Remove(listener) && !m_dying) m_freeNotifies.reset();
 }
 
 void TObject::NotifyFreeListeners() {

@@ -547,6 +547,9 @@ const std::vector<TvgObject*>& TvgObject::TriggerTargets() {
 // Triggers reach only the trigger targets: a list passes its own to no item
 // that holds no animation.
 void TvgObject::ForEachTriggerTarget(const std::function<void(TvgObject& child)>& visit) {
+  // Most objects have no target: a guard would leave them a list of
+  // listeners to keep, and a tree has its rows by the thousand.
+  if (TriggerTargets().empty()) return;
   const TWeakRef<TvgObject> self(this);
   std::vector<TWeakRef<TvgObject>> targets;
   for (TvgObject* target : TriggerTargets()) targets.emplace_back(target);
@@ -557,6 +560,7 @@ void TvgObject::ForEachTriggerTarget(const std::function<void(TvgObject& child)>
 }
 
 void TvgObject::StartTriggerAnimations(TvgObject* instance, std::u16string_view trigger, bool wait) {
+  if (TriggerTargets().empty()) return;
   const TWeakRef<TvgObject> self(this);
   StopTriggerAnimation(instance);
   if (!self) return;

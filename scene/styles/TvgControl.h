@@ -112,10 +112,11 @@ class TvgControl : public TvgVisualObject {
   struct TRareParts;
   TRareParts& Rare();
 
-  TWeakRef<TvgObject> m_style;  // owned: the first child
-  std::unique_ptr<TRareParts> m_rare;
+  // The flags first: they fill the room the visual object leaves at its end.
   bool m_styleStale { true };
   bool m_autoTranslate { false };
+  TWeakRef<TvgObject> m_style;  // owned: the first child
+  std::unique_ptr<TRareParts> m_rare;
 };
 
 // "TvgButton" gives "Buttonstyle": the class name less its first three

@@ -8,6 +8,8 @@
 
 namespace scene {
 
+class TvgVisualObject;
+
 // The paint walk's quick reject over the children of one object, by child
 // index: an entry per child, and the union of each block of entries, so that
 // the walk passes a block that lies away from a small repaint in one test.
@@ -35,6 +37,23 @@ class TPaintBounds {
   size_t m_count { 0 };
   // The entries, then the union of each block of them.
   std::vector<TvgRect> m_rects;
+};
+
+// What an object keeps of its children's bounds; made when first needed, as
+// only objects with children need it and a list holds its rows by the
+// thousand.
+struct TChildBounds {
+  // Children whose update rectangles may differ from what the object's
+  // cached union counted of them.
+  std::vector<TvgVisualObject*> ChangedChildRects;
+  // The paint walk's quick reject, by child index: the update rectangle of a
+  // leaf child whose matrix and rectangle have not changed since it was last
+  // looked at, else a rectangle that meets everything. A child's change
+  // resets its own entry; a change of the list, all of them.
+  TPaintBounds PaintBounds;
+  uint32_t PaintBoundsRevision { 0 };
+  // GetChildrenRect as last worked out.
+  TvgRect ChildrenRect;
 };
 
 }  // namespace scene

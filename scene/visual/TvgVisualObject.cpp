@@ -25,10 +25,7 @@ bool IsUsable(const TvgMatrix& m) {
 
 }  // namespace
 
-TvgVisualObject::TvgVisualObject(TComponent* owner) : TvgObject(owner) {
-  SetIsVisual(true);
-  m_position->SetOnChange(TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(this));
-}
+TvgVisualObject::TvgVisualObject(TComponent* owner) : TvgObject(owner) { SetIsVisual(true); }
 
 TvgVisualObject::~TvgVisualObject() {
   // The area the object covered shows what lies below it from now on.
@@ -66,6 +63,17 @@ bool HasInside(const TvgRect& r) {
 }  // namespace
 
 // A part made late holds the default, as one made with the object would.
+// Position is made with the point it had: the matrix already holds it.
+TvgPosition* TvgVisualObject::GetPosition() const {
+  if (!m_position) {
+    auto* self = const_cast<TvgVisualObject*>(this);
+    MakePart(m_position, TvgPoint { 0, 0 }, {});
+    m_position->SetPoint(m_positionPoint);
+    m_position->SetOnChange(TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(self));
+  }
+  return m_position.get();
+}
+
 TvgPosition* TvgVisualObject::GetRotateCenter() const {
   auto* self = const_cast<TvgVisualObject*>(this);
   return &MakePart(m_rotateCenter, kDefaultRotateCenter, TNotifyEvent::Bind<&TvgVisualObject::MatrixChanged>(self));
@@ -115,6 +123,11 @@ void TvgVisualObject::StorePointQuietly(TvgPosition& position, TvgPoint point) {
   position.SetOnChange(handler);
 }
 
+void TvgVisualObject::StorePositionQuietly(TvgPoint point) {
+  if (m_position) StorePointQuietly(*m_position, point);
+  else m_positionPoint = point;
+}
+
 void TvgVisualObject::Lock() {
   SetLocked(true);
   for (int i = 0; i < GetChildrenCount(); ++i)
@@ -142,9 +155,11 @@ void TvgVisualObject::MatrixChanged(TObject*) {
   const TvgPoint scale = GetScalePoint();
   m.m11 = scale.X;
   m.m22 = scale.Y;
-  m.m31 = m_position->GetX();
-  m.m32 = m_position->GetY();
-  if (m_rotateAngle != 0) {
+  const TvgPoint move = GetPositionPoint();
+  m.m31 = move.X;
+  m.m32 = move.Y;
+  m_localMatrixRotated = m_rotateAngle != 0;
+  if (m_localMatrixRotated) {
     // Rotate about the centre first, then scale and move.
     const TvgPoint center = GetRotateCenterPoint();
     const float cx = center.X * m_width;
@@ -152,12 +167,24 @@ void TvgVisualObject::MatrixChanged(TObject*) {
     TvgMatrix rotation =
         vgMatrixMultiply(vgCreateTranslationMatrix(-cx, -cy), vgCreateRotationMatrix(vgDegToRad(m_rotateAngle)));
     rotation = vgMatrixMultiply(rotation, vgCreateTranslationMatrix(cx, cy));
-    m = vgMatrixMultiply(rotation, m);
+    OwnExtras().RotatedMatrix = vgMatrixMultiply(rotation, m);
+  } else {
+    m_matrixScale = scale;
+    m_matrixMove = move;
   }
-  m_localMatrix = m;
   RecalcAbsolute();
   RecalcUpdateRect();
   if (repaint) Repaint();
+}
+
+TvgMatrix TvgVisualObject::GetLocalMatrix() const {
+  if (m_localMatrixRotated) return Extras().RotatedMatrix;
+  TvgMatrix m = IdentityMatrix;
+  m.m11 = m_matrixScale.X;
+  m.m22 = m_matrixScale.Y;
+  m.m31 = m_matrixMove.X;
+  m.m32 = m_matrixMove.Y;
+  return m;
 }
 
 TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
@@ -165,9 +192,9 @@ TvgMatrix TvgVisualObject::GetAbsoluteMatrix() {
   if (m_absoluteMatrixStale) {
     const TvgMatrix before = m_absoluteMatrix;
     TvgVisualObject* parent = m_paintToRoot ? Extras().PaintToParent : GetVisualParent();
-    m_absoluteMatrix = parent ? vgMatrixMultiply(vgMatrixMultiply(m_localMatrix, parent->GetChildrenMatrix()),
+    m_absoluteMatrix = parent ? vgMatrixMultiply(vgMatrixMultiply(GetLocalMatrix(), parent->GetChildrenMatrix()),
                                                  parent->GetAbsoluteMatrix())
-                              : m_localMatrix;
+                              : GetLocalMatrix();
     m_absoluteMatrixStale = false;
     m_matrixUsable = IsUsable(m_absoluteMatrix);
     if (!m_inPaintTo) {
@@ -201,7 +228,7 @@ void TvgVisualObject::RecalcAbsolute() {
   m_absoluteMatrixStale = true;
   ForgetPaintBounds();
   if (m_defersChildren) {
-    m_paintBounds.Clear();
+    if (m_childBounds) m_childBounds->PaintBounds.Clear();
     ++m_moves;
     return;
   }
@@ -214,7 +241,7 @@ void TvgVisualObject::RecalcAbsoluteNow() {
   ForgetPaintBounds();
   GetAbsoluteMatrix();
   if (m_defersChildren) {
-    m_paintBounds.Clear();
+    if (m_childBounds) m_childBounds->PaintBounds.Clear();
     ++m_moves;
     return;
   }
@@ -295,7 +322,7 @@ TvgRect TvgVisualObject::GetBoundsRect() { return { 0, 0, m_width, m_height }; }
 TvgRect TvgVisualObject::GetClipRect() { return { 0, 0, m_width, m_height }; }
 
 TvgRect TvgVisualObject::GetParentedRect() {
-  const TvgPoint p = m_position->GetPoint();
+  const TvgPoint p = GetPositionPoint();
   return { p.X, p.Y, p.X + m_width, p.Y + m_height };
 }
 
@@ -362,8 +389,8 @@ void TvgVisualObject::SetBounds(float x, float y, float width, float height) {
     StoreSizeMirrored(m_width, width, true);
     sizeChanged = true;
   }
-  if (x != m_position->GetX() || y != m_position->GetY()) {
-    StorePointQuietly(*m_position, { x, y });
+  if (const TvgPoint at = GetPositionPoint(); x != at.X || y != at.Y) {
+    StorePositionQuietly({ x, y });
     MatrixChanged();
   } else if (sizeChanged) {
     // The size moves the rotation centre and the update rectangle.
@@ -389,7 +416,7 @@ void TvgVisualObject::SetBoundsRect(const TvgRect& r) {
   TvgPoint q = LocalToAbsolute({ center.X * m_width + r.Left, center.Y * m_height + r.Top });
   if (TvgVisualObject* parent = GetVisualParent()) q = parent->AbsoluteToLocal(q);
   TvgPoint scale = GetScalePoint();
-  StorePointQuietly(*m_position, { q.X - scale.X * center.X * m_width, q.Y - scale.Y * center.Y * m_height });
+  StorePositionQuietly({ q.X - scale.X * center.X * m_width, q.Y - scale.Y * center.Y * m_height });
   if (m_width < 0) {
     m_width = -m_width;
     scale.X = -scale.X;

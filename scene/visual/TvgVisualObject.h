@@ -40,8 +40,8 @@ class TvgVisualObject : public TvgObject {
   void SetDragDisableHighlight(bool value) { m_dragDisableHighlight = value; }
   bool GetEnabled() const { return m_enabled; }
   void SetEnabled(bool value);
-  TvgPosition* GetPosition() const { return m_position.get(); }
-  void SetPosition(TvgPosition* value) { m_position->Assign(value); }
+  TvgPosition* GetPosition() const;
+  void SetPosition(TvgPosition* value) { GetPosition()->Assign(value); }
   float GetRotateAngle() const { return m_rotateAngle; }
   void SetRotateAngle(float value);
   TvgPosition* GetRotateCenter() const;
@@ -76,8 +76,10 @@ class TvgVisualObject : public TvgObject {
   void SetPopupMenu(TComponent* value) { OwnExtras().PopupMenu = value; }
   TvgPosition* GetScale() const;
   void SetScale(TvgPosition* value) { GetScale()->Assign(value); }
-  // The values of Scale, RotateCenter, Margins and Padding, read without
-  // making the parts: most objects keep the defaults and never make them.
+  // The values of Position, Scale, RotateCenter, Margins and Padding, read
+  // without making the parts: most objects keep the defaults and never make
+  // them, and a row placed by its list never makes its Position.
+  TvgPoint GetPositionPoint() const { return m_position ? m_position->GetPoint() : m_positionPoint; }
   TvgPoint GetScalePoint() const { return m_scale ? m_scale->GetPoint() : kDefaultScale; }
   TvgPoint GetRotateCenterPoint() const { return m_rotateCenter ? m_rotateCenter->GetPoint() : kDefaultRotateCenter; }
   TvgRect GetMarginsRect() const { return m_margins ? m_margins->GetRect() : TvgRect {}; }
@@ -116,7 +118,8 @@ class TvgVisualObject : public TvgObject {
   TvgVisualObject* GetVisualParent() const;
 
   // ---- geometry ----
-  const TvgMatrix& GetLocalMatrix() const { return m_localMatrix; }
+  // As worked out when Position, Scale, RotateAngle or RotateCenter last changed.
+  TvgMatrix GetLocalMatrix() const;
   virtual TvgMatrix GetAbsoluteMatrix();
   // An extra transform this object applies to its children (scrolling containers).
   virtual TvgMatrix GetChildrenMatrix() { return IdentityMatrix; }
@@ -341,6 +344,7 @@ class TvgVisualObject : public TvgObject {
   // Stores a point without telling the owner: layout and PaintTo write fields
   // directly and recompute the matrix themselves.
   static void StorePointQuietly(TvgPosition& position, TvgPoint point);
+  void StorePositionQuietly(TvgPoint point);
   // One step of PaintChildren: the child at index, unless it has nothing to
   // show where the scene repaints. A class that knows which of its children
   // can show paints only those, through this; with `found` it vouches that
@@ -422,33 +426,31 @@ class TvgVisualObject : public TvgObject {
   // one is first set.
   const TVisualExtras& Extras() const;
   TVisualExtras& OwnExtras();
+  TChildBounds& ChildBounds();
+  bool HasChangedChildRects() const { return m_childBounds && !m_childBounds->ChangedChildRects.empty(); }
 
   // Fields by size, largest first, so that no padding lies between them:
   // a list holds its rows by the thousand.
-  std::unique_ptr<TvgPosition> m_position { std::make_unique<TvgPosition>(TvgPoint { 0, 0 }) };
-  // RotateCenter, Margins, Padding and Scale are made when first asked for.
+  // Position, RotateCenter, Margins, Padding and Scale are made when first
+  // asked for; until Position is, its point is kept in m_positionPoint.
+  mutable std::unique_ptr<TvgPosition> m_position;
   mutable std::unique_ptr<TvgPosition> m_rotateCenter;
   mutable std::unique_ptr<TvgBounds> m_margins;
   mutable std::unique_ptr<TvgBounds> m_padding;
   mutable std::unique_ptr<TvgPosition> m_scale;
   std::unique_ptr<TvgObjectList> m_tabList;
-  // Children whose update rectangles may differ from what this object's
-  // cached union counted of them, and what the parent's counted of this one.
-  std::vector<TvgVisualObject*> m_changedChildRects;
-  // The paint walk's quick reject, by child index: the update rectangle of a
-  // leaf child whose matrix and rectangle have not changed since it was last
-  // looked at, else a rectangle that meets everything. A child's change
-  // resets its own entry; a change of the list, all of them.
-  TPaintBounds m_paintBounds;
+  std::unique_ptr<TChildBounds> m_childBounds;
   std::unique_ptr<TVisualExtras> m_extras;
 
-  TvgMatrix m_localMatrix { IdentityMatrix };
   TvgMatrix m_absoluteMatrix { IdentityMatrix };
   TvgRect m_updateRect;
+  // What the parent's cached union counted of this object.
   TvgRect m_countedByParent;
-  // GetChildrenRect as last worked out; stale until asked after a change of
-  // the object, a descendant it takes in, their visibility or the children.
-  TvgRect m_childrenRect;
+  TvgPoint m_positionPoint { 0, 0 };
+  // The local matrix of an object that is not rotated: its scale and its
+  // move (a rotated one keeps its whole matrix in the extras).
+  TvgPoint m_matrixScale { kDefaultScale };
+  TvgPoint m_matrixMove { 0, 0 };
   float m_rotateAngle { 0 };
   float m_width { 50 };
   float m_height { 50 };
@@ -457,7 +459,6 @@ class TvgVisualObject : public TvgObject {
   float m_lastHeight { 50 };
   float m_absoluteOpacity { 1 };
   TCursor m_cursor { platform::crDefault };
-  uint32_t m_paintBoundsRevision { 0 };
   int m_paintBoundsSlot { -1 };
   // Children whose geometry catches up lazily (DeferChildGeometry): this
   // object counts its moves (and changes of opacity and enabled state), each
@@ -472,42 +473,46 @@ class TvgVisualObject : public TvgObject {
   TvgAlign m_align { vaNone };
   TvgDragMode m_dragMode { vgDragManual };
 
-  bool m_dragDisableHighlight { false };
-  bool m_enabled { true };
-  bool m_locked { false };
-  bool m_clipChildren { false };
-  bool m_clipParent { false };
-  bool m_hitTest { true };
-  bool m_showHint { false };
-  bool m_canClipped { true };
-  bool m_visible { true };
-  bool m_styleDue { true };  // ApplyResource may have work below this object
-  bool m_designHide { false };
-  bool m_disableDesignResize { false };
-  bool m_isMouseOver { false };
-  bool m_isFocused { false };
-  bool m_isDragOver { false };
-  bool m_canFocused { false };
-  bool m_disableFocusEffect { false };
-  bool m_autoCapture { false };
-  bool m_absoluteMatrixStale { true };
-  bool m_matrixUsable { true };
-  bool m_absoluteOpacityStale { true };
-  bool m_absoluteEnabled { true };
-  bool m_absoluteEnabledStale { true };
-  bool m_inPaintTo { false };
+  // Flags, a bit each.
+  bool m_dragDisableHighlight : 1 { false };
+  bool m_enabled : 1 { true };
+  bool m_locked : 1 { false };
+  bool m_clipChildren : 1 { false };
+  bool m_clipParent : 1 { false };
+  bool m_hitTest : 1 { true };
+  bool m_showHint : 1 { false };
+  bool m_canClipped : 1 { true };
+  bool m_visible : 1 { true };
+  bool m_styleDue : 1 { true };  // ApplyResource may have work below this object
+  bool m_designHide : 1 { false };
+  bool m_disableDesignResize : 1 { false };
+  bool m_isMouseOver : 1 { false };
+  bool m_isFocused : 1 { false };
+  bool m_isDragOver : 1 { false };
+  bool m_canFocused : 1 { false };
+  bool m_disableFocusEffect : 1 { false };
+  bool m_autoCapture : 1 { false };
+  bool m_absoluteMatrixStale : 1 { true };
+  bool m_matrixUsable : 1 { true };
+  bool m_absoluteOpacityStale : 1 { true };
+  bool m_absoluteEnabled : 1 { true };
+  bool m_absoluteEnabledStale : 1 { true };
+  bool m_inPaintTo : 1 { false };
   // While PaintTo runs on this object: the parent its matrix builds on
   // instead (kept in the extras).
-  bool m_paintToRoot { false };
-  bool m_alignDisabled { false };
-  bool m_updateRectStale { true };
-  bool m_childrenRectStale { true };
-  bool m_defersChildren { false };
-  bool m_inDeferredBranch { false };
-  bool m_countedAsTaker { false };
-  bool m_effectBitmapStale { true };
-  bool m_pressed { false };
-  bool m_doubleClicked { false };
+  bool m_paintToRoot : 1 { false };
+  bool m_alignDisabled : 1 { false };
+  bool m_updateRectStale : 1 { true };
+  // GetChildrenRect is stale until asked after a change of the object, a
+  // descendant it takes in, their visibility or the children.
+  bool m_childrenRectStale : 1 { true };
+  bool m_defersChildren : 1 { false };
+  bool m_inDeferredBranch : 1 { false };
+  bool m_countedAsTaker : 1 { false };
+  bool m_effectBitmapStale : 1 { true };
+  bool m_pressed : 1 { false };
+  bool m_doubleClicked : 1 { false };
+  bool m_localMatrixRotated : 1 { false };
 };
 
 // The visual object behind an object, or nullptr.

@@ -45,6 +45,8 @@ struct TVisualExtras {
   // that object's matrix builds on.
   TvgCanvas* TempCanvas { nullptr };
   TvgVisualObject* PaintToParent { nullptr };
+  // The local matrix of a rotated object.
+  TvgMatrix RotatedMatrix;
 };
 
 }  // namespace scene

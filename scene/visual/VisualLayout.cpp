@@ -70,7 +70,7 @@ void TvgVisualObject::AlignPass(TvgAlign align, TvgRect& area) {
   }
   if (children.empty()) return;
   const auto key = [align](TvgVisualObject* c) -> float {
-    const TvgPoint p = c->m_position->GetPoint();
+    const TvgPoint p = c->GetPositionPoint();
     switch (align) {
       case vaTop:
       case vaMostTop: return p.Y;
@@ -110,7 +110,7 @@ void TvgVisualObject::AlignPass(TvgAlign align, TvgRect& area) {
 void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect& area) {
   if (!child.m_visible) return;
   const TvgRect pad = child.GetPaddingRect();
-  const TvgPoint pos = child.m_position->GetPoint();
+  const TvgPoint pos = child.GetPositionPoint();
   const float outerWidth = child.m_width + pad.Left + pad.Right;
   const float outerHeight = child.m_height + pad.Top + pad.Bottom;
   float sw = area.Right - area.Left;
@@ -123,10 +123,10 @@ void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect
   if (align == vaHorizontal) sy = pos.Y - pad.Top;
 
   switch (align) {
-    case vaTopRight: child.m_position->SetX(pos.X + m_width - m_lastWidth); return;
-    case vaBottomLeft: child.m_position->SetY(pos.Y + m_height - m_lastHeight); return;
+    case vaTopRight: child.GetPosition()->SetX(pos.X + m_width - m_lastWidth); return;
+    case vaBottomLeft: child.GetPosition()->SetY(pos.Y + m_height - m_lastHeight); return;
     case vaBottomRight:
-      child.m_position->SetPoint({ pos.X + m_width - m_lastWidth, pos.Y + m_height - m_lastHeight });
+      child.GetPosition()->SetPoint({ pos.X + m_width - m_lastWidth, pos.Y + m_height - m_lastHeight });
       return;
     case vaTop:
     case vaMostTop: area.Top += sh; break;
@@ -143,7 +143,7 @@ void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect
       sy = area.Bottom;
       break;
     case vaContents:
-      StorePointQuietly(*child.m_position, { pad.Left, pad.Top });
+      child.StorePositionQuietly({ pad.Left, pad.Top });
       child.StoreSize(m_width - pad.Left - pad.Right, m_height - pad.Top - pad.Bottom);
       child.MatrixChanged();
       child.Realign();
@@ -166,7 +166,7 @@ void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect
       if (m_lastWidth > 0 && m_lastHeight > 0 && m_width > 0 && m_height > 0) {
         const float rx = m_width / m_lastWidth;
         const float ry = m_height / m_lastHeight;
-        StorePointQuietly(*child.m_position, { pos.X * rx, pos.Y * ry });
+        child.StorePositionQuietly({ pos.X * rx, pos.Y * ry });
         child.StoreSize(child.m_width * rx, child.m_height * ry);
         child.MatrixChanged();
         child.Realign();
@@ -178,7 +178,7 @@ void TvgVisualObject::PlaceChild(TvgVisualObject& child, TvgAlign align, TvgRect
     default: break;
   }
 
-  StorePointQuietly(*child.m_position, { sx + pad.Left, sy + pad.Top });
+  child.StorePositionQuietly({ sx + pad.Left, sy + pad.Top });
   const float width = sw - pad.Left - pad.Right;
   const float height = sh - pad.Top - pad.Bottom;
   if (width != child.m_width || height != child.m_height) {
@@ -208,7 +208,7 @@ void TvgVisualObject::PlaceFit(TvgVisualObject& child, TvgAlign align) {
   const TvgRect area = InsideMargins();
   if (!(area.Right - area.Left > 0 && area.Bottom - area.Top > 0)) return;
   const TvgRect pad = child.GetPaddingRect();
-  const TvgPoint pos = child.m_position->GetPoint();
+  const TvgPoint pos = child.GetPositionPoint();
   TvgRect outer { pos.X - pad.Left, pos.Y - pad.Top, pos.X + child.m_width + pad.Right,
                   pos.Y + child.m_height + pad.Bottom };
   // A child of no size cannot be scaled to fit: it stays where it is.
@@ -221,7 +221,7 @@ void TvgVisualObject::PlaceFit(TvgVisualObject& child, TvgAlign align) {
   }
   if (align == vaFitLeft) vgOffsetRect(outer, area.Left - outer.Left, 0);
   if (align == vaFitRight) vgOffsetRect(outer, area.Right - outer.Right, 0);
-  StorePointQuietly(*child.m_position, { outer.Left + pad.Left, outer.Top + pad.Top });
+  child.StorePositionQuietly({ outer.Left + pad.Left, outer.Top + pad.Top });
   child.StoreSize(outer.Right - outer.Left - pad.Left - pad.Right, outer.Bottom - outer.Top - pad.Top - pad.Bottom);
   child.MatrixChanged();
   child.Realign();

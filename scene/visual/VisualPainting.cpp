@@ -134,7 +134,7 @@ void TvgVisualObject::Repaint() {
 
 bool TvgVisualObject::HasCurrentUpdateRect() {
   CatchUpWithParent();
-  return !m_updateRectStale && m_changedChildRects.empty();
+  return !m_updateRectStale && !HasChangedChildRects();
 }
 
 // Always walks the children: a child's own change marks this object stale
@@ -143,7 +143,7 @@ void TvgVisualObject::RecalcUpdateRect() {
   MarkUpdateRectStale();
   if (m_defersChildren) {
     // The children change when they catch up: none of them is passed over before.
-    m_paintBounds.Clear();
+    if (m_childBounds) m_childBounds->PaintBounds.Clear();
     ++m_moves;
     return;
   }
@@ -154,7 +154,7 @@ void TvgVisualObject::RecalcUpdateRect() {
 void TvgVisualObject::MarkUpdateRectStale() {
   ForgetPaintBounds();
   m_updateRectStale = true;
-  m_changedChildRects.clear();
+  if (m_childBounds) m_childBounds->ChangedChildRects.clear();
   NoteChangeInAncestors();
 }
 
@@ -167,26 +167,26 @@ void TvgVisualObject::NoteChangeInAncestors() {
 
 bool TvgVisualObject::NoteChildRectChange(TvgVisualObject& child) {
   if (m_updateRectStale || m_clipChildren) return false;
-  if (std::find(m_changedChildRects.begin(), m_changedChildRects.end(), &child) != m_changedChildRects.end())
-    return false;
-  if (m_changedChildRects.size() >= kMaxChangedChildRects) {
+  std::vector<TvgVisualObject*>& changed = ChildBounds().ChangedChildRects;
+  if (std::find(changed.begin(), changed.end(), &child) != changed.end()) return false;
+  if (changed.size() >= kMaxChangedChildRects) {
     MarkUpdateRectStale();
     return false;
   }
-  m_changedChildRects.push_back(&child);
+  changed.push_back(&child);
   return true;
 }
 
 void TvgVisualObject::ChildRectLeaves(TvgVisualObject& child) {
   ForgetChildrenRect();
-  std::erase(m_changedChildRects, &child);
+  if (m_childBounds) std::erase(m_childBounds->ChangedChildRects, &child);
   if (m_updateRectStale || m_clipChildren) return;
   if (HoldsEdge(m_updateRect, child.m_countedByParent)) MarkUpdateRectStale();
 }
 
 bool TvgVisualObject::TakeInChangedChildRects() {
   TvgRect united = m_updateRect;
-  for (TvgVisualObject* child : std::exchange(m_changedChildRects, {})) {
+  for (TvgVisualObject* child : std::exchange(ChildBounds().ChangedChildRects, {})) {
     const TvgRect now = child->GetUpdateRect();
     if (!ReplacePart(united, child->m_countedByParent, now)) return false;
     child->m_countedByParent = now;
@@ -197,7 +197,7 @@ bool TvgVisualObject::TakeInChangedChildRects() {
 
 TvgRect TvgVisualObject::GetUpdateRect() {
   CatchUpWithParent();
-  if (!m_updateRectStale && m_changedChildRects.empty()) return m_updateRect;
+  if (!m_updateRectStale && !HasChangedChildRects()) return m_updateRect;
   IvgScene* scene = GetScene();
   // Without a scene, with its updates held or while loading, the rectangle
   // is the object's own: worked out each time, never kept, so that it does
@@ -211,7 +211,7 @@ TvgRect TvgVisualObject::GetUpdateRect() {
     for (int i = 0; i < GetChildrenCount(); ++i)
       if (TvgVisualObject* child = AsVisual(GetChild(i))) child->CatchUpWithParent();
   m_updateRectStale = false;
-  m_changedChildRects.clear();
+  if (m_childBounds) m_childBounds->ChangedChildRects.clear();
   TvgRect r = GetAbsoluteRect();
   for (TvgVisualObject* ancestor = GetVisualParent(); ancestor; ancestor = ancestor->GetVisualParent())
     if (ancestor->m_clipChildren) r = Intersection(r, ancestor->GetUpdateRect());
@@ -246,18 +246,24 @@ void TvgVisualObject::UniteChildUpdateRect(int index, TvgRect& united) {
 
 // Kept, so that a small repaint beside a parent of many children does not
 // walk them all: every change that could move it marks it stale.
+// A leaf keeps none: its own rectangle is as quick to work out.
 TvgRect TvgVisualObject::GetChildrenRect() {
   CatchUpWithParent();
-  if (!m_childrenRectStale) return m_childrenRect;
+  if (!m_childrenRectStale && m_childBounds && GetChildrenCount() != 0) return m_childBounds->ChildrenRect;
   TvgRect r = GetAbsoluteRect();
   if (!m_clipChildren)
     for (int i = 0; i < GetChildrenCount(); ++i) {
       TvgVisualObject* child = AsVisual(GetChild(i));
       if (child && child->m_visible) r = vgUnionRect(r, child->GetChildrenRect());
     }
-  m_childrenRect = r;
+  if (GetChildrenCount() != 0) ChildBounds().ChildrenRect = r;
   m_childrenRectStale = false;
   return r;
+}
+
+TChildBounds& TvgVisualObject::ChildBounds() {
+  if (!m_childBounds) m_childBounds = std::make_unique<TChildBounds>();
+  return *m_childBounds;
 }
 
 // An ancestor that clips takes in none of its children; above a stale one,
@@ -352,8 +358,10 @@ TvgRect TvgVisualObject::PaintBoundsOf(TvgObject* object) {
 void TvgVisualObject::ForgetPaintBounds() {
   ForgetChildrenRect();
   TvgVisualObject* parent = GetVisualParent();
-  if (!parent || m_paintBoundsSlot < 0 || size_t(m_paintBoundsSlot) >= parent->m_paintBounds.Size()) return;
-  if (parent->GetChild(m_paintBoundsSlot) == this) parent->m_paintBounds.Forget(size_t(m_paintBoundsSlot));
+  if (!parent || !parent->m_childBounds || m_paintBoundsSlot < 0) return;
+  TPaintBounds& bounds = parent->m_childBounds->PaintBounds;
+  if (size_t(m_paintBoundsSlot) < bounds.Size() && parent->GetChild(m_paintBoundsSlot) == this)
+    bounds.Forget(size_t(m_paintBoundsSlot));
 }
 
 void TvgVisualObject::PaintChildren() {
@@ -369,19 +377,20 @@ void TvgVisualObject::PaintChildren() {
     for (int i = 1; i < count; ++i) dirty = vgUnionRect(*dirty, scene->GetUpdateRect(i));
   }
   const uint32_t revision = GetChildrenRevision();
-  if (dirty && (m_paintBoundsRevision != revision || m_paintBounds.Size() != size_t(GetChildrenCount()))) {
-    m_paintBounds.Reset(size_t(GetChildrenCount()));
-    m_paintBoundsRevision = revision;
+  TChildBounds& bounds = ChildBounds();
+  if (dirty && (bounds.PaintBoundsRevision != revision || bounds.PaintBounds.Size() != size_t(GetChildrenCount()))) {
+    bounds.PaintBounds.Reset(size_t(GetChildrenCount()));
+    bounds.PaintBoundsRevision = revision;
   }
-  const auto remember = [this](TvgObject* child, int index) {
-    m_paintBounds.Set(size_t(index), PaintBoundsOf(child));
+  const auto remember = [&bounds](TvgObject* child, int index) {
+    bounds.PaintBounds.Set(size_t(index), PaintBoundsOf(child));
     if (TvgVisualObject* visual = AsVisual(child)) visual->m_paintBoundsSlot = index;
   };
   // Children are read by index: a paint handler may change the list.
   for (int i = 0; i < GetChildrenCount(); ++i) {
     const bool kept = dirty && GetChildrenRevision() == revision;
     if (kept) {
-      i = int(m_paintBounds.FirstMeeting(size_t(i), *dirty));
+      i = int(bounds.PaintBounds.FirstMeeting(size_t(i), *dirty));
       if (i == GetChildrenCount()) break;
     }
     TvgObject* child = GetChild(i);
@@ -492,12 +501,12 @@ void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject*
   SetTempCanvas(canvas);
   const uint32_t canvasState = canvas->SaveCanvas();
 
-  const TvgPoint oldPosition = m_position->GetPoint();
+  const TvgPoint oldPosition = GetPositionPoint();
   const TvgPoint oldScale = GetScalePoint();
   const float oldAngle = m_rotateAngle;
   const auto restore = [&] {
     m_rotateAngle = oldAngle;
-    StorePointQuietly(*m_position, oldPosition);
+    StorePositionQuietly(oldPosition);
     StorePointQuietly(*GetScale(), oldScale);
     m_paintToRoot = false;
     OwnExtras().PaintToParent = nullptr;
@@ -514,7 +523,7 @@ void TvgVisualObject::PaintTo(TvgCanvas* canvas, const TvgRect& rect, TvgObject*
   try {
     m_paintToRoot = true;
     OwnExtras().PaintToParent = AsVisual(parent);
-    StorePointQuietly(*m_position, { rect.Left, rect.Top });
+    StorePositionQuietly({ rect.Left, rect.Top });
     StorePointQuietly(*GetScale(), { (rect.Right - rect.Left) / m_width, (rect.Bottom - rect.Top) / m_height });
     m_rotateAngle = 0;
     MatrixChanged();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/UnicodeText.h"
 #include "scene/controls/TypeAheadIndex.h"
 
 namespace scene::testing {
@@ -10,11 +11,11 @@ namespace {
 
 using platform::UnicodeString;
 
-// Folded captions of rows, counting how many the index reads.
+// Captions of rows, counting how many the index reads.
 struct CaptionRows {
   std::vector<UnicodeString> Captions;
   int Reads { 0 };
-  TTypeAheadIndex::TFoldedOf Folded() {
+  TTypeAheadIndex::TCaptionOf Caption() {
     return [this](int row) -> const UnicodeString& {
       ++Reads;
       return Captions[size_t(row)];
@@ -26,7 +27,7 @@ struct CaptionRows {
     for (const UnicodeString& caption : Captions) index.Append(caption);
   }
   int Find(TTypeAheadIndex& index, std::u16string_view text, int start) {
-    return index.Find(text, start, int(Captions.size()), Folded());
+    return index.Find(text, start, int(Captions.size()), Caption());
   }
 };
 
@@ -98,6 +99,30 @@ TEST(TypeAheadIndex, ForgottenItIsBuiltAtTheNextSearch) {
   rows.Captions[0] = u"c";
   EXPECT_EQ(rows.Find(index, u"c", 1), 3);
   EXPECT_EQ(rows.Find(index, u"c", 0), 0);
+}
+
+// Captions are folded only as far as the search text reaches, which must
+// match the whole caption folded: a character that folds to several, one
+// outside the basic plane, and capitals of other scripts.
+TEST(TypeAheadIndex, MatchesCaptionsAsIfFoldedWhole) {
+  struct Case {
+    std::u16string_view Text;
+    int Found;
+  };
+  const Case cases[] = {
+    { u"stra\u00DFe", -1 },  // the caption folds to "strasse"
+    { u"strasse", 1 },      { u"strass", 1 },      { u"strasses", -1 },  { u"\u00DF", -1 },
+    { u"ss", 2 },           { u"\U00010428x", 3 }, { u"\U00010428", 3 }, { u"\u03C3\u03B9", 4 },
+    { u"\u00E9cole", 5 },   { u"\u00E9cola", -1 }, { u"zz", -1 },
+  };
+  CaptionRows rows;
+  rows.Captions = { u"a", u"STRASSE", u"\u00DF", u"\U00010400X", u"\u03A3\u0399\u0393\u039C\u0391", u"\u00C9COLE" };
+  TTypeAheadIndex index;
+  rows.Number(index);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Text));
+    EXPECT_EQ(rows.Find(index, c.Text, 0), c.Found);
+  }
 }
 
 }  // namespace

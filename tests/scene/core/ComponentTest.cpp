@@ -285,6 +285,25 @@ TEST(FreeNotify, ARemovalLateInTheWalkLeavesNoListenerUntold) {
   }
 }
 
+// Most listeners are guards of a moment: the list they leave empty goes.
+// One still listed keeps it, and a listener added after it went is told.
+TEST(FreeNotify, AListLeftEmptyGoesAndListenersAddedLaterAreTold) {
+  auto* dying = new TComponent(nullptr);
+  for (int round = 0; round < 3; ++round) {
+    const TWeakRef<TComponent> guard(dying);
+    TWeakRef<TComponent> other(dying);
+    other = nullptr;
+  }
+  TWeakRef<TComponent> kept(dying);
+  { const TWeakRef<TComponent> guard(dying); }
+  TWeakRef<TComponent> passing(dying);
+  passing = nullptr;
+  TWeakRef<TComponent> late(dying);
+  dying->Free();
+  EXPECT_EQ(kept.Get(), nullptr);
+  EXPECT_EQ(late.Get(), nullptr);
+}
+
 TEST(FreeNotify, ADyingObjectTakesNoNewListeners) {
   struct TLate final : TComponent {
     using TComponent::TComponent;

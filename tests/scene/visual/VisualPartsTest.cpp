@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,7 +64,7 @@ struct LatePartCase {
 const LatePartCase kLatePartCases[] = {
   { "Scale: the matrix's diagonal",
     [](PartsScene& s) {
-      const TvgMatrix& m = s.Box->GetLocalMatrix();
+      const TvgMatrix m = s.Box->GetLocalMatrix();
       return Text(s.Box->GetScale()->GetPoint()) + " " + Text(s.Box->GetScalePoint()) + " m " +
              Text(TvgPoint { m.m11, m.m22 });
     },
@@ -73,7 +75,7 @@ const LatePartCase kLatePartCases[] = {
   { "RotateCenter: where a turned box goes",
     [](PartsScene& s) {
       s.Box->SetRotateAngle(180);
-      const TvgMatrix& m = s.Box->GetLocalMatrix();
+      const TvgMatrix m = s.Box->GetLocalMatrix();
       return Text(s.Box->GetRotateCenter()->GetPoint()) + " " + Text(s.Box->GetRotateCenterPoint()) + " m " +
              Text(TvgPoint { m.m31, m.m32 });
     },
@@ -100,6 +102,30 @@ const LatePartCase kLatePartCases[] = {
       s.Box->GetPadding()->SetRect({ 5, 6, 7, 8 });
     },
     "0,0,0,0 0,0,0,0 box 0,0,200,150", "5,6,7,8 5,6,7,8 box 5,6,193,142" },
+  { "Position: kept as a point until made, then the same point",
+    [](PartsScene& s) {
+      const std::string before = Text(s.Box->GetPositionPoint());
+      const TvgMatrix m = s.Box->GetLocalMatrix();
+      return before + " " + Text(s.Box->GetPosition()->GetPoint()) + " m " + Text(TvgPoint { m.m31, m.m32 });
+    },
+    [](PartsScene& s) {
+      s.Box->GetPosition()->SetPoint({ 3, 4 });
+    },
+    "10,20 10,20 m 10,20", "3,4 3,4 m 3,4" },
+  { "Tag and DesignInfo, kept with the name",
+    [](PartsScene& s) {
+      return std::to_string(s.Box->GetTag()) + " " + std::to_string(s.Box->GetDesignInfo()) + " " +
+             platform::Utf16ToUtf8(s.Box->GetName());
+    },
+    [](PartsScene& s) {
+      s.Box->SetName(u"");
+      s.Box->SetTag(-7);
+      s.Box->SetDesignInfo(0x50003);
+      s.Box->SetName(u"Renamed");
+      s.Box->SetTag(0);
+      s.Box->SetTag(-8);
+    },
+    "0 0 Box", "-8 327683 Renamed" },
   { "Hint", [](PartsScene& s) { return "[" + platform::Utf16ToUtf8(s.Box->GetHint()) + "]"; },
     [](PartsScene& s) { s.Box->SetHint(u"Tip"); }, "[]", "[Tip]" },
   { "PopupMenu: forgotten when it goes",
@@ -132,6 +158,77 @@ TEST_P(LateParts, ReadTheDefaultTakeAValueAndAct) {
 
 INSTANTIATE_TEST_SUITE_P(VisualObject, LateParts, ::testing::ValuesIn(kLatePartCases),
                          [](const auto& info) { return testing_support::CaseName(info.param.Name); });
+
+// The local matrix worked out whole from Position, Scale, RotateAngle and
+// RotateCenter, at the given size.
+TvgMatrix WholeLocalMatrix(TvgVisualObject& object, float width, float height) {
+  TvgMatrix m = IdentityMatrix;
+  m.m11 = object.GetScalePoint().X;
+  m.m22 = object.GetScalePoint().Y;
+  m.m31 = object.GetPositionPoint().X;
+  m.m32 = object.GetPositionPoint().Y;
+  if (object.GetRotateAngle() == 0) return m;
+  const float cx = object.GetRotateCenterPoint().X * width;
+  const float cy = object.GetRotateCenterPoint().Y * height;
+  TvgMatrix turn = vgMatrixMultiply(vgCreateTranslationMatrix(-cx, -cy),
+                                    vgCreateRotationMatrix(vgDegToRad(object.GetRotateAngle())));
+  turn = vgMatrixMultiply(turn, vgCreateTranslationMatrix(cx, cy));
+  return vgMatrixMultiply(turn, m);
+}
+
+bool NearlyEqual(const TvgMatrix& a, const TvgMatrix& b) {
+  const float as[] = { a.m11, a.m12, a.m13, a.m21, a.m22, a.m23, a.m31, a.m32, a.m33 };
+  const float bs[] = { b.m11, b.m12, b.m13, b.m21, b.m22, b.m23, b.m31, b.m32, b.m33 };
+  for (size_t i = 0; i < std::size(as); ++i)
+    if (std::abs(as[i] - bs[i]) > 1e-4f) return false;
+  return true;
+}
+
+// An object that is not turned keeps its local matrix as a scale and a
+// move, a turned one keeps it whole: either way it is the matrix worked out
+// whole, through moves, scaling, turns, layout and a turn back.
+TEST(LocalMatrix, KeptShortOrWholeItIsTheMatrixWorkedOutWhole) {
+  PartsScene s;
+  TvgVisualObject& box = *s.Box;
+  struct Step {
+    const char* Name;
+    std::function<void(TvgVisualObject&)> Do;
+  };
+  const Step steps[] = {
+    { "as made", [](TvgVisualObject&) {} },
+    { "moved",
+      [](TvgVisualObject& b) {
+        b.GetPosition()->SetPoint({ -4, 7.5f });
+      } },
+    { "scaled",
+      [](TvgVisualObject& b) {
+        b.GetScale()->SetPoint({ 2, -0.5f });
+      } },
+    { "turned", [](TvgVisualObject& b) { b.SetRotateAngle(30); } },
+    { "turned about a corner",
+      [](TvgVisualObject& b) {
+        b.GetRotateCenter()->SetPoint({ 0, 1 });
+      } },
+    { "moved and sized while turned", [](TvgVisualObject& b) { b.SetBounds(3, 4, 60, 20); } },
+    { "turned back", [](TvgVisualObject& b) { b.SetRotateAngle(0); } },
+    { "laid out by its parent", [](TvgVisualObject& b) { b.SetAlign(vaClient); } },
+    { "turned again", [](TvgVisualObject& b) { b.SetRotateAngle(-45); } },
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Do(box);
+    EXPECT_TRUE(NearlyEqual(box.GetLocalMatrix(), WholeLocalMatrix(box, box.GetWidth(), box.GetHeight())));
+  }
+  // A height set alone moves a turned object's centre (at its bottom edge
+  // here) only at its next change.
+  box.SetAlign(vaNone);
+  const float height = box.GetHeight();
+  box.SetHeight(height + 40);
+  EXPECT_TRUE(NearlyEqual(box.GetLocalMatrix(), WholeLocalMatrix(box, box.GetWidth(), height)));
+  EXPECT_FALSE(NearlyEqual(box.GetLocalMatrix(), WholeLocalMatrix(box, box.GetWidth(), height + 40)));
+  box.GetPosition()->SetX(1);
+  EXPECT_TRUE(NearlyEqual(box.GetLocalMatrix(), WholeLocalMatrix(box, box.GetWidth(), height + 40)));
+}
 
 // The stream of an object that never made its parts is the one of an object
 // that made them at their defaults; parts that were set stream and read back.
