@@ -385,7 +385,9 @@ bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen,
 bool ProcProcessList::SameUnkeptProcess(int root, const std::string& pid, Seen& seen, bool lookAgain) const {
   const bool inodeTells = m_listedNow && m_loadavg.Valid() && seen.listedInode != 0;
   const bool settled = m_nowMs - seen.readAtMs >= m_settleAfterMs;
-  if (settled && !lookAgain && !m_listedNow && m_noneEnded) return true;
+  // A process under the last pid handed out may have taken a freed number
+  // without moving the last pid or the count of tasks: it is read.
+  if (settled && !lookAgain && !m_listedNow && m_noneEnded && seen.process.pid != m_lastTasks->lastPid) return true;
   if (inodeTells && settled && !lookAgain && seen.listedInode == seen.knownInode) return true;
   const std::optional<StatLine> stat = ReadStatFile(root, (pid + "/stat").c_str());
   if (!stat || stat->startTime != seen.startTime || stat->comm != seen.process.comm) return false;
