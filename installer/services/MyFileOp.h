@@ -147,8 +147,11 @@ class MyFileOp {
   // beside its copy, a subfolder not removed, the folder not renamed): each
   // names the entry and the system's cause.
   const std::vector<UnicodeString>& NormalizeProblems() const { return m_normalizeProblems; }
-  // Kept for callers outside the program; the normalisation walks the pictures' host paths.
-  void CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found);
+  // Appends the Windows path of each picture (a path that ends in any unit and
+  // "jpg", in lower case) at or below a host path, depth first in name order,
+  // without following links; a picture with no Windows path is left out. Kept
+  // for callers outside the program: the normalisation keeps the host paths.
+  void CollectJpgFiles(const platform::HostPath& path, std::vector<UnicodeString>& found);
 
   // Archive extraction (defined with the archive bridge).
   bool Extract7zArchive(const UnicodeString& archive, const UnicodeString& targetFolder, ProgressBar* overallBar,
@@ -214,6 +217,7 @@ class MyFileOp {
   std::optional<platform::HostPath> OnHost(const std::optional<platform::WinPath>& windowsPath) const;
 
  private:
+  std::vector<platform::HostPath> PicturesBelow(const platform::HostPath& path);
   void CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<platform::HostPath>& found, int depth,
                             const boost::regex& picture);
   std::vector<platform::HostPath> MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base);

@@ -37,11 +37,15 @@ std::set<std::string> SubfoldersHolding(const std::vector<platform::HostPath>& f
 
 }  // namespace
 
-void MyFileOp::CollectJpgFiles(const std::filesystem::path& hostPath, std::vector<UnicodeString>& found) {
-  std::vector<platform::HostPath> pictures;
-  CollectJpgFilesBelow(boost::filesystem::path(hostPath.string()), pictures, 0, PicturePattern());
-  for (const platform::HostPath& picture : pictures)
+void MyFileOp::CollectJpgFiles(const platform::HostPath& path, std::vector<UnicodeString>& found) {
+  for (const platform::HostPath& picture : PicturesBelow(path))
     if (const auto windows = m_host.Drives().ToWindows(picture)) found.push_back(windows->Text());
+}
+
+std::vector<platform::HostPath> MyFileOp::PicturesBelow(const platform::HostPath& path) {
+  std::vector<platform::HostPath> pictures;
+  CollectJpgFilesBelow(boost::filesystem::path(path.Path().string()), pictures, 0, PicturePattern());
+  return pictures;
 }
 
 void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::vector<platform::HostPath>& found,
@@ -65,8 +69,7 @@ void MyFileOp::CollectJpgFilesBelow(const boost::filesystem::path& path, std::ve
 // Moves each picture below the folder up into it. Gives the pictures that did not move.
 std::vector<platform::HostPath> MyFileOp::MovePicturesUp(const platform::HostPath& folder, const UnicodeString& base) {
   m_normalizeFailure.clear();
-  std::vector<platform::HostPath> pictures;
-  CollectJpgFilesBelow(boost::filesystem::path(folder.Path().string()), pictures, 0, PicturePattern());
+  std::vector<platform::HostPath> pictures = PicturesBelow(folder);
   std::vector<platform::HostPath> stuck;
   for (platform::HostPath& picture : pictures) {
     // A picture that lies in the folder already stays where it is.

@@ -87,6 +87,27 @@ TEST(MaterialsNormalisation, WithoutIniOnlyMovesPictures) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cover), {}), "second") << "the picture the walk met last";
 }
 
+// The pictures at or below a host path, appended by their Windows paths: a
+// name that ends in any unit and "jpg" in lower case, depth first.
+TEST(MaterialsNormalisation, PicturesAreCollectedByTheirWindowsPaths) {
+  FileOpOnPrefix f(testing_support::MakePrefix()
+                       .WithDrive('C')
+                       .WithFile('C', "M/top.jpg", "t")
+                       .WithFile('C', "M/a/b/deep.jpg", "d")
+                       .WithFile('C', "M/a/xjpg", "x")
+                       .WithFile('C', "M/a/UPPER.JPG", "u")
+                       .WithFile('C', "M/a/pic.jpeg", "p")
+                       .WithFile('C', "M/a/notes.txt", "n"));
+  const fs::path m = f.host.Prefix().DriveFolder('C') / "M";
+  std::vector<UnicodeString> found { u"kept" };
+  f.fileOp.CollectJpgFiles(platform::HostPath(m), found);
+  EXPECT_EQ(found,
+            (std::vector<UnicodeString> { u"kept", u"C:\\M\\a\\b\\deep.jpg", u"C:\\M\\a\\xjpg", u"C:\\M\\top.jpg" }));
+  found.clear();
+  f.fileOp.CollectJpgFiles(platform::HostPath(m / "top.jpg"), found);
+  EXPECT_EQ(found, (std::vector<UnicodeString> { u"C:\\M\\top.jpg" })) << "a picture itself";
+}
+
 // A picture that cannot be moved up keeps the subfolder it lies in, whatever
 // else goes; a subfolder whose pictures all moved goes as before.
 TEST(MaterialsNormalisation, APictureThatCannotMoveKeepsItsSubfolder) {
