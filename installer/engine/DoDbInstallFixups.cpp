@@ -46,8 +46,9 @@ const boost::regex& ObjectFilePattern() {
 }
 
 bool IsInstalled(const TDatabaseEmbedded& record) {
-  return IsValidDatabaseRecord(record) && !record.archivePath.empty() &&
-         platform::IsValidWindowsPath(record.targetFolder) && record.hostTargetFolder;
+  const auto& folder = record.parsedTargetFolder;
+  return IsValidDatabaseRecord(record) && !record.archivePath.empty() && folder &&
+         platform::AreWindowsFileNames(folder->Names()) && record.hostTargetFolder;
 }
 
 UnicodeString HostText(const platform::HostPath& path) { return platform::Utf8ToUtf16Lenient(path.Path().string()); }

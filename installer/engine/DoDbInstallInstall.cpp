@@ -103,7 +103,7 @@ bool TDoDbInstallThings::InstallDatabases(const TCadAppInstalled& target,
         return false;
       }
       const UnicodeString folder = InstallFolderOf(record, targetDir, legacy);
-      const std::optional<DatabaseFolders> folders = FoldersOf(record, folder, targetDir, hostTarget, legacy);
+      const std::optional<DatabaseFolders> folders = FoldersOf(record, folder, target, hostTarget, legacy);
       if (!folders) {
         LogFailure(u"Couldn't create the dir: " + ExcludeTrailingPathDelimiter(folder),
                    UserText(301, { ExcludeTrailingPathDelimiter(folder) }));
@@ -127,6 +127,7 @@ bool TDoDbInstallThings::InstallDatabases(const TCadAppInstalled& target,
         continue;
       }
       record.targetFolder = folder;
+      record.parsedTargetFolder = folders->parsed;
       record.hostTargetFolder = folders->host;
       if (bars) {
         mainBar->SetValue(float(double(record.targetSize) + double(before)));
@@ -147,16 +148,20 @@ bool TDoDbInstallThings::InstallDatabases(const TCadAppInstalled& target,
 // parent. Missing folders are made only once the whole archive came out, so
 // that a run killed before leaves nothing visible behind.
 auto TDoDbInstallThings::FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder,
-                                   const UnicodeString& targetDir, const std::optional<platform::HostPath>& hostTarget,
+                                   const TCadAppInstalled& target, const std::optional<platform::HostPath>& hostTarget,
                                    bool legacy) -> std::optional<DatabaseFolders> {
-  // Every database folder lies below the target (the configuration names it there).
-  const UnicodeString target = IncludeTrailingPathDelimiter(targetDir);
-  if (folder.empty() || !hostTarget || !folder.starts_with(target)) return std::nullopt;
-  const auto host = platform::DriveMap::ResolveBelow(*hostTarget, std::u16string_view(folder).substr(target.size()));
-  if (!host) return std::nullopt;
-  const auto stagingParent = NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host->Parent() : *host);
+  // Every database folder lies below the target (the configuration names it
+  // there): only the names the configuration adds are taken apart, once, for
+  // both forms.
+  const UnicodeString targetText = IncludeTrailingPathDelimiter(target.folder);
+  if (folder.empty() || !target.path || !hostTarget || !folder.starts_with(targetText)) return std::nullopt;
+  const auto names = platform::ParseRelativeWindowsPath(std::u16string_view(folder).substr(targetText.size()));
+  if (!names) return std::nullopt;
+  const platform::HostPath host = platform::DriveMap::ResolveNamesBelow(*hostTarget, *names);
+  const auto stagingParent = NearestExistingFolder(ReplacesWholeFolder(record, legacy) ? host.Parent() : host);
   if (!stagingParent) return std::nullopt;
-  return DatabaseFolders { folder, *host, *stagingParent, PlacesOfAbandonedStaging(*stagingParent, *hostTarget) };
+  return DatabaseFolders { folder, target.path->Below(*names), host, *stagingParent,
+                           PlacesOfAbandonedStaging(*stagingParent, *hostTarget) };
 }
 
 // Unpacks one archive through a staging folder and moves its files into place

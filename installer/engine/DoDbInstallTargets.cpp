@@ -157,9 +157,12 @@ void TDoDbInstallThings::DetectTargets() {
   bool filesOk = false, versionOk = false;
   const UnicodeString path = GeneralMod->updatePath;
   const EProductLine product = GeneralMod->updateProduct;
-  if (GeneralMod->programMode == 4 && !Trim(path).empty() && product != 0 &&
-      CheckInstallationDir(path, product, filesOk, versionOk) && filesOk)
-    m_updateTarget = { product, IncludeTrailingPathDelimiter(path) };
+  if (GeneralMod->programMode == 4 && !Trim(path).empty() && product != 0) {
+    // The command line's folder is parsed once, as the target it may become.
+    TCadAppInstalled target { product, IncludeTrailingPathDelimiter(path) };
+    if (CheckInstallationDir(target.folder, target.path, product, filesOk, versionOk) && filesOk)
+      m_updateTarget = std::move(target);
+  }
   DetectRecordedInstallations();
   FilterByDatabaseTypes();
   BuildCandidateList();
@@ -180,8 +183,9 @@ void TDoDbInstallThings::DetectRecordedInstallations() {
     for (EProductLine line : group.lines) {
       const UnicodeString folder = GeneralMod->CurrentInstallPath(line);
       if (folder.empty()) continue;
-      // The folder is parsed once, as the candidate it may become, and judged from there.
-      const TCadAppInstalled entry { line, IncludeTrailingPathDelimiter(folder) };
+      // The folder, taken apart where the registry gave it, is judged as the candidate it may become.
+      const TCadAppInstalled entry { line, IncludeTrailingPathDelimiter(folder),
+                                     GeneralMod->CurrentInstallFolder(line) };
       bool filesOk = false, versionOk = false;
       if (!CheckInstallationDir(entry.folder, entry.path, line, filesOk, versionOk) || !filesOk) continue;
       if (versionOk) group.ok->push_back(entry);
@@ -226,10 +230,10 @@ void TDoDbInstallThings::BuildCandidateList() {
   if (!haveUpdateTarget || m_candidateTargets.size() < 2) return;
   // A command-line target naming the new-layout subfolder is the same installation.
   const UnicodeString updateFolder = InstallationFolderOf(m_updateTarget.folder);
-  const auto updateOnHost = m_fileOp->OnHost(ParsedWindowsPath(updateFolder));
+  const auto updateOnHost = m_fileOp->OnHost(InstallationFolderOf(m_updateTarget.folder, m_updateTarget.path));
   for (auto entry = m_candidateTargets.begin() + 1; entry != m_candidateTargets.end(); ++entry)
-    if (const UnicodeString folder = InstallationFolderOf(entry->folder);
-        SameFolder(folder, updateFolder, m_fileOp->OnHost(ParsedWindowsPath(folder)), updateOnHost)) {
+    if (const UnicodeString folder = InstallationFolderOf(entry->folder); SameFolder(
+            folder, updateFolder, m_fileOp->OnHost(InstallationFolderOf(entry->folder, entry->path)), updateOnHost)) {
       m_candidateTargets.erase(entry);
       return;
     }

@@ -119,10 +119,12 @@ class TDoDbInstallThings {
                          const std::optional<platform::HostPath>& hostArchive, ProgressBar* mainBar,
                          ProgressBar* subBar, TextDisplay* activityText);
   UnicodeString InstallFolderOf(const TDatabaseEmbedded& record, const UnicodeString& targetDir, bool legacy) const;
-  // A database's folder, worked out once when its turn comes: the Windows form
-  // for the record and the texts, the host form for every step on the disk.
+  // A database's folder, worked out once when its turn comes: the Windows text
+  // for the record and the texts, with its parse beside it, and the host form
+  // for every step on the disk.
   struct DatabaseFolders {
     UnicodeString windows;
+    platform::WinPath parsed;
     platform::HostPath host;
     // Where its staging folder goes.
     platform::HostPath stagingParent;
@@ -138,9 +140,9 @@ class TDoDbInstallThings {
   bool IsLegacyMaterialsTarget(const std::optional<platform::HostPath>& installation);
   bool PostInstallFixups(const TCadAppInstalled& target, const std::optional<platform::HostPath>& installation);
   std::optional<platform::HostPath> TargetOnHost(const UnicodeString& folder) const;
-  // A database's folder is worked out below the target's host form.
+  // A database's folder is worked out below the target's parsed and host forms.
   std::optional<DatabaseFolders> FoldersOf(const TDatabaseEmbedded& record, const UnicodeString& folder,
-                                           const UnicodeString& targetDir,
+                                           const TCadAppInstalled& target,
                                            const std::optional<platform::HostPath>& hostTarget, bool legacy);
   // Why a step failed: the installation log's English line and the user's sentence.
   struct Failure {

@@ -8,6 +8,7 @@
 #include "installer/services/DatabaseTypes.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/HostPath.h"
+#include "platform/machine/WinPath.h"
 
 namespace installer {
 
@@ -43,7 +44,9 @@ struct TDatabaseEmbedded {
   // Where archivePath is on the host, set with it once the archive is written.
   std::optional<platform::HostPath> hostArchive;
   int64_t archiveSize { 0 };
-  // Where targetFolder is on the host, set with it once the database is in place.
+  // targetFolder taken apart and where it is on the host, set with it once the
+  // database is in place; the text stays as it was written and shown.
+  std::optional<platform::WinPath> parsedTargetFolder;
   std::optional<platform::HostPath> hostTargetFolder;
 };
 

@@ -54,18 +54,34 @@ std::optional<UnicodeString> TGeneralMod::ReadRegistryText(RegRoot root, std::u1
   return std::nullopt;
 }
 
+// A folder the registry gives for a line, taken apart once: the parse serves
+// the comparison with the folders held, the check that it exists and the
+// target made from it later. Nullopt when it is not taken.
+std::optional<platform::WinPath> TGeneralMod::NewInstallFolder(std::u16string_view folder) const {
+  auto parsed = folder.empty() ? std::nullopt : platform::WinPath::Parse(folder);
+  if (!parsed || HoldsFolder(folder, *parsed) || !m_environment.FolderExists(*parsed)) return std::nullopt;
+  return parsed;
+}
+
 // A folder is looked for on the host only when there is one to compare it
 // with, and a held folder only once.
-bool TGeneralMod::HoldsFolder(std::u16string_view folder) const {
+bool TGeneralMod::HoldsFolder(std::u16string_view folder, const platform::WinPath& parsed) const {
   if (currentInstallPaths.empty()) return false;
-  const auto host = m_environment.PathOnHost(folder);
+  const auto host = m_environment.OnHost(parsed);
   for (const auto& [line, held] : currentInstallPaths) {
     auto found = m_heldFoldersOnHost.find(held);
-    if (found == m_heldFoldersOnHost.end())
-      found = m_heldFoldersOnHost.emplace(held, m_environment.PathOnHost(held)).first;
+    if (found == m_heldFoldersOnHost.end()) {
+      const auto heldParsed = CurrentInstallFolder(line);
+      found = m_heldFoldersOnHost.emplace(held, heldParsed ? m_environment.OnHost(*heldParsed) : std::nullopt).first;
+    }
     if (SameFolder(held, folder, found->second, host)) return true;
   }
   return false;
+}
+
+void TGeneralMod::SetCurrentInstallFolder(EProductLine line, std::u16string_view folder, platform::WinPath parsed) {
+  currentInstallPaths[line] = IncludeTrailingPathDelimiter(folder);
+  m_currentInstallFolders.insert_or_assign(line, std::move(parsed));
 }
 
 // The highest-ranked folder of the generation-2 key, else the generation-1 run-from folder.
@@ -108,16 +124,16 @@ void TGeneralMod::DetectRegisteredInstallations(RegRoot root) {
     const auto subkey = subkeys.find(line);
     if (subkey == subkeys.end() || currentInstallPaths.contains(line)) continue;
     const auto path = ReadRegistryText(root, key + u"\\" + subkey->second, u"PATH");
-    if (path && !path->empty() && !HoldsFolder(*path) && m_environment.DirectoryExists(*path))
-      currentInstallPaths[line] = IncludeTrailingPathDelimiter(*path);
+    if (auto folder = path ? NewInstallFolder(*path) : std::nullopt)
+      SetCurrentInstallFolder(line, *path, std::move(*folder));
   }
 }
 
 void TGeneralMod::DetectRunFromFolders() {
   for (EProductLine line : kDetectionOrder) {
     const auto runFrom = ReadRegistryText(RegRoot::CurrentUser, ProductRegistryKey(line, 0), u"runfrom");
-    if (runFrom && !runFrom->empty() && !HoldsFolder(*runFrom) && m_environment.DirectoryExists(*runFrom))
-      currentInstallPaths[line] = IncludeTrailingPathDelimiter(*runFrom);
+    if (auto folder = runFrom ? NewInstallFolder(*runFrom) : std::nullopt)
+      SetCurrentInstallFolder(line, *runFrom, std::move(*folder));
   }
 }
 
@@ -164,6 +180,11 @@ bool TGeneralMod::SetManualsFolders() {
 UnicodeString TGeneralMod::CurrentInstallPath(EProductLine line) const {
   const auto found = currentInstallPaths.find(line);
   return found == currentInstallPaths.end() ? UnicodeString() : found->second;
+}
+
+std::optional<platform::WinPath> TGeneralMod::CurrentInstallFolder(EProductLine line) const {
+  const auto found = m_currentInstallFolders.find(line);
+  return found == m_currentInstallFolders.end() ? std::nullopt : std::optional(found->second);
 }
 
 UnicodeString TGeneralMod::ElderInstallPath(EProductLine line) const {

@@ -29,6 +29,11 @@ std::optional<UnicodeString> UnixPathForm(const platform::HostPath& host) {
   return form;
 }
 
+bool IsFolder(const std::optional<platform::HostPath>& host) {
+  std::error_code error;
+  return host && fs::is_directory(host->Path(), error);
+}
+
 }  // namespace
 
 MachineStartupEnvironment::MachineStartupEnvironment(const platform::Environment& environment,
@@ -72,10 +77,16 @@ bool MachineStartupEnvironment::FileExists(std::u16string_view path) const {
 }
 
 bool MachineStartupEnvironment::DirectoryExists(std::u16string_view path) const {
-  const auto host = ResolvedOnHost(path);
-  std::error_code error;
-  return host && fs::is_directory(host->Path(), error);
+  return IsFolder(ResolvedOnHost(path));
 }
+
+// A path taken apart names a drive, so it is found through the drives; they
+// reach the program's own folder too where it lies on one.
+std::optional<platform::HostPath> MachineStartupEnvironment::OnHost(const platform::WinPath& path) const {
+  return m_drives.ToHost(path);
+}
+
+bool MachineStartupEnvironment::FolderExists(const platform::WinPath& path) const { return IsFolder(OnHost(path)); }
 
 std::optional<std::vector<uint8_t>> MachineStartupEnvironment::ReadFileBytes(std::u16string_view path) const {
   const auto host = ResolvedOnHost(path);

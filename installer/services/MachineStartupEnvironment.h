@@ -26,6 +26,8 @@ class MachineStartupEnvironment final : public StartupEnvironment {
   std::optional<platform::HostPath> PathOnHost(std::u16string_view path) const override;
   bool FileExists(std::u16string_view path) const override;
   bool DirectoryExists(std::u16string_view path) const override;
+  std::optional<platform::HostPath> OnHost(const platform::WinPath& path) const override;
+  bool FolderExists(const platform::WinPath& path) const override;
   std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path) const override;
   std::optional<platform::UnicodeString> ReadIniValue(std::u16string_view path, std::u16string_view section,
                                                       std::u16string_view key) const override;

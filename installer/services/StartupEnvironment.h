@@ -10,6 +10,7 @@
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/HostPath.h"
 #include "platform/machine/Registry.h"
+#include "platform/machine/WinPath.h"
 
 namespace installer {
 
@@ -32,6 +33,9 @@ class StartupEnvironment {
   virtual std::optional<platform::HostPath> PathOnHost(std::u16string_view) const { return std::nullopt; }
   virtual bool FileExists(std::u16string_view path) const = 0;
   virtual bool DirectoryExists(std::u16string_view path) const = 0;
+  // The same two for a path taken apart where it entered, which is not parsed again.
+  virtual std::optional<platform::HostPath> OnHost(const platform::WinPath&) const { return std::nullopt; }
+  virtual bool FolderExists(const platform::WinPath& path) const { return DirectoryExists(path.Text()); }
   // The bytes of a file; nullopt when it cannot be read (a folder, no permission).
   virtual std::optional<std::vector<uint8_t>> ReadFileBytes(std::u16string_view path) const = 0;
   // A value of an INI file, section and key without regard to case; nullopt when

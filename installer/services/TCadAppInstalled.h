@@ -18,6 +18,10 @@ struct TCadAppInstalled {
   TCadAppInstalled() = default;
   TCadAppInstalled(EProductLine line, platform::UnicodeString folderText)
       : productLine(line), folder(std::move(folderText)), path(platform::WinPath::Parse(folder)) {}
+  // For a folder taken apart where it entered (the registry's): `parsed` is what
+  // the text parses to, with or without its trailing delimiter.
+  TCadAppInstalled(EProductLine line, platform::UnicodeString folderText, std::optional<platform::WinPath> parsed)
+      : productLine(line), folder(std::move(folderText)), path(std::move(parsed)) {}
 
   // Whether a Windows program could open the folder (platform::IsValidWindowsPath of its text).
   bool HasValidFolder() const { return folder.size() >= 3 && path && platform::AreWindowsFileNames(path->Names()); }

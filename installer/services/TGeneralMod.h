@@ -14,6 +14,7 @@
 #include "platform/base/StringList.h"
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/HostPath.h"
+#include "platform/machine/WinPath.h"
 
 namespace installer {
 
@@ -92,6 +93,8 @@ class TGeneralMod {
 
   // Installations found in the registry.
   UnicodeString CurrentInstallPath(EProductLine line) const;
+  // The same folder as it was taken apart when it was read; nullopt when the line has none.
+  std::optional<platform::WinPath> CurrentInstallFolder(EProductLine line) const;
   UnicodeString ElderInstallPath(EProductLine line) const;
   bool IsStandardRootPath(std::u16string_view path) const;
 
@@ -161,13 +164,17 @@ class TGeneralMod {
   UnicodeString ElderFolderOf(EProductLine line);
   void DetectRegisteredInstallations(platform::RegRoot root);
   void DetectRunFromFolders();
-  bool HoldsFolder(std::u16string_view folder) const;
+  std::optional<platform::WinPath> NewInstallFolder(std::u16string_view folder) const;
+  bool HoldsFolder(std::u16string_view folder, const platform::WinPath& parsed) const;
+  void SetCurrentInstallFolder(EProductLine line, std::u16string_view folder, platform::WinPath parsed);
   void ReadSetupIniLines(const platform::TStringList& lines);
   void ReadLanguageLines(const std::vector<UnicodeString>& section);
   jezyki LanguageOfLine(std::u16string_view line) const;
   void ForceLanguage(std::u16string_view line);
 
   StartupEnvironment& m_environment;
+  // The folders of currentInstallPaths taken apart, set with them.
+  std::map<EProductLine, platform::WinPath> m_currentInstallFolders;
   // Where the folders of currentInstallPaths lead on the host, each found the first time it is compared.
   mutable std::map<UnicodeString, std::optional<platform::HostPath>> m_heldFoldersOnHost;
 };

@@ -96,10 +96,14 @@ std::optional<HostPath> DriveMap::ToHost(std::u16string_view windowsPath) const 
 
 std::optional<HostPath> DriveMap::ResolveBelow(const HostPath& folder, std::u16string_view relativePath) {
   // One plain name, as the program's own names below a folder mostly are, has nothing to take apart.
-  if (IsSingleName(relativePath)) return HostPath(ResolveNames(folder.Path(), { UnicodeString(relativePath) }));
-  const auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(relativePath));
-  if (!parts) return std::nullopt;
-  return HostPath(ResolveNames(folder.Path(), parts->names));
+  if (IsSingleName(relativePath)) return ResolveNamesBelow(folder, { UnicodeString(relativePath) });
+  const auto names = ParseRelativeWindowsPath(relativePath);
+  if (!names) return std::nullopt;
+  return ResolveNamesBelow(folder, *names);
+}
+
+HostPath DriveMap::ResolveNamesBelow(const HostPath& folder, const std::vector<UnicodeString>& names) {
+  return HostPath(ResolveNames(folder.Path(), names));
 }
 
 std::optional<HostPath> DriveMap::MatchBelow(const HostPath& folder, const fs::path& relativePath) {

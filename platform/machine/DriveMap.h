@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/UnicodeText.h"
 #include "platform/machine/HostPath.h"
@@ -35,6 +36,8 @@ class DriveMap {
   // A path relative to a host folder, in Windows form ("Lang\\Setup.ini"),
   // resolved as ToHost resolves names below a drive root; ".." stops at the folder.
   static std::optional<HostPath> ResolveBelow(const HostPath& folder, std::u16string_view relativePath);
+  // The same for a relative path already taken apart (ParseRelativeWindowsPath).
+  static HostPath ResolveNamesBelow(const HostPath& folder, const std::vector<UnicodeString>& names);
   // The same for a relative path given in host form (names found by walking
   // another host folder, say). A name with no Windows form (not UTF-8, or
   // holding a backslash), "." and ".." give nullopt.

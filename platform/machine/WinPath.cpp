@@ -12,4 +12,10 @@ WinPath::WinPath(WindowsPathParts parts) : m_parts(std::move(parts)) { m_parts.t
 
 UnicodeString WinPath::Text() const { return JoinWindowsPath(m_parts); }
 
+WinPath WinPath::Below(const std::vector<UnicodeString>& names) const {
+  WindowsPathParts parts = m_parts;
+  parts.names.insert(parts.names.end(), names.begin(), names.end());
+  return WinPath(std::move(parts));
+}
+
 }  // namespace platform

@@ -22,6 +22,8 @@ class WinPath {
   const std::vector<UnicodeString>& Names() const { return m_parts.names; }
   // One form: upper-case drive, backslashes, no trailing backslash except at the root.
   UnicodeString Text() const;
+  // The path of names taken apart below this one (see ParseRelativeWindowsPath).
+  WinPath Below(const std::vector<UnicodeString>& names) const;
 
   bool operator==(const WinPath& other) const {
     return m_parts.drive == other.m_parts.drive && Names() == other.Names();

@@ -45,6 +45,12 @@ std::optional<WindowsPathParts> ParseWindowsPath(std::u16string_view path) {
   return parts;
 }
 
+std::optional<std::vector<UnicodeString>> ParseRelativeWindowsPath(std::u16string_view path) {
+  auto parts = ParseWindowsPath(u"C:\\" + UnicodeString(path));
+  if (!parts) return std::nullopt;
+  return std::move(parts->names);
+}
+
 UnicodeString JoinWindowsPath(const WindowsPathParts& parts) {
   UnicodeString out;
   out.push_back(parts.drive);

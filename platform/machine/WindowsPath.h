@@ -21,6 +21,10 @@ struct WindowsPathParts {
 // a drive without a separator before a name ("C:x") and names holding a NUL
 // give nullopt.
 std::optional<WindowsPathParts> ParseWindowsPath(std::u16string_view path);
+// The names of a path relative to some folder ("Data\", "a\..\b"), taken
+// apart as ParseWindowsPath takes them apart below a drive root: ".." stops at
+// the folder, and an empty text is the folder itself.
+std::optional<std::vector<UnicodeString>> ParseRelativeWindowsPath(std::u16string_view path);
 
 // "C:\a\b", with a trailing backslash when trailingSeparator is set; the root is "C:\".
 UnicodeString JoinWindowsPath(const WindowsPathParts& parts);

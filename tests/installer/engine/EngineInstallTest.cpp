@@ -15,6 +15,7 @@
 #include "installer/dwx/KlasaDwx.h"
 #include "installer/engine/ProgressFigures.h"
 #include "installer/services/TextHelpers.h"
+#include "platform/machine/DriveMap.h"
 #include "platform/machine/FolderListing.h"
 #include "platform/machine/TestPausePoints.h"
 #include "tests/installer/dwx/DwxTestFiles.h"
@@ -524,6 +525,30 @@ TEST(Installation, ObjectFilesAndDatabasePairsFollowTheTileLibrary) {
     EXPECT_EQ(fs::exists(tiles / "plytki_Fendrell.fdb"), c.fdbLeft) << name;
     EXPECT_EQ(fs::exists(tiles / "plytki_Fendrell.mdb"), c.mdbLeft && c.withMdb) << name;
     EXPECT_EQ(VersionOf(outsideFile), 204) << name << ": links are not followed";
+  }
+}
+
+// A database's folder is kept as its text was written and, beside it, taken
+// apart: however the target was spelled, both forms name the folder the files
+// went into, and the fix-ups act there.
+TEST(Installation, ADatabaseFolderIsKeptAsWrittenAndTakenApart) {
+  for (const char16_t* target : { u"C:\\Cad", u"c:/cad//", u"C:\\Other\\..\\CAD\\" }) {
+    const std::string name = platform::Utf16ToUtf8(target);
+    EngineMachine machine;
+    machine.AddFolder(u"C:\\Cad\\x")
+        .AddFolder(u"C:\\Other")
+        .AddTileLibrary(u"C:\\Cad", u"2.1.0.0")
+        .AddDatabase(1, { "Fendrell", "TILES", "plytki_Fendrell", 10, true }, ArchiveOf(TileCatalogue()));
+    const InstallationRun run = machine.Install(target);
+    EXPECT_TRUE(run.installed && run.fixedUp) << name;
+    const TDatabaseEmbedded record = machine.Engine().GetDatabasesByType().at(kTilesDatabase).front();
+    EXPECT_EQ(record.targetFolder, IncludeTrailingPathDelimiter(target) + u"Plytki\\") << name << ": as written";
+    ASSERT_TRUE(record.parsedTargetFolder) << name;
+    EXPECT_EQ(record.parsedTargetFolder, platform::WinPath::Parse(record.targetFolder))
+        << name << ": " << platform::Utf16ToUtf8(record.parsedTargetFolder->Text());
+    EXPECT_EQ(record.hostTargetFolder, machine.FileHost().Drives().ToHost(*record.parsedTargetFolder)) << name;
+    EXPECT_TRUE(fs::exists(machine.Host(u"C:\\Cad\\Plytki\\plytki_Fendrell.fdb"))) << name;
+    EXPECT_FALSE(fs::exists(machine.Host(u"C:\\Cad\\Plytki\\plytki_Fendrell.mdb"))) << name << ": fixed up there";
   }
 }
 

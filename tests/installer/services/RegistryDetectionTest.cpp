@@ -2,6 +2,7 @@
 
 #include "FakeStartupEnvironment.h"
 #include "installer/services/TGeneralMod.h"
+#include "platform/machine/WinPath.h"
 
 using namespace installer;
 using installer::testing::FakeStartupEnvironment;
@@ -27,6 +28,21 @@ std::unique_ptr<TGeneralMod> Detect(FakeStartupEnvironment& machine) {
 }
 
 using Paths = std::map<EProductLine, UnicodeString>;
+
+std::string ShownFolder(const std::optional<platform::WinPath>& folder) {
+  return folder ? platform::Utf16ToUtf8(folder->Text()) : "(none)";
+}
+
+// Each folder found is kept taken apart beside its text, and the two agree.
+void ExpectFoldersTakenApart(const TGeneralMod& module, const char* name) {
+  for (EProductLine line = 1; line <= 7; ++line) {
+    const UnicodeString text = module.CurrentInstallPath(line);
+    const auto parsed = text.empty() ? std::nullopt : platform::WinPath::Parse(text);
+    EXPECT_EQ(module.CurrentInstallFolder(line), parsed)
+        << name << ", line " << line << ": " << ShownFolder(module.CurrentInstallFolder(line)) << " for "
+        << ShownFolder(parsed);
+  }
+}
 
 }  // namespace
 
@@ -103,7 +119,9 @@ TEST(RegistryDetection, RegisteredInstallationsByLine) {
   for (const Case& c : cases) {
     FakeStartupEnvironment machine;
     c.records(machine);
-    EXPECT_EQ(Detect(machine)->currentInstallPaths, c.expected) << c.name;
+    const auto module = Detect(machine);
+    EXPECT_EQ(module->currentInstallPaths, c.expected) << c.name;
+    ExpectFoldersTakenApart(*module, c.name);
   }
 }
 
