@@ -88,7 +88,7 @@ TEST(MaterialsNormalisation, WithoutIniOnlyMovesPictures) {
 }
 
 // The pictures at or below a host path, appended by their Windows paths: a
-// name that ends in any unit and "jpg" in lower case, depth first.
+// path that ends in any unit and "jpg" in lower case, depth first.
 TEST(MaterialsNormalisation, PicturesAreCollectedByTheirWindowsPaths) {
   FileOpOnPrefix f(testing_support::MakePrefix()
                        .WithDrive('C')

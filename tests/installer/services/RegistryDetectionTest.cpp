@@ -29,7 +29,7 @@ std::unique_ptr<TGeneralMod> Detect(FakeStartupEnvironment& machine) {
 
 using Paths = std::map<EProductLine, UnicodeString>;
 
-std::string ShownFolder(const std::optional<platform::WinPath>& folder) {
+std::string ShownParsedFolder(const std::optional<platform::WinPath>& folder) {
   return folder ? platform::Utf16ToUtf8(folder->Text()) : "(none)";
 }
 
@@ -39,8 +39,8 @@ void ExpectFoldersTakenApart(const TGeneralMod& module, const char* name) {
     const UnicodeString text = module.CurrentInstallPath(line);
     const auto parsed = text.empty() ? std::nullopt : platform::WinPath::Parse(text);
     EXPECT_EQ(module.CurrentInstallFolder(line), parsed)
-        << name << ", line " << line << ": " << ShownFolder(module.CurrentInstallFolder(line)) << " for "
-        << ShownFolder(parsed);
+        << name << ", line " << line << ": " << ShownParsedFolder(module.CurrentInstallFolder(line)) << " for "
+        << ShownParsedFolder(parsed);
   }
 }
 
