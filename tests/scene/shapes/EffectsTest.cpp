@@ -387,6 +387,8 @@ struct LargeShadowCase {
   int Parts;  // four, or two when one side is too short to narrow
   float Opacity { 1 };
   bool Mirrored { false };
+  float Angle { 0 };  // of the box, or of the root with TurnedRoot
+  bool TurnedRoot { false };
 };
 
 // The most two frames differ by in any channel of any pixel.
@@ -414,6 +416,8 @@ TEST(Effects, ALargePlainRectanglesShadowIsTheWholePicturesShadow) {
     { "translucent, scaled by a fraction", 140, 220, 0.5f, 30, 3, 2, 1, 1.37f, 0x80FBFBFB, 4 },
     { "wide and flat", 300, 60, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 2 },
     { "at half opacity, mirrored", 200, 250, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 4, 0.5f, true },
+    { "turned", 200, 250, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 4, 1, false, 3 },
+    { "under a turned root", 200, 250, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 4, 1, false, 3, true },
   };
   for (const LargeShadowCase& c : cases) {
     std::vector<uint32_t> frames[2], redrawn[2];
@@ -421,8 +425,10 @@ TEST(Effects, ALargePlainRectanglesShadowIsTheWholePicturesShadow) {
     for (const bool whole : { false, true }) {
       PaintScene scene(520, 460);
       scene.Root->GetScale()->SetPoint({ c.Scale, c.Scale });
+      if (c.TurnedRoot) scene.Root->SetRotateAngle(c.Angle);
       auto* box = scene.Add<CountingRectangle>(c.Mirrored ? 40 + c.Width : 40, 30, c.Width, c.Height);
       if (c.Mirrored) box->GetScale()->SetPoint({ -1, 1 });
+      if (!c.TurnedRoot) box->SetRotateAngle(c.Angle);
       Paint(*box, c.Fill, 0xFFA0A0A0, c.Thickness);
       box->SetxRadius(c.Radius);
       box->SetyRadius(c.Radius);
