@@ -113,7 +113,7 @@ std::array<TNarrowPart, 3> NarrowParts(const TNarrowAxis& axis, double start, do
 }
 
 // Whether every pixel of a part of a straight picture `width` pixels wide is transparent.
-bool IsTransparent(const uint32_t* pixels, int width, const TNarrowPart& column, const TNarrowPart& row) {
+bool PartIsTransparent(const uint32_t* pixels, int width, const TNarrowPart& column, const TNarrowPart& row) {
   for (int y = row.From; y < row.To; ++y)
     for (int x = column.From; x < column.To; ++x)
       if (pixels[size_t(y) * size_t(width) + size_t(x)] >> 24) return false;
@@ -509,7 +509,7 @@ bool CairoPainter::DrawNarrowedBitmap(TvgBitmap& narrow, const TNarrowAxis& x, c
   for (const TNarrowPart& row : rows)
     for (const TNarrowPart& column : columns) {
       if (column.DeviceFrom == column.DeviceTo || row.DeviceFrom == row.DeviceTo) continue;
-      if (IsTransparent(pixels, narrow.GetWidth(), column, row)) continue;
+      if (PartIsTransparent(pixels, narrow.GetWidth(), column, row)) continue;
       CairoPatternPtr pattern(cairo_pattern_create_for_surface(image));
       cairo_matrix_t deviceToImage;
       cairo_matrix_init(&deviceToImage, column.Scale, 0, 0, row.Scale, column.Offset, row.Offset);
