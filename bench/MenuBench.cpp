@@ -7,8 +7,9 @@
 // Each action a user takes on the menu (the first opening of a menu just
 // filled, a later opening, the letter of the entry 90 % down, Escape, a
 // wheel notch, Down, a click that chooses an entry) is timed in turn with
-// the same action on a menu of 100 entries; the ratio and the median times
-// at 100, 2,000 and 100,000 entries are printed at the end. Filling a menu is timed per entry against 1,000 entries,
+// the same action on a menu of 100 entries; the ratio, the median times and
+// the median page faults at 100, 2,000 and 100,000 entries are printed at
+// the end. Filling a menu is timed per entry against 1,000 entries,
 // and the memory a filled and opened menu takes is printed per item (goal: at most 600 B), the items of its submenus
 // counted too. The smoke run takes the cases of 2,000 entries.
 
@@ -199,11 +200,15 @@ const MenuCase kCases[] = {
 struct CaseTimes {
   bench_ratios::RatiosInTurn Ratios;
   std::vector<double> LargeSeconds;
+  // Pages touched fresh: where a case meets memory the system must map
+  // anew (a new window's buffers), these cost more than the instructions.
+  std::vector<double> LargeFaults;
 };
 CaseTimes times[std::size(kCases)];
 // The same at 2,000 entries, and the times of the menu of 100 beside them.
 CaseTimes smokeTimes[std::size(kCases)];
 std::vector<double> smallSeconds[std::size(kCases)];
+std::vector<double> smallFaults[std::size(kCases)];
 
 // The action on range(1) entries and on 100, timed in turn.
 void BM_MenuInTurn(benchmark::State& state) {
@@ -214,14 +219,18 @@ void BM_MenuInTurn(benchmark::State& state) {
   for (auto _ : state) {
     c.Before(large);
     c.Before(small);
+    const long faultsBefore = bench_ratios::ThreadPageFaults();
     const double began = bench_ratios::ThreadSeconds();
     c.Act(large);
     const double between = bench_ratios::ThreadSeconds();
+    const long faultsBetween = bench_ratios::ThreadPageFaults();
     c.Act(small);
     const double ended = bench_ratios::ThreadSeconds();
     kept.Ratios.Keep(between - began, ended - between);
     kept.LargeSeconds.push_back(between - began);
+    kept.LargeFaults.push_back(double(faultsBetween - faultsBefore));
     smallSeconds[state.range(0)].push_back(ended - between);
+    smallFaults[state.range(0)].push_back(double(bench_ratios::ThreadPageFaults() - faultsBetween));
   }
   state.SetLabel(c.Name);
 }
@@ -296,6 +305,16 @@ void BM_OpenMenuMemory(benchmark::State& state) {
 
 BENCHMARK(BM_OpenMenuMemory)->Arg(kSmoke)->Arg(kLarge)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The median page faults of a case's runs at 100, 2,000 and 100,000 entries, on one line.
+void PrintMedianFaults(const char* name, const std::vector<double>& small, const std::vector<double>& smoke,
+                       const std::vector<double>& large) {
+  const auto median = [](const std::vector<double>& faults) {
+    return faults.empty() ? std::string("-") : std::to_string(long(bench_ratios::Median(faults)));
+  };
+  std::printf("  %s, pages touched fresh at 100 / 2,000 / 100,000: %s / %s / %s\n", name, median(small).c_str(),
+              median(smoke).c_str(), median(large).c_str());
+}
+
 void PrintRatios(const bench_ratios::RatioReporter& report) {
   std::printf("\nAt 100,000 entries against 100, each in turn:\n");
   for (size_t i = 0; i < std::size(kCases); ++i) {
@@ -305,6 +324,7 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
                                           16);
     bench_ratios::PrintMedianMilliseconds(std::string("  ") + kCases[i].Name + " at 100,000", times[i].LargeSeconds,
                                           16);
+    PrintMedianFaults(kCases[i].Name, smallFaults[i], smokeTimes[i].LargeFaults, times[i].LargeFaults);
   }
   std::printf("\n");
   report.PrintRatio("filling, per entry, 100,000 against 1,000", "BM_FillMenu/100000/iterations:3", kLarge,

@@ -1,6 +1,7 @@
 #include "scene/drawing/CairoPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "scene/drawing/TvgBitmap.h"
@@ -57,6 +58,66 @@ CairoSurfacePtr MirroredPair(cairo_surface_t* image, int width, int height) {
   cairo_set_source_surface(cr.get(), image, 0, 0);
   cairo_paint(cr.get());
   return pair;
+}
+
+// Fills a rectangle with the source, at an opacity below 1 by painting it
+// through the rectangle as a clip.
+void FillRectangle(cairo_t* cr, cairo_pattern_t* source, double x, double y, double width, double height,
+                   float opacity) {
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_set_source(cr, source);
+  if (opacity >= 1) {
+    cairo_fill(cr);
+    return;
+  }
+  cairo_save(cr);
+  cairo_clip(cr);
+  cairo_paint_with_alpha(cr, opacity);
+  cairo_restore(cr);
+}
+
+// One of the three parts of an axis of a narrowed picture (head, the band
+// between, tail): where it lies on the device, and how a device coordinate
+// there maps to the narrow picture (times Scale plus Offset).
+struct TNarrowPart {
+  double DeviceFrom { 0 }, DeviceTo { 0 };
+  double Scale { 1 }, Offset { 0 };
+  int From { 0 }, To { 0 };  // its pixels in the narrow picture
+};
+
+// The parts of an axis whose full picture covers start .. end on the device
+// (end below start when mirrored). The whole picture drawn nearest-neighbour
+// changes from one of its pixels to the next on the pixel whose centre
+// passes the boundary, so the parts meet on the nearest pixel edge: each
+// device pixel is drawn by one part, from the pixel the whole would give it.
+// The outer edges stay as they are, covered in part as the whole covers them.
+std::array<TNarrowPart, 3> NarrowParts(const TNarrowAxis& axis, double start, double end) {
+  const double perPixel = (end - start) / axis.Full;
+  const auto edge = [&](int fullPixel) { return std::floor(start + perPixel * fullPixel + 0.5); };
+  const int bandEnd = axis.Full - axis.Tail;
+  // Full pixels [fullFrom, fullTo) drawn from the narrow picture's [from, to).
+  const auto part = [&](int fullFrom, int fullTo, int from, int to, double deviceFrom, double deviceTo) {
+    TNarrowPart p { deviceFrom, deviceTo, 1, 0, from, to };
+    if (fullTo <= fullFrom) return TNarrowPart { deviceFrom, deviceFrom, 1, 0, from, from };
+    const double narrowPerFull = double(to - from) / (fullTo - fullFrom);
+    p.Scale = narrowPerFull / perPixel;
+    p.Offset = from - (start / perPixel + fullFrom) * narrowPerFull;
+    return p;
+  };
+  const double headEnd = axis.Head > 0 ? edge(axis.Head) : start;
+  const double tailStart = axis.Tail > 0 ? edge(bandEnd) : end;
+  return { part(0, axis.Head, 0, axis.Head, start, headEnd),
+           part(axis.Head, bandEnd, axis.Head, axis.Head + 1, headEnd, tailStart),
+           part(bandEnd, axis.Full, axis.Head + 1, axis.Kept(), tailStart, end) };
+}
+
+// Whether every pixel of a part of a straight picture `width` pixels wide is transparent.
+bool PartIsTransparent(const uint32_t* pixels, int width, const TNarrowPart& column, const TNarrowPart& row) {
+  for (int y = row.From; y < row.To; ++y)
+    for (int x = column.From; x < column.To; ++x)
+      if (pixels[size_t(y) * size_t(width) + size_t(x)] >> 24) return false;
+  return true;
 }
 
 }  // namespace
@@ -421,19 +482,48 @@ void CairoPainter::DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const Tv
   cairo_pattern_set_filter(pattern.get(), highSpeed ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
 
+  cairo_save(m_context.get());
+  FillRectangle(m_context.get(), pattern.get(), target.Left, target.Top, targetWidth, targetHeight, opacity);
+  cairo_restore(m_context.get());
+  CheckStatus();
+}
+
+bool CairoPainter::DrawNarrowedBitmap(TvgBitmap& narrow, const TNarrowAxis& x, const TNarrowAxis& y,
+                                      const TvgRect& target, float opacity) {
   cairo_t* cr = m_context.get();
+  cairo_matrix_t userToDevice;
+  cairo_get_matrix(cr, &userToDevice);
+  if (userToDevice.xy != 0 || userToDevice.yx != 0) return false;
+  m_highSpeed = true;
+  if (!m_matrixUsable || !(opacity > 0) || narrow.IsEmpty() || !IsDrawableRect(target)) return true;
+  if (narrow.GetWidth() != x.Kept() || narrow.GetHeight() != y.Kept() || x.Full < 1 || y.Full < 1) return true;
+  cairo_surface_t* image = m_bitmapCopies.Get(narrow, 1, 1);
+  if (!image) return true;
+  double left = target.Left, top = target.Top, right = target.Right, bottom = target.Bottom;
+  cairo_user_to_device(cr, &left, &top);
+  cairo_user_to_device(cr, &right, &bottom);
+  const std::array<TNarrowPart, 3> columns = NarrowParts(x, left, right), rows = NarrowParts(y, top, bottom);
+  const uint32_t* pixels = narrow.ReadBits();
   cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, target.Left, target.Top, targetWidth, targetHeight);
-  cairo_set_source(cr, pattern.get());
-  if (opacity >= 1) {
-    cairo_fill(cr);
-  } else {
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, opacity);
-  }
+  cairo_identity_matrix(cr);
+  for (const TNarrowPart& row : rows)
+    for (const TNarrowPart& column : columns) {
+      if (column.DeviceFrom == column.DeviceTo || row.DeviceFrom == row.DeviceTo) continue;
+      if (PartIsTransparent(pixels, narrow.GetWidth(), column, row)) continue;
+      CairoPatternPtr pattern(cairo_pattern_create_for_surface(image));
+      cairo_matrix_t deviceToImage;
+      cairo_matrix_init(&deviceToImage, column.Scale, 0, 0, row.Scale, column.Offset, row.Offset);
+      cairo_pattern_set_matrix(pattern.get(), &deviceToImage);
+      cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+      cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+      const double partLeft = std::min(column.DeviceFrom, column.DeviceTo);
+      const double partTop = std::min(row.DeviceFrom, row.DeviceTo);
+      FillRectangle(cr, pattern.get(), partLeft, partTop, std::abs(column.DeviceTo - column.DeviceFrom),
+                    std::abs(row.DeviceTo - row.DeviceFrom), opacity);
+    }
   cairo_restore(cr);
   CheckStatus();
+  return true;
 }
 
 }  // namespace scene

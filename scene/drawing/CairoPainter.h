@@ -13,6 +13,7 @@
 #include "scene/drawing/CairoBitmapCopies.h"
 #include "scene/drawing/CairoPixels.h"
 #include "scene/drawing/DrawingTypes.h"
+#include "scene/drawing/NarrowedPicture.h"
 
 namespace scene {
 
@@ -95,6 +96,9 @@ class CairoPainter {
 
   // Nearest-neighbour when highSpeed, else a smooth filter.
   void DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity, bool highSpeed);
+  // TvgCanvas::DrawNarrowedBitmap: false under a matrix that turns or skews.
+  bool DrawNarrowedBitmap(TvgBitmap& narrow, const TNarrowAxis& x, const TNarrowAxis& y, const TvgRect& target,
+                          float opacity);
 
   // The source pattern of a gradient or picture paint; null for any other
   // paint, or when it paints nothing.

@@ -11,6 +11,7 @@
 #include "scene/core/TPersistent.h"
 #include "scene/core/TvgPathData.h"
 #include "scene/drawing/DrawingTypes.h"
+#include "scene/drawing/NarrowedPicture.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/drawing/TvgBrush.h"
 #include "scene/drawing/TvgFont.h"
@@ -102,6 +103,14 @@ class TvgCanvas : public TPersistent {
   virtual void DrawPath(const TvgPathData& path, const TvgRect& rect, float opacity) = 0;
   virtual void DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity,
                           bool highSpeed = false) = 0;
+  // Draws the picture `narrow` stands for, widened along both axes, into
+  // target as DrawBitmap of the whole with highSpeed would, at the cost of
+  // the narrow picture. False (nothing drawn) where this canvas cannot: under
+  // a matrix that turns or skews, or a canvas without it.
+  virtual bool DrawNarrowedBitmap(TvgBitmap& narrow, const TNarrowAxis& x, const TNarrowAxis& y, const TvgRect& target,
+                                  float opacity) {
+    return false;
+  }
   virtual void DrawThumbnail(TvgBitmap& bitmap, float width, float height) = 0;
   void FillPolygon(const TvgPolygon& points, float opacity);
   void DrawPolygon(const TvgPolygon& points, float opacity);

@@ -672,6 +672,12 @@ void TvgCanvasCairo::DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const 
   m_painter->DrawBitmap(bitmap, source, target, opacity, highSpeed);
 }
 
+bool TvgCanvasCairo::DrawNarrowedBitmap(TvgBitmap& narrow, const TNarrowAxis& x, const TNarrowAxis& y,
+                                        const TvgRect& target, float opacity) {
+  if (!PrepareTarget()) return true;
+  return m_painter->DrawNarrowedBitmap(narrow, x, y, target, opacity);
+}
+
 void TvgCanvasCairo::DrawThumbnail(TvgBitmap& bitmap, float width, float height) {
   if (!m_bitmap || bitmap.IsEmpty() || !PrepareTarget()) return;
   // The scale follows the width alone, so the picture keeps its aspect ratio.

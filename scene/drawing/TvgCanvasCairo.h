@@ -49,6 +49,8 @@ class TvgCanvasCairo : public TvgCanvas {
   void DrawPath(const TvgPathData& path, const TvgRect& rect, float opacity) override;
   void DrawBitmap(TvgBitmap& bitmap, const TvgRect& source, const TvgRect& target, float opacity,
                   bool highSpeed = false) override;
+  bool DrawNarrowedBitmap(TvgBitmap& narrow, const TNarrowAxis& x, const TNarrowAxis& y, const TvgRect& target,
+                          float opacity) override;
   void DrawThumbnail(TvgBitmap& bitmap, float width, float height) override;
 
   bool LoadFontFromStream(platform::TStream& stream) override;

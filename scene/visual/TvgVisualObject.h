@@ -376,6 +376,13 @@ class TvgVisualObject : public TvgObject {
   void PaintDesignerSelection(TvgVisualObject& child);
   void PaintChildItself(TvgVisualObject& child);
   void RenderEffects();
+  // The effect's picture of width x height pixels at that scale, kept in
+  // the extras: narrowed to its edges where the object's own picture is
+  // alike between them, and kept narrow unless the object is turned.
+  void RenderEffectPicture(IvgEffect& effect, int32_t width, int32_t height, TvgPoint scale, float signedScaleX);
+  void PaintNarrowedPicture(TvgBitmap& narrow, const TNarrowing& narrowing, TvgPoint at, TvgPoint scale);
+  // Draws the effect's picture into target (the object's units) under the canvas's matrix.
+  void DrawEffectPicture(const TvgRect& target, float opacity);
   // Paints the object into picture at `at` (pixels of the picture) and
   // scale, for the effect to work on; only within `part` when given.
   void PaintEffectPicture(TvgBitmap& picture, TvgPoint at, TvgPoint scale, const TvgRect* part);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/base/UnicodeText.h"
 #include "scene/core/Geometry.h"
 #include "scene/core/TComponent.h"
 #include "scene/core/TWeakRef.h"
+#include "scene/drawing/NarrowedPicture.h"
 #include "scene/drawing/TvgBitmap.h"
 #include "scene/visual/VisualTypes.h"
 
@@ -38,8 +40,10 @@ struct TVisualExtras {
   TvgDragStartEvent OnDragStart;
   TvgDragStartQueryEvent OnDragStartQuery;
   TOnPaintEvent OnPaint;
-  // The effect's picture, and the children's matrix it was painted with.
+  // The effect's picture (narrowed along its sides when it says so), and
+  // the children's matrix it was painted with.
   std::unique_ptr<TvgBitmap> EffectBitmap;
+  std::optional<TNarrowing> EffectNarrowing;
   TvgMatrix EffectChildrenMatrix;
   // The canvas PaintTo draws on, and while it runs on an object, the parent
   // that object's matrix builds on.

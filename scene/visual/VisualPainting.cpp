@@ -7,6 +7,7 @@
 #include "scene/core/ClassRegistry.h"
 #include "scene/core/IvgScene.h"
 #include "scene/drawing/CanvasStateGuard.h"
+#include "scene/drawing/NarrowedPicture.h"
 #include "scene/drawing/TvgCanvas.h"
 #include "scene/visual/TvgDesigner.h"
 #include "scene/visual/TvgVisualObject.h"
@@ -25,19 +26,6 @@ constexpr TvgColor kDesignerSelectionFrame = 0xB200CC5A;
 constexpr int64_t kMaxEffectPixels = int64_t(1) << 24;
 
 TvgRect Inflated(TvgRect r, float dx, float dy) { return vgInflateRect(r, dx, dy); }
-
-// One axis of an effect picture narrowed for an object whose picture is alike
-// between its edge bands: the first Head and the last Tail pixels of the full
-// picture are kept as they are, and one pixel stands for all those between.
-struct TNarrowAxis {
-  int Full { 0 }, Head { 0 }, Tail { 0 };
-
-  int Kept() const { return Head + 1 + Tail; }
-  // Where the tail lies in the full picture less where it lies in the narrow one.
-  int TailShift() const { return Full - Kept(); }
-  // The pixel of the narrow picture a pixel of the full one equals.
-  int Source(int i) const { return i < Head ? i : i < Full - Tail ? Head : i - TailShift(); }
-};
 
 // An axis of a picture `full` pixels long in which the object lies from `at`
 // for `length` pixels and changes only within `band` pixels of its ends; the
@@ -559,7 +547,6 @@ void TvgVisualObject::ApplyEffect() {
 
 void TvgVisualObject::RenderEffects() {
   TvgCanvas& canvas = *GetCanvas();
-  std::unique_ptr<TvgBitmap>& picture = OwnExtras().EffectBitmap;
   const TvgPoint signedScale = GetAbsoluteScale();
   const TvgPoint scale { std::abs(signedScale.X), std::abs(signedScale.Y) };
   if (!(scale.X > 0 && scale.Y > 0) || !std::isfinite(scale.X) || !std::isfinite(scale.Y)) return;
@@ -572,47 +559,87 @@ void TvgVisualObject::RenderEffects() {
     const int32_t width = platform::Trunc(r.Right - r.Left);
     const int32_t height = platform::Trunc(r.Bottom - r.Top);
     if (width < 1 || height < 1 || int64_t(width) * height > kMaxEffectPixels) continue;
-    if (!picture) picture = std::make_unique<TvgBitmap>(width, height);
-    if (picture->GetWidth() != width || picture->GetHeight() != height) picture->SetSize(width, height);
-    const TvgPoint o = effect->GetOffset();
-    const TvgPoint at { o.X * scale.X, o.Y * scale.Y };
-    // A large object alike between its edges (a menu's frame) costs what its
-    // edges cost: the effect works on the picture narrowed to them.
-    const int reach = effect->GetReach(signedScale.X);
-    const float border = reach >= 0 && PaintsUniformPicture() ? GetUniformBorder() : -1;
-    std::optional<TNarrowAxis> narrowX, narrowY;
-    if (border >= 0) {
-      narrowX = NarrowAxis(width, at.X, m_width * scale.X, border * scale.X, reach);
-      narrowY = NarrowAxis(height, at.Y, m_height * scale.Y, border * scale.Y, reach);
-    }
-    if (narrowX || narrowY) {
-      const TNarrowAxis x = narrowX.value_or(TNarrowAxis { width, width - 1, 0 });
-      const TNarrowAxis y = narrowY.value_or(TNarrowAxis { height, height - 1, 0 });
-      TvgBitmap narrow(x.Kept(), y.Kept());
-      // Each corner of the narrow picture shows the corner of the object's
-      // picture it stands for.
-      for (const int tailX : { 0, 1 })
-        for (const int tailY : { 0, 1 }) {
-          const TvgRect part { tailX ? float(x.Head + 1) : 0, tailY ? float(y.Head + 1) : 0,
-                               tailX ? float(x.Kept()) : float(x.Head + 1),
-                               tailY ? float(y.Kept()) : float(y.Head + 1) };
-          if (part.Right > part.Left && part.Bottom > part.Top)
-            PaintEffectPicture(narrow, { at.X - float(tailX * x.TailShift()), at.Y - float(tailY * y.TailShift()) },
-                               scale, &part);
-        }
-      effect->ProcessEffect(narrow.GetCanvas(), narrow, signedScale.X);
-      WidenPicture(narrow, x, y, *picture);
-    } else {
-      picture->Clear(0);
-      PaintEffectPicture(*picture, at, scale, nullptr);
-      effect->ProcessEffect(picture->GetCanvas(), *picture, signedScale.X);
-    }
+    RenderEffectPicture(*effect, width, height, scale, signedScale.X);
     vgMultiplyRect(r, 1 / scale.X, 1 / scale.Y);
     canvas.SetMatrix(GetAbsoluteMatrix());
-    canvas.DrawBitmap(*picture, { 0, 0, float(width), float(height) }, r, opacity, m_rotateAngle == 0);
+    DrawEffectPicture(r, opacity);
   }
-  m_extras->EffectChildrenMatrix = GetChildrenMatrix();
+  OwnExtras().EffectChildrenMatrix = GetChildrenMatrix();
   m_effectBitmapStale = false;
+}
+
+void TvgVisualObject::RenderEffectPicture(IvgEffect& effect, int32_t width, int32_t height, TvgPoint scale,
+                                          float signedScaleX) {
+  TVisualExtras& extras = OwnExtras();
+  const TvgPoint o = effect.GetOffset();
+  const TvgPoint at { o.X * scale.X, o.Y * scale.Y };
+  // A large object alike between its edges (a menu's frame) costs what its
+  // edges cost: the effect works on the picture narrowed to them.
+  const int reach = effect.GetReach(signedScaleX);
+  const float border = reach >= 0 && PaintsUniformPicture() ? GetUniformBorder() : -1;
+  std::optional<TNarrowAxis> narrowX, narrowY;
+  if (border >= 0) {
+    narrowX = NarrowAxis(width, at.X, m_width * scale.X, border * scale.X, reach);
+    narrowY = NarrowAxis(height, at.Y, m_height * scale.Y, border * scale.Y, reach);
+  }
+  std::unique_ptr<TvgBitmap>& picture = extras.EffectBitmap;
+  const auto wholeOfSize = [&] {
+    extras.EffectNarrowing.reset();
+    if (!picture) picture = std::make_unique<TvgBitmap>(width, height);
+    if (picture->GetWidth() != width || picture->GetHeight() != height) picture->SetSize(width, height);
+  };
+  if (!narrowX && !narrowY) {
+    wholeOfSize();
+    picture->Clear(0);
+    PaintEffectPicture(*picture, at, scale, nullptr);
+    effect.ProcessEffect(picture->GetCanvas(), *picture, signedScaleX);
+    return;
+  }
+  const TNarrowing narrowing { narrowX.value_or(TNarrowAxis { width, width - 1, 0 }),
+                               narrowY.value_or(TNarrowAxis { height, height - 1, 0 }) };
+  auto narrow = std::make_unique<TvgBitmap>(narrowing.X.Kept(), narrowing.Y.Kept());
+  PaintNarrowedPicture(*narrow, narrowing, at, scale);
+  effect.ProcessEffect(narrow->GetCanvas(), *narrow, signedScaleX);
+  // Turned, the picture is drawn smoothly filtered, which needs the whole.
+  if (m_rotateAngle != 0) {
+    wholeOfSize();
+    WidenPicture(*narrow, narrowing.X, narrowing.Y, *picture);
+    return;
+  }
+  picture = std::move(narrow);
+  extras.EffectNarrowing = narrowing;
+}
+
+// Each corner of the narrow picture shows the corner of the object's picture it stands for.
+void TvgVisualObject::PaintNarrowedPicture(TvgBitmap& narrow, const TNarrowing& narrowing, TvgPoint at,
+                                           TvgPoint scale) {
+  const TNarrowAxis& x = narrowing.X;
+  const TNarrowAxis& y = narrowing.Y;
+  for (const int tailX : { 0, 1 })
+    for (const int tailY : { 0, 1 }) {
+      const TvgRect part { tailX ? float(x.Head + 1) : 0, tailY ? float(y.Head + 1) : 0,
+                           tailX ? float(x.Kept()) : float(x.Head + 1), tailY ? float(y.Kept()) : float(y.Head + 1) };
+      if (part.Right > part.Left && part.Bottom > part.Top)
+        PaintEffectPicture(narrow, { at.X - float(tailX * x.TailShift()), at.Y - float(tailY * y.TailShift()) }, scale,
+                           &part);
+    }
+}
+
+void TvgVisualObject::DrawEffectPicture(const TvgRect& target, float opacity) {
+  TvgCanvas& canvas = *GetCanvas();
+  TvgBitmap& picture = *m_extras->EffectBitmap;
+  const bool highSpeed = m_rotateAngle == 0;
+  const std::optional<TNarrowing>& narrowing = m_extras->EffectNarrowing;
+  if (!narrowing) {
+    canvas.DrawBitmap(picture, { 0, 0, float(picture.GetWidth()), float(picture.GetHeight()) }, target, opacity,
+                      highSpeed);
+    return;
+  }
+  if (canvas.DrawNarrowedBitmap(picture, narrowing->X, narrowing->Y, target, opacity)) return;
+  // A canvas that cannot (a turned ancestor) gets the whole.
+  TvgBitmap whole(narrowing->X.Full, narrowing->Y.Full);
+  WidenPicture(picture, narrowing->X, narrowing->Y, whole);
+  canvas.DrawBitmap(whole, { 0, 0, float(whole.GetWidth()), float(whole.GetHeight()) }, target, opacity, highSpeed);
 }
 
 void TvgVisualObject::PaintEffectPicture(TvgBitmap& picture, TvgPoint at, TvgPoint scale, const TvgRect* part) {
@@ -634,15 +661,11 @@ bool TvgVisualObject::PaintsUniformPicture() {
 }
 
 void TvgVisualObject::DrawCachedEffects() {
-  TvgCanvas& canvas = *GetCanvas();
-  canvas.SetMatrix(GetAbsoluteMatrix());
-  TvgBitmap& bitmap = *m_extras->EffectBitmap;
-  const TvgRect picture { 0, 0, float(bitmap.GetWidth()), float(bitmap.GetHeight()) };
+  GetCanvas()->SetMatrix(GetAbsoluteMatrix());
   const float opacity = GetAbsoluteOpacity();
   for (int i = 0; i < GetChildrenCount(); ++i) {
     IvgEffect* effect = GetChild(i)->AsEffect();
-    if (effect && effect->GetEnabled())
-      canvas.DrawBitmap(bitmap, picture, effect->GetRect({ 0, 0, m_width, m_height }), opacity, m_rotateAngle == 0);
+    if (effect && effect->GetEnabled()) DrawEffectPicture(effect->GetRect({ 0, 0, m_width, m_height }), opacity);
   }
 }
 

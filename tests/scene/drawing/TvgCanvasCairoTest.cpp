@@ -455,6 +455,57 @@ TEST_F(CanvasTest, DrawBitmapHonoursOpacityScaleAndSpeed) {
   EXPECT_EQ(At(*canvas, 25, 5), kBlue);
 }
 
+// A narrowed picture is drawn as the whole it stands for would be, pixel for
+// pixel, also at a fraction of a pixel, at half opacity and mirrored; axes
+// that do not fit the picture draw nothing, and a turned matrix is left to
+// the caller.
+TEST_F(CanvasTest, ANarrowedPictureIsDrawnAsItsWhole) {
+  const TNarrowAxis x { 40, 3, 2 }, y { 30, 2, 3 };
+  TvgBitmap narrow(x.Kept(), y.Kept());
+  for (int row = 0; row < y.Kept(); ++row)
+    for (int column = 0; column < x.Kept(); ++column)
+      narrow.SetPixels(column, row, 0xFF000000u | uint32_t(column * 40) << 16 | uint32_t(row * 40) << 8 | 0x80u);
+  TvgBitmap whole(x.Full, y.Full);
+  for (int row = 0; row < y.Full; ++row)
+    for (int column = 0; column < x.Full; ++column)
+      whole.SetPixels(column, row, narrow.GetPixels(x.Source(column), y.Source(row)));
+  struct Case {
+    const char* Name;
+    TvgRect Target;
+    float Opacity;
+    bool Mirrored;
+  };
+  const Case cases[] = {
+    { "on whole pixels", { 4, 5, 44, 35 }, 1, false },
+    { "at a fraction of a pixel", { 4.3f, 5.6f, 44.3f, 35.6f }, 1, false },
+    { "at half opacity", { 4.3f, 5.6f, 44.3f, 35.6f }, 0.5f, false },
+    { "mirrored", { 4.3f, 5.6f, 44.3f, 35.6f }, 1, true },
+  };
+  for (const Case& c : cases) {
+    auto parts = MakeCanvas(60, 50), reference = MakeCanvas(60, 50);
+    TvgMatrix matrix = IdentityMatrix;
+    if (c.Mirrored) {
+      matrix.m11 = -1;
+      matrix.m31 = 60;
+    }
+    parts->SetMatrix(matrix);
+    reference->SetMatrix(matrix);
+    EXPECT_TRUE(parts->DrawNarrowedBitmap(narrow, x, y, c.Target, c.Opacity)) << c.Name;
+    reference->DrawBitmap(whole, { 0, 0, float(x.Full), float(y.Full) }, c.Target, c.Opacity, true);
+    int differing = 0;
+    for (int i = 0; i < 60 * 50; ++i) differing += parts->GetBufferBits()[i] != reference->GetBufferBits()[i];
+    EXPECT_EQ(differing, 0) << c.Name;
+    EXPECT_GT(CountPixels(*parts, [](TvgColor color) { return color != 0; }), 900) << c.Name;
+  }
+  auto canvas = MakeCanvas(60, 50);
+  EXPECT_TRUE(canvas->DrawNarrowedBitmap(narrow, { 40, 4, 2 }, y, { 4, 5, 44, 35 }, 1)) << "axes of another picture";
+  EXPECT_EQ(CountPixels(*canvas, [](TvgColor color) { return color != 0; }), 0);
+  TvgMatrix turned = IdentityMatrix;
+  turned.m12 = 0.1f;
+  canvas->SetMatrix(turned);
+  EXPECT_FALSE(canvas->DrawNarrowedBitmap(narrow, x, y, { 4, 5, 44, 35 }, 1));
+}
+
 // A picture drawn again shows its pixels as they are now, whatever changed
 // them since, at full size and shrunk (drawn from a copy made smaller), as a
 // brush too; and a picture that took a freed one's place shows its own.

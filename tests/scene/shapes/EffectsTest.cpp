@@ -385,11 +385,29 @@ struct LargeShadowCase {
   float Width, Height, Softness, Direction, Distance, Radius, Thickness, Scale;
   TvgColor Fill;
   int Parts;  // four, or two when one side is too short to narrow
+  float Opacity { 1 };
+  bool Mirrored { false };
+  float Angle { 0 };  // of the box, or of the root with TurnedRoot
+  bool TurnedRoot { false };
 };
 
+// The most two frames differ by in any channel of any pixel.
+int MostChannelDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int most = a.size() == b.size() ? 0 : 255;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    for (const int shift : { 0, 8, 16, 24 })
+      most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+  return most;
+}
+
 // A large plain rectangle's shadow is worked out on its picture narrowed to
-// its edges (its picture is painted in four parts); the window shows what it
-// shows when the whole picture is worked on, as a box with a child gets it.
+// its edges (its picture is painted in four parts) and drawn from the narrow
+// picture; the window shows what it shows when the whole picture is worked
+// on and drawn, as a box with a child gets it, also when a part of it is
+// drawn again from the kept picture. At a scale by a fraction the whole
+// picture drawn pixel for pixel has rows that fall on a pixel's edge, where
+// the rounding of the transform picks the row or its neighbour (a few steps
+// apart at the shadow's rim): there a few steps may differ.
 TEST(Effects, ALargePlainRectanglesShadowIsTheWholePicturesShadow) {
   const LargeShadowCase cases[] = {
     { "the menu's frame", 180, 300, 0.25f, 45, 2, 0, 1, 1, 0xFFFBFBFB, 4 },
@@ -397,17 +415,24 @@ TEST(Effects, ALargePlainRectanglesShadowIsTheWholePicturesShadow) {
     { "round corners and a thick outline", 150, 200, 0.3f, 90, 3, 9, 4, 1, 0xFFFBFBFB, 4 },
     { "translucent, scaled by a fraction", 140, 220, 0.5f, 30, 3, 2, 1, 1.37f, 0x80FBFBFB, 4 },
     { "wide and flat", 300, 60, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 2 },
+    { "at half opacity, mirrored", 200, 250, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 4, 0.5f, true },
+    { "turned", 200, 250, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 4, 1, false, 3 },
+    { "under a turned root", 200, 250, 0.3f, 45, 3, 0, 1, 1, 0xFFFBFBFB, 4, 1, false, 3, true },
   };
   for (const LargeShadowCase& c : cases) {
-    std::vector<uint32_t> frames[2];
+    std::vector<uint32_t> frames[2], redrawn[2];
     int paints[2] = {};
     for (const bool whole : { false, true }) {
       PaintScene scene(520, 460);
       scene.Root->GetScale()->SetPoint({ c.Scale, c.Scale });
-      auto* box = scene.Add<CountingRectangle>(40, 30, c.Width, c.Height);
+      if (c.TurnedRoot) scene.Root->SetRotateAngle(c.Angle);
+      auto* box = scene.Add<CountingRectangle>(c.Mirrored ? 40 + c.Width : 40, 30, c.Width, c.Height);
+      if (c.Mirrored) box->GetScale()->SetPoint({ -1, 1 });
+      if (!c.TurnedRoot) box->SetRotateAngle(c.Angle);
       Paint(*box, c.Fill, 0xFFA0A0A0, c.Thickness);
       box->SetxRadius(c.Radius);
       box->SetyRadius(c.Radius);
+      box->SetOpacity(c.Opacity);
       auto* shadow = new TvgShadowEffect(nullptr);
       shadow->SetSoftness(c.Softness);
       shadow->SetDirection(c.Direction);
@@ -415,12 +440,20 @@ TEST(Effects, ALargePlainRectanglesShadowIsTheWholePicturesShadow) {
       box->AddObject(shadow);
       // A child, even a hidden one, paints into the picture: the whole is worked on.
       if (whole) scene.Add<TvgRectangle>(0, 0, 1, 1, box)->SetVisible(false);
+      // Across the shadow's lower right corner, taken away once all is painted.
+      auto* cover = scene.Add<TvgRectangle>(20 + c.Width, 10 + c.Height, 40, 40);
+      Paint(*cover, 0x80FF0000);
       frames[whole] = scene.Frame();
       paints[whole] = box->Paints;
+      cover->SetVisible(false);
+      redrawn[whole] = scene.Frame();
     }
     EXPECT_EQ(paints[0], 1 + c.Parts) << c.Name << ": itself, and its picture in parts";
     EXPECT_EQ(paints[1], 1 + 1) << c.Name;
-    EXPECT_TRUE(frames[0] == frames[1]) << c.Name;
+    const int allowed = c.Scale == 1 ? 0 : 3;
+    EXPECT_LE(MostChannelDifference(frames[0], frames[1]), allowed) << c.Name;
+    EXPECT_LE(MostChannelDifference(redrawn[0], redrawn[1]), allowed) << c.Name << ", drawn again in part";
+    EXPECT_NE(frames[0], redrawn[0]) << c.Name << ": the cover was there";
   }
 }
 
