@@ -741,8 +741,9 @@ void TvgListBox::KeepAddedRowTop(TvgScrollContent& content, TvgObject& child) {
 }
 
 void TvgListBox::ContentChildResized(TvgVisualObject& child) {
+  // Placing a row gives it the cell's width only.
   TvgScrollContent* content = GetContent();
-  if (!KeepsRowTops() || !RowTopsKnown(content)) return;
+  if (m_placingRows || !KeepsRowTops() || !RowTopsKnown(content)) return;
   TvgListBoxItem* item = AsListItem(&child);
   // The items numbered as the children stand tell their rows at once.
   const std::vector<TvgListBoxItem*>* inOrder = ItemsAsChildren();
@@ -763,6 +764,7 @@ void TvgListBox::PlaceRows(int first, int last) {
   TvgScrollContent* content = GetContent();
   if (!RowTopsKnown(content) || m_cellWidth < 0) return;
   const TUpdateHold hold(GetScene());
+  const FlagGuard placing(m_placingRows);
   last = std::min(last, content->GetChildrenCount());
   for (int i = std::max(first, 0); i < last; ++i)
     if (TvgListBoxItem* item = AsListItem(content->GetChild(i))) {

@@ -237,6 +237,7 @@ class TvgListBox : public TvgScrollBox {
   // (below 0 until a layout of such rows).
   TItemRows m_rows;
   float m_cellWidth { -1 };
+  bool m_placingRows { false };
   // The selected items, kept in step with the content's children (through
   // the list's own adds and removals) so that a change of the selection
   // visits only the items it changes; found afresh when out of step.
