@@ -7,15 +7,54 @@
 
 namespace scene {
 
-void TItemRows::Begin(bool horizontal, bool keepPositions) {
+void TItemRows::Begin(bool horizontal) {
   m_known = false;
   m_inOrder = true;
   m_horizontal = horizontal;
   m_begin = m_end = 0;
   m_extent = 0;
-  m_keepPositions = keepPositions;
-  m_positions.clear();
-  if (!keepPositions) m_positions.shrink_to_fit();
+  m_keptParent = nullptr;
+  m_tops.clear();
+  m_tops.shrink_to_fit();
+}
+
+void TItemRows::Keep(const TvgObject& parent, std::vector<float> tops, float extent, bool allItems) {
+  m_known = false;
+  m_horizontal = false;
+  m_keptParent = &parent;
+  m_tops = std::move(tops);
+  m_extent = extent;
+  m_keptAllItems = allItems;
+  m_revision = parent.GetChildrenRevision();
+}
+
+bool TItemRows::KeptInStep(const TvgObject* parent) const {
+  return parent && parent == m_keptParent && parent->GetChildrenRevision() == m_revision;
+}
+
+bool TItemRows::AppendKept(const TvgObject& parent, float extent, bool item) {
+  if (&parent != m_keptParent || parent.GetChildrenRevision() != m_revision + 1) return false;
+  m_tops.push_back(KeptHeight() + extent);
+  m_extent = std::max(m_extent, extent);
+  m_keptAllItems = m_keptAllItems && item;
+  m_revision = parent.GetChildrenRevision();
+  // Shown rows stay shown: the layout that follows places the new one.
+  if (m_known) ShowKept(parent);
+  return true;
+}
+
+void TItemRows::ResizeKept(int index, float extent) {
+  if (index < 0 || size_t(index) + 1 >= m_tops.size()) return;
+  const float by = extent - (m_tops[size_t(index) + 1] - m_tops[size_t(index)]);
+  if (by == 0) return;
+  for (size_t i = size_t(index) + 1; i < m_tops.size(); ++i) m_tops[i] += by;
+  m_extent = std::max(m_extent, extent);
+}
+
+void TItemRows::ShowKept(const TvgObject& parent) {
+  m_begin = 0;
+  m_end = int(m_tops.size()) - 1;
+  m_known = KeptInStep(&parent) && m_keptAllItems && m_end > 0;
 }
 
 void TItemRows::Add(int childIndex, float position, float extent) {
@@ -24,7 +63,6 @@ void TItemRows::Add(int childIndex, float position, float extent) {
   } else if (childIndex != m_end || position < m_lastPosition) {
     m_inOrder = false;
   }
-  if (m_keepPositions) m_positions.push_back(position);
   m_end = childIndex + 1;
   m_lastPosition = position;
   m_extent = std::max(m_extent, extent);
@@ -61,7 +99,7 @@ void TItemRows::ChildMoved(const TvgObject& parent, int from, int to) {
 }
 
 float TItemRows::PositionOf(TvgVisualObject& parent, int index) const {
-  if (m_keepPositions) return m_positions[size_t(index - m_begin)];
+  if (m_keptParent) return m_tops[size_t(index)];
   TvgVisualObject* row = AsVisual(parent.GetChild(index));
   const TvgPoint p = row->GetPositionPoint();
   return m_horizontal ? p.X : p.Y;

@@ -26,12 +26,28 @@ constexpr float kRowEdgeTolerance = 1E-40f;
 class TItemRows {
  public:
   // The layout reports the rows in child order: the child's index, its
-  // position along the axis and the room its row takes. Kept positions are
-  // where the layout puts rows that it places only when they are asked for
-  // (see SetPlacer): they are read from here, not from the rows.
-  void Begin(bool horizontal, bool keepPositions = false);
+  // position along the axis and the room its row takes.
+  void Begin(bool horizontal);
   void Add(int childIndex, float position, float extent);
   void End(const TvgObject& parent);
+  // Kept rows: every child of parent a row of its own (of no height when it
+  // is no item), which the layout places only when shown or asked for (see
+  // SetPlacer). Child i goes from top i to top i + 1 of tops (one more than
+  // the children), the highest extent high. The tops follow a row added
+  // last and a row resized, so that no layout reads every row again; the
+  // rows are known for painting once a layout shows them (ShowKept), while
+  // they all are items.
+  void Keep(const TvgObject& parent, std::vector<float> tops, float extent, bool allItems);
+  // A child joined parent last just now, extent high: false, keeping none,
+  // when the tops were not in step before.
+  bool AppendKept(const TvgObject& parent, float extent, bool item);
+  // The row of child index is extent high now.
+  void ResizeKept(int index, float extent);
+  void ShowKept(const TvgObject& parent);
+  bool KeptInStep(const TvgObject* parent) const;
+  bool KeptShown() const { return m_keptParent && m_known; }
+  float KeptTop(int index) const { return m_tops[size_t(index)]; }
+  float KeptHeight() const { return m_tops.empty() ? 0 : m_tops.back(); }
   // Called with the child indexes [first, last) of the rows that are about
   // to be painted or asked for a point, before they are.
   void SetPlacer(std::function<void(int, int)> place) { m_place = std::move(place); }
@@ -78,8 +94,10 @@ class TItemRows {
   // While the layout reports: whether the rows still qualify.
   bool m_inOrder { false };
   float m_lastPosition { 0 };
-  bool m_keepPositions { false };
-  std::vector<float> m_positions;  // of the rows [m_begin, m_end), when kept
+  // Kept rows: the parent they follow, their tops, whether all are items.
+  const TvgObject* m_keptParent { nullptr };
+  std::vector<float> m_tops;
+  bool m_keptAllItems { false };
   std::function<void(int, int)> m_place;
 };
 

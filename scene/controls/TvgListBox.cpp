@@ -378,9 +378,13 @@ void TvgListBox::AddObject(TvgObject* child) {
     return;
   }
   const bool inStep = SelectionInStep();
-  // A list filled from empty is numbered as it grows, so that no later
-  // step (the first layout, a drop-down) numbers every item at once.
-  if (content->GetChildrenCount() == 0) NumberItems();
+  // A list filled from empty is numbered as it grows, and a drop-down's list
+  // keeps its row tops as it grows, so that no later step (the first layout,
+  // a drop-down) reads every item at once.
+  if (content->GetChildrenCount() == 0) {
+    NumberItems();
+    if (KeepsRowTops()) m_rows.Keep(*content, { 0 }, 0, true);
+  }
   const bool numbered = NumberedInStep();
   content->AddObject(child);
   if (inStep && content->GetChildrenRevision() == m_selectionRevision + 1) {
@@ -388,6 +392,7 @@ void TvgListBox::AddObject(TvgObject* child) {
     if (TvgListBoxItem* item = AsListItem(child); item && item->GetIsSelected()) m_selectedItems.insert(item);
   }
   if (numbered) NumberAppended(*content, *child);
+  KeepAddedRowTop(*content, *child);
   if (GetUpdateCount() == 0) Realign();
 }
 
@@ -639,19 +644,13 @@ TvgRect TvgListBox::LayOutVertical(TvgScrollContent& content, TvgRect bounds) {
     });
   }
   const float cellWidth = m_itemWidth != 0 ? m_itemWidth : width / float(m_columns);
-  const bool measured = std::exchange(m_rowTopsMeasured, false);
   float y = 0;
   // A row of one cell is as high as its item with its padding, placed or
   // not: its place can wait until it is shown.
-  if (KeepsRowTops() && measured && RowTopsKnown(&content)) {
-    y = m_rowTops.back();
-    m_cellWidth = cellWidth;
-  } else if (KeepsRowTops()) {
+  if (KeepsRowTops()) {
     y = KeepRowTops(content, cellWidth);
   } else {
-    m_rowTops.clear();
-    m_rowTops.shrink_to_fit();
-    m_rowTopsContent = nullptr;
+    m_cellWidth = -1;
     int number = 0;
     m_rows.Begin(false);
     TItemCursor items(content, NumberedInStep() ? &m_numbered : nullptr);
@@ -685,55 +684,93 @@ const std::vector<TvgListBoxItem*>* TvgListBox::ItemsAsChildren() const {
   return &m_numbered;
 }
 
+namespace {
+
+float RowExtentOf(TvgListBoxItem& item) {
+  const TvgRect padding = item.GetPaddingRect();
+  return item.GetHeight() + padding.Top + padding.Bottom;
+}
+
+}  // namespace
+
 // Where the rows of one item each go, kept apart from the items, which are
-// numbered now and placed when shown; the height they take.
+// placed when shown; the height they take. The tops kept as the items were
+// added and resized are taken as they are: the items are not read again.
 float TvgListBox::KeepRowTops(TvgScrollContent& content, float cellWidth) {
-  m_rowTops.clear();
+  if (!RowTopsKnown(&content)) KeepEveryRowTop(content);
+  m_cellWidth = cellWidth;
+  m_rows.ShowKept(content);
+  // Other children among the rows: painting asks every child, so every
+  // item is placed now.
+  if (!m_rows.KeptShown()) PlaceRows(0, content.GetChildrenCount());
+  return m_rows.KeptHeight();
+}
+
+// Reads every item, numbering them when they are not numbered as they stand.
+void TvgListBox::KeepEveryRowTop(TvgScrollContent& content) {
   const int children = content.GetChildrenCount();
   const std::vector<TvgListBoxItem*>* inOrder = ItemsAsChildren();
   TItemCursor items(content, NumberedInStep() ? &m_numbered : nullptr);
-  m_rows.Begin(false, true);
-  m_rowTops.reserve(size_t(children) + 1);
+  std::vector<float> tops;
+  tops.reserve(size_t(children) + 1);
   float y = 0;
+  float extent = 0;
   int number = 0;
   for (int i = 0; i < children; ++i) {
-    m_rowTops.push_back(y);
+    tops.push_back(y);
     TvgListBoxItem* item = inOrder ? (*inOrder)[size_t(i)] : items.At(i);
     if (!item) continue;
     // Numbered as they stand already, the items keep their numbers.
     if (!inOrder) item->SetIndex(number++);
-    const TvgRect padding = item->GetPaddingRect();
-    const float rowHeight = item->GetHeight() + padding.Top + padding.Bottom;
-    m_rows.Add(i, y + padding.Top, rowHeight);
+    const float rowHeight = RowExtentOf(*item);
+    extent = std::max(extent, rowHeight);
     y += rowHeight;
   }
-  m_rows.End(content);
-  m_rowTops.push_back(y);
-  m_cellWidth = cellWidth;
-  m_rowTopsContent = &content;
-  m_rowTopsRevision = content.GetChildrenRevision();
-  return y;
+  tops.push_back(y);
+  m_rows.Keep(content, std::move(tops), extent, inOrder != nullptr || number == children);
+}
+
+// A child added last to a list whose row tops are kept in step takes its
+// top after the last row.
+void TvgListBox::KeepAddedRowTop(TvgScrollContent& content, TvgObject& child) {
+  if (!KeepsRowTops()) return;
+  const int count = content.GetChildrenCount();
+  if (count == 0 || content.GetChild(count - 1) != &child) return;
+  TvgListBoxItem* item = AsListItem(&child);
+  m_rows.AppendKept(content, item ? RowExtentOf(*item) : 0, item != nullptr);
+}
+
+void TvgListBox::ContentChildResized(TvgVisualObject& child) {
+  // Placing a row gives it the cell's width only.
+  TvgScrollContent* content = GetContent();
+  if (m_placingRows || !KeepsRowTops() || !RowTopsKnown(content)) return;
+  TvgListBoxItem* item = AsListItem(&child);
+  // The items numbered as the children stand tell their rows at once.
+  const std::vector<TvgListBoxItem*>* inOrder = ItemsAsChildren();
+  int index = item && inOrder ? item->m_listIndex : -1;
+  if (index < 0 || index >= int(inOrder ? inOrder->size() : 0) || (*inOrder)[size_t(index)] != item)
+    index = child.GetIndex();
+  if (item && index >= 0) m_rows.ResizeKept(index, RowExtentOf(*item));
 }
 
 bool TvgListBox::KeepsRowTops() const { return PlacesRowsWhenShown() && m_columns == 1 && m_itemWidth == 0; }
 
-bool TvgListBox::RowTopsKnown(const TvgScrollContent* content) const {
-  return content && content == m_rowTopsContent && content->GetChildrenRevision() == m_rowTopsRevision;
-}
+bool TvgListBox::RowTopsKnown(const TvgScrollContent* content) const { return m_rows.KeptInStep(content); }
 
 // Puts the items of the children [first, last) where the last layout of
 // rows placed when shown lays them; they lie in the viewport, whose repaint
 // stands for theirs.
 void TvgListBox::PlaceRows(int first, int last) {
   TvgScrollContent* content = GetContent();
-  if (!RowTopsKnown(content)) return;
+  if (!RowTopsKnown(content) || m_cellWidth < 0) return;
   const TUpdateHold hold(GetScene());
-  last = std::min(last, int(m_rowTops.size()) - 1);
+  const FlagGuard placing(m_placingRows);
+  last = std::min(last, content->GetChildrenCount());
   for (int i = std::max(first, 0); i < last; ++i)
     if (TvgListBoxItem* item = AsListItem(content->GetChild(i))) {
       const TvgRect padding = item->GetPaddingRect();
-      const float rowHeight = m_rowTops[size_t(i) + 1] - m_rowTops[size_t(i)];
-      PlaceCell(*item, padding.Left, m_rowTops[size_t(i)] + padding.Top, m_cellWidth,
+      const float rowHeight = m_rows.KeptTop(i + 1) - m_rows.KeptTop(i);
+      PlaceCell(*item, padding.Left, m_rows.KeptTop(i) + padding.Top, m_cellWidth,
                 rowHeight - padding.Top - padding.Bottom);
     }
 }
@@ -761,7 +798,6 @@ std::optional<float> TvgListBox::MeasureContentHeight() {
   // Items of their own heights: the tops the layout keeps sum the same.
   if (KeepsRowTops() && m_itemHeight == 0) {
     y = KeepRowTops(*content, m_cellWidth);
-    m_rowTopsMeasured = true;
     return y > 0 ? std::optional<float>(y) : std::nullopt;
   }
   if (const std::vector<TvgListBoxItem*>* inOrder = m_columns == 1 ? ItemsAsChildren() : nullptr) {

@@ -167,6 +167,8 @@ class TvgListBox : public TvgScrollBox {
   std::optional<float> MeasureContentHeight() override;
   bool StylesItemsWhenPainted() const override { return true; }
   const TItemRows* ContentRows() const override { return &m_rows; }
+  // A row resized moves the kept tops of the rows below it.
+  void ContentChildResized(TvgVisualObject& child) override;
 
  protected:
   void ApplyStyle() override;
@@ -186,8 +188,10 @@ class TvgListBox : public TvgScrollBox {
   TvgRect LayOutHorizontal(TvgScrollContent& content, TvgRect bounds);
   const std::vector<TvgListBoxItem*>* ItemsAsChildren() const;
   float KeepRowTops(TvgScrollContent& content, float cellWidth);
+  void KeepEveryRowTop(TvgScrollContent& content);
   bool KeepsRowTops() const;
   bool RowTopsKnown(const TvgScrollContent* content) const;
+  void KeepAddedRowTop(TvgScrollContent& content, TvgObject& child);
   void PlaceRows(int first, int last);
   void PlaceItem(TvgListBoxItem& item);
   void ScrollIntoView(TvgListBoxItem& item);
@@ -228,17 +232,12 @@ class TvgListBox : public TvgScrollBox {
   // How many items have a number, set by hand, that is not their place in
   // m_numbered: while there are any, an item is found by its number.
   int m_renumberedByHand { 0 };
-  TItemRows m_rows;  // where the last layout put the items
-  // Where the last layout of rows placed when shown puts them: child i from
-  // m_rowTops[i] to m_rowTops[i + 1], m_cellWidth wide, while the content's
-  // children are as they stood then (m_rowTopsContent at m_rowTopsRevision).
-  std::vector<float> m_rowTops;
-  float m_cellWidth { 0 };
-  const TvgObject* m_rowTopsContent { nullptr };
-  uint32_t m_rowTopsRevision { 0 };
-  // The measure just before a layout kept the row tops: that layout takes
-  // them as they are, so that the items are read once for both.
-  bool m_rowTopsMeasured { false };
+  // Where the last layout put the items; for rows placed when shown, where
+  // they go, kept in step as items are added and resized, m_cellWidth wide
+  // (below 0 until a layout of such rows).
+  TItemRows m_rows;
+  float m_cellWidth { -1 };
+  bool m_placingRows { false };
   // The selected items, kept in step with the content's children (through
   // the list's own adds and removals) so that a change of the selection
   // visits only the items it changes; found afresh when out of step.

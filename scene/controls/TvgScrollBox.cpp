@@ -101,6 +101,10 @@ TvgVisualObject* TvgScrollContent::ChildObjectByPoint(float x, float y) {
   return found ? *found : TvgContent::ChildObjectByPoint(x, y);
 }
 
+void TvgScrollContent::ChildResized(TvgVisualObject& child) {
+  if (TvgScrollBox* box = ScrollBox()) box->ContentChildResized(child);
+}
+
 void TvgScrollContent::ApplyResource() {
   if (!StylesChildrenWhenPainted()) TvgContent::ApplyResource();
 }

@@ -35,6 +35,7 @@ class TvgScrollContent : public TvgContent {
   void ApplyResource() override;
   bool StylesChildrenWhenPainted() const override;
   bool RealignsOnChildResize() const override { return true; }
+  void ChildResized(TvgVisualObject& child) override;
 
  protected:
   TvgVisualObject* ChildObjectByPoint(float x, float y) override;
@@ -121,6 +122,8 @@ class TvgScrollBox : public TvgControl {
   // Where the content's rows lie, when the box lays its children out as
   // rows; nullptr otherwise.
   virtual const TItemRows* ContentRows() const { return nullptr; }
+  // A child of the content changed its size or padding.
+  virtual void ContentChildResized(TvgVisualObject& child) {}
   // Realignment waits until the outermost EndUpdate; an EndUpdate without a
   // BeginUpdate is ignored.
   virtual void BeginUpdate();

@@ -197,7 +197,8 @@ void TvgObject::AddObject(TvgObject* child) {
   }
   if (!m_children) m_children = std::make_unique<TvgObjectList>();
   m_children->Add(child);
-  ChildrenChanged();
+  ++m_childrenRevision;
+  TriggerTargetAdded(*child);
   child->m_parent = this;
   child->ChangeParent();
   // Only an effect changes whether this object has effects.
@@ -213,7 +214,8 @@ void TvgObject::RemoveObject(TvgObject* child) {
   // A child appears once; lists are mostly emptied last child first.
   if (!m_children || m_children->RemoveLast(child) < 0)
     if (m_rare && m_rare->ChildrenBeingFreed) m_rare->ChildrenBeingFreed->RemoveLast(child);
-  ChildrenChanged();
+  ++m_childrenRevision;
+  TriggerTargetRemoved(*child);
   // A child past its own destructors no longer says whether it was an effect.
   if (child->IsDestroying() || child->AsEffect()) m_recheckEffects = true;
 }
@@ -525,8 +527,35 @@ void TvgObject::ForgetTriggerTargets() {
   }
 }
 
+// The parent's targets change only when this child joins or leaves them.
 void TvgObject::TriggerPassageChanged() {
-  if (m_parent) m_parent->ForgetTriggerTargets();
+  if (!m_parent || !m_parent->m_triggerTargetsKnown) return;
+  const std::vector<TvgObject*>& targets = m_parent->TriggerTargets();
+  if ((std::find(targets.begin(), targets.end(), this) != targets.end()) != IsTriggerTarget())
+    m_parent->ForgetTriggerTargets();
+}
+
+bool TvgObject::IsTriggerTarget() {
+  return AsAnimation() || AsEffect() || (IsTriggerPassThrough() && !TriggerTargets().empty());
+}
+
+// Known targets follow a child added last or taken out one by one, so that
+// filling a list of thousands never has them worked out from every child.
+// The ancestors learn only that some target appeared or the last one left.
+void TvgObject::TriggerTargetAdded(TvgObject& child) {
+  if (!m_triggerTargetsKnown || !child.IsTriggerTarget()) return;
+  std::vector<TvgObject*>& targets = Rare().TriggerTargets;
+  targets.push_back(&child);
+  if (targets.size() == 1 && m_parent) m_parent->ForgetTriggerTargets();
+}
+
+void TvgObject::TriggerTargetRemoved(TvgObject& child) {
+  if (!m_triggerTargetsKnown || !m_rare) return;
+  std::vector<TvgObject*>& targets = m_rare->TriggerTargets;
+  const auto found = std::find(targets.begin(), targets.end(), &child);
+  if (found == targets.end()) return;
+  targets.erase(found);
+  if (targets.empty() && m_parent) m_parent->ForgetTriggerTargets();
 }
 
 const std::vector<TvgObject*>& TvgObject::TriggerTargets() {
@@ -534,9 +563,7 @@ const std::vector<TvgObject*>& TvgObject::TriggerTargets() {
   std::vector<TvgObject*> targets;
   for (int i = 0; i < GetChildrenCount(); ++i) {
     TvgObject* child = GetChild(i);
-    if (child->AsAnimation() || child->AsEffect() ||
-        (child->IsTriggerPassThrough() && !child->TriggerTargets().empty()))
-      targets.push_back(child);
+    if (child->IsTriggerTarget()) targets.push_back(child);
   }
   m_triggerTargetsKnown = true;
   if (targets.empty() && !m_rare) return kNoTargets;

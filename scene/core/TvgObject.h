@@ -187,6 +187,10 @@ class TvgObject : public TComponent {
   // children it passes through that reach some below them. Kept until the
   // children change, here or below such a child.
   const std::vector<TvgObject*>& TriggerTargets();
+  // An animation, an effect, or a child triggers pass through that reaches some.
+  bool IsTriggerTarget();
+  void TriggerTargetAdded(TvgObject& child);
+  void TriggerTargetRemoved(TvgObject& child);
   // Forgets the trigger targets here and in every ancestor that knows them.
   void ForgetTriggerTargets();
   void ChildrenChanged();
@@ -210,7 +214,8 @@ class TvgObject : public TComponent {
   bool m_cachedHasEffect { false };
   bool m_isVisual { false };
   bool m_effectsDisabled { false };
-  bool m_triggerTargetsKnown { false };
+  // A new object has no children, so no targets.
+  bool m_triggerTargetsKnown { true };
   friend class TvgResourceList;
 };
 

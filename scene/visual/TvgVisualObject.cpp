@@ -354,10 +354,15 @@ void TvgVisualObject::RealignParentAfterResize() {
   else RealignParent();
 }
 
+void TvgVisualObject::TellParentResized() {
+  if (TvgVisualObject* parent = GetVisualParent()) parent->ChildResized(*this);
+}
+
 void TvgVisualObject::SetWidth(float value) {
   if (m_width == value) return;
   Repaint();
   StoreSizeMirrored(m_width, value, true);
+  TellParentResized();
   if (IsLoading() || !GetScene()) return;
   RecalcUpdateRect();
   // The new area too: a grown object would otherwise show only its old part.
@@ -370,6 +375,7 @@ void TvgVisualObject::SetHeight(float value) {
   if (m_height == value) return;
   Repaint();
   StoreSizeMirrored(m_height, value, false);
+  TellParentResized();
   if (IsLoading() || !GetScene()) return;
   RecalcUpdateRect();
   // The new area too: a grown object would otherwise show only its old part.
@@ -396,6 +402,7 @@ void TvgVisualObject::SetBounds(float x, float y, float width, float height) {
     // The size moves the rotation centre and the update rectangle.
     MatrixChanged();
   }
+  if (sizeChanged) TellParentResized();
   if (IsLoading() || !sizeChanged) return;
   RealignParent();
   if (GetChildrenCount() > 0) Realign();
@@ -427,6 +434,7 @@ void TvgVisualObject::SetBoundsRect(const TvgRect& r) {
   }
   StorePointQuietly(*GetScale(), scale);
   MatrixChanged();
+  TellParentResized();
   Realign();
 }
 
@@ -438,6 +446,8 @@ void TvgVisualObject::SetRotateAngle(float value) {
 
 void TvgVisualObject::SetAlign(TvgAlign value) {
   if (m_align == value) return;
+  if (TvgVisualObject* parent = GetVisualParent())
+    parent->m_alignedChildren += int(value != vaNone) - int(m_align != vaNone);
   m_align = value;
   if (TvgVisualObject* parent = GetVisualParent(); parent && !IsLoading()) parent->Realign();
 }
@@ -445,6 +455,7 @@ void TvgVisualObject::SetAlign(TvgAlign value) {
 void TvgVisualObject::MarginsChanged(TObject*) { Realign(); }
 
 void TvgVisualObject::PaddingChanged(TObject*) {
+  TellParentResized();
   if (TvgVisualObject* parent = GetVisualParent()) parent->Realign();
 }
 
@@ -587,6 +598,8 @@ void TvgVisualObject::UpdateDesignHide(bool value) {
 
 void TvgVisualObject::ChildAdded(TvgObject* object) {
   TvgVisualObject* child = AsVisual(object);
+  // Counted first: the realign below lays out only a parent with aligned children.
+  if (child) TallyChild(*child, 1);
   if (!IsLoading()) {
     // This rectangle takes the child in; the other children's stay as they
     // are (the child works out its own once it is in).
@@ -615,7 +628,6 @@ void TvgVisualObject::ChildAdded(TvgObject* object) {
     // The child has caught up with none of this object's moves.
     child->m_parentMovesSeen = m_moves - 1;
     child->TakeDeferredBranchFromParent();
-    TallyChild(*child, 1);
   }
 }
 
@@ -627,6 +639,7 @@ void TvgVisualObject::TallyChild(TvgVisualObject& child, int sign) {
     if (child.TakesDialogKeys()) ++child.m_dialogKeyTakers;
   }
   if (child.m_clipParent) m_clipParentChildren += sign;
+  if (child.m_align != vaNone) m_alignedChildren += sign;
   if (child.m_dialogKeyTakers == 0) return;
   for (TvgVisualObject* ancestor = this; ancestor; ancestor = ancestor->GetVisualParent())
     ancestor->m_dialogKeyTakers += sign * child.m_dialogKeyTakers;
@@ -722,6 +735,7 @@ void TvgVisualObject::DeleteChildren() {
     for (TvgVisualObject* ancestor = this; ancestor; ancestor = ancestor->GetVisualParent())
       ancestor->m_dialogKeyTakers -= below;
   m_clipParentChildren = 0;
+  m_alignedChildren = 0;
 }
 
 }  // namespace scene

@@ -222,6 +222,9 @@ class TvgVisualObject : public TvgObject {
   void Realign() override;
   // Whether a resized child that is not aligned realigns this object.
   virtual bool RealignsOnChildResize() const { return false; }
+  // A child's size or padding changed (not through its parent's layout of
+  // aligned children): a parent that keeps where its children go hears of it.
+  virtual void ChildResized(TvgVisualObject& child) {}
   void DisableAlign() { m_alignDisabled = true; }
   void EnableAlign() { m_alignDisabled = false; }
   bool GetAlignDisabled() const { return m_alignDisabled; }
@@ -369,6 +372,7 @@ class TvgVisualObject : public TvgObject {
   void PaddingChanged(TObject* sender);
   void RealignParent();
   void RealignParentAfterResize();
+  void TellParentResized();
   // Ends the capture of this object or a descendant (it was hidden or disabled).
   void CancelCaptureWithin();
   void StoreSizeMirrored(float& field, float value, bool horizontal);
@@ -472,9 +476,11 @@ class TvgVisualObject : public TvgObject {
   // child the ones it took in last.
   uint32_t m_moves { 0 };
   uint32_t m_parentMovesSeen { 0 };
-  // Tallies over the children: those with ClipParent; the objects of this
-  // branch whose class takes dialog keys (this one's counted once it has a parent).
+  // Tallies over the children: those with ClipParent; those with an Align
+  // (a list's thousands of rows have none); the objects of this branch whose
+  // class takes dialog keys (this one's counted once it has a parent).
   int m_clipParentChildren { 0 };
+  int m_alignedChildren { 0 };
   int m_dialogKeyTakers { 0 };
   int16_t m_tabOrder { -1 };
   TvgAlign m_align { vaNone };

@@ -44,7 +44,9 @@ void TvgVisualObject::Realign() {
     return;
   }
   // A pass walks all children: only the passes of aligns some child has run
-  // (a tree row with thousands of rows below it aligns just its style).
+  // (a tree row with thousands of rows below it aligns just its style), and
+  // none when no child has an align (a list's content of thousands of rows).
+  if (m_alignedChildren == 0) return;
   uint32_t aligns = 0;
   for (int i = 0; i < GetChildrenCount(); ++i)
     if (TvgVisualObject* child = AsVisual(GetChild(i)); child && child->m_align != vaNone)

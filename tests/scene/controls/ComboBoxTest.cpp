@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/base/Streams.h"
@@ -201,6 +202,31 @@ TEST(ComboBox, TheDropDownStylesOnlyTheRowsItShows) {
   EXPECT_LE(styledRows(), 80);
 }
 
+// A list box beside the combo box, laid out whole as every list box is.
+TvgListBox* AddWholeList(ComboScene& s) {
+  auto* whole = new TvgListBox(nullptr);
+  whole->SetBounds(200, 20, 120, 100);
+  s.Root->AddObject(whole);
+  return whole;
+}
+
+// The open list's row at index lies where the whole list puts its row at
+// the same index, as wide as the list's view and inside it.
+void ExpectRowAsInWholeList(ComboScene& s, TvgListBox& whole, int index) {
+  SCOPED_TRACE(index);
+  TvgComboListBox* list = s.Combo->GetListBox();
+  TvgListBoxItem* row = list->GetItem(index);
+  TvgListBoxItem* same = whole.GetItem(index);
+  ASSERT_TRUE(row && same);
+  EXPECT_EQ(row->GetText(), same->GetText());
+  EXPECT_EQ(row->GetPosition()->GetPoint(), same->GetPosition()->GetPoint());
+  EXPECT_EQ(row->GetHeight(), same->GetHeight());
+  EXPECT_EQ(row->GetWidth(), list->GetContentLayout()->GetWidth());
+  const TvgRect view = list->GetContentLayout()->GetAbsoluteRect();
+  const TvgRect at = row->GetAbsoluteRect();
+  EXPECT_TRUE(at.Top >= view.Top && at.Bottom <= view.Bottom) << at.Top << " " << at.Bottom;
+}
+
 // The drop-down's list puts a row in its place only when it shows: each
 // row reached by a key, a letter or a click lies where a list laid out whole
 // at once puts the same row, inside the list's view, and is the one chosen.
@@ -208,9 +234,7 @@ TEST(ComboBox, TheDropDownStylesOnlyTheRowsItShows) {
 TEST(ComboBox, RowsPlacedAsTheyShowLieWhereAWholeLayoutPutsThem) {
   constexpr int kRows = 400;
   ComboScene s(0);
-  auto* whole = new TvgListBox(nullptr);
-  whole->SetBounds(200, 20, 120, 100);
-  s.Root->AddObject(whole);
+  TvgListBox* whole = AddWholeList(s);
   for (int i = 0; i < kRows; ++i)
     for (TvgObject* to : { static_cast<TvgObject*>(s.Combo), static_cast<TvgObject*>(whole) }) {
       auto* item = new TvgListBoxItem(to);
@@ -226,18 +250,7 @@ TEST(ComboBox, RowsPlacedAsTheyShowLieWhereAWholeLayoutPutsThem) {
   ASSERT_TRUE(s.IsOpen());
   s.Pump();
   TvgComboListBox* list = s.Combo->GetListBox();
-  const auto expectInPlace = [&](int index) {
-    SCOPED_TRACE(index);
-    TvgListBoxItem* row = list->GetItem(index);
-    TvgListBoxItem* same = whole->GetItem(index);
-    ASSERT_TRUE(row && same);
-    EXPECT_EQ(row->GetPosition()->GetPoint(), same->GetPosition()->GetPoint());
-    EXPECT_EQ(row->GetHeight(), same->GetHeight());
-    EXPECT_EQ(row->GetWidth(), list->GetContentLayout()->GetWidth());
-    const TvgRect view = list->GetContentLayout()->GetAbsoluteRect();
-    const TvgRect at = row->GetAbsoluteRect();
-    EXPECT_TRUE(at.Top >= view.Top && at.Bottom <= view.Bottom) << at.Top << " " << at.Bottom;
-  };
+  const auto expectInPlace = [&](int index) { ExpectRowAsInWholeList(s, *whole, index); };
   expectInPlace(0);
   s.KeyWith(vk::End, {});
   EXPECT_EQ(list->GetItemIndex(), kRows - 1);
@@ -283,6 +296,68 @@ TEST(ComboBox, RowsFollowARowThatChangesHeightOrJoinsWhileOpen) {
   s.KeyWith(vk::End, {});
   EXPECT_EQ(list->GetItemIndex(), 40);
   EXPECT_EQ(topOf(40), 39 * 19 + 40);
+}
+
+// The closed list keeps its rows' tops as items join it and change their
+// heights, and works them out afresh after a row left or moved: dropped down
+// the first time, every row lies where the whole list puts it, the last
+// one too, which End scrolls to.
+TEST(ComboBox, RowsChangedBeforeTheFirstDropDownLieWhereAWholeLayoutPutsThem) {
+  constexpr int kRows = 300;
+  using TStep = std::function<void(TvgObject & to, TvgListBox & list)>;
+  const auto add = [](int number, float height) {
+    return [number, height](TvgObject& to, TvgListBox&) {
+      auto* item = new TvgListBoxItem(&to);
+      item->SetText(platform::FromAscii(("Row" + std::to_string(number)).c_str()));
+      to.AddObject(item);
+      item->SetHeight(height);
+    };
+  };
+  const struct {
+    const char* Name;
+    TStep Change;
+  } cases[] = {
+    { "rows resized after joining",
+      [](TvgObject&, TvgListBox& list) {
+        list.GetItem(10)->SetHeight(33);
+        list.GetItem(20)->GetPadding()->SetTop(5);
+        TvgListBoxItem* item = list.GetItem(30);
+        item->SetBounds(item->GetPosition()->GetX(), item->GetPosition()->GetY(), item->GetWidth(), 41);
+      } },
+    { "a row freed and one moved, then a row joined",
+      [&](TvgObject& to, TvgListBox& list) {
+        list.GetItem(40)->Free();
+        static_cast<TvgObject*>(list.GetItem(50))->SetIndex(60);
+        add(kRows, 27)(to, list);
+      } },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ComboScene s(0);
+    TvgListBox* whole = AddWholeList(s);
+    TvgComboListBox* list = s.Combo->GetListBox();
+    for (int i = 0; i < kRows; ++i) {
+      add(i, float(15 + i % 3 * 4))(*s.Combo, *list);
+      add(i, float(15 + i % 3 * 4))(*whole, *whole);
+    }
+    c.Change(*s.Combo, *list);
+    c.Change(*whole, *whole);
+    whole->Realign();
+    s.Combo->SetItemIndex(0);
+    s.Click(40, 30);
+    ASSERT_TRUE(s.IsOpen());
+    s.Pump();
+    ASSERT_EQ(list->GetCount(), whole->GetCount());
+    const int last = list->GetCount() - 1;
+    s.KeyWith(vk::End, {});
+    EXPECT_EQ(list->GetItemIndex(), last);
+    ExpectRowAsInWholeList(s, *whole, last);
+    for (int index : { 0, 9, 10, 11, 20, 21, 30, 31, 39, 40, 59, 60, 61, last - 1 }) {
+      list->SetItemIndex(index);
+      s.Pump();
+      ExpectRowAsInWholeList(s, *whole, index);
+    }
+  }
 }
 
 TEST(ComboBox, AClickOnADisabledItemKeepsTheListOpen) {

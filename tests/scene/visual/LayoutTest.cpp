@@ -176,5 +176,32 @@ TEST(Layout, ASizeChangeReachesTheGrandchildren) {
   EXPECT_EQ(PlacedOf(*inner), (Placed { 0, 90, 300, 10 }));
 }
 
+// A parent lays out its children by the aligns they have now: one given
+// after joining, one whose aligned sibling was freed, one moved to another
+// parent, one whose align was taken back.
+TEST(Layout, ChildrenAreLaidOutByTheAlignsTheyHaveNow) {
+  LayoutScene scene;
+  TTestBox* client = scene.Child("Client", vaNone, 0, 0, 10, 10);
+  client->SetAlign(vaClient);
+  scene.Parent->SetBounds(0, 0, 300, 100);
+  EXPECT_EQ(PlacedOf(*client), (Placed { 0, 0, 300, 100 }));
+  scene.Child("Top", vaTop, 0, 0, 10, 20)->Free();
+  scene.Parent->SetBounds(0, 0, 250, 90);
+  EXPECT_EQ(PlacedOf(*client), (Placed { 0, 0, 250, 90 }));
+  auto* other = new TvgLayout(nullptr);
+  other->SetBounds(0, 0, 120, 60);
+  scene.Parent->GetParent()->AddObject(other);
+  TTestBox* bottom = scene.Child("Bottom", vaBottom, 0, 0, 10, 30);
+  other->AddObject(client);
+  other->SetBounds(0, 0, 110, 50);
+  EXPECT_EQ(PlacedOf(*client), (Placed { 0, 0, 110, 50 }));
+  scene.Parent->SetBounds(0, 0, 200, 80);
+  EXPECT_EQ(PlacedOf(*bottom), (Placed { 0, 50, 200, 30 }));
+  bottom->SetAlign(vaNone);
+  bottom->SetAlign(vaTop);
+  scene.Parent->SetBounds(0, 0, 180, 70);
+  EXPECT_EQ(PlacedOf(*bottom), (Placed { 0, 0, 180, 30 }));
+}
+
 }  // namespace
 }  // namespace scene::testing

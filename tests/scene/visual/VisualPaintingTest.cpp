@@ -173,6 +173,21 @@ TEST(VisualTriggers, TriggersPassThroughLockedPartsAsTheyAreNow) {
       },
       [](TvgVisualObject&, TTriggerLog& log) { log.SetParent(nullptr); },
       {} },
+    { "a log put into A itself", nothing,
+      [](TvgVisualObject& part, TTriggerLog& log) { part.GetParent()->AddObject(&log); }, fired },
+    { "a log joining another in a passing part",
+      [](TvgVisualObject& part, TTriggerLog&) {
+        part.SetLocked(true);
+        part.AddObject(new TTriggerLog(nullptr));
+      },
+      hold, fired },
+    { "one of two logs in a passing part freed",
+      [](TvgVisualObject& part, TTriggerLog& log) {
+        part.SetLocked(true);
+        part.AddObject(new TTriggerLog(nullptr));
+        part.AddObject(&log);
+      },
+      [](TvgVisualObject& part, TTriggerLog&) { part.GetChild(0)->Free(); }, fired },
     { "nothing changed", nothing, nothing, {} },
   };
   for (const Case& c : cases) {
