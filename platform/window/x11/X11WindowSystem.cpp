@@ -212,9 +212,10 @@ bool X11WindowSystem::WaitNative(int timeoutMs) {
   }
   Display* display = m_shared->display;
   if (m_shared->framePut) StartInputMethod();
-  // Requests made since the last read go out before the wait; whatever Xlib
-  // took in meanwhile (a flush reads too, and so does any call with a reply)
-  // is in its queue, where a wait on the connection would not see it.
+  // Requests made since the last flush (the loop's or a window's put) go out
+  // before the wait; whatever Xlib took in meanwhile (a flush reads too, and so
+  // does any call with a reply) is in its queue, where a wait on the connection
+  // would not see it.
   if (m_shared->HasUnsentRequests()) FlushAndRead();
   if (XEventsQueued(display, QueuedAlready) > 0) return true;
   pollfd connection { ConnectionNumber(display), POLLIN, 0 };
