@@ -36,6 +36,9 @@ std::span<const uint8_t> LayoutResource(const FileOpHost& resources, std::u16str
 // How often the loop looks at the run's stop, which a signal handler can only
 // record; each look also gives an open question's loop a turn to close at a stop.
 constexpr uint32_t kStopCheckMs = 100;
+// The look may come this much sooner, on a wake-up the loop makes anyway (a
+// caret's step): an idle page then wakes once for both.
+constexpr uint32_t kStopCheckEarlyMs = kStopCheckMs / 2;
 // The heap the start-up builds up to the first frame, with room to spare, in large pages.
 constexpr size_t kStartHeapBytes = size_t(8) << 20;
 
@@ -117,7 +120,8 @@ std::jthread BeginStartUp() {
 }
 
 StopWatch::StopWatch(scene::TApplication& application, const FileOpHost& host)
-    : m_windows(application.System()), m_timer(m_windows.SetTimer(kStopCheckMs, [&host](platform::TimerId) {
+    : m_windows(application.System()),
+      m_timer(m_windows.SetLenientTimer(kStopCheckMs, kStopCheckEarlyMs, [&host](platform::TimerId) {
         if (host.StopRequested() && !(FormMainDbInstall && FormMainDbInstall->EngineWorking()))
           platform::ExitProcess(kExitQuit);
       })) {}

@@ -182,11 +182,12 @@ bool ProcessHasName(const ProcessInfo& process, std::string_view exeName) {
 }
 
 ProcProcessList::ProcProcessList(std::filesystem::path procRoot, size_t maxOpenFiles, Pidfds pidfds,
-                                 std::chrono::milliseconds settleAfter, std::chrono::milliseconds listAtLeastEvery)
+                                 std::chrono::milliseconds settleAfter,
+                                 std::chrono::milliseconds checkUnkeptAtLeastEvery)
     : m_root(std::move(procRoot)),
       m_maxOpenFiles(maxOpenFiles),
       m_settleAfterMs(settleAfter.count()),
-      m_listAtLeastEveryMs(listAtLeastEvery.count()),
+      m_checkUnkeptAtLeastEveryMs(checkUnkeptAtLeastEvery.count()),
       m_usePidfds(pidfds == Pidfds::IfAvailable) {}
 
 size_t ProcProcessList::DefaultMaxOpenFiles() {
@@ -200,6 +201,7 @@ void ProcProcessList::CloseKept(Seen& seen) const {
   if (!seen.comm.Valid() && !seen.pidfd.Valid()) return;
   seen.comm.Reset();
   seen.pidfd.Reset();
+  seen.ended = false;
   --m_openFiles;
 }
 
@@ -233,6 +235,7 @@ void ProcProcessList::WatchByPidfd(int folder, Seen& seen) const {
   seen.pidfd = std::move(pidfd);
   seen.ended = false;
   seen.kernelThread = true;
+  Watch(seen);
 }
 
 // A process that kept its names for a while is watched through a pidfd in
@@ -247,6 +250,7 @@ void ProcProcessList::SettleIntoPidfd(Seen& seen) const {
   seen.comm.Reset();
   seen.pidfd = std::move(pidfd);
   seen.ended = false;
+  Watch(seen);
 }
 
 // Whether the short name read by path is the one seen: for a settled
@@ -258,20 +262,33 @@ bool ProcProcessList::KeepsItsShortName(int root, const std::string& pid, const 
   return name == seen.process.comm;
 }
 
-// One poll over every pidfd kept.
+// Adds a process's pidfd to the set MarkEnded waits on; it leaves the set by
+// itself when the pidfd is closed. A pidfd the set does not take is taken
+// for ended, so that its process is read afresh.
+void ProcProcessList::Watch(Seen& seen) const {
+  if (!m_pidfdSet.Valid()) m_pidfdSet = UniqueFd(::epoll_create1(EPOLL_CLOEXEC));
+  epoll_event event {};
+  event.events = EPOLLIN;
+  event.data.u64 = uint64_t(seen.process.pid);
+  seen.ended = !m_pidfdSet.Valid() || ::epoll_ctl(m_pidfdSet.Get(), EPOLL_CTL_ADD, seen.pidfd.Get(), &event) != 0;
+}
+
+// The pidfds of ended processes, from the set of them all: a snapshot costs
+// what ended, not what runs.
 void ProcProcessList::MarkEnded() const {
-  std::vector<pollfd> watched;
-  std::vector<Seen*> owners;
-  for (auto& [pid, seen] : m_seen) {
-    if (!seen.pidfd.Valid()) continue;
-    watched.push_back({ seen.pidfd.Get(), POLLIN, 0 });
-    owners.push_back(&seen);
-  }
-  if (watched.empty()) return;
+  if (!m_pidfdSet.Valid() || m_openFiles == 0) return;
+  // Each pidfd is one of the files kept: room for them all at once.
+  m_readyPidfds.resize(m_openFiles);
   int n = 0;
-  do n = ::poll(watched.data(), watched.size(), 0);
+  do n = ::epoll_wait(m_pidfdSet.Get(), m_readyPidfds.data(), int(m_readyPidfds.size()), 0);
   while (n < 0 && errno == EINTR);
-  for (size_t i = 0; i < owners.size(); ++i) owners[i]->ended = n < 0 || watched[i].revents != 0;
+  if (n < 0) {
+    for (auto& [pid, seen] : m_seen) seen.ended = seen.ended || seen.pidfd.Valid();
+    return;
+  }
+  for (int i = 0; i < n; ++i)
+    if (const auto found = m_seen.find(pid_t(m_readyPidfds[size_t(i)].data.u64)); found != m_seen.end())
+      found->second.ended = found->second.pidfd.Valid();
 }
 
 // The last pid the kernel handed out and the tasks of the machine, from
@@ -328,6 +345,7 @@ bool ProcProcessList::FindNewProcesses() const {
   const std::optional<pid_t> previous = before ? std::optional(before->lastPid) : std::nullopt;
   const std::vector<pid_t> again = std::exchange(m_probeAgain, {});
   const bool known = lastPid && previous && *lastPid >= *previous;
+  m_handedOutFrom = known ? *previous + 1 : 0;
   const bool fewNew = known && *lastPid - *previous <= kMostProbes;
   const bool listAgain = std::exchange(m_listAgain, false);
   if (m_usePidfds && fewNew && !listAgain) {
@@ -377,22 +395,34 @@ bool ProcProcessList::StillTheSame(int root, const std::string& pid, Seen& seen,
   return SameUnkeptProcess(root, pid, seen, lookAgain);
 }
 
-// A process that keeps no file. The kernel makes a /proc folder anew, under a
-// new inode number, for a process that takes a freed number: one listed under
-// the number its names were confirmed under is the same process, once it kept
-// them for a while and unless its turn to be read again came. Otherwise its
-// stat line tells, and confirms the number.
+// A process that keeps no file, once it kept its names for a while and
+// unless its turn to be read again came. Where the folder was listed, the
+// kernel makes a /proc folder anew, under a new inode number, for a process
+// that takes a freed number: one listed under the number its names were
+// confirmed under is the same process. Otherwise a number the kernel did not
+// hand out since the last snapshot still belongs to the process seen, as long
+// as a task has it, which a signal 0 tells without a file. Else its stat line
+// tells, and confirms the number.
 bool ProcProcessList::SameUnkeptProcess(int root, const std::string& pid, Seen& seen, bool lookAgain) const {
   const bool inodeTells = m_listedNow && m_loadavg.Valid() && seen.listedInode != 0;
-  const bool settled = m_nowMs - seen.readAtMs >= m_settleAfterMs;
-  // A process under the last pid handed out may have taken a freed number
-  // without moving the last pid or the count of tasks: it is read.
-  if (settled && !lookAgain && !m_listedNow && m_noneEnded && seen.process.pid != m_lastTasks->lastPid) return true;
-  if (inodeTells && settled && !lookAgain && seen.listedInode == seen.knownInode) return true;
+  if (m_nowMs - seen.readAtMs >= m_settleAfterMs && !lookAgain) {
+    if (inodeTells && seen.listedInode == seen.knownInode) return true;
+    if (!m_listedNow && KeepsItsNumber(seen.process.pid))
+      return !m_checkUnkept || ::kill(seen.process.pid, 0) == 0 || errno == EPERM;
+  }
   const std::optional<StatLine> stat = ReadStatFile(root, (pid + "/stat").c_str());
   if (!stat || stat->startTime != seen.startTime || stat->comm != seen.process.comm) return false;
   seen.knownInode = inodeTells ? seen.listedInode : 0;
   return true;
+}
+
+// True when no task can have taken the number since the last snapshot: the
+// kernel handed out none of the pids after it to the last one, and the last
+// one is not the number (it may have come round to a freed number without
+// moving the last pid or the count of tasks).
+bool ProcProcessList::KeepsItsNumber(pid_t pid) const {
+  return m_loadavg.Valid() && m_lastTasks && (pid < m_handedOutFrom || pid > m_lastTasks->lastPid) &&
+         pid != m_lastTasks->lastPid;
 }
 
 // Reads every name of the process that has the number now, all through one
@@ -461,21 +491,17 @@ std::vector<ProcessInfo> ProcProcessList::Read() const {
   m_nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
   MarkEnded();
-  // The processes that keep no file are known to live by a listing, unless
-  // no task can have ended since the last look. The count of tasks is the
-  // machine's, that of pids this namespace's: a task started in another
-  // namespace as one of this namespace ends looks like none ended, so the
-  // folder is listed every so often even so.
   m_listedNow = FindNewProcesses();
-  if (!m_listedNow && m_unkept > 0 && (!m_noneEnded || m_nowMs - m_listedAtMs >= m_listAtLeastEveryMs)) {
-    ListFolder();
-    m_listedNow = true;
-  }
-  if (m_listedNow) m_listedAtMs = m_nowMs;
+  // The processes that keep no file are asked after one by one unless no task
+  // can have ended since the last look. The count of tasks is the machine's,
+  // that of pids this namespace's: a task started in another namespace as one
+  // of this namespace ends looks like none ended, so they are asked after
+  // every so often even so.
+  m_checkUnkept = !m_noneEnded || m_nowMs - m_checkedUnkeptAtMs >= m_checkUnkeptAtLeastEveryMs;
+  if (m_checkUnkept) m_checkedUnkeptAtMs = m_nowMs;
   const bool listed = m_listedNow;
   processes.reserve(m_seen.size());
   size_t looksLeft = kSettledLooksASnapshot;
-  m_unkept = 0;
   for (auto entry = m_seen.begin(); entry != m_seen.end();) {
     const auto next = std::next(entry);
     Seen& seen = entry->second;
@@ -487,12 +513,8 @@ std::vector<ProcessInfo> ProcProcessList::Read() const {
       m_lookedAgainUpTo = entry->first;
     }
     // Not listed, or ended meanwhile.
-    if ((listed && seen.pass != m_pass) || !Check(root, entry->first, seen, lookAgain)) {
-      Forget(entry);
-    } else {
-      processes.push_back(seen.process);
-      if (!seen.pidfd.Valid() && !seen.comm.Valid()) ++m_unkept;
-    }
+    if ((listed && seen.pass != m_pass) || !Check(root, entry->first, seen, lookAgain)) Forget(entry);
+    else processes.push_back(seen.process);
     entry = next;
   }
   // The turn came to the last settled process: the next begins again at the first.

@@ -23,6 +23,10 @@ TimerId WindowSystem::SetTimer(uint32_t intervalMs, TimerCallback callback) {
   return m_timers.Add(intervalMs, std::move(callback), NowMs());
 }
 
+TimerId WindowSystem::SetLenientTimer(uint32_t intervalMs, uint32_t earlyMs, TimerCallback callback) {
+  return m_timers.AddLenient(intervalMs, earlyMs, std::move(callback), NowMs());
+}
+
 bool WindowSystem::KillTimer(TimerId id) { return m_timers.Remove(id); }
 
 void WindowSystem::Post(WindowId window, uint32_t message, intptr_t param) {

@@ -41,6 +41,9 @@ class WindowSystem : public TimerService {
 
   // Timers tick from the loop, after the events pending at their due time.
   TimerId SetTimer(uint32_t intervalMs, TimerCallback callback) override;
+  // A periodic check that never needs to run on its exact time: it fires on
+  // any wake of the loop from `earlyMs` before it is due (see TimerQueue).
+  TimerId SetLenientTimer(uint32_t intervalMs, uint32_t earlyMs, TimerCallback callback);
   bool KillTimer(TimerId id) override;
 
   // Messages for a window, keyed by its id: one posted to a window that is gone

@@ -423,6 +423,13 @@ void CairoPainter::ClipAndPaint(const PathBuilder& path, const std::function<voi
   CheckStatus();
 }
 
+std::optional<TvgRect> CairoPainter::ClipBox() const {
+  if (!m_matrixUsable || m_matrix.m12 != 0 || m_matrix.m21 != 0) return std::nullopt;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(m_context.get(), &left, &top, &right, &bottom);
+  return TvgRect { float(left), float(top), float(right), float(bottom) };
+}
+
 bool CairoPainter::InFill(const PathBuilder& path, TvgPoint point) {
   if (!IsDrawablePoint(point)) return false;
   CairoSurfacePtr scratch(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -110,6 +111,9 @@ class CairoPainter {
   void CheckStatus();
   // How many clip steps such a recovery would replay.
   size_t RecordedClipSteps() const;
+  // The box around what the clip leaves, in user space; nullopt under a
+  // matrix that turns or skews (the box would take in more than the clip).
+  std::optional<TvgRect> ClipBox() const;
   // Whether the clip is these rectangles in device space, and nothing since has narrowed it.
   bool ClipIsOnly(std::span<const TvgRect> rects) const;
 

@@ -170,6 +170,16 @@ CairoPainter::PathBuilder PiecesOf(const TvgPathData& path, const PathFit& fit) 
   };
 }
 
+// Whether the box lies inside the rectangle with its edges moved in by
+// (dx, dy), and by the corner radii along one of the two axes: inside the
+// part of a rounded rectangle that its corners leave alone.
+bool InsideAwayFromCorners(const TvgRect& box, const TvgRect& r, float dx, float dy, float rx, float ry) {
+  const auto inside = [&box, &r](float x, float y) {
+    return box.Left >= r.Left + x && box.Right <= r.Right - x && box.Top >= r.Top + y && box.Bottom <= r.Bottom - y;
+  };
+  return inside(dx + rx, dy) || inside(dx, dy + ry);
+}
+
 CairoPainter::PathBuilder RectangleOf(const TvgRect& r) {
   return [r](cairo_t* cr) {
     if (!IsPositiveRect(r)) return false;
@@ -593,7 +603,7 @@ void TvgCanvasCairo::FillRectArea(const TvgRect& rect, float opacity) {
       paintRect = TvgRect { 0, 0, std::fabs(rect.Right - rect.Left), h };
     }
   }
-  m_painter->Fill(RectangleOf(rect), FillPaint(paintRect, opacity));
+  m_painter->Fill(RectangleOf(ClipInsideFill(rect, 0, 0).value_or(rect)), FillPaint(paintRect, opacity));
 }
 
 // --- Primitives --------------------------------------------------------------
@@ -613,6 +623,7 @@ void TvgCanvasCairo::DrawLine(TvgPoint p1, TvgPoint p2, float opacity) {
 void TvgCanvasCairo::DrawRect(const TvgRect& rect, float xRadius, float yRadius, TvgCorners corners, float opacity,
                               TvgCornerType cornerType) {
   if (GetStroke()->GetStyle() == vgBrushNone || !IsValidOpacity(opacity) || !PrepareTarget()) return;
+  if (StrokeMissesClip(rect, xRadius, yRadius)) return;
   TvgPaint paint = StrokePaint(rect, opacity);
   if (xRadius < Epsilon && yRadius < Epsilon) m_painter->Stroke(RectangleOf(rect), paint, Pen());
   else m_painter->Stroke(RoundedRectOf(rect, xRadius, yRadius, corners, cornerType), paint, Pen());
@@ -625,7 +636,33 @@ void TvgCanvasCairo::FillRect(const TvgRect& rect, float xRadius, float yRadius,
   if (plain && CoversClear(rect, opacity)) m_waitingClear.clear();
   if (!PrepareTarget()) return;
   if (plain) FillRectArea(rect, opacity);
+  else if (const std::optional<TvgRect> box = ClipInsideFill(rect, xRadius, yRadius))
+    FillShape(RectangleOf(*box), rect, opacity);
   else FillShape(RoundedRectOf(rect, xRadius, yRadius, corners, cornerType), rect, opacity);
+}
+
+// A stroke is centred on its path: a clip all inside the outline, clear of
+// the stroke's inner half, its corners and a device pixel its edge shades,
+// gets nothing of it. A caret blinking inside a framed box repaints so.
+bool TvgCanvasCairo::StrokeMissesClip(const TvgRect& rect, float xRadius, float yRadius) const {
+  const std::optional<TvgRect> clip = m_painter->ClipBox();
+  if (!clip || !IsPositiveRect(rect)) return false;
+  const TvgMatrix& matrix = m_painter->GetMatrix();
+  const float thickness = Pen().Thickness;
+  const float pixelX = 1 / std::fabs(matrix.m11), pixelY = 1 / std::fabs(matrix.m22);
+  const float dx = (thickness > 0 ? thickness / 2 : pixelX / 2) + pixelX;
+  const float dy = (thickness > 0 ? thickness / 2 : pixelY / 2) + pixelY;
+  return InsideAwayFromCorners(*clip, rect, dx, dy, std::max(xRadius, 0.0f), std::max(yRadius, 0.0f));
+}
+
+// The clip's box when it lies all inside the solid part of a filled
+// rectangle: filling the box paints the same pixels, each wholly covered, as
+// a box on whole pixels, which Cairo fills without working out coverage.
+std::optional<TvgRect> TvgCanvasCairo::ClipInsideFill(const TvgRect& rect, float xRadius, float yRadius) const {
+  const std::optional<TvgRect> clip = m_painter->ClipBox();
+  if (!clip || !IsPositiveRect(rect) || !IsPositiveRect(*clip)) return std::nullopt;
+  if (!InsideAwayFromCorners(*clip, rect, 0, 0, std::max(xRadius, 0.0f), std::max(yRadius, 0.0f))) return std::nullopt;
+  return clip;
 }
 
 void TvgCanvasCairo::DrawEllipse(const TvgRect& rect, float opacity) {

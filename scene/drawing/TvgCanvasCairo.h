@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -105,6 +106,8 @@ class TvgCanvasCairo : public TvgCanvas {
   TvgPaint PaintOf(TvgBrush& brush, const TvgRect& rect, float opacity, bool forStroke);
   TvgPen Pen() const;
   void FillRectArea(const TvgRect& rect, float opacity);
+  bool StrokeMissesClip(const TvgRect& rect, float xRadius, float yRadius) const;
+  std::optional<TvgRect> ClipInsideFill(const TvgRect& rect, float xRadius, float yRadius) const;
   void FillShape(const CairoPainter::PathBuilder& path, const TvgRect& rect, float opacity);
   void PaintVisual(const TvgRect& rect, float opacity);
   TvgTextFont TextFont() const;

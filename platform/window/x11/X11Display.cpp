@@ -106,6 +106,13 @@ int ReportXError(Display* display, XErrorEvent* error) {
 
 int XErrorCount() { return s_errorCount; }
 
+void X11Shared::Flush() {
+  XFlush(display);
+  nextRequestAtFlush = XNextRequest(display);
+}
+
+bool X11Shared::HasUnsentRequests() const { return XNextRequest(display) != nextRequestAtFlush; }
+
 bool X11Shared::CompositorRunning() const { return XGetSelectionOwner(display, atoms->compositorSelection) != 0; }
 
 Cursor X11Shared::CursorFor(TCursor cursor) {

@@ -85,11 +85,17 @@ struct X11Shared {
   bool sharedMemory { false };
   bool wmMovesWindows { false };
   bool framePut { false };  // a window has put a frame
+  // The number of the next request at the last flush: requests made since
+  // then have not been sent.
+  unsigned long nextRequestAtFlush { 0 };
   std::map<TCursor, Cursor> cursors;
   std::unordered_map<::Window, X11Window*> windows;
 
   bool CompositorRunning() const;
   Cursor CursorFor(TCursor cursor);
+  // Sends what Xlib holds (Xlib then reads what the connection has ready).
+  void Flush();
+  bool HasUnsentRequests() const;
 };
 
 }  // namespace platform

@@ -461,7 +461,8 @@ void X11Window::PutImage(const PixelView& pixels, std::span<const IntRect> rects
     PutPlain(pixels, clipped);
   }
   m_shared.framePut = true;
-  XFlush(m_display);
+  // Counted as the loop's flush: its wait then neither sends nor reads again.
+  m_shared.Flush();
 }
 
 bool X11Window::PutThroughSharedMemory(const PixelView& pixels, std::span<const IntRect> rects) {

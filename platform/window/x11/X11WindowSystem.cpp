@@ -212,10 +212,11 @@ bool X11WindowSystem::WaitNative(int timeoutMs) {
   }
   Display* display = m_shared->display;
   if (m_shared->framePut) StartInputMethod();
-  // Requests made since the last read go out before the wait; whatever Xlib
-  // took in meanwhile (a flush reads too, and so does any call with a reply)
-  // is in its queue, where a wait on the connection would not see it.
-  if (XNextRequest(display) != m_nextRequestAtFlush) FlushAndRead();
+  // Requests made since the last flush (the loop's or a window's put) go out
+  // before the wait; whatever Xlib took in meanwhile (a flush reads too, and so
+  // does any call with a reply) is in its queue, where a wait on the connection
+  // would not see it.
+  if (m_shared->HasUnsentRequests()) FlushAndRead();
   if (XEventsQueued(display, QueuedAlready) > 0) return true;
   pollfd connection { ConnectionNumber(display), POLLIN, 0 };
   m_readsToSkip = poll(&connection, 1, timeoutMs) == 0 ? 2 : 0;
@@ -224,8 +225,7 @@ bool X11WindowSystem::WaitNative(int timeoutMs) {
 
 void X11WindowSystem::FlushAndRead() {
   m_readsToSkip = 0;
-  XFlush(m_shared->display);
-  m_nextRequestAtFlush = XNextRequest(m_shared->display);
+  m_shared->Flush();
 }
 
 }  // namespace platform

@@ -66,9 +66,6 @@ class X11WindowSystem final : public WindowSystem {
   std::unique_ptr<X11Clipboard> m_clipboard;
   // Reads that a wait which found nothing lets the loop leave out.
   int m_readsToSkip { 0 };
-  // The number of the next request at the last FlushAndRead: requests made
-  // since then have not been sent.
-  unsigned long m_nextRequestAtFlush { 0 };
   bool m_inputMethodTried { false };
 };
 

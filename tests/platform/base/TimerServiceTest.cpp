@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/base/TimerQueue.h"
 #include "platform/fakes/FakeTimerService.h"
 
 using namespace platform;
@@ -76,6 +78,47 @@ TEST(TimerQueue, LateLoopsDropMissedTicks) {
   EXPECT_FALSE(queue.FireOne(450));
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(queue.NextDue(), 550);
+}
+
+// A lenient timer rides on the wakes of others from its early time on, never
+// wakes the loop before it is due, and fires once per turn even when the turn
+// comes after its early time.
+TEST(TimerQueue, ALenientTimerFiresOnAnotherTimersWakeFromItsEarlyTime) {
+  TimerQueue queue;
+  int fired = 0;
+  queue.AddLenient(
+      100, 50, [&](TimerId) { ++fired; }, 0);
+  EXPECT_EQ(queue.NextDue(), 100);  // the wait still ends at its due time
+  EXPECT_FALSE(queue.FireOne(49));
+  EXPECT_TRUE(queue.FireOne(60));  // a wake for something else, past its early time
+  EXPECT_FALSE(queue.FireOne(60));
+  EXPECT_EQ(queue.NextDue(), 160);
+  EXPECT_FALSE(queue.FireOne(109));
+  EXPECT_TRUE(queue.FireOne(185));  // a late turn, past its early time: once
+  EXPECT_FALSE(queue.FireOne(185));
+  EXPECT_EQ(queue.NextDue(), 285);
+  EXPECT_EQ(fired, 2);
+}
+
+TEST(TimerQueue, ALenientTimerAndAStrictOneShareTheWakes) {
+  // A caret's 99 ms step and a 100 ms check that may come 50 ms early: after
+  // the first, the check always rides on the step, so the loop wakes once a step.
+  TimerQueue queue;
+  std::vector<std::string> log;
+  queue.Add(
+      99, [&](TimerId) { log.push_back("step"); }, 0);
+  queue.AddLenient(
+      100, 50, [&](TimerId) { log.push_back("check"); }, 0);
+  std::vector<int64_t> wakes;
+  for (int turn = 0; turn < 10; ++turn) {
+    const int64_t now = *queue.NextDue();
+    wakes.push_back(now);
+    while (queue.FireOne(now)) {
+    }
+  }
+  EXPECT_EQ(wakes, std::vector<int64_t>({ 99, 198, 297, 396, 495, 594, 693, 792, 891, 990 }));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "check"), 10);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "step"), 10);
 }
 
 TEST(TimerService, ScopedInstallation) {

@@ -163,9 +163,9 @@ std::optional<unsigned long long> KernelFlags(pid_t pid) {
 
 // The ways a list of the real /proc reads it: kernel threads watched through
 // pidfds or read like other processes (as where the kernel has no pidfd_open),
-// comm files kept or none (stat lines read while a process is new, the
-// folder listed), and every process watched through a pidfd, or known by its
-// listing, once it was read (settled at once, where the list waits two
+// comm files kept or none (stat lines read while a process is new, then a
+// number still held), and every process watched through a pidfd, or known by
+// the number it holds, once it was read (settled at once, where the list waits two
 // seconds).
 struct RealProcWay {
   const char* name;
@@ -514,7 +514,7 @@ uint64_t ReadCallsOfThisThread() {
 }  // namespace
 
 // Past the limit of kept files, the processes of the real /proc are known to
-// live by a listing of the folder: a snapshot reads the stat lines of only a
+// live by the numbers they hold: a snapshot reads the stat lines of only a
 // few of them in turn (and of what started meanwhile), however many run. One
 // that ends is gone from the next snapshot, and one that execs once settled
 // is seen by its new name when its turn comes.
@@ -602,13 +602,13 @@ class SleepersInAMirror {
  public:
   static constexpr uint64_t kTasks = 1000;
 
-  explicit SleepersInAMirror(std::chrono::milliseconds listAtLeastEvery) {
+  explicit SleepersInAMirror(std::chrono::milliseconds checkUnkeptAtLeastEvery) {
     for (int i = 0; i < 8; ++i) m_sleepers.push_back(StartSleeper());
     for (const pid_t pid : Pids()) m_proc.Show(pid);
     m_lastPid = Pids().back();
     m_proc.WriteLoadavg(kTasks, m_lastPid);
     m_list.emplace(m_proc.Path(), 2, ProcProcessList::Pidfds::IfAvailable, std::chrono::milliseconds(0),
-                   listAtLeastEvery);
+                   checkUnkeptAtLeastEvery);
     m_list->Snapshot();
     m_list->Snapshot();
   }
@@ -624,7 +624,7 @@ class SleepersInAMirror {
     return pids;
   }
   // Ends the first sleeper past the limit of kept files, whose turn to be
-  // read again has passed: only a listing tells that it is gone.
+  // read again has passed: no file of it tells that it is gone.
   void EndOnePastTheLimit() {
     const pid_t pid = Pids()[2];
     std::erase_if(m_sleepers, [pid](const auto& sleeper) { return sleeper->Pid() == pid; });
@@ -645,14 +645,17 @@ class SleepersInAMirror {
 
 }  // namespace
 
-// Processes past the list's limit of kept files are known to live by a
-// listing of the folder, made only where loadavg tells that a task may have
-// started or ended since the last snapshot: a task ended (fewer tasks), or
-// pids were handed out, even past a wrap. A listing moves the folder's
-// position, which the test sets to 0. An end that loadavg does not tell (a
-// task started in another pid namespace as it ended) is seen by the listing
-// made at least every so often, however quiet loadavg is.
-TEST(ProcessList, ListsItsFolderOnlyWhereLoadavgTellsOfATaskThatStartedOrEnded) {
+// Processes past the list's limit of kept files are known to live without a
+// listing of the folder: a number the kernel handed out to no task since the
+// last snapshot is the same process while a task has it, asked after where
+// loadavg tells that a task may have ended (fewer tasks, or pids handed
+// out). Only pids that wrapped around leave the list nothing to go by but a
+// listing. A listing moves the folder's position, which the test sets to 0.
+// Where pids were handed out, the machine's own may be too many to probe, so
+// whether it listed is left open. An end that loadavg does not tell (a task
+// started in another pid namespace as it ended) is seen by the asking made at
+// least every so often, however quiet loadavg is.
+TEST(ProcessList, KnowsProcessesPastItsLimitOfKeptFilesLiveWithoutListingItsFolder) {
   enum class LastPid { Same, OfTheNewOne, WrappedAround };
   struct Case {
     const char* name;
@@ -660,12 +663,12 @@ TEST(ProcessList, ListsItsFolderOnlyWhereLoadavgTellsOfATaskThatStartedOrEnded) 
     LastPid lastPid;
     bool endOne;
     bool startOne;
-    bool listed;
+    std::optional<bool> listed;
   };
   const Case cases[] = {
     { "nothing started or ended", 0, LastPid::Same, false, false, false },
-    { "one ended", -1, LastPid::Same, true, false, true },
-    { "one started as another ended", 0, LastPid::OfTheNewOne, true, true, true },
+    { "one ended", -1, LastPid::Same, true, false, false },
+    { "one started as another ended", 0, LastPid::OfTheNewOne, true, true, std::nullopt },
     { "one started as another ended, the pids wrapped around", 0, LastPid::WrappedAround, true, true, true },
   };
   for (const Case& c : cases) {
@@ -682,12 +685,12 @@ TEST(ProcessList, ListsItsFolderOnlyWhereLoadavgTellsOfATaskThatStartedOrEnded) 
                                                               : 300;
     mirror.Proc().WriteLoadavg(SleepersInAMirror::kTasks + c.tasksChange, lastPid);
     EXPECT_EQ(PidsIn(mirror.List().Snapshot()), mirror.Pids());
-    EXPECT_EQ(::lseek(*folder, 0, SEEK_CUR) != 0, c.listed) << "whether the folder was listed";
+    if (c.listed) EXPECT_EQ(::lseek(*folder, 0, SEEK_CUR) != 0, *c.listed) << "whether the folder was listed";
   }
-  constexpr std::chrono::milliseconds kListAtLeastEvery(200);
-  SleepersInAMirror mirror(kListAtLeastEvery);
+  constexpr std::chrono::milliseconds kCheckAtLeastEvery(200);
+  SleepersInAMirror mirror(kCheckAtLeastEvery);
   mirror.EndOnePastTheLimit();
-  std::this_thread::sleep_for(kListAtLeastEvery);
+  std::this_thread::sleep_for(kCheckAtLeastEvery);
   EXPECT_EQ(PidsIn(mirror.List().Snapshot()), mirror.Pids()) << "with nothing told by loadavg";
 }
 

@@ -322,6 +322,54 @@ TEST_F(X11Smoke, ASmallUpdateIsOnePlainRequest) {
   EXPECT_EQ(ServerPixel(13, 25) & 0xFFFFFF, 0u);
 }
 
+// Each caret step is on the server as soon as it is put, with nothing more
+// done on the program's connection (another client reads it); a request made
+// after a put is still sent by the loop's next wait, which counts the put's
+// flush as its own.
+TEST_F(X11Smoke, EverySmallPutIsSentAtOnceAndLaterRequestsByTheNextWait) {
+  OpenWindow(IntRect::OfSize(20, 20, 64, 48));
+  const TwoColourFrame black(64, 48, 0xFF000000, 0xFF000000);
+  const IntRect all[] = { IntRect::OfSize(0, 0, 64, 48) };
+  window->PutImage(black.View(), all);
+  window->PutImage(black.View(), all);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const ::Window handle = system->NativeWindow(*window);
+  const auto seen = [&](int x, int y) {
+    XImage* image = XGetImage(other, handle, x, y, 1, 1, AllPlanes, ZPixmap);
+    const uint32_t pixel = image ? uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0xDEADu;
+    if (image) XDestroyImage(image);
+    return pixel;
+  };
+  // The server serves its clients in turn: the other's read may come first,
+  // but a put left unsent never shows.
+  const auto seenWithin = [&](int x, int y, uint32_t wanted) {
+    for (int tries = 0; tries < 200; ++tries) {
+      if (seen(x, y) == wanted) return wanted;
+      usleep(5000);
+    }
+    return seen(x, y);
+  };
+  const TwoColourFrame steps[] = { { 64, 48, 0xFFFFFFFF, 0xFFFFFFFF }, { 64, 48, 0xFF404040, 0xFF404040 } };
+  const IntRect caret[] = { IntRect::OfSize(10, 5, 3, 14) };
+  for (int step = 0; step < 40; ++step) {
+    const TwoColourFrame& frame = steps[step % 2];
+    window->PutImage(frame.View(), caret);
+    const uint32_t colour = step % 2 ? 0x404040u : 0xFFFFFFu;
+    ASSERT_EQ(seenWithin(12, 18, colour), colour) << "step " << step;
+    ASSERT_EQ(seen(13, 18), 0u) << "step " << step;
+  }
+  XStoreName(display, handle, "after the puts");
+  const TimerId wake = system->SetTimer(5, [](TimerId) {});
+  system->HandleMessage();
+  system->KillTimer(wake);
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(other, handle, &name));
+  EXPECT_STREQ(name, "after the puts");
+  XFree(name);
+  XCloseDisplay(other);
+}
+
 // Without a window manager the notice of the map is in before Show returns:
 // the first turn of the loop hears it, then paints, once.
 TEST_F(X11Smoke, AShownWindowHearsItIsShownBeforeItsFirstPaint) {

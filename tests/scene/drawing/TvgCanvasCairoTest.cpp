@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -92,6 +93,56 @@ TEST_F(CanvasTest, RoundedCornersLeaveTheCornerPixelsEmpty) {
   canvas->Clear(0);
   canvas->FillRect({ 0, 0, 40, 20 }, 5, 5, TvgCorners {}, 1);
   EXPECT_EQ(At(*canvas, 0, 0), kRed);
+}
+
+// A small repaint (a caret's blink) strokes and fills only what meets its
+// clip: a frame whose stroke misses the clip is not stroked, and a fill that
+// holds the clip fills only the clip. Either way each pixel of a small clip
+// slid over the frame, its edges and its corners, reads as in the whole paint.
+TEST_F(CanvasTest, AFramedBoxRepaintedThroughSmallClipsLooksAsPaintedWhole) {
+  struct Frame {
+    const char* name;
+    TvgMatrix matrix;
+    float radius;
+    float thickness;  // 0: one device pixel
+  };
+  TvgMatrix scaled = IdentityMatrix;
+  scaled.m11 = 1.5f;
+  scaled.m22 = 1.25f;
+  scaled.m31 = 0.5f;
+  scaled.m32 = 0.25f;
+  const Frame frames[] = {
+    { "plain, one pixel", IdentityMatrix, 0, 0 },
+    { "rounded, thick", IdentityMatrix, 5, 3 },
+    { "rounded, scaled and moved", scaled, 4, 2 },
+  };
+  const TvgRect box { 3.3f, 2.5f, 33.6f, 21.2f };
+  const auto paint = [&box](TvgCanvas& canvas, const Frame& frame) {
+    canvas.SetMatrix(frame.matrix);
+    SolidFill(canvas, 0xFFF0F0F0);
+    canvas.FillRect(box, frame.radius, frame.radius, AllCorners, 1);
+    canvas.GetStroke()->SetStyle(vgBrushSolid);
+    canvas.GetStroke()->SetSolidColor(0xFF204080);
+    canvas.SetStrokeThickness(frame.thickness);
+    canvas.DrawRect(box, frame.radius, frame.radius, AllCorners, 1);
+  };
+  constexpr int kWidth = 56, kHeight = 32;
+  for (const Frame& frame : frames) {
+    SCOPED_TRACE(frame.name);
+    auto whole = MakeCanvas(kWidth, kHeight);
+    paint(*whole, frame);
+    int mismatches = 0;
+    for (int top = 0; top + 6 <= kHeight; top += 2)
+      for (int left = 0; left + 3 <= kWidth; ++left) {
+        auto part = MakeCanvas(kWidth, kHeight);
+        const TvgRect clip { float(left), float(top), float(left + 3), float(top + 6) };
+        part->SetClipRects(std::span(&clip, 1));
+        paint(*part, frame);
+        for (int y = top; y < top + 6; ++y)
+          for (int x = left; x < left + 3; ++x) mismatches += At(*part, x, y) != At(*whole, x, y) ? 1 : 0;
+      }
+    EXPECT_EQ(mismatches, 0);
+  }
 }
 
 TEST_F(CanvasTest, AZeroWidthPenDrawsOnePixelAndThickerPensTheirWidth) {
