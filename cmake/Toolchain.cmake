@@ -30,11 +30,23 @@ if(DBI_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "DBI_FUZZ needs clang (libFuzzer)")
 endif()
 
+# The linker clang runs (-fuse-ld), else its default. The test command's trees
+# take lld, which links their sanitized programs in two fifths of the time of
+# the system's default linker.
+set(DBI_LINKER "" CACHE STRING "Linker for clang's -fuse-ld (lld, gold), empty for the default")
+if(DBI_LINKER)
+  add_link_options(-fuse-ld=${DBI_LINKER})
+endif()
+
 # Relative relocations packed (DT_RELR): the loader applies them faster at
 # every start, and the programs shrink. Linkers and C libraries without it
-# keep the usual form.
+# keep the usual form (a linker that does not know the option may only warn).
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" DBI_LINKER_PACKS_RELOCATIONS)
+set(packFlags -Wl,-z,pack-relative-relocs,--fatal-warnings)
+if(DBI_LINKER)
+  list(PREPEND packFlags -fuse-ld=${DBI_LINKER})
+endif()
+check_linker_flag(CXX "${packFlags}" DBI_LINKER_PACKS_RELOCATIONS)
 if(DBI_LINKER_PACKS_RELOCATIONS)
   add_link_options(-Wl,-z,pack-relative-relocs)
 endif()

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang clang-format
-  libclang-rt-14-dev
+  libclang-rt-14-dev lld
   # libraries
   libboost-regex-dev libboost-filesystem-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
