@@ -728,7 +728,12 @@ void BM_ComboListWheel(benchmark::State& state) {
 
 // ---- memory ----
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Bytes the program holds: the heap's and the blocks the allocator maps on
+// their own (a large array or bitmap lands in either, as its threshold stands).
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 struct MemoryCase {
   const char* Name;
@@ -758,16 +763,24 @@ const MemoryCase kMemoryCases[] = {
 };
 double bytesPerItem[std::size(kMemoryCases)];
 
-// The heap a control of 100,000 items holds, per item; the heap is measured
-// by the allocator (nothing under a sanitizer, which keeps its own).
+// The memory a control holds per item: its growth from 1,000 items to
+// 100,000, so that what a control holds once (its window's buffers, a drop
+// shadow, caches of bounded size) does not count as the items'. Measured by
+// the allocator (nothing under a sanitizer, which keeps its own).
+double BytesHeld(const MemoryCase& c, int items) {
+  ItemsWindow window;
+  window.Paint();
+  const size_t before = HeapInUse();
+  c.Make(window, items);
+  return double(HeapInUse()) - double(before);
+}
+
 void BM_MemoryPerItem(benchmark::State& state) {
   const MemoryCase& c = kMemoryCases[state.range(0)];
+  constexpr int kFewItems = 1000;
   for (auto _ : state) {
-    ItemsWindow window;
-    window.Paint();
-    const size_t before = HeapInUse();
-    c.Make(window, kMemoryItems);
-    bytesPerItem[state.range(0)] = (double(HeapInUse()) - double(before)) / kMemoryItems;
+    const double few = BytesHeld(c, kFewItems);
+    bytesPerItem[state.range(0)] = (BytesHeld(c, kMemoryItems) - few) / (kMemoryItems - kFewItems);
   }
   state.SetLabel(c.Name);
 }
@@ -935,7 +948,7 @@ void PrintRatios(const bench_ratios::RatioReporter& report) {
                             "BM_ComboListWheel" })
     report.PrintRatio(name, std::string(name) + "/100000", 1, std::string(name) + "/100", 1, 2);
   for (size_t i = 0; i < std::size(kPointerCases); ++i) pointerInTurn[i].Print(kPointerCases[i].Name, 2);
-  std::printf("\nHeap per item at 100,000 items (goal <= 600 B):\n");
+  std::printf("\nMemory per item, 1,000 to 100,000 items (goal <= 600 B):\n");
   for (size_t i = 0; i < std::size(kMemoryCases); ++i)
     std::printf("%-44s %7.0f B%s\n", kMemoryCases[i].Name, bytesPerItem[i], bytesPerItem[i] <= 600 ? "" : "  MISSED");
 }

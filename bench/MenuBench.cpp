@@ -55,7 +55,9 @@ size_t HeapInUse() {
 #ifdef MENU_BENCH_ASAN
   return __sanitizer_get_current_allocated_bytes();
 #else
-  return mallinfo2().uordblks;
+  // The blocks the allocator maps on their own too: a large array lands there or in the heap.
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 #endif
 }
 
